@@ -1,0 +1,45 @@
+# Helpers that give every target the same warnings, precompiled headers and layout rules.
+
+function(quillory_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+endfunction()
+
+# The Qt headers nearly every file includes; precompiled once per target.
+function(quillory_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <QByteArray> <QString> <QStringList> <QList> <QHash> <QSet> <QMap>
+    <QDateTime> <QJsonArray> <QJsonDocument> <QJsonObject> <QJsonValue>
+    <QObject> <QDir> <QFile> <QFileInfo>
+    <optional> <vector> <memory> <functional> <stdexcept> <algorithm>)
+endfunction()
+
+# A library made of every source file below its folder. New files join it at the next
+# configure (CONFIGURE_DEPENDS), so adding a file never means editing a shared list.
+function(quillory_library target)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  quillory_warnings(${target})
+  quillory_pch(${target})
+endfunction()
+
+# One test program per folder of test files, run by CTest one test case at a time.
+function(quillory_test_folder folder)
+  cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/Tests ${folder})
+  string(REPLACE "/" "" name "${rel}Tests")
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  quillory_warnings(${name})
+  quillory_pch(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLORY_TEST=1" TIMEOUT 300)
+endfunction()
