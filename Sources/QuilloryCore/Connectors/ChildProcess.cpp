@@ -91,7 +91,9 @@ ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &a
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&spawn.attributes, &defaults);
     posix_spawnattr_setsigmask(&spawn.attributes, &none);
-    posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // Its own process group, so a stop at the time-out reaches whatever it started too.
+    posix_spawnattr_setpgroup(&spawn.attributes, 0);
+    posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     const QByteArray program = QFile::encodeName(path);
     std::vector<QByteArray> storage;
@@ -118,7 +120,7 @@ ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &a
     if (input && input->isEmpty()) {
         if (::close(inWrite.fd) != 0) {
             inWrite.fd = -1;
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             waitpid(pid, nullptr, 0);
             throw std::system_error(errno, std::generic_category(), "close");
         }
@@ -150,14 +152,15 @@ ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &a
         }
         const auto now = Steady::now();
         if (now >= nextSignal) {
-            // A child that has exited but is not yet reaped is a zombie: signalling it is harmless.
+            // A child that has exited but is not yet reaped is a zombie: its group can still be
+            // signalled, and its pid is not reused before we reap it.
             if (signalsSent == 0) {
-                kill(pid, SIGTERM);
+                kill(-pid, SIGTERM);
                 result.timedOut = true;
             } else if (signalsSent == 1) {
-                kill(pid, SIGKILL);
+                kill(-pid, SIGKILL);
             } else {
-                // Only a grandchild can hold the pipes open now; stop waiting for it.
+                // Only a process that left the group can hold the pipes open now; stop waiting.
                 break;
             }
             ++signalsSent;
@@ -186,7 +189,7 @@ ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &a
                     const int closeError = errno;
                     inWrite.fd = -1;
                     if (closed != 0 && closeError != EINTR) {
-                        kill(pid, SIGKILL);
+                        kill(-pid, SIGKILL);
                         waitpid(pid, nullptr, 0);
                         throw std::system_error(closeError, std::generic_category(), "close");
                     }

@@ -131,7 +131,10 @@ TEST(ForeignDB, DatabaseLockedByAnotherProcessGivesNoneAfterTheBusyTimeOut)
     holder.start(QStringLiteral("/usr/bin/sqlcipher"), {path});
     ASSERT_TRUE(holder.waitForStarted());
     holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT 'held';\n");
-    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    QByteArray said;
+    while (!said.contains("held") && holder.waitForReadyRead(5000))
+        said += holder.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("held")) << holder.readAllStandardError().toStdString();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ForeignDB::open(path));
     const auto waited = std::chrono::steady_clock::now() - start;
