@@ -21,6 +21,8 @@ function(quillory_library target)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  # Without this, a header that joins the glob later is never handed to moc in an existing build.
+  set_property(TARGET ${target} PROPERTY AUTOGEN_TARGET_DEPENDS ${sources})
   quillory_warnings(${target})
   quillory_pch(${target})
 endfunction()
