@@ -168,7 +168,7 @@ bool AgentLink::stale()
 
 std::optional<QByteArray> AgentLink::readLine()
 {
-    std::vector<char> buffer(size_t(readSize));
+    std::vector<char> buffer(static_cast<size_t>(readSize));
     for (;;) {
         if (auto line = pending.takeLine())
             return line;

@@ -15,7 +15,7 @@
 
 bool AppStart::agentConnectOn()
 {
-    return Defaults::standard().boolValue(QStringLiteral("agent.on")).value_or(false);
+    return Defaults::standard().boolean(QStringLiteral("agent.on")).value_or(false);
 }
 
 bool AppStart::appRunning()

@@ -36,7 +36,7 @@ int LineLoop::run(int in, int out, const Handler &handle, const QByteArray &over
 {
     LineBuffer pending;
     bool skipping = false; // the rest of an over-long line is still arriving
-    std::vector<char> buffer(size_t(readSize));
+    std::vector<char> buffer(static_cast<size_t>(readSize));
 
     const auto answer = [&](const QByteArray &line) {
         QByteArray message = line;

@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     AgentLink link(Agent::socketPath(demo), demo, AgentLink::systemHooks(demo));
     McpServer server([&link](const QString &tool, const QJsonObject &arguments,
                              const QString &agent) { return link.call(tool, arguments, agent); },
-                     McpServer::bundleVersion());
+                     QStringLiteral(QUILLORY_VERSION));
     const int status = LineLoop::run(STDIN_FILENO, STDOUT_FILENO,
                                      [&server](const QByteArray &line) { return server.handle(line); },
                                      McpServer::parseError());

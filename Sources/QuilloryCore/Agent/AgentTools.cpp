@@ -24,7 +24,7 @@ QJsonObject text(const QString &description = QString())
 QJsonObject appKey()
 {
     QJsonArray keys;
-    for (const Source source : allCases<Source>())
+    for (const Source source : SourceInfo::allCases())
         keys.append(rawValue(source));
     return {{QStringLiteral("type"), QStringLiteral("string")}, {QStringLiteral("enum"), keys}};
 }

@@ -1,6 +1,5 @@
 #include "AgentSocket.h"
 
-#include "Agent/Agent.h"
 #include "Agent/LineBuffer.h"
 #include "Agent/PrivateFolder.h"
 
@@ -77,7 +76,7 @@ bool fillAddress(const QByteArray &path, sockaddr_un &address)
 {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    if (path.isEmpty() || path.size() > AgentSocket::longestPath)
+    if (path.isEmpty() || path.size() > Agent::longestSocketPath)
         return false;
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     return true;
@@ -296,7 +295,7 @@ void AgentSocket::Core::acceptAll(int listening)
 
 void AgentSocket::Core::serve(int fd)
 {
-    std::vector<char> buffer(size_t(readSize));
+    std::vector<char> buffer(static_cast<size_t>(readSize));
     LineBuffer pending;
     for (;;) {
         while (const auto line = pending.takeLine()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Agent/Agent.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -25,9 +27,9 @@ public:
     using PeerCheck = std::function<bool(int descriptor)>;
 
     static constexpr int backlog = 8;
-    static constexpr int longestPath = 103; // bytes of the 108-byte address field we allow
     static constexpr qsizetype readSize = 65536;
-    static constexpr qsizetype pendingLimit = 4000000;
+    // Bytes waiting without a line feed at which a client is dropped.
+    static constexpr qsizetype pendingLimit = Agent::requestLimit;
     static constexpr int clientLimit = 16;
 
     AgentSocket(QString path, Answer answer, Changed changed, PeerCheck peerCheck);
