@@ -1,0 +1,86 @@
+#include "Keychain.h"
+#include "SecureRandom.h"
+#include "TestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+TEST(KeychainTest, MemoryDoubleKeepsFoundNotFoundAndErrorsApart)
+{
+    MemoryKeychain keychain;
+    const Keychain::Item item{"svc", "acct", "label", "what it is", QByteArray("secret")};
+
+    EXPECT_TRUE(keychain.find("svc", "acct").notFound());
+    EXPECT_EQ(keychain.add(item), Keychain::success);
+    EXPECT_EQ(keychain.add(item), Keychain::duplicateItem);
+    const auto found = keychain.find("svc", "acct");
+    EXPECT_TRUE(found.found());
+    EXPECT_EQ(found.value, "secret");
+    EXPECT_TRUE(keychain.find("svc", "other").notFound());
+
+    keychain.failure = Keychain::interactionNotAllowed;
+    const auto locked = keychain.find("svc", "acct");
+    EXPECT_FALSE(locked.found());
+    EXPECT_FALSE(locked.notFound());
+    keychain.failure = Keychain::success;
+
+    EXPECT_EQ(keychain.remove("svc", "acct"), Keychain::success);
+    EXPECT_EQ(keychain.remove("svc", "acct"), Keychain::itemNotFound);
+}
+
+TEST(KeychainTest, ScopedKeychainInstallsAndRestores)
+{
+    MemoryKeychain outer, inner;
+    ScopedKeychain a(outer);
+    {
+        ScopedKeychain b(inner);
+        EXPECT_EQ(&Keychain::current(), &inner);
+    }
+    EXPECT_EQ(&Keychain::current(), &outer);
+}
+
+TEST(KeychainTest, MessagesAreEmptyForUnknownStatuses)
+{
+    EXPECT_EQ(Keychain::message(Keychain::itemNotFound), "The specified item could not be found in the keychain.");
+    EXPECT_TRUE(Keychain::message(-1).isEmpty());
+}
+
+TEST(KeychainTest, SecretServiceWithoutABusIsAnErrorNotAMissingItem)
+{
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + TestMain::scratch() + "/no-bus").toUtf8());
+    SecretServiceKeychain keychain;
+    const auto lookup = keychain.find("Quillory keychain test", "index-key");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+    EXPECT_FALSE(lookup.found());
+    EXPECT_FALSE(lookup.notFound());
+    EXPECT_EQ(lookup.status, Keychain::notAvailable);
+}
+
+TEST(KeychainTest, SecretServiceStoresFindsAndRemoves)
+{
+    const auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered("org.freedesktop.secrets"))
+        GTEST_SKIP() << "no Secret Service on the session bus";
+    SecretServiceKeychain keychain;
+    const QString service = QStringLiteral("Quillory keychain test");
+    keychain.remove(service, "index-key");
+    ASSERT_EQ(keychain.add({service, "index-key", "Quillory keychain test", "test item", QByteArray(32, 'k')}),
+              Keychain::success);
+    EXPECT_EQ(keychain.add({service, "index-key", "x", "x", "y"}), Keychain::duplicateItem);
+    EXPECT_EQ(keychain.find(service, "index-key").value, QByteArray(32, 'k'));
+    EXPECT_EQ(keychain.remove(service, "index-key"), Keychain::success);
+    EXPECT_TRUE(keychain.find(service, "index-key").notFound());
+}
+
+TEST(SecureRandomTest, FillsTheWholeBufferWithFreshBytes)
+{
+    QByteArray a(4096, '\0'), b(4096, '\0');
+    ASSERT_EQ(SecureRandom::fill(a), 0);
+    ASSERT_EQ(SecureRandom::fill(b), 0);
+    EXPECT_NE(a, b);
+    // A buffer left zero in its last part would show as a long run of zero bytes.
+    EXPECT_NE(a.right(64), QByteArray(64, '\0'));
+}
