@@ -1,0 +1,195 @@
+#include "AgentLink.h"
+
+#include "AppStart.h"
+
+#include "Agent/Agent.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+bool sendAll(int fd, const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t count = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        sent += count;
+    }
+    return true;
+}
+
+} // namespace
+
+AgentLink::AgentLink(QString socketPath, bool demo, Hooks hooks)
+    : socketPath(std::move(socketPath)), demo(demo), hooks(std::move(hooks))
+{
+}
+
+AgentLink::~AgentLink()
+{
+    close();
+}
+
+void AgentLink::close()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    pending.clear();
+}
+
+QByteArray AgentLink::requestLine(const QString &tool, const QJsonObject &arguments, const QString &agent)
+{
+    const QJsonObject request{{QStringLiteral("tool"), tool},
+                              {QStringLiteral("args"), arguments},
+                              {QStringLiteral("agent"), agent}};
+    // Outside texts "/" can only stand inside strings, so escaping every one is exact.
+    QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    line.replace("/", "\\/");
+    return line + '\n';
+}
+
+AgentLink::Outcome AgentLink::call(const QString &tool, const QJsonObject &arguments, const QString &agent)
+{
+    const QByteArray line = requestLine(tool, arguments, agent);
+    // The application drops a connection whose unfinished line reaches its limit.
+    if (line.size() >= Agent::requestLimit)
+        return {LinkText::unreadable, true};
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            hooks.pause(retryPause);
+        if (const auto problem = ensure())
+            return {*problem, true};
+        // A connection the application closed since the last call is replaced before
+        // anything is sent on it.
+        if (stale()) {
+            close();
+            if (const auto problem = ensure())
+                return {*problem, true};
+        }
+        if (!sendAll(fd, line)) {
+            // The line feed goes last, so a failed send never leaves a whole request behind.
+            close();
+            continue;
+        }
+        // From here the application may have acted: sending the call again could do it twice.
+        const auto reply = readLine();
+        const QJsonDocument document = reply ? QJsonDocument::fromJson(*reply) : QJsonDocument();
+        if (!document.isObject()) {
+            close();
+            return {LinkText::unconfirmed, true};
+        }
+        const QJsonObject object = document.object();
+        return {object.value(QLatin1String("text")).toString(), object.value(QLatin1String("error")).toBool()};
+    }
+    return {LinkText::unavailable, true};
+}
+
+std::optional<QString> AgentLink::ensure()
+{
+    if (fd >= 0)
+        return std::nullopt;
+    if (connectOnce())
+        return std::nullopt;
+    if (!hooks.switchedOn())
+        return LinkText::off;
+    if (demo)
+        return LinkText::demoNotRunning;
+    if (!hooks.appRunning())
+        hooks.startApp();
+    for (int attempt = 0; attempt < connectAttempts; ++attempt) {
+        if (connectOnce())
+            return std::nullopt;
+        hooks.pause(connectPause);
+    }
+    return LinkText::notOpen;
+}
+
+bool AgentLink::connectOnce()
+{
+    const QByteArray path = QFile::encodeName(socketPath);
+    if (path.isEmpty() || path.size() > Agent::longestSocketPath)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    int status;
+    do {
+        status = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    } while (status != 0 && errno == EINTR);
+    // Only an application of this same user may receive what the agent sends.
+    ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (status != 0 || ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0
+        || credentials.uid != ::geteuid()) {
+        ::close(socket);
+        return false;
+    }
+    const timeval limit{timeout / 1000, (timeout % 1000) * 1000};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    fd = socket;
+    pending.clear();
+    return true;
+}
+
+bool AgentLink::stale()
+{
+    if (!pending.isEmpty())
+        return false;
+    pollfd watched{fd, POLLIN, 0};
+    if (::poll(&watched, 1, 0) <= 0)
+        return false;
+    if ((watched.revents & (POLLERR | POLLNVAL)) != 0)
+        return true;
+    char byte;
+    const ssize_t count = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR);
+}
+
+std::optional<QByteArray> AgentLink::readLine()
+{
+    std::vector<char> buffer(static_cast<size_t>(readSize));
+    for (;;) {
+        if (auto line = pending.takeLine())
+            return line;
+        if (pending.size() > replyLimit)
+            return std::nullopt;
+        ssize_t count;
+        do {
+            count = ::recv(fd, buffer.data(), buffer.size(), 0);
+        } while (count < 0 && errno == EINTR);
+        if (count <= 0)
+            return std::nullopt;
+        pending.append(buffer.data(), count);
+    }
+}
+
+AgentLink::Hooks AgentLink::systemHooks(bool demo)
+{
+    Hooks hooks;
+    hooks.switchedOn = [demo] { return demo || AppStart::agentConnectOn(); };
+    hooks.appRunning = [] { return AppStart::appRunning(); };
+    hooks.startApp = [] { AppStart::launch(AppStart::besideBridge()); };
+    hooks.pause = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    return hooks;
+}
