@@ -248,6 +248,10 @@ Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePa
     if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw IndexError(key ? QStringLiteral("wrong key or not an encrypted index") : QStringLiteral("not a plain index"));
     migrate();
+    // Pages are decrypted on every read that misses the page cache. A search that falls back to
+    // the substring scan reads the whole items table, so a cache that holds it (64 MiB is
+    // about 100,000 items) makes every later scan several times faster.
+    exec(QStringLiteral("PRAGMA cache_size=-65536"));
 }
 
 Index::~Index() = default;
