@@ -53,9 +53,13 @@ struct Waiter {
     }
 };
 
+// Travels with the Reply; when the last copy goes without an answer, the client is let go.
 struct Unanswered {
-    std::shared_ptr<Waiter> waiter;
+    explicit Unanswered(std::shared_ptr<Waiter> waiter) : waiter(std::move(waiter)) {}
     ~Unanswered() { waiter->finish(std::nullopt); }
+    Unanswered(const Unanswered &) = delete;
+    Unanswered &operator=(const Unanswered &) = delete;
+    std::shared_ptr<Waiter> waiter;
 };
 
 bool sendAll(int fd, const QByteArray &bytes)
@@ -347,7 +351,7 @@ std::optional<QByteArray> AgentSocket::Core::ask(const QByteArray &line)
     if (!application)
         return std::nullopt;
     const auto waiter = std::make_shared<Waiter>();
-    Reply reply = [unanswered = std::make_shared<Unanswered>(Unanswered{waiter})](QByteArray bytes) {
+    Reply reply = [unanswered = std::make_shared<Unanswered>(waiter)](QByteArray bytes) {
         unanswered->waiter->finish(std::move(bytes));
     };
     QMetaObject::invokeMethod(
