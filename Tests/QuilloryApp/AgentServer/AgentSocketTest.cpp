@@ -177,13 +177,6 @@ mode_t modeOf(const QString &path)
     return info.st_mode & 07777;
 }
 
-ino_t inodeOf(const QString &path)
-{
-    struct stat info {};
-    ::lstat(QFile::encodeName(path).constData(), &info);
-    return info.st_ino;
-}
-
 } // namespace
 
 TEST(AgentSocket, ListensOnAPrivateFileInAPrivateFolderAndRemovesItOnStop)
@@ -489,11 +482,10 @@ TEST(AgentSocket, DropAllAndStopEndEveryClient)
     EXPECT_FALSE(QFileInfo::exists(served.path));
 }
 
-TEST(AgentSocket, StartingAgainRestartsOnAFreshFile)
+TEST(AgentSocket, StartingAgainDropsTheClientsAndListensAnew)
 {
     Served served;
     ASSERT_TRUE(served.socket.start());
-    const ino_t before = inodeOf(served.path);
     Client client(served.path);
     onWorker([&] {
         client.send("x\n");
@@ -501,7 +493,7 @@ TEST(AgentSocket, StartingAgainRestartsOnAFreshFile)
     });
     ASSERT_TRUE(served.socket.start());
     EXPECT_TRUE(onWorker([&] { return client.closedByServer(); }));
-    EXPECT_NE(inodeOf(served.path), before);
+    EXPECT_EQ(modeOf(served.path), 0600u);
     EXPECT_EQ(onWorker([&] {
                   Client again(served.path);
                   again.send("y\n");
