@@ -13,6 +13,22 @@ function(quillory_pch target)
     <optional> <vector> <memory> <functional> <stdexcept> <algorithm>)
 endfunction()
 
+# Ninja reruns moc only for the files it already knew, so a header with Q_OBJECT that joins a
+# glob later would never be moc'ed in an existing build. When a target's file list changes,
+# dropping its moc time stamp makes the next build scan every file again.
+function(quillory_autogen_refresh target sources)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_files.txt)
+  string(JOIN "\n" listed ${sources})
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL listed)
+    file(WRITE ${list_file} "${listed}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # A library made of every source file below its folder. New files join it at the next
 # configure (CONFIGURE_DEPENDS), so adding a file never means editing a shared list.
 function(quillory_library target)
@@ -21,6 +37,7 @@ function(quillory_library target)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  quillory_autogen_refresh(${target} "${sources}")
   quillory_warnings(${target})
   quillory_pch(${target})
 endfunction()
@@ -35,6 +52,7 @@ function(quillory_test_folder folder)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/Tests ${folder})
   string(REPLACE "/" "" name "${rel}Tests")
   add_executable(${name} ${sources})
+  quillory_autogen_refresh(${name} "${sources}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
   quillory_warnings(${name})
   quillory_pch(${name})

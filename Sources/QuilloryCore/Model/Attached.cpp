@@ -107,7 +107,7 @@ QList<Attached> Attached::stored(const QString &text)
             if (!decoded)
                 return {};
             thumb = *decoded;
-        } else if (!storedThumb.isUndefined()) {
+        } else if (!storedThumb.isUndefined() && !storedThumb.isNull()) {
             return {};
         }
         files.append(Attached(name.toString(), path, type.toString(), thumb));

@@ -37,7 +37,8 @@ struct Attached {
     // The stored form: the empty text for no files, else a compact JSON array of objects with
     // "n" (name), "p" (path, when present), "t" (type) and "j" (Base64 preview, when present).
     static QString stored(const QList<Attached> &files);
-    // Reads the stored form back. Anything malformed reads as no files at all.
+    // Reads the stored form back; a null "p" or "j" counts as absent and unknown keys are
+    // ignored. Anything malformed reads as no files at all.
     static QList<Attached> stored(const QString &text);
 
     bool operator==(const Attached &) const = default;

@@ -1,0 +1,26 @@
+#include "Model/JournalShare.h"
+
+#include "ShareServices.h"
+
+#include <QVariant>
+
+namespace JournalShare {
+
+bool takes(const QString &text)
+{
+    const ShareServices &services = ShareServices::current();
+    const QString name = QString(service);
+    return services.has(name) && services.canPerform(name, {text});
+}
+
+bool share(const QString &text)
+{
+    ShareServices &services = ShareServices::current();
+    const QString name = QString(service);
+    if (!services.has(name) || !services.canPerform(name, {text}))
+        return false;
+    services.perform(name, {text});
+    return true;
+}
+
+} // namespace JournalShare

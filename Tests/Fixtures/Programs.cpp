@@ -1,0 +1,31 @@
+#include "Programs.h"
+
+#include "Support/TestMain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+QString Fixtures::scriptInterpreter()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    do {
+        const QString candidate = dir.filePath(QStringLiteral("Sources/quillory-script/quillory-script"));
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    } while (dir.cdUp());
+    return QString();
+}
+
+QString Fixtures::shellTool(const QString &name, const QString &body)
+{
+    const QString folder = TestMain::scratch() + QStringLiteral("/tools");
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write("#!/bin/sh\n" + body.toUtf8() + "\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}

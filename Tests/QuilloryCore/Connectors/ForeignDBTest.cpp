@@ -1,0 +1,142 @@
+#include "Connectors/DiskAccess.h"
+#include "Connectors/ForeignDB.h"
+#include "Fixtures/SqliteFile.h"
+
+#include "Support/TestMain.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+QString storePath(const QString &name)
+{
+    return TestMain::scratch() + QStringLiteral("/stores/") + name;
+}
+
+} // namespace
+
+TEST(ForeignDB, OpensTheNamedFileEvenWithUrlCharactersInItsPath)
+{
+    const QString path = storePath(QStringLiteral("odd #name?%20 x.db"));
+    Fixtures::sqliteFile(path, {QStringLiteral("CREATE TABLE t(a)"), QStringLiteral("INSERT INTO t VALUES (42)")});
+    const auto db = ForeignDB::open(path);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->rows(QStringLiteral("SELECT a FROM t")).value(0).integer(QStringLiteral("a")), 42);
+}
+
+TEST(ForeignDB, WhatDoesNotOpen)
+{
+    const QString missing = storePath(QStringLiteral("missing.db"));
+    EXPECT_FALSE(ForeignDB::open(missing));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    const QString text = storePath(QStringLiteral("not-a-db.db"));
+    QDir().mkpath(QFileInfo(text).absolutePath());
+    QFile file(text);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    EXPECT_FALSE(ForeignDB::open(text));
+    EXPECT_FALSE(ForeignDB::open(QFileInfo(text).absolutePath()));
+
+    const QString refused = storePath(QStringLiteral("refused.db"));
+    Fixtures::sqliteFile(refused, {QStringLiteral("CREATE TABLE t(a)")});
+    DiskAccess::ScopedReadCheck check([&](const QString &path) { return path != refused; });
+    EXPECT_FALSE(ForeignDB::open(refused));
+}
+
+TEST(ForeignDB, ReadOnlyAndUntrustedSchema)
+{
+    const QString path = storePath(QStringLiteral("ro.db"));
+    Fixtures::sqliteFile(path, {QStringLiteral("CREATE TABLE t(a)"), QStringLiteral("INSERT INTO t VALUES (1)")});
+    const auto db = ForeignDB::open(path);
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->rows(QStringLiteral("INSERT INTO t VALUES (2) RETURNING a")).isEmpty());
+    EXPECT_EQ(db->rows(QStringLiteral("SELECT COUNT(*) AS n FROM t")).value(0).integer(QStringLiteral("n")), 1);
+    EXPECT_EQ(db->rows(QStringLiteral("PRAGMA trusted_schema")).value(0).integer(QStringLiteral("trusted_schema")), 0);
+}
+
+TEST(ForeignDB, RowValuesAndReaders)
+{
+    const QString path = storePath(QStringLiteral("kinds.db"));
+    Fixtures::sqliteFile(path, {QStringLiteral("CREATE TABLE t(a)")});
+    const auto db = ForeignDB::open(path);
+    ASSERT_TRUE(db);
+    const QList<ForeignDB::Row> rows = db->rows(QStringLiteral(
+        "SELECT NULL AS z, x'' AS e, 7 AS i, -2.9 AS r, '12' AS s, x'0102' AS b, 1 AS n, 2 AS n"));
+    ASSERT_EQ(rows.size(), 1);
+    const ForeignDB::Row &row = rows[0];
+    EXPECT_EQ(row.values.size(), 5);
+    EXPECT_FALSE(row.has(QStringLiteral("z")));
+    EXPECT_FALSE(row.has(QStringLiteral("e")));
+    EXPECT_EQ(row.num(QStringLiteral("i")), 7.0);
+    EXPECT_EQ(row.integer(QStringLiteral("r")), -2);
+    EXPECT_EQ(row.integer(QStringLiteral("s")), 0);
+    EXPECT_EQ(row.num(QStringLiteral("s")), std::nullopt);
+    EXPECT_EQ(row.str(QStringLiteral("s")), QStringLiteral("12"));
+    EXPECT_EQ(row.str(QStringLiteral("i")), QString());
+    EXPECT_EQ(std::get<QByteArray>(row.values[QStringLiteral("b")]), QByteArray("\x01\x02", 2));
+    EXPECT_EQ(row.integer(QStringLiteral("n")), 2);
+    EXPECT_EQ(row.integer(QStringLiteral("missing")), 0);
+
+    const ForeignDB::Row huge = db->rows(QStringLiteral("SELECT 1e300 AS big, -1e300 AS small")).value(0);
+    EXPECT_EQ(huge.integer(QStringLiteral("big")), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(huge.integer(QStringLiteral("small")), std::numeric_limits<qint64>::min());
+}
+
+TEST(ForeignDB, BindsTextIntegersAndRealsElseNull)
+{
+    const QString path = storePath(QStringLiteral("bind.db"));
+    Fixtures::sqliteFile(path, {QStringLiteral("CREATE TABLE t(a)")});
+    const auto db = ForeignDB::open(path);
+    ASSERT_TRUE(db);
+    const ForeignDB::Row row =
+        db->rows(QStringLiteral("SELECT typeof(?) AS a, typeof(?) AS b, typeof(?) AS c, typeof(?) AS d, ? AS e"),
+                 {QStringLiteral("x"), qint64(5), 2.5, QVariant::fromValue(QStringList{}), 9})
+            .value(0);
+    EXPECT_EQ(row.str(QStringLiteral("a")), QStringLiteral("text"));
+    EXPECT_EQ(row.str(QStringLiteral("b")), QStringLiteral("integer"));
+    EXPECT_EQ(row.str(QStringLiteral("c")), QStringLiteral("real"));
+    EXPECT_EQ(row.str(QStringLiteral("d")), QStringLiteral("null"));
+    EXPECT_EQ(row.integer(QStringLiteral("e")), 9);
+}
+
+TEST(ForeignDB, BadStatementsColumnsAndTables)
+{
+    const QString path = storePath(QStringLiteral("shape.db"));
+    Fixtures::sqliteFile(path, {QStringLiteral("CREATE TABLE \"odd\"\"name\"(ZDATE, ZPATH)"), QStringLiteral("CREATE TABLE plain(a)")});
+    const auto db = ForeignDB::open(path);
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->rows(QStringLiteral("SELEC nonsense")).isEmpty());
+    EXPECT_TRUE(db->rows(QStringLiteral("SELECT x FROM missing")).isEmpty());
+    EXPECT_TRUE(db->columns(QStringLiteral("missing")).isEmpty());
+    EXPECT_EQ(db->columns(QStringLiteral("odd\"name")), (QSet<QString>{QStringLiteral("ZDATE"), QStringLiteral("ZPATH")}));
+    // A name is never read as SQL.
+    EXPECT_TRUE(db->columns(QStringLiteral("plain); DROP TABLE plain; --")).isEmpty());
+    EXPECT_TRUE(db->hasTable(QStringLiteral("plain")));
+    EXPECT_FALSE(db->hasTable(QStringLiteral("nothing")));
+    EXPECT_EQ(ForeignDB::quote(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+TEST(ForeignDB, DatabaseLockedByAnotherProcessGivesNoneAfterTheBusyTimeOut)
+{
+    const QString path = storePath(QStringLiteral("locked.db"));
+    Fixtures::sqliteFile(path, {QStringLiteral("CREATE TABLE t(a)")});
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/sqlcipher"), {path});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT 'held';\n");
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ForeignDB::open(path));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(waited, std::chrono::milliseconds(1500));
+    holder.write(".quit\n");
+    holder.closeWriteChannel();
+    holder.waitForFinished(5000);
+}
