@@ -1,11 +1,16 @@
 #pragma once
 
+#include "Agent/AgentAction.h"
 #include "Date.h"
 #include "Index/IndexError.h"
+#include "Index/Member.h"
+#include "Index/Project.h"
 #include "Model/Item.h"
 #include "Model/Source.h"
+#include "Plans/Plan.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -32,7 +37,9 @@ struct sqlite3_stmt;
 // (exec, query, write, rowCount, transaction, locked) take it and so are never called from there.
 //
 // The operations live in one file per concern: Index.cpp (connection, schema, statements,
-// rows), IndexItems.cpp (item writes and connector rows), IndexQueries.cpp (queries, search).
+// rows), IndexItems.cpp (item writes and connector rows), IndexQueries.cpp (queries, search),
+// IndexMarks.cpp (private marks, dismissals), IndexProjects.cpp (projects and members),
+// IndexPlans.cpp (plans, agent log, preferences).
 class Index {
 public:
     // A value bound to a statement parameter: absent (NULL), text, integer, double or yes/no.
@@ -157,6 +164,70 @@ public:
     };
     static Holding holding(const QSet<QString> &keys);
 
+    // ---- Private marks and dismissals (IndexMarks.cpp) ----
+    // Any id may be marked: an item, a contact card ("contacts:..."), a project. A private card
+    // keeps the handles it had when last seen (the preference "private.handles"), so its people
+    // stay hidden after the card vanishes, and the cards that now hold those handles can take the
+    // mark over.
+    //
+    // The privacy reads throw IndexError when the index cannot be read: a failure must never
+    // pass for "nothing is private".
+
+    QSet<QString> privateIDs() const;
+    // Marks or unmarks; a failure is dropped (read privateIDs to learn what holds).
+    void setPrivate(const QString &id, bool on);
+    // The handles of private people; brings "private.handles" in line with the cards.
+    QSet<QString> privateHandles();
+    // Private card ids with their kept handles (empty for a card never seen).
+    QHash<QString, QStringList> privatePeople() const;
+    // Cards not yet private that hold every handle of a private card gone from the index.
+    QList<Item> cardsTakingOver(const QString &id) const;
+    // Other cards, not private and not taking over, that share a handle with a private card.
+    QList<Item> cardsSharing(const QString &id) const;
+    // Moves a card's mark to the cards taking over and removes it; no, changing nothing, when
+    // the takers differ from `expecting` (what the user was shown), and no when any step fails.
+    bool unmark(const QString &id, const std::optional<QSet<QString>> &expecting);
+    void dismiss(const QStringList &ids);
+    QSet<QString> dismissed() const;
+
+    // ---- Projects, members and turned-down suggestions (IndexProjects.cpp) ----
+    // Reads answer empty on failure; writes drop their errors. deleteProject and addMembers run
+    // in one transaction each, so a failure leaves nothing half done.
+
+    QList<Project> projects() const;
+    // Inserts, or renames and moves an existing project (its creation time stays).
+    void saveProject(const Project &project);
+    // The project with its members, skips and private mark; plans and preferences stay.
+    void deleteProject(const QString &id);
+    // The members that were not there yet, in input order; empty when the addition failed.
+    QList<Member> addMembers(const QList<Member> &members);
+    void removeMembers(const QString &project, const QStringList &items);
+    // In the order they were added.
+    QList<Member> members(const QString &project) const;
+    // Projects without members have no entry.
+    QHash<QString, int> memberCounts() const;
+    QStringList projectIDs(const QString &item) const;
+    void skip(const QString &project, const QString &item);
+    void unskip(const QString &project, const QString &item);
+    QSet<QString> skips(const QString &project) const;
+
+    // ---- Plans, the agent log and preferences (IndexPlans.cpp) ----
+
+    // Stores the plan's JSON form; a plan that cannot be encoded is not written. Finished plans
+    // (done, undone, cancelled) beyond the newest 200 are dropped, never the one just saved.
+    void savePlan(const Plan &plan);
+    // Newest created first; rows that do not decode are skipped.
+    QList<Plan> plans() const;
+    std::optional<Plan> plan(const QString &id) const;
+    // Keeps the newest 500 actions.
+    void logAgent(const AgentAction &action);
+    // Newest first.
+    QList<AgentAction> agentLog(int limit) const;
+    void markUndone(const QString &id);
+    std::optional<QString> pref(const QString &key) const;
+    // No value removes the key.
+    void setPref(const QString &key, const std::optional<QString> &value);
+
 private:
     struct Closer {
         void operator()(sqlite3 *db) const;
@@ -224,6 +295,19 @@ private:
     static Item readItem(const Row &row);
     // The item select with a tail built in our code from constant pieces.
     QList<Item> selectItems(const QString &tail, const Values &values) const;
+
+    // ---- Private marks (IndexMarks.cpp) ----
+    struct KeptHandles {
+        // The handles of the private cards now: a card's own when it is in the index, else
+        // what was stored for it.
+        QHash<QString, QStringList> kept;
+        // "private.handles" as stored.
+        QHash<QString, QStringList> stored;
+    };
+    // Throws IndexError when the marks or the stored handles cannot be read.
+    KeptHandles keptPrivateHandles() const;
+    // The first column of every row as text; throws IndexError on any failure.
+    QStringList strictTexts(const QString &sql, const Values &values) const;
 
     void migrate();
     static void encryptInto(const QString &plain, const QString &partial, const QByteArray &key);

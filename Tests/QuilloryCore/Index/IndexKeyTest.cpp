@@ -58,8 +58,9 @@ TEST_F(IndexKeyTest, FailuresAreNotMissingKeys)
         } catch (const IndexKey::Failure &failure) {
             EXPECT_EQ(failure.status(), c.thrown);
         }
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(own.items().value(0).value, *c.stored);
+        }
     }
 }
 
