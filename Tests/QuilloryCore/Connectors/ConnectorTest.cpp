@@ -61,6 +61,13 @@ TEST(MakeConnector, EverySourceGetsItsConnector)
         case Source::finder:
             EXPECT_EQ(typeid(made), typeid(FinderConnector));
             break;
+        case Source::calendar:
+        case Source::reminders:
+        case Source::contacts:
+        case Source::notes:
+        case Source::photos:
+            EXPECT_NE(typeid(made), typeid(PendingConnector)) << rawValue(source).toStdString();
+            break;
         default:
             EXPECT_EQ(typeid(made), typeid(PendingConnector)) << rawValue(source).toStdString();
         }
@@ -69,7 +76,7 @@ TEST(MakeConnector, EverySourceGetsItsConnector)
 
 TEST(MakeConnector, PendingSourcesSayTheyCannotBeRead)
 {
-    const std::unique_ptr<Connector> notes = makeConnector(Source::notes);
+    const std::unique_ptr<Connector> notes = std::make_unique<PendingConnector>(Source::notes);
     EXPECT_EQ(notes->access(), Access::denied);
     EXPECT_FALSE(Fixtures::awaitTask(notes->requestAccess()));
     try {
