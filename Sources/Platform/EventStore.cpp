@@ -416,7 +416,8 @@ QList<Date> LinuxEventStore::occurrences(const Event &event, Date to)
         if (start >= to || (rule.until && start > *rule.until))
             break;
         // A month without the first start's day (the 31st, 29 February) has no occurrence.
-        if (next.date().day() != first.date().day())
+        const bool calendarStep = rule.frequency == Frequency::monthly || rule.frequency == Frequency::yearly;
+        if (calendarStep && next.date().day() != first.date().day())
             continue;
         ++made;
         starts.append(start);

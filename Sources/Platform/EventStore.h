@@ -179,13 +179,14 @@ public:
     std::optional<Calendar> defaultCalendarForNewReminders() const override;
     void saveCalendar(Calendar &calendar) override;
     void removeCalendar(const QString &identifier) override;
-    QList<Event> events(Date from, Date to, const std::optional<QStringList> &calendars) const override;
+    QList<Event> events(Date from, Date to, const std::optional<QStringList> &calendars = std::nullopt) const override;
     std::optional<Event> event(const QString &identifier) const override;
     void saveEvent(Event &event) override;
-    void removeEvent(const Event &event, Span span) override;
+    void removeEvent(const Event &event, Span span = Span::thisEvent) override;
     QList<Reminder> incompleteReminders(std::optional<Date> from, std::optional<Date> to,
-                                        const std::optional<QStringList> &calendars) const override;
-    QList<Reminder> completedReminders(Date from, Date to, const std::optional<QStringList> &calendars) const override;
+                                        const std::optional<QStringList> &calendars = std::nullopt) const override;
+    QList<Reminder> completedReminders(Date from, Date to,
+                                       const std::optional<QStringList> &calendars = std::nullopt) const override;
     std::optional<Reminder> reminder(const QString &identifier) const override;
     void saveReminder(Reminder &reminder) override;
     void removeReminder(const QString &calendarItemIdentifier) override;
