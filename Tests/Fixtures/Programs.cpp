@@ -10,9 +10,11 @@ QString Fixtures::scriptInterpreter()
 {
     QDir dir(QCoreApplication::applicationDirPath());
     do {
-        const QString candidate = dir.filePath(QStringLiteral("Sources/quillory-script/quillory-script"));
-        if (QFileInfo(candidate).isExecutable())
-            return candidate;
+        for (const char *place : {"quillory-script", "bin/quillory-script", "Sources/quillory-script/quillory-script"}) {
+            const QString candidate = dir.filePath(QLatin1String(place));
+            if (QFileInfo(candidate).isFile() && QFileInfo(candidate).isExecutable())
+                return candidate;
+        }
     } while (dir.cdUp());
     return QString();
 }
