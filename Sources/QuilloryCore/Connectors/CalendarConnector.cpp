@@ -10,7 +10,7 @@ std::optional<QString> hex(const QColor &color)
 {
     if (!color.isValid())
         return std::nullopt;
-    // Extended colours keep channels outside 0...1; every other spec converts to plain sRGB.
+    // Extended colours keep channels outside 0...1; every other colour model converts to plain sRGB.
     const QColor rgb = color.spec() == QColor::ExtendedRgb ? color : color.toRgb();
     const float components[] = {rgb.redF(), rgb.greenF(), rgb.blueF()};
     QString text = QStringLiteral("#");
