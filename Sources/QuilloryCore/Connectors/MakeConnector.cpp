@@ -1,26 +1,30 @@
 #include "MakeConnector.h"
 
 #include "BooksConnector.h"
+#include "CalendarConnector.h"
 #include "CallsConnector.h"
+#include "ContactsConnector.h"
 #include "DocumentsConnector.h"
 #include "DriveConnector.h"
 #include "FinderConnector.h"
 #include "MailConnector.h"
 #include "MessagesConnector.h"
+#include "NotesConnector.h"
 #include "PendingConnector.h"
+#include "PhotosConnector.h"
 #include "PodcastsConnector.h"
+#include "RemindersConnector.h"
 
 std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
 {
-    Q_UNUSED(store);
     switch (source) {
-    case Source::calendar:
-    case Source::reminders:
-    case Source::contacts:
-    case Source::notes:
+    case Source::calendar: return std::make_unique<CalendarConnector>(store);
+    case Source::reminders: return std::make_unique<RemindersConnector>(store);
+    case Source::contacts: return std::make_unique<ContactsConnector>();
+    case Source::notes: return std::make_unique<NotesConnector>();
+    case Source::photos: return std::make_unique<PhotosConnector>();
     case Source::stickies:
     case Source::safari:
-    case Source::photos:
     case Source::voicememos:
     case Source::freeform:
     case Source::chrome:

@@ -1,5 +1,7 @@
 #include "Connectors/BooksConnector.h"
+#include "Connectors/CalendarConnector.h"
 #include "Connectors/CallsConnector.h"
+#include "Connectors/ContactsConnector.h"
 #include "Connectors/DiskAccess.h"
 #include "Connectors/DocumentsConnector.h"
 #include "Connectors/DriveConnector.h"
@@ -8,9 +10,12 @@
 #include "Connectors/MailConnector.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/MessagesConnector.h"
+#include "Connectors/NotesConnector.h"
 #include "Connectors/PendingConnector.h"
+#include "Connectors/PhotosConnector.h"
 #include "Connectors/PodcastsConnector.h"
 #include "Connectors/ReadError.h"
+#include "Connectors/RemindersConnector.h"
 #include "Connectors/WhyEmpty.h"
 #include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
@@ -71,6 +76,11 @@ TEST(MakeConnector, EverySourceGetsItsConnector)
         case Source::calls: EXPECT_EQ(typeid(made), typeid(CallsConnector)); break;
         case Source::books: EXPECT_EQ(typeid(made), typeid(BooksConnector)); break;
         case Source::podcasts: EXPECT_EQ(typeid(made), typeid(PodcastsConnector)); break;
+        case Source::calendar: EXPECT_EQ(typeid(made), typeid(CalendarConnector)); break;
+        case Source::reminders: EXPECT_EQ(typeid(made), typeid(RemindersConnector)); break;
+        case Source::contacts: EXPECT_EQ(typeid(made), typeid(ContactsConnector)); break;
+        case Source::notes: EXPECT_EQ(typeid(made), typeid(NotesConnector)); break;
+        case Source::photos: EXPECT_EQ(typeid(made), typeid(PhotosConnector)); break;
         default:
             EXPECT_EQ(typeid(made), typeid(PendingConnector)) << rawValue(source).toStdString();
         }
@@ -79,7 +89,7 @@ TEST(MakeConnector, EverySourceGetsItsConnector)
 
 TEST(MakeConnector, PendingSourcesSayTheyCannotBeRead)
 {
-    const std::unique_ptr<Connector> notes = makeConnector(Source::notes);
+    const std::unique_ptr<Connector> notes = std::make_unique<PendingConnector>(Source::notes);
     EXPECT_EQ(notes->access(), Access::denied);
     EXPECT_FALSE(Fixtures::awaitTask(notes->requestAccess()));
     try {
