@@ -1,9 +1,14 @@
 #include "MakeConnector.h"
 
+#include "ChromiumConnector.h"
 #include "DocumentsConnector.h"
 #include "DriveConnector.h"
 #include "FinderConnector.h"
+#include "FirefoxConnector.h"
 #include "PendingConnector.h"
+#include "SafariConnector.h"
+#include "StickiesConnector.h"
+#include "VoiceMemosConnector.h"
 
 std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
 {
@@ -13,20 +18,25 @@ std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
     case Source::reminders:
     case Source::contacts:
     case Source::notes:
-    case Source::stickies:
-    case Source::safari:
     case Source::messages:
     case Source::mail:
     case Source::calls:
     case Source::photos:
     case Source::books:
-    case Source::voicememos:
     case Source::podcasts:
     case Source::freeform:
+        return std::make_unique<PendingConnector>(source);
+    case Source::stickies:
+        return std::make_unique<StickiesConnector>(source);
+    case Source::safari:
+        return std::make_unique<SafariConnector>(source);
+    case Source::voicememos:
+        return std::make_unique<VoiceMemosConnector>(source);
     case Source::chrome:
     case Source::edge:
+        return std::make_unique<ChromiumConnector>(source);
     case Source::firefox:
-        return std::make_unique<PendingConnector>(source);
+        return std::make_unique<FirefoxConnector>(source);
     case Source::icloud:
     case Source::googledrive:
     case Source::onedrive:
