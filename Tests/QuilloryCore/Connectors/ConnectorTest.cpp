@@ -1,11 +1,16 @@
 #include "Connectors/DiskAccess.h"
+#include "Connectors/ChromiumConnector.h"
 #include "Connectors/DocumentsConnector.h"
 #include "Connectors/DriveConnector.h"
 #include "Connectors/FinderConnector.h"
+#include "Connectors/FirefoxConnector.h"
 #include "Connectors/ForeignDB.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/PendingConnector.h"
 #include "Connectors/ReadError.h"
+#include "Connectors/SafariConnector.h"
+#include "Connectors/StickiesConnector.h"
+#include "Connectors/VoiceMemosConnector.h"
 #include "Connectors/WhyEmpty.h"
 #include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
@@ -60,6 +65,22 @@ TEST(MakeConnector, EverySourceGetsItsConnector)
             break;
         case Source::finder:
             EXPECT_EQ(typeid(made), typeid(FinderConnector));
+            break;
+        case Source::chrome:
+        case Source::edge:
+            EXPECT_EQ(typeid(made), typeid(ChromiumConnector)) << rawValue(source).toStdString();
+            break;
+        case Source::firefox:
+            EXPECT_EQ(typeid(made), typeid(FirefoxConnector));
+            break;
+        case Source::safari:
+            EXPECT_EQ(typeid(made), typeid(SafariConnector));
+            break;
+        case Source::stickies:
+            EXPECT_EQ(typeid(made), typeid(StickiesConnector));
+            break;
+        case Source::voicememos:
+            EXPECT_EQ(typeid(made), typeid(VoiceMemosConnector));
             break;
         default:
             EXPECT_EQ(typeid(made), typeid(PendingConnector)) << rawValue(source).toStdString();

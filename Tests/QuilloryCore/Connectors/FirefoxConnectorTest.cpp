@@ -5,6 +5,7 @@
 #include "Fixtures/AwaitTask.h"
 #include "Fixtures/BrowserStores.h"
 #include "Fixtures/HomeTree.h"
+#include "Fixtures/QtPrinters.h"
 
 #include <QDir>
 

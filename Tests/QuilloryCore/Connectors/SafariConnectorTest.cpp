@@ -3,6 +3,7 @@
 #include "Connectors/SafariConnector.h"
 #include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
+#include "Fixtures/QtPrinters.h"
 #include "Fixtures/PlistFile.h"
 #include "Fixtures/SqliteFile.h"
 

@@ -4,6 +4,7 @@
 #include "Connectors/StickiesConnector.h"
 #include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
+#include "Fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(RtfText, PlainCharactersOfRealLookingDocuments)
         {"symbols", "{\\rtf1 a\\~b\\-c\\_d\\emdash e\\lquote f\\rquote}", QStringLiteral("a\u00A0bc\u2011d\u2014e\u2018f\u2019")},
         {"unknown starred group dropped", "{\\rtf1 keep{\\*\\foo drop {\\bar drop}}me}", QStringLiteral("keepme")},
         {"info and pict dropped", "{\\rtf1 {\\info{\\title T}}{\\pict\\pngblip 89504e47}text}", QStringLiteral("text")},
-        {"binary skipped", "{\\rtf1 a{\\*\\blob\\bin3 }}}b}", QStringLiteral("ab")},
+        {"binary skipped", "{\\rtf1 a{\\*\\blob\\bin3 }}}}b}", QStringLiteral("ab")},
         {"mac code page", "{\\rtf1\\mac caf\\'8e}", QStringLiteral("caf\u00E9")},
         {"shift-jis code page", "{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b}", QStringLiteral("\u65E5\u672C")},
         {"negative parameter and numbers", "{\\rtf1\\li-720 x\\fi-360 1}", QStringLiteral("x1")},

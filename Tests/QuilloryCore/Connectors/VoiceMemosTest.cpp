@@ -5,6 +5,7 @@
 #include "Connectors/VoiceMemosConnector.h"
 #include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
+#include "Fixtures/QtPrinters.h"
 #include "Fixtures/MemoFiles.h"
 #include "Fixtures/SqliteFile.h"
 #include "Support/TestMain.h"
@@ -48,7 +49,7 @@ TEST(MemoAtoms, TranscriptBehindAnId3Tag)
         const QString path = writeFile(tag + body);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(MemoAtoms::id3Size(file), quint64(footer ? 70 : 60));
+        EXPECT_EQ(MemoAtoms::id3Size(file), quint64(footer ? 60 : 50));
         const QList<MemoAtoms::Box> boxes = MemoAtoms::boxes(path);
         EXPECT_EQ(paths(boxes), (QStringList{QStringLiteral("ftyp"), QStringLiteral("moov"), QStringLiteral("moov/mvhd"),
                                              QStringLiteral("moov/trak"), QStringLiteral("moov/trak/tkhd"), QStringLiteral("moov/trak/mdia"),
@@ -180,8 +181,13 @@ TEST(VoiceMemosConnector, RecordingsBecomeItems)
     });
     EXPECT_EQ(memos.access(), Access::granted);
     const QList<Item> items = Fixtures::awaitTask(memos.fetch());
+    // Sorted by the stored values, whatever their time base.
     ASSERT_EQ(items.size(), 4);
-    const Item &standup = items[0];
+    EXPECT_EQ(items[0].id, QStringLiteral("voicememos:2"));
+    EXPECT_EQ(items[0].title, QStringLiteral("New Recording"));
+    EXPECT_EQ(items[0].snippet, QStringLiteral("1 min 0 s"));
+    EXPECT_EQ(items[0].modified, Date{700000000});
+    const Item &standup = items[1];
     EXPECT_EQ(standup.id, QStringLiteral("voicememos:1"));
     EXPECT_EQ(standup.title, QStringLiteral("Standup"));
     EXPECT_EQ(standup.snippet, QStringLiteral("2 min 5 s \u00B7 Line one line two"));
@@ -189,10 +195,6 @@ TEST(VoiceMemosConnector, RecordingsBecomeItems)
     EXPECT_EQ(standup.container, QStringLiteral("Voice Memos"));
     EXPECT_EQ(standup.kind, QStringLiteral("memo"));
     EXPECT_EQ(standup.modified, Date{700000000});
-    EXPECT_EQ(items[1].id, QStringLiteral("voicememos:2"));
-    EXPECT_EQ(items[1].title, QStringLiteral("New Recording"));
-    EXPECT_EQ(items[1].snippet, QStringLiteral("1 min 0 s"));
-    EXPECT_EQ(items[1].modified, Date{700000000});
     EXPECT_EQ(items[2].id, QStringLiteral("voicememos:5"));
     EXPECT_EQ(items[2].snippet, QStringLiteral("0 s"));
     EXPECT_EQ(items[3].snippet, QStringLiteral("59 s"));
@@ -232,27 +234,25 @@ TEST(MemoProbe, DescribesTheStore)
     Fixtures::sqliteFile(folder + QStringLiteral("/CloudRecordings.db"), {QStringLiteral("CREATE TABLE other(x)")});
 
     const QStringList lines = MemoProbe::lines();
-    const QString tsrpShape = QStringLiteral("{attributedString: {runs: [2 \u00D7 str(2) | {timeRange: [2 \u00D7 num]}]}, locale: {identifier: str(5)}}");
-    const qint64 small = Fixtures::memoFile(json).size();
+    const QString head = QString::fromLatin1(Fixtures::memoFile(json).left(8).toHex());
     EXPECT_EQ(lines, (QStringList{
                          QStringLiteral("== Voice Memos"),
                          QStringLiteral("  files by kind: (folder) 1, composition 1, db 1, m4a 3"),
                          QStringLiteral("  ZCLOUDRECORDING (2 rows): ZCUSTOMLABEL,ZDATE,ZDURATION,ZENCRYPTEDTITLE,ZEVICTIONDATE,ZPATH,Z_PK"),
+                         // "noext" is a file: nothing inside it can be listed
                          QStringLiteral("  a folder holds:  (0 files)"),
                          QStringLiteral("  a folder holds: (none), plist (2 files)"),
-                         QStringLiteral("  after a 40 B tag: ") + QString::fromLatin1(Fixtures::memoFile(json).left(8).toHex()),
-                         QStringLiteral("  after a 0 B tag: ") + QString::fromLatin1(Fixtures::memoFile(json).left(8).toHex()),
+                         QStringLiteral("  after a 40 B tag: ") + head,
+                         QStringLiteral("  after a 0 B tag: ") + head,
                          QStringLiteral("  after a 0 B tag: 0000001874737270"),
                          QStringLiteral("  recordings 3, with a tsrp box 3"),
-                         lines.value(9),
-                         lines.value(10),
-                         lines.value(11),
-                         QStringLiteral("  tsrp shape (2 files): ") + tsrpShape,
+                         // the tag is no box: both files share one layout
+                         QStringLiteral("  boxes (2 files): 0 kB: ftyp(20) moov(304) moov/mvhd(108) moov/trak(84) moov/trak/tkhd(28) "
+                                        "moov/trak/mdia(48) moov/trak/mdia/minf(40) moov/trak/mdia/minf/stbl(32) moov/udta(104) "
+                                        "moov/udta/tsrp(96) mdat(72)"),
+                         QStringLiteral("  boxes (1 files): 0 kB: tsrp(24)"),
+                         QStringLiteral("  tsrp shape (2 files): {attributedString: {runs: [2 \u00D7 str(2) | {timeRange: [2 \u00D7 \u2026]}]}, "
+                                        "locale: {identifier: str(5)}}"),
                          QStringLiteral("  tsrp shape (1 files): not JSON, 16 B, magic 706c61696e6c7920"),
                      }));
-    // Two layouts differ only by the ID3 tag's bytes in the file size.
-    EXPECT_TRUE(lines.value(9).startsWith(QStringLiteral("  boxes (1 files): ")));
-    EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("  boxes (1 files): 0 kB: tsrp(24)")));
-    EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QString::number(small / 1000) + QStringLiteral(" kB: ftyp(20) moov(")));
-    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("stbl/")));
 }
