@@ -3,10 +3,12 @@
 #include "BooksConnector.h"
 #include "CalendarConnector.h"
 #include "CallsConnector.h"
+#include "ChromiumConnector.h"
 #include "ContactsConnector.h"
 #include "DocumentsConnector.h"
 #include "DriveConnector.h"
 #include "FinderConnector.h"
+#include "FirefoxConnector.h"
 #include "MailConnector.h"
 #include "MessagesConnector.h"
 #include "NotesConnector.h"
@@ -14,6 +16,9 @@
 #include "PhotosConnector.h"
 #include "PodcastsConnector.h"
 #include "RemindersConnector.h"
+#include "SafariConnector.h"
+#include "StickiesConnector.h"
+#include "VoiceMemosConnector.h"
 
 std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
 {
@@ -23,19 +28,19 @@ std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
     case Source::contacts: return std::make_unique<ContactsConnector>();
     case Source::notes: return std::make_unique<NotesConnector>();
     case Source::photos: return std::make_unique<PhotosConnector>();
-    case Source::stickies:
-    case Source::safari:
-    case Source::voicememos:
-    case Source::freeform:
-    case Source::chrome:
-    case Source::edge:
-    case Source::firefox:
-        return std::make_unique<PendingConnector>(source);
+    case Source::stickies: return std::make_unique<StickiesConnector>(source);
+    case Source::safari: return std::make_unique<SafariConnector>(source);
+    case Source::voicememos: return std::make_unique<VoiceMemosConnector>(source);
     case Source::messages: return std::make_unique<MessagesConnector>(source);
     case Source::mail: return std::make_unique<MailConnector>(source);
     case Source::calls: return std::make_unique<CallsConnector>(source);
     case Source::books: return std::make_unique<BooksConnector>(source);
     case Source::podcasts: return std::make_unique<PodcastsConnector>(source);
+    case Source::chrome:
+    case Source::edge:
+        return std::make_unique<ChromiumConnector>(source);
+    case Source::firefox: return std::make_unique<FirefoxConnector>(source);
+    case Source::freeform: return std::make_unique<PendingConnector>(source);
     case Source::icloud:
     case Source::googledrive:
     case Source::onedrive:

@@ -1,11 +1,13 @@
 #include "Connectors/BooksConnector.h"
 #include "Connectors/CalendarConnector.h"
 #include "Connectors/CallsConnector.h"
+#include "Connectors/ChromiumConnector.h"
 #include "Connectors/ContactsConnector.h"
 #include "Connectors/DiskAccess.h"
 #include "Connectors/DocumentsConnector.h"
 #include "Connectors/DriveConnector.h"
 #include "Connectors/FinderConnector.h"
+#include "Connectors/FirefoxConnector.h"
 #include "Connectors/ForeignDB.h"
 #include "Connectors/MailConnector.h"
 #include "Connectors/MakeConnector.h"
@@ -16,6 +18,9 @@
 #include "Connectors/PodcastsConnector.h"
 #include "Connectors/ReadError.h"
 #include "Connectors/RemindersConnector.h"
+#include "Connectors/SafariConnector.h"
+#include "Connectors/StickiesConnector.h"
+#include "Connectors/VoiceMemosConnector.h"
 #include "Connectors/WhyEmpty.h"
 #include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
@@ -81,6 +86,22 @@ TEST(MakeConnector, EverySourceGetsItsConnector)
         case Source::contacts: EXPECT_EQ(typeid(made), typeid(ContactsConnector)); break;
         case Source::notes: EXPECT_EQ(typeid(made), typeid(NotesConnector)); break;
         case Source::photos: EXPECT_EQ(typeid(made), typeid(PhotosConnector)); break;
+        case Source::chrome:
+        case Source::edge:
+            EXPECT_EQ(typeid(made), typeid(ChromiumConnector)) << rawValue(source).toStdString();
+            break;
+        case Source::firefox:
+            EXPECT_EQ(typeid(made), typeid(FirefoxConnector));
+            break;
+        case Source::safari:
+            EXPECT_EQ(typeid(made), typeid(SafariConnector));
+            break;
+        case Source::stickies:
+            EXPECT_EQ(typeid(made), typeid(StickiesConnector));
+            break;
+        case Source::voicememos:
+            EXPECT_EQ(typeid(made), typeid(VoiceMemosConnector));
+            break;
         default:
             EXPECT_EQ(typeid(made), typeid(PendingConnector)) << rawValue(source).toStdString();
         }
