@@ -3,6 +3,7 @@
 #include "DocumentsConnector.h"
 #include "DriveConnector.h"
 #include "FinderConnector.h"
+#include "FreeformConnector.h"
 #include "PendingConnector.h"
 
 std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
@@ -22,7 +23,6 @@ std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
     case Source::books:
     case Source::voicememos:
     case Source::podcasts:
-    case Source::freeform:
     case Source::chrome:
     case Source::edge:
     case Source::firefox:
@@ -34,6 +34,8 @@ std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
         return std::make_unique<DriveConnector>(source);
     case Source::finder:
         return std::make_unique<FinderConnector>(source);
+    case Source::freeform:
+        return std::make_unique<FreeformConnector>();
     case Source::textedit:
     case Source::pages:
     case Source::numbers:
