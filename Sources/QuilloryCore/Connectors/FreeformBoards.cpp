@@ -134,7 +134,11 @@ QList<FreeformPack::Board> FreeformPack::parse(const QString &text)
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
         if (tab >= 0) {
             const QString left = trimBlanksAndTabs(line.left(tab));
-            boards.append(Board{left.isEmpty() ? std::nullopt : std::optional<QString>(left), trimBlanksAndTabs(line.mid(tab + 1))});
+            const QString right = trimBlanksAndTabs(line.mid(tab + 1));
+            // Blanks and tabs alone name no board.
+            if (left.isEmpty() && right.isEmpty())
+                continue;
+            boards.append(Board{left.isEmpty() ? std::nullopt : std::optional<QString>(left), right});
             continue;
         }
         const QString trimmed = trimBlanksAndTabs(line);

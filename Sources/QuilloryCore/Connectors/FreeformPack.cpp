@@ -18,12 +18,6 @@ namespace {
 std::mutex installedLock;
 std::optional<std::pair<Date, bool>> installedAnswer;
 
-void forgetInstalled()
-{
-    std::lock_guard guard(installedLock);
-    installedAnswer.reset();
-}
-
 // Blanks, tabs and other spaces, but not line breaks, off both ends.
 QString trimBlanks(const QString &text)
 {
@@ -37,6 +31,12 @@ QString trimBlanks(const QString &text)
     while (end > begin && blank(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
+}
+
+// Lists as a property list holds them, so the workflow reads back equal.
+QVariantList texts(const QStringList &list)
+{
+    return QVariantList(list.begin(), list.end());
 }
 
 bool listed()
@@ -160,8 +160,8 @@ QVariantMap FreeformPack::workflow()
         {QStringLiteral("WFWorkflowMinimumClientVersionString"), QStringLiteral("900")},
         {QStringLiteral("WFWorkflowIcon"), QVariantMap{{QStringLiteral("WFWorkflowIconStartColor"), qint64(946986751)}}},
         {QStringLiteral("WFWorkflowImportQuestions"), QVariantList()},
-        {QStringLiteral("WFWorkflowInputContentItemClasses"), inputClasses},
-        {QStringLiteral("WFWorkflowOutputContentItemClasses"), QStringList{QStringLiteral("WFStringContentItem")}},
+        {QStringLiteral("WFWorkflowInputContentItemClasses"), texts(inputClasses)},
+        {QStringLiteral("WFWorkflowOutputContentItemClasses"), texts({QStringLiteral("WFStringContentItem")})},
         {QStringLiteral("WFWorkflowTypes"), QVariantList()},
         {QStringLiteral("WFQuickActionSurfaces"), QVariantList()},
         {QStringLiteral("WFWorkflowHasShortcutInputVariables"), true},
@@ -187,6 +187,12 @@ bool FreeformPack::installed()
     std::lock_guard guard(installedLock);
     installedAnswer = std::pair{now, answer};
     return answer;
+}
+
+void FreeformPack::forgetInstalled()
+{
+    std::lock_guard guard(installedLock);
+    installedAnswer.reset();
 }
 
 QCoro::Task<void> FreeformPack::offer()

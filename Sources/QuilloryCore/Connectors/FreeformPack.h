@@ -71,6 +71,8 @@ QByteArray unsignedData();
 // and tabs, reads exactly that. Never throws; a listing that fails or hangs answers no. An
 // answer is kept for installedFor seconds, so access checks stay cheap.
 bool installed();
+// Drops the kept answer, so the next installed() asks the tool; an offer does this itself.
+void forgetInstalled();
 // Builds and signs the helper in a private work folder of its own and hands the signed file
 // over to be added. Throws when the folder or the file cannot be made, or when signing fails.
 QCoro::Task<void> offer();

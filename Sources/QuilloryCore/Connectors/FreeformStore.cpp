@@ -16,6 +16,8 @@ const QString boardsQuery = QStringLiteral(
     "WHERE b.tombstoned = 0 OR b.tombstoned IS NULL");
 const QString countsQuery = QStringLiteral(
     "SELECT board_identifier AS id, count(*) AS n FROM board_items WHERE tombstoned = 0 OR tombstoned IS NULL GROUP BY board_identifier");
+const QString deadQuery = QStringLiteral(
+    "SELECT board_identifier AS id, max(tombstoned = 0 OR tombstoned IS NULL) AS live FROM boards GROUP BY board_identifier");
 
 std::optional<ForeignDB::Value> column(const ForeignDB::Row &row, const QString &key)
 {
@@ -109,6 +111,16 @@ std::optional<QHash<QString, qint64>> FreeformPack::itemCounts()
         const std::optional<ForeignDB::Value> n = column(row, QStringLiteral("n"));
         const auto *count = n ? std::get_if<qint64>(&*n) : nullptr;
         counts[id->toUpper()] += count ? *count : 0;
+    }
+    // A deleted board may keep items that were never marked themselves; they are gone with it.
+    QHash<QString, bool> live;
+    for (const ForeignDB::Row &row : db->rows(deadQuery)) {
+        if (const std::optional<QString> id = boardID(column(row, QStringLiteral("id"))))
+            live[id->toUpper()] |= row.integer(QStringLiteral("live")) != 0;
+    }
+    for (auto it = live.constBegin(); it != live.constEnd(); ++it) {
+        if (!it.value())
+            counts.remove(it.key());
     }
     return counts;
 }

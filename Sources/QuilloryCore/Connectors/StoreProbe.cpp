@@ -272,7 +272,11 @@ QStringList StoreProbe::blobs()
     };
     QStringList lines{QStringLiteral("== Freeform blobs")};
     for (const auto &[table, columns] : sampled) {
+        // Only columns that exist: SQLite would read a missing quoted name as a text literal.
+        const QSet<QString> present = db->columns(table);
         for (const QString &column : columns) {
+            if (!present.contains(column))
+                continue;
             const QString c = ForeignDB::quote(column);
             const QString sql = QStringLiteral("SELECT length(%1) AS n, hex(substr(%1,1,8)) AS h, typeof(%1) AS k FROM %2 LIMIT 3")
                                     .arg(c, ForeignDB::quote(table));

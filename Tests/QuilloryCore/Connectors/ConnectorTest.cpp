@@ -2,6 +2,7 @@
 #include "Connectors/DocumentsConnector.h"
 #include "Connectors/DriveConnector.h"
 #include "Connectors/FinderConnector.h"
+#include "Connectors/FreeformConnector.h"
 #include "Connectors/ForeignDB.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/PendingConnector.h"
@@ -60,6 +61,9 @@ TEST(MakeConnector, EverySourceGetsItsConnector)
             break;
         case Source::finder:
             EXPECT_EQ(typeid(made), typeid(FinderConnector));
+            break;
+        case Source::freeform:
+            EXPECT_EQ(typeid(made), typeid(FreeformConnector));
             break;
         default:
             EXPECT_EQ(typeid(made), typeid(PendingConnector)) << rawValue(source).toStdString();
