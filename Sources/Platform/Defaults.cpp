@@ -306,57 +306,44 @@ QStringList Defaults::keys() const
 std::optional<bool> Defaults::boolean(const QString &key) const
 {
     const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return stored.toBool();
+    return stored.typeId() == QMetaType::Bool ? std::optional(stored.toBool()) : std::nullopt;
 }
 
 std::optional<qint64> Defaults::integer(const QString &key) const
 {
     const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    return stored.toLongLong();
+    return stored.typeId() == QMetaType::LongLong ? std::optional(stored.toLongLong()) : std::nullopt;
 }
 
 std::optional<double> Defaults::number(const QString &key) const
 {
     const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::LongLong && stored.typeId() != QMetaType::Double)
-        return std::nullopt;
-    return stored.toDouble();
+    const bool numeric = stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Double;
+    return numeric ? std::optional(stored.toDouble()) : std::nullopt;
 }
 
 std::optional<QString> Defaults::text(const QString &key) const
 {
     const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return stored.toString();
+    return stored.typeId() == QMetaType::QString ? std::optional(stored.toString()) : std::nullopt;
 }
 
 std::optional<QByteArray> Defaults::data(const QString &key) const
 {
     const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    return stored.toByteArray();
+    return stored.typeId() == QMetaType::QByteArray ? std::optional(stored.toByteArray()) : std::nullopt;
 }
 
 std::optional<QVariantList> Defaults::list(const QString &key) const
 {
     const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    return stored.toList();
+    return stored.typeId() == QMetaType::QVariantList ? std::optional(stored.toList()) : std::nullopt;
 }
 
 std::optional<QVariantMap> Defaults::dictionary(const QString &key) const
 {
     const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    return stored.toMap();
+    return stored.typeId() == QMetaType::QVariantMap ? std::optional(stored.toMap()) : std::nullopt;
 }
 
 std::optional<QStringList> Defaults::textList(const QString &key) const

@@ -3,6 +3,7 @@
 #include "AppStart.h"
 
 #include "Agent/Agent.h"
+#include "Agent/UnixSocket.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -16,24 +17,6 @@
 
 #include <chrono>
 #include <thread>
-
-namespace {
-
-bool sendAll(int fd, const QByteArray &bytes)
-{
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t count = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        sent += count;
-    }
-    return true;
-}
-
-} // namespace
 
 AgentLink::AgentLink(QString socketPath, bool demo, Hooks hooks)
     : socketPath(std::move(socketPath)), demo(demo), hooks(std::move(hooks))
@@ -83,7 +66,7 @@ AgentLink::Outcome AgentLink::call(const QString &tool, const QJsonObject &argum
             if (const auto problem = ensure())
                 return {*problem, true};
         }
-        if (!sendAll(fd, line)) {
+        if (!UnixSocket::sendAll(fd, line)) {
             // The line feed goes last, so a failed send never leaves a whole request behind.
             close();
             continue;
@@ -123,12 +106,9 @@ std::optional<QString> AgentLink::ensure()
 
 bool AgentLink::connectOnce()
 {
-    const QByteArray path = QFile::encodeName(socketPath);
-    if (path.isEmpty() || path.size() > Agent::longestSocketPath)
+    sockaddr_un address;
+    if (!UnixSocket::address(QFile::encodeName(socketPath), address))
         return false;
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
 
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)

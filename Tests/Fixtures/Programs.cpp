@@ -8,15 +8,9 @@
 
 QString Fixtures::scriptInterpreter()
 {
-    QDir dir(QCoreApplication::applicationDirPath());
-    do {
-        for (const char *place : {"quillory-script", "bin/quillory-script", "Sources/quillory-script/quillory-script"}) {
-            const QString candidate = dir.filePath(QLatin1String(place));
-            if (QFileInfo(candidate).isFile() && QFileInfo(candidate).isExecutable())
-                return candidate;
-        }
-    } while (dir.cdUp());
-    return QString();
+    // Every program of the build lands in one folder, the test programs with them.
+    const QString candidate = QCoreApplication::applicationDirPath() + QStringLiteral("/quillory-script");
+    return QFileInfo(candidate).isExecutable() ? candidate : QString();
 }
 
 QString Fixtures::shellTool(const QString &name, const QString &body)

@@ -1,10 +1,15 @@
 #include "MakeConnector.h"
 
+#include "BooksConnector.h"
+#include "CallsConnector.h"
 #include "DocumentsConnector.h"
 #include "DriveConnector.h"
 #include "FinderConnector.h"
 #include "FreeformConnector.h"
+#include "MailConnector.h"
+#include "MessagesConnector.h"
 #include "PendingConnector.h"
+#include "PodcastsConnector.h"
 
 std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
 {
@@ -16,17 +21,17 @@ std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
     case Source::notes:
     case Source::stickies:
     case Source::safari:
-    case Source::messages:
-    case Source::mail:
-    case Source::calls:
     case Source::photos:
-    case Source::books:
     case Source::voicememos:
-    case Source::podcasts:
     case Source::chrome:
     case Source::edge:
     case Source::firefox:
         return std::make_unique<PendingConnector>(source);
+    case Source::messages: return std::make_unique<MessagesConnector>(source);
+    case Source::mail: return std::make_unique<MailConnector>(source);
+    case Source::calls: return std::make_unique<CallsConnector>(source);
+    case Source::books: return std::make_unique<BooksConnector>(source);
+    case Source::podcasts: return std::make_unique<PodcastsConnector>(source);
     case Source::icloud:
     case Source::googledrive:
     case Source::onedrive:

@@ -2,6 +2,7 @@
 
 #include "DriveConnector.h"
 #include "FinderConnector.h"
+#include "MailConnector.h"
 
 QString whyEmpty(Source source)
 {
@@ -26,10 +27,8 @@ QString whyEmpty(Source source)
     case Source::excel:
     case Source::powerpoint:
         return QStringLiteral("Spotlight finds no ") + name + QStringLiteral(" documents on this Mac.");
-    case Source::messages: return QStringLiteral("No messages in the last 30 days.");
-    // Mail's own explanation looks into its store; until its reader is built it reads as the
-    // other apps do.
-    case Source::mail: return QStringLiteral("Nothing in ") + name + QStringLiteral(" yet.");
+    case Source::messages: return QStringLiteral("No messages in the last 60 days.");
+    case Source::mail: return MailConnector().whyEmpty();
     case Source::calls: return QStringLiteral("No calls in the last 30 days.");
     case Source::books: return QStringLiteral("No highlights or notes in Books yet.");
     case Source::voicememos: return QStringLiteral("No recordings in Voice Memos.");

@@ -51,8 +51,7 @@ QString rawValue(KeyAction action)
     return QString::fromUtf16(info(action).raw);
 }
 
-template <>
-std::optional<KeyAction> fromRaw<KeyAction>(const QString &raw)
+std::optional<KeyAction> KeyActionInfo::fromRaw(const QString &raw)
 {
     for (const ActionInfo &entry : actions) {
         if (raw == QStringView(entry.raw))
@@ -61,8 +60,7 @@ std::optional<KeyAction> fromRaw<KeyAction>(const QString &raw)
     return std::nullopt;
 }
 
-template <>
-const QList<KeyAction> &allCases<KeyAction>()
+const QList<KeyAction> &KeyActionInfo::allCases()
 {
     static const QList<KeyAction> cases = [] {
         QList<KeyAction> list;
@@ -78,8 +76,7 @@ QString rawValue(KeyActionGroup group)
     return group == KeyActionGroup::general ? QStringLiteral("general") : QStringLiteral("go");
 }
 
-template <>
-std::optional<KeyActionGroup> fromRaw<KeyActionGroup>(const QString &raw)
+std::optional<KeyActionGroup> KeyActionGroupInfo::fromRaw(const QString &raw)
 {
     if (raw == u"general")
         return KeyActionGroup::general;
@@ -88,8 +85,7 @@ std::optional<KeyActionGroup> fromRaw<KeyActionGroup>(const QString &raw)
     return std::nullopt;
 }
 
-template <>
-const QList<KeyActionGroup> &allCases<KeyActionGroup>()
+const QList<KeyActionGroup> &KeyActionGroupInfo::allCases()
 {
     static const QList<KeyActionGroup> cases{KeyActionGroup::general, KeyActionGroup::go};
     return cases;

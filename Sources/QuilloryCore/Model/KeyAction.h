@@ -34,22 +34,24 @@ enum class KeyAction : quint8 {
 
 enum class KeyActionGroup : quint8 { general, go };
 
-template <typename Enum>
-std::optional<Enum> fromRaw(const QString &raw);
-template <typename Enum>
-const QList<Enum> &allCases();
-
 QString rawValue(KeyAction action);
-template <>
-std::optional<KeyAction> fromRaw<KeyAction>(const QString &raw);
-template <>
-const QList<KeyAction> &allCases<KeyAction>();
-
 QString rawValue(KeyActionGroup group);
-template <>
-std::optional<KeyActionGroup> fromRaw<KeyActionGroup>(const QString &raw);
-template <>
-const QList<KeyActionGroup> &allCases<KeyActionGroup>();
+
+namespace KeyActionInfo {
+
+// Exactly a case name; none for any other text.
+std::optional<KeyAction> fromRaw(const QString &raw);
+// The 20 cases in declaration order.
+const QList<KeyAction> &allCases();
+
+} // namespace KeyActionInfo
+
+namespace KeyActionGroupInfo {
+
+std::optional<KeyActionGroup> fromRaw(const QString &raw);
+const QList<KeyActionGroup> &allCases();
+
+} // namespace KeyActionGroupInfo
 
 // The action's name in the settings list, e.g. "Search everything".
 QString title(KeyAction action);

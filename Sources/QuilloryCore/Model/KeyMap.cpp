@@ -25,7 +25,7 @@ KeyMap KeyMap::fromSaved(const QHash<QString, QString> &saved)
 {
     KeyMap map;
     for (auto it = saved.constBegin(); it != saved.constEnd(); ++it) {
-        const auto action = fromRaw<KeyAction>(it.key());
+        const auto action = KeyActionInfo::fromRaw(it.key());
         if (!action)
             continue;
         const QString &value = it.value();
@@ -70,7 +70,7 @@ std::optional<KeyCombo> KeyMap::combo(KeyAction action) const
 
 std::optional<KeyAction> KeyMap::owner(const KeyCombo &wanted, std::optional<KeyAction> except) const
 {
-    for (KeyAction action : allCases<KeyAction>()) {
+    for (KeyAction action : KeyActionInfo::allCases()) {
         if (action == except)
             continue;
         const auto current = combo(action);

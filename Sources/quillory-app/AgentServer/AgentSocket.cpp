@@ -2,6 +2,7 @@
 
 #include "Agent/LineBuffer.h"
 #include "Agent/PrivateFolder.h"
+#include "Agent/UnixSocket.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,34 +54,14 @@ struct Waiter {
     }
 };
 
+// Travels with the Reply; when the last copy goes without an answer, the client is let go.
 struct Unanswered {
-    std::shared_ptr<Waiter> waiter;
+    explicit Unanswered(std::shared_ptr<Waiter> waiter) : waiter(std::move(waiter)) {}
     ~Unanswered() { waiter->finish(std::nullopt); }
+    Unanswered(const Unanswered &) = delete;
+    Unanswered &operator=(const Unanswered &) = delete;
+    std::shared_ptr<Waiter> waiter;
 };
-
-bool sendAll(int fd, const QByteArray &bytes)
-{
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t count = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        sent += count;
-    }
-    return true;
-}
-
-bool fillAddress(const QByteArray &path, sockaddr_un &address)
-{
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || path.size() > Agent::longestSocketPath)
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    return true;
-}
 
 // Whether a server answers at path. A refused connection means the file is left over from an
 // instance that has gone; a busy backlog still counts as alive.
@@ -146,7 +127,7 @@ bool AgentSocket::Core::start()
     stop();
     const QByteArray native = QFile::encodeName(path);
     sockaddr_un address;
-    if (!fillAddress(native, address))
+    if (!UnixSocket::address(native, address))
         return false;
     if (!PrivateFolder::make(QFileInfo(path).absolutePath()))
         return false;
@@ -301,7 +282,7 @@ void AgentSocket::Core::serve(int fd)
         while (const auto line = pending.takeLine()) {
             noteName(fd, *line);
             const auto reply = ask(*line);
-            if (!reply || !sendAll(fd, *reply + '\n')) {
+            if (!reply || !UnixSocket::sendAll(fd, *reply + '\n')) {
                 drop(fd);
                 return;
             }
@@ -347,7 +328,7 @@ std::optional<QByteArray> AgentSocket::Core::ask(const QByteArray &line)
     if (!application)
         return std::nullopt;
     const auto waiter = std::make_shared<Waiter>();
-    Reply reply = [unanswered = std::make_shared<Unanswered>(Unanswered{waiter})](QByteArray bytes) {
+    Reply reply = [unanswered = std::make_shared<Unanswered>(waiter)](QByteArray bytes) {
         unanswered->waiter->finish(std::move(bytes));
     };
     QMetaObject::invokeMethod(

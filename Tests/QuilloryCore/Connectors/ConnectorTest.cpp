@@ -1,11 +1,16 @@
+#include "Connectors/BooksConnector.h"
+#include "Connectors/CallsConnector.h"
 #include "Connectors/DiskAccess.h"
 #include "Connectors/DocumentsConnector.h"
 #include "Connectors/DriveConnector.h"
 #include "Connectors/FinderConnector.h"
 #include "Connectors/FreeformConnector.h"
 #include "Connectors/ForeignDB.h"
+#include "Connectors/MailConnector.h"
 #include "Connectors/MakeConnector.h"
+#include "Connectors/MessagesConnector.h"
 #include "Connectors/PendingConnector.h"
+#include "Connectors/PodcastsConnector.h"
 #include "Connectors/ReadError.h"
 #include "Connectors/WhyEmpty.h"
 #include "Fixtures/AwaitTask.h"
@@ -65,6 +70,11 @@ TEST(MakeConnector, EverySourceGetsItsConnector)
         case Source::freeform:
             EXPECT_EQ(typeid(made), typeid(FreeformConnector));
             break;
+        case Source::messages: EXPECT_EQ(typeid(made), typeid(MessagesConnector)); break;
+        case Source::mail: EXPECT_EQ(typeid(made), typeid(MailConnector)); break;
+        case Source::calls: EXPECT_EQ(typeid(made), typeid(CallsConnector)); break;
+        case Source::books: EXPECT_EQ(typeid(made), typeid(BooksConnector)); break;
+        case Source::podcasts: EXPECT_EQ(typeid(made), typeid(PodcastsConnector)); break;
         default:
             EXPECT_EQ(typeid(made), typeid(PendingConnector)) << rawValue(source).toStdString();
         }

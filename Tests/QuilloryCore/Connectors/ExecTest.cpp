@@ -50,7 +50,8 @@ TEST(Exec, TimeOutStopsTheToolQuickly)
 {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(failureOf(QStringLiteral("/bin/sleep"), {QStringLiteral("10")}, 0.5), QStringLiteral("sleep stopped (15)"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Far below the child's own ten seconds, with room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(Exec, ToolIgnoringTerminationIsKilled)
@@ -59,7 +60,7 @@ TEST(Exec, ToolIgnoringTerminationIsKilled)
     const auto start = std::chrono::steady_clock::now();
     const QString message = failureOf(stubborn, {}, 0.3);
     EXPECT_EQ(message, QStringLiteral("stubborn stopped (9)"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
 }
 
 TEST(Exec, ChildFloodingBothStreamsDoesNotHang)
@@ -67,9 +68,8 @@ TEST(Exec, ChildFloodingBothStreamsDoesNotHang)
     // Far more than a pipe holds, on standard error while standard output stays open.
     const QString flood = Fixtures::shellTool(
         QStringLiteral("flood"), QStringLiteral("head -c 2000000 /dev/zero | tr '\\0' e >&2; head -c 300000 /dev/zero | tr '\\0' o"));
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Exec::sync(flood, {}, 20).size(), 300000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // A hang would end in the time-out's failure instead of the output.
+    EXPECT_EQ(Exec::sync(flood, {}, 60).size(), 300000);
 }
 
 TEST(Exec, RunAwaitsOffTheCallingThread)

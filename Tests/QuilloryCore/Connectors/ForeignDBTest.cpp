@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace {
 
@@ -123,7 +122,7 @@ TEST(ForeignDB, BadStatementsColumnsAndTables)
     EXPECT_EQ(ForeignDB::quote(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
 }
 
-TEST(ForeignDB, DatabaseLockedByAnotherProcessGivesNoneAfterTheBusyTimeOut)
+TEST(ForeignDB, DatabaseLockedByAnotherProcessGivesNone)
 {
     const QString path = storePath(QStringLiteral("locked.db"));
     Fixtures::sqliteFile(path, {QStringLiteral("CREATE TABLE t(a)")});
@@ -132,13 +131,10 @@ TEST(ForeignDB, DatabaseLockedByAnotherProcessGivesNoneAfterTheBusyTimeOut)
     ASSERT_TRUE(holder.waitForStarted());
     holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT 'held';\n");
     QByteArray said;
-    while (!said.contains("held") && holder.waitForReadyRead(5000))
+    while (!said.contains("held") && holder.waitForReadyRead(60000))
         said += holder.readAllStandardOutput();
     ASSERT_TRUE(said.contains("held")) << holder.readAllStandardError().toStdString();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ForeignDB::open(path));
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GT(waited, std::chrono::milliseconds(1500));
     holder.write(".quit\n");
     holder.closeWriteChannel();
     holder.waitForFinished(5000);

@@ -19,14 +19,14 @@ const KeyCombo commandR = combo(15, cmd);
 
 TEST(KeyActionTest, TablesHoldTwentyActionsWithUsableDistinctStandards)
 {
-    const QList<KeyAction> &actions = allCases<KeyAction>();
+    const QList<KeyAction> &actions = KeyActionInfo::allCases();
     ASSERT_EQ(actions.size(), 20);
     EXPECT_EQ(actions.first(), KeyAction::add);
     EXPECT_EQ(actions.last(), KeyAction::connections);
     KeyMap all;
     for (qsizetype i = 0; i < actions.size(); ++i) {
         const KeyAction action = actions[i];
-        EXPECT_EQ(fromRaw<KeyAction>(rawValue(action)), action);
+        EXPECT_EQ(KeyActionInfo::fromRaw(rawValue(action)), action);
         EXPECT_EQ(group(action), i < 10 ? KeyActionGroup::general : KeyActionGroup::go) << i;
         const KeyCombo shortcut = standard(action);
         EXPECT_EQ(KeyCombo::keyText(shortcut.code), shortcut.key) << i;
@@ -35,9 +35,9 @@ TEST(KeyActionTest, TablesHoldTwentyActionsWithUsableDistinctStandards)
     }
     EXPECT_EQ(title(KeyAction::sidebar), QStringLiteral("Show or hide the sidebar"));
     EXPECT_EQ(rawValue(KeyAction::comingUp), QStringLiteral("comingUp"));
-    EXPECT_EQ(fromRaw<KeyAction>(QStringLiteral("Find")), std::nullopt);
-    EXPECT_EQ(fromRaw<KeyActionGroup>(QStringLiteral("go")), KeyActionGroup::go);
-    EXPECT_EQ(fromRaw<KeyActionGroup>(QStringLiteral("other")), std::nullopt);
+    EXPECT_EQ(KeyActionInfo::fromRaw(QStringLiteral("Find")), std::nullopt);
+    EXPECT_EQ(KeyActionGroupInfo::fromRaw(QStringLiteral("go")), KeyActionGroup::go);
+    EXPECT_EQ(KeyActionGroupInfo::fromRaw(QStringLiteral("other")), std::nullopt);
 
     EXPECT_EQ(KeyCombo::named().size(), 26);
     EXPECT_EQ(KeyCombo::ansi().size(), 47);
@@ -95,7 +95,7 @@ TEST(KeyComboTest, JsonNeedsAllThreeFields)
 TEST(KeyMapTest, AllStandardMap)
 {
     const KeyMap map;
-    for (KeyAction action : allCases<KeyAction>()) {
+    for (KeyAction action : KeyActionInfo::allCases()) {
         EXPECT_EQ(map.combo(action), standard(action));
         EXPECT_FALSE(map.isChanged(action));
     }

@@ -65,7 +65,7 @@ KeysSettings::KeysSettings(Keys &holder, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     const auto section = [&](const QString &title, KeyActionGroup wanted) {
         layout->addWidget(header(title, this));
-        for (KeyAction action : allCases<KeyAction>()) {
+        for (KeyAction action : KeyActionInfo::allCases()) {
             if (group(action) != wanted)
                 continue;
             auto *row = new KeyRow(action, holder, this);

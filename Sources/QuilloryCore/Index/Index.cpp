@@ -1,0 +1,521 @@
+#include "Index/Index.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const schemaScript = R"sql(PRAGMA journal_mode=WAL;
+CREATE TABLE IF NOT EXISTS items(
+  id TEXT PRIMARY KEY,
+  source TEXT NOT NULL,
+  title TEXT NOT NULL,
+  snippet TEXT NOT NULL DEFAULT '',
+  container TEXT NOT NULL DEFAULT '',
+  color TEXT,
+  start_at REAL,
+  end_at REAL,
+  all_day INTEGER NOT NULL DEFAULT 0,
+  due_at REAL,
+  due_date_only INTEGER NOT NULL DEFAULT 0,
+  done INTEGER NOT NULL DEFAULT 0,
+  handles TEXT NOT NULL DEFAULT '',
+  url TEXT,
+  modified_at REAL,
+  body TEXT NOT NULL DEFAULT '',
+  kind TEXT NOT NULL DEFAULT '',
+  unread INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS items_source ON items(source);
+CREATE INDEX IF NOT EXISTS items_start ON items(start_at);
+CREATE INDEX IF NOT EXISTS items_due ON items(due_at);
+CREATE INDEX IF NOT EXISTS items_modified ON items(modified_at);
+CREATE VIRTUAL TABLE IF NOT EXISTS items_fts USING fts5(
+  id UNINDEXED, source UNINDEXED, title, snippet, container, body,
+  tokenize='unicode61 remove_diacritics 2'
+);
+CREATE TABLE IF NOT EXISTS connectors(
+  id TEXT PRIMARY KEY,
+  enabled INTEGER NOT NULL,
+  imported_at REAL
+);
+CREATE TABLE IF NOT EXISTS dismissed(
+  id TEXT PRIMARY KEY,
+  at REAL NOT NULL
+);
+CREATE TABLE IF NOT EXISTS private(
+  id TEXT PRIMARY KEY,
+  at REAL NOT NULL
+);
+CREATE TABLE IF NOT EXISTS agent_log(
+  id TEXT PRIMARY KEY,
+  at REAL NOT NULL,
+  agent TEXT NOT NULL,
+  tool TEXT NOT NULL,
+  line TEXT NOT NULL,
+  undo TEXT NOT NULL DEFAULT '',
+  undone INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS projects(
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  created_at REAL NOT NULL,
+  sort INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS project_items(
+  project TEXT NOT NULL,
+  item TEXT NOT NULL,
+  source TEXT NOT NULL,
+  title TEXT NOT NULL,
+  url TEXT,
+  added_at REAL NOT NULL,
+  by TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY(project, item)
+);
+CREATE INDEX IF NOT EXISTS project_items_item ON project_items(item);
+CREATE TABLE IF NOT EXISTS project_skips(
+  project TEXT NOT NULL,
+  item TEXT NOT NULL,
+  PRIMARY KEY(project, item)
+);
+CREATE TABLE IF NOT EXISTS plans(
+  id TEXT PRIMARY KEY,
+  at REAL NOT NULL,
+  body TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS prefs(
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+PRAGMA user_version=2;
+)sql";
+
+static_assert(Index::schema == 2, "the schema script writes user version 2");
+
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The key as a raw 256-bit blob literal, so that no key derivation takes place.
+QString keyLiteral(const QByteArray &key)
+{
+    return QStringLiteral("\"x'") + Index::hex(key) + QStringLiteral("'\"");
+}
+
+// Our folders are private to the user.
+void makeFolder(const QString &folder)
+{
+    const std::filesystem::path path = fsPath(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (std::filesystem::is_directory(path))
+        return;
+    std::filesystem::create_directories(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+}
+
+// SQLite gives a new database file the process's default mode, and its -wal and -shm files the
+// mode of the database file; creating the file first keeps all three private to the user.
+void createPrivateFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void removeQuietly(const QString &path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(fsPath(path), ignored);
+}
+
+const std::array<QString, 3> companions = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+} // namespace
+
+// Rows
+
+bool Index::Row::isNull(int column) const
+{
+    return sqlite3_column_type(statement, column) == SQLITE_NULL;
+}
+
+QString Index::Row::text(int column) const
+{
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    if (!bytes)
+        return QString();
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(statement, column));
+}
+
+qint64 Index::Row::integer(int column) const
+{
+    return sqlite3_column_int64(statement, column);
+}
+
+double Index::Row::real(int column) const
+{
+    return sqlite3_column_double(statement, column);
+}
+
+std::optional<QString> Index::Row::optionalText(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return text(column);
+}
+
+std::optional<Date> Index::Row::optionalDate(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return Date::fromSince1970(real(column));
+}
+
+// Constants
+
+const QStringList &Index::tables()
+{
+    static const QStringList names = {
+        QStringLiteral("items"),    QStringLiteral("items_fts"),     QStringLiteral("connectors"),
+        QStringLiteral("dismissed"), QStringLiteral("private"),      QStringLiteral("agent_log"),
+        QStringLiteral("projects"), QStringLiteral("project_items"), QStringLiteral("project_skips"),
+        QStringLiteral("plans"),    QStringLiteral("prefs"),
+    };
+    return names;
+}
+
+const QString &Index::itemSlots()
+{
+    static const QString text = [] {
+        QStringList marks;
+        for (int i = 0; i < 19; ++i)
+            marks.append(QStringLiteral("?"));
+        return marks.join(QLatin1Char(','));
+    }();
+    return text;
+}
+
+const QString &Index::itemColumns()
+{
+    static const QString text = QStringLiteral(
+        "id,source,title,snippet,container,color,start_at,end_at,all_day,due_at,due_date_only,done,"
+        "handles,url,modified_at,body,kind,unread,files");
+    return text;
+}
+
+// Opening and closing
+
+void Index::Closer::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+void Index::Finalizer::operator()(sqlite3_stmt *statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePath(path)
+{
+    makeFolder(QFileInfo(path).path());
+    createPrivateFile(path);
+
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    db.reset(handle);
+    if (opened != SQLITE_OK) {
+        db.reset();
+        throw IndexError(QStringLiteral("open failed"));
+    }
+    // Until the constructor returns no other thread can reach the connection, so these run
+    // directly on it. A throw closes it again (db is destroyed with the half-made object).
+    if (key) {
+        if (key->size() != 32)
+            throw IndexError(QStringLiteral("the key must be 32 bytes"));
+        const QByteArray statement = (QStringLiteral("PRAGMA key = ") + keyLiteral(*key)).toUtf8();
+        if (sqlite3_exec(db.get(), statement.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw IndexError(QStringLiteral("key refused"));
+    }
+    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw IndexError(key ? QStringLiteral("wrong key or not an encrypted index") : QStringLiteral("not a plain index"));
+    migrate();
+    // Pages are decrypted on every read that misses the page cache. A search that falls back to
+    // the substring scan reads the whole items table, so a cache that holds it (64 MiB is
+    // about 100,000 items) makes every later scan several times faster.
+    exec(QStringLiteral("PRAGMA cache_size=-65536"));
+}
+
+Index::~Index() = default;
+
+void Index::migrate()
+{
+    const QList<qint64> versions =
+        query<qint64>(QStringLiteral("PRAGMA user_version"), {}, [](const Row &row) { return row.integer(0); });
+    // A newer program wrote this file; setting it back and using it could corrupt its data.
+    if (!versions.isEmpty() && versions.first() > schema)
+        throw IndexError(QStringLiteral("the index was made by a newer version of Quillory"));
+    // Items are re-read from the apps, so an older layout of them is simply dropped; marks,
+    // projects and the rest keep their rows.
+    if (versions.isEmpty() || versions.first() < schema)
+        exec(QStringLiteral("DROP TABLE IF EXISTS items; DROP TABLE IF EXISTS items_fts;"));
+    exec(QString::fromUtf8(schemaScript));
+    const QStringList columns =
+        query<QString>(QStringLiteral("PRAGMA table_info(items)"), {}, [](const Row &row) { return row.text(1); });
+    if (!columns.contains(QStringLiteral("files")))
+        exec(QStringLiteral("ALTER TABLE items ADD COLUMN files TEXT NOT NULL DEFAULT ''"));
+}
+
+QString Index::cipherVersion() const
+{
+    const QStringList versions =
+        query<QString>(QStringLiteral("PRAGMA cipher_version"), {}, [](const Row &row) { return row.text(0); });
+    return versions.isEmpty() ? QString() : versions.first();
+}
+
+bool Index::isPlain(const QString &path)
+{
+    static const char header[16] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(16);
+    return start.size() == 16 && std::memcmp(start.constData(), header, 16) == 0;
+}
+
+QString Index::hex(const QByteArray &data)
+{
+    return QString::fromLatin1(data.toHex());
+}
+
+// The encrypted copy
+
+void Index::encryptInto(const QString &plain, const QString &partial, const QByteArray &key)
+{
+    QList<qint64> counts;
+    {
+        Index source(plain, std::nullopt);
+        for (const QString &name : tables())
+            counts.append(source.rowCount(QStringLiteral("SELECT count(*) FROM ") + name));
+        QString quoted = partial;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        createPrivateFile(partial);
+        source.exec(QStringLiteral("ATTACH DATABASE '") + quoted + QStringLiteral("' AS enc KEY ") + keyLiteral(key) +
+                    QStringLiteral(";\nSELECT sqlcipher_export('enc');\nPRAGMA enc.user_version=") +
+                    QString::number(schema) + QStringLiteral(";\nDETACH DATABASE enc;"));
+    }
+    Index copy(partial, key);
+    for (qsizetype i = 0; i < tables().size(); ++i) {
+        const QString &name = tables().at(i);
+        if (copy.rowCount(QStringLiteral("SELECT count(*) FROM ") + name) != counts.at(i))
+            throw IndexError(QStringLiteral("moving ") + name + QStringLiteral(" lost rows"));
+    }
+    copy.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+void Index::encrypt(const QString &plain, const QString &into, const QByteArray &key)
+{
+    const QString partial = into + QStringLiteral(".partial");
+    for (const QString &suffix : companions)
+        removeQuietly(partial + suffix);
+    encryptInto(plain, partial, key);
+    if (isPlain(partial))
+        throw IndexError(QStringLiteral("the moved index is not encrypted"));
+    removeQuietly(partial + QStringLiteral("-wal"));
+    removeQuietly(partial + QStringLiteral("-shm"));
+    // An old log left beside the target would be replayed onto the new file, so the target goes
+    // with both its companions, or the move does not happen.
+    for (const QString &suffix : companions)
+        std::filesystem::remove(fsPath(into + suffix));
+    std::filesystem::rename(fsPath(partial), fsPath(into));
+    for (const QString &suffix : companions)
+        removeQuietly(plain + suffix);
+}
+
+// Statements
+
+QString Index::errorMessage() const
+{
+    return QString::fromUtf8(sqlite3_errmsg(db.get()));
+}
+
+void Index::exec(const QString &sql) const
+{
+    locked([&] { execUnlocked(sql); });
+}
+
+void Index::execUnlocked(const QString &sql) const
+{
+    char *message = nullptr;
+    const int result = sqlite3_exec(db.get(), sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (result == SQLITE_OK)
+        return;
+    const QString text = message ? QString::fromUtf8(message) : QStringLiteral("exec failed");
+    sqlite3_free(message);
+    throw IndexError(text);
+}
+
+void Index::rollbackUnlocked() const
+{
+    sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Index::Statement Index::prepare(const QString &sql) const
+{
+    sqlite3_stmt *statement = nullptr;
+    const int result = sqlite3_prepare_v2(db.get(), sql.toUtf8().constData(), -1, &statement, nullptr);
+    Statement prepared(statement);
+    if (result != SQLITE_OK || !prepared)
+        throw IndexError(errorMessage());
+    return prepared;
+}
+
+void Index::bind(const Statement &statement, const Values &values)
+{
+    sqlite3_stmt *handle = statement.get();
+    sqlite3_reset(handle);
+    sqlite3_clear_bindings(handle);
+    int parameter = 1;
+    for (const Value &value : values) {
+        if (const auto *text = std::get_if<QString>(&value)) {
+            const QByteArray utf8 = text->toUtf8();
+            sqlite3_bind_text(handle, parameter, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else if (const auto *integer = std::get_if<qint64>(&value)) {
+            sqlite3_bind_int64(handle, parameter, *integer);
+        } else if (const auto *real = std::get_if<double>(&value)) {
+            sqlite3_bind_double(handle, parameter, *real);
+        } else if (const auto *flag = std::get_if<bool>(&value)) {
+            sqlite3_bind_int(handle, parameter, *flag ? 1 : 0);
+        } else {
+            sqlite3_bind_null(handle, parameter);
+        }
+        ++parameter;
+    }
+}
+
+bool Index::step(const Statement &statement) const
+{
+    const int result = sqlite3_step(statement.get());
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
+    throw IndexError(errorMessage());
+}
+
+void Index::writeUnlocked(const QString &sql, const Values &values) const
+{
+    const Statement statement = prepare(sql);
+    bind(statement, values);
+    step(statement);
+}
+
+void Index::write(const QString &sql, const Values &values) const
+{
+    locked([&] { writeUnlocked(sql, values); });
+}
+
+void Index::queryUnlocked(const QString &sql, const Values &values, const RowReader &reader) const
+{
+    Statement statement;
+    try {
+        statement = prepare(sql);
+    } catch (const IndexError &) {
+        return;
+    }
+    bind(statement, values);
+    const Row row(statement.get());
+    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+        reader(row);
+}
+
+qint64 Index::rowCount(const QString &sql) const
+{
+    const QList<qint64> counts = query<qint64>(sql, {}, [](const Row &row) { return row.integer(0); });
+    return counts.isEmpty() ? -1 : counts.first();
+}
+
+// Items as rows
+
+namespace {
+
+Index::Value optionalText(const std::optional<QString> &text)
+{
+    return text ? Index::Value(*text) : Index::Value();
+}
+
+Index::Value optionalDate(const std::optional<Date> &date)
+{
+    return date ? Index::Value(date->since1970()) : Index::Value();
+}
+
+} // namespace
+
+Index::Values Index::values(const Item &item)
+{
+    return {
+        item.id,
+        rawValue(item.source),
+        item.title,
+        item.snippet,
+        item.container,
+        optionalText(item.colorHex),
+        optionalDate(item.start),
+        optionalDate(item.end),
+        item.allDay,
+        optionalDate(item.due),
+        item.dueIsDateOnly,
+        item.done,
+        item.handles.join(QLatin1Char(' ')),
+        optionalText(item.url),
+        optionalDate(item.modified),
+        item.body,
+        item.kind,
+        item.unread,
+        Attached::stored(item.files),
+    };
+}
+
+Item Index::readItem(const Row &row)
+{
+    Item item;
+    item.id = row.text(0);
+    item.source = SourceInfo::fromRaw(row.text(1)).value_or(Source::calendar);
+    item.title = row.text(2);
+    item.snippet = row.text(3);
+    item.container = row.text(4);
+    item.colorHex = row.optionalText(5);
+    item.start = row.optionalDate(6);
+    item.end = row.optionalDate(7);
+    item.allDay = row.integer(8) != 0;
+    item.due = row.optionalDate(9);
+    item.dueIsDateOnly = row.integer(10) != 0;
+    item.done = row.integer(11) != 0;
+    item.handles = row.text(12).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    item.url = row.optionalText(13);
+    item.modified = row.optionalDate(14);
+    item.body = row.text(15);
+    item.kind = row.text(16);
+    item.unread = row.integer(17) != 0;
+    item.files = Attached::stored(row.text(18));
+    return item;
+}
+
+QList<Item> Index::selectItems(const QString &tail, const Values &values) const
+{
+    return query<Item>(QStringLiteral("SELECT ") + itemColumns() + QStringLiteral(" FROM items WHERE ") + tail, values,
+                       readItem);
+}
+
+QList<Item> Index::items(Where where, const Values &values) const
+{
+    return selectItems(QString::fromUtf8(where.text()), values);
+}

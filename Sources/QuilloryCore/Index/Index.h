@@ -1,0 +1,318 @@
+#pragma once
+
+#include "Agent/AgentAction.h"
+#include "Date.h"
+#include "Index/IndexError.h"
+#include "Index/Member.h"
+#include "Index/Project.h"
+#include "Model/Item.h"
+#include "Model/Source.h"
+#include "Plans/Plan.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The encrypted index: one SQLCipher file holding the items read from the user's apps (with a
+// full-text copy for search), the connected sources, private marks, dismissals, projects and
+// their members, plans, the agent log and preferences.
+//
+// One object serves the whole process from any thread. It owns one connection, and one mutex
+// owns the connection: every public operation takes the mutex once and runs all its statements
+// under it, so operations never interleave. The statement helpers named ...Unlocked, prepare,
+// bind and step run only under the mutex, from work that already holds it; the locked helpers
+// (exec, query, write, rowCount, transaction, locked) take it and so are never called from there.
+//
+// The operations live in one file per concern: Index.cpp (connection, schema, statements,
+// rows), IndexItems.cpp (item writes and connector rows), IndexQueries.cpp (queries, search),
+// IndexMarks.cpp (private marks, dismissals), IndexProjects.cpp (projects and members),
+// IndexPlans.cpp (plans, agent log, preferences).
+class Index {
+public:
+    // A value bound to a statement parameter: absent (NULL), text, integer, double or yes/no.
+    using Value = std::variant<std::monostate, QString, qint64, double, bool>;
+    using Values = QList<Value>;
+
+    // A WHERE tail (conditions, ORDER BY, LIMIT) for items(). It can only be made from a string
+    // literal, so the tail is always our own text and outside text reaches the query only as a
+    // bound value.
+    class Where {
+    public:
+        template <std::size_t N>
+        consteval Where(const char (&text)[N]) : sql(text)
+        {
+        }
+        const char *text() const { return sql; }
+
+    private:
+        const char *sql;
+    };
+
+    // One selected row, handed to a row reader. Columns count from 0.
+    class Row {
+    public:
+        explicit Row(sqlite3_stmt *statement) : statement(statement) {}
+        bool isNull(int column) const;
+        // NULL reads as "".
+        QString text(int column) const;
+        qint64 integer(int column) const;
+        double real(int column) const;
+        // Absent when NULL.
+        std::optional<QString> optionalText(int column) const;
+        std::optional<Date> optionalDate(int column) const;
+
+    private:
+        sqlite3_stmt *statement;
+    };
+
+    // The schema version written into the file at every open.
+    static constexpr int schema = 2;
+    // Every table of the schema, in the order an encrypted copy is verified.
+    static const QStringList &tables();
+    // The placeholders of the 19-column item insert.
+    static const QString &itemSlots();
+    // The 19 item columns, in the order every item insert and select uses.
+    static const QString &itemColumns();
+
+    // Opens the file, creating it and its folder when missing, and brings its schema up to date.
+    // With a key (exactly 32 bytes, used raw) the file is encrypted; without one it is a plain
+    // SQLite file. Throws IndexError, or std::filesystem::filesystem_error when the folder
+    // cannot be made.
+    Index(const QString &path, const std::optional<QByteArray> &key);
+    ~Index();
+    Index(const Index &) = delete;
+    Index &operator=(const Index &) = delete;
+
+    const QString &path() const { return filePath; }
+    // The encryption library's version on this connection; "" when encryption is not in use.
+    QString cipherVersion() const;
+
+    // Whether the file is an unencrypted SQLite database.
+    static bool isPlain(const QString &path);
+    // Copies the plain index at `plain` into an encrypted file at `into` under `key`, verifies
+    // the copy table by table, puts it in place and removes the plain file. On failure the plain
+    // file stays. Throws IndexError or std::filesystem::filesystem_error.
+    static void encrypt(const QString &plain, const QString &into, const QByteArray &key);
+    // Every byte as two lower-case hexadecimal digits.
+    static QString hex(const QByteArray &data);
+
+    // The items selected by a WHERE tail with its bound values; empty when the statement fails.
+    QList<Item> items(Where where, const Values &values) const;
+
+    // Item writes. The four transactional writers run in one BEGIN IMMEDIATE transaction and
+    // roll back before they throw, leaving the index as it was.
+
+    // Replaces everything stored for a source with `items` and stamps its import time.
+    void replace(Source source, const QList<Item> &items);
+    void upsert(const Item &item);
+    // Applies changes received from another device: removes `removing`, writes `items` and
+    // stamps each source of `touching` with `at`.
+    void merge(const QList<Item> &items, const QStringList &removing, const QSet<Source> &touching, Date at);
+    // Removes a source's items and marks it disconnected.
+    void disconnect(Source source);
+    // Removes one item; failures are dropped.
+    void remove(const QString &id);
+    void setEnabled(Source source, bool enabled);
+
+    QSet<Source> enabledSources() const;
+    std::optional<Date> importedAt(Source source) const;
+    int count(Source source) const;
+    // A source's items by title.
+    QList<Item> all(Source source) const;
+
+    // Queries. None throws: a failing statement reads as an empty result.
+
+    // Calendar items overlapping [from, to): all-day first, then by start, then title.
+    QList<Item> events(Date from, Date to) const;
+    QList<Item> openReminders(Date dueBefore) const;
+    int openRemindersWithoutDate() const;
+    // Items matching the text, best first, at most `limit`.
+    QList<Item> search(const QString &text, int limit) const;
+    // search() followed by the calendar events of the people it found.
+    QList<Item> searchWithGuests(const QString &text, int limit) const;
+    // Contact cards holding any of the handles.
+    QList<Item> contacts(const QStringList &matching) const;
+    // Items of `in` holding any of the handles, by title.
+    QList<Item> itemsSharing(const QStringList &handles, Source in) const;
+    // Items of every source but `excluding` holding any of the handles, newest first.
+    QList<Item> itemsFor(const QStringList &handles, Source excluding) const;
+    // The newest items of the sources (optionally of one kind) that carry a time.
+    QList<Item> recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const;
+    // The items of one source and kind, newest first.
+    QList<Item> items(Source source, const QString &kind) const;
+    int unread(Source source) const;
+    std::optional<Item> item(const QString &id) const;
+
+    // A WHERE fragment that narrows rows to those whose handles may hold one of the handle
+    // keys, with its bound values; the exact key comparison is left to the caller.
+    struct Holding {
+        QString fragment;
+        Values values;
+    };
+    static Holding holding(const QSet<QString> &keys);
+
+    // ---- Private marks and dismissals (IndexMarks.cpp) ----
+    // Any id may be marked: an item, a contact card ("contacts:..."), a project. A private card
+    // keeps the handles it had when last seen (the preference "private.handles"), so its people
+    // stay hidden after the card vanishes, and the cards that now hold those handles can take the
+    // mark over.
+    //
+    // The privacy reads throw IndexError when the index cannot be read: a failure must never
+    // pass for "nothing is private".
+
+    QSet<QString> privateIDs() const;
+    // Marks or unmarks; a failure is dropped (read privateIDs to learn what holds).
+    void setPrivate(const QString &id, bool on);
+    // The handles of private people; brings "private.handles" in line with the cards.
+    QSet<QString> privateHandles();
+    // Private card ids with their kept handles (empty for a card never seen).
+    QHash<QString, QStringList> privatePeople() const;
+    // Cards not yet private that hold every handle of a private card gone from the index.
+    QList<Item> cardsTakingOver(const QString &id) const;
+    // Other cards, not private and not taking over, that share a handle with a private card.
+    QList<Item> cardsSharing(const QString &id) const;
+    // Moves a card's mark to the cards taking over and removes it; no, changing nothing, when
+    // the takers differ from `expecting` (what the user was shown), and no when any step fails.
+    bool unmark(const QString &id, const std::optional<QSet<QString>> &expecting);
+    void dismiss(const QStringList &ids);
+    QSet<QString> dismissed() const;
+
+    // ---- Projects, members and turned-down suggestions (IndexProjects.cpp) ----
+    // Reads answer empty on failure; writes drop their errors. deleteProject and addMembers run
+    // in one transaction each, so a failure leaves nothing half done.
+
+    QList<Project> projects() const;
+    // Inserts, or renames and moves an existing project (its creation time stays).
+    void saveProject(const Project &project);
+    // The project with its members, skips and private mark; plans and preferences stay.
+    void deleteProject(const QString &id);
+    // The members that were not there yet, in input order; empty when the addition failed.
+    QList<Member> addMembers(const QList<Member> &members);
+    void removeMembers(const QString &project, const QStringList &items);
+    // In the order they were added.
+    QList<Member> members(const QString &project) const;
+    // Projects without members have no entry.
+    QHash<QString, int> memberCounts() const;
+    QStringList projectIDs(const QString &item) const;
+    void skip(const QString &project, const QString &item);
+    void unskip(const QString &project, const QString &item);
+    QSet<QString> skips(const QString &project) const;
+
+    // ---- Plans, the agent log and preferences (IndexPlans.cpp) ----
+
+    // Stores the plan's JSON form; a plan that cannot be encoded is not written. Finished plans
+    // (done, undone, cancelled) beyond the newest 200 are dropped, never the one just saved.
+    void savePlan(const Plan &plan);
+    // Newest created first; rows that do not decode are skipped.
+    QList<Plan> plans() const;
+    std::optional<Plan> plan(const QString &id) const;
+    // Keeps the newest 500 actions.
+    void logAgent(const AgentAction &action);
+    // Newest first.
+    QList<AgentAction> agentLog(int limit) const;
+    void markUndone(const QString &id);
+    std::optional<QString> pref(const QString &key) const;
+    // No value removes the key.
+    void setPref(const QString &key, const std::optional<QString> &value);
+
+private:
+    struct Closer {
+        void operator()(sqlite3 *db) const;
+    };
+    struct Finalizer {
+        void operator()(sqlite3_stmt *statement) const;
+    };
+    // A prepared statement, finalized when it goes out of scope.
+    using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+    using RowReader = std::function<void(const Row &)>;
+
+    // Runs work under the connection's mutex.
+    template <class Work>
+    auto locked(Work &&work) const
+    {
+        std::lock_guard hold(mutex);
+        return work();
+    }
+    // Runs work as one write transaction under the mutex: BEGIN IMMEDIATE, then COMMIT, or
+    // ROLLBACK and the first error passed on.
+    template <class Work>
+    void transaction(Work &&work) const
+    {
+        std::lock_guard hold(mutex);
+        execUnlocked(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            work();
+            execUnlocked(QStringLiteral("COMMIT"));
+        } catch (...) {
+            rollbackUnlocked();
+            throw;
+        }
+    }
+
+    // SQL text of one or more statements; throws IndexError.
+    void exec(const QString &sql) const;
+    void execUnlocked(const QString &sql) const;
+    void rollbackUnlocked() const;
+    // Compiles one statement; throws IndexError.
+    Statement prepare(const QString &sql) const;
+    // Resets the statement, clears its bindings and binds the values from parameter 1.
+    static void bind(const Statement &statement, const Values &values);
+    // Steps once: yes when a row is ready, no when done; throws IndexError on an error.
+    bool step(const Statement &statement) const;
+    // One write statement: prepare, bind, step once; throws IndexError.
+    void writeUnlocked(const QString &sql, const Values &values) const;
+    void write(const QString &sql, const Values &values) const;
+    // Every row of a select; a statement that fails to prepare gives no rows and one that fails
+    // while stepping gives the rows read before.
+    void queryUnlocked(const QString &sql, const Values &values, const RowReader &reader) const;
+    template <class T, class Reader>
+    QList<T> query(const QString &sql, const Values &values, Reader reader) const
+    {
+        QList<T> rows;
+        locked([&] { queryUnlocked(sql, values, [&](const Row &row) { rows.append(reader(row)); }); });
+        return rows;
+    }
+    // The first column of the first row; -1 when there is no row.
+    qint64 rowCount(const QString &sql) const;
+    // The connection's current error message.
+    QString errorMessage() const;
+
+    // The 19 values of an item row, and an item read back from a selected row.
+    static Values values(const Item &item);
+    static Item readItem(const Row &row);
+    // The item select with a tail built in our code from constant pieces.
+    QList<Item> selectItems(const QString &tail, const Values &values) const;
+
+    // ---- Private marks (IndexMarks.cpp) ----
+    struct KeptHandles {
+        // The handles of the private cards now: a card's own when it is in the index, else
+        // what was stored for it.
+        QHash<QString, QStringList> kept;
+        // "private.handles" as stored.
+        QHash<QString, QStringList> stored;
+    };
+    // Throws IndexError when the marks or the stored handles cannot be read.
+    KeptHandles keptPrivateHandles() const;
+    // The first column of every row as text; throws IndexError on any failure.
+    QStringList strictTexts(const QString &sql, const Values &values) const;
+
+    void migrate();
+    static void encryptInto(const QString &plain, const QString &partial, const QByteArray &key);
+
+    QString filePath;
+    std::unique_ptr<sqlite3, Closer> db;
+    mutable std::mutex mutex;
+};

@@ -1,0 +1,142 @@
+#include "Index/IndexOpener.h"
+
+#include "CloudSync/CloudHold.h"
+#include "Index/IndexKey.h"
+#include "SecureRandom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(indexLog, "com.pemvar.quillory.index")
+
+namespace {
+
+const QStringList companions = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+void removeWithCompanions(const QString &path)
+{
+    for (const QString &suffix : companions)
+        QFile::remove(path + suffix);
+}
+
+bool exists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// A rename that never replaces what is already at `to`.
+bool moveNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the flag: a hard link fails on an existing target too.
+    return ::link(source.constData(), target.constData()) == 0 && ::unlink(source.constData()) == 0;
+}
+
+// Moves an index whose key is lost, with its companions, to "<name>.lost-<time>" beside it, so
+// that nothing is destroyed; answers the new name. The companions go first: a write-ahead log
+// left behind would be replayed into the new index.
+QString moveAside(const QString &folder, const QString &name)
+{
+    const QString stamp = Date::now().toDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString lost;
+    for (int attempt = 1;; ++attempt) {
+        lost = name + QStringLiteral(".lost-") + stamp + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString());
+        const QString base = folder + u'/' + lost;
+        if (!exists(base) && !exists(base + QStringLiteral("-wal")) && !exists(base + QStringLiteral("-shm")))
+            break;
+    }
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
+        const QString from = folder + u'/' + name + suffix;
+        if (!exists(from) || moveNoReplace(from, folder + u'/' + lost + suffix))
+            continue;
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (!suffix.isEmpty() && QFile::remove(from))
+            continue;
+        throw IndexError(QStringLiteral("the index without its key can't be moved aside: ") + reason);
+    }
+    return lost;
+}
+
+} // namespace
+
+const QLoggingCategory &IndexOpener::log()
+{
+    return indexLog();
+}
+
+IndexOpener::Opened IndexOpener::open(const QString &folder, bool demo)
+{
+    return open(folder, demo, [](const QString &cloud) { CloudHold::begin(cloud); });
+}
+
+IndexOpener::Opened IndexOpener::open(const QString &folder, bool demo, const HoldStarter &beginHold)
+{
+    const QDir dir(folder);
+    if (demo) {
+        removeWithCompanions(dir.filePath(QStringLiteral("demo.db")));
+        removeWithCompanions(dir.filePath(QStringLiteral("demo.sqlite")));
+        QByteArray key(IndexKey::length, '\0');
+        // The demo index must be unreadable once the process ends, so never a known key.
+        if (SecureRandom::fill(key) != 0)
+            QRandomGenerator::system()->generate(key.begin(), key.end());
+        return {checked(std::make_unique<Index>(dir.filePath(QStringLiteral("demo.db")), key)), std::nullopt};
+    }
+
+    const QString encrypted = dir.filePath(QStringLiteral("index.db"));
+    const QString plain = dir.filePath(QStringLiteral("index.sqlite"));
+    const QString cloud = dir.filePath(QStringLiteral("cloud"));
+    std::optional<QString> notice;
+
+    std::optional<QByteArray> key = IndexKey::read();
+    if (!key) {
+        if (exists(encrypted)) {
+            // Only a keyring that definitely has no key gets here; the file can never be read
+            // again, but it is kept aside rather than destroyed.
+            beginHold(cloud);
+            const QString lost = moveAside(folder, QStringLiteral("index.db"));
+            qCCritical(indexLog).noquote() << "index key missing; encrypted index moved aside to" << lost;
+            notice = lostKeyNotice;
+        }
+        key = IndexKey::make();
+        qCInfo(indexLog) << "index key made";
+    }
+
+    if (exists(plain)) {
+        if (exists(encrypted)) {
+            removeWithCompanions(plain);
+        } else if (Index::isPlain(plain)) {
+            Index::encrypt(plain, encrypted, *key);
+            qCInfo(indexLog) << "plain index moved into the encrypted file";
+        }
+    }
+
+    if (!exists(encrypted))
+        beginHold(cloud);
+
+    std::unique_ptr<Index> index = checked(std::make_unique<Index>(encrypted, *key));
+    qCInfo(indexLog).noquote() << "index open, encrypted with SQLCipher" << index->cipherVersion();
+    return {std::move(index), notice};
+}
+
+std::unique_ptr<Index> IndexOpener::checked(std::unique_ptr<Index> index)
+{
+    if (index->cipherVersion().isEmpty())
+        throw IndexError(QStringLiteral("SQLCipher is not in use"));
+    if (Index::isPlain(index->path()))
+        throw IndexError(QStringLiteral("the index is not encrypted"));
+    return index;
+}

@@ -1,0 +1,239 @@
+#include "Index/Index.h"
+#include "Model/Handles.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace {
+
+qint64 firstCount(const QList<qint64> &counts)
+{
+    return counts.isEmpty() ? 0 : counts.first();
+}
+
+// "?,?,?" for n values.
+QString marks(qsizetype n)
+{
+    QString text;
+    for (qsizetype i = 0; i < n; ++i)
+        text += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    return text;
+}
+
+// The full-text query for outside text: every run of letters and digits becomes one quoted
+// prefix term, so nothing in the text can act as full-text syntax. Empty when there is no word.
+QString matchText(const QString &text)
+{
+    QStringList terms;
+    QString word;
+    auto finish = [&] {
+        if (!word.isEmpty())
+            terms.append(QLatin1Char('"') + word + QStringLiteral("\"*"));
+        word.clear();
+    };
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isLetterOrNumber(c))
+            word += QString::fromUcs4(&c, 1);
+        else
+            finish();
+    }
+    finish();
+    return terms.join(QLatin1Char(' '));
+}
+
+// A LIKE operand that matches the text literally (with ESCAPE '\').
+QString likeEscaped(QString text)
+{
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return text;
+}
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 127; });
+}
+
+bool sharesKey(const Item &item, const QSet<QString> &keys)
+{
+    return Handles::keys(item.handles).intersects(keys);
+}
+
+} // namespace
+
+QList<Item> Index::events(Date from, Date to) const
+{
+    return items("source='calendar' AND start_at < ? AND COALESCE(end_at,start_at) > ? "
+                 "ORDER BY all_day DESC, start_at, title",
+                 {to.since1970(), from.since1970()});
+}
+
+QList<Item> Index::openReminders(Date dueBefore) const
+{
+    return items("source='reminders' AND done=0 AND due_at IS NOT NULL AND due_at < ? ORDER BY due_at, title",
+                 {dueBefore.since1970()});
+}
+
+int Index::openRemindersWithoutDate() const
+{
+    return int(firstCount(
+        query<qint64>(QStringLiteral("SELECT COUNT(*) FROM items WHERE source='reminders' AND done=0 AND due_at IS NULL"),
+                      {}, [](const Row &row) { return row.integer(0); })));
+}
+
+QList<Item> Index::items(Source source, const QString &kind) const
+{
+    return items("source=? AND kind=? ORDER BY COALESCE(modified_at, start_at) DESC, title", {rawValue(source), kind});
+}
+
+int Index::unread(Source source) const
+{
+    return int(firstCount(query<qint64>(QStringLiteral("SELECT COUNT(*) FROM items WHERE source=? AND unread=1"),
+                                        {rawValue(source)}, [](const Row &row) { return row.integer(0); })));
+}
+
+std::optional<Item> Index::item(const QString &id) const
+{
+    const QList<Item> found = items("id=?", {id});
+    return found.isEmpty() ? std::nullopt : std::optional<Item>(found.first());
+}
+
+QList<Item> Index::recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const
+{
+    if (sources.isEmpty())
+        return {};
+    QString tail = QStringLiteral("source IN (") + marks(sources.size()) +
+                   QStringLiteral(") AND COALESCE(modified_at, start_at, due_at) IS NOT NULL");
+    Values values;
+    for (Source source : sources)
+        values.append(rawValue(source));
+    if (kind) {
+        tail += QStringLiteral(" AND kind=?");
+        values.append(*kind);
+    }
+    tail += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC LIMIT ?");
+    values.append(qint64(limit));
+    return selectItems(tail, values);
+}
+
+// People
+
+Index::Holding Index::holding(const QSet<QString> &keys)
+{
+    QStringList sorted(keys.begin(), keys.end());
+    sorted.sort();
+    Holding holding;
+    QStringList conditions;
+    for (const QString &key : sorted) {
+        conditions.append(QStringLiteral("(' ' || handles || ' ') LIKE ? ESCAPE '\\'"));
+        // Stored handles are joined with single spaces. An address must be a whole handle; a
+        // number may end a longer one, as a number with its country prefix ends with its last
+        // ten digits.
+        const QString escaped = likeEscaped(key);
+        holding.values.append(key.contains(QLatin1Char('@')) ? QStringLiteral("% ") + escaped + QStringLiteral(" %")
+                                                             : QStringLiteral("%") + escaped + QStringLiteral(" %"));
+    }
+    holding.fragment = conditions.join(QStringLiteral(" OR "));
+    return holding;
+}
+
+QList<Item> Index::itemsSharing(const QStringList &handles, Source in) const
+{
+    const QSet<QString> keys = Handles::keys(handles);
+    if (keys.isEmpty())
+        return {};
+    const Holding filter = holding(keys);
+    QList<Item> found = selectItems(QStringLiteral("source=? AND (") + filter.fragment + QStringLiteral(") ORDER BY title"),
+                                    Values{rawValue(in)} + filter.values);
+    found.removeIf([&](const Item &item) { return !sharesKey(item, keys); });
+    return found;
+}
+
+QList<Item> Index::itemsFor(const QStringList &handles, Source excluding) const
+{
+    const QSet<QString> keys = Handles::keys(handles);
+    if (keys.isEmpty())
+        return {};
+    const Holding filter = holding(keys);
+    QList<Item> found = selectItems(QStringLiteral("source<>? AND (") + filter.fragment +
+                                        QStringLiteral(") ORDER BY COALESCE(modified_at, start_at, due_at) DESC"),
+                                    Values{rawValue(excluding)} + filter.values);
+    found.removeIf([&](const Item &item) { return !sharesKey(item, keys); });
+    return found;
+}
+
+QList<Item> Index::contacts(const QStringList &matching) const
+{
+    return itemsSharing(matching, Source::contacts);
+}
+
+// Search
+
+QList<Item> Index::search(const QString &text, int limit) const
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+
+    // Full text: ids in relevance order, best first, then their rows in that order.
+    auto fullText = [&]() -> std::optional<QList<Item>> {
+        const QString match = matchText(trimmed);
+        if (match.isEmpty())
+            return std::nullopt;
+        const QStringList ids =
+            query<QString>(QStringLiteral("SELECT id FROM items_fts WHERE items_fts MATCH ? ORDER BY rank LIMIT ?"),
+                           {match, qint64(limit)}, [](const Row &row) { return row.text(0); });
+        if (ids.isEmpty())
+            return std::nullopt;
+        QHash<QString, qsizetype> position;
+        Values values;
+        for (const QString &id : ids) {
+            // An id given twice to one import ranks by its better row.
+            if (!position.contains(id)) {
+                position.insert(id, position.size());
+                values.append(id);
+            }
+        }
+        QList<Item> found = selectItems(QStringLiteral("id IN (") + marks(values.size()) + QStringLiteral(")"), values);
+        std::stable_sort(found.begin(), found.end(),
+                         [&](const Item &a, const Item &b) { return position.value(a.id) < position.value(b.id); });
+        return found;
+    };
+
+    const bool ascii = isAscii(trimmed);
+    if (ascii && trimmed.size() > 1) {
+        if (std::optional<QList<Item>> found = fullText())
+            return *found;
+    }
+    const QString pattern = QStringLiteral("%") + likeEscaped(trimmed) + QStringLiteral("%");
+    QList<Item> found = items("(title LIKE ? ESCAPE '\\' OR snippet LIKE ? ESCAPE '\\' OR container LIKE ? ESCAPE '\\' "
+                              "OR body LIKE ? ESCAPE '\\') ORDER BY title LIMIT ?",
+                              {pattern, pattern, pattern, pattern, qint64(limit)});
+    // The substring scan keeps accents significant; when it finds nothing for accented text, the
+    // full-text table, which folds them, gets one try, so "café" still finds "cafe".
+    if (found.isEmpty() && !ascii && Text::length(trimmed) > 1) {
+        if (std::optional<QList<Item>> folded = fullText())
+            return *folded;
+    }
+    return found;
+}
+
+QList<Item> Index::searchWithGuests(const QString &text, int limit) const
+{
+    QList<Item> found = search(text, limit);
+    QStringList handles;
+    QSet<QString> seen;
+    for (const Item &item : found) {
+        seen.insert(item.id);
+        if (item.source == Source::contacts)
+            handles += item.handles;
+    }
+    for (const Item &event : itemsSharing(handles, Source::calendar)) {
+        if (!seen.contains(event.id)) {
+            seen.insert(event.id);
+            found.append(event);
+        }
+    }
+    return found;
+}

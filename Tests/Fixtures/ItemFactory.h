@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Model/Item.h"
+
+#include <QString>
+
+// Sample items for tests.
+namespace ItemFactory {
+
+// An item with the id "<source key>:<key>", the title and the body; every other field empty.
+Item item(Source source, const QString &key, const QString &title = QString(), const QString &body = QString());
+
+// An item with every field set to a distinct value, dates with fractions, two handles and two
+// attached files, so a round trip through any stored form shows a field that is lost.
+Item full(Source source, const QString &key);
+
+} // namespace ItemFactory

@@ -1,0 +1,246 @@
+#include "Index/Index.h"
+
+#include "Clock.h"
+#include "Fixtures/RawDatabase.h"
+#include "IndexTesting.h"
+#include "Plans/Plans.h"
+
+#include <gtest/gtest.h>
+
+using IndexTesting::freshPath;
+using IndexTesting::key;
+
+namespace {
+
+Member member(const QString &project, const QString &item, double added = 10,
+              std::optional<QString> url = std::nullopt)
+{
+    return Member{project, item, QStringLiteral("notes"), QStringLiteral("Title ") + item, url, Date{added},
+                  QStringLiteral("You")};
+}
+
+QStringList itemsOf(const QList<Member> &members)
+{
+    QStringList out;
+    for (const Member &m : members)
+        out.append(m.item);
+    return out;
+}
+
+Plan plan(int n, PlanState state = PlanState::done)
+{
+    Plan made = Plan::make(QStringLiteral("plan:%1").arg(n), QStringLiteral("Plan %1").arg(n), "You",
+                           Date{1000.0 + n}, {});
+    made.state = state;
+    return made;
+}
+
+QStringList planIDs(const QList<Plan> &plans)
+{
+    QStringList out;
+    for (const Plan &p : plans)
+        out.append(p.id);
+    return out;
+}
+
+} // namespace
+
+TEST(IndexProjectsTest, SavesAndOrdersProjects)
+{
+    Index index(freshPath(), key());
+    index.saveProject({"project:B", "Beta", Date{200.5}, 1});
+    index.saveProject({"project:A", "Alpha", Date{100.25}, 1});
+    index.saveProject({"project:C", "Gamma", Date{50}, 0});
+    // Saving again renames and moves, but keeps the first creation time.
+    index.saveProject({"project:C", "Gamma 2", Date{999}, 2});
+    index.saveProject({"project:D", "Wide", Date{1}, qint64(1) << 40});
+
+    const QList<Project> projects = index.projects();
+    ASSERT_EQ(projects.size(), 4);
+    EXPECT_EQ(projects[0], (Project{"project:A", "Alpha", Date{100.25}, 1}));
+    EXPECT_EQ(projects[1].id, "project:B");
+    EXPECT_EQ(projects[2], (Project{"project:C", "Gamma 2", Date{50}, 2}));
+    // Ordered by what was stored, read back in 32 bits.
+    EXPECT_EQ(projects[3], (Project{"project:D", "Wide", Date{1}, 0}));
+}
+
+TEST(IndexProjectsTest, AddsMembersAndClearsTheirSkips)
+{
+    Index index(freshPath(), key());
+    EXPECT_TRUE(index.addMembers({}).isEmpty());
+
+    const Member first = member("project:P", "notes:1", 10, "https://example.com/a");
+    index.addMembers({first});
+    for (const char *item : {"notes:1", "notes:2", "notes:3", "notes:9"})
+        index.skip("project:P", item);
+    const Member again{"project:P", "notes:1", "notes", "Other title", std::nullopt, Date{99}, "Agent"};
+
+    const QList<Member> added = index.addMembers({member("project:P", "notes:2", 11), again,
+                                                  member("project:P", "notes:3", 11), member("project:Q", "notes:1", 5)});
+    EXPECT_EQ(itemsOf(added), (QStringList{"notes:2", "notes:3", "notes:1"}));
+    EXPECT_EQ(added[2].project, "project:Q");
+    EXPECT_EQ(index.skips("project:P"), QSet<QString>{"notes:9"});
+
+    const QList<Member> members = index.members("project:P");
+    EXPECT_EQ(itemsOf(members), (QStringList{"notes:1", "notes:2", "notes:3"}));
+    EXPECT_EQ(members[0], first);
+    EXPECT_EQ(members[1].url, std::nullopt);
+    EXPECT_EQ(index.memberCounts(), (QHash<QString, int>{{"project:P", 3}, {"project:Q", 1}}));
+    const QStringList projects = index.projectIDs("notes:1");
+    EXPECT_EQ(QSet<QString>(projects.cbegin(), projects.cend()), (QSet<QString>{"project:P", "project:Q"}));
+    EXPECT_TRUE(index.members("project:none").isEmpty());
+
+    index.removeMembers("project:P", {"notes:1", "notes:missing", "notes:3"});
+    EXPECT_EQ(itemsOf(index.members("project:P")), QStringList{"notes:2"});
+    index.unskip("project:P", "notes:9");
+    EXPECT_TRUE(index.skips("project:P").isEmpty());
+}
+
+TEST(IndexProjectsTest, AFailedAdditionLeavesNothingBehind)
+{
+    const QString path = freshPath();
+    Index index(path, key());
+    {
+        RawDatabase raw(path, key());
+        raw.exec("DROP TABLE project_skips");
+    }
+    EXPECT_TRUE(index.addMembers({member("project:P", "notes:1"), member("project:P", "notes:2")}).isEmpty());
+    EXPECT_TRUE(index.members("project:P").isEmpty());
+}
+
+TEST(IndexProjectsTest, DeletesAProjectWholeOrNotAtAll)
+{
+    const QString path = freshPath();
+    Index index(path, key());
+    const auto fill = [&](const QString &id) {
+        index.saveProject({id, "Trip", Date{1}, 0});
+        index.addMembers({member(id, "notes:1"), member(id, "notes:2")});
+        index.skip(id, "notes:3");
+        index.setPrivate(id, true);
+        index.setPref("mirror." + id, "on");
+    };
+    fill("project:P");
+    fill("project:Q");
+    index.savePlan(plan(1));
+
+    index.deleteProject("project:P");
+    EXPECT_EQ(index.projects().size(), 1);
+    EXPECT_TRUE(index.members("project:P").isEmpty());
+    EXPECT_TRUE(index.skips("project:P").isEmpty());
+    EXPECT_EQ(index.privateIDs(), QSet<QString>{"project:Q"});
+    EXPECT_EQ(index.pref("mirror.project:P"), "on");
+    EXPECT_EQ(index.plans().size(), 1);
+
+    {
+        RawDatabase raw(path, key());
+        raw.exec("DROP TABLE private");
+    }
+    index.deleteProject("project:Q");
+    EXPECT_EQ(index.projects().size(), 1);
+    EXPECT_EQ(index.members("project:Q").size(), 2);
+    EXPECT_EQ(index.skips("project:Q"), QSet<QString>{"notes:3"});
+}
+
+TEST(IndexProjectsTest, StoresPlansNewestFirst)
+{
+    Index index(freshPath(), key());
+    Plan first = plan(1, PlanState::draft);
+    first.steps = {PlanStep::make(PlanOp::moveToFolder, "notes:a/b", {}, Source::notes, "Trip “1”",
+                                  "Notes ▸ Inbox", "Move", "Trips")};
+    index.savePlan(first);
+    index.savePlan(plan(2));
+    EXPECT_EQ(planIDs(index.plans()), (QStringList{"plan:2", "plan:1"}));
+    EXPECT_EQ(index.plan("plan:1"), first);
+    EXPECT_EQ(index.plan("plan:none"), std::nullopt);
+
+    first.state = PlanState::running;
+    first.ran = Date{5000};
+    index.savePlan(first);
+    EXPECT_EQ(index.plan("plan:1"), first);
+    EXPECT_EQ(index.plans().size(), 2);
+
+    // A plan that cannot be written leaves the stored one alone.
+    Plan broken = first;
+    broken.title = QString(QChar(0xDC00));
+    index.savePlan(broken);
+    EXPECT_EQ(index.plan("plan:1"), first);
+    broken.id = "plan:broken";
+    index.savePlan(broken);
+    EXPECT_EQ(index.plans().size(), 2);
+}
+
+TEST(IndexProjectsTest, KeepsTheNewestTwoHundredFinishedPlansAndEveryLiveOne)
+{
+    const QString path = freshPath();
+    Index index(path, key());
+    const QList<PlanState> live = {PlanState::draft, PlanState::running, PlanState::stopped};
+    for (int n = 0; n < 3; ++n)
+        index.savePlan(plan(n, live[n]));
+    for (int n = 3; n < 204; ++n)
+        index.savePlan(plan(n, n % 2 ? PlanState::done : PlanState::cancelled));
+
+    const QStringList kept = planIDs(index.plans());
+    EXPECT_EQ(kept.size(), 203);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_TRUE(kept.contains(QStringLiteral("plan:%1").arg(n))) << n;
+    EXPECT_FALSE(kept.contains("plan:3"));
+    EXPECT_TRUE(kept.contains("plan:4"));
+
+    // The plan just saved stays even when it is old and finished.
+    index.savePlan(plan(3, PlanState::undone));
+    EXPECT_TRUE(index.plan("plan:3").has_value());
+    // A stored row nobody can read goes with the old finished ones.
+    {
+        RawDatabase raw(path, key());
+        raw.exec("UPDATE plans SET body='' WHERE id='plan:3'");
+    }
+    index.savePlan(plan(300));
+    EXPECT_FALSE(index.plan("plan:3").has_value());
+    RawDatabase raw(path, key());
+    EXPECT_EQ(raw.number("SELECT count(*) FROM plans WHERE id='plan:3'"), 0);
+}
+
+TEST(IndexProjectsTest, SavingTwoHundredAndOneFinishedPlansKeepsTwoHundred)
+{
+    Index index(freshPath(), key());
+    for (int n = 0; n < 201; ++n)
+        index.savePlan(plan(n));
+    const QStringList kept = planIDs(index.plans());
+    EXPECT_EQ(kept.size(), 200);
+    EXPECT_EQ(kept.first(), "plan:200");
+    EXPECT_EQ(kept.last(), "plan:1");
+}
+
+TEST(IndexProjectsTest, KeepsTheNewestFiveHundredAgentActions)
+{
+    Index index(freshPath(), key());
+    for (int n = 0; n < 501; ++n)
+        index.logAgent({QStringLiteral("a%1").arg(n), Date{double(n)}, "Claude", "add_reminder",
+                        QStringLiteral("Added “%1”").arg(n), n % 2 ? "reminder:x" : "", false});
+    const QList<AgentAction> all = index.agentLog(1000);
+    EXPECT_EQ(all.size(), 500);
+    EXPECT_EQ(all.last().id, "a1");
+
+    const QList<AgentAction> newest = index.agentLog(10);
+    ASSERT_EQ(newest.size(), 10);
+    EXPECT_EQ(newest.first(), (AgentAction{"a500", Date{500}, "Claude", "add_reminder", "Added “500”", "", false}));
+    EXPECT_EQ(newest.last().id, "a491");
+
+    index.markUndone("a499");
+    index.markUndone("missing");
+    EXPECT_TRUE(index.agentLog(2)[1].undone);
+    EXPECT_FALSE(index.agentLog(2)[1].canUndo());
+}
+
+TEST(IndexProjectsTest, Preferences)
+{
+    Index index(freshPath(), key());
+    EXPECT_EQ(index.pref("side.apps"), std::nullopt);
+    index.setPref("side.apps", "[1]");
+    index.setPref("side.apps", "[2]");
+    index.setPref("empty", "");
+    EXPECT_EQ(index.pref("side.apps"), "[2]");
+    EXPECT_EQ(index.pref("empty"), "");
+    index.setPref("side.apps", std::nullopt);
+    EXPECT_EQ(index.pref("side.apps"), std::nullopt);
+}

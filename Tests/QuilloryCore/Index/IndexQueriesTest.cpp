@@ -1,0 +1,223 @@
+#include "Index/Index.h"
+
+#include "Fixtures/ItemFactory.h"
+#include "IndexTesting.h"
+
+#include <gtest/gtest.h>
+
+using IndexTesting::freshPath;
+using IndexTesting::key;
+
+namespace {
+
+QStringList ids(const QList<Item> &items)
+{
+    QStringList names;
+    for (const Item &item : items)
+        names.append(item.id);
+    return names;
+}
+
+Item event(const QString &key, const QString &title, double start, std::optional<double> end, bool allDay = false)
+{
+    Item item = ItemFactory::item(Source::calendar, key, title);
+    item.start = Date{start};
+    if (end)
+        item.end = Date{*end};
+    item.allDay = allDay;
+    return item;
+}
+
+Item withHandles(Source source, const QString &key, const QStringList &handles)
+{
+    Item item = ItemFactory::item(source, key, key);
+    item.handles = handles;
+    return item;
+}
+
+class IndexQueriesTest : public ::testing::Test {
+protected:
+    Index index{freshPath(), key()};
+};
+
+} // namespace
+
+TEST_F(IndexQueriesTest, EventsOverlappingADayComeAllDayFirst)
+{
+    const double day = 86400 * 9000;
+    index.replace(Source::calendar, {event("late", "Dinner", day + 70000, day + 75000),
+                                     event("early", "Breakfast", day + 30000, day + 32000),
+                                     event("allday", "Holiday", day, day + 86400, true),
+                                     event("ended", "Yesterday's party", day - 3600, day),
+                                     event("instant", "Reminder at midnight", day, std::nullopt),
+                                     event("running", "Conference", day - 86400, day + 3600),
+                                     event("tomorrow", "Tomorrow", day + 86400, day + 90000)});
+    EXPECT_EQ(ids(index.events(Date{day}, Date{day + 86400})),
+              (QStringList{"calendar:allday", "calendar:running", "calendar:early", "calendar:late"}));
+}
+
+TEST_F(IndexQueriesTest, RemindersAndCounts)
+{
+    auto reminder = [](const QString &key, std::optional<double> due, bool done) {
+        Item item = ItemFactory::item(Source::reminders, key, key);
+        if (due)
+            item.due = Date{*due};
+        item.done = done;
+        return item;
+    };
+    Item unreadMail = ItemFactory::item(Source::mail, "1", "Unread");
+    unreadMail.unread = true;
+    index.replace(Source::reminders, {reminder("b", 200, false), reminder("a", 100, false), reminder("done", 50, true),
+                                      reminder("later", 900, false), reminder("open", std::nullopt, false),
+                                      reminder("open2", std::nullopt, false), reminder("closed", std::nullopt, true)});
+    index.replace(Source::mail, {unreadMail, ItemFactory::item(Source::mail, "2", "Read")});
+    EXPECT_EQ(ids(index.openReminders(Date{500})), (QStringList{"reminders:a", "reminders:b"}));
+    EXPECT_EQ(index.openRemindersWithoutDate(), 2);
+    EXPECT_EQ(index.unread(Source::mail), 1);
+    EXPECT_EQ(index.unread(Source::notes), 0);
+}
+
+TEST_F(IndexQueriesTest, RecentAndKindListsAreNewestFirst)
+{
+    auto timed = [](Source source, const QString &key, const QString &kind, std::optional<double> modified,
+                    std::optional<double> start, std::optional<double> due) {
+        Item item = ItemFactory::item(source, key, key);
+        item.kind = kind;
+        if (modified)
+            item.modified = Date{*modified};
+        if (start)
+            item.start = Date{*start};
+        if (due)
+            item.due = Date{*due};
+        return item;
+    };
+    index.replace(Source::safari, {timed(Source::safari, "old", "reading", 100, std::nullopt, std::nullopt),
+                                   timed(Source::safari, "new", "reading", 300, std::nullopt, std::nullopt),
+                                   timed(Source::safari, "bookmark", "bookmark", 400, std::nullopt, std::nullopt),
+                                   timed(Source::safari, "timeless", "reading", std::nullopt, std::nullopt, std::nullopt)});
+    index.replace(Source::reminders, {timed(Source::reminders, "due", "", std::nullopt, std::nullopt, 350)});
+    index.replace(Source::notes, {timed(Source::notes, "started", "", std::nullopt, 200, 999)});
+
+    const QList<Source> sources = {Source::safari, Source::reminders, Source::notes};
+    EXPECT_EQ(ids(index.recent(sources, std::nullopt, 10)),
+              (QStringList{"safari:bookmark", "reminders:due", "safari:new", "notes:started", "safari:old"}));
+    EXPECT_EQ(ids(index.recent(sources, std::nullopt, 2)), (QStringList{"safari:bookmark", "reminders:due"}));
+    EXPECT_EQ(ids(index.recent(sources, QStringLiteral("reading"), 10)), (QStringList{"safari:new", "safari:old"}));
+    EXPECT_TRUE(index.recent({}, std::nullopt, 10).isEmpty());
+    EXPECT_EQ(ids(index.items(Source::safari, QStringLiteral("reading"))),
+              (QStringList{"safari:new", "safari:old", "safari:timeless"}));
+}
+
+TEST_F(IndexQueriesTest, PeopleAreMatchedByHandleKeys)
+{
+    index.replace(Source::contacts, {withHandles(Source::contacts, "ann", {"Ann@Example.com", "+15551234567"}),
+                                     withHandles(Source::contacts, "bob", {"bob@example.com"})});
+    index.replace(Source::messages, {withHandles(Source::messages, "chat", {"+15551234567"}),
+                                     withHandles(Source::messages, "longer", {"jo.ann@example.com"}),
+                                     withHandles(Source::messages, "other", {"+15551234567999"}),
+                                     withHandles(Source::messages, "wild", {"a%b_c\\d@example.com"})});
+
+    EXPECT_EQ(ids(index.contacts({"ann@example.com"})), QStringList{"contacts:ann"});
+    EXPECT_EQ(ids(index.contacts({"(555) 123-4567"})), QStringList{"contacts:ann"});
+    EXPECT_TRUE(index.contacts({}).isEmpty());
+    EXPECT_TRUE(index.contacts({"no digits"}).isEmpty());
+    EXPECT_EQ(ids(index.itemsFor({"ANN@example.com", "5551234567"}, Source::contacts)), QStringList{"messages:chat"});
+    EXPECT_EQ(ids(index.itemsSharing({"a%b_c\\d@example.com"}, Source::messages)), QStringList{"messages:wild"});
+    EXPECT_TRUE(index.itemsSharing({"a_b%c\\d@example.com"}, Source::messages).isEmpty());
+
+    const Index::Holding holding = Index::holding({"b@x.com", "5551234567", "50%_\\"});
+    EXPECT_EQ(holding.fragment, QStringLiteral("(' ' || handles || ' ') LIKE ? ESCAPE '\\' OR "
+                                               "(' ' || handles || ' ') LIKE ? ESCAPE '\\' OR "
+                                               "(' ' || handles || ' ') LIKE ? ESCAPE '\\'"));
+    EXPECT_EQ(holding.values, (Index::Values{QStringLiteral("%50\\%\\_\\\\ %"), QStringLiteral("%5551234567 %"),
+                                             QStringLiteral("% b@x.com %")}));
+}
+
+TEST_F(IndexQueriesTest, SearchTakesTheFullTextPathAndFallsBackToSubstrings)
+{
+    Item both = ItemFactory::item(Source::notes, "both", "Meeting notes", "Notes from the meeting");
+    Item title = ItemFactory::item(Source::notes, "title", "Meetup", "about notes");
+    Item accent = ItemFactory::item(Source::notes, "accent", "Crème brûlée", "dessert");
+    Item plain = ItemFactory::item(Source::notes, "plain", "Cafe list", "");
+    Item percent = ItemFactory::item(Source::notes, "percent", "Sale", "now 50% off");
+    Item x = ItemFactory::item(Source::notes, "x", "x", "");
+    Item slash = ItemFactory::item(Source::notes, "slash", "Path", "C:\\temp");
+    Item escaped = ItemFactory::item(Source::notes, "escaped", "Odd", "a \\% sign");
+    index.replace(Source::notes, {both, title, accent, plain, percent, x, slash, escaped});
+
+    struct Case {
+        const char *query;
+        QStringList found;
+    } cases[] = {
+        {"   \n", {}},
+        {"meet notes", {"notes:both", "notes:title"}},
+        {"x", {"notes:x"}},                   // one character: substring path
+        {"creme brulee", {"notes:accent"}},   // the tokenizer folds accents
+        {"Crème", {"notes:accent"}},          // accented text: substring path
+        {"café", {"notes:plain"}},            // nothing as a substring: the folding full text
+        {"--", {}},                           // no words: substring path finds nothing
+        {"50%", {"notes:percent"}},
+        {"0%", {"notes:percent"}},            // "0" matches no token start; "0%" literally
+        {"\\%", {"notes:escaped"}},            // the backslash is literal too
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ids(index.search(QString::fromUtf8(c.query), 10)), c.found) << c.query;
+    EXPECT_EQ(ids(index.search("meet notes", 10)).first(), QStringLiteral("notes:both"));
+}
+
+TEST_F(IndexQueriesTest, FullTextSyntaxInTheQueryIsTakenLiterally)
+{
+    index.replace(Source::notes, {ItemFactory::item(Source::notes, "near", "NEAR the station", "quote \"this\" one"),
+                                  ItemFactory::item(Source::notes, "other", "Shopping", "apples are not pears and")});
+    // Each of these would fail or change the query if it reached the full-text syntax as typed.
+    struct Case {
+        const char *query;
+        QStringList found;
+    } cases[] = {
+        {"NEAR(", {"notes:near"}},
+        {"NEAR(station", {"notes:near"}},
+        {"station\"", {"notes:near"}},
+        {"\"this\"", {"notes:near"}},
+        {"^near", {"notes:near"}},
+        {"-apples", {"notes:other"}},
+        {"apples NOT pears", {"notes:other"}},
+        {"apples AND", {"notes:other"}},
+        {"title:near", {}},
+        {"\"unbalanced", {}},
+        {"*", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ids(index.search(QString::fromUtf8(c.query), 10)), c.found) << c.query;
+}
+
+TEST_F(IndexQueriesTest, SearchLimitsBothPaths)
+{
+    QList<Item> many;
+    for (int i = 0; i < 12; ++i)
+        many.append(ItemFactory::item(Source::notes, QString::number(i), QStringLiteral("Budget %1 ü").arg(i)));
+    index.replace(Source::notes, many);
+    EXPECT_EQ(index.search("budget", 5).size(), 5);
+    EXPECT_EQ(index.search("ü", 5).size(), 5);
+}
+
+TEST_F(IndexQueriesTest, SearchWithGuestsAddsTheFoundPeoplesEventsOnce)
+{
+    index.replace(Source::contacts, {withHandles(Source::contacts, "Dana", {"dana@example.com", "5550001111"})});
+    Item review = withHandles(Source::calendar, "Review with Dana", {"dana@example.com", "5550001111"});
+    Item lunch = withHandles(Source::calendar, "Lunch", {"DANA@example.com"});
+    Item solo = withHandles(Source::calendar, "Solo", {"someone@example.com"});
+    index.replace(Source::calendar, {review, lunch, solo});
+
+    EXPECT_EQ(ids(index.searchWithGuests("dana", 10)),
+              (QStringList{"contacts:Dana", "calendar:Review with Dana", "calendar:Lunch"}));
+}
+
+TEST_F(IndexQueriesTest, ItemsWhereBindsItsValues)
+{
+    index.replace(Source::notes, {ItemFactory::item(Source::notes, "1", "One"),
+                                  ItemFactory::item(Source::notes, "2", "Two'); DROP TABLE items; --")});
+    EXPECT_EQ(ids(index.items("title=? ORDER BY id", {QStringLiteral("Two'); DROP TABLE items; --")})),
+              QStringList{"notes:2"});
+    EXPECT_TRUE(index.items("no_such_column=?", {QStringLiteral("x")}).isEmpty());
+    EXPECT_EQ(index.count(Source::notes), 2);
+}

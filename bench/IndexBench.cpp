@@ -1,0 +1,277 @@
+// Index throughput and search latency at 100,000 items.
+//
+// Replaces one source with generated items through the index, inserts the same rows through a
+// bare SQLCipher connection (one prepared statement, one transaction) for comparison, then
+// times searches over the filled index. Run: build/bench/quillory-index-bench [items]
+
+#include "Index/Index.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A vocabulary of made-up words whose use follows Zipf's law, as words in real text do: a few
+// words are everywhere, most are rare.
+class Vocabulary {
+public:
+    explicit Vocabulary(int size)
+    {
+        const char *const syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "te", "vo", "bi", "da",
+                                         "fe", "go", "hu", "ji", "pa", "qui", "ro", "su", "ti", "zu"};
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> pick(0, int(std::size(syllables)) - 1);
+        std::uniform_int_distribution<int> length(2, 5);
+        QList<double> weights;
+        QSet<QString> seen;
+        while (words.size() < size) {
+            QString word;
+            for (int n = length(random); n > 0; --n)
+                word += QLatin1String(syllables[pick(random)]);
+            if (seen.contains(word))
+                continue;
+            seen.insert(word);
+            words.append(word);
+            weights.append(1.0 / double(words.size()));
+        }
+        distribution = std::discrete_distribution<int>(weights.begin(), weights.end());
+    }
+
+    // The word of the given frequency rank, 1 being the most common.
+    const QString &word(int rank) const { return words.at(rank - 1); }
+
+    QString sentence(std::mt19937 &random, int length)
+    {
+        QStringList picked;
+        for (int i = 0; i < length; ++i)
+            picked.append(words.at(distribution(random)));
+        return picked.join(QLatin1Char(' '));
+    }
+
+private:
+    QStringList words;
+    std::discrete_distribution<int> distribution;
+};
+
+QList<Item> generate(Vocabulary &vocabulary, int count)
+{
+    std::mt19937 random(20240601);
+    std::uniform_real_distribution<double> when(700000000.0, 800000000.0);
+    QList<Item> items;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Item item;
+        item.id = QStringLiteral("notes:") + QString::number(i);
+        item.source = Source::notes;
+        item.title = vocabulary.sentence(random, 4);
+        item.snippet = vocabulary.sentence(random, 10);
+        item.container = QStringLiteral("Folder ") + QString::number(i % 40);
+        item.modified = Date{when(random)};
+        if (i % 3 == 0)
+            item.start = Date{when(random)};
+        item.handles = {QStringLiteral("person%1@example.com").arg(i % 500), QStringLiteral("+1555%1").arg(i % 9000 + 1000000)};
+        item.body = vocabulary.sentence(random, 40);
+        item.kind = QStringLiteral("note");
+        items.append(item);
+    }
+    return items;
+}
+
+std::string number(double value, int decimals = 0)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+double seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+void check(int result, sqlite3 *db, const char *what)
+{
+    if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW) {
+        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+// The same rows into the same items table through one prepared statement in one transaction;
+// with withText, also into the same full-text table through a second statement, which is the
+// whole of what the index's replace does.
+double bareInsert(const QString &path, const QByteArray &key, const QList<Item> &items, bool withText)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db,
+          "open");
+    const QByteArray pragma = "PRAGMA key = \"x'" + key.toHex() + "'\"; PRAGMA journal_mode=WAL;";
+    check(sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr), db, "key");
+    check(sqlite3_exec(db,
+                       "CREATE TABLE items(id TEXT PRIMARY KEY, source TEXT NOT NULL, title TEXT NOT NULL, snippet TEXT "
+                       "NOT NULL DEFAULT '', container TEXT NOT NULL DEFAULT '', color TEXT, start_at REAL, end_at REAL, "
+                       "all_day INTEGER NOT NULL DEFAULT 0, due_at REAL, due_date_only INTEGER NOT NULL DEFAULT 0, done "
+                       "INTEGER NOT NULL DEFAULT 0, handles TEXT NOT NULL DEFAULT '', url TEXT, modified_at REAL, body "
+                       "TEXT NOT NULL DEFAULT '', kind TEXT NOT NULL DEFAULT '', unread INTEGER NOT NULL DEFAULT 0, files "
+                       "TEXT NOT NULL DEFAULT '');"
+                       "CREATE INDEX items_source ON items(source); CREATE INDEX items_start ON items(start_at);"
+                       "CREATE INDEX items_due ON items(due_at); CREATE INDEX items_modified ON items(modified_at);"
+                       "CREATE VIRTUAL TABLE items_fts USING fts5(id UNINDEXED, source UNINDEXED, title, snippet, "
+                       "container, body, tokenize='unicode61 remove_diacritics 2');",
+                       nullptr, nullptr, nullptr),
+          db, "schema");
+
+    const auto started = Clock::now();
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt *insert = nullptr;
+    const QByteArray sql = "INSERT INTO items(" + Index::itemColumns().toUtf8() + ") VALUES(" +
+                           Index::itemSlots().toUtf8() + ")";
+    check(sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr), db, "prepare");
+    sqlite3_stmt *fullText = nullptr;
+    if (withText)
+        check(sqlite3_prepare_v2(db, "INSERT INTO items_fts(id,source,title,snippet,container,body) VALUES(?,?,?,?,?,?)",
+                                 -1, &fullText, nullptr),
+              db, "prepare");
+    auto text = [](sqlite3_stmt *statement, int column, const QString &value) {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(statement, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    };
+    auto date = [&](int column, const std::optional<Date> &value) {
+        if (value)
+            sqlite3_bind_double(insert, column, value->since1970());
+        else
+            sqlite3_bind_null(insert, column);
+    };
+    for (const Item &item : items) {
+        sqlite3_reset(insert);
+        text(insert, 1, item.id);
+        text(insert, 2, rawValue(item.source));
+        text(insert, 3, item.title);
+        text(insert, 4, item.snippet);
+        text(insert, 5, item.container);
+        sqlite3_bind_null(insert, 6);
+        date(7, item.start);
+        date(8, item.end);
+        sqlite3_bind_int(insert, 9, item.allDay);
+        date(10, item.due);
+        sqlite3_bind_int(insert, 11, item.dueIsDateOnly);
+        sqlite3_bind_int(insert, 12, item.done);
+        text(insert, 13, item.handles.join(QLatin1Char(' ')));
+        sqlite3_bind_null(insert, 14);
+        date(15, item.modified);
+        text(insert, 16, item.body);
+        text(insert, 17, item.kind);
+        sqlite3_bind_int(insert, 18, item.unread);
+        text(insert, 19, Attached::stored(item.files));
+        check(sqlite3_step(insert), db, "insert");
+        if (fullText) {
+            sqlite3_reset(fullText);
+            const QString texts[] = {item.id, rawValue(item.source), item.title, item.snippet, item.container, item.body};
+            for (int column = 1; column <= 6; ++column)
+                text(fullText, column, texts[column - 1]);
+            check(sqlite3_step(fullText), db, "full-text insert");
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(fullText);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    const double elapsed = seconds(Clock::now() - started);
+    sqlite3_close_v2(db);
+    return elapsed;
+}
+
+struct Latency {
+    double median;
+    double p95;
+};
+
+Latency searchLatency(const Index &index, const QStringList &queries, int rounds)
+{
+    QList<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString &query : queries) {
+            const auto started = Clock::now();
+            index.search(query, 50);
+            times.append(seconds(Clock::now() - started) * 1000);
+            if (qEnvironmentVariableIsSet("BENCH_VERBOSE") && round == 0)
+                std::printf("  %s: %s ms\n", query.toUtf8().constData(), number(times.last(), 2).c_str());
+        }
+    }
+    std::sort(times.begin(), times.end());
+    return {times.at(times.size() / 2), times.at(std::min(times.size() - 1, qsizetype(times.size() * 95 / 100)))};
+}
+
+} // namespace
+
+void report(const char *what, Latency latency)
+{
+    std::printf("%s: median %s ms, p95 %s ms (target p95 < 20 ms)\n", what, number(latency.median, 2).c_str(),
+                number(latency.p95, 2).c_str());
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int count = 100000;
+    if (argc > 1)
+        std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), count);
+
+    QTemporaryDir folder;
+    const QByteArray key = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    Vocabulary vocabulary(20000);
+    const QList<Item> items = generate(vocabulary, count);
+
+    Index index(folder.filePath(QStringLiteral("index.db")), key);
+    const auto started = Clock::now();
+    index.replace(Source::notes, items);
+    const double indexSeconds = seconds(Clock::now() - started);
+    const double bareSeconds = bareInsert(folder.filePath(QStringLiteral("bare.db")), key, items, false);
+    const double bareTextSeconds = bareInsert(folder.filePath(QStringLiteral("bare-text.db")), key, items, true);
+
+    const double indexRate = count / indexSeconds;
+    const double bareRate = count / bareSeconds;
+    std::printf("items: %d\n", count);
+    std::printf("index replace: %s items/s (%s s)\n", number(indexRate).c_str(), number(indexSeconds, 3).c_str());
+    std::printf("bare insert:   %s items/s (%s s)\n", number(bareRate).c_str(), number(bareSeconds, 3).c_str());
+    std::printf("ratio index/bare: %s (target >= 0.60)\n", number(indexRate / bareRate, 2).c_str());
+    const double bareTextRate = count / bareTextSeconds;
+    std::printf("bare insert with the full-text copy: %s items/s (%s s); ratio index/that: %s\n",
+                number(bareTextRate).c_str(), number(bareTextSeconds, 3).c_str(),
+                number(indexRate / bareTextRate, 2).c_str());
+
+    // What people look for: words of every frequency but the very commonest, alone, as pairs
+    // that occur together and as typed prefixes. All of them are found by the full-text table.
+    QStringList found;
+    for (int rank : {20, 60, 150, 400, 1000, 2500, 6000, 12000})
+        found.append(vocabulary.word(rank));
+    for (int i : {11, 222, 3333, 44444 % count})
+        found.append(items.at(i).title.section(QLatin1Char(' '), 0, 1));
+    for (int rank : {30, 300, 3000})
+        found.append(vocabulary.word(rank).left(4));
+    report("search, words that are found", searchLatency(index, found, 20));
+
+    // The costly cases: the commonest words, which most items hold and all of which are ranked,
+    // and texts the full-text table does not find, which fall back to scanning every item.
+    report("search, the 3 commonest words",
+           searchLatency(index, {vocabulary.word(1), vocabulary.word(2), vocabulary.word(3)}, 10));
+    report("search, nothing found (substring scan)",
+           searchLatency(index,
+                         {QStringLiteral("no such words"), QStringLiteral("NEAR(\"") + vocabulary.word(40) +
+                                                                QStringLiteral("\" *"),
+                          QStringLiteral("x"), vocabulary.word(50) + QStringLiteral("\u00e9")},
+                         5));
+    report("search, all of the above", searchLatency(index, found + QStringList{vocabulary.word(1), QStringLiteral("no such words")}, 10));
+    return 0;
+}
