@@ -9,10 +9,10 @@
 #include "DriveConnector.h"
 #include "FinderConnector.h"
 #include "FirefoxConnector.h"
+#include "FreeformConnector.h"
 #include "MailConnector.h"
 #include "MessagesConnector.h"
 #include "NotesConnector.h"
-#include "PendingConnector.h"
 #include "PhotosConnector.h"
 #include "PodcastsConnector.h"
 #include "RemindersConnector.h"
@@ -40,7 +40,7 @@ std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
     case Source::edge:
         return std::make_unique<ChromiumConnector>(source);
     case Source::firefox: return std::make_unique<FirefoxConnector>(source);
-    case Source::freeform: return std::make_unique<PendingConnector>(source);
+    case Source::freeform: return std::make_unique<FreeformConnector>();
     case Source::icloud:
     case Source::googledrive:
     case Source::onedrive:

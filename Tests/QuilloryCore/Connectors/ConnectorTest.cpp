@@ -8,12 +8,12 @@
 #include "Connectors/DriveConnector.h"
 #include "Connectors/FinderConnector.h"
 #include "Connectors/FirefoxConnector.h"
+#include "Connectors/FreeformConnector.h"
 #include "Connectors/ForeignDB.h"
 #include "Connectors/MailConnector.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/MessagesConnector.h"
 #include "Connectors/NotesConnector.h"
-#include "Connectors/PendingConnector.h"
 #include "Connectors/PhotosConnector.h"
 #include "Connectors/PodcastsConnector.h"
 #include "Connectors/ReadError.h"
@@ -102,22 +102,10 @@ TEST(MakeConnector, EverySourceGetsItsConnector)
         case Source::voicememos:
             EXPECT_EQ(typeid(made), typeid(VoiceMemosConnector));
             break;
-        default:
-            EXPECT_EQ(typeid(made), typeid(PendingConnector)) << rawValue(source).toStdString();
+        case Source::freeform:
+            EXPECT_EQ(typeid(made), typeid(FreeformConnector));
+            break;
         }
-    }
-}
-
-TEST(MakeConnector, PendingSourcesSayTheyCannotBeRead)
-{
-    const std::unique_ptr<Connector> notes = std::make_unique<PendingConnector>(Source::notes);
-    EXPECT_EQ(notes->access(), Access::denied);
-    EXPECT_FALSE(Fixtures::awaitTask(notes->requestAccess()));
-    try {
-        Fixtures::awaitTask(notes->fetch());
-        ADD_FAILURE() << "no failure";
-    } catch (const ReadError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Quillory can't read Notes on this computer yet."));
     }
 }
 

@@ -1,0 +1,168 @@
+#include "PlistValue.h"
+
+#include <QFile>
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using Plist = std::unique_ptr<void, PlistFree>;
+
+// Kinds without a Qt counterpart here (dates, UIDs of keyed archives) come back invalid and are
+// left out of their array or dictionary.
+QVariant toVariant(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return QVariant(value != 0);
+    }
+    case PLIST_UINT: {
+        // This libplist keeps every integer as 64 bits; negative numbers are their two's complement.
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return QVariant(qint64(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return QVariant(value);
+    }
+    case PLIST_STRING: {
+        char *value = nullptr;
+        plist_get_string_val(node, &value);
+        const QString text = QString::fromUtf8(value);
+        std::free(value);
+        return QVariant(text);
+    }
+    case PLIST_DATA: {
+        char *value = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &value, &length);
+        const QByteArray bytes(value, qsizetype(length));
+        std::free(value);
+        return QVariant(bytes);
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t count = plist_array_get_size(node);
+        for (uint32_t i = 0; i < count; ++i) {
+            const QVariant item = toVariant(plist_array_get_item(node, i));
+            if (item.isValid())
+                list.append(item);
+        }
+        return QVariant(list);
+    }
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        for (;;) {
+            char *key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &key, &item);
+            if (!item) {
+                std::free(key);
+                break;
+            }
+            const QVariant value = toVariant(item);
+            if (key && value.isValid())
+                map.insert(QString::fromUtf8(key), value);
+            std::free(key);
+        }
+        std::free(iter);
+        return QVariant(map);
+    }
+    default:
+        return {};
+    }
+}
+
+Plist toPlist(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return Plist(plist_new_bool(value.toBool() ? 1 : 0));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Plist(plist_new_uint(uint64_t(value.toLongLong())));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Plist(plist_new_real(value.toDouble()));
+    case QMetaType::QString:
+        return Plist(plist_new_string(value.toString().toUtf8().constData()));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return Plist(plist_new_data(bytes.constData(), uint64_t(bytes.size())));
+    }
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        Plist array(plist_new_array());
+        for (const QVariant &item : value.toList())
+            plist_array_append_item(array.get(), toPlist(item).release());
+        return array;
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        Plist dict(plist_new_dict());
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), toPlist(it.value()).release());
+        return dict;
+    }
+    default:
+        throw std::invalid_argument(std::string("a property list cannot hold a ") +
+                                    (value.typeName() ? value.typeName() : "missing value"));
+    }
+}
+
+} // namespace
+
+std::optional<QVariant> PlistValue::parse(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
+        return std::nullopt;
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    if (!root)
+        return std::nullopt;
+    const Plist owned(root);
+    QVariant value = toVariant(root);
+    if (!value.isValid())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QVariant> PlistValue::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parse(file.readAll());
+}
+
+QByteArray PlistValue::binary(const QVariant &value)
+{
+    const Plist root = toPlist(value);
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &bytes, &length);
+    if (!bytes)
+        throw std::invalid_argument("the property list could not be encoded");
+    const QByteArray encoded(bytes, qsizetype(length));
+    plist_to_bin_free(bytes);
+    return encoded;
+}

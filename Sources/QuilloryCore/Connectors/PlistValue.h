@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Property lists as Qt values: a yes/no is a bool, a whole number a qint64, a real a double,
+// text a QString, data a QByteArray, an array a QVariantList and a dictionary a QVariantMap.
+namespace PlistValue {
+
+// A binary or XML property list; none when the bytes are not one.
+std::optional<QVariant> parse(const QByteArray &bytes);
+// The file read and parsed; none when it cannot be read or is not a property list.
+std::optional<QVariant> readFile(const QString &path);
+// The value in the binary form; throws std::invalid_argument naming the first value of a kind
+// a property list cannot hold.
+QByteArray binary(const QVariant &value);
+
+}
