@@ -2,6 +2,7 @@
 
 #include "Connectors/MakeConnector.h"
 #include "Connectors/MemoProbe.h"
+#include "Connectors/StoreProbe.h"
 #include "Thumbnailer.h"
 #include "Workspace.h"
 
@@ -204,9 +205,12 @@ int Probes::run(Kind kind, const Print &print, const Options &options)
         for (const QString &line : MemoProbe::lines())
             print(line);
         break;
+    case Kind::store:
+        for (const QString &line : StoreProbe::run())
+            print(line);
+        break;
     case Kind::connectors: connectors(print, options); break;
     case Kind::files: files(print, options); break;
-    case Kind::store: break; // the store probe joins when its reader lands
     }
     return 0;
 }
