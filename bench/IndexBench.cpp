@@ -245,9 +245,12 @@ int main(int argc, char **argv)
     std::printf("items: %d\n", count);
     std::printf("index replace: %s items/s (%s s)\n", number(indexRate).c_str(), number(indexSeconds, 3).c_str());
     std::printf("bare insert:   %s items/s (%s s)\n", number(bareRate).c_str(), number(bareSeconds, 3).c_str());
-    std::printf("ratio index/bare: %s (target >= 0.60)\n", number(indexRate / bareRate, 2).c_str());
+    // The target compares with the bare insert of the items rows alone (one prepared statement);
+    // the figure with the full-text copy shows how much of the gap is full-text indexing.
+    std::printf("ratio index/bare: %s (target >= 0.60, against the bare insert without the full-text copy)\n",
+                number(indexRate / bareRate, 2).c_str());
     const double bareTextRate = count / bareTextSeconds;
-    std::printf("bare insert with the full-text copy: %s items/s (%s s); ratio index/that: %s\n",
+    std::printf("bare insert with the full-text copy: %s items/s (%s s); ratio index/that: %s (not the target's measure)\n",
                 number(bareTextRate).c_str(), number(bareTextSeconds, 3).c_str(),
                 number(indexRate / bareTextRate, 2).c_str());
 

@@ -249,9 +249,13 @@ Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePa
         throw IndexError(key ? QStringLiteral("wrong key or not an encrypted index") : QStringLiteral("not a plain index"));
     migrate();
     // Pages are decrypted on every read that misses the page cache. A search that falls back to
-    // the substring scan reads the whole items table, so a cache that holds it (64 MiB is
-    // about 100,000 items) makes every later scan several times faster.
-    exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    // the substring scan reads the whole items table, so a cache that holds it beside the
+    // full-text pages a search has just read (256 MiB at 100,000 items; it only grows as pages
+    // are read) makes every later scan several times faster.
+    exec(QStringLiteral("PRAGMA cache_size=-262144"));
+    // In WAL mode a commit that is not synced is still atomic and consistent; only the last
+    // transactions before a power loss may be lost, and items are re-read from the apps anyway.
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
 
 Index::~Index() = default;
