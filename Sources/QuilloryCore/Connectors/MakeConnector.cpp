@@ -1,37 +1,46 @@
 #include "MakeConnector.h"
 
 #include "BooksConnector.h"
+#include "CalendarConnector.h"
 #include "CallsConnector.h"
+#include "ChromiumConnector.h"
+#include "ContactsConnector.h"
 #include "DocumentsConnector.h"
 #include "DriveConnector.h"
 #include "FinderConnector.h"
+#include "FirefoxConnector.h"
 #include "FreeformConnector.h"
 #include "MailConnector.h"
 #include "MessagesConnector.h"
-#include "PendingConnector.h"
+#include "NotesConnector.h"
+#include "PhotosConnector.h"
 #include "PodcastsConnector.h"
+#include "RemindersConnector.h"
+#include "SafariConnector.h"
+#include "StickiesConnector.h"
+#include "VoiceMemosConnector.h"
 
 std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
 {
-    Q_UNUSED(store);
     switch (source) {
-    case Source::calendar:
-    case Source::reminders:
-    case Source::contacts:
-    case Source::notes:
-    case Source::stickies:
-    case Source::safari:
-    case Source::photos:
-    case Source::voicememos:
-    case Source::chrome:
-    case Source::edge:
-    case Source::firefox:
-        return std::make_unique<PendingConnector>(source);
+    case Source::calendar: return std::make_unique<CalendarConnector>(store);
+    case Source::reminders: return std::make_unique<RemindersConnector>(store);
+    case Source::contacts: return std::make_unique<ContactsConnector>();
+    case Source::notes: return std::make_unique<NotesConnector>();
+    case Source::photos: return std::make_unique<PhotosConnector>();
+    case Source::stickies: return std::make_unique<StickiesConnector>(source);
+    case Source::safari: return std::make_unique<SafariConnector>(source);
+    case Source::voicememos: return std::make_unique<VoiceMemosConnector>(source);
     case Source::messages: return std::make_unique<MessagesConnector>(source);
     case Source::mail: return std::make_unique<MailConnector>(source);
     case Source::calls: return std::make_unique<CallsConnector>(source);
     case Source::books: return std::make_unique<BooksConnector>(source);
     case Source::podcasts: return std::make_unique<PodcastsConnector>(source);
+    case Source::chrome:
+    case Source::edge:
+        return std::make_unique<ChromiumConnector>(source);
+    case Source::firefox: return std::make_unique<FirefoxConnector>(source);
+    case Source::freeform: return std::make_unique<FreeformConnector>();
     case Source::icloud:
     case Source::googledrive:
     case Source::onedrive:
@@ -39,8 +48,6 @@ std::unique_ptr<Connector> makeConnector(Source source, EventStore *store)
         return std::make_unique<DriveConnector>(source);
     case Source::finder:
         return std::make_unique<FinderConnector>(source);
-    case Source::freeform:
-        return std::make_unique<FreeformConnector>();
     case Source::textedit:
     case Source::pages:
     case Source::numbers:

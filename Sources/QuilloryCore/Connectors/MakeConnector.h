@@ -8,5 +8,4 @@
 class EventStore;
 
 // A new connector for the source; only the calendar and reminders connectors keep the store.
-// Sources whose readers this build lacks get a PendingConnector.
 std::unique_ptr<Connector> makeConnector(Source source, EventStore *store = nullptr);

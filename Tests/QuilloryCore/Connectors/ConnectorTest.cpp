@@ -1,17 +1,26 @@
 #include "Connectors/BooksConnector.h"
+#include "Connectors/CalendarConnector.h"
 #include "Connectors/CallsConnector.h"
+#include "Connectors/ChromiumConnector.h"
+#include "Connectors/ContactsConnector.h"
 #include "Connectors/DiskAccess.h"
 #include "Connectors/DocumentsConnector.h"
 #include "Connectors/DriveConnector.h"
 #include "Connectors/FinderConnector.h"
+#include "Connectors/FirefoxConnector.h"
 #include "Connectors/FreeformConnector.h"
 #include "Connectors/ForeignDB.h"
 #include "Connectors/MailConnector.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/MessagesConnector.h"
-#include "Connectors/PendingConnector.h"
+#include "Connectors/NotesConnector.h"
+#include "Connectors/PhotosConnector.h"
 #include "Connectors/PodcastsConnector.h"
 #include "Connectors/ReadError.h"
+#include "Connectors/RemindersConnector.h"
+#include "Connectors/SafariConnector.h"
+#include "Connectors/StickiesConnector.h"
+#include "Connectors/VoiceMemosConnector.h"
 #include "Connectors/WhyEmpty.h"
 #include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
@@ -67,30 +76,36 @@ TEST(MakeConnector, EverySourceGetsItsConnector)
         case Source::finder:
             EXPECT_EQ(typeid(made), typeid(FinderConnector));
             break;
-        case Source::freeform:
-            EXPECT_EQ(typeid(made), typeid(FreeformConnector));
-            break;
         case Source::messages: EXPECT_EQ(typeid(made), typeid(MessagesConnector)); break;
         case Source::mail: EXPECT_EQ(typeid(made), typeid(MailConnector)); break;
         case Source::calls: EXPECT_EQ(typeid(made), typeid(CallsConnector)); break;
         case Source::books: EXPECT_EQ(typeid(made), typeid(BooksConnector)); break;
         case Source::podcasts: EXPECT_EQ(typeid(made), typeid(PodcastsConnector)); break;
-        default:
-            EXPECT_EQ(typeid(made), typeid(PendingConnector)) << rawValue(source).toStdString();
+        case Source::calendar: EXPECT_EQ(typeid(made), typeid(CalendarConnector)); break;
+        case Source::reminders: EXPECT_EQ(typeid(made), typeid(RemindersConnector)); break;
+        case Source::contacts: EXPECT_EQ(typeid(made), typeid(ContactsConnector)); break;
+        case Source::notes: EXPECT_EQ(typeid(made), typeid(NotesConnector)); break;
+        case Source::photos: EXPECT_EQ(typeid(made), typeid(PhotosConnector)); break;
+        case Source::chrome:
+        case Source::edge:
+            EXPECT_EQ(typeid(made), typeid(ChromiumConnector)) << rawValue(source).toStdString();
+            break;
+        case Source::firefox:
+            EXPECT_EQ(typeid(made), typeid(FirefoxConnector));
+            break;
+        case Source::safari:
+            EXPECT_EQ(typeid(made), typeid(SafariConnector));
+            break;
+        case Source::stickies:
+            EXPECT_EQ(typeid(made), typeid(StickiesConnector));
+            break;
+        case Source::voicememos:
+            EXPECT_EQ(typeid(made), typeid(VoiceMemosConnector));
+            break;
+        case Source::freeform:
+            EXPECT_EQ(typeid(made), typeid(FreeformConnector));
+            break;
         }
-    }
-}
-
-TEST(MakeConnector, PendingSourcesSayTheyCannotBeRead)
-{
-    const std::unique_ptr<Connector> notes = makeConnector(Source::notes);
-    EXPECT_EQ(notes->access(), Access::denied);
-    EXPECT_FALSE(Fixtures::awaitTask(notes->requestAccess()));
-    try {
-        Fixtures::awaitTask(notes->fetch());
-        ADD_FAILURE() << "no failure";
-    } catch (const ReadError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Quillory can't read Notes on this computer yet."));
     }
 }
 

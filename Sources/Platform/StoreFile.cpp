@@ -1,0 +1,150 @@
+#include "StoreFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+StoreFile::StoreFile(QString path, QStringList schema) : filePath(std::move(path)), schema(std::move(schema)) {}
+
+StoreFile::~StoreFile()
+{
+    if (db)
+        sqlite3_close_v2(db);
+}
+
+QString StoreFile::defaultPath(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quillory-platform/") + name;
+}
+
+void StoreFile::fail(const QString &what)
+{
+    throw StoreError(what + QStringLiteral(": ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open"));
+}
+
+sqlite3 *StoreFile::connection()
+{
+    if (db)
+        return db;
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw StoreError(QStringLiteral("The folder %1 cannot be made.").arg(folder));
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    // Made 0600 before SQLite first writes to it.
+    const QByteArray name = QFile::encodeName(filePath);
+    const int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        throw StoreError(QStringLiteral("The store %1 cannot be opened.").arg(filePath));
+    ::close(descriptor);
+
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        throw StoreError(QStringLiteral("The store %1 cannot be opened.").arg(filePath));
+    }
+    db = handle;
+    sqlite3_busy_timeout(db, 5000);
+    try {
+        run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        for (const QString &statement : std::as_const(schema))
+            run(statement);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        throw;
+    }
+    return db;
+}
+
+QList<QVariantList> StoreFile::rows(const QString &sql, const QVariantList &arguments)
+{
+    std::lock_guard guard(lock);
+    sqlite3 *handle = connection();
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("The store cannot run a statement"));
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QVariant &value = arguments[i];
+        const int position = i + 1;
+        switch (value.metaType().id()) {
+        case QMetaType::UnknownType: sqlite3_bind_null(statement, position); break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: sqlite3_bind_int64(statement, position, value.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: sqlite3_bind_double(statement, position, value.toDouble()); break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            sqlite3_bind_blob64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            if (value.isNull()) {
+                sqlite3_bind_null(statement, position);
+                break;
+            }
+            const QByteArray bytes = value.toString().toUtf8();
+            sqlite3_bind_text64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT,
+                                SQLITE_UTF8);
+        }
+        }
+    }
+    QList<QVariantList> result;
+    for (;;) {
+        const int status = sqlite3_step(statement);
+        if (status == SQLITE_DONE)
+            break;
+        if (status != SQLITE_ROW) {
+            sqlite3_finalize(statement);
+            fail(QStringLiteral("The store cannot run a statement"));
+        }
+        QVariantList row;
+        const int count = sqlite3_column_count(statement);
+        for (int column = 0; column < count; ++column) {
+            switch (sqlite3_column_type(statement, column)) {
+            case SQLITE_INTEGER: row.append(qint64(sqlite3_column_int64(statement, column))); break;
+            case SQLITE_FLOAT: row.append(sqlite3_column_double(statement, column)); break;
+            case SQLITE_TEXT:
+                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                             sqlite3_column_bytes(statement, column)));
+                break;
+            case SQLITE_BLOB:
+                row.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                                      sqlite3_column_bytes(statement, column)));
+                break;
+            default: row.append(QVariant()); break;
+            }
+        }
+        result.append(row);
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+void StoreFile::run(const QString &sql, const QVariantList &arguments)
+{
+    rows(sql, arguments);
+}
+
+void StoreFile::transaction(const std::function<void()> &work)
+{
+    std::lock_guard guard(lock);
+    run(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        run(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}

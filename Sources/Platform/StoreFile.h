@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <exception>
+#include <functional>
+#include <mutex>
+
+struct sqlite3;
+
+// The failure of a platform store: its file could not be opened or a statement failed. The
+// text is the store's own sentence, shown where the platform's error would be.
+class StoreError : public std::exception {
+public:
+    explicit StoreError(QString message) : text(std::move(message)), bytes(text.toUtf8()) {}
+    const QString &message() const { return text; }
+    const char *what() const noexcept override { return bytes.constData(); }
+
+private:
+    QString text;
+    QByteArray bytes;
+};
+
+// The SQLite file that backs one of our platform stores (events, contacts, photos, notes): a
+// plain database without a key, opened on first use in serialised mode, so any thread may use
+// it. Our folder is 0700 and the file 0600.
+class StoreFile {
+public:
+    // schema runs once per opening, so it must be idempotent (CREATE ... IF NOT EXISTS).
+    StoreFile(QString path, QStringList schema);
+    ~StoreFile();
+    StoreFile(const StoreFile &) = delete;
+    StoreFile &operator=(const StoreFile &) = delete;
+
+    const QString &path() const { return filePath; }
+
+    // Values bind by position: null, booleans and whole numbers as integers, reals, text,
+    // bytes. Rows hold the columns by position; NULL is an invalid QVariant.
+    QList<QVariantList> rows(const QString &sql, const QVariantList &arguments = {});
+    void run(const QString &sql, const QVariantList &arguments = {});
+    // Runs work in one transaction, rolled back when it throws.
+    void transaction(const std::function<void()> &work);
+
+    // "$XDG_DATA_HOME/quillory-platform/" + name
+    static QString defaultPath(const QString &name);
+
+private:
+    sqlite3 *connection();
+    [[noreturn]] void fail(const QString &what);
+
+    QString filePath;
+    QStringList schema;
+    sqlite3 *db = nullptr;
+    std::recursive_mutex lock;
+};
