@@ -2,6 +2,7 @@
 
 #include "Connectors/MakeConnector.h"
 #include "Connectors/MemoProbe.h"
+#include "Connectors/StoreProbe.h"
 #include "Thumbnailer.h"
 #include "Workspace.h"
 
@@ -206,7 +207,10 @@ int Probes::run(Kind kind, const Print &print, const Options &options)
         break;
     case Kind::connectors: connectors(print, options); break;
     case Kind::files: files(print, options); break;
-    case Kind::store: break; // the store probe joins when its reader lands
+    case Kind::store:
+        for (const QString &line : StoreProbe::run())
+            print(line);
+        break;
     }
     return 0;
 }
