@@ -37,7 +37,8 @@ QCoro::Task<QString> run(QHash<QString, QString> input);
 // Creates a board with that title. When the helper's answer or the store names the new board,
 // remembers the title under its identifier and answers the board with our link form.
 QCoro::Task<std::optional<Board>> create(QString title);
-// The helper's answer: one board per line of "link<TAB>name" or a bare name.
+// The helper's answer: one board per line of "link<TAB>name" or a bare name; lines of blanks and
+// tabs only, and bare links, give none.
 QList<Board> parse(const QString &text);
 // "freeform://board?id=" + identifier, unchanged.
 QString link(const QString &identifier);

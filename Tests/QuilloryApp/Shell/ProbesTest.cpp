@@ -1,7 +1,6 @@
 #include "Shell/Probes.h"
 
 #include "Connectors/ReadError.h"
-#include "Connectors/StoreProbe.h"
 #include "Defaults.h"
 #include "Fixtures/BrowserStores.h"
 #include "Fixtures/HomeTree.h"
@@ -197,19 +196,4 @@ TEST(Probes, TheProgramPrintsTheConnectorProbeForAFixtureHome)
     ASSERT_TRUE(quillory.waitForFinished(30000));
     EXPECT_NE(quillory.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(quillory.readAllStandardError()).contains(QStringLiteral("not built yet")));
-}
-
-TEST(Probes, TheProgramPrintsTheStoreProbe)
-{
-    Fixtures::HomeTree tree;
-    QProcess quillory;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), tree.home());
-    quillory.setProcessEnvironment(environment);
-    quillory.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"), {QStringLiteral("--probe")});
-    ASSERT_TRUE(quillory.waitForFinished(120000));
-    EXPECT_EQ(quillory.exitCode(), 0);
-    const QStringList lines = QString::fromUtf8(quillory.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, StoreProbe::run());
-    EXPECT_TRUE(lines.contains(QStringLiteral("== blobs: no access"))) << lines.join(QLatin1Char('\n')).toStdString();
 }

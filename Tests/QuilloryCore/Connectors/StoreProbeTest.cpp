@@ -5,6 +5,9 @@
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/SqliteFile.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,4 +137,23 @@ TEST(StoreProbe, BoardShapeOfUnusualTimes)
     EXPECT_EQ(lines[2], QStringLiteral("  id text bytes 1 text-len 1 uuid false upper true · time real 10^0 · tombstoned 0"));
     EXPECT_EQ(lines[3], QStringLiteral("  id text bytes 1 text-len 1 uuid false upper true · time integer 10^12 · tombstoned 0"));
     EXPECT_EQ(lines[4], QStringLiteral("  boards_metadata cols "));
+}
+
+TEST(StoreProbe, TheProgramPrintsItForAFixtureHome)
+{
+    Fixtures::HomeTree tree;
+    tree.file(QStringLiteral("Library/Group Containers/group.com.apple.freeform/notes.txt"), Date{700'000'000}, "abc");
+
+    QProcess quillory;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), tree.home());
+    quillory.setProcessEnvironment(environment);
+    quillory.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"), {QStringLiteral("--probe")});
+    ASSERT_TRUE(quillory.waitForFinished(60000));
+    EXPECT_EQ(quillory.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(quillory.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(), StoreProbe::run().join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(lines.contains(QStringLiteral("    notes.txt  3 B  magic 616263")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("== blobs: no access")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("== board shape: no access")));
 }
