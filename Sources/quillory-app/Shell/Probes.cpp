@@ -1,7 +1,9 @@
 #include "Probes.h"
 
+#include "Connectors/MailConnector.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/MemoProbe.h"
+#include "Connectors/StoreProbe.h"
 #include "Thumbnailer.h"
 #include "Workspace.h"
 
@@ -158,10 +160,12 @@ void Probes::files(const Print &print, const Options &options)
             print(joined({rawValue(source), QStringLiteral("error=") + errorName(std::current_exception())}));
             continue;
         }
-        if (source == Source::mail && options.mail) {
-            const QString why = items.isEmpty() && options.mail->whyEmpty ? options.mail->whyEmpty() : QStringLiteral("-");
-            print(joined({rawValue(source), QStringLiteral("why=") + why,
-                          options.mail->probeFiles ? options.mail->probeFiles() : QString()}));
+        std::optional<MailDiagnostics> mail = options.mail;
+        if (const auto *reader = dynamic_cast<const MailConnector *>(connector.get()); reader && !mail)
+            mail = MailDiagnostics{[reader] { return reader->whyEmpty(); }, [reader] { return reader->probeFiles(); }};
+        if (source == Source::mail && mail) {
+            const QString why = items.isEmpty() && mail->whyEmpty ? mail->whyEmpty() : QStringLiteral("-");
+            print(joined({rawValue(source), QStringLiteral("why=") + why, mail->probeFiles ? mail->probeFiles() : QString()}));
         }
         int withFiles = 0, pictures = 0;
         QList<Attached> attached;
@@ -206,7 +210,10 @@ int Probes::run(Kind kind, const Print &print, const Options &options)
         break;
     case Kind::connectors: connectors(print, options); break;
     case Kind::files: files(print, options); break;
-    case Kind::store: break; // the store probe joins when its reader lands
+    case Kind::store:
+        for (const QString &line : StoreProbe::run())
+            print(line);
+        break;
     }
     return 0;
 }
