@@ -1,5 +1,6 @@
 #include "Probes.h"
 
+#include "Connectors/MailConnector.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/MemoProbe.h"
 #include "Connectors/StoreProbe.h"
@@ -159,10 +160,12 @@ void Probes::files(const Print &print, const Options &options)
             print(joined({rawValue(source), QStringLiteral("error=") + errorName(std::current_exception())}));
             continue;
         }
-        if (source == Source::mail && options.mail) {
-            const QString why = items.isEmpty() && options.mail->whyEmpty ? options.mail->whyEmpty() : QStringLiteral("-");
-            print(joined({rawValue(source), QStringLiteral("why=") + why,
-                          options.mail->probeFiles ? options.mail->probeFiles() : QString()}));
+        std::optional<MailDiagnostics> mail = options.mail;
+        if (const auto *reader = dynamic_cast<const MailConnector *>(connector.get()); reader && !mail)
+            mail = MailDiagnostics{[reader] { return reader->whyEmpty(); }, [reader] { return reader->probeFiles(); }};
+        if (source == Source::mail && mail) {
+            const QString why = items.isEmpty() && mail->whyEmpty ? mail->whyEmpty() : QStringLiteral("-");
+            print(joined({rawValue(source), QStringLiteral("why=") + why, mail->probeFiles ? mail->probeFiles() : QString()}));
         }
         int withFiles = 0, pictures = 0;
         QList<Attached> attached;

@@ -25,7 +25,8 @@ std::optional<Kind> requested(const QStringList &arguments);
 using Print = std::function<void(const QString &line)>;
 using Maker = std::function<std::unique_ptr<Connector>(Source)>;
 
-// Mail's own explanations, printed before its counts line when Mail is probed.
+// Mail's own explanations, printed before its counts line when Mail is probed; taken from the
+// Mail reader itself unless given.
 struct MailDiagnostics {
     std::function<QString()> whyEmpty;
     std::function<QString()> probeFiles;

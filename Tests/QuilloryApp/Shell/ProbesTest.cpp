@@ -191,6 +191,17 @@ TEST(Probes, TheProgramPrintsTheConnectorProbeForAFixtureHome)
     EXPECT_EQ(lines[5], QStringLiteral("word\tinstalled=false\taccess=granted\titems=1\tkinds=[\"doc\"]\tplaces=1"));
     EXPECT_EQ(Defaults::standard().boolean(QStringLiteral("ApplePersistenceIgnoreState")), true);
 
+    // The store probe and the files probe run from the same home; Mail explains itself first.
+    quillory.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"), {QStringLiteral("--probe")});
+    ASSERT_TRUE(quillory.waitForFinished(120000));
+    EXPECT_EQ(quillory.exitCode(), 0);
+    EXPECT_FALSE(quillory.readAllStandardOutput().isEmpty());
+    quillory.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"), {QStringLiteral("--probe-files")});
+    ASSERT_TRUE(quillory.waitForFinished(120000));
+    EXPECT_EQ(quillory.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(quillory.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("messages\terror=ReadError"), QStringLiteral("mail\terror=ReadError")}));
+
     // Without a probe switch the program says that there is no window yet.
     quillory.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"), {});
     ASSERT_TRUE(quillory.waitForFinished(30000));
