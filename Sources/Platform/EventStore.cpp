@@ -255,7 +255,7 @@ QString LinuxEventStore::defaultPath()
 
 void LinuxEventStore::setAuthorizationStatus(EntityType type, AuthorizationStatus status)
 {
-    file->run(QStringLiteral("INSERT OR REPLACE INTO access VALUES(?, ?)"), {int(type), int(status)});
+    file->setAccess(int(type), int(status));
     emit changed();
 }
 
@@ -266,13 +266,7 @@ void LinuxEventStore::setWriteFailure(const std::optional<QString> &message)
 
 EventStore::AuthorizationStatus LinuxEventStore::authorizationStatus(EntityType type) const
 {
-    const QList<QVariantList> rows = file->rows(QStringLiteral("SELECT status FROM access WHERE kind=?"), {int(type)});
-    if (rows.isEmpty())
-        return AuthorizationStatus::notDetermined;
-    const int status = rows.first()[0].toInt();
-    if (status < 0 || status > int(AuthorizationStatus::writeOnly))
-        return AuthorizationStatus::denied;
-    return AuthorizationStatus(status);
+    return file->access(int(type), AuthorizationStatus::notDetermined, AuthorizationStatus::denied, AuthorizationStatus::writeOnly);
 }
 
 bool LinuxEventStore::requestFullAccess(EntityType type)

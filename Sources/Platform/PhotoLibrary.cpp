@@ -47,7 +47,7 @@ QString LinuxPhotoLibrary::defaultPath()
 
 void LinuxPhotoLibrary::setAuthorizationStatus(AuthorizationStatus status)
 {
-    file->run(QStringLiteral("INSERT OR REPLACE INTO access VALUES(0, ?)"), {int(status)});
+    file->setAccess(0, int(status));
     emit changed();
 }
 
@@ -64,13 +64,7 @@ void LinuxPhotoLibrary::check() const
 
 PhotoLibrary::AuthorizationStatus LinuxPhotoLibrary::authorizationStatus() const
 {
-    const QList<QVariantList> rows = file->rows(QStringLiteral("SELECT status FROM access WHERE kind=0"));
-    if (rows.isEmpty())
-        return AuthorizationStatus::notDetermined;
-    const int status = rows.first()[0].toInt();
-    if (status < 0 || status > int(AuthorizationStatus::limited))
-        return AuthorizationStatus::denied;
-    return AuthorizationStatus(status);
+    return file->access(0, AuthorizationStatus::notDetermined, AuthorizationStatus::denied, AuthorizationStatus::limited);
 }
 
 PhotoLibrary::AuthorizationStatus LinuxPhotoLibrary::requestAuthorization()

@@ -136,6 +136,11 @@ void StoreFile::run(const QString &sql, const QVariantList &arguments)
     rows(sql, arguments);
 }
 
+void StoreFile::setAccess(int kind, int status)
+{
+    run(QStringLiteral("INSERT OR REPLACE INTO access VALUES(?, ?)"), {kind, status});
+}
+
 void StoreFile::transaction(const std::function<void()> &work)
 {
     std::lock_guard guard(lock);

@@ -43,6 +43,20 @@ public:
     // Runs work in one transaction, rolled back when it throws.
     void transaction(const std::function<void()> &work);
 
+    // The access decision kept per kind of data in the store's `access` table, read back as
+    // the store's own status type: `undecided` while none was made, `refused` for a stored
+    // value beyond `last`.
+    template <typename Status>
+    Status access(int kind, Status undecided, Status refused, Status last)
+    {
+        const QList<QVariantList> found = rows(QStringLiteral("SELECT status FROM access WHERE kind=?"), {kind});
+        if (found.isEmpty())
+            return undecided;
+        const int status = found.first()[0].toInt();
+        return status < 0 || status > int(last) ? refused : Status(status);
+    }
+    void setAccess(int kind, int status);
+
     // "$XDG_DATA_HOME/quillory-platform/" + name
     static QString defaultPath(const QString &name);
 
