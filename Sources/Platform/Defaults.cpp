@@ -1,15 +1,14 @@
 #include "Defaults.h"
 
-#include <QDateTime>
+#include "PlistValue.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTimeZone>
-
-#include <plist/plist.h>
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,162 +18,9 @@ namespace {
 
 constexpr char domainName[] = "com.pemvar.quillory";
 
-// Seconds between 1970-01-01 and 2001-01-01, the base of property-list dates.
-constexpr qint64 plistEpoch = 978307200;
-
-struct PlistFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using Plist = std::unique_ptr<void, PlistFree>;
-
 QString systemError(const char *what, const QString &path)
 {
     return QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), path, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-// Kinds a property list cannot hold (UIDs of keyed archives) come back invalid and are left out.
-QVariant toVariant(plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return QVariant(value != 0);
-    }
-    case PLIST_UINT: {
-        // This libplist keeps every integer as 64 bits; negative numbers are their two's complement.
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return QVariant(qint64(value));
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return QVariant(value);
-    }
-    case PLIST_STRING: {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        const QString text = QString::fromUtf8(value);
-        std::free(value);
-        return QVariant(text);
-    }
-    case PLIST_DATA: {
-        char *value = nullptr;
-        uint64_t length = 0;
-        plist_get_data_val(node, &value, &length);
-        const QByteArray bytes(value, qsizetype(length));
-        std::free(value);
-        return QVariant(bytes);
-    }
-    case PLIST_DATE: {
-        int32_t seconds = 0, micros = 0;
-        plist_get_date_val(node, &seconds, &micros);
-        const qint64 ms = (plistEpoch + seconds) * 1000 + micros / 1000;
-        return QVariant(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
-    }
-    case PLIST_ARRAY: {
-        QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i) {
-            const QVariant item = toVariant(plist_array_get_item(node, i));
-            if (item.isValid())
-                list.append(item);
-        }
-        return QVariant(list);
-    }
-    case PLIST_DICT: {
-        QVariantMap map;
-        plist_dict_iter iter = nullptr;
-        plist_dict_new_iter(node, &iter);
-        for (;;) {
-            char *key = nullptr;
-            plist_t item = nullptr;
-            plist_dict_next_item(node, iter, &key, &item);
-            if (!item) {
-                std::free(key);
-                break;
-            }
-            const QVariant value = toVariant(item);
-            if (key && value.isValid())
-                map.insert(QString::fromUtf8(key), value);
-            std::free(key);
-        }
-        std::free(iter);
-        return QVariant(map);
-    }
-    default:
-        return {};
-    }
-}
-
-// None for a value of a kind a property list cannot hold.
-Plist toPlist(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return Plist(plist_new_bool(value.toBool() ? 1 : 0));
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return Plist(plist_new_uint(uint64_t(value.toLongLong())));
-    case QMetaType::ULongLong:
-        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
-            return nullptr;
-        return Plist(plist_new_uint(value.toULongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Plist(plist_new_real(value.toDouble()));
-    case QMetaType::QString:
-        return Plist(plist_new_string(value.toString().toUtf8().constData()));
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return Plist(plist_new_data(bytes.constData(), uint64_t(bytes.size())));
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime when = value.toDateTime();
-        if (!when.isValid())
-            return nullptr;
-        const qint64 ms = when.toMSecsSinceEpoch() - plistEpoch * 1000;
-        qint64 seconds = ms / 1000, rest = ms % 1000;
-        if (rest < 0) {
-            seconds -= 1;
-            rest += 1000;
-        }
-        if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max())
-            return nullptr;
-        return Plist(plist_new_date(int32_t(seconds), int32_t(rest * 1000)));
-    }
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList: {
-        Plist array(plist_new_array());
-        for (const QVariant &item : value.toList()) {
-            Plist node = toPlist(item);
-            if (!node)
-                return nullptr;
-            plist_array_append_item(array.get(), node.release());
-        }
-        return array;
-    }
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash: {
-        Plist dict(plist_new_dict());
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            Plist node = toPlist(it.value());
-            if (!node)
-                return nullptr;
-            plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), node.release());
-        }
-        return dict;
-    }
-    default:
-        return nullptr;
-    }
 }
 
 bool writeAll(int fd, const char *bytes, size_t length)
@@ -264,12 +110,9 @@ const QVariantMap &Defaults::current() const
     }
     ::close(fd);
 
-    plist_t root = nullptr;
-    if (!bytes.isEmpty() && bytes.size() <= std::numeric_limits<uint32_t>::max())
-        plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    Plist owned(root);
-    if (root && plist_get_node_type(root) == PLIST_DICT) {
-        values = toVariant(root).toMap();
+    const std::optional<QVariant> root = PlistValue::parse(bytes);
+    if (root && root->typeId() == QMetaType::QVariantMap) {
+        values = root->toMap();
     } else {
         damaged = true;
         qWarning("defaults: %s is not a property list of values; it is read as empty", qPrintable(filePath));
@@ -376,14 +219,14 @@ std::optional<QHash<QString, QString>> Defaults::textDictionary(const QString &k
 
 bool Defaults::set(const QString &key, const QVariant &value)
 {
-    const Plist node = toPlist(value);
-    if (!node) {
+    // Held as a fresh read would give it back: an int as qint64, a string list as a list.
+    const std::optional<QVariant> stored = PlistValue::normalised(value);
+    if (!stored) {
         qWarning("defaults: a %s cannot be stored under \"%s\"", value.typeName() ? value.typeName() : "missing value",
                  qPrintable(key));
         return false;
     }
-    // Held as a fresh read would give it back: an int as qint64, a string list as a list.
-    return write(key, toVariant(node.get()));
+    return write(key, *stored);
 }
 
 bool Defaults::remove(const QString &key)
@@ -421,16 +264,13 @@ bool Defaults::write(const QString &key, const std::optional<QVariant> &value)
 
 bool Defaults::replaceFile(const QVariantMap &next)
 {
-    const Plist root = toPlist(QVariant(next));
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root.get(), &bytes, &length);
-    if (!bytes) {
+    QByteArray encoded;
+    try {
+        encoded = PlistValue::binary(QVariant(next));
+    } catch (const std::invalid_argument &) {
         qWarning("defaults: the values cannot be written as a property list");
         return false;
     }
-    const QByteArray encoded(bytes, qsizetype(length));
-    plist_to_bin_free(bytes);
 
     const QString folder = QFileInfo(filePath).absolutePath();
     const QByteArray folderName = QFile::encodeName(folder);
@@ -479,8 +319,9 @@ bool Defaults::replaceFile(const QVariantMap &next)
         ::close(folderFd);
     }
 
-    // Keep what a fresh read of the new file gives (ints become qint64, string lists lists).
-    values = toVariant(root.get()).toMap();
+    // Every value in next was read from a file or normalised by set, so it is what a fresh read
+    // of the new file gives.
+    values = next;
     stamp = stampOfFile();
     return true;
 }

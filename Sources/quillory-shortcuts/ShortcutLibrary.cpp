@@ -1,6 +1,6 @@
 #include "ShortcutLibrary.h"
 
-#include "Connectors/PlistValue.h"
+#include "PlistValue.h"
 #include "ToolError.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "WorkflowRunner.h"
 
 #include "Connectors/FreeformPack.h"
-#include "Connectors/PlistValue.h"
+#include "PlistValue.h"
 #include "StandInBoards.h"
 #include "ToolError.h"
 

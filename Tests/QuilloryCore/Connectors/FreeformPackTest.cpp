@@ -1,6 +1,6 @@
 #include "Clock.h"
 #include "Connectors/FreeformPack.h"
-#include "Connectors/PlistValue.h"
+#include "PlistValue.h"
 #include "Connectors/ReadError.h"
 #include "Connectors/TempFolder.h"
 #include "Fixtures/AwaitTask.h"

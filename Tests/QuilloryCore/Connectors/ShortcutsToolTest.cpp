@@ -1,7 +1,7 @@
 #include "Connectors/Exec.h"
 #include "Connectors/FreeformPack.h"
 #include "Connectors/FreeformStore.h"
-#include "Connectors/PlistValue.h"
+#include "PlistValue.h"
 #include "Connectors/ReadError.h"
 #include "Fixtures/FreeformHome.h"
 

@@ -1,6 +1,6 @@
 #include "Connectors/DiskAccess.h"
 #include "Connectors/FreeformStore.h"
-#include "Connectors/PlistValue.h"
+#include "PlistValue.h"
 #include "Connectors/StoreProbe.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/SqliteFile.h"

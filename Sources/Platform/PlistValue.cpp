@@ -1,6 +1,8 @@
 #include "PlistValue.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QTimeZone>
 
 #include <plist/plist.h>
 
@@ -11,13 +13,15 @@
 
 namespace {
 
+// Seconds between 1970-01-01 and 2001-01-01, the base of property-list dates.
+constexpr qint64 plistEpoch = 978307200;
+
 struct PlistFree {
     void operator()(plist_t node) const { plist_free(node); }
 };
 using Plist = std::unique_ptr<void, PlistFree>;
 
-// Kinds without a Qt counterpart here (dates, UIDs of keyed archives) come back invalid and are
-// left out of their array or dictionary.
+// Kinds a property list cannot hold (UIDs of keyed archives) come back invalid and are left out.
 QVariant toVariant(plist_t node)
 {
     switch (plist_get_node_type(node)) {
@@ -51,6 +55,12 @@ QVariant toVariant(plist_t node)
         const QByteArray bytes(value, qsizetype(length));
         std::free(value);
         return QVariant(bytes);
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0, micros = 0;
+        plist_get_date_val(node, &seconds, &micros);
+        const qint64 ms = (plistEpoch + seconds) * 1000 + micros / 1000;
+        return QVariant(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
     }
     case PLIST_ARRAY: {
         QVariantList list;
@@ -87,6 +97,7 @@ QVariant toVariant(plist_t node)
     }
 }
 
+// None for a value of a kind a property list cannot hold.
 Plist toPlist(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -95,10 +106,15 @@ Plist toPlist(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
+    case QMetaType::ULong:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
         return Plist(plist_new_uint(uint64_t(value.toLongLong())));
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return nullptr;
+        return Plist(plist_new_uint(value.toULongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
         return Plist(plist_new_real(value.toDouble()));
@@ -108,24 +124,45 @@ Plist toPlist(const QVariant &value)
         const QByteArray bytes = value.toByteArray();
         return Plist(plist_new_data(bytes.constData(), uint64_t(bytes.size())));
     }
+    case QMetaType::QDateTime: {
+        const QDateTime when = value.toDateTime();
+        if (!when.isValid())
+            return nullptr;
+        const qint64 ms = when.toMSecsSinceEpoch() - plistEpoch * 1000;
+        qint64 seconds = ms / 1000, rest = ms % 1000;
+        if (rest < 0) {
+            seconds -= 1;
+            rest += 1000;
+        }
+        if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max())
+            return nullptr;
+        return Plist(plist_new_date(int32_t(seconds), int32_t(rest * 1000)));
+    }
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         Plist array(plist_new_array());
-        for (const QVariant &item : value.toList())
-            plist_array_append_item(array.get(), toPlist(item).release());
+        for (const QVariant &item : value.toList()) {
+            Plist node = toPlist(item);
+            if (!node)
+                return nullptr;
+            plist_array_append_item(array.get(), node.release());
+        }
         return array;
     }
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash: {
         Plist dict(plist_new_dict());
         const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), toPlist(it.value()).release());
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            Plist node = toPlist(it.value());
+            if (!node)
+                return nullptr;
+            plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), node.release());
+        }
         return dict;
     }
     default:
-        throw std::invalid_argument(std::string("a property list cannot hold a ") +
-                                    (value.typeName() ? value.typeName() : "missing value"));
+        return nullptr;
     }
 }
 
@@ -154,9 +191,20 @@ std::optional<QVariant> PlistValue::readFile(const QString &path)
     return parse(file.readAll());
 }
 
+std::optional<QVariant> PlistValue::normalised(const QVariant &value)
+{
+    const Plist node = toPlist(value);
+    if (!node)
+        return std::nullopt;
+    return toVariant(node.get());
+}
+
 QByteArray PlistValue::binary(const QVariant &value)
 {
     const Plist root = toPlist(value);
+    if (!root)
+        throw std::invalid_argument(std::string("a property list cannot hold a ") +
+                                    (value.typeName() ? value.typeName() : "missing value"));
     char *bytes = nullptr;
     uint32_t length = 0;
     plist_to_bin(root.get(), &bytes, &length);
