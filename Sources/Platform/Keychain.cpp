@@ -79,7 +79,15 @@ const SecretSchema *schema()
 
 struct Attributes {
     GHashTable *table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+    // The two attributes that name one item.
+    Attributes(const QString &service, const QString &account)
+    {
+        set("service", service);
+        set("account", account);
+    }
     ~Attributes() { g_hash_table_unref(table); }
+    Attributes(const Attributes &) = delete;
+    Attributes &operator=(const Attributes &) = delete;
     void set(const char *name, const QString &value)
     {
         g_hash_table_insert(table, g_strdup(name), g_strdup(value.toUtf8().constData()));
@@ -125,9 +133,7 @@ qint32 search(const QString &serviceName, const QString &account, SecretSearchFl
     SecretService *secrets = service(status);
     if (!secrets)
         return status;
-    Attributes attributes;
-    attributes.set("service", serviceName);
-    attributes.set("account", account);
+    const Attributes attributes(serviceName, account);
     GError *error = nullptr;
     found.items = secret_service_search_sync(secrets, schema(), attributes.table,
                                              SecretSearchFlags(SECRET_SEARCH_ALL | flags), nullptr, &error);
@@ -172,9 +178,7 @@ qint32 SecretServiceKeychain::add(const Item &item)
     SecretService *secrets = service(status);
     if (!secrets)
         return status;
-    Attributes attributes;
-    attributes.set("service", item.service);
-    attributes.set("account", item.account);
+    Attributes attributes(item.service, item.account);
     attributes.set("description", item.description);
     SecretValue *value = secret_value_new(item.value.constData(), item.value.size(), "application/octet-stream");
     GError *error = nullptr;
@@ -193,9 +197,7 @@ qint32 SecretServiceKeychain::remove(const QString &serviceName, const QString &
     SecretService *secrets = service(status);
     if (!secrets)
         return status;
-    Attributes attributes;
-    attributes.set("service", serviceName);
-    attributes.set("account", account);
+    const Attributes attributes(serviceName, account);
     GError *error = nullptr;
     const gboolean removed = secret_service_clear_sync(secrets, schema(), attributes.table, nullptr, &error);
     g_object_unref(secrets);

@@ -189,22 +189,27 @@ QStringList LinuxWorkspace::command(const QString &desktopEntryPath)
     return command;
 }
 
+namespace {
+
+// The command line of the app's desktop entry; empty when it has none or its program is missing.
+QStringList commandFor(const QString &bundleID)
+{
+    const std::optional<QString> entry = LinuxWorkspace::desktopEntry(bundleID);
+    return entry ? LinuxWorkspace::command(*entry) : QStringList();
+}
+
+} // namespace
+
 bool LinuxWorkspace::isInstalled(const QString &bundleID) const
 {
-    if (isPlatformApp(bundleID))
-        return true;
-    const std::optional<QString> entry = desktopEntry(bundleID);
-    return entry && !command(*entry).isEmpty();
+    return isPlatformApp(bundleID) || !commandFor(bundleID).isEmpty();
 }
 
 bool LinuxWorkspace::isRunning(const QString &bundleID) const
 {
     if (isPlatformApp(bundleID))
         return true;
-    const std::optional<QString> entry = desktopEntry(bundleID);
-    if (!entry)
-        return false;
-    const QStringList line = command(*entry);
+    const QStringList line = commandFor(bundleID);
     if (line.isEmpty())
         return false;
     const QString program = QFileInfo(line.first()).canonicalFilePath();
@@ -230,10 +235,7 @@ bool LinuxWorkspace::launchInBackground(const QString &bundleID)
 {
     if (isPlatformApp(bundleID))
         return true;
-    const std::optional<QString> entry = desktopEntry(bundleID);
-    if (!entry)
-        return false;
-    const QStringList line = command(*entry);
+    const QStringList line = commandFor(bundleID);
     if (line.isEmpty())
         return false;
     return QProcess::startDetached(line.first(), line.mid(1));
