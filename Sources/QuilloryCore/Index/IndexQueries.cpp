@@ -206,10 +206,10 @@ QList<Item> Index::search(const QString &text, int limit) const
         if (std::optional<QList<Item>> found = fullText())
             return *found;
     }
-    const QString pattern = QStringLiteral("%") + likeEscaped(trimmed) + QStringLiteral("%");
-    QList<Item> found = items("(title LIKE ? ESCAPE '\\' OR snippet LIKE ? ESCAPE '\\' OR container LIKE ? ESCAPE '\\' "
-                              "OR body LIKE ? ESCAPE '\\') ORDER BY title LIMIT ?",
-                              {pattern, pattern, pattern, pattern, qint64(limit)});
+    // The text as it stands, anywhere in the four columns: ASCII letters in either case, every
+    // other character exactly, as LIKE would compare it.
+    QList<Item> found =
+        items("contains_text(?, title, snippet, container, body) ORDER BY title LIMIT ?", {trimmed, qint64(limit)});
     // The substring scan keeps accents significant; when it finds nothing for accented text, the
     // full-text table, which folds them, gets one try, so "café" still finds "cafe".
     if (found.isEmpty() && !ascii && Text::length(trimmed) > 1) {
