@@ -5,6 +5,7 @@
 #include "Index/IndexError.h"
 #include "Index/Member.h"
 #include "Index/Project.h"
+#include "Index/Relevance.h"
 #include "Model/Item.h"
 #include "Model/Source.h"
 #include "Plans/Plan.h"
@@ -313,6 +314,8 @@ private:
     static void encryptInto(const QString &plain, const QString &partial, const QByteArray &key);
 
     QString filePath;
+    // Registered on the connection, so it outlives it; used under the mutex.
+    mutable Relevance relevance;
     std::unique_ptr<sqlite3, Closer> db;
     mutable std::mutex mutex;
 };

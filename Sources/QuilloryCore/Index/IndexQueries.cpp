@@ -181,9 +181,16 @@ QList<Item> Index::search(const QString &text, int limit) const
         const QString match = matchText(trimmed);
         if (match.isEmpty())
             return std::nullopt;
-        const QStringList ids =
-            query<QString>(QStringLiteral("SELECT id FROM items_fts WHERE items_fts MATCH ? ORDER BY rank LIMIT ?"),
-                           {match, qint64(limit)}, [](const Row &row) { return row.text(0); });
+        // FTS5's relevance order (bm25), ties by rowid. Only the best rows' ids are read: the
+        // inner select ranks every hit by rowid alone.
+        QStringList ids;
+        locked([&] {
+            relevance.refresh(db.get());
+            queryUnlocked(QStringLiteral("SELECT hit.id FROM (SELECT rowid AS row, relevance(items_fts) AS score "
+                                         "FROM items_fts WHERE items_fts MATCH ? ORDER BY score, rowid LIMIT ?) AS best "
+                                         "JOIN items_fts AS hit ON hit.rowid = best.row ORDER BY best.score, best.row"),
+                          {match, qint64(limit)}, [&](const Row &row) { ids.append(row.text(0)); });
+        });
         if (ids.isEmpty())
             return std::nullopt;
         QHash<QString, qsizetype> position;
