@@ -181,8 +181,8 @@ QList<Item> Index::search(const QString &text, int limit) const
         const QString match = matchText(trimmed);
         if (match.isEmpty())
             return std::nullopt;
-        // FTS5's relevance order (bm25), ties by rowid. Only the best rows' ids are read: the
-        // inner select ranks every hit by rowid alone.
+        // FTS5's relevance order (bm25), ties by rowid. The inner select ranks every hit by its
+        // rowid alone, so only the best rows' ids are read.
         QStringList ids;
         locked([&] {
             relevance.refresh(db.get());

@@ -61,6 +61,7 @@ struct Score {
     double averageLength = 0;
     std::vector<double> weight;
     std::vector<double> frequency;  // per phrase, for the row at hand
+    size_t hint = 0;                // where the last row's length was found
 
     static void destroy(void *score) { delete static_cast<Score *>(score); }
 
@@ -100,9 +101,9 @@ void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *contex
 int Relevance::install(sqlite3 *db)
 {
     fts5_api *api = fullTextApi(db);
-    if (!api || api->iVersion < 2)
+    if (!api)
         return SQLITE_ERROR;
-    return api->xCreateFunction(api, function, this, rank, nullptr);
+    return api->xCreateFunction(api, "relevance", this, rank, nullptr);
 }
 
 void Relevance::refresh(sqlite3 *db)
@@ -133,12 +134,27 @@ void Relevance::refresh(sqlite3 *db)
         lengths.clear();  // rows then ask the table, one by one
 }
 
-std::optional<int> Relevance::length(qint64 rowid) const
+std::optional<int> Relevance::length(qint64 rowid, size_t &hint) const
 {
-    const auto found = std::lower_bound(lengths.begin(), lengths.end(), rowid,
-                                        [](const std::pair<qint64, int> &kept, qint64 id) { return kept.first < id; });
+    using Kept = std::pair<qint64, int>;
+    auto before = [](const Kept &kept, qint64 id) { return kept.first < id; };
+    // A query visits its rows in rowid order, so the next row is usually a little past the last
+    // one: gallop forward from there, and search the whole list only when the order turns.
+    auto from = lengths.begin();
+    auto to = lengths.end();
+    if (hint < lengths.size() && lengths[hint].first <= rowid) {
+        from = lengths.begin() + qsizetype(hint);
+        size_t step = 1;
+        while (size_t(to - from) > step && (from + qsizetype(step))->first < rowid) {
+            from += qsizetype(step);
+            step *= 2;
+        }
+        to = size_t(to - from) > step ? from + qsizetype(step) + 1 : to;
+    }
+    const auto found = std::lower_bound(from, to, rowid, before);
     if (found == lengths.end() || found->first != rowid)
         return std::nullopt;
+    hint = size_t(found - lengths.begin());
     return found->second;
 }
 
@@ -178,7 +194,7 @@ void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *contex
     }
     double length = 0.0;
     if (result == SQLITE_OK) {
-        if (const std::optional<int> kept = relevance->length(api->xRowid(fts))) {
+        if (const std::optional<int> kept = relevance->length(api->xRowid(fts), score->hint)) {
             length = double(*kept);
         } else {
             int tokens = 0;

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,19 +15,17 @@ struct sqlite3;
 // cost of ranking a word that thousands of items hold. Here the lengths are read once into
 // memory and read again only after the connection or another one has written.
 //
-// Belongs to one connection and is used under the index's mutex.
+// In SQL it is relevance(items_fts) in a MATCH query: lowest first, as with bm25. It belongs
+// to one connection and is used under the index's mutex.
 class Relevance {
 public:
-    // The SQL name of the ranking function: relevance(items_fts) in a MATCH query, lowest first
-    // as with bm25.
-    static constexpr const char *function = "relevance";
-
     // Registers the function on the connection; SQLite's result code.
     int install(sqlite3 *db);
     // Brings the kept lengths up to date before a ranked query.
     void refresh(sqlite3 *db);
-    // A full-text row's length in tokens, when it is kept.
-    std::optional<int> length(qint64 rowid) const;
+    // A full-text row's length in tokens, when it is kept. `hint` is where the caller's last
+    // row was found; it is moved to this one.
+    std::optional<int> length(qint64 rowid, size_t &hint) const;
 
 private:
     // (full-text rowid, length), by rowid.
