@@ -296,6 +296,9 @@ private:
     static Item readItem(const Row &row);
     // The item select with a tail built in our code from constant pieces.
     QList<Item> selectItems(const QString &tail, const Values &values) const;
+    // The ids of the best full-text hits of a match text, best first; at most `limit` (all when
+    // negative).
+    QStringList rankedIDs(const QString &match, int limit) const;
 
     // ---- Private marks (IndexMarks.cpp) ----
     struct KeptHandles {

@@ -3,6 +3,8 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -170,6 +172,54 @@ QList<Item> Index::contacts(const QStringList &matching) const
 
 // Search
 
+QStringList Index::rankedIDs(const QString &match, int limit) const
+{
+    // A hit by its place in FTS5's relevance order: bm25 lowest first, then rowid.
+    struct Hit {
+        double score;
+        qint64 row;
+        bool operator<(const Hit &other) const
+        {
+            return score < other.score || (score == other.score && row < other.row);
+        }
+    };
+    // The best hits are kept here rather than by an ORDER BY ... LIMIT, whose sorter costs more
+    // than the ranking itself when most rows match. A max-heap: its front is the worst kept.
+    const size_t keep = limit < 0 ? std::numeric_limits<size_t>::max() : size_t(limit);
+    std::vector<Hit> best;
+    QHash<qint64, QString> idOf;
+    locked([&] {
+        relevance.refresh(db.get());
+        queryUnlocked(QStringLiteral("SELECT rowid, relevance(items_fts) FROM items_fts WHERE items_fts MATCH ?"), {match},
+                      [&](const Row &row) {
+                          const Hit hit{row.real(1), row.integer(0)};
+                          if (best.size() < keep) {
+                              best.push_back(hit);
+                              std::push_heap(best.begin(), best.end());
+                          } else if (keep > 0 && hit < best.front()) {
+                              std::pop_heap(best.begin(), best.end());
+                              best.back() = hit;
+                              std::push_heap(best.begin(), best.end());
+                          }
+                      });
+        if (best.empty())
+            return;
+        Values rows;
+        for (const Hit &hit : best)
+            rows.append(hit.row);
+        queryUnlocked(QStringLiteral("SELECT rowid, id FROM items_fts WHERE rowid IN (") + marks(rows.size()) +
+                          QStringLiteral(")"),
+                      rows, [&](const Row &row) { idOf.insert(row.integer(0), row.text(1)); });
+    });
+    std::sort_heap(best.begin(), best.end());
+    QStringList ids;
+    for (const Hit &hit : best) {
+        if (const auto found = idOf.constFind(hit.row); found != idOf.constEnd())
+            ids.append(*found);
+    }
+    return ids;
+}
+
 QList<Item> Index::search(const QString &text, int limit) const
 {
     const QString trimmed = text.trimmed();
@@ -181,16 +231,7 @@ QList<Item> Index::search(const QString &text, int limit) const
         const QString match = matchText(trimmed);
         if (match.isEmpty())
             return std::nullopt;
-        // FTS5's relevance order (bm25), ties by rowid. The inner select ranks every hit by its
-        // rowid alone, so only the best rows' ids are read.
-        QStringList ids;
-        locked([&] {
-            relevance.refresh(db.get());
-            queryUnlocked(QStringLiteral("SELECT hit.id FROM (SELECT rowid AS row, relevance(items_fts) AS score "
-                                         "FROM items_fts WHERE items_fts MATCH ? ORDER BY score, rowid LIMIT ?) AS best "
-                                         "JOIN items_fts AS hit ON hit.rowid = best.row ORDER BY best.score, best.row"),
-                          {match, qint64(limit)}, [&](const Row &row) { ids.append(row.text(0)); });
-        });
+        const QStringList ids = rankedIDs(match, limit);
         if (ids.isEmpty())
             return std::nullopt;
         QHash<QString, qsizetype> position;
