@@ -24,13 +24,19 @@ QString marks(qsizetype n)
 
 // The full-text query for outside text: every run of letters and digits becomes one quoted
 // prefix term, so nothing in the text can act as full-text syntax. Empty when there is no word.
+// A word given again (in any case) is asked for once: the match is the same, and ranking pairs
+// every term with every place it matches, so a pasted text repeating a word thousands of times
+// would rank millions of pairs.
 QString matchText(const QString &text)
 {
     QStringList terms;
+    QSet<QString> seen;
     QString word;
     auto finish = [&] {
-        if (!word.isEmpty())
+        if (!word.isEmpty() && !seen.contains(word.toCaseFolded())) {
+            seen.insert(word.toCaseFolded());
             terms.append(QLatin1Char('"') + word + QStringLiteral("\"*"));
+        }
         word.clear();
     };
     for (const char32_t c : text.toUcs4()) {

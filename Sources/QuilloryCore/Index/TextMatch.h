@@ -7,8 +7,8 @@ struct sqlite3;
 
 // The substring test of the search fallback: whether a text holds a needle, ASCII letters
 // compared without case and every other character exactly, as SQLite's LIKE compares them.
-// It is one pass over each column where four LIKE patterns took four, and it has no pattern
-// length limit.
+// Unlike LIKE it has no pattern to escape and no limit on the needle's length, and one call
+// tests every column of a row.
 namespace TextMatch {
 
 class Needle {

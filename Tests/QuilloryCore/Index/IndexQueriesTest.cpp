@@ -200,6 +200,26 @@ TEST_F(IndexQueriesTest, SearchLimitsBothPaths)
     EXPECT_EQ(index.search("ü", 5).size(), 5);
 }
 
+TEST_F(IndexQueriesTest, ALongPastedTextIsStillLookedFor)
+{
+    // Far longer than any LIKE pattern SQLite accepts (50,000 bytes).
+    const QString pasted = QStringLiteral("Ünïcode ").repeated(8000);
+    index.replace(Source::notes, {ItemFactory::item(Source::notes, "long", "Pasted", QStringLiteral("start ") + pasted),
+                                  ItemFactory::item(Source::notes, "short", "Other", QStringLiteral("Ünïcode"))});
+    EXPECT_EQ(ids(index.search(pasted, 10)), QStringList{"notes:long"});
+}
+
+TEST_F(IndexQueriesTest, AWordRepeatedManyTimesIsAskedForOnce)
+{
+    // Each repeat of a word in the query would be matched against each of its places in the
+    // item: millions of pairs to rank.
+    const QString repeated = QStringLiteral("budget ").repeated(3000);
+    index.replace(Source::notes, {ItemFactory::item(Source::notes, "long", "Budget", repeated),
+                                  ItemFactory::item(Source::notes, "short", "Budget review", "")});
+    EXPECT_EQ(ids(index.search(repeated + QStringLiteral("review"), 10)), QStringList{"notes:short"});
+    EXPECT_EQ(ids(index.search(repeated, 10)).size(), 2);
+}
+
 TEST_F(IndexQueriesTest, SearchWithGuestsAddsTheFoundPeoplesEventsOnce)
 {
     index.replace(Source::contacts, {withHandles(Source::contacts, "Dana", {"dana@example.com", "5550001111"})});
