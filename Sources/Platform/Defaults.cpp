@@ -1,11 +1,15 @@
 #include "Defaults.h"
 
+#include "FileWrite.h"
 #include "PlistValue.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -23,19 +27,33 @@ QString systemError(const char *what, const QString &path)
     return QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-bool writeAll(int fd, const char *bytes, size_t length)
+// Same kind and same value all the way down. QVariant's == takes 1 and true, or 1 and 1.0, for
+// equal, and the file would keep the old kind.
+bool sameValue(const QVariant &a, const QVariant &b)
 {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        length -= size_t(written);
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QVariantList: {
+        const QVariantList left = a.toList(), right = b.toList();
+        return std::equal(left.begin(), left.end(), right.begin(), right.end(), sameValue);
     }
-    return true;
+    case QMetaType::QVariantMap: {
+        const QVariantMap left = a.toMap(), right = b.toMap();
+        if (left.keys() != right.keys())
+            return false;
+        for (auto it = left.begin(); it != left.end(); ++it) {
+            if (!sameValue(it.value(), right.value(it.key())))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::Double:
+        // -0.0 and 0.0 are stored apart.
+        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
+    default:
+        return a == b;
+    }
 }
 
 } // namespace
@@ -68,56 +86,94 @@ bool Defaults::isReadOnly() const
     return readOnly;
 }
 
-Defaults::Stamp Defaults::stampOfFile() const
+Defaults::Stamp Defaults::Stamp::of(const struct stat &info)
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(filePath).constData(), &info) != 0)
-        return Stamp{};
     return Stamp{true, info.st_dev, info.st_ino, info.st_size,
-                  qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+                 qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-const QVariantMap &Defaults::current() const
+void Defaults::setReadCalls(ReadCalls calls)
 {
-    const Stamp now = stampOfFile();
-    if (stamp && *stamp == now)
-        return values;
+    QMutexLocker locker(&lock);
+    readCalls = std::move(calls);
+    stamp.reset();
+}
+
+const QVariantMap *Defaults::unreadable(const QString &reason) const
+{
+    if (reason != readFailure)
+        qWarning("defaults: %s; no value is read or written until it can be read", qPrintable(reason));
+    readFailure = reason;
     values.clear();
+    stamp.reset();
     damaged = false;
-    stamp = now;
-    if (!now.exists)
-        return values;
+    return nullptr;
+}
 
-    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        qWarning("defaults: %s", qPrintable(systemError("cannot open", filePath)));
-        return values;
-    }
-    // The stamp of what is actually read, in case the file was replaced since the stat.
+const QVariantMap *Defaults::current() const
+{
+    const QByteArray name = QFile::encodeName(filePath);
+    const auto missing = [this] {
+        values.clear();
+        stamp = Stamp{};
+        damaged = false;
+        readFailure.clear();
+        return &values;
+    };
     struct stat info {};
-    if (::fstat(fd, &info) == 0)
-        stamp = Stamp{true, info.st_dev, info.st_ino, info.st_size,
-                      qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        bytes.append(buffer, got);
-    }
-    ::close(fd);
+    if (::stat(name.constData(), &info) != 0)
+        return errno == ENOENT ? missing() : unreadable(systemError("cannot look at", filePath));
+    if (stamp && *stamp == Stamp::of(info))
+        return &values;
 
-    const std::optional<QVariant> root = PlistValue::parse(bytes);
-    if (root && root->typeId() == QMetaType::QVariantMap) {
-        values = root->toMap();
-    } else {
-        damaged = true;
-        qWarning("defaults: %s is not a property list of values; it is read as empty", qPrintable(filePath));
+    // Non-blocking, so a pipe put in the file's place cannot hang the open.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const int fd = readCalls.open ? readCalls.open(name.constData(), flags) : ::open(name.constData(), flags);
+    if (fd < 0)
+        return errno == ENOENT ? missing() : unreadable(systemError("cannot open", filePath));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    const auto readSome = [this, fd](char *buffer, size_t size) {
+        for (;;) {
+            const ssize_t got = readCalls.read ? readCalls.read(fd, buffer, size) : ::read(fd, buffer, size);
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
+    };
+
+    // The stamp of what is actually read, in case the file was replaced since the stat.
+    if (::fstat(fd, &info) != 0)
+        return unreadable(systemError("cannot look at", filePath));
+    if (!S_ISREG(info.st_mode))
+        return unreadable(filePath + QStringLiteral(" is not a file"));
+    // Every byte up to the size fstat gave and the end of the file right there: a read that
+    // stops early is a failure, never a shorter set of values.
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t got = readSome(bytes.data() + done, size_t(bytes.size() - done));
+        if (got < 0)
+            return unreadable(systemError("cannot read", filePath));
+        if (got == 0)
+            return unreadable(QStringLiteral("cannot read %1: it ended after %2 of its %3 bytes")
+                                  .arg(filePath).arg(done).arg(bytes.size()));
+        done += got;
     }
-    return values;
+    char more = 0;
+    const ssize_t after = readSome(&more, 1);
+    if (after < 0)
+        return unreadable(systemError("cannot read", filePath));
+    if (after > 0)
+        return unreadable(QStringLiteral("cannot read %1: it grew while it was read").arg(filePath));
+
+    readFailure.clear();
+    stamp = Stamp::of(info);
+    const std::optional<QVariant> root = PlistValue::parse(bytes);
+    damaged = !root || root->typeId() != QMetaType::QVariantMap;
+    values = damaged ? QVariantMap() : root->toMap();
+    if (damaged)
+        qWarning("defaults: %s is not a property list of values; it is read as empty and kept aside on the next "
+                 "write",
+                 qPrintable(filePath));
+    return &values;
 }
 
 QVariant Defaults::value(const QString &key) const
@@ -125,7 +181,8 @@ QVariant Defaults::value(const QString &key) const
     QMutexLocker locker(&lock);
     if (const auto found = overlay.constFind(key); found != overlay.constEnd())
         return found->value_or(QVariant());
-    return current().value(key);
+    const QVariantMap *stored = current();
+    return stored ? stored->value(key) : QVariant();
 }
 
 bool Defaults::contains(const QString &key) const
@@ -136,7 +193,8 @@ bool Defaults::contains(const QString &key) const
 QStringList Defaults::keys() const
 {
     QMutexLocker locker(&lock);
-    QVariantMap all = current();
+    const QVariantMap *stored = current();
+    QVariantMap all = stored ? *stored : QVariantMap();
     for (auto it = overlay.constBegin(); it != overlay.constEnd(); ++it) {
         if (it.value())
             all.insert(it.key(), *it.value());
@@ -247,9 +305,16 @@ bool Defaults::write(const QString &key, const std::optional<QVariant> &value)
         if (readOnly) {
             overlay.insert(key, value);
         } else {
-            QVariantMap next = current();
-            if (!value && !next.contains(key))
+            // Writing over a file that could not be read would lose every other key in it.
+            const QVariantMap *stored = current();
+            if (!stored) {
+                qWarning("defaults: \"%s\" is left as it was: %s", qPrintable(key), qPrintable(readFailure));
+                return false;
+            }
+            const auto found = stored->constFind(key);
+            if (value ? found != stored->constEnd() && sameValue(*found, *value) : found == stored->constEnd())
                 return true;
+            QVariantMap next = *stored;
             if (value)
                 next.insert(key, *value);
             else
@@ -285,43 +350,22 @@ bool Defaults::replaceFile(const QVariantMap &next)
 
     // A damaged file is kept aside rather than overwritten, so nothing in it is lost.
     if (damaged) {
-        const QString aside = filePath + QStringLiteral(".damaged");
-        if (::rename(QFile::encodeName(filePath).constData(), QFile::encodeName(aside).constData()) == 0)
-            qWarning("defaults: the unreadable %s was kept as %s", qPrintable(filePath), qPrintable(aside));
+        const std::optional<QString> aside = FileWrite::moveAside(filePath, filePath + QStringLiteral(".damaged"));
+        if (!aside) {
+            qWarning("defaults: %s", qPrintable(systemError("cannot move aside the damaged", filePath)));
+            return false;
+        }
+        qWarning("defaults: the damaged %s was kept as %s", qPrintable(filePath), qPrintable(*aside));
         damaged = false;
     }
 
-    QByteArray temporary = QFile::encodeName(filePath) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        qWarning("defaults: %s", qPrintable(systemError("cannot create a file beside", filePath)));
+    FileWrite::ReplaceOptions options;
+    options.beforeRename = beforeReplace;
+    if (const std::optional<QString> failure = FileWrite::replace(filePath, encoded, options)) {
+        qWarning("defaults: %s", qPrintable(*failure));
         return false;
     }
-    const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, encoded.constData(), size_t(encoded.size()))
-        && ::fsync(fd) == 0;
-    const QString failure = written ? QString() : systemError("cannot write", QFile::decodeName(temporary));
-    ::close(fd);
-    if (!written) {
-        ::unlink(temporary.constData());
-        qWarning("defaults: %s", qPrintable(failure));
-        return false;
-    }
-    if (beforeReplace)
-        beforeReplace(QFile::decodeName(temporary));
-    if (::rename(temporary.constData(), QFile::encodeName(filePath).constData()) != 0) {
-        qWarning("defaults: %s", qPrintable(systemError("cannot replace", filePath)));
-        ::unlink(temporary.constData());
-        return false;
-    }
-    const int folderFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-
-    // Every value in next was read from a file or normalised by set, so it is what a fresh read
-    // of the new file gives.
-    values = next;
-    stamp = stampOfFile();
+    // Read back on next use: the stamp taken now could already be another writer's file.
+    stamp.reset();
     return true;
 }

@@ -11,6 +11,8 @@
 
 #include <sys/types.h>
 
+struct stat;
+
 // The user defaults of the domain "com.pemvar.quillory": one typed property-list file
 // ($XDG_CONFIG_HOME/quillory/com.pemvar.quillory.plist) that the application writes and the
 // agent bridge reads. Values keep their kind: a yes/no is a bool, a whole number a qint64, a
@@ -20,7 +22,14 @@
 //
 // Every read looks at the file first and reads it again when it changed on disk, so a second
 // process sees the first one's writes. Every write re-reads, changes one key and replaces the
-// whole file through a temporary file and a rename: a crash leaves the old file whole.
+// whole file through a temporary file and a rename: a crash leaves the old file whole. A write
+// that changes nothing leaves the file alone.
+//
+// A missing file is an empty set of values; a file that cannot be opened or read to its end is not:
+// while that lasts every getter answers none, set and remove answer false and the file is left
+// as it is, and the next call tries it again. A file read whole that is not a property-list
+// dictionary reads as empty and is moved aside (".damaged", ".damaged-2", ...) by the next
+// write.
 //
 // In read-only mode (a demo run) nothing is written: changes are kept in this process only.
 class Defaults : public QObject {
@@ -66,6 +75,14 @@ public:
     // as a crash would.
     void setBeforeReplace(std::function<void(const QString &temporaryPath)> hook);
 
+    // The calls a read of the file goes through, so a test can make an open fail or a read come
+    // up short. An empty one is the system's own call.
+    struct ReadCalls {
+        std::function<int(const char *path, int flags)> open;
+        std::function<ssize_t(int fd, void *buffer, size_t size)> read;
+    };
+    void setReadCalls(ReadCalls calls);
+
 signals:
     // A key was set or removed through this object.
     void changed(const QString &key);
@@ -78,19 +95,26 @@ private:
         off_t size = 0;
         qint64 modifiedNs = 0;
         bool operator==(const Stamp &) const = default;
+        static Stamp of(const struct stat &info);
     };
 
-    // The file's values, read again when the file changed; called with the lock held.
-    const QVariantMap &current() const;
-    Stamp stampOfFile() const;
+    // The file's values, read again when the file changed; none while it cannot be read.
+    // Called with the lock held.
+    const QVariantMap *current() const;
+    const QVariantMap *unreadable(const QString &reason) const;
     bool write(const QString &key, const std::optional<QVariant> &value);
     bool replaceFile(const QVariantMap &values);
 
     const QString filePath;
     mutable QMutex lock;
+    // The values of the last complete read and the stamp of the file it read; no stamp when
+    // there was none yet or the last read failed.
     mutable QVariantMap values;
     mutable std::optional<Stamp> stamp;
     mutable bool damaged = false;
+    // Why the last read failed, so a lasting failure is logged once.
+    mutable QString readFailure;
+    ReadCalls readCalls;
     bool readOnly = false;
     // Changes made while read-only: a value, or none for a removal.
     QHash<QString, std::optional<QVariant>> overlay;

@@ -1,4 +1,5 @@
 #include "Defaults.h"
+#include "PlistValue.h"
 #include "TestMain.h"
 
 #include <QDateTime>
@@ -7,6 +8,10 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +30,20 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void writeFile(const QByteArray &bytes) const
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    struct stat fileInfo() const
+    {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        return info;
     }
 
     QString folder;
@@ -121,7 +140,8 @@ TEST_F(DefaultsTest, WritesPrivateFilesAndRemovesKeys)
     ASSERT_EQ(::stat(QFile::encodeName(folder + QStringLiteral("/quillory")).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     // Only the finished file is left: no temporary files beside it.
-    EXPECT_EQ(QDir(folder + QStringLiteral("/quillory")).entryList(QDir::Files), QStringList{QStringLiteral("test.plist")});
+    EXPECT_EQ(QDir(folder + QStringLiteral("/quillory")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("test.plist")});
 
     ASSERT_TRUE(defaults.remove(QStringLiteral("keys")));
     EXPECT_TRUE(defaults.remove(QStringLiteral("never.set")));
@@ -180,21 +200,157 @@ TEST_F(DefaultsTest, ValuesAPropertyListCannotHoldAreRefused)
     EXPECT_FALSE(defaults.contains(QStringLiteral("point")));
 }
 
-TEST_F(DefaultsTest, ADamagedFileReadsEmptyAndIsKeptAside)
+TEST_F(DefaultsTest, DamagedFilesReadEmptyAndAreKeptAsideUnderNewNames)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a property list");
+    // Not a property list at all, then one that is not a dictionary.
+    const QByteArray damages[] = {QByteArray("not a property list"), PlistValue::binary(QVariantList{1, 2})};
+    const QString asides[] = {path + QStringLiteral(".damaged"), path + QStringLiteral(".damaged-2")};
+    for (int i = 0; i < 2; ++i) {
+        writeFile(damages[i]);
+        Defaults defaults(path);
+        EXPECT_TRUE(defaults.keys().isEmpty()) << i;
+        // Reading alone moves nothing.
+        EXPECT_FALSE(QFile::exists(asides[i])) << i;
+        ASSERT_TRUE(defaults.set(QStringLiteral("appearance"), QStringLiteral("light"))) << i;
+        EXPECT_EQ(Defaults(path).text(QStringLiteral("appearance")), QStringLiteral("light")) << i;
     }
+    for (int i = 0; i < 2; ++i) {
+        QFile aside(asides[i]);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << i;
+        EXPECT_EQ(aside.readAll(), damages[i]) << i;
+    }
+}
+
+TEST_F(DefaultsTest, AFileThatCannotBeReadIsNeitherTakenForEmptyNorWrittenOver)
+{
+    // Each fault lasts while failing is true.
+    struct Fault {
+        const char *name;
+        Defaults::ReadCalls (*calls)(const bool &failing);
+    } faults[] = {
+        {"open fails",
+         [](const bool &failing) {
+             return Defaults::ReadCalls{.open = [&failing](const char *name, int flags) {
+                 if (!failing)
+                     return ::open(name, flags);
+                 errno = EIO;
+                 return -1;
+             }};
+         }},
+        {"read fails",
+         [](const bool &failing) {
+             return Defaults::ReadCalls{.read = [&failing](int fd, void *buffer, size_t size) -> ssize_t {
+                 if (!failing)
+                     return ::read(fd, buffer, size);
+                 errno = EIO;
+                 return -1;
+             }};
+         }},
+        {"read ends early",
+         [](const bool &failing) {
+             return Defaults::ReadCalls{.read = [&failing](int fd, void *buffer, size_t size) -> ssize_t {
+                 if (failing && ::lseek(fd, 0, SEEK_CUR) >= 8)
+                     return 0;
+                 return ::read(fd, buffer, failing ? std::min<size_t>(size, 8) : size);
+             }};
+         }},
+        {"file grows while read",
+         [](const bool &failing) {
+             return Defaults::ReadCalls{.read = [&failing](int fd, void *buffer, size_t size) -> ssize_t {
+                 const ssize_t got = ::read(fd, buffer, size);
+                 if (got != 0 || !failing)
+                     return got;
+                 static_cast<char *>(buffer)[0] = '\n';
+                 return 1;
+             }};
+         }},
+    };
+    {
+        Defaults writer(path);
+        ASSERT_TRUE(writer.set(QStringLiteral("agent.on"), true));
+        ASSERT_TRUE(writer.set(QStringLiteral("appearance"), QStringLiteral("dark")));
+        const QVariantMap keys{{QStringLiteral("find"), QStringLiteral("15:r:1")}};
+        ASSERT_TRUE(writer.set(QStringLiteral("keys"), keys));
+    }
+    const QStringList earlierKeys{QStringLiteral("agent.on"), QStringLiteral("appearance"), QStringLiteral("keys")};
+
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const QByteArray before = fileBytes();
+        const struct stat beforeInfo = fileInfo();
+        Defaults defaults(path);
+        EXPECT_EQ(defaults.boolean(QStringLiteral("agent.on")), true);
+        bool failing = true;
+        defaults.setReadCalls(fault.calls(failing));
+        QSignalSpy changed(&defaults, &Defaults::changed);
+
+        EXPECT_FALSE(defaults.boolean(QStringLiteral("agent.on")));
+        EXPECT_TRUE(defaults.keys().isEmpty());
+        EXPECT_FALSE(defaults.set(QStringLiteral("launch.count"), 1));
+        EXPECT_FALSE(defaults.remove(QStringLiteral("appearance")));
+        EXPECT_TRUE(changed.isEmpty());
+        EXPECT_EQ(fileBytes(), before);
+        EXPECT_EQ(fileInfo().st_ino, beforeInfo.st_ino);
+        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("test.plist")});
+        EXPECT_EQ(Defaults(path).keys(), earlierKeys);
+
+        // Nothing was kept from the failed read: the next call reads the file again.
+        failing = false;
+        EXPECT_EQ(defaults.keys(), earlierKeys);
+        ASSERT_TRUE(defaults.set(QStringLiteral("launch.count"), 1));
+        EXPECT_EQ(Defaults(path).keys(), earlierKeys + QStringList{QStringLiteral("launch.count")});
+        ASSERT_TRUE(defaults.remove(QStringLiteral("launch.count")));
+    }
+}
+
+TEST_F(DefaultsTest, AWriteThatChangesNothingLeavesTheFileAlone)
+{
+    const QVariantList oneAndText{1, QStringLiteral("a")};
+    struct Case {
+        const char *name;
+        QVariant stored, next;
+        bool writes;
+    } cases[] = {
+        {"same yes", true, true, false},
+        {"same text", QStringLiteral("dark"), QStringLiteral("dark"), false},
+        {"an int for the stored whole number", qint64(1), int(1), false},
+        {"same list", oneAndText, oneAndText, false},
+        {"same dictionary", sampleDictionary(), sampleDictionary(), false},
+        {"1 then yes", 1, true, true},
+        {"yes then 1", true, 1, true},
+        {"1 then 1.0", 1, 1.0, true},
+        {"0.0 then -0.0", 0.0, -0.0, true},
+        {"text then the same bytes", QStringLiteral("a"), QByteArray("a"), true},
+        {"1 then yes in a list", QVariantList{1}, QVariantList{true}, true},
+        {"1 then 1.0 in a dictionary", QVariantMap{{QStringLiteral("n"), 1}}, QVariantMap{{QStringLiteral("n"), 1.0}},
+         true},
+    };
+    const QString key = QStringLiteral("value");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults defaults(path);
+        ASSERT_TRUE(defaults.set(key, c.stored));
+        const struct stat before = fileInfo();
+        QSignalSpy changed(&defaults, &Defaults::changed);
+        ASSERT_TRUE(defaults.set(key, c.next));
+        const struct stat after = fileInfo();
+        EXPECT_EQ(after.st_ino != before.st_ino, c.writes);
+        EXPECT_EQ(changed.size(), c.writes ? 1 : 0);
+        if (!c.writes) {
+            EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        }
+        const QVariant read = Defaults(path).value(key);
+        EXPECT_EQ(read.typeId(), PlistValue::normalised(c.next)->typeId());
+        EXPECT_EQ(read, c.next);
+    }
+
     Defaults defaults(path);
-    EXPECT_TRUE(defaults.keys().isEmpty());
-    ASSERT_TRUE(defaults.set(QStringLiteral("appearance"), QStringLiteral("light")));
-    QFile aside(path + QStringLiteral(".damaged"));
-    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-    EXPECT_EQ(aside.readAll(), QByteArray("not a property list"));
-    EXPECT_EQ(Defaults(path).text(QStringLiteral("appearance")), QStringLiteral("light"));
+    const struct stat before = fileInfo();
+    EXPECT_TRUE(defaults.remove(QStringLiteral("never.set")));
+    EXPECT_EQ(fileInfo().st_ino, before.st_ino);
 }
 
 TEST_F(DefaultsTest, ReadOnlyKeepsChangesInTheProcessAndWritesNothing)
