@@ -1,11 +1,8 @@
 #include "IndexError.h"
 
-IndexError::IndexError(QString message)
-    : text(std::move(message)), utf8(description().toUtf8())
-{
-}
+IndexError::IndexError(const QString &message) : TextError(message, QStringLiteral("index: ") + message) {}
 
 QString IndexError::description() const
 {
-    return QStringLiteral("index: ") + text;
+    return QStringLiteral("index: ") + message();
 }

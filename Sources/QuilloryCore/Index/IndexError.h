@@ -1,22 +1,15 @@
 #pragma once
 
-#include <QByteArray>
+#include "TextError.h"
+
 #include <QString>
 
-#include <exception>
-
 // The index's one error: SQLite's own message for the connection, or one of the index's fixed
-// texts ("open failed", "wrong key or not an encrypted index", ...).
-class IndexError : public std::exception {
+// texts ("open failed", "wrong key or not an encrypted index", ...). what() is the description.
+class IndexError : public TextError {
 public:
-    explicit IndexError(QString message);
+    explicit IndexError(const QString &message);
 
-    const QString &message() const { return text; }
     // "index: " and the message.
     QString description() const;
-    const char *what() const noexcept override { return utf8.constData(); }
-
-private:
-    QString text;
-    QByteArray utf8;
 };
