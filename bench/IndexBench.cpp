@@ -1,8 +1,12 @@
-// Index throughput and search latency at 100,000 items.
+// Index throughput, the cost of synced commits, and search latency at 100,000 items.
 //
 // Replaces one source with generated items through the index, inserts the same rows through a
 // bare SQLCipher connection (one prepared statement per table, one transaction) for comparison,
-// then times searches over the filled index. Run: build/bin/quillory-index-bench [items]
+// with synchronous=FULL as the index runs and with NORMAL to show what syncing every commit
+// costs a replace; times small writes of the user's own data (a private mark, a project saved),
+// each committed on its own; then times searches over the filled index. The files go to the
+// temporary folder ($TMPDIR), which must be on a real disk for the sync figures to mean anything.
+// Run: build/bin/quillory-index-bench [items]
 
 #include "Index/Index.h"
 
@@ -113,15 +117,22 @@ void check(int result, sqlite3 *db, const char *what)
 // The same rows into the same items table through one prepared statement in one transaction;
 // with withText, also into the same full-text table through a second statement, which is the
 // whole of what the index's replace does.
-double bareInsert(const QString &path, const QByteArray &key, const QList<Item> &items, bool withText)
+// A bare connection with the index's settings but the given synchronous mode.
+sqlite3 *bareConnection(const QString &path, const QByteArray &key, const char *synchronous)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db,
           "open");
-    // The same settings as the index's connection, so that only the way of writing differs.
-    const QByteArray pragma = "PRAGMA key = \"x'" + key.toHex() +
-                              "'\"; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-262144;";
+    const QByteArray pragma = "PRAGMA key = \"x'" + key.toHex() + "'\"; PRAGMA journal_mode=WAL; PRAGMA synchronous=" +
+                              QByteArray(synchronous) + "; PRAGMA cache_size=-262144;";
     check(sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr), db, "key");
+    return db;
+}
+
+double bareInsert(const QString &path, const QByteArray &key, const QList<Item> &items, bool withText,
+                  const char *synchronous)
+{
+    sqlite3 *db = bareConnection(path, key, synchronous);
     check(sqlite3_exec(db,
                        "CREATE TABLE items(id TEXT PRIMARY KEY, source TEXT NOT NULL, title TEXT NOT NULL, snippet TEXT "
                        "NOT NULL DEFAULT '', container TEXT NOT NULL DEFAULT '', color TEXT, start_at REAL, end_at REAL, "
@@ -200,6 +211,45 @@ struct Latency {
     double p95;
 };
 
+Latency latency(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times.at(times.size() / 2), times.at(std::min(times.size() - 1, qsizetype(times.size() * 95 / 100)))};
+}
+
+template <class Work>
+Latency timeEach(int rounds, Work work)
+{
+    QList<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        const auto started = Clock::now();
+        work(round);
+        times.append(seconds(Clock::now() - started) * 1000);
+    }
+    return latency(times);
+}
+
+// One small row committed on its own, as a private mark is, on a bare connection.
+Latency bareSmallWrites(const QString &path, const QByteArray &key, const char *synchronous, int rounds)
+{
+    sqlite3 *db = bareConnection(path, key, synchronous);
+    check(sqlite3_exec(db, "CREATE TABLE private(id TEXT PRIMARY KEY, at REAL NOT NULL)", nullptr, nullptr, nullptr), db,
+          "schema");
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO private(id,at) VALUES(?,?)", -1, &insert, nullptr), db,
+          "prepare");
+    const Latency result = timeEach(rounds, [&](int round) {
+        sqlite3_reset(insert);
+        const QByteArray id = "notes:" + QByteArray::number(round);
+        sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 2, 800000000.0 + round);
+        check(sqlite3_step(insert), db, "insert");
+    });
+    sqlite3_finalize(insert);
+    sqlite3_close_v2(db);
+    return result;
+}
+
 Latency searchLatency(const Index &index, const QStringList &queries, int rounds)
 {
     QList<double> times;
@@ -212,8 +262,7 @@ Latency searchLatency(const Index &index, const QStringList &queries, int rounds
                 std::printf("  %s: %s ms\n", query.toUtf8().constData(), number(times.last(), 2).c_str());
         }
     }
-    std::sort(times.begin(), times.end());
-    return {times.at(times.size() / 2), times.at(std::min(times.size() - 1, qsizetype(times.size() * 95 / 100)))};
+    return latency(times);
 }
 
 } // namespace
@@ -238,7 +287,7 @@ int main(int argc, char **argv)
 
     // Each way of writing runs twice, in turns, into a fresh file each time; the faster run of
     // each counts, so a busy moment of the machine does not decide the ratio.
-    double indexSeconds = 0, bareSeconds = 0, bareTextSeconds = 0;
+    double indexSeconds = 0, bareSeconds = 0, bareTextSeconds = 0, bareTextNormalSeconds = 0;
     auto best = [](double &kept, double measured) { kept = kept == 0 ? measured : std::min(kept, measured); };
     std::unique_ptr<Index> index;
     for (int round = 0; round < 2; ++round) {
@@ -247,8 +296,11 @@ int main(int argc, char **argv)
         const auto started = Clock::now();
         index->replace(Source::notes, items);
         best(indexSeconds, seconds(Clock::now() - started));
-        best(bareTextSeconds, bareInsert(folder.filePath(QStringLiteral("bare-text") + suffix), key, items, true));
-        best(bareSeconds, bareInsert(folder.filePath(QStringLiteral("bare") + suffix), key, items, false));
+        best(bareTextSeconds,
+             bareInsert(folder.filePath(QStringLiteral("bare-text") + suffix), key, items, true, "FULL"));
+        best(bareTextNormalSeconds,
+             bareInsert(folder.filePath(QStringLiteral("bare-normal") + suffix), key, items, true, "NORMAL"));
+        best(bareSeconds, bareInsert(folder.filePath(QStringLiteral("bare") + suffix), key, items, false, "FULL"));
     }
 
     auto rate = [&](double elapsed) { return count / elapsed; };
@@ -256,14 +308,36 @@ int main(int argc, char **argv)
         std::printf("%s: %s items/s (%s s)\n", what, number(rate(elapsed)).c_str(), number(elapsed, 3).c_str());
     };
     std::printf("items: %d\n", count);
-    line("index replace", indexSeconds);
+    line("index replace (synchronous=FULL)", indexSeconds);
     // A replace writes every item twice, as its row and as its full-text copy, in one
     // transaction; the bare connection does the same writes with one prepared statement each.
-    line("bare insert of the same rows (items and their full-text copy)", bareTextSeconds);
+    line("bare insert of the same rows (items and their full-text copy), synchronous=FULL", bareTextSeconds);
     std::printf("ratio index/bare: %s (target >= 0.60)\n", number(rate(indexSeconds) / rate(bareTextSeconds), 2).c_str());
+    // The commit's sync of the log is the only write FULL adds; the checkpoint that follows a
+    // large commit syncs the log in either mode.
+    line("bare insert of the same rows, synchronous=NORMAL", bareTextNormalSeconds);
+    std::printf("replace time FULL/NORMAL: %s\n", number(bareTextSeconds / bareTextNormalSeconds, 2).c_str());
     // The items rows alone show what the full-text copy costs SQLite itself.
     line("bare insert of the items rows alone", bareSeconds);
     std::printf("ratio index/items rows alone: %s\n", number(rate(indexSeconds) / rate(bareSeconds), 2).c_str());
+
+    // The user's own data is written a row at a time, each row its own commit, and with FULL
+    // each commit waits for the disk.
+    const int writes = 100;
+    auto small = [](const char *what, Latency latency) {
+        std::printf("%s: median %s ms, p95 %s ms\n", what, number(latency.median, 2).c_str(),
+                    number(latency.p95, 2).c_str());
+    };
+    small("index mark private (synchronous=FULL)", timeEach(writes, [&](int round) {
+              index->setPrivate(QStringLiteral("notes:") + QString::number(round), true);
+          }));
+    small("index project save (synchronous=FULL)", timeEach(writes, [&](int round) {
+              index->saveProject({QStringLiteral("project:%1").arg(round), QStringLiteral("Trip"), Date{800000000.0}, round});
+          }));
+    small("bare one-row commit, synchronous=FULL",
+          bareSmallWrites(folder.filePath(QStringLiteral("small-full.db")), key, "FULL", writes));
+    small("bare one-row commit, synchronous=NORMAL",
+          bareSmallWrites(folder.filePath(QStringLiteral("small-normal.db")), key, "NORMAL", writes));
 
     // What people look for: words of every frequency but the very commonest, alone, as pairs
     // that occur together and as typed prefixes. All of them are found by the full-text table.

@@ -256,9 +256,10 @@ Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePa
     // full-text pages a search has just read (256 MiB at 100,000 items; it only grows as pages
     // are read) makes every later scan several times faster.
     exec(QStringLiteral("PRAGMA cache_size=-262144"));
-    // In WAL mode a commit that is not synced is still atomic and consistent; only the last
-    // transactions before a power loss may be lost, and items are re-read from the apps anyway.
-    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Every commit reaches the disk before it returns: private marks, projects, plans, the agent
+    // log and preferences exist only here, and a mark that rolled back after a power loss would
+    // show the item again. A build may make WAL connections default to NORMAL, so it is set.
+    exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
 Index::~Index() = default;
