@@ -1,5 +1,7 @@
 #include "StoreFile.h"
 
+#include "SqliteBind.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,33 +73,9 @@ QList<QVariantList> StoreFile::rows(const QString &sql, const QVariantList &argu
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
         fail(QStringLiteral("The store cannot run a statement"));
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QVariant &value = arguments[i];
-        const int position = i + 1;
-        switch (value.metaType().id()) {
-        case QMetaType::UnknownType: sqlite3_bind_null(statement, position); break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: sqlite3_bind_int64(statement, position, value.toLongLong()); break;
-        case QMetaType::Double:
-        case QMetaType::Float: sqlite3_bind_double(statement, position, value.toDouble()); break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            sqlite3_bind_blob64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            if (value.isNull()) {
-                sqlite3_bind_null(statement, position);
-                break;
-            }
-            const QByteArray bytes = value.toString().toUtf8();
-            sqlite3_bind_text64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT,
-                                SQLITE_UTF8);
-        }
-        }
+    if (SqliteBind::bindAll(statement, arguments) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(QStringLiteral("The store cannot run a statement"));
     }
     QList<QVariantList> result;
     for (;;) {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "TextError.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
-#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -12,15 +13,9 @@ struct sqlite3;
 
 // The failure of a platform store: its file could not be opened or a statement failed. The
 // text is the store's own sentence, shown where the platform's error would be.
-class StoreError : public std::exception {
+class StoreError : public TextError {
 public:
-    explicit StoreError(QString message) : text(std::move(message)), bytes(text.toUtf8()) {}
-    const QString &message() const { return text; }
-    const char *what() const noexcept override { return bytes.constData(); }
-
-private:
-    QString text;
-    QByteArray bytes;
+    explicit StoreError(QString message) : TextError(std::move(message)) {}
 };
 
 // The SQLite file that backs one of our platform stores (events, contacts, photos, notes): a

@@ -1,12 +1,12 @@
 #include "ShortcutLibrary.h"
 
+#include "FileWrite.h"
 #include "PlistValue.h"
 #include "ToolError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -55,8 +55,6 @@ void ShortcutLibrary::add(const QString &name, const QVariantMap &workflow)
 
     QVariantMap library = load();
     library.insert(name, workflow);
-    QSaveFile out(path());
-    const QByteArray bytes = PlistValue::binary(library);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw ToolError(QStringLiteral("The shortcuts library can't be written: %1").arg(out.errorString()));
+    if (const std::optional<QString> error = FileWrite::replace(path(), PlistValue::binary(library)))
+        throw ToolError(QStringLiteral("The shortcuts library can't be written: %1").arg(*error));
 }

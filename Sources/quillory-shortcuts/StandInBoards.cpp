@@ -2,6 +2,7 @@
 
 #include "Connectors/FreeformStore.h"
 #include "Date.h"
+#include "SqliteBind.h"
 #include "ToolError.h"
 
 #include <QDir>
@@ -45,11 +46,10 @@ void insert(sqlite3 *db, const char *sql, const QByteArray &id, const QString *t
     if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
         fail(db);
     const std::unique_ptr<sqlite3_stmt, Finalize> statement(raw);
-    sqlite3_bind_blob(raw, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+    SqliteBind::bind(raw, 1, id);
     if (title) {
-        const QByteArray text = title->toUtf8();
-        sqlite3_bind_text(raw, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(raw, 3, time);
+        SqliteBind::bind(raw, 2, *title);
+        SqliteBind::bind(raw, 3, time);
     }
     if (sqlite3_step(raw) != SQLITE_DONE)
         fail(db);

@@ -10,6 +10,7 @@
 // A failure prints one line on standard error and exits with 1; a command line that is not one
 // of these exits with 64.
 
+#include "FileWrite.h"
 #include "ShortcutLibrary.h"
 #include "SignedShortcut.h"
 #include "ToolError.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <stdexcept>
@@ -54,9 +54,8 @@ QByteArray readFile(const QString &path)
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ToolError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (const std::optional<QString> error = FileWrite::replace(path, bytes))
+        throw ToolError(*error);
 }
 
 void print(const QString &text)
@@ -149,8 +148,6 @@ int main(int argc, char **argv)
                    "       quillory-shortcuts open <file>\n",
                    stderr);
         return usageStatus;
-    } catch (const ToolError &error) {
-        std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
     }

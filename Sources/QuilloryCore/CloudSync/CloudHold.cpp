@@ -82,8 +82,6 @@ void markMissing(const CloudHold::Marks &marks, const QStringList &ids, const QS
 
 } // namespace
 
-CloudHold::Failure::Failure(QString reason) : text(std::move(reason)), utf8(text.toUtf8()) {}
-
 QList<Source> CloudHold::byPerson()
 {
     return {Source::mail, Source::messages, Source::calls};

@@ -2,6 +2,7 @@
 
 #include "CloudSync/CloudLedger.h"
 #include "Model/Source.h"
+#include "TextError.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -10,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -23,16 +23,11 @@
 // rebuild can restore them.
 struct CloudHold {
     // Why a hold could not begin; the caller must not replace the index then.
-    class Failure : public std::exception {
+    class Failure : public TextError {
     public:
-        explicit Failure(QString reason);
-        const QString &reason() const { return text; }
-        const char *what() const noexcept override { return utf8.constData(); }
-        bool operator==(const Failure &other) const { return text == other.text; }
-
-    private:
-        QString text;
-        QByteArray utf8;
+        explicit Failure(QString reason) : TextError(std::move(reason)) {}
+        const QString &reason() const { return message(); }
+        bool operator==(const Failure &other) const { return message() == other.message(); }
     };
 
     // What restoring needs of the index.

@@ -1,15 +1,21 @@
 #include "ReadError.h"
 
-ReadError::ReadError(Kind kind, const QString &message)
-    : kindValue(kind), messageText(message), whatText(description().toUtf8())
+namespace {
+
+QString describe(ReadError::Kind kind, const QString &message)
 {
+    if (kind == ReadError::Kind::noAccess)
+        return QStringLiteral("noAccess");
+    return QStringLiteral("failed(\"%1\")").arg(message);
 }
+
+} // namespace
+
+ReadError::ReadError(Kind kind, const QString &message) : TextError(message, describe(kind, message)), kindValue(kind) {}
 
 QString ReadError::description() const
 {
-    if (kindValue == Kind::noAccess)
-        return QStringLiteral("noAccess");
-    return QStringLiteral("failed(\"%1\")").arg(messageText);
+    return describe(kindValue, message());
 }
 
 QString ReadError::localizedDescription() const

@@ -1,23 +1,18 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
-#include <exception>
+#include "TextError.h"
 
 // The error of the connectors and of the readers they stand on: a step that failed with a
 // message to pass on, or a store that cannot be opened.
-class ReadError : public std::exception {
+class ReadError : public TextError {
 public:
     enum class Kind { failed = 0, noAccess = 1 };
 
     static ReadError failed(const QString &message) { return ReadError(Kind::failed, message); }
     static ReadError noAccess() { return ReadError(Kind::noAccess, QString()); }
 
+    // message() is the message of a failure; empty for noAccess.
     Kind kind() const { return kindValue; }
-    // The message of a failure; empty for noAccess.
-    const QString &message() const { return messageText; }
-
     // The error as a value turned into text: the case name, and for a failure the message in
     // double quotes inside parentheses. Callers that show the message read this form.
     QString description() const;
@@ -25,17 +20,13 @@ public:
     // error type and the case number, never the message.
     QString localizedDescription() const;
 
-    const char *what() const noexcept override { return whatText.constData(); }
-
     bool operator==(const ReadError &other) const
     {
-        return kindValue == other.kindValue && messageText == other.messageText;
+        return kindValue == other.kindValue && message() == other.message();
     }
 
 private:
     ReadError(Kind kind, const QString &message);
 
     Kind kindValue;
-    QString messageText;
-    QByteArray whatText;
 };
