@@ -1,6 +1,8 @@
 #include "Index/Index.h"
 #include "Index/TextMatch.h"
 
+#include "SqliteBind.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,6 +11,8 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -391,21 +395,17 @@ void Index::bind(const Statement &statement, const Values &values)
     sqlite3_stmt *handle = statement.get();
     sqlite3_reset(handle);
     sqlite3_clear_bindings(handle);
-    int parameter = 1;
+    int position = 1;
     for (const Value &value : values) {
-        if (const auto *text = std::get_if<QString>(&value)) {
-            const QByteArray utf8 = text->toUtf8();
-            sqlite3_bind_text(handle, parameter, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        } else if (const auto *integer = std::get_if<qint64>(&value)) {
-            sqlite3_bind_int64(handle, parameter, *integer);
-        } else if (const auto *real = std::get_if<double>(&value)) {
-            sqlite3_bind_double(handle, parameter, *real);
-        } else if (const auto *flag = std::get_if<bool>(&value)) {
-            sqlite3_bind_int(handle, parameter, *flag ? 1 : 0);
-        } else {
-            sqlite3_bind_null(handle, parameter);
-        }
-        ++parameter;
+        std::visit(
+            [&](const auto &bound) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(bound)>, std::monostate>)
+                    SqliteBind::bind(handle, position, std::nullopt);
+                else
+                    SqliteBind::bind(handle, position, bound);
+            },
+            value);
+        ++position;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Index/IndexOpener.h"
 
 #include "CloudSync/CloudHold.h"
+#include "FileWrite.h"
 #include "Index/IndexKey.h"
 #include "SecureRandom.h"
 
@@ -10,11 +11,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(indexLog, "com.pemvar.quillory.index")
 
@@ -34,18 +31,6 @@ bool exists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// A rename that never replaces what is already at `to`.
-bool moveNoReplace(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without the flag: a hard link fails on an existing target too.
-    return ::link(source.constData(), target.constData()) == 0 && ::unlink(source.constData()) == 0;
-}
-
 // Moves an index whose key is lost, with its companions, to "<name>.lost-<time>" beside it, so
 // that nothing is destroyed; answers the new name. The companions go first: a write-ahead log
 // left behind would be replayed into the new index.
@@ -61,7 +46,7 @@ QString moveAside(const QString &folder, const QString &name)
     }
     for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
         const QString from = folder + u'/' + name + suffix;
-        if (!exists(from) || moveNoReplace(from, folder + u'/' + lost + suffix))
+        if (!exists(from) || FileWrite::moveNoReplace(from, folder + u'/' + lost + suffix))
             continue;
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         if (!suffix.isEmpty() && QFile::remove(from))
