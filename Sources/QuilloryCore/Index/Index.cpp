@@ -1,6 +1,7 @@
 #include "Index/Index.h"
 #include "Index/TextMatch.h"
 
+#include "FileWrite.h"
 #include "SqliteBind.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
@@ -116,14 +118,29 @@ QString keyLiteral(const QByteArray &key)
     return QStringLiteral("\"x'") + Index::hex(key) + QStringLiteral("'\"");
 }
 
+// What the file system said, as the sentence of an IndexError.
+[[noreturn]] void fileFailure(const QString &what, const QString &path, const std::error_code &error)
+{
+    throw IndexError(what + QLatin1Char(' ') + path + QStringLiteral(": ") + QString::fromLocal8Bit(error.message()));
+}
+
 // Our folders are private to the user.
 void makeFolder(const QString &folder)
 {
-    const std::filesystem::path path = fsPath(folder.isEmpty() ? QStringLiteral(".") : folder);
-    if (std::filesystem::is_directory(path))
+    const QString name = folder.isEmpty() ? QStringLiteral(".") : folder;
+    const std::filesystem::path path = fsPath(name);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status))
         return;
-    std::filesystem::create_directories(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    if (std::filesystem::exists(status))
+        throw IndexError(QStringLiteral("the index folder is not a folder: ") + name);
+    std::filesystem::create_directories(path, error);
+    if (!error)
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                     error);
+    if (error)
+        fileFailure(QStringLiteral("can't make the index folder"), name, error);
 }
 
 // SQLite gives a new database file the process's default mode, and its -wal and -shm files the
@@ -139,6 +156,15 @@ void removeQuietly(const QString &path)
 {
     std::error_code ignored;
     std::filesystem::remove(fsPath(path), ignored);
+}
+
+// Removes the file at path when there is one.
+void removeOrThrow(const QString &path)
+{
+    std::error_code error;
+    std::filesystem::remove(fsPath(path), error);
+    if (error)
+        fileFailure(QStringLiteral("can't remove"), path, error);
 }
 
 const std::array<QString, 3> companions = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
@@ -343,11 +369,15 @@ void Index::encrypt(const QString &plain, const QString &into, const QByteArray 
         throw IndexError(QStringLiteral("the moved index is not encrypted"));
     removeQuietly(partial + QStringLiteral("-wal"));
     removeQuietly(partial + QStringLiteral("-shm"));
-    // An old log left beside the target would be replayed onto the new file, so the target goes
-    // with both its companions, or the move does not happen.
-    for (const QString &suffix : companions)
-        std::filesystem::remove(fsPath(into + suffix));
-    std::filesystem::rename(fsPath(partial), fsPath(into));
+    // An old log left beside the target would be replayed onto the new file, so the companions
+    // go before the target, and when one of them stays, the target and the plain file stay too.
+    removeOrThrow(into + QStringLiteral("-wal"));
+    removeOrThrow(into + QStringLiteral("-shm"));
+    removeOrThrow(into);
+    if (!FileWrite::moveNoReplace(partial, into)) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw IndexError(QStringLiteral("can't move the encrypted copy to ") + into + QStringLiteral(": ") + reason);
+    }
     for (const QString &suffix : companions)
         removeQuietly(plain + suffix);
 }

@@ -90,8 +90,7 @@ public:
 
     // Opens the file, creating it and its folder when missing, and brings its schema up to date.
     // With a key (exactly 32 bytes, used raw) the file is encrypted; without one it is a plain
-    // SQLite file. Throws IndexError, or std::filesystem::filesystem_error when the folder
-    // cannot be made.
+    // SQLite file. Throws IndexError, also when the folder cannot be made.
     Index(const QString &path, const std::optional<QByteArray> &key);
     ~Index();
     Index(const Index &) = delete;
@@ -105,7 +104,7 @@ public:
     static bool isPlain(const QString &path);
     // Copies the plain index at `plain` into an encrypted file at `into` under `key`, verifies
     // the copy table by table, puts it in place and removes the plain file. On failure the plain
-    // file stays. Throws IndexError or std::filesystem::filesystem_error.
+    // file stays. Throws IndexError, also when a file cannot be removed or moved.
     static void encrypt(const QString &plain, const QString &into, const QByteArray &key);
     // Every byte as two lower-case hexadecimal digits.
     static QString hex(const QByteArray &data);

@@ -70,6 +70,12 @@ IndexOpener::Opened IndexOpener::open(const QString &folder, bool demo)
 
 IndexOpener::Opened IndexOpener::open(const QString &folder, bool demo, const HoldStarter &beginHold)
 {
+    // Nothing is read, made or removed for a folder that can never hold the index: a key made
+    // now would outlive the failure.
+    const QFileInfo folderInfo(folder);
+    if ((folderInfo.exists() || folderInfo.isSymLink()) && !folderInfo.isDir())
+        throw IndexError(QStringLiteral("the support folder is not a folder: ") + folder);
+
     const QDir dir(folder);
     if (demo) {
         removeWithCompanions(dir.filePath(QStringLiteral("demo.db")));

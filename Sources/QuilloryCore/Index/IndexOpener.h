@@ -27,8 +27,9 @@ public:
     static inline const QString lostKeyNotice = QStringLiteral(
         "Quillory's index key was missing, so it rebuilt its index. Private marks and agent activity start fresh.");
 
-    // Throws IndexKey::Failure, IndexError or CloudHold::Failure; whatever was done before the
-    // error stays done.
+    // Throws only IndexKey::Failure, IndexError (a file-system failure too) or CloudHold::Failure,
+    // so the caller can fall back to a temporary index; whatever was done before the error stays
+    // done.
     static Opened open(const QString &folder, bool demo);
     static Opened open(const QString &folder, bool demo, const HoldStarter &beginHold);
 

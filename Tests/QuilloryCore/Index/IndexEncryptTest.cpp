@@ -118,3 +118,32 @@ TEST(IndexEncryptTest, APlainFileThatIsNotAnIndexFailsBeforeAnythingMoves)
     EXPECT_TRUE(QFileInfo::exists(plain));
     EXPECT_FALSE(QFileInfo::exists(into));
 }
+
+// The target's log must not outlive the target, nor the target the plain file: a companion or
+// a target that cannot be removed stops the move before anything is lost.
+TEST(IndexEncryptTest, ATargetThatCannotBeClearedKeepsEverything)
+{
+    for (const QString &blocked : {QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
+        const QString plain = plainIndex();
+        const QString into = QFileInfo(plain).path() + QStringLiteral("/index.db");
+        if (!blocked.isEmpty())
+            writeFile(into, "old index");
+        // A folder that is not empty cannot be removed.
+        QDir().mkpath(into + blocked + QStringLiteral("/inside"));
+
+        try {
+            Index::encrypt(plain, into, key());
+            ADD_FAILURE() << "moved over a blocked " << blocked.toStdString();
+        } catch (const IndexError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("can't remove ") + into + blocked +
+                                           QStringLiteral(": Directory not empty"));
+        }
+        if (!blocked.isEmpty()) {
+            QFile target(into);
+            ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+            EXPECT_EQ(target.readAll(), "old index") << blocked.toStdString();
+        }
+        ASSERT_TRUE(Index::isPlain(plain)) << blocked.toStdString();
+        EXPECT_EQ(Index(plain, std::nullopt).count(Source::notes), 2);
+    }
+}

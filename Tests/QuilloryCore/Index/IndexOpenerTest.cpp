@@ -261,6 +261,25 @@ TEST_F(IndexOpenerTest, ADemoRunStartsEmptyAndLeavesNothingReadable)
     EXPECT_THROW(Index(at("demo.db"), QByteArray(32, 'd')), IndexError);
 }
 
+// The caller falls back to a temporary index on an IndexError; a folder that is a file must be
+// one, and must not cost a key made for nothing.
+TEST_F(IndexOpenerTest, ASupportFolderThatIsAFileIsAnIndexError)
+{
+    const QString file = at("support");
+    writeFile(file, "a file, not a folder");
+    for (bool demo : {false, true}) {
+        try {
+            IndexOpener::open(file, demo);
+            ADD_FAILURE() << "opened in a file, demo " << demo;
+        } catch (const IndexError &error) {
+            EXPECT_EQ(error.message(), "the support folder is not a folder: " + file);
+        }
+    }
+    EXPECT_TRUE(keychain.items().isEmpty());
+    EXPECT_EQ(readFile(file), "a file, not a folder");
+    EXPECT_EQ(filesIn(folder), QStringList{"support"});
+}
+
 TEST_F(IndexOpenerTest, RefusesAnIndexWithoutEncryption)
 {
     try {
