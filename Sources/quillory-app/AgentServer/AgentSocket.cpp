@@ -143,16 +143,16 @@ bool AgentSocket::Core::start()
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    // The socket file is born with mode 0600; nobody can connect in between.
-    const mode_t previous = ::umask(0177);
-    const int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
-    ::umask(previous);
-    if (bound != 0) {
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
         ::close(fd);
         return false;
     }
+    // The umask belongs to every thread of the process, so it is left alone: the 0700 folder
+    // keeps others away until the mode is narrowed, and nobody connects before listen. By path,
+    // as fchmod on a socket changes the socket, not its file.
     struct stat info {};
-    if (::listen(fd, backlog) != 0 || ::stat(native.constData(), &info) != 0) {
+    if (::lstat(native.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || ::chmod(native.constData(), 0600) != 0
+        || ::listen(fd, backlog) != 0) {
         ::close(fd);
         ::unlink(native.constData());
         return false;

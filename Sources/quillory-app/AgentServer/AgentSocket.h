@@ -23,7 +23,8 @@ public:
     // Told the connected agents' names (see liveNames) after a change; runs on client threads.
     using Changed = std::function<void(const QStringList &names)>;
     // Whether the peer on a freshly accepted connection may be served; runs before anything is
-    // read from it. Without one no peer is served at all.
+    // read from it. Without one no peer is served at all. It only keeps other programs out:
+    // what a served peer may do is decided by the answer function, request by request.
     using PeerCheck = std::function<bool(int descriptor)>;
 
     static constexpr int backlog = 8;

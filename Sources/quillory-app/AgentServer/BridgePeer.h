@@ -4,10 +4,12 @@
 
 #include <QString>
 
-// Who may talk to the agent socket: only the installed bridge, run by this same user. A peer
-// passes when the kernel reports our own user id for it and its running executable is the very
-// file of the bridge beside this application (same device and inode), that file belonging to
-// root or to us and writable by nobody else.
+// A filter that admits only our own bridge to the agent socket: a peer passes when the kernel
+// reports our own user id for it and its running executable is the very file of the bridge
+// beside this application (same device and inode), that file belonging to root or to us and
+// writable by nobody else. It is not a gate for the agent's rules: any process of this user can
+// run the bridge and speak through it, so the server itself enforces agent connect, reach, the
+// write budget and the name labels on every request.
 namespace BridgePeer {
 
 inline constexpr const char *programName = "quillory-mcp";

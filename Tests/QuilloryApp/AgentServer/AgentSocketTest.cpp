@@ -22,6 +22,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,7 +183,13 @@ mode_t modeOf(const QString &path)
 TEST(AgentSocket, ListensOnAPrivateFileInAPrivateFolderAndRemovesItOnStop)
 {
     Served served;
-    ASSERT_TRUE(served.socket.start());
+    // The most open umask: the file's mode must not depend on it, and start must not touch it,
+    // as other threads make files and folders meanwhile.
+    const mode_t previous = ::umask(0);
+    const bool started = served.socket.start();
+    const mode_t during = ::umask(previous);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(during, 0u);
     EXPECT_TRUE(served.socket.listening());
     EXPECT_EQ(modeOf(served.path), 0600u);
     struct stat info {};
@@ -316,6 +323,7 @@ TEST(AgentSocket, TheBridgeCheckTrustsOnlyABridgeFileNobodyElseCanChange)
 {
     // A peer that connects and then runs a stand-in bridge: a copy of a harmless program.
     const QString bridge = TestMain::scratch() + "/stand-in-bridge";
+    QFile::remove(bridge); // left by an earlier repeat
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), bridge));
     const QString path = socketFolder() + "/check.sock";
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -352,6 +360,82 @@ TEST(AgentSocket, TheBridgeCheckTrustsOnlyABridgeFileNobodyElseCanChange)
     ::kill(child, SIGKILL);
     int status;
     ::waitpid(child, &status, 0);
+    ::close(peer);
+    ::close(listening);
+}
+
+TEST(AgentSocket, TheBridgeCheckRefusesAPeerWhosePidNowBelongsToTheBridge)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand a freed pid to a new process";
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    int probe = -1;
+    socklen_t size = sizeof probe;
+    const bool pidfds = ::getsockopt(pair[0], SOL_SOCKET, 77 /* SO_PEERPIDFD */, &probe, &size) == 0;
+    if (pidfds)
+        ::close(probe);
+    ::close(pair[0]);
+    ::close(pair[1]);
+    if (!pidfds)
+        GTEST_SKIP() << "this kernel names a peer by its pid only";
+
+    const QString bridge = TestMain::scratch() + "/reused-pid-bridge";
+    QFile::remove(bridge); // left by an earlier repeat
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), bridge));
+    ASSERT_TRUE(QFile::setPermissions(bridge, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                  | QFile::ExeOther));
+    const QString path = socketFolder() + "/reuse.sock";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray program = QFile::encodeName(bridge);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+
+    // A peer connects and ends; its pid is freed.
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ::_exit(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 ? 0 : 1);
+    }
+    const int peer = ::accept(listening, nullptr, nullptr);
+    int status = -1;
+    ::waitpid(gone, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // The bridge starts under the very same pid (clone3 with set_tid).
+    struct {
+        quint64 flags, pidfd, childTid, parentTid, exitSignal, stack, stackSize, tls, setTid, setTidSize;
+    } clone {};
+    pid_t wanted = gone;
+    clone.exitSignal = SIGCHLD;
+    clone.setTid = quint64(reinterpret_cast<quintptr>(&wanted));
+    clone.setTidSize = 1;
+    const long child = ::syscall(SYS_clone3, &clone, sizeof clone);
+    if (child == 0) {
+        char *const arguments[] = {const_cast<char *>(program.constData()), const_cast<char *>("10"), nullptr};
+        ::execv(arguments[0], arguments);
+        ::_exit(1);
+    }
+    if (child < 0) {
+        ::close(peer);
+        ::close(listening);
+        GTEST_SKIP() << "cannot choose a pid here: " << std::strerror(errno);
+    }
+    ASSERT_EQ(child, gone);
+    const QString running = QStringLiteral("/proc/%1/exe").arg(child);
+    spinUntil([&] { return QFileInfo(running).canonicalFilePath() == QFileInfo(bridge).canonicalFilePath(); });
+    ASSERT_EQ(QFileInfo(running).canonicalFilePath(), QFileInfo(bridge).canonicalFilePath());
+
+    EXPECT_FALSE(BridgePeer::check(bridge)(peer));
+
+    ::kill(pid_t(child), SIGKILL);
+    ::waitpid(pid_t(child), &status, 0);
     ::close(peer);
     ::close(listening);
 }
