@@ -1,36 +1,13 @@
 #include "LineLoop.h"
 
 #include "Agent/LineBuffer.h"
+#include "FileWrite.h"
 
 #include <cerrno>
-#include <poll.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <vector>
-
-bool LineLoop::writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (count > 0) {
-            written += count;
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd watched{fd, POLLOUT, 0};
-            if (::poll(&watched, 1, -1) < 0 && errno != EINTR)
-                return false;
-            if ((watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
-                return false;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
 
 int LineLoop::run(int in, int out, const Handler &handle, const QByteArray &overlong)
 {
@@ -38,12 +15,20 @@ int LineLoop::run(int in, int out, const Handler &handle, const QByteArray &over
     bool skipping = false; // the rest of an over-long line is still arriving
     std::vector<char> buffer(static_cast<size_t>(readSize));
 
+    // A host may hand over non-blocking pipes: a read must then wait for the next message
+    // rather than look like the end, and a reply wait for room rather than fail.
+    for (const int fd : {in, out}) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK) != 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+
     const auto answer = [&](const QByteArray &line) {
         QByteArray message = line;
         if (message.endsWith('\r'))
             message.chop(1);
         const auto reply = handle(message);
-        return !reply || writeAll(out, *reply + '\n');
+        return !reply || FileWrite::writeAll(out, *reply + '\n');
     };
 
     for (;;) {
@@ -66,7 +51,7 @@ int LineLoop::run(int in, int out, const Handler &handle, const QByteArray &over
             pending.clear();
             if (!skipping) {
                 skipping = true;
-                if (!writeAll(out, overlong + '\n'))
+                if (!FileWrite::writeAll(out, overlong + '\n'))
                     return 1;
             }
         }

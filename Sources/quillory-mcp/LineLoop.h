@@ -15,11 +15,9 @@ using Handler = std::function<std::optional<QByteArray>(const QByteArray &line)>
 
 // Reads lines from in until it ends and writes each answer of handle, with a line feed, to
 // out. A line's ending (line feed, or carriage return and line feed) is not passed on. A line
-// longer than lineLimit is thrown away unread and answered with overlong once. Answers 0 at
-// the end of input, 1 as soon as out can no longer be written.
+// longer than lineLimit is thrown away unread and answered with overlong once. A non-blocking
+// in or out is made blocking. Answers 0 at the end of input, 1 as soon as out can no longer be
+// written.
 int run(int in, int out, const Handler &handle, const QByteArray &overlong);
-
-// Writes all of bytes to fd, waiting while it is full; no when it cannot be written.
-bool writeAll(int fd, const QByteArray &bytes);
 
 } // namespace LineLoop

@@ -106,16 +106,28 @@ TEST(LineLoop, EndsWhenItsOutputIsGone)
     EXPECT_EQ(LineLoop::run(pipes.input[0], pipes.output[1], recorder.handler(), "overlong"), 1);
 }
 
-TEST(LineLoop, WritesALongAnswerWhole)
+TEST(LineLoop, WaitsOnNonBlockingPipesInsteadOfGivingUp)
 {
     std::signal(SIGPIPE, SIG_IGN);
     Pipes pipes;
-    ::fcntl(pipes.output[1], F_SETFL, O_NONBLOCK); // a host may hand over a non-blocking pipe
+    // A host may hand over non-blocking pipes: the input is empty at first, and the answer is
+    // far larger than a pipe holds.
+    ::fcntl(pipes.input[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(pipes.output[1], F_SETFL, O_NONBLOCK);
     const QByteArray answer(1024 * 1024, 'a');
+    int status = -1;
+    std::thread loop([&] {
+        status = LineLoop::run(pipes.input[0], pipes.output[1],
+                               [&](const QByteArray &) { return std::optional<QByteArray>(answer); }, "overlong");
+    });
     QByteArray received;
     std::thread reader([&] { received = readAll(pipes.output[0]); });
-    EXPECT_TRUE(LineLoop::writeAll(pipes.output[1], answer));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(::write(pipes.input[1], "go\n", 3), 3);
+    pipes.closeFd(pipes.input[1]);
+    loop.join();
     pipes.closeFd(pipes.output[1]);
     reader.join();
-    EXPECT_EQ(received, answer);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(received, answer + '\n');
 }
