@@ -2,15 +2,22 @@
 #include "FakeApp.h"
 
 #include "Agent/Agent.h"
+#include "Connectors/ChildProcess.h"
+#include "FileWrite.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -31,42 +38,77 @@ console.log(JSON.stringify({ server: client.getServerVersion(), instructions: cl
 await client.close();
 )";
 
-// The official SDK, installed once per build folder.
-bool installSdk(const QString &folder, QString &problem)
+// The pinned SDK: package.json and the lock file beside this test.
+struct Pinned {
+    QByteArray manifest;
+    QByteArray lock;
+};
+
+std::optional<QByteArray> readFile(const QString &path)
 {
-    if (QFile::exists(folder + "/node_modules/@modelcontextprotocol/sdk/package.json"))
-        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Installs the pinned SDK into folder with npm ci, unless the tree there came from the same
+// lock file. Answers none when it is in place, else what went wrong.
+std::optional<QString> installSdk(const QString &npm, const QString &folder, const Pinned &pinned)
+{
+    const QString installed = folder + "/installed-package-lock.json";
+    if (readFile(installed) == pinned.lock
+        && QFile::exists(folder + "/node_modules/@modelcontextprotocol/sdk/package.json"))
+        return std::nullopt;
+
     QDir().mkpath(folder);
-    QFile package(folder + "/package.json");
-    if (!package.open(QIODevice::WriteOnly))
-        return false;
-    package.write(R"({"name":"quillory-mcp-sdk-check","private":true,"type":"module"})");
-    package.close();
-    QProcess npm;
-    npm.setWorkingDirectory(folder);
-    npm.setProcessChannelMode(QProcess::MergedChannels);
-    npm.start("npm", {"install", "--no-audit", "--no-fund", "--loglevel=error", "@modelcontextprotocol/sdk@1"});
-    if (!npm.waitForFinished(240000) || npm.exitCode() != 0) {
-        problem = QString::fromUtf8(npm.readAll());
-        return false;
+    QFile::remove(installed);
+    for (const auto &[name, bytes] : {std::pair{"/package.json", pinned.manifest}, std::pair{"/package-lock.json", pinned.lock}})
+        if (const auto problem = FileWrite::replace(folder + name, bytes))
+            return *problem;
+    ChildProcess::Result result;
+    try {
+        result = ChildProcess::run(npm, {"ci", "--prefix", folder, "--no-audit", "--no-fund", "--loglevel=error"},
+                                   QByteArray(), 200);
+    } catch (const std::system_error &error) {
+        return QString::fromLocal8Bit(error.what());
     }
-    return true;
+    if (result.timedOut)
+        return QStringLiteral("npm ci ran over its time");
+    if (result.signalled || result.status != 0)
+        return QString::fromUtf8(result.out + result.err);
+    if (const auto problem = FileWrite::replace(installed, pinned.lock))
+        return *problem;
+    return std::nullopt;
 }
 
 } // namespace
 
+// In CI (CI set) this check never skips: a missing tool, a failed install or a failed run fails.
 TEST(McpSdk, AnOfficialClientListsTheToolsAndCallsOne)
 {
-    if (QStandardPaths::findExecutable("node").isEmpty() || QStandardPaths::findExecutable("npm").isEmpty())
+    const bool ci = !qEnvironmentVariableIsEmpty("CI");
+    const QString nodePath = QStandardPaths::findExecutable("node");
+    const QString npmPath = QStandardPaths::findExecutable("npm");
+    if (nodePath.isEmpty() || npmPath.isEmpty()) {
+        if (ci)
+            GTEST_FAIL() << "node and npm are needed here (scripts/setup installs them)";
         GTEST_SKIP() << "node and npm are not installed";
+    }
+    const QString source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/sdk";
+    const auto manifest = readFile(source + "/package.json");
+    const auto lock = readFile(source + "/package-lock.json");
+    ASSERT_TRUE(manifest && lock) << "no pinned package files in " << source.toStdString();
     const QString folder = QStringLiteral(QUILLORY_TEST_BUILD_DIR) + "/mcp-sdk-check";
-    QString problem;
-    if (!installSdk(folder, problem))
-        GTEST_SKIP() << "the MCP SDK could not be installed: " << problem.toStdString();
-    QFile script(folder + "/client.mjs");
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(clientScript);
-    script.close();
+    if (const auto problem = installSdk(npmPath, folder, {*manifest, *lock})) {
+        if (ci)
+            GTEST_FAIL() << "the MCP SDK could not be installed: " << problem->toStdString();
+        GTEST_SKIP() << "the MCP SDK could not be installed: " << problem->toStdString();
+    }
+    ASSERT_FALSE(FileWrite::replace(folder + "/client.mjs", clientScript).has_value());
 
     const BridgeProgram bridge = BridgeProgram::fresh();
     FakeApp app(bridge.socketPath(), [](const QByteArray &) {
@@ -76,9 +118,14 @@ TEST(McpSdk, AnOfficialClientListsTheToolsAndCallsOne)
     QProcess node;
     node.setProcessEnvironment(bridge.environment());
     node.setWorkingDirectory(folder);
-    node.start(QStandardPaths::findExecutable("node"), {"client.mjs", bridge.program});
-    ASSERT_TRUE(node.waitForFinished(60000));
+    node.start(nodePath, {"client.mjs", bridge.program});
+    if (!node.waitForFinished(60000)) {
+        node.kill();
+        node.waitForFinished(5000);
+        FAIL() << "the MCP client did not finish in time";
+    }
     const QByteArray errors = node.readAllStandardError();
+    ASSERT_EQ(node.exitStatus(), QProcess::NormalExit) << errors.constData();
     ASSERT_EQ(node.exitCode(), 0) << errors.constData();
     const QJsonObject report = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
 
