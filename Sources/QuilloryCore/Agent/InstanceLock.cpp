@@ -25,25 +25,26 @@ InstanceLock::~InstanceLock()
     release();
 }
 
-bool InstanceLock::acquire()
+InstanceLock::Outcome InstanceLock::acquire()
 {
     if (held())
-        return true;
+        return Outcome::taken;
     if (!PrivateFolder::make(folder))
-        return false;
+        return Outcome::unavailable;
     const int fd = ::open(lockPath(folder).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return false;
+        return Outcome::unavailable;
     int status;
     do {
         status = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (status != 0 && errno == EINTR);
     if (status != 0) {
+        const bool busy = errno == EWOULDBLOCK;
         ::close(fd);
-        return false;
+        return busy ? Outcome::heldElsewhere : Outcome::unavailable;
     }
     descriptor = fd;
-    return true;
+    return Outcome::taken;
 }
 
 void InstanceLock::release()

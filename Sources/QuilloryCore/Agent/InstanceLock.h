@@ -15,9 +15,17 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
-    // Takes the lock, creating the folder (0700) and the file (0600) when missing. No when
-    // another instance holds it or the file cannot be opened; yes when this one holds it.
-    bool acquire();
+    enum class Outcome {
+        taken,
+        // Another instance holds it.
+        heldElsewhere,
+        // The folder or the file cannot be made or opened: nothing says another instance runs.
+        unavailable,
+    };
+
+    // Takes the lock, creating the folder (0700) and the file (0600) when missing; taken also
+    // when this one already holds it.
+    Outcome acquire();
     void release();
     bool held() const { return descriptor >= 0; }
 

@@ -73,18 +73,18 @@ TEST(InstanceLock, IsSeenWhileHeldAndGoneWhenReleased)
 
     {
         InstanceLock lock(folder);
-        ASSERT_TRUE(lock.acquire());
+        ASSERT_EQ(lock.acquire(), InstanceLock::Outcome::taken);
         EXPECT_TRUE(lock.held());
         EXPECT_TRUE(InstanceLock::isHeld(folder));
         EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
 
         InstanceLock second(folder);
-        EXPECT_FALSE(second.acquire());
+        EXPECT_EQ(second.acquire(), InstanceLock::Outcome::heldElsewhere);
         EXPECT_FALSE(second.held());
     }
     EXPECT_FALSE(InstanceLock::isHeld(folder));
     InstanceLock again(folder);
-    EXPECT_TRUE(again.acquire());
+    EXPECT_EQ(again.acquire(), InstanceLock::Outcome::taken);
 }
 
 TEST(InstanceLock, AnotherProcessHoldingItCountsUntilItEnds)
@@ -94,11 +94,11 @@ TEST(InstanceLock, AnotherProcessHoldingItCountsUntilItEnds)
     OtherHolder other(folder);
     EXPECT_TRUE(InstanceLock::isHeld(folder));
     InstanceLock mine(folder);
-    EXPECT_FALSE(mine.acquire());
+    EXPECT_EQ(mine.acquire(), InstanceLock::Outcome::heldElsewhere);
 
     other.end();
     EXPECT_FALSE(InstanceLock::isHeld(folder));
-    EXPECT_TRUE(mine.acquire());
+    EXPECT_EQ(mine.acquire(), InstanceLock::Outcome::taken);
 }
 
 TEST(InstanceLock, AHolderThatDiesWithoutCleaningUpLeavesNoLock)
@@ -106,7 +106,7 @@ TEST(InstanceLock, AHolderThatDiesWithoutCleaningUpLeavesNoLock)
     const QString folder = freshFolder("crash");
     {
         InstanceLock lock(folder);
-        ASSERT_TRUE(lock.acquire());
+        ASSERT_EQ(lock.acquire(), InstanceLock::Outcome::taken);
         const pid_t child = ::fork();
         if (child == 0)
             ::_exit(0); // a child of the holder does not keep the lock past its own end
@@ -117,11 +117,23 @@ TEST(InstanceLock, AHolderThatDiesWithoutCleaningUpLeavesNoLock)
     const pid_t holder = ::fork();
     if (holder == 0) {
         InstanceLock lock(folder);
-        ::_exit(lock.acquire() ? 0 : 1);
+        ::_exit(lock.acquire() == InstanceLock::Outcome::taken ? 0 : 1);
     }
     int status;
     ::waitpid(holder, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(QFileInfo::exists(folder + "/quillory.lock"));
     EXPECT_FALSE(InstanceLock::isHeld(folder));
+}
+
+TEST(InstanceLock, AFolderThatCannotBeMadeIsNoOtherInstance)
+{
+    const QString blocker = freshFolder("blocked");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(blocker).absolutePath()));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    InstanceLock lock(blocker + "/support");
+    EXPECT_EQ(lock.acquire(), InstanceLock::Outcome::unavailable);
+    EXPECT_FALSE(lock.held());
 }
