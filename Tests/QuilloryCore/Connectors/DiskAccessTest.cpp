@@ -1,4 +1,5 @@
 #include "Connectors/DiskAccess.h"
+#include "Fixtures/Fifo.h"
 
 #include "Support/TestMain.h"
 
@@ -42,6 +43,79 @@ TEST(DiskAccess, ReadabilityAndTheInjectedCheck)
         EXPECT_FALSE(DiskAccess::canRead(path));
     }
     EXPECT_TRUE(DiskAccess::canRead(path));
+}
+
+TEST(DiskAccess, OnlyRegularFilesOpenAndNothingWaits)
+{
+    const QString folder = TestMain::scratch() + QStringLiteral("/kinds");
+    touch(folder + QStringLiteral("/file"));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/file"), folder + QStringLiteral("/link")));
+    const Fixtures::Fifo fifo(folder + QStringLiteral("/fifo"));
+    const struct {
+        QString path;
+        bool canRead;
+        bool opens;
+    } cases[] = {
+        {folder + QStringLiteral("/file"), true, true},
+        {folder + QStringLiteral("/link"), true, true},
+        // A folder store shows its grant; it is never read as a file.
+        {folder, true, false},
+        {fifo.path(), false, false},
+        {QStringLiteral("/dev/null"), false, false},
+        {folder + QStringLiteral("/missing"), false, false},
+        {QString(), false, false},
+    };
+    for (const auto &c : cases) {
+        bool canRead = !c.canRead, opens = !c.opens;
+        EXPECT_TRUE(fifo.returnsWithin([&] {
+            canRead = DiskAccess::canRead(c.path);
+            opens = DiskAccess::openForReading(c.path) != nullptr;
+        })) << c.path.toStdString();
+        EXPECT_EQ(canRead, c.canRead) << c.path.toStdString();
+        EXPECT_EQ(opens, c.opens) << c.path.toStdString();
+    }
+
+    const std::unique_ptr<QFile> file = DiskAccess::openForReading(folder + QStringLiteral("/file"));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->isReadable());
+    EXPECT_FALSE(file->isWritable());
+    DiskAccess::ScopedReadCheck refuse([](const QString &) { return false; });
+    EXPECT_FALSE(DiskAccess::openForReading(folder + QStringLiteral("/file")));
+}
+
+TEST(DiskAccess, InsideFollowsLinksAndStaysBelowTheFolder)
+{
+    const QString root = TestMain::scratch() + QStringLiteral("/inside");
+    const QString folder = root + QStringLiteral("/Attachments");
+    touch(folder + QStringLiteral("/a/photo.jpeg"));
+    touch(root + QStringLiteral("/secret.txt"));
+    touch(root + QStringLiteral("/Attachments2/near.txt"));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/secret.txt"), folder + QStringLiteral("/out")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/a/photo.jpeg"), folder + QStringLiteral("/in")));
+    ASSERT_TRUE(QFile::link(root, folder + QStringLiteral("/up")));
+    const QString photo = folder + QStringLiteral("/a/photo.jpeg");
+    const struct {
+        QString path;
+        std::optional<QString> real;
+    } cases[] = {
+        {photo, photo},
+        {folder + QStringLiteral("/a/../a/./photo.jpeg"), photo},
+        {folder + QStringLiteral("/in"), photo},
+        {folder + QStringLiteral("/a"), folder + QStringLiteral("/a")},
+        {folder, std::nullopt},
+        {folder + QStringLiteral("/../secret.txt"), std::nullopt},
+        {folder + QStringLiteral("/out"), std::nullopt},
+        {folder + QStringLiteral("/up/secret.txt"), std::nullopt},
+        {root + QStringLiteral("/Attachments2/near.txt"), std::nullopt},
+        {folder + QStringLiteral("/a/missing.jpeg"), std::nullopt},
+        {QStringLiteral("/etc/hostname"), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DiskAccess::inside(c.path, folder), c.real) << c.path.toStdString();
+    EXPECT_EQ(DiskAccess::inside(photo, root + QStringLiteral("/missing")), std::nullopt);
+    // The folder itself may be reached through a link.
+    ASSERT_TRUE(QFile::link(folder, root + QStringLiteral("/linked")));
+    EXPECT_EQ(DiskAccess::inside(photo, root + QStringLiteral("/linked")), photo);
 }
 
 TEST(DiskAccess, NewestByNameInPlainCharacterOrder)
