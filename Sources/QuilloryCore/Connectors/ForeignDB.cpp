@@ -1,6 +1,7 @@
 #include "ForeignDB.h"
 
 #include "DiskAccess.h"
+#include "SqliteBind.h"
 
 #include <QFile>
 
@@ -8,6 +9,26 @@
 
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
+
+namespace {
+
+// SQLite opens the store, and beside it the log and the journal, itself and without
+// O_NONBLOCK: a FIFO at any of them would hold the read up for good. So the store must open
+// as a regular file first, and a log or journal that is there must be one too.
+bool safeToOpen(const QString &path)
+{
+    if (!DiskAccess::openForReading(path))
+        return false;
+    for (const char *suffix : {"-wal", "-journal", "-shm"}) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 std::optional<double> ForeignDB::Row::num(const QString &key) const
 {
@@ -52,7 +73,7 @@ QString ForeignDB::Row::str(const QString &key) const
 
 std::unique_ptr<ForeignDB> ForeignDB::open(const QString &path)
 {
-    if (path.isEmpty() || !DiskAccess::canRead(path))
+    if (!safeToOpen(path))
         return nullptr;
     // Percent-encoded as a URL path, so "?", "#", "%" and blanks in the name stay part of it.
     const QByteArray encoded = QFile::encodeName(path).toPercentEncoding("/!$&'()*+,;=:@-._~");
@@ -86,33 +107,8 @@ QList<ForeignDB::Row> ForeignDB::rows(const QString &sql, const QVariantList &ar
         sqlite3_finalize(statement);
         return result;
     }
-    int index = 1;
-    for (const QVariant &argument : arguments) {
-        switch (argument.typeId()) {
-        case QMetaType::QString: {
-            const QByteArray value = argument.toString().toUtf8();
-            sqlite3_bind_text(statement, index, value.constData(), -1, SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            sqlite3_bind_int64(statement, index, argument.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            sqlite3_bind_double(statement, index, argument.toDouble());
-            break;
-        default:
-            sqlite3_bind_null(statement, index);
-        }
-        ++index;
-    }
+    // A value that does not bind leaves its parameter NULL; the statement still runs.
+    SqliteBind::bindAll(statement, arguments);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         Row row;
         const int count = sqlite3_column_count(statement);

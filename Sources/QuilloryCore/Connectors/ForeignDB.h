@@ -35,16 +35,18 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    // None when the file is missing, unreadable, not a plain database or locked for longer
-    // than the busy time-out; no file is ever created.
+    // None when the file is missing, unreadable, not a regular file (nor its log or journal),
+    // not a plain database or locked for longer than the busy time-out; no file is ever
+    // created.
     static std::unique_ptr<ForeignDB> open(const QString &path);
     ~ForeignDB();
     ForeignDB(const ForeignDB &) = delete;
     ForeignDB &operator=(const ForeignDB &) = delete;
 
-    // Runs the first statement of sql with arguments bound by position (text, integers and
-    // floating numbers; anything else binds NULL). A statement that does not prepare gives no
-    // rows; an error while stepping ends the list with the rows read so far.
+    // Runs the first statement of sql with arguments bound by position (text whole, integers,
+    // floating numbers, yes/no as 1/0, bytes as a blob; anything else binds NULL). A statement
+    // that does not prepare gives no rows; an error while stepping ends the list with the rows
+    // read so far.
     QList<Row> rows(const QString &sql, const QVariantList &arguments = {}) const;
     // The table's column names; empty when the table is missing.
     QSet<QString> columns(const QString &table) const;

@@ -1,5 +1,6 @@
 #include "Connectors/DiskAccess.h"
 #include "Connectors/ForeignDB.h"
+#include "Fixtures/Fifo.h"
 #include "Fixtures/SqliteFile.h"
 
 #include "Support/TestMain.h"
@@ -88,21 +89,52 @@ TEST(ForeignDB, RowValuesAndReaders)
     EXPECT_EQ(huge.integer(QStringLiteral("small")), std::numeric_limits<qint64>::min());
 }
 
-TEST(ForeignDB, BindsTextIntegersAndRealsElseNull)
+TEST(ForeignDB, BindsEveryKindWholeElseNull)
 {
     const QString path = storePath(QStringLiteral("bind.db"));
     Fixtures::sqliteFile(path, {QStringLiteral("CREATE TABLE t(a)")});
     const auto db = ForeignDB::open(path);
     ASSERT_TRUE(db);
+    const QVariantList arguments{QStringLiteral("x"), qint64(5), 2.5, QVariant::fromValue(QStringList{}), true,
+                                 QByteArray("\x00\x01", 2), QStringLiteral("a") + QChar(0) + QStringLiteral("b"), 9};
     const ForeignDB::Row row =
-        db->rows(QStringLiteral("SELECT typeof(?) AS a, typeof(?) AS b, typeof(?) AS c, typeof(?) AS d, ? AS e"),
-                 {QStringLiteral("x"), qint64(5), 2.5, QVariant::fromValue(QStringList{}), 9})
+        db->rows(QStringLiteral("SELECT typeof(?1) AS a, typeof(?2) AS b, typeof(?3) AS c, typeof(?4) AS d, ?5 AS e, "
+                                "hex(?6) AS f, typeof(?6) AS g, hex(CAST(?7 AS BLOB)) AS h, ?8 AS i"),
+                 arguments)
             .value(0);
     EXPECT_EQ(row.str(QStringLiteral("a")), QStringLiteral("text"));
     EXPECT_EQ(row.str(QStringLiteral("b")), QStringLiteral("integer"));
     EXPECT_EQ(row.str(QStringLiteral("c")), QStringLiteral("real"));
     EXPECT_EQ(row.str(QStringLiteral("d")), QStringLiteral("null"));
-    EXPECT_EQ(row.integer(QStringLiteral("e")), 9);
+    EXPECT_EQ(row.integer(QStringLiteral("e")), 1);
+    EXPECT_EQ(row.str(QStringLiteral("f")), QStringLiteral("0001"));
+    EXPECT_EQ(row.str(QStringLiteral("g")), QStringLiteral("blob"));
+    // Text is bound with its length: an embedded NUL does not cut it short.
+    EXPECT_EQ(row.str(QStringLiteral("h")), QStringLiteral("610062"));
+    EXPECT_EQ(row.integer(QStringLiteral("i")), 9);
+}
+
+TEST(ForeignDB, AFifoInPlaceOfTheStoreOrItsLogGivesNoneAtOnce)
+{
+    const Fixtures::Fifo store(storePath(QStringLiteral("fifo/chat.db")));
+    std::unique_ptr<ForeignDB> db;
+    EXPECT_TRUE(store.returnsWithin([&] { db = ForeignDB::open(store.path()); }));
+    EXPECT_FALSE(db);
+
+    // SQLite opens the log of a database in WAL mode, and a journal it finds, by itself.
+    const QString logged = storePath(QStringLiteral("fifo/logged.db"));
+    Fixtures::sqliteFile(logged, {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("CREATE TABLE t(a)")});
+    const QString journaled = storePath(QStringLiteral("fifo/journaled.db"));
+    Fixtures::sqliteFile(journaled, {QStringLiteral("CREATE TABLE t(a)")});
+    for (const QString &side : {logged + QStringLiteral("-wal"), journaled + QStringLiteral("-journal")}) {
+        const Fixtures::Fifo fifo(side);
+        const QString database = side.left(side.lastIndexOf(QLatin1Char('-')));
+        db.reset();
+        EXPECT_TRUE(fifo.returnsWithin([&] { db = ForeignDB::open(database); })) << side.toStdString();
+        EXPECT_FALSE(db) << side.toStdString();
+        QFile::remove(side);
+        EXPECT_TRUE(ForeignDB::open(database)) << side.toStdString();
+    }
 }
 
 TEST(ForeignDB, BadStatementsColumnsAndTables)
