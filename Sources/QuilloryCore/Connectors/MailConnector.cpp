@@ -60,19 +60,6 @@ bool isDotPart(const QString &part)
     return part == QLatin1String(".") || part == QLatin1String("..");
 }
 
-// Whether path lies below base, as written and, where both exist, after following links.
-bool inside(const QString &path, const QString &base)
-{
-    const QString root = QDir::cleanPath(base) + QLatin1Char('/');
-    if (!QDir::cleanPath(path).startsWith(root))
-        return false;
-    const QString realPath = QFileInfo(path).canonicalFilePath();
-    const QString realBase = QFileInfo(base).canonicalFilePath();
-    if (realPath.isEmpty() || realBase.isEmpty())
-        return true;
-    return realPath.startsWith(realBase + QLatin1Char('/'));
-}
-
 qint64 count(const ForeignDB &db, const QString &statement, const QVariantList &arguments = {})
 {
     const QList<ForeignDB::Row> rows = db.rows(statement, arguments);
@@ -192,7 +179,8 @@ std::optional<QString> MailConnector::mailbox(const QString &box, const QString 
     if (parts.isEmpty())
         return std::nullopt;
     const QString folder = base + QLatin1Char('/') + host + QLatin1Char('/') + parts.join(QLatin1Char('/'));
-    if (!inside(folder, base))
+    // Built from plain names it cannot lead out as written; a link on the way still could.
+    if (DiskAccess::exists(folder) && !DiskAccess::inside(folder, base))
         return std::nullopt;
     return folder;
 }
@@ -203,12 +191,8 @@ std::optional<QString> MailConnector::store(const QString &box, const QString &b
     if (!folder)
         return std::nullopt;
     for (const QString &name : entries(*folder)) {
-        if (name.size() == 36 && !QUuid::fromString(name).isNull()) {
-            const QString found = *folder + QLatin1Char('/') + name;
-            if (!inside(found, base))
-                return std::nullopt;
-            return found;
-        }
+        if (name.size() == 36 && !QUuid::fromString(name).isNull())
+            return DiskAccess::inside(*folder + QLatin1Char('/') + name, base);
     }
     return std::nullopt;
 }
@@ -271,8 +255,12 @@ QHash<qint64, QList<Attached>> MailConnector::files(const ForeignDB &db, const Q
         for (const QString &name : names.value(message).mid(0, Attached::most)) {
             std::optional<QString> path;
             const auto found = onDisk.constFind(name);
-            if (found != onDisk.constEnd() && inside(*found, base))
-                path = *found;
+            if (found != onDisk.constEnd()) {
+                // Only a regular file inside Mail's folder, by its real path.
+                path = DiskAccess::inside(*found, base);
+                if (path && !QFileInfo(*path).isFile())
+                    path.reset();
+            }
             list.append(Attached(name, path, QString()));
         }
         result.insert(message, list);

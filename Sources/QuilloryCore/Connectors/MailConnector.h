@@ -34,11 +34,13 @@ public:
     // The folder of a mailbox (its ".mbox" folders below the account's) inside the version
     // folder; none when the address has no host or path, or would lead outside the folder.
     static std::optional<QString> mailbox(const QString &box, const QString &base);
-    // The store folder (named by a UUID) of a mailbox; none when there is none.
+    // The real path of the store folder (named by a UUID) of a mailbox; none when there is none
+    // or it leads outside the version folder.
     static std::optional<QString> store(const QString &box, const QString &base);
     // The folders Mail splits a message's folder by: the digits of id / 1000, last digit first.
     static QString thousands(qint64 id);
     // The attached files of the messages, by message row id; messages without any are absent.
+    // A file gets a path only when it is a regular file inside the version folder.
     static QHash<qint64, QList<Attached>> files(const ForeignDB &db, const QList<qint64> &ids,
                                                 const QHash<qint64, QString> &boxes, const QString &base);
 

@@ -40,6 +40,11 @@ QString MessagesConnector::path() const
     return DiskAccess::lib(QString::fromLatin1(store));
 }
 
+QString MessagesConnector::attachments()
+{
+    return DiskAccess::lib(QString::fromLatin1(attachmentFolder));
+}
+
 QCoro::Task<QList<Item>> MessagesConnector::fetch() const
 {
     const MessagesConnector self(*this);
@@ -165,25 +170,29 @@ QList<Attached> MessagesConnector::files(const ForeignDB &db, qint64 chat, doubl
         conditions + QStringLiteral(" ORDER BY m.date DESC LIMIT 40");
 
     const QString previewSuffix = QStringLiteral(".pluginPayloadAttachment");
+    const QString folder = attachments();
     QList<Attached> found;
     QSet<QString> met;
     for (const ForeignDB::Row &row : db.rows(statement, {chat, since})) {
         if (found.size() >= Attached::most)
             break;
-        QString path = row.str(QStringLiteral("f"));
-        if (path.startsWith(QLatin1String("~/")))
-            path = DiskAccess::home() + path.mid(1);
-        if (!path.startsWith(QLatin1Char('/')) || met.contains(path))
+        QString written = row.str(QStringLiteral("f"));
+        if (written.startsWith(QLatin1String("~/")))
+            written = DiskAccess::home() + written.mid(1);
+        if (!written.startsWith(QLatin1Char('/')))
             continue;
-        met.insert(path);
-        if (!DiskAccess::exists(path))
+        // The store may name any path at all; only regular files in Messages' own folder are
+        // passed on, under their real path.
+        const std::optional<QString> path = DiskAccess::inside(written, folder);
+        if (!path || met.contains(*path) || !QFileInfo(*path).isFile())
             continue;
+        met.insert(*path);
         QString name = row.str(QStringLiteral("n"));
         if (name.isEmpty())
-            name = QFileInfo(path).fileName();
-        if (name.endsWith(previewSuffix) || path.endsWith(previewSuffix))
+            name = QFileInfo(written).fileName();
+        if (name.endsWith(previewSuffix) || written.endsWith(previewSuffix))
             continue;
-        found.append(Attached(name, path, row.str(QStringLiteral("u"))));
+        found.append(Attached(name, *path, row.str(QStringLiteral("u"))));
     }
     return found;
 }

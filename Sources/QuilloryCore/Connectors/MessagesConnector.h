@@ -30,10 +30,14 @@ public:
     static QString text(const ForeignDB::Row &row);
 
     // The files sent in the chat's messages newer than since (nanoseconds since 2001), newest
-    // message first, at most Attached::most.
+    // message first, at most Attached::most: regular files inside attachments() only, by
+    // their real path.
     static QList<Attached> files(const ForeignDB &db, qint64 chat, double since);
+    // The folder Messages keeps sent and received files in.
+    static QString attachments();
 
     static constexpr char store[] = "Messages/chat.db";
+    static constexpr char attachmentFolder[] = "Messages/Attachments";
     // Chats with a message in this many seconds are read, at most `chats` of them.
     static constexpr double recent = 5'184'000;
     static constexpr int chats = 250;

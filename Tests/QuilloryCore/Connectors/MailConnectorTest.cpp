@@ -5,6 +5,7 @@
 #include "Connectors/ReadError.h"
 #include "Connectors/WhyEmpty.h"
 #include "Fixtures/AwaitTask.h"
+#include "Fixtures/Fifo.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/MailStore.h"
 #include "Fixtures/SqliteFile.h"
@@ -196,6 +197,33 @@ TEST_F(MailTest, AttachedFilesFromMailsFolders)
     EXPECT_TRUE(items[1].files.isEmpty());
 
     EXPECT_EQ(MailConnector().probeFiles(), QStringLiteral("messages=1 files=12 mailboxFound=1 storeFound=1 onDisk=11"));
+}
+
+TEST_F(MailTest, OnlyRegularFilesInsideMailsFolderGetAPath)
+{
+    Fixtures::MailStore store;
+    const qint64 box = store.mailbox(inbox);
+    const qint64 message = store.message({.subject = QStringLiteral("Odd files"), .received = daysBefore(1), .mailbox = box});
+    const QString kept = store.attachmentFile(account, QStringLiteral("INBOX"), storeID, message, QStringLiteral("1"), QStringLiteral("kept.pdf"));
+    const QString part = QFileInfo(kept).absolutePath();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), part + QStringLiteral("/out.txt")));
+    ASSERT_TRUE(QFile::link(kept, part + QStringLiteral("/again.pdf")));
+    QDir().mkpath(part + QStringLiteral("/folder.pdf"));
+    const Fixtures::Fifo fifo(part + QStringLiteral("/pipe.pdf"));
+    const QStringList names{QStringLiteral("kept.pdf"), QStringLiteral("out.txt"), QStringLiteral("again.pdf"),
+                            QStringLiteral("folder.pdf"), QStringLiteral("pipe.pdf")};
+    for (const QString &name : names)
+        store.attachment(message, name);
+
+    QList<Item> items;
+    EXPECT_TRUE(fifo.returnsWithin([&] { items = fetch(); }));
+    ASSERT_EQ(items.size(), 1);
+    const QList<std::optional<QString>> paths{kept, std::nullopt, kept, std::nullopt, std::nullopt};
+    ASSERT_EQ(items[0].files.size(), names.size());
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        EXPECT_EQ(items[0].files[index].name, names[index]);
+        EXPECT_EQ(items[0].files[index].path, paths[index]) << names[index].toStdString();
+    }
 }
 
 TEST_F(MailTest, ProbeWithoutAnAttachmentsTable)

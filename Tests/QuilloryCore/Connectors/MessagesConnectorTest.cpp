@@ -4,10 +4,13 @@
 #include "Connectors/ReadError.h"
 #include "Connectors/WhyEmpty.h"
 #include "Fixtures/AwaitTask.h"
+#include "Fixtures/Fifo.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/MessagesStore.h"
 
 #include "Clock.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -175,11 +178,11 @@ TEST_F(MessagesTest, AttachmentsOfRecentMessages)
     store.attachment(second, QStringLiteral("~/Library/Messages/Attachments/t/voice.caf"));
     store.attachment(second, QStringLiteral("Library/Messages/Attachments/t/voice.caf"));
     store.attachment(second, tree.home() + QStringLiteral("/Library/Messages/gone.png"));
-    store.attachment(second, tree.file(QStringLiteral("sticker.heic"), now), QString(), QString(), true);
-    store.attachment(second, tree.file(QStringLiteral("hidden.png"), now), QString(), QString(), false, true);
-    store.attachment(second, tree.file(QStringLiteral("x.pluginPayloadAttachment"), now));
+    store.attachment(second, tree.file(QStringLiteral("Library/Messages/Attachments/sticker.heic"), now), QString(), QString(), true);
+    store.attachment(second, tree.file(QStringLiteral("Library/Messages/Attachments/hidden.png"), now), QString(), QString(), false, true);
+    store.attachment(second, tree.file(QStringLiteral("Library/Messages/Attachments/x.pluginPayloadAttachment"), now));
     const qint64 stale = store.message(chat, {.date = hoursAgo(24 * 61)});
-    store.attachment(stale, tree.file(QStringLiteral("old.pdf"), now));
+    store.attachment(stale, tree.file(QStringLiteral("Library/Messages/Attachments/old.pdf"), now));
 
     const QList<Attached> files = fetch().first().files;
     ASSERT_EQ(files.size(), 12);
@@ -202,10 +205,58 @@ TEST_F(MessagesTest, ThirteenAttachmentsGiveTwelve)
     const qint64 chat = store.chat(QStringLiteral("+15550002222"));
     for (int index = 0; index < 13; ++index) {
         const qint64 message = store.message(chat, {.date = hoursAgo(20 - index)});
-        store.attachment(message, tree.file(QStringLiteral("a/%1.png").arg(index), now));
+        store.attachment(message, tree.file(QStringLiteral("Library/Messages/Attachments/a/%1.png").arg(index), now));
     }
     const QList<Attached> files = fetch().first().files;
     ASSERT_EQ(files.size(), 12);
     EXPECT_EQ(files.first().name, QStringLiteral("12.png"));
     EXPECT_EQ(files.last().name, QStringLiteral("1.png"));
+}
+
+TEST_F(MessagesTest, OnlyRegularFilesInsideTheAttachmentsFolder)
+{
+    Fixtures::MessagesStore store;
+    const qint64 chat = store.chat(QStringLiteral("+15550003333"));
+    const qint64 message = store.message(chat, {.date = hoursAgo(1)});
+    const QString kept = tree.file(QStringLiteral("Library/Messages/Attachments/ab/photo.jpeg"), now);
+    tree.file(QStringLiteral("Documents/private.pdf"), now);
+    tree.file(QStringLiteral("Library/Messages/Attachments2/near.png"), now);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), tree.path(QStringLiteral("Library/Messages/Attachments/ab/out.txt"))));
+    ASSERT_TRUE(QFile::link(kept, tree.path(QStringLiteral("Library/Messages/Attachments/ab/again.jpeg"))));
+    tree.folder(QStringLiteral("Library/Messages/Attachments/ab/folder.png"));
+    const Fixtures::Fifo fifo(tree.path(QStringLiteral("Library/Messages/Attachments/ab/pipe.png")));
+    for (const QString &written : {QStringLiteral("/etc/hostname"), QStringLiteral("~/../../etc/hostname"),
+                                   QStringLiteral("~/Library/Messages/Attachments/../../../Documents/private.pdf"),
+                                   QStringLiteral("~/Documents/private.pdf"), QStringLiteral("~/Library/Messages/Attachments2/near.png"),
+                                   QStringLiteral("~/Library/Messages/Attachments/ab/out.txt"),
+                                   QStringLiteral("~/Library/Messages/Attachments/ab/folder.png"),
+                                   QStringLiteral("~/Library/Messages/Attachments/ab/pipe.png"),
+                                   QStringLiteral("~/Library/Messages/Attachments/ab/../ab/photo.jpeg"),
+                                   QStringLiteral("~/Library/Messages/Attachments/ab/again.jpeg")})
+        store.attachment(message, written);
+
+    QList<Item> items;
+    EXPECT_TRUE(fifo.returnsWithin([&] { items = fetch(); }));
+    ASSERT_EQ(items.size(), 1);
+    // The one real file, reached two ways, is listed once and under its real path.
+    ASSERT_EQ(items[0].files.size(), 1);
+    EXPECT_EQ(items[0].files[0].path, kept);
+}
+
+TEST_F(MessagesTest, AFifoInPlaceOfTheStoreIsNoAccessAtOnce)
+{
+    const Fixtures::Fifo fifo(MessagesConnector().path());
+    const std::unique_ptr<Connector> connector = makeConnector(Source::messages);
+    std::optional<Access> access;
+    std::optional<ReadError::Kind> failure;
+    EXPECT_TRUE(fifo.returnsWithin([&] {
+        access = connector->access();
+        try {
+            MessagesConnector().read(now);
+        } catch (const ReadError &error) {
+            failure = error.kind();
+        }
+    }));
+    EXPECT_EQ(access, Access::denied);
+    EXPECT_EQ(failure, ReadError::Kind::noAccess);
 }
