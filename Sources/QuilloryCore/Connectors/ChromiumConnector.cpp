@@ -22,10 +22,10 @@ constexpr double windowsEpochOffset = 11644473600.0;
 
 std::optional<QJsonObject> jsonObject(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = DiskAccess::openForReading(path);
+    if (!file)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(file->readAll());
     if (!document.isObject())
         return std::nullopt;
     return document.object();

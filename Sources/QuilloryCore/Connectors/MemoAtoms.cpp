@@ -1,5 +1,7 @@
 #include "MemoAtoms.h"
 
+#include "DiskAccess.h"
+
 #include "Text.h"
 
 #include <QHashFunctions>
@@ -91,14 +93,14 @@ quint64 MemoAtoms::id3Size(QFile &file)
 
 QList<MemoAtoms::Box> MemoAtoms::boxes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = DiskAccess::openForReading(path);
+    if (!file)
         return {};
-    const qint64 length = file.size();
+    const qint64 length = file->size();
     if (length < 0)
         return {};
     QList<Box> found;
-    walk(file, id3Size(file), quint64(length), QString(), 0, found);
+    walk(*file, id3Size(*file), quint64(length), QString(), 0, found);
     return found;
 }
 
@@ -110,11 +112,11 @@ std::optional<QByteArray> MemoAtoms::payload(const QString &path, const QString 
                                   [&](const Box &each) { return each.path == boxPath || each.path.endsWith(tail); });
     if (box == all.cend() || box->size - box->header > limit)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(qint64(box->offset + box->header)))
+    const std::unique_ptr<QFile> file = DiskAccess::openForReading(path);
+    if (!file || !file->seek(qint64(box->offset + box->header)))
         return std::nullopt;
-    QByteArray bytes = file.read(qint64(box->size - box->header));
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes = file->read(qint64(box->size - box->header));
+    if (file->error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
 }

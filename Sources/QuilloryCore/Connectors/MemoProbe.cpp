@@ -108,13 +108,11 @@ QStringList MemoProbe::lines()
     for (const QString &name : recordings) {
         const QString path = folder + QLatin1Char('/') + name;
         const QList<MemoAtoms::Box> boxes = MemoAtoms::boxes(path);
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const quint64 tag = MemoAtoms::id3Size(file);
-            file.seek(qint64(tag));
-            const QByteArray first = file.read(8);
+        if (const std::unique_ptr<QFile> file = DiskAccess::openForReading(path)) {
+            const quint64 tag = MemoAtoms::id3Size(*file);
+            file->seek(qint64(tag));
+            const QByteArray first = file->read(8);
             out << QStringLiteral("  after a ") + QString::number(tag) + QStringLiteral(" B tag: ") + hex(first);
-            file.close();
         }
         const QFileInfo info(path);
         QStringList parts;

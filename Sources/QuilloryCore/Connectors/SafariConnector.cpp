@@ -84,10 +84,10 @@ QCoro::Task<QList<Item>> SafariConnector::fetch() const
 
 QList<Item> SafariConnector::read() const
 {
-    QFile file(path());
-    if (!DiskAccess::canRead(path()) || !file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = DiskAccess::openForReading(path());
+    if (!file)
         throw ReadError::noAccess();
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file->readAll();
     plist_t parsed = nullptr;
     if (!bytes.isEmpty())
         plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &parsed);

@@ -78,10 +78,10 @@ QList<Item> StickiesConnector::read() const
 std::optional<Item> StickiesConnector::note(const QString &package)
 {
     const QString path = folder() + QLatin1Char('/') + package + QStringLiteral("/TXT.rtf");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = DiskAccess::openForReading(path);
+    if (!file)
         return std::nullopt;
-    const std::optional<QString> plain = RtfText::plainText(file.readAll());
+    const std::optional<QString> plain = RtfText::plainText(file->readAll());
     if (!plain)
         return std::nullopt;
     const QString text = plain->trimmed();

@@ -95,10 +95,18 @@ QString tableInfo(const QString &table)
 
 QString magic(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = DiskAccess::openForReading(path);
+    if (!file)
         return QString();
-    return QStringLiteral("  magic ") + QString::fromLatin1(file.read(8).toHex());
+    return QStringLiteral("  magic ") + QString::fromLatin1(file->read(8).toHex());
+}
+
+std::optional<QVariant> plistFile(const QString &path)
+{
+    const std::unique_ptr<QFile> file = DiskAccess::openForReading(path);
+    if (!file)
+        return std::nullopt;
+    return PlistValue::parse(file->readAll());
 }
 
 void describeDatabase(const QString &path, QStringList &lines)
@@ -158,7 +166,7 @@ void survey(const StoreProbe::Root &root, const QString &subPath, QStringList &l
             line += magic(full);
         lines.append(line);
         if (journal && file.rel.endsWith(QStringLiteral(".plist"))) {
-            const std::optional<QVariant> plist = PlistValue::readFile(full);
+            const std::optional<QVariant> plist = plistFile(full);
             if (plist && plist->typeId() == QMetaType::QVariantMap)
                 lines.append(QStringLiteral("      keys ") + plist->toMap().keys().join(QLatin1Char(',')));
         }

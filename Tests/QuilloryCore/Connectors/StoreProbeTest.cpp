@@ -2,6 +2,7 @@
 #include "Connectors/FreeformStore.h"
 #include "PlistValue.h"
 #include "Connectors/StoreProbe.h"
+#include "Fixtures/Fifo.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/SqliteFile.h"
 
@@ -122,6 +123,18 @@ TEST(StoreProbe, WithoutTheStoresEverySectionSaysSo)
     EXPECT_TRUE(StoreProbe::blobs() == QStringList{QStringLiteral("== blobs: no access")});
     EXPECT_TRUE(StoreProbe::boardShape() == QStringList{QStringLiteral("== board shape: no access")});
     EXPECT_TRUE(StoreProbe::run().contains(QStringLiteral("  Group Containers/group.com.apple.freeform: no access")));
+}
+
+TEST(StoreProbe, FifosAreListedNeverOpened)
+{
+    Fixtures::HomeTree tree;
+    const Fixtures::Fifo plist(tree.path(QStringLiteral("Library/Containers/com.apple.journal/Data/Library/Preferences/p.plist")));
+    const Fixtures::Fifo database(tree.path(QStringLiteral("Library/Group Containers/group.com.apple.freeform/Boards/boards.db")));
+    QStringList lines;
+    EXPECT_TRUE(plist.returnsWithin([&] { lines = StoreProbe::run(); }));
+    EXPECT_TRUE(lines.contains(QStringLiteral("    Library/Preferences/p.plist  0 B")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("    Boards/boards.db  0 B")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("== blobs: no access")));
 }
 
 TEST(StoreProbe, BoardShapeOfUnusualTimes)
