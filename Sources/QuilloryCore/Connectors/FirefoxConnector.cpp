@@ -2,6 +2,7 @@
 
 #include "Background.h"
 #include "DiskAccess.h"
+#include "FileWrite.h"
 #include "ForeignDB.h"
 #include "ReadError.h"
 #include "TempFolder.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,47 +23,33 @@ namespace {
 // A copy folder younger than this may be one whose reader has not locked it yet.
 constexpr qint64 leftoverAgeSeconds = 60;
 
-// Copies one file into a new private file; false on any failure (a partial copy is removed).
+// Copies one of the browser's files into a new private file; false on any failure (a partial
+// copy is removed).
 bool copyFile(const QString &from, const QString &to)
 {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    const std::unique_ptr<QFile> in = DiskAccess::openForReading(from);
+    if (!in)
         return false;
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
-        ::close(in);
+    const QByteArray target = QFile::encodeName(to);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
         return false;
-    }
     bool ok = true;
-    char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got == 0)
+        const QByteArray chunk = in->read(1 << 16);
+        if (chunk.isEmpty()) {
+            ok = in->error() == QFileDevice::NoError;
             break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        }
+        if (!FileWrite::writeAll(out, chunk)) {
             ok = false;
             break;
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                ok = false;
-                break;
-            }
-            done += put;
-        }
-        if (!ok)
-            break;
     }
-    ::close(in);
     if (::close(out) != 0)
         ok = false;
     if (!ok)
-        ::unlink(QFile::encodeName(to).constData());
+        ::unlink(target.constData());
     return ok;
 }
 
@@ -104,7 +90,7 @@ void clearLeftovers()
 {
     QString base;
     try {
-        base = TempFolder::path();
+        base = TempFolder::ensurePath();
     } catch (const std::exception &) {
         return;
     }
@@ -166,10 +152,12 @@ QList<Item> FirefoxConnector::readProfile(const QString &profile, const QString 
         return {};
     const QString from = root() + QStringLiteral("/Profiles/") + profile + QStringLiteral("/places.sqlite");
     const QString to = copy.path() + QStringLiteral("/places.sqlite");
-    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
-        if (DiskAccess::exists(from + suffix))
-            copyFile(from + suffix, to + suffix);
-    }
+    // A database that is there but cannot be copied is a read that failed, not an empty
+    // profile. Without its log the copy is an older but whole database.
+    if (!copyFile(from, to))
+        throw ReadError::noAccess();
+    if (DiskAccess::exists(from + QStringLiteral("-wal")))
+        copyFile(from + QStringLiteral("-wal"), to + QStringLiteral("-wal"));
     // Closed before the copy folder goes.
     const std::unique_ptr<ForeignDB> db = ForeignDB::open(to);
     if (!db || !db->hasTable(QStringLiteral("moz_bookmarks")) || !db->hasTable(QStringLiteral("moz_places")))

@@ -32,12 +32,12 @@ bool isOurs(const QByteArray &folder)
 
 QString fresh(const QString &prefix, const QString &suffix)
 {
-    return TempFolder::path() + QLatin1Char('/') + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
+    return TempFolder::ensurePath() + QLatin1Char('/') + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
 }
 
 } // namespace
 
-QString TempFolder::path()
+QString TempFolder::ensurePath()
 {
     std::lock_guard guard(lock);
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");

@@ -8,7 +8,8 @@
 // user could take first. All three throw std::system_error when the folder cannot be made.
 namespace TempFolder {
 
-QString path();
+// The folder's path, made first when it is not there (or is no longer ours).
+QString ensurePath();
 // A new empty file, 0600, named prefix + a fresh UUID + suffix.
 QString createFile(const QString &prefix, const QString &suffix);
 // A new empty folder, 0700, named prefix + a fresh UUID.

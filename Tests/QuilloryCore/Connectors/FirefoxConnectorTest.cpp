@@ -4,6 +4,7 @@
 #include "Connectors/TempFolder.h"
 #include "Fixtures/AwaitTask.h"
 #include "Fixtures/BrowserStores.h"
+#include "Fixtures/Fifo.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/QtPrinters.h"
 
@@ -20,7 +21,7 @@ const QString sep = QStringLiteral(" \u203A ");
 
 QStringList copies()
 {
-    return QDir(TempFolder::path()).entryList({QStringLiteral("quillory-firefox-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    return QDir(TempFolder::ensurePath()).entryList({QStringLiteral("quillory-firefox-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 QString profile(const QString &name)
@@ -135,4 +136,41 @@ TEST(FirefoxConnector, LeftoversOfAnEarlierReadAreCleared)
     // The old one is gone; a new one may belong to a read that is just starting.
     EXPECT_EQ(copies(), QStringList{QFileInfo(fresh).fileName()});
     QDir(fresh).removeRecursively();
+}
+
+TEST(FirefoxConnector, AFifoInPlaceOfABrowserFileIsNoAccessAtOnce)
+{
+    Fixtures::HomeTree tree;
+    const FirefoxConnector firefox;
+    {
+        const Fixtures::Fifo settings(firefox.path());
+        std::optional<Access> access;
+        EXPECT_TRUE(settings.returnsWithin([&] { access = firefox.access(); }));
+        EXPECT_EQ(access, Access::denied);
+        QFile::remove(settings.path());
+    }
+
+    tree.file(QStringLiteral("Library/Application Support/Firefox/profiles.ini"), Date::now());
+    Fixtures::firefoxPlaces(profile(QStringLiteral("aa.home")),
+                            Fixtures::firefoxBookmark(7, QStringLiteral("h"), QStringLiteral("H"), QStringLiteral("https://h.example/"), 5, 1));
+    const Fixtures::Fifo places(profile(QStringLiteral("zz.work")) + QStringLiteral("/places.sqlite"));
+    std::optional<ReadError::Kind> failure;
+    EXPECT_TRUE(places.returnsWithin([&] {
+        try {
+            firefox.read();
+        } catch (const ReadError &error) {
+            failure = error.kind();
+        }
+    }));
+    // One profile that cannot be read fails the read; a partial list would stand for all.
+    EXPECT_EQ(failure, ReadError::Kind::noAccess);
+    EXPECT_TRUE(copies().isEmpty());
+
+    // A log that cannot be copied leaves the older but whole database.
+    QFile::remove(places.path());
+    const Fixtures::Fifo log(profile(QStringLiteral("aa.home")) + QStringLiteral("/places.sqlite-wal"));
+    QList<Item> items;
+    EXPECT_TRUE(log.returnsWithin([&] { items = firefox.read(); }));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].id, QStringLiteral("firefox:bm:aa.home:h"));
 }

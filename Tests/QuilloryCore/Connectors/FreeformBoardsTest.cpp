@@ -19,7 +19,7 @@ namespace {
 
 QStringList runFiles()
 {
-    return QDir(TempFolder::path()).entryList({QStringLiteral("freeform-*.json"), QStringLiteral("freeform-*.txt")}, QDir::Files);
+    return QDir(TempFolder::ensurePath()).entryList({QStringLiteral("freeform-*.json"), QStringLiteral("freeform-*.txt")}, QDir::Files);
 }
 
 // The built tool run as the helper, and then whatever the shell lines do.

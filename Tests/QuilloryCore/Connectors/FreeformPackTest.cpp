@@ -49,7 +49,7 @@ QCoro::Task<bool> offered()
 
 QStringList helperFolders()
 {
-    return QDir(TempFolder::path()).entryList({QStringLiteral("freeform-helper-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    return QDir(TempFolder::ensurePath()).entryList({QStringLiteral("freeform-helper-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
 } // namespace

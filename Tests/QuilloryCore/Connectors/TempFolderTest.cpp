@@ -23,7 +23,7 @@ int modeOf(const QString &path)
 
 TEST(TempFolder, PrivateFolderAndFreshNames)
 {
-    const QString folder = TempFolder::path();
+    const QString folder = TempFolder::ensurePath();
     EXPECT_EQ(folder, TestMain::scratch() + QStringLiteral("/runtime/quillory"));
     EXPECT_EQ(modeOf(folder), 0700);
 
@@ -44,7 +44,7 @@ TEST(TempFolder, RefusesAFolderThatIsNotPrivate)
     QDir().mkpath(shared + QStringLiteral("/quillory"));
     QFile::setPermissions(shared + QStringLiteral("/quillory"), QFileDevice::Permissions(0x7777));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared));
-    const QString folder = TempFolder::path();
+    const QString folder = TempFolder::ensurePath();
     qputenv("XDG_RUNTIME_DIR", saved);
     EXPECT_FALSE(folder.startsWith(shared));
     EXPECT_EQ(modeOf(folder), 0700);
