@@ -1,6 +1,7 @@
-// The interpreter's process contract: "-" first, then the script's run arguments; the script
-// text on standard input; its result on standard output; a failure as a message on standard
-// error with a non-zero exit status.
+// The interpreter's process contract: the one argument "-"; on standard input one header line
+// and the script's run arguments, then the script text (ScriptHost::encodeInput); its result on
+// standard output; a failure as a message on standard error with a non-zero exit status. The
+// run arguments never come on the command line, where every local user could read them.
 
 #include "ScriptHost.h"
 
@@ -12,19 +13,22 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
-    if (arguments.isEmpty() || arguments.first() != QLatin1String("-")) {
-        std::fputs("usage: quillory-script - [argument ...] < script\n", stderr);
+    if (app.arguments().mid(1) != QStringList{QStringLiteral("-")}) {
+        std::fputs("usage: quillory-script - < header, arguments and script\n", stderr);
         return 2;
     }
-    arguments.removeFirst();
 
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly)) {
         std::fputs("quillory-script: cannot read the script\n", stderr);
         return 2;
     }
-    const ScriptHost::Outcome outcome = ScriptHost::interpret(input.readAll(), arguments);
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError) {
+        std::fputs("quillory-script: cannot read the script\n", stderr);
+        return 2;
+    }
+    const ScriptHost::Outcome outcome = ScriptHost::interpretInput(bytes);
     std::fwrite(outcome.out.constData(), 1, size_t(outcome.out.size()), stdout);
     std::fwrite(outcome.err.constData(), 1, size_t(outcome.err.size()), stderr);
     return outcome.status;

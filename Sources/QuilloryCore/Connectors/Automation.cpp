@@ -9,9 +9,11 @@
 
 QString Automation::run(const QString &script, const QStringList &arguments, double timeout)
 {
+    // The arguments go with the script on standard input: a command line is readable by every
+    // local user, and they hold private text (a message and its recipient, a mail's subject).
     const ChildProcess::Result result =
-        ChildProcess::run(ScriptHost::interpreterPath(), QStringList{QStringLiteral("-")} + arguments,
-                          script.toUtf8(), timeout);
+        ChildProcess::run(ScriptHost::interpreterPath(), {QStringLiteral("-")},
+                          ScriptHost::encodeInput(script.toUtf8(), arguments), timeout);
     if (result.status != 0 || result.signalled) {
         QString message = QString::fromUtf8(result.err).trimmed();
         if (message.isEmpty() && result.timedOut)
@@ -52,12 +54,4 @@ QCoro::Task<bool> Automation::launchHidden(QString bundleID)
         co_await ClockSleep(0.15);
     }
     co_return false;
-}
-
-QString Automation::quote(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
 }

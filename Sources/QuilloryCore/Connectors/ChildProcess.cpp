@@ -1,14 +1,19 @@
 #include "ChildProcess.h"
 
+#include "FileWrite.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -65,6 +70,77 @@ struct SpawnActions {
     }
 };
 
+// The started child, leader of its own process group. It is reaped only at the very end, so
+// until then neither its pid nor the group id equal to it can pass to another process and
+// both are safe to signal. Whatever path leaves run, the child is stopped and reaped.
+class Child {
+public:
+    explicit Child(pid_t pid) : pid(pid)
+    {
+        // Without pidfds (an old kernel, a sandbox refusing them) the exit is found by looking
+        // now and then instead. The raw calls: glibc 2.36 declares its wrappers without C
+        // linkage for C++.
+        pidfd.fd = int(syscall(SYS_pidfd_open, pid, 0));
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    ~Child()
+    {
+        if (!reaped) {
+            signal(SIGKILL);
+            reap();
+        }
+    }
+
+    // The descriptor that becomes readable when the child exits; -1 when there is none to watch.
+    int exitFd() const { return exited ? -1 : pidfd.fd; }
+    bool watchable() const { return pidfd.fd >= 0; }
+
+    // Whether the child has exited, found without reaping it.
+    bool hasExited()
+    {
+        if (!exited) {
+            siginfo_t info = {};
+            const int looked = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+            // ECHILD: someone else reaped it, so it is gone too.
+            exited = looked == 0 ? info.si_pid == pid : errno == ECHILD;
+        }
+        return exited;
+    }
+
+    // The group reaches what the child started; the child itself is reached even when it has
+    // moved to another group. A child that has exited is not signalled.
+    void signal(int number)
+    {
+        ::kill(-pid, number);
+        if (hasExited())
+            return;
+        if (pidfd.fd >= 0)
+            syscall(SYS_pidfd_send_signal, pidfd.fd, number, nullptr, 0);
+        else
+            ::kill(pid, number);
+    }
+
+    // Waits for the child's end and answers its wait status.
+    int reap()
+    {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        reaped = true;
+        return status;
+    }
+
+private:
+    pid_t pid;
+    Fd pidfd;
+    bool exited = false;
+    bool reaped = false;
+};
+
+// How often a child without a pidfd is looked at.
+constexpr std::chrono::milliseconds exitLookInterval(25);
+
 } // namespace
 
 ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &arguments,
@@ -111,35 +187,73 @@ ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &a
                                     argv.data(), environ);
     if (spawned != 0)
         throw std::system_error(spawned, std::generic_category(), program.toStdString());
+    Child child(pid);
     outWrite.close();
     errWrite.close();
     inRead.close();
 
-    Result result;
-    qsizetype written = 0;
-    if (input && input->isEmpty()) {
-        if (::close(inWrite.fd) != 0) {
-            inWrite.fd = -1;
-            kill(-pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            throw std::system_error(errno, std::generic_category(), "close");
-        }
+    // A failed close is thrown; the child is then killed and reaped on the way out.
+    const auto closeInput = [&inWrite] {
+        const int closed = ::close(inWrite.fd);
+        const int closeError = errno;
         inWrite.fd = -1;
-    } else if (input) {
+        if (closed != 0 && closeError != EINTR)
+            throw std::system_error(closeError, std::generic_category(), "close");
+    };
+    qsizetype written = 0;
+    if (input && input->isEmpty())
+        closeInput();
+    else if (input)
         fcntl(inWrite.fd, F_SETFL, fcntl(inWrite.fd, F_GETFL) | O_NONBLOCK);
-    }
 
-    const auto start = Steady::now();
     const auto seconds = [](double value) {
         return std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(value));
     };
-    auto nextSignal = start + seconds(timeout);
-    int signalsSent = 0;
+    // NaN and negative limits stop at once; an unbounded one is a very long one.
+    const double limit = timeout > 0 ? std::min(timeout, 1e9) : 0;
+    // One deadline from the start, whatever the child does with its pipes; after it, the grace
+    // before SIGKILL, then the grace for the outputs to close.
+    enum class Stage { running, terminated, killed, abandoned };
+    Stage stage = Stage::running;
+    constexpr Steady::time_point never = Steady::time_point::max();
+    Steady::time_point deadline = Steady::now() + seconds(limit);
 
-    while (outRead.fd >= 0 || errRead.fd >= 0 || inWrite.fd >= 0) {
-        pollfd fds[3];
+    Result result;
+    for (;;) {
+        const bool exited = child.hasExited();
+        if (exited && outRead.fd < 0 && errRead.fd < 0 && inWrite.fd < 0)
+            break;
+        const auto now = Steady::now();
+        if (now >= deadline) {
+            switch (stage) {
+            case Stage::running:
+                result.timedOut = !exited;
+                child.signal(SIGTERM);
+                stage = Stage::terminated;
+                deadline = now + seconds(killGrace);
+                break;
+            case Stage::terminated:
+                child.signal(SIGKILL);
+                stage = Stage::killed;
+                deadline = now + seconds(killGrace);
+                break;
+            case Stage::killed:
+            case Stage::abandoned:
+                // Only a process outside the group can hold the pipes now: stop waiting for
+                // them, and wait only for the killed child's end.
+                outRead.close();
+                errRead.close();
+                inWrite.close();
+                stage = Stage::abandoned;
+                deadline = never;
+                break;
+            }
+            continue;
+        }
+
+        pollfd fds[4];
+        Fd *owners[4];
         int count = 0;
-        Fd *owners[3];
         for (Fd *fd : {&outRead, &errRead}) {
             if (fd->fd >= 0) {
                 fds[count] = {fd->fd, POLLIN, 0};
@@ -150,50 +264,37 @@ ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &a
             fds[count] = {inWrite.fd, POLLOUT, 0};
             owners[count++] = &inWrite;
         }
-        const auto now = Steady::now();
-        if (now >= nextSignal) {
-            // A child that has exited but is not yet reaped is a zombie: its group can still be
-            // signalled, and its pid is not reused before we reap it.
-            if (signalsSent == 0) {
-                kill(-pid, SIGTERM);
-                result.timedOut = true;
-            } else if (signalsSent == 1) {
-                kill(-pid, SIGKILL);
-            } else {
-                // Only a process that left the group can hold the pipes open now; stop waiting.
-                break;
-            }
-            ++signalsSent;
-            nextSignal = now + seconds(killGrace);
-            continue;
+        if (child.exitFd() >= 0) {
+            fds[count] = {child.exitFd(), POLLIN, 0};
+            owners[count++] = nullptr;
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextSignal - now).count() + 1;
-        const int ready = poll(fds, count, int(std::min<long long>(wait, 60'000)));
+        long long wait = deadline == never ? -1 : std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        if (!exited && !child.watchable())
+            wait = wait < 0 ? exitLookInterval.count() : std::min<long long>(wait, exitLookInterval.count());
+        const int ready = poll(fds, nfds_t(count), int(std::min<long long>(wait, 60'000)));
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            break;
+            throw std::system_error(errno, std::generic_category(), "poll");
         }
         for (int i = 0; i < count; ++i) {
-            if (!fds[i].revents)
-                continue;
             Fd *owner = owners[i];
+            if (!fds[i].revents || !owner)
+                continue;
             if (owner == &inWrite) {
-                const ssize_t n = ::write(inWrite.fd, input->constData() + written, input->size() - written);
-                if (n > 0)
-                    written += n;
-                const bool broken = n < 0 && errno != EAGAIN && errno != EINTR;
-                if (written == input->size() || broken || (fds[i].revents & (POLLERR | POLLHUP))) {
-                    // A child that stops reading its input early is not an error of ours.
-                    const int closed = ::close(inWrite.fd);
-                    const int closeError = errno;
-                    inWrite.fd = -1;
-                    if (closed != 0 && closeError != EINTR) {
-                        kill(-pid, SIGKILL);
-                        waitpid(pid, nullptr, 0);
-                        throw std::system_error(closeError, std::generic_category(), "close");
-                    }
+                bool stop = fds[i].revents & (POLLERR | POLLHUP);
+                if (!stop) {
+                    // Up to PIPE_BUF bytes go into a pipe whole or not at all, so the write
+                    // either takes the chunk or fails at once without writing anything.
+                    const size_t chunk = size_t(std::min<qsizetype>(PIPE_BUF, input->size() - written));
+                    if (FileWrite::writeAll(inWrite.fd, input->constData() + written, chunk))
+                        written += qsizetype(chunk);
+                    else if (errno != EAGAIN)
+                        stop = true;
                 }
+                // A child that stops reading its input early is not an error of ours.
+                if (stop || written == input->size())
+                    closeInput();
                 continue;
             }
             char buffer[65536];
@@ -205,9 +306,7 @@ ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &a
         }
     }
 
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = child.reap();
     if (WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

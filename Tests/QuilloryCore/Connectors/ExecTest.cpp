@@ -63,6 +63,14 @@ TEST(Exec, ToolIgnoringTerminationIsKilled)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
 }
 
+TEST(Exec, ToolClosingItsOutputsIsStillStoppedAtTheTimeOut)
+{
+    const QString closer = Fixtures::shellTool(QStringLiteral("closer"), QStringLiteral("exec >&- 2>&-; sleep 30"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureOf(closer, {}, 0.5), QStringLiteral("closer stopped (15)"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST(Exec, ChildFloodingBothStreamsDoesNotHang)
 {
     // Far more than a pipe holds, on standard error while standard output stays open.
