@@ -30,7 +30,4 @@ int permission(const QString &bundleID, bool asks);
 // 150 ms apart.
 QCoro::Task<bool> launchHidden(QString bundleID);
 
-// The text as a script string literal: backslashes and double quotes escaped, in double quotes.
-QString quote(const QString &text);
-
 }

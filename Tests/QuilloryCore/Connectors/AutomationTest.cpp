@@ -1,11 +1,18 @@
 #include "Connectors/Automation.h"
+#include "Connectors/ChildProcess.h"
+#include "Connectors/MailReply.h"
+#include "Connectors/MessagesSend.h"
 #include "Connectors/ReadError.h"
 #include "Fixtures/AwaitTask.h"
 #include "Fixtures/Programs.h"
 
 #include "Clock.h"
 #include "ScriptHost.h"
+#include "TestMain.h"
 #include "Workspace.h"
+
+#include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -49,20 +56,99 @@ public:
 
 } // namespace
 
-TEST(Automation, ScriptOnStandardInputArgumentsAfterADash)
+TEST(Automation, ScriptAndArgumentsOnStandardInputOnlyADashOnTheCommandLine)
 {
-    // The stand-in prints its arguments, then the script it was given.
+    // The stand-in prints its arguments, then what it was given on standard input.
     Interpreter interpreter(Fixtures::shellTool(QStringLiteral("echo-interp"),
                                                 QStringLiteral("printf '%s|' \"$@\"; cat")));
-    EXPECT_EQ(Fixtures::awaitTask(Automation::osascript(QStringLiteral("word\n"), {})), QStringLiteral("-|word"));
+    EXPECT_EQ(Fixtures::awaitTask(Automation::osascript(QStringLiteral("word\n"), {})), QStringLiteral("-|0\nword"));
     EXPECT_EQ(Fixtures::awaitTask(Automation::osascript(QStringLiteral("x\n\n"), {QStringLiteral("a \"b\"\nc"), QStringLiteral("d")})),
-              QStringLiteral("-|a \"b\"\nc|d|x\n"));
-    EXPECT_EQ(Fixtures::awaitTask(Automation::osascript(QStringLiteral("  lead"), {})), QStringLiteral("-|  lead"));
+              QStringLiteral("-|2 7 1\na \"b\"\ncdx\n"));
+    EXPECT_EQ(Fixtures::awaitTask(Automation::osascript(QStringLiteral("  lead"), {QString(), QStringLiteral("\u00e9")})),
+              QStringLiteral("-|2 0 2\n\u00e9  lead"));
+}
+
+TEST(Automation, PrivateArgumentsStayOffTheCommandLine)
+{
+    // The stand-in notes its process id and what it read, then waits to be let go, so its
+    // command line can be looked at while the send runs.
+    const QString folder = TestMain::scratch();
+    const QString pidFile = folder + QStringLiteral("/interp.pid"), inputFile = folder + QStringLiteral("/interp.input"),
+                  go = folder + QStringLiteral("/interp.go");
+    for (const QString &stale : {pidFile, inputFile, go})
+        QFile::remove(stale);
+    Interpreter interpreter(Fixtures::shellTool(
+        QStringLiteral("slow-interp"),
+        QStringLiteral("cat > '%1'; echo $$ > '%2.new'; mv '%2.new' '%2'; while [ ! -e '%3' ]; do sleep 0.05; done")
+            .arg(inputFile, pidFile, go)));
+    const QString text = QStringLiteral("Meet me at the clinic, \u00e9 7pm"), recipient = QStringLiteral("ana.private@example.com");
+    QCoro::Task<QString> sending = Automation::osascript(MessagesSend::toPerson(), {text, recipient});
+
+    QByteArray pid;
+    for (int look = 0; look < 500 && pid.isEmpty(); ++look) {
+        QFile file(pidFile);
+        if (file.open(QIODevice::ReadOnly))
+            pid = file.readAll().trimmed();
+        else
+            QThread::msleep(10);
+    }
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid)));
+    EXPECT_TRUE(!pid.isEmpty() && cmdline.open(QIODevice::ReadOnly));
+    const QByteArray command = cmdline.readAll();
+    EXPECT_TRUE(command.contains("slow-interp")) << command.toStdString();
+    EXPECT_FALSE(command.contains(text.toUtf8())) << command.toStdString();
+    EXPECT_FALSE(command.contains(recipient.toUtf8())) << command.toStdString();
+    EXPECT_FALSE(command.contains("private")) << command.toStdString();
+    // Let go whatever was seen.
+    QFile release(go);
+    EXPECT_TRUE(release.open(QIODevice::WriteOnly));
+    release.close();
+    EXPECT_EQ(Fixtures::awaitTask(std::move(sending)), QString());
+
+    // The inputs went on standard input instead.
+    QFile input(inputFile);
+    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ScriptHost::decodeInput(input.readAll()), (ScriptHost::Input{MessagesSend::toPerson().toUtf8(), {text, recipient}}));
+}
+
+TEST(Automation, OurInterpreterTakesArgumentsFromStandardInput)
+{
+    const QString path = Fixtures::scriptInterpreter();
+    ASSERT_FALSE(path.isEmpty());
+    Interpreter interpreter(path);
+    // The stand-in Mail names an argument it cannot take as a row back, byte for byte.
+    const QString odd = QStringLiteral("x \"y\"\n z;$(true) \u00e9\U0001F600");
+    EXPECT_EQ(failureOf(MailReply::script(), {odd, QString(), QString(), QStringLiteral("reply")}),
+              QStringLiteral("Can't make \"%1\" into type integer. (-1700)").arg(odd));
+    EXPECT_EQ(failureOf(MailReply::script(), {QStringLiteral("1"), QStringLiteral("2")}),
+              QStringLiteral("Can't get item 3 of argv. (-1728)"));
+}
+
+TEST(Automation, OurInterpreterRefusesMalformedInputAndCommandLines)
+{
+    const QString path = Fixtures::scriptInterpreter();
+    ASSERT_FALSE(path.isEmpty());
+    const QByteArray script = MailReply::script().toUtf8();
+    const auto run = [&](const QStringList &arguments, const QByteArray &input) {
+        return ChildProcess::run(path, arguments, input, 20);
+    };
+    for (const QByteArray &input : QList<QByteArray>{script, "2 1\nab" + script, "1 5\nab", "01 1\na" + script, "1 -1\n" + script}) {
+        const ChildProcess::Result result = run({QStringLiteral("-")}, input);
+        EXPECT_EQ(result.status, 2) << input.left(12).toStdString();
+        EXPECT_TRUE(result.err.startsWith(ScriptHost::malformedInput)) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+    // Arguments on the command line are refused, not taken.
+    const ChildProcess::Result old = run({QStringLiteral("-"), QStringLiteral("1")}, script);
+    EXPECT_EQ(old.status, 2);
+    EXPECT_TRUE(old.err.startsWith("usage:")) << old.err.toStdString();
+    EXPECT_EQ(run({}, ScriptHost::encodeInput(script, {})).status, 2);
 }
 
 TEST(Automation, OutputLosesExactlyOneFinalLineFeed)
 {
-    Interpreter interpreter(Fixtures::shellTool(QStringLiteral("cat-interp"), QStringLiteral("cat")));
+    // The stand-in prints the script: what follows the header line of an input without arguments.
+    Interpreter interpreter(Fixtures::shellTool(QStringLiteral("cat-interp"), QStringLiteral("tail -n +2")));
     const struct {
         const char *printed;
         const char *returned;
@@ -95,13 +181,6 @@ TEST(Automation, OurInterpreterRefusesScriptsItDoesNotKnow)
     ASSERT_FALSE(path.isEmpty());
     Interpreter interpreter(path);
     EXPECT_EQ(failureOf(QStringLiteral("tell application \"Finder\" to quit")), QString::fromUtf8(ScriptHost::unknownScript));
-}
-
-TEST(Automation, QuoteEscapesBackslashesAndQuotesOnly)
-{
-    EXPECT_EQ(Automation::quote(QStringLiteral("a\"b\\c")), QStringLiteral("\"a\\\"b\\\\c\""));
-    EXPECT_EQ(Automation::quote(QString()), QStringLiteral("\"\""));
-    EXPECT_EQ(Automation::quote(QStringLiteral("a\nb")), QStringLiteral("\"a\nb\""));
 }
 
 TEST(Automation, LaunchHidden)
