@@ -2,11 +2,11 @@
 
 #include <QImageReader>
 
-std::optional<QImage> Thumbnailer::draw(const QString &path, QSize size)
+std::optional<QImage> Thumbnailer::draw(QIODevice &device, QSize size)
 {
     if (size.isEmpty())
         return std::nullopt;
-    QImageReader reader(path);
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return std::nullopt;

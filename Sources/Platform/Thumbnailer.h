@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -12,6 +13,8 @@
 // icon from here.
 namespace Thumbnailer {
 
-std::optional<QImage> draw(const QString &path, QSize size);
+// The device is read from where it stands; a file of another app comes opened by the caller's
+// checked open, so a pipe in a file's place never blocks a reader.
+std::optional<QImage> draw(QIODevice &device, QSize size);
 
 }

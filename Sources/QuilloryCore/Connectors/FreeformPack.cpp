@@ -1,6 +1,7 @@
 #include "FreeformPack.h"
 
 #include "Clock.h"
+#include "DiskAccess.h"
 #include "Exec.h"
 #include "PlistValue.h"
 #include "ReadError.h"
@@ -125,7 +126,8 @@ QVariantMap FreeformPack::intent(const QString &identifier, const QString &inten
 
 QString FreeformPack::clientVersion(const QString &infoPath)
 {
-    const std::optional<QVariant> info = PlistValue::readFile(infoPath);
+    const std::unique_ptr<QFile> file = DiskAccess::openForReading(infoPath);
+    const std::optional<QVariant> info = file ? PlistValue::parse(file->readAll()) : std::nullopt;
     if (info && info->typeId() == QMetaType::QVariantMap) {
         const QVariant version = info->toMap().value(QStringLiteral("CFBundleVersion"));
         if (version.typeId() == QMetaType::QString && !version.toString().isEmpty())

@@ -1,5 +1,6 @@
 #include "Probes.h"
 
+#include "Connectors/DiskAccess.h"
 #include "Connectors/MailConnector.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/MemoProbe.h"
@@ -188,7 +189,8 @@ void Probes::files(const Print &print, const Options &options)
         int drawn = 0;
         for (qsizetype i = 0; i < tried; ++i) {
             // 76 × 76 points at scale 2.
-            if (Thumbnailer::draw(onDisk[i], QSize(152, 152)))
+            const std::unique_ptr<QFile> picture = DiskAccess::openForReading(onDisk[i]);
+            if (picture && Thumbnailer::draw(*picture, QSize(152, 152)))
                 ++drawn;
         }
         print(joined({rawValue(source), QStringLiteral("items=") + QString::number(items.size()),
