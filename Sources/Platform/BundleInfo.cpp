@@ -1,0 +1,75 @@
+#include "BundleInfo.h"
+
+#include "PlistValue.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMutex>
+
+namespace {
+
+QMutex folderLock;
+QString chosenFolder;
+
+QVariantMap compiledIn()
+{
+    return QVariantMap{
+        {QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUILLORY_BUNDLE_VERSION)},
+        {QStringLiteral("CFBundleVersion"), QStringLiteral(QUILLORY_BUNDLE_BUILD)},
+        {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.pemvar.quillory")},
+        {QStringLiteral("QuilloryChannel"), QStringLiteral(QUILLORY_BUNDLE_CHANNEL)},
+    };
+}
+
+} // namespace
+
+QString BundleInfo::folder()
+{
+    {
+        QMutexLocker locker(&folderLock);
+        if (!chosenFolder.isEmpty())
+            return chosenFolder;
+    }
+    return QCoreApplication::applicationDirPath();
+}
+
+void BundleInfo::setFolder(const QString &folder)
+{
+    QMutexLocker locker(&folderLock);
+    chosenFolder = folder;
+}
+
+QVariantMap BundleInfo::dictionary()
+{
+    QVariantMap values = compiledIn();
+    const QString path = folder() + QStringLiteral("/Info.plist");
+    if (!QFileInfo::exists(path))
+        return values;
+    const std::optional<QVariant> file = PlistValue::readFile(path);
+    if (!file || file->typeId() != QMetaType::QVariantMap) {
+        qWarning("bundle information: %s cannot be read or holds no dictionary; the built-in values stand",
+                 qPrintable(path));
+        return values;
+    }
+    const QVariantMap overrides = file->toMap();
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}
+
+std::optional<QVariant> BundleInfo::value(const QString &key)
+{
+    const QVariantMap values = dictionary();
+    const auto found = values.constFind(key);
+    if (found == values.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<QString> BundleInfo::text(const QString &key)
+{
+    const std::optional<QVariant> found = value(key);
+    if (!found || found->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return found->toString();
+}
