@@ -1,0 +1,247 @@
+#pragma once
+
+#include "CloudSync/CloudHold.h"
+#include "CloudSync/CloudStatus.h"
+#include "Connectors/Access.h"
+#include "Connectors/LinkedAccounts.h"
+#include "Date.h"
+#include "Index/Index.h"
+#include "Index/IndexOpener.h"
+#include "Index/Project.h"
+#include "MainTask.h"
+#include "Model/DemoData.h"
+#include "Model/HomeCardID.h"
+#include "Model/History.h"
+#include "Model/LaunchOptions.h"
+#include "Model/Observed.h"
+#include "Model/Pane.h"
+#include "Model/RefreshNote.h"
+#include "Model/SideLayout.h"
+#include "Model/Source.h"
+#include "Plans/Plan.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Defaults;
+class EventStore;
+class Keys;
+
+// The one observable record of the running application: every page, the tray panel, the
+// intents, the agent desk and the scenario checks read it, and most of them change it. It
+// lives on the main thread for the whole life of the process.
+//
+// Observed fields are Qt properties whose change signal fires only when the value really
+// changed; setters with side effects run them on every assignment. Construction brings the
+// model from its start values to a usable state in a fixed order and queues the tasks that
+// need the event loop; none of them runs before the constructor has returned.
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    // One entry of the navigation history: a page and the search shown with it.
+    struct Place {
+        Pane pane;
+        QString query;
+        bool operator==(const Place &) const = default;
+    };
+
+    using AccessMap = QHash<Source, Access>;
+    using SourceSet = QSet<Source>;
+    using CountMap = QHash<Source, int>;
+    using ReasonMap = QHash<Source, QString>;
+    using IDCounts = QHash<QString, int>;
+    using Places = History<Place>;
+    using CardList = QList<HomeCardID>;
+    using Projects = QList<Project>;
+    using Plans = QList<Plan>;
+    // A scenario check's task, given the model.
+    using CheckEntry = std::function<MainTask(AppModel &)>;
+
+    // What construction reaches outside the model; every member has a default for a real run.
+    struct Environment {
+        // The user defaults; the process's standard ones when null.
+        Defaults *defaults = nullptr;
+        // The support folder; the standard one when empty.
+        QString support;
+        // Opens the index; IndexOpener::open when empty.
+        std::function<IndexOpener::Opened(const QString &folder, bool demo)> openIndex;
+        // Demo runs seed from it; the base, which holds nothing, when null.
+        std::shared_ptr<const DemoData> demoData;
+        // Whether an app can be found by its bundle identifier; in a demo run the demo machine's
+        // apps, else the workspace's, when empty.
+        std::function<bool(const QString &bundleID)> locate;
+        // The scenario checks by the name of their launch option ("intentCheck", "coverHold", ...).
+        QHash<QString, CheckEntry> checks;
+        // Makes the shared event store; the platform's own when empty.
+        std::function<std::unique_ptr<EventStore>()> makeStore;
+    };
+
+    explicit AppModel(const LaunchOptions &options);
+    AppModel(const LaunchOptions &options, Environment environment);
+    ~AppModel() override;
+
+    // The model while it lives, once construction has ended; intents reach it through this.
+    static AppModel *current();
+
+    const LaunchOptions &options() const { return launchOptions; }
+    bool demo() const { return launchOptions.demo; }
+    Index &index() const { return *indexFile; }
+    EventStore &store() const { return *eventStore; }
+    Keys &keys() const { return *keyMap; }
+    Defaults &defaults() const { return *userDefaults; }
+    // Main-thread tasks that end with the model.
+    TaskQueue &tasks() { return *taskQueue; }
+    // Yes when the index is the temporary one made because the real index failed to open.
+    bool indexStandIn() const { return standIn; }
+
+    // ---- Counts and app lists ----
+    // Recounts every source into counts, less what is private.
+    void refreshCounts();
+    // Reloads privateIDs, privateHandles and privateKeys from the index.
+    void reloadPrivate();
+    // The connected, counted, granted apps that hold nothing and are not being read.
+    QList<Source> emptyApps() const;
+    // The connected apps the sidebar lists.
+    QList<Source> sidebarApps() const;
+
+    // ---- Navigation ----
+    // The current place: the page (home when none) and the search as typed when it holds
+    // more than blanks and tabs.
+    Place here() const;
+    bool canGoBack() const;
+    bool canGoForward() const;
+    void goBack();
+    void goForward();
+    std::optional<QString> backName() const;
+    std::optional<QString> forwardName() const;
+    // The title of a place.
+    QString name(const Place &place) const;
+
+    // Plain fields: stored without notification.
+    std::optional<QString> turnOffProblem;
+    std::optional<QString> cloudFolder;
+    std::optional<QStringList> keptPeople;
+    int refreshes = 0;
+    int undoQuiet = 0;
+    int undoStep = 0;
+    bool stepping = false;
+    QHash<Source, Date> lastImport;
+    SourceSet readInFull;
+    bool demoSmallJobs = false;
+    bool demoVerifyPasses = true;
+    QStringList demoSent;
+    QStringList demoMail;
+    QStringList demoOpened;
+    QHash<QString, QStringList> demoTags;
+    QStringList demoTagWrites;
+    int demoVerifyAsked = 0;
+    bool stopPlan = false;
+
+    Q_PROPERTY(QList<Source> emptyApps READ emptyApps NOTIFY emptyAppsChanged)
+    Q_PROPERTY(QList<Source> sidebarApps READ sidebarApps NOTIFY sidebarAppsChanged)
+
+signals:
+    void emptyAppsChanged();
+    void sidebarAppsChanged();
+
+    // Observed fields, in the order of the record.
+    QUILLORY_OBSERVED(AccessMap, access, setAccess);
+    QUILLORY_OBSERVED(SourceSet, enabled, setEnabled);
+    QUILLORY_OBSERVED(CloudStatus, cloudStatus, setCloudStatus);
+    QUILLORY_OBSERVED(bool, syncOn, setSyncOn) = false;
+    QUILLORY_OBSERVED(bool, syncBusy, setSyncBusy) = false;
+    QUILLORY_OBSERVED(std::optional<CloudHold>, cloudHold, setCloudHold);
+    QUILLORY_OBSERVED(std::optional<QString>, syncOffNote, setSyncOffNote);
+    QUILLORY_OBSERVED(SourceSet, syncOff, setSyncOff);
+    QUILLORY_OBSERVED(CountMap, counts, setCounts);
+    QUILLORY_OBSERVED(SourceSet, busy, setBusy);
+    QUILLORY_OBSERVED_CUSTOM(bool, hideEmptyApps, setHideEmptyApps) = true;
+    QUILLORY_OBSERVED(int, revision, setRevision) = 0;
+    QUILLORY_OBSERVED(std::optional<RefreshNote>, refreshNote, setRefreshNote);
+    QUILLORY_OBSERVED(int, findRequest, setFindRequest) = 0;
+    QUILLORY_OBSERVED(bool, sidebarShown, setSidebarShown) = true;
+    QUILLORY_OBSERVED(std::optional<QString>, problem, setProblem);
+    QUILLORY_OBSERVED(Date, now, setNow);
+    QUILLORY_OBSERVED_CUSTOM(std::optional<Pane>, selection, setSelection) = Pane{};
+    QUILLORY_OBSERVED_CUSTOM(QString, search, setSearch);
+    QUILLORY_OBSERVED(Places, history, setHistory) = Places(60);
+    QUILLORY_OBSERVED_CUSTOM(SourceSet, waitingForDisk, setWaitingForDisk);
+    QUILLORY_OBSERVED(SourceSet, needsAccess, setNeedsAccess);
+    QUILLORY_OBSERVED(LinkedAccounts, accounts, setAccounts);
+    QUILLORY_OBSERVED(ReasonMap, whyNone, setWhyNone);
+    QUILLORY_OBSERVED(std::optional<QString>, zoneID, setZoneID);
+    QUILLORY_OBSERVED(QStringList, recentZones, setRecentZones);
+    QUILLORY_OBSERVED(QSet<QString>, privateIDs, setPrivateIDs);
+    QUILLORY_OBSERVED(QSet<QString>, privateHandles, setPrivateHandles);
+    QUILLORY_OBSERVED(QSet<QString>, privateKeys, setPrivateKeys);
+    QUILLORY_OBSERVED(std::optional<QString>, privateProblem, setPrivateProblem);
+    QUILLORY_OBSERVED(std::optional<Date>, unlockedUntil, setUnlockedUntil);
+    QUILLORY_OBSERVED(QSet<QString>, dismissed, setDismissed);
+    QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
+    QUILLORY_OBSERVED(bool, hidden, setHidden) = false;
+    QUILLORY_OBSERVED(SourceSet, readAgainAfter, setReadAgainAfter);
+    QUILLORY_OBSERVED(bool, demoNoBrindle, setDemoNoBrindle) = false;
+    QUILLORY_OBSERVED(std::optional<QString>, demoSavesScroll, setDemoSavesScroll);
+    QUILLORY_OBSERVED(QStringList, addedApps, setAddedApps);
+    QUILLORY_OBSERVED(CardList, homeCards, setHomeCards) = HomeCards::allCases();
+    QUILLORY_OBSERVED(bool, customizingHome, setCustomizingHome) = false;
+    QUILLORY_OBSERVED(Projects, projects, setProjects);
+    QUILLORY_OBSERVED(SideLayout, sideProjects, setSideProjects);
+    QUILLORY_OBSERVED(SideLayout, sideApps, setSideApps);
+    QUILLORY_OBSERVED(IDCounts, projectCounts, setProjectCounts);
+    QUILLORY_OBSERVED(Plans, plans, setPlans);
+    QUILLORY_OBSERVED(std::optional<QString>, runningPlan, setRunningPlan);
+    QUILLORY_OBSERVED(std::optional<Project>, deletingProject, setDeletingProject);
+    QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
+    QUILLORY_OBSERVED(std::optional<QString>, mailBusy, setMailBusy);
+    QUILLORY_OBSERVED(std::optional<QString>, demoOpen, setDemoOpen);
+    QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
+    QUILLORY_OBSERVED(std::optional<QString>, demoScroll, setDemoScroll);
+    QUILLORY_OBSERVED(std::optional<QString>, demoLook, setDemoLook);
+
+private:
+    // The one helper of every observed setter: stores the value, signals only on a change.
+    template <class T>
+    bool assign(T &field, const T &value, void (AppModel::*signal)())
+    {
+        if (field == value)
+            return false;
+        field = value;
+        emit(this->*signal)();
+        return true;
+    }
+
+    void start(Environment &environment);
+    void openIndex(Environment &environment, const QString &support);
+    void seedDemo(const Environment &environment);
+    void applyView();
+    void queueStartTasks(const Environment &environment);
+    bool locate(const Environment &environment, const QString &bundleID) const;
+    // Records a place in the history, announcing the change.
+    void visit(const Place &place);
+    void step(bool back);
+
+    static inline QPointer<AppModel> currentModel;
+
+    const LaunchOptions launchOptions;
+    Defaults *userDefaults = nullptr;
+    std::unique_ptr<Index> indexFile;
+    // The file of a temporary index, removed with the model.
+    std::optional<QString> standInPath;
+    bool standIn = false;
+    std::unique_ptr<EventStore> eventStore;
+    std::unique_ptr<Keys> keyMap;
+    // Ended first when the model goes, before anything its tasks use.
+    std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
+};
+
+size_t qHash(const AppModel::Place &place, size_t seed = 0) noexcept;

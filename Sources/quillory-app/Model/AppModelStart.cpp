@@ -1,0 +1,285 @@
+// Construction: the model goes from its start values to a usable state in a fixed order, and
+// queues what needs the event loop.
+#include "Model/AppModel.h"
+
+#include "BundleInfo.h"
+#include "Clock.h"
+#include "Connectors/TempFolder.h"
+#include "Defaults.h"
+#include "EventStore.h"
+#include "Index/QuilloryPaths.h"
+#include "Model/BrindleLink.h"
+#include "Model/Keys.h"
+#include "Model/QuickHide.h"
+#include "SecureRandom.h"
+#include "Workspace.h"
+
+#include <QDir>
+#include <QUuid>
+
+#include <array>
+
+namespace {
+
+// The outside apps a demo run lists in the sidebar when they can be found: a team chat, a
+// design tool, a notes-and-wiki app, video meetings and music streaming.
+constexpr std::array<const char *, 5> demoOutsideApps{"com.tinyspeck.slackmacgap", "com.figma.Desktop", "notion.id",
+                                                      "us.zoom.xos", "com.spotify.client"};
+
+// The ids a demo run marks private, in the order it marks them.
+constexpr std::array<const char *, 5> demoPrivate{"contacts:demo-alex", "notes:demo-party", "notes:demo-rings",
+                                                  "notes:demo-passport", "textedit:demo-offer"};
+
+// The scenario checks of a demo run in the order they are queued, by launch option; the menu
+// tracking starts between the two groups.
+const QList<QPair<QLatin1String, bool LaunchOptions::*>> &checksBeforeMenus()
+{
+    static const QList<QPair<QLatin1String, bool LaunchOptions::*>> checks{
+        {QLatin1String("intentCheck"), &LaunchOptions::intentCheck},
+        {QLatin1String("askCheck"), &LaunchOptions::askCheck},
+        {QLatin1String("planCheck"), &LaunchOptions::planCheck},
+        {QLatin1String("sideCheck"), &LaunchOptions::sideCheck},
+        {QLatin1String("barCheck"), &LaunchOptions::barCheck},
+        {QLatin1String("hideCheck"), &LaunchOptions::hideCheck},
+        {QLatin1String("coverHold"), &LaunchOptions::coverHold},
+        {QLatin1String("sendCheck"), &LaunchOptions::sendCheck},
+        {QLatin1String("mailCheck"), &LaunchOptions::mailCheck},
+        {QLatin1String("filesCheck"), &LaunchOptions::filesCheck},
+        {QLatin1String("dragCheck"), &LaunchOptions::dragCheck},
+        {QLatin1String("reviewCheck"), &LaunchOptions::reviewCheck},
+        {QLatin1String("stackCheck"), &LaunchOptions::stackCheck},
+        {QLatin1String("musicCheck"), &LaunchOptions::musicCheck},
+        {QLatin1String("freeformCheck"), &LaunchOptions::freeformCheck},
+    };
+    return checks;
+}
+
+const QList<QPair<QLatin1String, bool LaunchOptions::*>> &checksAfterMenus()
+{
+    static const QList<QPair<QLatin1String, bool LaunchOptions::*>> checks{
+        {QLatin1String("keysCheck"), &LaunchOptions::keysCheck},
+        {QLatin1String("offerCheck"), &LaunchOptions::offerCheck},
+        {QLatin1String("freeformProbe"), &LaunchOptions::freeformProbe},
+        {QLatin1String("journalCheck"), &LaunchOptions::journalCheck},
+    };
+    return checks;
+}
+
+// The pages the view option can open, by its exact word.
+std::optional<Pane> viewPane(const QString &word)
+{
+    static const QHash<QString, Pane> panes{
+        {QStringLiteral("home"), Pane{Pane::Kind::home}},
+        {QStringLiteral("homeedit"), Pane{Pane::Kind::home}},
+        {QStringLiteral("today"), Pane{Pane::Kind::today}},
+        {QStringLiteral("tomorrow"), Pane{Pane::Kind::tomorrow}},
+        {QStringLiteral("comingup"), Pane{Pane::Kind::comingUp}},
+        {QStringLiteral("stream"), Pane{Pane::Kind::stream}},
+        {QStringLiteral("people"), Pane{Pane::Kind::people}},
+        {QStringLiteral("saves"), Pane{Pane::Kind::saves}},
+        {QStringLiteral("inbox"), Pane{Pane::Kind::inbox}},
+        {QStringLiteral("connections"), Pane{Pane::Kind::connections}},
+        {QStringLiteral("settings"), Pane{Pane::Kind::settings}},
+        {QStringLiteral("person"), Pane::person(QStringLiteral("contacts:demo-sam"))},
+        {QStringLiteral("project"), Pane::project(QStringLiteral("project:demo-kitchen"))},
+        {QStringLiteral("japan"), Pane::project(QStringLiteral("project:demo-japan"))},
+        {QStringLiteral("plans"), Pane{Pane::Kind::plans}},
+    };
+    if (const auto found = panes.constFind(word); found != panes.constEnd())
+        return *found;
+    if (const std::optional<Source> source = SourceInfo::fromRaw(word))
+        return Pane::app(*source);
+    return std::nullopt;
+}
+
+} // namespace
+
+void AppModel::start(Environment &environment)
+{
+    userDefaults = environment.defaults ? environment.defaults : &Defaults::standard();
+    if (!environment.demoData)
+        environment.demoData = std::make_shared<const DemoData>();
+    setNow(Clock::current().now());
+    eventStore = environment.makeStore ? environment.makeStore() : std::make_unique<LinuxEventStore>();
+
+    keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
+
+    if (demo()) {
+        setOpensHidden(launchOptions.startHidden);
+    } else if (QuickHide::enabled(*userDefaults)) {
+        setOpensHidden(userDefaults->boolean(QStringLiteral("hide.on")).value_or(false));
+    } else {
+        userDefaults->remove(QStringLiteral("hide.on"));
+    }
+
+    const QString support = environment.support.isEmpty() ? QuilloryPaths::support() : environment.support;
+    // A folder that cannot be made shows itself when the index does not open.
+    QDir().mkpath(support);
+    openIndex(environment, support);
+    if (!standIn && !demo())
+        setCloudHold(CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))));
+
+    if (demo()) {
+        setRecentZones({QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")});
+        setZoneID(launchOptions.zone);
+    } else {
+        setRecentZones(userDefaults->textList(QStringLiteral("zone.recent")).value_or(QStringList()));
+        setZoneID(launchOptions.zone ? launchOptions.zone : userDefaults->text(QStringLiteral("zone")));
+    }
+
+    if (demo()) {
+        setHideEmptyApps(!launchOptions.showEmpty);
+        QStringList added;
+        for (const char *app : demoOutsideApps)
+            added.append(QLatin1String(app));
+        added.append(BrindleLink::macID());
+        added.removeIf([&](const QString &app) { return !locate(environment, app); });
+        setAddedApps(added);
+        seedDemo(environment);
+    } else {
+        setHideEmptyApps(userDefaults->boolean(QStringLiteral("sidebar.hideEmpty")).value_or(true));
+        setAddedApps(userDefaults->textList(QStringLiteral("apps.added")).value_or(QStringList()));
+    }
+
+    applyView();
+    if (launchOptions.query)
+        setSearch(*launchOptions.query);
+
+    setEnabled(index().enabledSources());
+    setDismissed(index().dismissed());
+    reloadPrivate();
+    refreshCounts();
+    setProjects(index().projects());
+    setProjectCounts(index().memberCounts());
+    setPlans(index().plans());
+
+    if (demo() && !index().pref(QStringLiteral("side.projects")))
+        environment.demoData->seedSidebar(*this);
+    setSideProjects(SideLayout::decode(index().pref(QStringLiteral("side.projects"))));
+    setSideApps(SideLayout::decode(index().pref(QStringLiteral("side.apps"))));
+
+    if (!demo() && !launchOptions.view && enabled().isEmpty())
+        setSelection(Pane{Pane::Kind::connections});
+
+    currentModel = this;
+    queueStartTasks(environment);
+}
+
+void AppModel::openIndex(Environment &environment, const QString &support)
+{
+    try {
+        IndexOpener::Opened opened = environment.openIndex ? environment.openIndex(support, demo())
+                                                           : IndexOpener::open(support, demo());
+        indexFile = std::move(opened.index);
+        if (opened.notice)
+            setProblem(opened.notice);
+        return;
+    } catch (const std::exception &error) {
+        const QString description = QString::fromUtf8(error.what());
+        qCCritical(IndexOpener::log(), "index open failed: %s", error.what());
+        QString sentence = QStringLiteral("Quillory could not open its index (") + description +
+                           QStringLiteral("). Nothing will be kept after you quit.");
+        if (dynamic_cast<const CloudHold::Failure *>(&error))
+            sentence += QStringLiteral(" Open it again once your Mac is unlocked and has free disk space; your iPhone keeps what it has.");
+        setProblem(sentence);
+    }
+    // A key that lives only in this process: nothing written here survives it.
+    const QString path = QDir(TempFolder::ensurePath())
+                             .filePath(QStringLiteral("quillory-") +
+                                       QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".db"));
+    standInPath = path;
+    QByteArray key(32, '\0');
+    if (const int status = SecureRandom::fill(key))
+        throw std::runtime_error("Quillory cannot make even a temporary index: no random key (error " + std::to_string(status) + ")");
+    try {
+        indexFile = std::make_unique<Index>(path, key);
+    } catch (const IndexError &error) {
+        throw std::runtime_error("Quillory cannot make even a temporary index: " + error.description().toStdString());
+    }
+    standIn = true;
+}
+
+void AppModel::seedDemo(const Environment &environment)
+{
+    const DemoData &data = *environment.demoData;
+    data.writeFiles();
+    for (Source source : SourceInfo::allCases()) {
+        const bool office = source == Source::word || source == Source::excel || source == Source::powerpoint;
+        if (!office && !locate(environment, bundleID(source)))
+            continue;
+        const QList<Item> items = launchOptions.empty.contains(rawValue(source)) ? QList<Item>() : data.items(source);
+        // One source that does not seed leaves the others to seed.
+        try {
+            index().replace(source, items);
+        } catch (const IndexError &) {
+        }
+        try {
+            index().setEnabled(source, true);
+        } catch (const IndexError &) {
+        }
+    }
+    for (const char *id : demoPrivate)
+        index().setPrivate(QLatin1String(id), true);
+    data.seedProjects(index());
+}
+
+void AppModel::applyView()
+{
+    if (!launchOptions.view)
+        return;
+    const QString &word = *launchOptions.view;
+    // Private items open only after the owner is verified; a demo run has no owner to verify.
+    if (word == QLatin1String("private")) {
+        if (demo())
+            setUnlockedUntil(now().adding(118));
+        return;
+    }
+    if (const std::optional<Pane> pane = viewPane(word)) {
+        setSelection(*pane);
+        if (word == QLatin1String("homeedit"))
+            setCustomizingHome(true);
+    }
+}
+
+void AppModel::queueStartTasks(const Environment &environment)
+{
+    const auto queue = [&](const QString &name) {
+        const auto entry = environment.checks.constFind(name);
+        if (entry == environment.checks.constEnd())
+            return;
+        taskQueue->start([this, run = *entry] { return run(*this); });
+    };
+    if (demo()) {
+        for (const auto &[name, flag] : checksBeforeMenus()) {
+            if (launchOptions.*flag)
+                queue(name);
+        }
+        for (const auto &[name, flag] : checksAfterMenus()) {
+            if (launchOptions.*flag)
+                queue(name);
+        }
+        return;
+    }
+    // The live checks touch the real Freeform, so a released build never runs them.
+    if (BundleInfo::text(QStringLiteral("QuilloryChannel")) != QStringLiteral("release")) {
+        if (launchOptions.freeformLive)
+            queue(QStringLiteral("freeformLive"));
+        if (launchOptions.freeformLiveLink)
+            queue(QStringLiteral("freeformLiveLink"));
+    }
+}
+
+bool AppModel::locate(const Environment &environment, const QString &bundleID) const
+{
+    if (environment.locate)
+        return environment.locate(bundleID);
+    if (!demo())
+        return Workspace::current().isInstalled(bundleID);
+    // A demo run stands for a whole machine that has every app it shows.
+    for (Source source : SourceInfo::allCases()) {
+        if (::bundleID(source) == bundleID)
+            return true;
+    }
+    return bundleID == BrindleLink::macID()
+        || std::any_of(demoOutsideApps.cbegin(), demoOutsideApps.cend(), [&](const char *app) { return bundleID == QLatin1String(app); });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Connectors/LinkedAccounts.h"
+#include "Model/Item.h"
+#include "Model/Source.h"
+
+#include <QList>
+
+class AppModel;
+class Index;
+
+// What a demo run seeds: the fictional items of every source, their attachment files, the
+// demo projects with a plan awaiting review, the sidebar folders and the linked accounts.
+// The model asks for each at its step of start-up; the base answers with nothing at all.
+class DemoData {
+public:
+    virtual ~DemoData() = default;
+
+    // The demo attachment files, written into the temporary folder when missing.
+    virtual void writeFiles() const {}
+    virtual QList<Item> items(Source) const { return {}; }
+    // Creates the demo projects, their members and one plan when the index holds no project.
+    virtual void seedProjects(Index &) const {}
+    // Puts the demo folders into the project and app layouts of the sidebar.
+    virtual void seedSidebar(AppModel &) const {}
+    virtual LinkedAccounts accounts() const { return {}; }
+};

@@ -1,0 +1,405 @@
+#include "Model/AppModel.h"
+
+#include "Clock.h"
+#include "Defaults.h"
+#include "Fixtures/ItemFactory.h"
+#include "Keychain.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small demo data set: ten notes, a contact card with a phone number, and chats with it.
+class FakeDemo final : public DemoData {
+public:
+    QList<Item> items(Source source) const override
+    {
+        QList<Item> items;
+        switch (source) {
+        case Source::notes:
+            for (int i = 0; i < 10; ++i)
+                items.append(ItemFactory::item(Source::notes, QStringLiteral("n%1").arg(i), QStringLiteral("Note %1").arg(i)));
+            break;
+        case Source::chrome:
+        case Source::word:
+            items.append(ItemFactory::item(source, QStringLiteral("one"), QStringLiteral("One")));
+            break;
+        default: break;
+        }
+        return items;
+    }
+    void seedProjects(Index &) const override { ++projectsSeeded; }
+    mutable int projectsSeeded = 0;
+};
+
+class AppModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = TestMain::scratch() + QStringLiteral("/appmodel-") + QString::fromLatin1(info->name());
+        QDir(folder).removeRecursively();
+        defaults = std::make_unique<Defaults>(folder + QStringLiteral("/defaults.plist"));
+    }
+
+    AppModel::Environment environment()
+    {
+        AppModel::Environment environment;
+        environment.defaults = defaults.get();
+        environment.support = folder + QStringLiteral("/support");
+        environment.demoData = demoData;
+        return environment;
+    }
+
+    std::unique_ptr<AppModel> make(const QStringList &arguments) { return make(arguments, environment()); }
+    std::unique_ptr<AppModel> make(const QStringList &arguments, AppModel::Environment environment)
+    {
+        return std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments),
+                                          std::move(environment));
+    }
+
+    VirtualClock clock{Date{800000000}};
+    ScopedClock scopedClock{clock};
+    MemoryKeychain keychain;
+    ScopedKeychain scopedKeychain{keychain};
+    std::shared_ptr<FakeDemo> demoData = std::make_shared<FakeDemo>();
+    QString folder;
+    std::unique_ptr<Defaults> defaults;
+};
+
+TEST_F(AppModelTest, AFirstRunOpensOnConnectionsAndStoresTheHideChoice)
+{
+    const auto model = make({});
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::connections});
+    EXPECT_EQ(defaults->boolean(QStringLiteral("sidebar.hideEmpty")), true);
+    EXPECT_TRUE(model->sidebarShown());
+    EXPECT_EQ(model->homeCards(), HomeCards::allCases());
+    EXPECT_FALSE(model->indexStandIn());
+    EXPECT_EQ(model->now(), clock.now());
+    EXPECT_EQ(AppModel::current(), model.get());
+
+    // A view word that names no page still counts as asked for: Home stays.
+    const auto second = make({QStringLiteral("--view"), QStringLiteral("Today")});
+    EXPECT_EQ(second->selection(), Pane{});
+    EXPECT_EQ(AppModel::current(), second.get());
+}
+
+TEST_F(AppModelTest, SettersWithSideEffectsWriteOnEveryAssignmentButNotifyOnlyOnChange)
+{
+    const auto model = make({});
+    QSignalSpy hideSpy(model.get(), &AppModel::hideEmptyAppsChanged);
+    QSignalSpy sidebarSpy(model.get(), &AppModel::sidebarAppsChanged);
+    defaults->remove(QStringLiteral("sidebar.hideEmpty"));
+    model->setHideEmptyApps(true);
+    EXPECT_EQ(hideSpy.count(), 0);
+    EXPECT_EQ(defaults->boolean(QStringLiteral("sidebar.hideEmpty")), true);
+    model->setHideEmptyApps(false);
+    EXPECT_EQ(hideSpy.count(), 1);
+    EXPECT_EQ(sidebarSpy.count(), 1);
+    EXPECT_EQ(defaults->boolean(QStringLiteral("sidebar.hideEmpty")), false);
+
+    QSignalSpy waitingSpy(model.get(), &AppModel::waitingForDiskChanged);
+    model->setWaitingForDisk({Source::messages, Source::mail});
+    EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), (QStringList{QStringLiteral("mail"), QStringLiteral("messages")}));
+    defaults->remove(QStringLiteral("connect.waiting"));
+    model->setWaitingForDisk({Source::mail, Source::messages});
+    EXPECT_EQ(waitingSpy.count(), 1);
+    EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), (QStringList{QStringLiteral("mail"), QStringLiteral("messages")}));
+    model->setWaitingForDisk({});
+    EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), QStringList());
+
+    // Plain observed fields: an equal value notifies no one.
+    QSignalSpy problemSpy(model.get(), &AppModel::problemChanged);
+    model->setProblem(QStringLiteral("One"));
+    model->setProblem(QStringLiteral("One"));
+    model->setProblem(std::nullopt);
+    EXPECT_EQ(problemSpy.count(), 2);
+}
+
+TEST_F(AppModelTest, ADemoRunWritesNoDefaults)
+{
+    const auto model = make({QStringLiteral("--demo"), QStringLiteral("--show-empty")});
+    EXPECT_FALSE(model->hideEmptyApps());
+    model->setHideEmptyApps(true);
+    model->setWaitingForDisk({Source::mail});
+    EXPECT_TRUE(defaults->keys().isEmpty()) << qPrintable(defaults->keys().join(u','));
+}
+
+TEST_F(AppModelTest, QuickHideStateComesFromTheDefaultsOnlyOutsideDemoRuns)
+{
+    defaults->set(QStringLiteral("hide.on"), true);
+    EXPECT_TRUE(make({})->opensHidden());
+
+    defaults->set(QStringLiteral("hide.enabled"), false);
+    EXPECT_FALSE(make({})->opensHidden());
+    EXPECT_FALSE(defaults->contains(QStringLiteral("hide.on")));
+
+    defaults->set(QStringLiteral("hide.on"), true);
+    EXPECT_FALSE(make({QStringLiteral("--demo")})->opensHidden());
+    EXPECT_TRUE(make({QStringLiteral("--demo"), QStringLiteral("--start-hidden")})->opensHidden());
+    EXPECT_TRUE(defaults->contains(QStringLiteral("hide.on")));
+}
+
+TEST_F(AppModelTest, AnIndexThatWillNotOpenIsStoodInForByATemporaryOne)
+{
+    QStringList logged;
+    static QStringList *sink = nullptr;
+    sink = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg)
+            sink->append(text);
+    });
+    AppModel::Environment failing = environment();
+    failing.openIndex = [](const QString &, bool) -> IndexOpener::Opened { throw CloudHold::Failure(QStringLiteral("the disk is full")); };
+    auto model = make({QStringLiteral("--view"), QStringLiteral("today"), QStringLiteral("--search"), QStringLiteral("abc")}, failing);
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(model->problem(), QStringLiteral("Quillory could not open its index (the disk is full). Nothing will be kept after you "
+                                               "quit. Open it again once your Mac is unlocked and has free disk space; your iPhone "
+                                               "keeps what it has."));
+    EXPECT_TRUE(model->indexStandIn());
+    EXPECT_FALSE(model->cloudHold());
+    EXPECT_EQ(logged, QStringList{QStringLiteral("index open failed: the disk is full")});
+    EXPECT_EQ(model->name(model->here()), QStringLiteral("Search \u201Cabc\u201D"));
+
+    // The stand-in works, and leaves nothing behind.
+    model->index().replace(Source::notes, {ItemFactory::item(Source::notes, QStringLiteral("a"), QStringLiteral("A"))});
+    const QString path = model->index().path();
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("quillory-")));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    model.reset();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(path + QLatin1String(suffix))) << suffix;
+
+    // Any other error keeps the sentence short.
+    failing.openIndex = [](const QString &, bool) -> IndexOpener::Opened { throw IndexError(QStringLiteral("open failed")); };
+    EXPECT_EQ(make({}, failing)->problem(), QStringLiteral("Quillory could not open its index (index: open failed). Nothing will be kept after you quit."));
+}
+
+TEST_F(AppModelTest, DemoSeedingEnablesWhatTheMachineHasAndMarksTheDemoPrivateItems)
+{
+    AppModel::Environment noChrome = environment();
+    noChrome.locate = [](const QString &bundleID) { return bundleID != ::bundleID(Source::chrome) && bundleID != ::bundleID(Source::word); };
+    const auto model = make({QStringLiteral("--demo"), QStringLiteral("--empty"), QStringLiteral("calendar,notes")}, noChrome);
+    EXPECT_FALSE(model->enabled().contains(Source::chrome));
+    EXPECT_TRUE(model->enabled().contains(Source::word)) << "the office apps are seeded even when missing";
+    EXPECT_TRUE(model->enabled().contains(Source::notes));
+    EXPECT_EQ(model->index().count(Source::notes), 0);
+    EXPECT_EQ(model->index().count(Source::word), 1);
+    EXPECT_EQ(model->privateIDs(),
+              (QSet<QString>{QStringLiteral("contacts:demo-alex"), QStringLiteral("notes:demo-party"), QStringLiteral("notes:demo-rings"),
+                             QStringLiteral("notes:demo-passport"), QStringLiteral("textedit:demo-offer")}));
+    EXPECT_EQ(demoData->projectsSeeded, 1);
+    EXPECT_EQ(model->recentZones(), (QStringList{QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")}));
+    EXPECT_EQ(model->selection(), Pane{}) << "a demo run never forces Connections";
+    EXPECT_TRUE(model->emptyApps().isEmpty()) << "no access was read yet";
+}
+
+TEST_F(AppModelTest, TheViewOptionPicksTheFirstPage)
+{
+    struct Case {
+        QStringList arguments;
+        std::optional<Pane> page;
+        bool customizing;
+    } cases[] = {
+        {{QStringLiteral("--view"), QStringLiteral("homeedit")}, Pane{}, true},
+        {{QStringLiteral("--view"), QStringLiteral("comingup")}, Pane{Pane::Kind::comingUp}, false},
+        {{QStringLiteral("--view"), QStringLiteral("person")}, Pane::person(QStringLiteral("contacts:demo-sam")), false},
+        {{QStringLiteral("--view"), QStringLiteral("japan")}, Pane::project(QStringLiteral("project:demo-japan")), false},
+        {{QStringLiteral("--view"), QStringLiteral("mail")}, Pane::app(Source::mail), false},
+        {{QStringLiteral("--view"), QStringLiteral("private")}, Pane{}, false},
+    };
+    for (const Case &c : cases) {
+        const auto model = make(c.arguments);
+        EXPECT_EQ(model->selection(), c.page) << qPrintable(c.arguments.join(u' '));
+        EXPECT_EQ(model->customizingHome(), c.customizing) << qPrintable(c.arguments.join(u' '));
+    }
+    // Private items open without an owner check only where there is no owner: in a demo run.
+    EXPECT_FALSE(make({QStringLiteral("--view"), QStringLiteral("private")})->unlockedUntil());
+    EXPECT_EQ(make({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("private")})->unlockedUntil(), clock.now().adding(118));
+}
+
+TEST_F(AppModelTest, TheZoneOptionWinsForThisRunOnly)
+{
+    defaults->set(QStringLiteral("zone"), QStringLiteral("Europe/Paris"));
+    defaults->set(QStringLiteral("zone.recent"), QStringList{QStringLiteral("Europe/Paris")});
+    EXPECT_EQ(make({})->zoneID(), QStringLiteral("Europe/Paris"));
+    const auto model = make({QStringLiteral("--zone"), QStringLiteral("Asia/Tokyo")});
+    EXPECT_EQ(model->zoneID(), QStringLiteral("Asia/Tokyo"));
+    EXPECT_EQ(model->recentZones(), QStringList{QStringLiteral("Europe/Paris")});
+    EXPECT_EQ(defaults->text(QStringLiteral("zone")), QStringLiteral("Europe/Paris"));
+}
+
+Item withHandles(Source source, const QString &key, const QStringList &handles)
+{
+    Item item = ItemFactory::item(source, key, key);
+    item.handles = handles;
+    return item;
+}
+
+TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    Index &index = model->index();
+    for (const QString &id : model->privateIDs())
+        index.setPrivate(id, false);
+    index.replace(Source::contacts, {withHandles(Source::contacts, QStringLiteral("ann"), {QStringLiteral("+1-555-010-2030")}),
+                                     withHandles(Source::contacts, QStringLiteral("ann-work"), {QStringLiteral("5550102030")}),
+                                     withHandles(Source::contacts, QStringLiteral("bo"), {QStringLiteral("bo@example.com")})});
+    index.replace(Source::messages, {withHandles(Source::messages, QStringLiteral("c1"), {QStringLiteral("15550102030")}),
+                                     withHandles(Source::messages, QStringLiteral("c2"), {QStringLiteral("bo@example.com")}),
+                                     withHandles(Source::messages, QStringLiteral("c3"), {QStringLiteral("5550102030"), QStringLiteral("bo@example.com")})});
+    index.setPrivate(QStringLiteral("notes:n1"), true);
+    index.setPrivate(QStringLiteral("notes:n2"), true);
+    index.setPrivate(QStringLiteral("notes:gone"), true);
+    index.setPrivate(QStringLiteral("messages:c3"), true);
+    index.setPrivate(QStringLiteral("contacts:ann"), true);
+
+    QSignalSpy countsSpy(model.get(), &AppModel::countsChanged);
+    model->reloadPrivate();
+    model->refreshCounts();
+    EXPECT_EQ(model->counts().value(Source::notes), 8) << "a mark on an item the index no longer holds changes nothing";
+    EXPECT_EQ(model->counts().value(Source::messages), 1) << "a chat both marked and shared is subtracted once";
+    EXPECT_EQ(model->counts().value(Source::contacts), 1);
+    EXPECT_EQ(model->counts().value(Source::calendar), 0);
+    EXPECT_EQ(model->counts().size(), SourceInfo::allCases().size());
+    EXPECT_EQ(countsSpy.count(), 3) << "one notification per source that changed";
+    EXPECT_TRUE(model->privateKeys().contains(QStringLiteral("5550102030")));
+
+    // Without marks every count is the index's own.
+    for (const QString &id : model->privateIDs())
+        index.setPrivate(id, false);
+    model->reloadPrivate();
+    model->refreshCounts();
+    EXPECT_EQ(model->counts().value(Source::notes), 10);
+    EXPECT_EQ(model->counts().value(Source::messages), 3);
+}
+
+TEST_F(AppModelTest, EmptyAndSidebarAppsFollowEveryInput)
+{
+    const auto model = make({QStringLiteral("--demo"), QStringLiteral("--empty"), QStringLiteral("mail,calls,photos")});
+    model->setEnabled({Source::notes, Source::mail, Source::calls, Source::photos});
+    model->setAccess({{Source::notes, Access::granted}, {Source::mail, Access::granted}, {Source::calls, Access::denied}});
+    model->setBusy({});
+    model->setHideEmptyApps(true);
+    EXPECT_EQ(model->emptyApps(), QList<Source>{Source::mail});
+    EXPECT_EQ(model->sidebarApps(), (QList<Source>{Source::notes, Source::calls, Source::photos}));
+
+    QSignalSpy emptySpy(model.get(), &AppModel::emptyAppsChanged);
+    QSignalSpy sidebarSpy(model.get(), &AppModel::sidebarAppsChanged);
+    model->setBusy({Source::mail});
+    EXPECT_TRUE(model->emptyApps().isEmpty());
+    EXPECT_TRUE(model->sidebarApps().contains(Source::mail));
+    model->setBusy({});
+    model->setHideEmptyApps(false);
+    EXPECT_EQ(model->sidebarApps(), (QList<Source>{Source::notes, Source::mail, Source::calls, Source::photos}));
+    model->setEnabled({Source::notes});
+    EXPECT_EQ(model->sidebarApps(), QList<Source>{Source::notes});
+    EXPECT_EQ(emptySpy.count(), 3);
+    EXPECT_EQ(sidebarSpy.count(), 4);
+}
+
+TEST_F(AppModelTest, BackAndForwardRestorePagesWithTheirSearches)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    EXPECT_FALSE(model->canGoBack());
+    model->setSelection(Pane{Pane::Kind::today});
+    EXPECT_EQ(model->backName(), QStringLiteral("Home"));
+    model->setSearch(QStringLiteral("abc"));
+    model->setSelection(Pane{Pane::Kind::stream});
+    const QList<AppModel::Place> expected{{Pane{}, QString()}, {Pane{Pane::Kind::today}, QString()}, {Pane{Pane::Kind::today}, QStringLiteral("abc")}};
+    EXPECT_EQ(model->history().back(), expected);
+    EXPECT_EQ(model->search(), QString());
+    EXPECT_EQ(model->backName(), QStringLiteral("Search \u201Cabc\u201D"));
+
+    model->goBack();
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::today});
+    EXPECT_EQ(model->search(), QStringLiteral("abc"));
+    model->goBack();
+    EXPECT_EQ(model->search(), QString());
+    EXPECT_EQ(model->forwardName(), QStringLiteral("Search \u201Cabc\u201D"));
+    model->setSelection(Pane{Pane::Kind::plans});
+    EXPECT_FALSE(model->canGoForward());
+
+    // Blanks are no search; none and Home are the same page.
+    model->setSearch(QStringLiteral("  \t"));
+    const qsizetype before = model->history().back().size();
+    model->setSelection(std::nullopt);
+    model->setSelection(Pane{});
+    EXPECT_EQ(model->history().back().size(), before + 1);
+    EXPECT_EQ(model->history().back().last(), (AppModel::Place{Pane{Pane::Kind::plans}, QString()}));
+    EXPECT_EQ(model->search(), QString());
+
+    for (int i = 0; i < 61; ++i)
+        model->setSelection(i % 2 ? Pane{Pane::Kind::today} : Pane::project(QStringLiteral("gone")));
+    EXPECT_EQ(model->history().back().size(), 60);
+    EXPECT_EQ(model->name({Pane::project(QStringLiteral("gone")), QString()}), QStringLiteral("Project"));
+    EXPECT_EQ(model->name({Pane::person(QStringLiteral("contacts:nobody")), QString()}), QStringLiteral("People"));
+}
+
+TEST_F(AppModelTest, BackIsNotPossibleWhenEveryEntryIsTheCurrentPlace)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    AppModel::Places only(60);
+    only.visit({Pane{}, QString()});
+    model->setHistory(only);
+    EXPECT_FALSE(model->canGoBack());
+    EXPECT_FALSE(model->backName());
+    model->goBack();
+    EXPECT_TRUE(model->history().back().isEmpty());
+    EXPECT_TRUE(model->history().forward().isEmpty());
+}
+
+MainTask record(QStringList *log, QString name, AppModel *expected)
+{
+    log->append(name + (AppModel::current() == expected ? QStringLiteral(" with the model") : QStringLiteral(" without it")));
+    co_return;
+}
+
+MainTask sleeper(QStringList *log, double seconds)
+{
+    const bool slept = co_await Tasks::sleep(seconds);
+    log->append(slept ? QStringLiteral("woke") : QStringLiteral("cancelled"));
+}
+
+TEST_F(AppModelTest, StartTasksRunInOrderOnlyAfterConstructionAndEndWithTheModel)
+{
+    QStringList log;
+    AppModel::Environment checks = environment();
+    AppModel *made = nullptr;
+    checks.checks.insert(QStringLiteral("keysCheck"), [&](AppModel &) { return record(&log, QStringLiteral("keys"), made); });
+    checks.checks.insert(QStringLiteral("intentCheck"), [&](AppModel &) { return record(&log, QStringLiteral("intent"), made); });
+    checks.checks.insert(QStringLiteral("askCheck"), [&](AppModel &) { return sleeper(&log, 30); });
+    auto model = make({QStringLiteral("--demo"), QStringLiteral("--keys-check"), QStringLiteral("--ask-check"), QStringLiteral("--intent-check"),
+                       QStringLiteral("--plan-check")},
+                      checks);
+    made = model.get();
+    EXPECT_TRUE(log.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("intent with the model"), QStringLiteral("keys with the model")}));
+
+    // The sleeping check never wakes once the model is gone.
+    model.reset();
+    clock.advance(60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.size(), 2);
+    EXPECT_EQ(AppModel::current(), nullptr);
+}
+
+TEST_F(AppModelTest, ACancelledTaskWakesAtOnce)
+{
+    QStringList log;
+    const auto model = make({QStringLiteral("--demo")});
+    const TaskHandle handle = model->tasks().start([&] { return sleeper(&log, 30); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.isEmpty());
+    handle.cancel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, QStringList{QStringLiteral("cancelled")});
+}
+
+} // namespace
