@@ -147,6 +147,15 @@ public:
     QList<Item> contacts(const QStringList &matching) const;
     // Items of `in` holding any of the handles, by title.
     QList<Item> itemsSharing(const QStringList &handles, Source in) const;
+    // What the recount needs in one pass: the number of items per source (a source without items
+    // has no entry), which of `marked` the index holds, and the ids of the items holding any of
+    // `handles`, each with its source.
+    struct Tally {
+        QHash<Source, int> counts;
+        QSet<QString> held;
+        QHash<QString, Source> sharing;
+    };
+    Tally tally(const QSet<QString> &marked, const QStringList &handles) const;
     // Items of every source but `excluding` holding any of the handles, newest first.
     QList<Item> itemsFor(const QStringList &handles, Source excluding) const;
     // The newest items of the sources (optionally of one kind) that carry a time.

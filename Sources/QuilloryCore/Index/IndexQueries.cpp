@@ -2,6 +2,9 @@
 #include "Model/Handles.h"
 #include "Text.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -169,6 +172,34 @@ QList<Item> Index::itemsFor(const QStringList &handles, Source excluding) const
                                     Values{rawValue(excluding)} + filter.values);
     found.removeIf([&](const Item &item) { return !sharesKey(item, keys); });
     return found;
+}
+
+Index::Tally Index::tally(const QSet<QString> &marked, const QStringList &handles) const
+{
+    Tally tally;
+    locked([&] {
+        queryUnlocked(QStringLiteral("SELECT source, count(*) FROM items GROUP BY source"), {}, [&](const Row &row) {
+            if (const std::optional<Source> source = SourceInfo::fromRaw(row.text(0)))
+                tally.counts.insert(*source, int(row.integer(1)));
+        });
+        if (!marked.isEmpty()) {
+            const QJsonArray ids = QJsonArray::fromStringList(QStringList(marked.cbegin(), marked.cend()));
+            queryUnlocked(QStringLiteral("SELECT id FROM items WHERE id IN (SELECT value FROM json_each(?))"),
+                          {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))},
+                          [&](const Row &row) { tally.held.insert(row.text(0)); });
+        }
+        const QSet<QString> keys = Handles::keys(handles);
+        if (keys.isEmpty())
+            return;
+        const Holding filter = holding(keys);
+        queryUnlocked(QStringLiteral("SELECT id, source, handles FROM items WHERE ") + filter.fragment, filter.values,
+                      [&](const Row &row) {
+                          const std::optional<Source> source = SourceInfo::fromRaw(row.text(1));
+                          if (source && Handles::keys(row.text(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)).intersects(keys))
+                              tally.sharing.insert(row.text(0), *source);
+                      });
+    });
+    return tally;
 }
 
 QList<Item> Index::contacts(const QStringList &matching) const

@@ -6,8 +6,6 @@
 #include "Model/Keys.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -66,32 +64,21 @@ void AppModel::setWaitingForDisk(const SourceSet &value)
 
 void AppModel::refreshCounts()
 {
-    const QStringList handles(privateHandles().cbegin(), privateHandles().cend());
+    const bool anyPrivate = !privateIDs().isEmpty();
+    const Index::Tally tally = index().tally(anyPrivate ? privateIDs() : QSet<QString>(),
+                                             anyPrivate ? QStringList(privateHandles().cbegin(), privateHandles().cend()) : QStringList());
+    // Per source, the private ids the index holds (a mark lowers a count only while its item is
+    // there) and the items of private people, each once.
+    QHash<Source, QSet<QString>> hidden;
+    for (const QString &id : tally.held) {
+        if (const std::optional<Source> source = SourceInfo::fromRaw(id.section(QLatin1Char(':'), 0, 0)))
+            hidden[*source].insert(id);
+    }
+    for (auto it = tally.sharing.cbegin(); it != tally.sharing.cend(); ++it)
+        hidden[it.value()].insert(it.key());
     for (Source source : SourceInfo::allCases()) {
-        const int total = index().count(source);
-        int count = total;
-        if (!privateIDs().isEmpty()) {
-            QSet<QString> hidden;
-            const QString prefix = rawValue(source) + QLatin1Char(':');
-            QJsonArray marked;
-            for (const QString &id : privateIDs()) {
-                if (id.startsWith(prefix))
-                    marked.append(id);
-            }
-            // A mark lowers the count only while the index still holds its item.
-            if (!marked.isEmpty()) {
-                const QString list = QString::fromUtf8(QJsonDocument(marked).toJson(QJsonDocument::Compact));
-                for (const Item &item : index().items("id IN (SELECT value FROM json_each(?))", {list}))
-                    hidden.insert(item.id);
-            }
-            if (!handles.isEmpty()) {
-                for (const Item &item : index().itemsSharing(handles, source))
-                    hidden.insert(item.id);
-            }
-            count = std::max(0, total - int(hidden.size()));
-        }
         CountMap next = counts();
-        next.insert(source, count);
+        next.insert(source, std::max(0, tally.counts.value(source) - int(hidden.value(source).size())));
         setCounts(next);
     }
 }
