@@ -41,20 +41,17 @@ void BundleInfo::setFolder(const QString &folder)
 
 QVariantMap BundleInfo::dictionary()
 {
-    QVariantMap values = compiledIn();
     const QString path = folder() + QStringLiteral("/Info.plist");
     if (!QFileInfo::exists(path))
-        return values;
+        return compiledIn();
     const std::optional<QVariant> file = PlistValue::readFile(path);
     if (!file || file->typeId() != QMetaType::QVariantMap) {
         qWarning("bundle information: %s cannot be read or holds no dictionary; the built-in values stand",
                  qPrintable(path));
-        return values;
+        return compiledIn();
     }
-    const QVariantMap overrides = file->toMap();
-    for (auto it = overrides.begin(); it != overrides.end(); ++it)
-        values.insert(it.key(), it.value());
-    return values;
+    // The file is the whole of the bundle's information: a key it lacks is absent.
+    return file->toMap();
 }
 
 std::optional<QVariant> BundleInfo::value(const QString &key)

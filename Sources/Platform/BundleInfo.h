@@ -6,11 +6,13 @@
 
 #include <optional>
 
-// The application bundle's information dictionary: the values the build compiled in
-// ("CFBundleShortVersionString", "CFBundleVersion", "CFBundleIdentifier", "QuilloryChannel"),
-// with the keys of an "Info.plist" beside the executable laid over them one by one. That file
-// may be an XML or a binary property list; one that is missing, cannot be read or holds no
-// dictionary leaves the compiled values as they are. The file is read again on every call.
+// The application bundle's information dictionary. When an "Info.plist" beside the executable
+// reads as a dictionary (an XML or a binary property list), that dictionary is the whole of it:
+// a key the file lacks is absent, whatever the build compiled in. Without that file the values
+// the build compiled in are the dictionary ("CFBundleShortVersionString", "CFBundleVersion",
+// "CFBundleIdentifier", "QuilloryChannel"); a file that cannot be read or holds no dictionary
+// is warned about once per read and the compiled values stand. The file is read again on every
+// call.
 namespace BundleInfo {
 
 QVariantMap dictionary();

@@ -52,7 +52,7 @@ TEST_F(BundleInfoTest, WithoutAFileTheBuiltInValuesAreTheDictionary)
     EXPECT_EQ(BundleInfo::value(text("QuilloryUpdateProbe")), std::nullopt);
 }
 
-TEST_F(BundleInfoTest, TheFileOverridesKeyByKeyInEitherForm)
+TEST_F(BundleInfoTest, TheFileIsTheWholeDictionaryInEitherForm)
 {
     const QVariantMap builtIn = BundleInfo::dictionary();
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -63,23 +63,26 @@ TEST_F(BundleInfoTest, TheFileOverridesKeyByKeyInEitherForm)
                            "<key>QuilloryChannel</key><string>release</string>\n"
                            "<key>QuilloryUpdateProbe</key><integer>7</integer>\n"
                            "</dict></plist>\n";
-    const QByteArray binary = PlistValue::binary(QVariantMap{{text("CFBundleVersion"), text("34")},
-                                                             {text("QuilloryChannel"), text("release")},
-                                                             {text("QuilloryUpdateProbe"), qint64(7)}});
-    for (const QByteArray &bytes : {xml, binary}) {
+    const QVariantMap written{{text("CFBundleVersion"), text("34")},
+                              {text("QuilloryChannel"), text("release")},
+                              {text("QuilloryUpdateProbe"), qint64(7)}};
+    for (const QByteArray &bytes : {xml, PlistValue::binary(written)}) {
         writeInfo(bytes);
-        QVariantMap expected = builtIn;
-        expected.insert(text("CFBundleVersion"), text("34"));
-        expected.insert(text("QuilloryChannel"), text("release"));
-        expected.insert(text("QuilloryUpdateProbe"), qint64(7));
-        EXPECT_EQ(BundleInfo::dictionary(), expected);
+        EXPECT_EQ(BundleInfo::dictionary(), written);
         EXPECT_EQ(BundleInfo::text(text("CFBundleVersion")), text("34"));
-        // Keys the file does not name keep their built-in values.
-        EXPECT_EQ(BundleInfo::text(text("CFBundleIdentifier")), text("com.pemvar.quillory"));
+        EXPECT_EQ(BundleInfo::text(text("QuilloryChannel")), text("release"));
+        // Keys the file does not name are absent: the built-in values are not mixed in.
+        EXPECT_EQ(BundleInfo::value(text("CFBundleIdentifier")), std::nullopt);
+        EXPECT_EQ(BundleInfo::text(text("CFBundleShortVersionString")), std::nullopt);
         // A value that is no text is there, but no text.
         EXPECT_EQ(BundleInfo::value(text("QuilloryUpdateProbe")), QVariant(qint64(7)));
         EXPECT_EQ(BundleInfo::text(text("QuilloryUpdateProbe")), std::nullopt);
     }
+
+    // An empty dictionary is a dictionary too: the bundle has no information at all.
+    writeInfo(PlistValue::binary(QVariantMap()));
+    EXPECT_EQ(BundleInfo::dictionary(), QVariantMap());
+    EXPECT_EQ(BundleInfo::text(text("CFBundleVersion")), std::nullopt);
 
     // Each call reads the file as it is now.
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/Info.plist")));

@@ -72,21 +72,14 @@ std::optional<qint64> readInteger(const QString &text)
     return value;
 }
 
-// Width and height joined by "x", empty pieces and pieces that are no finite number dropped. A
-// piece that reads only with the "0x" before it ("0x1p3") is that hexadecimal number.
+// Width and height joined by lower-case "x": the text is split at every "x", and empty pieces
+// and pieces that are no finite number are dropped; exactly two numbers must be left. So a
+// hexadecimal number cannot be given here: its "x" splits it.
 std::optional<LaunchOptions::Size> readSize(const QString &text)
 {
-    const QStringList pieces = text.split(QLatin1Char('x'));
     QList<double> numbers;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        std::optional<double> number;
-        if (i + 1 < pieces.size() && !pieces[i].isEmpty() && !pieces[i + 1].isEmpty() && !readNumber(pieces[i + 1])) {
-            number = readNumber(pieces[i] + QLatin1Char('x') + pieces[i + 1]);
-            if (number)
-                ++i;
-        }
-        if (!number && !pieces[i].isEmpty())
-            number = readNumber(pieces[i]);
+    for (const QString &piece : text.split(QLatin1Char('x'), Qt::SkipEmptyParts)) {
+        const std::optional<double> number = readNumber(piece);
         if (number && std::isfinite(*number))
             numbers.append(*number);
     }

@@ -237,11 +237,13 @@ TEST(LaunchOptions, SizeForm)
         {words("--size 1200.5x-3"), sized(1200.5, -3)},
         {words("--size 0x0"), sized(0, 0)},
         {words("--size 0x600"), sized(0, 600)},
-        {words("--size 0x1p3x2"), sized(8, 2)},
-        {words("--size 2x0X1P-1"), sized(2, 0.5)},
-        {words("--size 0xAx0x1p1"), sized(10, 2)},
-        // A piece that reads on its own is not taken into a hexadecimal number.
+        // Every lower-case "x" splits, the one of a hexadecimal number too: "0", "1p3" and "2"
+        // leave the numbers 0 and 2.
+        {words("--size 0x1p3x2"), sized(0, 2)},
+        {words("--size 0xAx0x1p1"), sized(0, 0)},
         {words("--size 0x10x20"), [](auto &) {}},
+        // An upper-case "X" splits nothing, so a piece may be a hexadecimal number written with it.
+        {words("--size 2x0X1P-1"), sized(2, 0.5)},
         // Pieces that are no number drop out; what is left must be two numbers.
         {words("--size wx1200xhx780"), sized(1200, 780)},
         {words("--size 1200X780"), [](auto &) {}},

@@ -1,16 +1,18 @@
 #include "Connectors/ChildProcess.h"
 #include "Fixtures/QtPrinters.h"
-#include "BundleInfo.h"
 #include "PlistValue.h"
 #include "Support/TestMain.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -61,8 +63,46 @@ protected:
         return ChildProcess::run(program, arguments, QByteArray(), runLimit);
     }
 
+    struct Started {
+        // The ready line came within the time limit.
+        bool ready = false;
+        // SIGTERM ended the run within the time limit, with status 0.
+        bool endedCleanly = false;
+        QString out;
+        QString err;
+    };
+
+    // Runs until the program says it is running, then asks it to end with SIGTERM. A run
+    // that does not get there, or does not end, is killed once the time limit has passed.
+    Started runUntilReady(const QStringList &arguments) const
+    {
+        Started started;
+        QProcess child;
+        child.start(program, arguments);
+        const QDeadlineTimer deadline(std::chrono::milliseconds(qint64(runLimit * 1000)));
+        if (!child.waitForStarted(int(deadline.remainingTime())))
+            return started;
+        QByteArray out;
+        while (!started.ready && child.state() == QProcess::Running && !deadline.hasExpired()) {
+            child.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
+            out += child.readAllStandardOutput();
+            started.ready = out.contains("quillory: running without a window (demo): ");
+        }
+        if (child.state() == QProcess::Running) {
+            child.terminate();
+            if (!child.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 5000)))) {
+                child.kill();
+                child.waitForFinished(5000);
+            } else {
+                started.endedCleanly = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+            }
+        }
+        started.out = QString::fromUtf8(out + child.readAllStandardOutput());
+        started.err = QString::fromUtf8(child.readAllStandardError());
+        return started;
+    }
+
     QString supportFolder() const { return root + QStringLiteral("/xdg_data_home/Quillory"); }
-    QString defaultsFolder() const { return root + QStringLiteral("/xdg_config_home/quillory"); }
 
     QString root, app, program;
     QList<std::pair<const char *, QByteArray>> saved;
@@ -87,37 +127,29 @@ TEST_F(UpdateProbe, ARelaunchWritesItsVersionLineAndEndsBeforeAnySwitch)
 {
     const QString answer = root + QStringLiteral("/answer.txt");
     const QString version = QStringLiteral("CFBundleShortVersionString"), build = QStringLiteral("CFBundleVersion");
-    // This test links the same build, and no Info.plist lies beside it.
-    const QVariantMap builtIn = BundleInfo::dictionary();
     const struct {
         QVariantMap versions;
         QString line;
     } cases[] = {
         {{{version, QStringLiteral("1.2")}, {build, QStringLiteral("34")}}, QStringLiteral("relaunched 1.2 (34)\n")},
-        {{},
-         QStringLiteral("relaunched %1 (%2)\n")
-             .arg(builtIn.value(version).toString(), builtIn.value(build).toString())},
+        // The file is the bundle's whole information: what it lacks is unknown, not built in.
+        {{}, QStringLiteral("relaunched ? (?)\n")},
         {{{version, qint64(2)}, {build, 3.5}}, QStringLiteral("relaunched 2 (3.5)\n")},
     };
     for (const auto &one : cases) {
+        SCOPED_TRACE(one.line.toStdString());
         QVariantMap info = one.versions;
         info.insert(QStringLiteral("QuilloryUpdateProbe"), answer);
         writeInfo(info);
-        // A demo run would open its window, a probe switch print its findings: neither happens.
-        for (const QStringList &arguments : {QStringList{QStringLiteral("--demo")},
-                                             QStringList{QStringLiteral("--probe-memos"), QStringLiteral("--demo")}}) {
-            SCOPED_TRACE((one.line + arguments.join(QLatin1Char(' '))).toStdString());
-            writeFile(answer, "an earlier answer");
-            const ChildProcess::Result result = run(arguments);
-            EXPECT_FALSE(result.timedOut);
-            EXPECT_FALSE(result.signalled);
-            EXPECT_EQ(result.status, 0) << result.err.toStdString();
-            EXPECT_EQ(QString::fromUtf8(result.out), QString());
-            EXPECT_EQ(fileText(answer), one.line);
-            // Nothing of a real start was made.
-            EXPECT_FALSE(QFileInfo::exists(supportFolder()));
-            EXPECT_FALSE(QFileInfo::exists(defaultsFolder()));
-        }
+        writeFile(answer, "an earlier answer");
+        // A demo run would make its index and print that it runs: it does neither.
+        const ChildProcess::Result result = run({QStringLiteral("--demo")});
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_FALSE(result.signalled);
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(result.out), QString());
+        EXPECT_EQ(fileText(answer), one.line);
+        EXPECT_FALSE(QFileInfo::exists(supportFolder()));
     }
     // Only the line, in a file of the user's alone, and no temporary file left beside it.
     EXPECT_EQ(QFileInfo(answer).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
@@ -138,21 +170,15 @@ TEST_F(UpdateProbe, AnAnswerThatCannotBeWrittenStillEndsTheRun)
 
 TEST_F(UpdateProbe, AProbeThatIsNoTextIsIgnored)
 {
-    // The store probe runs and exits on its own, so a normal start can be told apart from an
-    // update answer, which prints nothing.
-    const QStringList arguments{QStringLiteral("--probe-memos")};
-    const ChildProcess::Result plain = run(arguments);
-    ASSERT_FALSE(plain.timedOut);
-    ASSERT_FALSE(plain.out.isEmpty());
+    // The run starts as usual: it says it is running, and nothing is written.
     const QString answer = root + QStringLiteral("/answer.txt");
     for (const QVariant &probe :
          {QVariant(qint64(7)), QVariant(QFile::encodeName(answer)), QVariant(QVariantList{answer})}) {
         SCOPED_TRACE(probe.typeName());
         writeInfo({{QStringLiteral("QuilloryUpdateProbe"), probe}});
-        const ChildProcess::Result result = run(arguments);
-        EXPECT_FALSE(result.timedOut);
-        EXPECT_EQ(result.status, plain.status);
-        EXPECT_EQ(QString::fromUtf8(result.out), QString::fromUtf8(plain.out));
+        const Started started = runUntilReady({QStringLiteral("--demo")});
+        EXPECT_TRUE(started.ready) << started.out.toStdString() << started.err.toStdString();
+        EXPECT_TRUE(started.endedCleanly) << started.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(answer));
     }
 }
