@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "CloudSync/CloudHold.h"
 #include "CloudSync/CloudStatus.h"
 #include "Connectors/Access.h"
@@ -19,6 +20,7 @@
 #include "Model/SideLayout.h"
 #include "Model/Source.h"
 #include "Plans/Plan.h"
+#include "UndoManager.h"
 
 #include <QHash>
 #include <QList>
@@ -130,10 +132,28 @@ public:
     std::optional<QString> turnOffProblem;
     std::optional<QString> cloudFolder;
     std::optional<QStringList> keptPeople;
+    // The pending delayed push and retry of phone sync.
+    TaskHandle cloudPush;
+    TaskHandle cloudRetry;
+    // Observes the keyring's unlock while phone sync runs.
+    QMetaObject::Connection unlockWatch;
     int refreshes = 0;
+    // The main window's undo manager, set by the window.
+    QPointer<UndoManager> undo;
     int undoQuiet = 0;
     int undoStep = 0;
+    // The running chain of project-mirror updates.
+    TaskHandle mirrorQueue;
     bool stepping = false;
+    // The debounced import waiting per source.
+    QHash<Source, TaskHandle> pending;
+    // What launch and change watching observe.
+    QList<QMetaObject::Connection> observers;
+    // The 15 s clock timer and the 300 s refresh timer.
+    std::optional<Clock::TimerId> clock;
+    std::optional<Clock::TimerId> refresher;
+    // The pending relock of private items.
+    TaskHandle relock;
     QHash<Source, Date> lastImport;
     SourceSet readInFull;
     bool demoSmallJobs = false;
