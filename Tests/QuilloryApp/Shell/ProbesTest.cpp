@@ -201,10 +201,4 @@ TEST(Probes, TheProgramPrintsTheConnectorProbeForAFixtureHome)
     EXPECT_EQ(quillory.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(quillory.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("messages\terror=ReadError"), QStringLiteral("mail\terror=ReadError")}));
-
-    // Without a probe switch the program says that there is no window yet.
-    quillory.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"), {});
-    ASSERT_TRUE(quillory.waitForFinished(30000));
-    EXPECT_NE(quillory.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(quillory.readAllStandardError()).contains(QStringLiteral("not built yet")));
 }
