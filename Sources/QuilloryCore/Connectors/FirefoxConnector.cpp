@@ -61,7 +61,8 @@ public:
     {
         try {
             folder = TempFolder::createFolder(FirefoxConnector::copyPrefix);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            failure = QString::fromLocal8Bit(error.what());
             return;
         }
         lock = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -79,9 +80,12 @@ public:
     CopyFolder &operator=(const CopyFolder &) = delete;
 
     const QString &path() const { return folder; }
+    // Why no folder could be made; empty when there is one.
+    const QString &error() const { return failure; }
 
 private:
     QString folder;
+    QString failure;
     int lock = -1;
 };
 
@@ -148,8 +152,9 @@ QList<Item> FirefoxConnector::read() const
 QList<Item> FirefoxConnector::readProfile(const QString &profile, const QString &label) const
 {
     const CopyFolder copy;
+    // No place to copy to is a read that failed, never an empty profile.
     if (copy.path().isEmpty())
-        return {};
+        throw ReadError::failed(copy.error());
     const QString from = root() + QStringLiteral("/Profiles/") + profile + QStringLiteral("/places.sqlite");
     const QString to = copy.path() + QStringLiteral("/places.sqlite");
     // A database that is there but cannot be copied is a read that failed, not an empty
