@@ -2,6 +2,7 @@
 // queues what needs the event loop.
 #include "Model/AppModel.h"
 
+#include "Agent/PrivateFolder.h"
 #include "BundleInfo.h"
 #include "Clock.h"
 #include "Connectors/TempFolder.h"
@@ -114,7 +115,7 @@ void AppModel::start(Environment &environment)
 
     const QString support = environment.support.isEmpty() ? QuilloryPaths::support() : environment.support;
     // A folder that cannot be made shows itself when the index does not open.
-    QDir().mkpath(support);
+    PrivateFolder::make(support);
     openIndex(environment, support);
     if (!standIn && !demo())
         setCloudHold(CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))));

@@ -81,6 +81,7 @@ TEST_F(AppModelTest, AFirstRunOpensOnConnectionsAndStoresTheHideChoice)
     EXPECT_FALSE(model->indexStandIn());
     EXPECT_EQ(model->now(), clock.now());
     EXPECT_EQ(AppModel::current(), model.get());
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/support")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
     // A view word that names no page still counts as asked for: Home stays.
     const auto second = make({QStringLiteral("--view"), QStringLiteral("Today")});
