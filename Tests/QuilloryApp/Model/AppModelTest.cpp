@@ -1,5 +1,6 @@
 #include "Model/AppModel.h"
 
+#include "BundleInfo.h"
 #include "Clock.h"
 #include "Defaults.h"
 #include "Fixtures/ItemFactory.h"
@@ -389,6 +390,40 @@ TEST_F(AppModelTest, StartTasksRunInOrderOnlyAfterConstructionAndEndWithTheModel
     QCoreApplication::processEvents();
     EXPECT_EQ(log.size(), 2);
     EXPECT_EQ(AppModel::current(), nullptr);
+}
+
+TEST_F(AppModelTest, LiveFreeformChecksRunOnlyOutsideDemoRunsOfBuildsThatAreNoRelease)
+{
+    QStringList log;
+    AppModel::Environment checks = environment();
+    checks.checks.insert(QStringLiteral("freeformLive"), [&](AppModel &) { return record(&log, QStringLiteral("live"), nullptr); });
+    checks.checks.insert(QStringLiteral("freeformLiveLink"), [&](AppModel &) { return record(&log, QStringLiteral("link"), nullptr); });
+    const QStringList live{QStringLiteral("--freeform-live"), QStringLiteral("Board"), QStringLiteral("--freeform-live-link"),
+                           QStringLiteral("https://example.com")};
+
+    const auto demoRun = make(QStringList{QStringLiteral("--demo")} + live, checks);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.isEmpty());
+
+    const auto devRun = make(live, checks);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.size(), 2);
+    EXPECT_TRUE(log.value(0).startsWith(QStringLiteral("live")));
+
+    log.clear();
+    const QString bundle = folder + QStringLiteral("/bundle");
+    QDir().mkpath(bundle);
+    QFile info(bundle + QStringLiteral("/Info.plist"));
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>QuilloryChannel</key><string>release</string></dict></plist>
+)");
+    info.close();
+    BundleInfo::setFolder(bundle);
+    const auto releaseRun = make(live, checks);
+    BundleInfo::setFolder(QString());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.isEmpty());
 }
 
 TEST_F(AppModelTest, ACancelledTaskWakesAtOnce)
