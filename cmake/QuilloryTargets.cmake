@@ -43,8 +43,10 @@ function(quillory_library target)
 endfunction()
 
 # One test program per folder of test files, run by CTest one test case at a time.
+# PCH_FROM names a test program of the same tree (same libraries, so the same flags) whose
+# precompiled header this one reuses: one header per tree instead of one per program.
 function(quillory_test_folder folder)
-  cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;PCH_FROM;NAME_OUT" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   if(NOT sources)
     return()
@@ -55,7 +57,14 @@ function(quillory_test_folder folder)
   quillory_autogen_refresh(${name} "${sources}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
   quillory_warnings(${name})
-  quillory_pch(${name})
+  if(ARG_PCH_FROM)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
+  else()
+    quillory_pch(${name})
+  endif()
+  if(ARG_NAME_OUT)
+    set(${ARG_NAME_OUT} ${name} PARENT_SCOPE)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
