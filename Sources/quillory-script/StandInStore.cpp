@@ -1,6 +1,7 @@
 #include "StandInStore.h"
 
 #include "ScriptHost.h"
+#include "SqliteBind.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,21 +25,8 @@ void prepare(sqlite3 *db, const QString &sql, const QVariantList &arguments, Sta
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), -1, &statement.handle, nullptr) != SQLITE_OK)
         fail(db);
-    int index = 1;
-    for (const QVariant &argument : arguments) {
-        switch (argument.typeId()) {
-        case QMetaType::QString: {
-            const QByteArray bytes = argument.toString().toUtf8();
-            sqlite3_bind_text(statement.handle, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::Double: sqlite3_bind_double(statement.handle, index, argument.toDouble()); break;
-        case QMetaType::Int:
-        case QMetaType::LongLong: sqlite3_bind_int64(statement.handle, index, argument.toLongLong()); break;
-        default: sqlite3_bind_null(statement.handle, index);
-        }
-        ++index;
-    }
+    if (SqliteBind::bindAll(statement.handle, arguments) != SQLITE_OK)
+        fail(db);
 }
 
 } // namespace
