@@ -117,6 +117,9 @@ public:
 
     // Replaces everything stored for a source with `items` and stamps its import time.
     void replace(Source source, const QList<Item> &items);
+    // replace() while the source is connected: in the same transaction, and only when its
+    // connectors row is enabled. Answers whether it wrote.
+    bool replaceIfEnabled(Source source, const QList<Item> &items);
     void upsert(const Item &item);
     // Applies changes received from another device: removes `removing`, writes `items` and
     // stamps each source of `touching` with `at`.
@@ -307,6 +310,9 @@ private:
     // The ids of the best full-text hits of a match text, best first; at most `limit` (all when
     // negative).
     QStringList rankedIDs(const QString &match, int limit) const;
+
+    // The body of replace(), run inside its transaction.
+    void replaceUnlocked(Source source, const QList<Item> &items);
 
     // ---- Private marks (IndexMarks.cpp) ----
     struct KeptHandles {

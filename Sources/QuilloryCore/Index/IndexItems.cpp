@@ -32,33 +32,52 @@ Index::Values textValues(const Item &item)
 
 void Index::replace(Source source, const QList<Item> &items)
 {
-    const QString key = rawValue(source);
+    transaction([&] { replaceUnlocked(source, items); });
+}
+
+bool Index::replaceIfEnabled(Source source, const QList<Item> &items)
+{
+    bool wrote = false;
     transaction([&] {
-        writeUnlocked(deleteSourceItems, {key});
-        writeUnlocked(deleteSourceText, {key});
-        const Statement insert = prepare(itemInsert(QStringLiteral("INSERT")));
-        const Statement text = prepare(textInsert);
-        Statement replacing;
-        for (const Item &item : items) {
-            const Values row = values(item);
-            bind(insert, row);
-            if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-                // The id is stored already: given twice in the list, or kept by another source.
-                // The later item wins, and it must not leave its id with two full-text rows.
-                // Only this rare case pays for the lookup of the old full-text row.
-                if (sqlite3_extended_errcode(db.get()) != SQLITE_CONSTRAINT_PRIMARYKEY)
-                    throw IndexError(errorMessage());
-                writeUnlocked(deleteText, {item.id});
-                if (!replacing)
-                    replacing = prepare(itemInsert(QStringLiteral("INSERT OR REPLACE")));
-                bind(replacing, row);
-                step(replacing);
-            }
-            bind(text, textValues(item));
-            step(text);
-        }
-        writeUnlocked(stamp, {key, Date::now().since1970()});
+        // Read inside the write transaction, so a disconnect either lands before it (and
+        // nothing is written) or waits until it has committed (and removes what it wrote).
+        const Statement enabled = prepare(QStringLiteral("SELECT enabled FROM connectors WHERE id=?"));
+        bind(enabled, {rawValue(source)});
+        if (!step(enabled) || sqlite3_column_int64(enabled.get(), 0) != 1)
+            return;
+        replaceUnlocked(source, items);
+        wrote = true;
     });
+    return wrote;
+}
+
+void Index::replaceUnlocked(Source source, const QList<Item> &items)
+{
+    const QString key = rawValue(source);
+    writeUnlocked(deleteSourceItems, {key});
+    writeUnlocked(deleteSourceText, {key});
+    const Statement insert = prepare(itemInsert(QStringLiteral("INSERT")));
+    const Statement text = prepare(textInsert);
+    Statement replacing;
+    for (const Item &item : items) {
+        const Values row = values(item);
+        bind(insert, row);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+            // The id is stored already: given twice in the list, or kept by another source.
+            // The later item wins, and it must not leave its id with two full-text rows.
+            // Only this rare case pays for the lookup of the old full-text row.
+            if (sqlite3_extended_errcode(db.get()) != SQLITE_CONSTRAINT_PRIMARYKEY)
+                throw IndexError(errorMessage());
+            writeUnlocked(deleteText, {item.id});
+            if (!replacing)
+                replacing = prepare(itemInsert(QStringLiteral("INSERT OR REPLACE")));
+            bind(replacing, row);
+            step(replacing);
+        }
+        bind(text, textValues(item));
+        step(text);
+    }
+    writeUnlocked(stamp, {key, Date::now().since1970()});
 }
 
 void Index::upsert(const Item &item)

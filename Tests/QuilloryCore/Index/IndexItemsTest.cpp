@@ -211,6 +211,28 @@ TEST_F(IndexItemsTest, ConnectorRowsMoveThroughTheirStates)
     EXPECT_EQ(index.count(Source::mail), 0);
 }
 
+TEST_F(IndexItemsTest, AGuardedReplaceWritesOnlyWhileTheSourceIsConnected)
+{
+    const QList<Item> items{note(QStringLiteral("1"), QStringLiteral("One")), note(QStringLiteral("2"), QStringLiteral("Two"))};
+    // Never connected, then connected, then off again after a write.
+    EXPECT_FALSE(index.replaceIfEnabled(Source::notes, items));
+    EXPECT_EQ(index.count(Source::notes), 0);
+    EXPECT_EQ(index.importedAt(Source::notes), std::nullopt);
+    EXPECT_FALSE(index.enabledSources().contains(Source::notes));
+
+    index.setEnabled(Source::notes, true);
+    EXPECT_TRUE(index.replaceIfEnabled(Source::notes, items));
+    EXPECT_EQ(index.count(Source::notes), 2);
+    EXPECT_EQ(textRows(QStringLiteral("source='notes'")), 2);
+    EXPECT_EQ(index.importedAt(Source::notes), clock.now());
+
+    index.disconnect(Source::notes);
+    EXPECT_FALSE(index.replaceIfEnabled(Source::notes, items));
+    EXPECT_EQ(index.count(Source::notes), 0);
+    EXPECT_EQ(textRows(QStringLiteral("source='notes'")), 0);
+    EXPECT_EQ(index.importedAt(Source::notes), std::nullopt);
+}
+
 TEST_F(IndexItemsTest, ThreadsShareTheIndexWithoutSeeingHalfAnImport)
 {
     QList<Item> batch;
