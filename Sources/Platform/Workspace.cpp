@@ -1,5 +1,8 @@
 #include "Workspace.h"
 
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,6 +109,13 @@ ScopedWorkspace::ScopedWorkspace(Workspace &workspace) : previous(installed.load
 ScopedWorkspace::~ScopedWorkspace()
 {
     Workspace::install(previous);
+}
+
+LinuxWorkspace::LinuxWorkspace() = default;
+
+LinuxWorkspace::LinuxWorkspace(const QDBusConnection &session, FolderOpener openFolder)
+    : session(session), openFolder(std::move(openFolder))
+{
 }
 
 bool LinuxWorkspace::isPlatformApp(const QString &bundleID)
@@ -239,4 +249,33 @@ bool LinuxWorkspace::launchInBackground(const QString &bundleID)
     if (line.isEmpty())
         return false;
     return QProcess::startDetached(line.first(), line.mid(1));
+}
+
+void LinuxWorkspace::reveal(const QString &path)
+{
+    const QFileInfo item(path);
+    if (path.isEmpty() || !item.exists())
+        return;
+    const QString absolute = QDir::cleanPath(item.absoluteFilePath());
+    // Only ever a folder: an item that is a program or a desktop entry must not be started.
+    const QUrl folder = QUrl::fromLocalFile(item.isDir() ? absolute : item.absolutePath());
+    const FolderOpener open = openFolder ? openFolder : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+
+    const QDBusConnection bus = session ? *session : QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        open(folder);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QString::fromUtf8(QUrl::fromLocalFile(absolute).toEncoded())} << QString();
+    // A file manager that does not answer soon counts as none; the user still gets the folder.
+    constexpr int answerTimeout = 3000;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, answerTimeout));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [open, folder](QDBusPendingCallWatcher *finished) {
+        if (finished->isError())
+            open(folder);
+        finished->deleteLater();
+    });
 }

@@ -1,13 +1,36 @@
 #include "Workspace.h"
 
+#include "PrivateBus.h"
+#include "TestMain.h"
+
 #include <QCoreApplication>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The file manager's reveal interface; answers with an error while `refuse` is set.
+class FakeFileManager : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QList<QStringList> shown;
+    bool refuse = false;
+
+public slots:
+    void ShowItems(const QStringList &uris, const QString &)
+    {
+        shown << uris;
+        if (refuse)
+            sendErrorReply(QDBusError::Failed, QStringLiteral("cannot show that"));
+    }
+};
 
 QString writeEntry(const QString &name, const QByteArray &body)
 {
@@ -75,3 +98,75 @@ TEST(Workspace, RunningMeansAProcessOfTheEntrysProgram)
     EXPECT_TRUE(workspace.isRunning(QStringLiteral("org.example.Self")));
     EXPECT_FALSE(workspace.isRunning(QStringLiteral("org.example.Nothing")));
 }
+
+TEST(Workspace, RevealAsksTheFileManagerElseOpensTheFolder)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.problem.isEmpty()) << bus.problem.toStdString();
+    QDBusConnection fileManagerBus = bus.connect(QStringLiteral("filemanager"));
+    FakeFileManager fileManager;
+    ASSERT_TRUE(fileManagerBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+                                              QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(fileManagerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+    const QString folder = TestMain::scratch() + QStringLiteral("/Reveal");
+    QDir().mkpath(folder + QStringLiteral("/Sub folder"));
+    const QString file = folder + QStringLiteral("/a b \u00e9.desktop");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString fileURI = QStringLiteral("file://") + folder + QStringLiteral("/a%20b%20%C3%A9.desktop");
+    const QString subFolderURI = QStringLiteral("file://") + folder + QStringLiteral("/Sub%20folder");
+
+    QList<QUrl> opened;
+    const QDBusConnection session = bus.connect(QStringLiteral("workspace"));
+    LinuxWorkspace workspace(session, [&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+
+    const struct {
+        const char *what;
+        QString path;
+        bool refuse;
+        QString shown;   // what the file manager is asked to show; empty: not asked
+        QString opened;  // the folder opened instead; empty: none
+    } cases[] = {
+        {"a file", file, false, fileURI, {}},
+        {"a folder", folder + QStringLiteral("/Sub folder/"), false, subFolderURI, {}},
+        {"a file the file manager refuses", file, true, fileURI, folder},
+        {"a folder the file manager refuses", folder + QStringLiteral("/Sub folder"), true, subFolderURI,
+         folder + QStringLiteral("/Sub folder")},
+        {"nothing there", folder + QStringLiteral("/gone.txt"), false, {}, {}},
+        {"no path", QString(), false, {}, {}},
+    };
+    for (const auto &c : cases) {
+        fileManager.shown.clear();
+        opened.clear();
+        fileManager.refuse = c.refuse;
+        workspace.reveal(c.path);
+        if (!c.shown.isEmpty()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 5000)) << c.what;
+        }
+        ASSERT_TRUE(PrivateBus::settle(fileManagerBus, session)) << c.what;
+        ASSERT_TRUE(PrivateBus::settle(session, session)) << c.what;
+        EXPECT_EQ(fileManager.shown, c.shown.isEmpty() ? QList<QStringList>() : QList<QStringList>{{c.shown}}) << c.what;
+        EXPECT_EQ(opened, c.opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(c.opened)}) << c.what;
+    }
+
+    // No file manager on the bus, then no bus at all: the folder still opens.
+    fileManagerBus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    opened.clear();
+    workspace.reveal(file);
+    ASSERT_TRUE(PrivateBus::settle(session, session));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+
+    opened.clear();
+    LinuxWorkspace offline(QDBusConnection(QStringLiteral("no session bus")), [&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    offline.reveal(file);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+}
+
+#include "WorkspaceTest.moc"

@@ -52,6 +52,7 @@ public:
         ++launches;
         return true;
     }
+    void reveal(const QString &) override {}
 };
 
 } // namespace

@@ -32,6 +32,7 @@ public:
     bool isInstalled(const QString &) const override { return false; }
     bool isRunning(const QString &) const override { return false; }
     bool launchInBackground(const QString &) override { return false; }
+    void reveal(const QString &) override {}
 };
 
 const Item *find(const QList<Item> &items, const QString &id)
