@@ -29,8 +29,10 @@ AppModel::AppModel(const LaunchOptions &options, Environment environment) : laun
 
 AppModel::~AppModel()
 {
-    // Tasks hold the model: they go first, before the index and the rest they use.
+    // Tasks hold the model: they go first, before the index and the rest they use; a write
+    // under way finishes before the index closes.
     taskQueue.reset();
+    writer.reset();
     indexFile.reset();
     if (standInPath) {
         // A temporary index promised that nothing is kept after quitting.

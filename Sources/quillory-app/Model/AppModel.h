@@ -4,6 +4,7 @@
 #include "CloudSync/CloudHold.h"
 #include "CloudSync/CloudStatus.h"
 #include "Connectors/Access.h"
+#include "Connectors/Connector.h"
 #include "Connectors/LinkedAccounts.h"
 #include "Date.h"
 #include "Index/Index.h"
@@ -20,6 +21,7 @@
 #include "Model/SideLayout.h"
 #include "Model/Source.h"
 #include "Plans/Plan.h"
+#include "SystemSettings.h"
 #include "UndoManager.h"
 
 #include <QHash>
@@ -29,6 +31,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -85,6 +90,8 @@ public:
         QHash<QString, CheckEntry> checks;
         // Makes the shared event store; the platform's own when empty.
         std::function<std::unique_ptr<EventStore>()> makeStore;
+        // Makes the connector of a source, given the shared event store; makeConnector when empty.
+        std::function<std::unique_ptr<Connector>(Source, EventStore *)> makeConnector;
     };
 
     explicit AppModel(const LaunchOptions &options);
@@ -114,6 +121,30 @@ public:
     QList<Source> emptyApps() const;
     // The connected apps the sidebar lists.
     QList<Source> sidebarApps() const;
+
+    // ---- Connecting, importing and watching ----
+    // The sources whose own change notices keep them fresh: Calendar, Reminders and Contacts.
+    static const SourceSet &watched();
+    // Reads which internet accounts feed the sources (the demo's fixed set in a demo run).
+    void scanAccounts();
+    // Turns a source on (asking for access or sending the user where it is given) or off.
+    QCoro::Task<> setConnected(Source source, bool on);
+    // Demo runs only: shows a source as waiting for its access, or no longer.
+    void demoWaiting(Source source, bool on);
+    // Imports a connected source 2 s from now, after the application wrote into its app.
+    void scheduleImport(Source source);
+    // Reads a connected source again now; a demo run only recounts.
+    QCoro::Task<> readAgain(Source source);
+    // Store-change notices: each connected source is imported 1 s after its last notice.
+    void changed(const QList<Source> &sources);
+    // Reads every connected, readable source side by side, with progress in refreshNote.
+    void refreshAll();
+    // Sends the user where access to the source is given; for Freeform, offers the helper.
+    void openSettings(Source source);
+    // Offers the Freeform helper shortcut; nothing for any other source.
+    void offerShortcut(Source source);
+    // Where access to a source is given; none for Freeform, which has its helper instead.
+    static std::optional<PrivacyPane> privacyPane(Source source);
 
     // ---- Navigation ----
     // The current place: the page (home when none) and the search as typed when it holds
@@ -155,6 +186,9 @@ public:
     // The pending relock of private items.
     TaskHandle relock;
     QHash<Source, Date> lastImport;
+    // When each source's last successful read began: a store changed after it may hold edits
+    // the read missed.
+    QHash<Source, Date> lastReadStart;
     SourceSet readInFull;
     bool demoSmallJobs = false;
     bool demoVerifyPasses = true;
@@ -246,6 +280,26 @@ private:
     void applyView();
     void queueStartTasks(const Environment &environment);
     bool locate(const Environment &environment, const QString &bundleID) const;
+
+    // Launch: what needs the outside world, run once by the last task construction queues.
+    void launch();
+    void readAccess();
+    void startClock();
+    void tick();
+    void watchSleep();
+    // Locks private items again at once.
+    void relockNow();
+    // The one entry that reads a source; requests meeting a running import fold into one more.
+    QCoro::Task<> importSource(Source source);
+    QCoro::Task<> importOnce(Source source);
+    // Starts importSource as a task of the model.
+    void startImport(Source source);
+    void watchForChanges();
+    void cameForward();
+    void refreshStale(double olderThan);
+    std::unique_ptr<Connector> connector(Source source) const;
+    // What a fresh connector answers, without asking the user.
+    Access accessNow(Source source) const;
     // Records a place in the history, announcing the change.
     void visit(const Place &place);
     void step(bool back);
@@ -259,6 +313,13 @@ private:
     std::optional<QString> standInPath;
     bool standIn = false;
     std::unique_ptr<EventStore> eventStore;
+    std::function<std::unique_ptr<Connector>(Source, EventStore *)> makeConnectorFor;
+    std::shared_ptr<const DemoData> demoSet;
+    // The change watchers are installed once per run.
+    bool watching = false;
+    // Index writes of imports run here, one at a time, never on the shared pool, where
+    // slow reads may hold every thread.
+    std::unique_ptr<QThreadPool> writer;
     std::unique_ptr<Keys> keyMap;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();

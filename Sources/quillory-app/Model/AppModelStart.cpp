@@ -5,6 +5,7 @@
 #include "Agent/PrivateFolder.h"
 #include "BundleInfo.h"
 #include "Clock.h"
+#include "Connectors/MakeConnector.h"
 #include "Connectors/TempFolder.h"
 #include "Defaults.h"
 #include "EventStore.h"
@@ -100,6 +101,11 @@ void AppModel::start(Environment &environment)
     userDefaults = environment.defaults ? environment.defaults : &Defaults::standard();
     if (!environment.demoData)
         environment.demoData = std::make_shared<const DemoData>();
+    demoSet = environment.demoData;
+    makeConnectorFor = environment.makeConnector ? environment.makeConnector
+                                                 : [](Source source, EventStore *store) { return makeConnector(source, store); };
+    writer = std::make_unique<QThreadPool>();
+    writer->setMaxThreadCount(1);
     setNow(Clock::current().now());
     eventStore = environment.makeStore ? environment.makeStore() : std::make_unique<LinuxEventStore>();
 
@@ -259,15 +265,17 @@ void AppModel::queueStartTasks(const Environment &environment)
             if (launchOptions.*flag)
                 queue(name);
         }
-        return;
-    }
-    // The live checks touch the real Freeform, so a released build never runs them.
-    if (BundleInfo::text(QStringLiteral("QuilloryChannel")) != QStringLiteral("release")) {
+    } else if (BundleInfo::text(QStringLiteral("QuilloryChannel")) != QStringLiteral("release")) {
+        // The live checks touch the real Freeform, so a released build never runs them.
         if (launchOptions.freeformLive)
             queue(QStringLiteral("freeformLive"));
         if (launchOptions.freeformLiveLink)
             queue(QStringLiteral("freeformLiveLink"));
     }
+    taskQueue->start([this]() -> MainTask {
+        launch();
+        co_return;
+    });
 }
 
 bool AppModel::locate(const Environment &environment, const QString &bundleID) const

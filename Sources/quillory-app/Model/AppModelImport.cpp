@@ -1,0 +1,340 @@
+// Connecting a source, reading it into the index, and sending the user where access is given.
+#include "Model/AppModel.h"
+
+#include "Clock.h"
+#include "Connectors/Background.h"
+#include "Connectors/FreeformPack.h"
+#include "Connectors/StickiesConnector.h"
+#include "Connectors/WhyEmpty.h"
+#include "Defaults.h"
+#include "Model/Handles.h"
+#include "Model/Naming.h"
+#include "Model/UserText.h"
+
+#include <algorithm>
+
+namespace {
+
+// How a source that cannot be read yet is handled when it is turned on.
+enum class Group {
+    // The connector asks the user, when never asked before.
+    asking,
+    // The grant is given outside the app; the source waits for it.
+    disk,
+    // Freeform waits for its helper shortcut.
+    freeform,
+};
+
+Group group(Source source)
+{
+    switch (source) {
+    case Source::stickies:
+    case Source::safari:
+    case Source::messages:
+    case Source::mail:
+    case Source::calls:
+    case Source::books:
+    case Source::voicememos:
+    case Source::podcasts:
+    case Source::chrome:
+    case Source::edge:
+    case Source::firefox:
+        return Group::disk;
+    case Source::freeform: return Group::freeform;
+    default: return Group::asking;
+    }
+}
+
+// The file or folder whose readability stands for a source's access; "" when none.
+QString storePath(const Connector &connector)
+{
+    if (const auto *disk = dynamic_cast<const DiskConnector *>(&connector))
+        return disk->path();
+    if (connector.source() == Source::stickies)
+        return StickiesConnector::folder();
+    return QString();
+}
+
+// After a write into an app, its store is read again this much later.
+constexpr double scheduledDelay = 2;
+
+} // namespace
+
+QCoro::Task<> AppModel::setConnected(Source source, bool on)
+{
+    if (!on) {
+        if (const auto task = pending.constFind(source); task != pending.constEnd())
+            task->cancel();
+        setWaitingForDisk(waitingForDisk() - SourceSet{source});
+        setNeedsAccess(needsAccess() - SourceSet{source});
+        readInFull.remove(source);
+        try {
+            index().disconnect(source);
+        } catch (const IndexError &) {
+        }
+        setEnabled(enabled() - SourceSet{source});
+        refreshCounts();
+        setRevision(revision() + 1);
+        co_return;
+    }
+
+    if (demo()) {
+        try {
+            index().replace(source, demoSet->items(source));
+        } catch (const IndexError &) {
+        }
+        try {
+            index().setEnabled(source, true);
+        } catch (const IndexError &) {
+        }
+        setEnabled(enabled() | SourceSet{source});
+        refreshCounts();
+        setRevision(revision() + 1);
+        co_return;
+    }
+
+    const QPointer<AppModel> self(this);
+    Access state = accessNow(source);
+    if (state != Access::granted) {
+        switch (group(source)) {
+        case Group::asking:
+            if (state == Access::notAsked) {
+                const std::unique_ptr<Connector> asking = connector(source);
+                QCoro::Task<bool> request = asking->requestAccess();
+                co_await request;
+                if (!self)
+                    co_return;
+                state = accessNow(source);
+            }
+            break;
+        case Group::disk:
+            setWaitingForDisk(waitingForDisk() | SourceSet{source});
+            openSettings(source);
+            co_return;
+        case Group::freeform:
+            setWaitingForDisk(waitingForDisk() | SourceSet{source});
+            offerShortcut(source);
+            co_return;
+        }
+    }
+    AccessMap states = access();
+    states.insert(source, state);
+    setAccess(states);
+    if (state != Access::granted)
+        co_return;
+
+    setWaitingForDisk(waitingForDisk() - SourceSet{source});
+    try {
+        index().setEnabled(source, true);
+    } catch (const IndexError &) {
+    }
+    setEnabled(enabled() | SourceSet{source});
+    QCoro::Task<> import = importSource(source);
+    co_await import;
+    if (self)
+        watchForChanges();
+}
+
+void AppModel::demoWaiting(Source source, bool on)
+{
+    if (!demo())
+        return;
+    setWaitingForDisk(on ? waitingForDisk() | SourceSet{source} : waitingForDisk() - SourceSet{source});
+}
+
+void AppModel::scheduleImport(Source source)
+{
+    if (!enabled().contains(source))
+        return;
+    tasks().start([this, source]() -> MainTask {
+        if (!co_await Tasks::sleep(scheduledDelay))
+            co_return;
+        QCoro::Task<> import = importSource(source);
+        co_await std::move(import);
+    });
+}
+
+QCoro::Task<> AppModel::readAgain(Source source)
+{
+    if (!enabled().contains(source))
+        co_return;
+    if (demo()) {
+        refreshCounts();
+        setRevision(revision() + 1);
+        co_return;
+    }
+    QCoro::Task<> import = importSource(source);
+    co_await import;
+}
+
+void AppModel::startImport(Source source)
+{
+    tasks().start([this, source]() -> MainTask {
+        QCoro::Task<> import = importSource(source);
+        co_await std::move(import);
+    });
+}
+
+QCoro::Task<> AppModel::importSource(Source source)
+{
+    if (busy().contains(source)) {
+        setReadAgainAfter(readAgainAfter() | SourceSet{source});
+        co_return;
+    }
+    const QPointer<AppModel> self(this);
+    setBusy(busy() | SourceSet{source});
+    QCoro::Task<> reading = importOnce(source);
+    co_await reading;
+    if (!self)
+        co_return;
+    setBusy(busy() - SourceSet{source});
+    const bool again = readAgainAfter().contains(source);
+    setReadAgainAfter(readAgainAfter() - SourceSet{source});
+    if (again) {
+        QCoro::Task<> import = importSource(source);
+        co_await import;
+    }
+}
+
+QCoro::Task<> AppModel::importOnce(Source source)
+{
+    const QPointer<AppModel> self(this);
+    const Date start = Clock::current().now();
+    const std::unique_ptr<Connector> reader = connector(source);
+    QList<Item> items;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<QList<Item>> fetching = reader->fetch();
+        items = co_await fetching;
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self)
+        co_return;
+    const QString failed = appName(source) + QStringLiteral(" could not be read: ");
+    if (failure) {
+        setProblem(failed + *failure);
+        co_return;
+    }
+    // Turned off while reading.
+    if (!enabled().contains(source))
+        co_return;
+
+    if (source == Source::messages || source == Source::calls) {
+        const Naming::Book book = Naming::book(enabled().contains(Source::contacts) ? index().all(Source::contacts) : QList<Item>());
+        qsizetype untitled = 0;
+        qsizetype fromContacts = 0;
+        for (const Item &item : std::as_const(items)) {
+            if (!item.title.isEmpty())
+                continue;
+            ++untitled;
+            if (std::any_of(item.handles.cbegin(), item.handles.cend(),
+                            [&](const QString &handle) { return book.contains(Handles::key(handle)); }))
+                ++fromContacts;
+        }
+        items = Naming::apply(items, book);
+        const qsizetype stillEmpty =
+            std::count_if(items.cbegin(), items.cend(), [](const Item &item) { return item.title.isEmpty(); });
+        if (!demo()) {
+            userDefaults->set(QStringLiteral("naming.") + rawValue(source),
+                              QStringLiteral("%1 read, %2 without a name of their own: %3 named from Contacts, %4 by "
+                                             "number or address, %5 still empty; %6 contact handles")
+                                  .arg(items.size())
+                                  .arg(untitled)
+                                  .arg(fromContacts)
+                                  .arg(untitled - fromContacts)
+                                  .arg(stillEmpty)
+                                  .arg(book.size()));
+        }
+    }
+
+    const bool none = items.isEmpty();
+    bool wrote = false;
+    try {
+        // The write is checked against a disconnect inside its own transaction.
+        QCoro::Task<bool> writing = Background::run(
+            [index = indexFile.get(), source, items] { return index->replaceIfEnabled(source, items); }, writer.get());
+        wrote = co_await writing;
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setProblem(failed + *failure);
+        co_return;
+    }
+    if (!wrote || !enabled().contains(source))
+        co_return;
+
+    if (none)
+        readInFull.remove(source);
+    else
+        readInFull.insert(source);
+    lastImport.insert(source, Clock::current().now());
+    lastReadStart.insert(source, start);
+    ReasonMap reasons = whyNone();
+    if (none)
+        reasons.insert(source, whyEmpty(source));
+    else
+        reasons.remove(source);
+    setWhyNone(reasons);
+    if (!demo()) {
+        const QString key = QStringLiteral("why.") + rawValue(source);
+        if (none)
+            userDefaults->set(key, whyEmpty(source));
+        else
+            userDefaults->remove(key);
+    }
+    if (source == Source::contacts) {
+        reloadPrivate();
+        // Messages and calls take their names from the cards just read.
+        for (Source named : {Source::messages, Source::calls}) {
+            if (!enabled().contains(named))
+                continue;
+            QCoro::Task<> import = importSource(named);
+            co_await import;
+            if (!self)
+                co_return;
+        }
+    }
+    refreshCounts();
+    setRevision(revision() + 1);
+}
+
+std::optional<PrivacyPane> AppModel::privacyPane(Source source)
+{
+    switch (source) {
+    case Source::calendar: return PrivacyPane::calendars;
+    case Source::reminders: return PrivacyPane::reminders;
+    case Source::contacts: return PrivacyPane::contacts;
+    case Source::notes: return PrivacyPane::automation;
+    case Source::photos: return PrivacyPane::photos;
+    case Source::freeform: return std::nullopt;
+    default: return PrivacyPane::allFiles;
+    }
+}
+
+void AppModel::openSettings(Source source)
+{
+    const std::optional<PrivacyPane> pane = privacyPane(source);
+    if (!pane) {
+        offerShortcut(source);
+        return;
+    }
+    SystemSettings::current().open(*pane, storePath(*connector(source)));
+}
+
+void AppModel::offerShortcut(Source source)
+{
+    if (source != Source::freeform)
+        return;
+    tasks().start([this]() -> MainTask {
+        try {
+            QCoro::Task<> offering = FreeformPack::offer();
+            co_await std::move(offering);
+        } catch (const std::exception &error) {
+            setProblem(QStringLiteral("Shortcuts couldn't open the Freeform helper: ") + userText(error));
+        }
+    });
+}

@@ -1,0 +1,131 @@
+// Launch: everything that needs the outside world, once construction has returned.
+#include "Model/AppModel.h"
+
+#include "Clock.h"
+#include "ContactStore.h"
+#include "Connectors/AccountScan.h"
+#include "Defaults.h"
+#include "EventStore.h"
+#include "ListFormat.h"
+#include "SystemEvents.h"
+
+#include <algorithm>
+
+namespace {
+
+// How often the clock ticks.
+constexpr double tickInterval = 15;
+
+} // namespace
+
+void AppModel::launch()
+{
+    readAccess();
+    startClock();
+    watchSleep();
+    scanAccounts();
+    // The demo index already holds the demo data set; nothing outside is read or watched.
+    if (demo())
+        return;
+
+    SourceSet waiting;
+    for (const QString &key : userDefaults->textList(QStringLiteral("connect.waiting")).value_or(QStringList())) {
+        const std::optional<Source> source = SourceInfo::fromRaw(key);
+        if (source && !enabled().contains(*source))
+            waiting.insert(*source);
+    }
+    setWaitingForDisk(waiting);
+
+    // Each reconnect and first import runs as a task of its own, started in order, so a read
+    // that hangs holds back neither the later sources nor the watchers.
+    for (Source source : waitingForDisk()) {
+        if (access().value(source, Access::notAsked) == Access::granted) {
+            tasks().start([this, source]() -> MainTask {
+                QCoro::Task<> connecting = setConnected(source, true);
+                co_await std::move(connecting);
+            });
+        }
+    }
+    SourceSet unreadable = needsAccess();
+    for (Source source : SourceInfo::allCases()) {
+        if (!enabled().contains(source))
+            continue;
+        const Access state = access().value(source, Access::notAsked);
+        if (state == Access::granted) {
+            startImport(source);
+        } else if (source == Source::notes && state == Access::notAsked) {
+            // Notes's consent cannot be known without asking; it is neither read nor reported.
+        } else {
+            unreadable.insert(source);
+        }
+    }
+    setNeedsAccess(unreadable);
+
+    if (!needsAccess().isEmpty()) {
+        QStringList names;
+        for (Source source : needsAccess())
+            names.append(appName(source));
+        std::sort(names.begin(), names.end());
+        setProblem(QStringLiteral("Quillory can't read ") + ListFormat::conjunction(names) +
+                   QStringLiteral(" right now. Their last copy stays; turn access back on in Connections."));
+    }
+    refreshCounts();
+    watchForChanges();
+}
+
+void AppModel::readAccess()
+{
+    for (Source source : SourceInfo::allCases()) {
+        AccessMap next = access();
+        next.insert(source, demo() ? Access::granted : accessNow(source));
+        setAccess(next);
+    }
+}
+
+void AppModel::startClock()
+{
+    if (clock)
+        Clock::current().cancel(*clock);
+    clock = Clock::current().every(tickInterval, this, [this] { tick(); });
+}
+
+void AppModel::tick()
+{
+    setNow(Clock::current().now());
+    if (unlockedUntil() && *unlockedUntil() <= now())
+        relockNow();
+}
+
+void AppModel::watchSleep()
+{
+    SystemEvents &events = SystemEvents::current();
+    for (auto signal : {&SystemEvents::willSleep, &SystemEvents::screenLocked})
+        observers.append(connect(&events, signal, this, &AppModel::relockNow, Qt::QueuedConnection));
+}
+
+void AppModel::relockNow()
+{
+    relock.cancel();
+    setUnlockedUntil(std::nullopt);
+    setPrivateProblem(std::nullopt);
+}
+
+void AppModel::scanAccounts()
+{
+    if (demo()) {
+        setAccounts(demoSet->accounts());
+        return;
+    }
+    setAccounts(AccountScan::read(eventStore.get()));
+    userDefaults->set(QStringLiteral("accounts.scan"), accounts().summary());
+}
+
+std::unique_ptr<Connector> AppModel::connector(Source source) const
+{
+    return makeConnectorFor(source, eventStore.get());
+}
+
+Access AppModel::accessNow(Source source) const
+{
+    return connector(source)->access();
+}
