@@ -251,13 +251,20 @@ QList<Match> links(const QString &text)
         const bool www = host.startsWith(QLatin1StringView("www."), Qt::CaseInsensitive);
         if (labels >= 2 && ((www && labels >= 3 && isAlphabetic(topLevel)) || isKnownTopLevelDomain(topLevel))) {
             int end = hostEnd;
-            if (hostEnd == word && word < n && QStringView(u"/:?#").contains(text.at(word)))
-                end = trimmedEnd(text, i, urlRunEnd(text, word));
+            int examined = word;
+            const bool port = word + 1 < n && text.at(word) == u':' && isDigit(text.at(word + 1).unicode());
+            if (hostEnd == word && (port || (word < n && QStringView(u"/?#").contains(text.at(word))))) {
+                examined = urlRunEnd(text, word);
+                end = trimmedEnd(text, i, examined);
+            }
             if (auto url = encodedUrl(QStringLiteral("http://") + text.mid(i, end - i))) {
                 found << linkMatch(i, end, std::move(*url));
                 i = std::max(end, word);
                 continue;
             }
+            // What follows a host that is no address is not read again for hosts of its own.
+            i = examined;
+            continue;
         }
         i = word;
     }
@@ -345,7 +352,7 @@ constexpr Named monthNames[] = {
 
 // Minutes of the day that the parts of the day stand for.
 constexpr Named partsOfDay[] = {
-    {u"morning", 9 * 60}, {u"afternoon", 15 * 60}, {u"evening", 18 * 60},
+    {u"morning", 9 * 60}, {u"afternoon", 15 * 60}, {u"evening", 18 * 60}, {u"night", 20 * 60},
 };
 constexpr Named japanesePartsOfDay[] = {
     {u"夕方", 18 * 60}, {u"朝", 9 * 60}, {u"昼", 12 * 60}, {u"夜", 20 * 60},
@@ -516,7 +523,11 @@ private:
 
     std::optional<Date> dateAt(QDate day, int minutes) const
     {
-        const QDateTime local(day, QTime(minutes / 60, minutes % 60), zone);
+        QDateTime local(day, QTime(minutes / 60, minutes % 60), zone);
+        // A time the clocks skip when they go forward is read as that long after the day began,
+        // which lands as far past the change as it was written past it.
+        if (!local.isValid())
+            local = day.startOfDay(zone).addSecs(minutes * 60);
         if (!local.isValid())
             return std::nullopt;
         return Date::fromDateTime(local);
@@ -647,6 +658,20 @@ private:
         return DayPart{end, monday.addDays(weekday - 1 + 7 * week)};
     }
 
+    // The weekday Japanese writes after a date, "(木)" or "（木曜日）", belongs to the date.
+    int weekdayNoteEnd(int end) const
+    {
+        if (!sign(end, u'(') && !sign(end, u'（'))
+            return end;
+        int k = end + 1;
+        if (at(k).kind != Kind::cjk || !QStringView(u"月火水木金土日").contains(s.at(at(k).start)))
+            return end;
+        ++k;
+        if (sign(k, u'曜'))
+            k = sign(k + 1, u'日') ? k + 2 : k + 1;
+        return sign(k, u')') || sign(k, u'）') ? k + 1 : end;
+    }
+
     // A day number with its ordinal ending: "14", "14th".
     std::optional<std::pair<int, int>> dayNumber(int t) const
     {
@@ -695,7 +720,7 @@ private:
         if (const int month = number(k, 1, 2); month >= 0 && sign(k + 1, u'月')) {
             const int day = number(k + 2, 1, 2);
             if (day >= 0 && sign(k + 3, u'日'))
-                return dated(k + 4, year, month, day);
+                return dated(weekdayNoteEnd(k + 4), year, month, day);
             return std::nullopt;
         }
         if (year >= 0)

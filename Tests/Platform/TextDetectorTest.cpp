@@ -147,6 +147,9 @@ TEST(TextDetector, ReadsEnglishTimes)
         {"this evening", {"0,12 2025-03-12 18:00 timed"}},
         {"tomorrow morning", {"0,16 2025-03-13 09:00 timed"}},
         {"Thursday afternoon", {"0,18 2025-03-13 15:00 timed"}},
+        {"Friday night", {"0,12 2025-03-14 20:00 timed"}},
+        // The clocks skip 02:00-03:00 that night: the time lands the hour later, in the one span.
+        {"March 30 2:30am", {"0,15 2025-03-30 03:30 timed"}},
     });
 }
 
@@ -214,6 +217,9 @@ TEST(TextDetector, ReadsJapaneseDaysAndTimes)
         {"金曜夕方", {"0,4 2025-03-14 18:00 timed"}},
         {"明日 昼", {"0,4 2025-03-13 12:00 timed"}},
         {"今夜9時", {"0,4 2025-03-12 21:00 timed"}},
+        {"3月20日(木) 14時", {"0,12 2025-03-20 14:00 timed"}},
+        {"3月20日（木曜日）", {"0,10 2025-03-20 12:00 day"}},
+        {"3月20日(メモ)", {"0,5 2025-03-20 12:00 day"}},
         {"会議は15時", {"3,3 2025-03-12 15:00 timed"}},
         // Spans of time, not points in it.
         {"2時間", {}},
