@@ -1,10 +1,30 @@
 #include "ShareServices.h"
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 namespace {
 
 std::atomic<ShareServices *> installed{nullptr};
+
+std::mutex providedLock;
+
+QHash<QString, SystemShareServices::Service> &provided()
+{
+    static QHash<QString, SystemShareServices::Service> services;
+    return services;
+}
+
+// A copy, so that a service runs without the lock held (it may provide another).
+std::optional<SystemShareServices::Service> service(const QString &name)
+{
+    std::lock_guard guard(providedLock);
+    const auto found = provided().constFind(name);
+    if (found == provided().constEnd())
+        return std::nullopt;
+    return *found;
+}
 
 } // namespace
 
@@ -22,19 +42,27 @@ void ShareServices::install(ShareServices *services)
     installed.store(services);
 }
 
-bool SystemShareServices::has(const QString &) const
+void SystemShareServices::provide(const QString &name, Service service)
 {
-    return false;
+    std::lock_guard guard(providedLock);
+    provided().insert(name, std::move(service));
 }
 
-bool SystemShareServices::canPerform(const QString &, const QVariantList &) const
+bool SystemShareServices::has(const QString &name) const
 {
-    return false;
+    return service(name).has_value();
 }
 
-bool SystemShareServices::perform(const QString &, const QVariantList &)
+bool SystemShareServices::canPerform(const QString &name, const QVariantList &items) const
 {
-    return false;
+    const std::optional<Service> found = service(name);
+    return found && found->accepts(items);
+}
+
+bool SystemShareServices::perform(const QString &name, const QVariantList &items)
+{
+    const std::optional<Service> found = service(name);
+    return found && found->accepts(items) && found->perform(items);
 }
 
 void RecordingShareServices::add(const QString &service, Accepts accepts)

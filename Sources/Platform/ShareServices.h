@@ -7,9 +7,11 @@
 
 #include <functional>
 
-// The system's named sharing services (another app's share extension that takes a text or a
-// link). An item is a QString or a QUrl. This machine has no such services: the system form
-// answers that none exists, and callers report that the app did not take it.
+// The system's named sharing services (another app's share extension or Services menu entry
+// that takes a text, a link or a named board's text). An item is a QString, a QUrl or a
+// NamedBoard. The system form has the services this machine's stand-ins of the other apps
+// provide; for any other name it answers that none exists, and callers report that the app did
+// not take it.
 class ShareServices {
 public:
     virtual ~ShareServices() = default;
@@ -28,6 +30,17 @@ public:
 
 class SystemShareServices final : public ShareServices {
 public:
+    struct Service {
+        // Whether the service can take these items.
+        std::function<bool(const QVariantList &items)> accepts;
+        // Takes them; false when that failed.
+        std::function<bool(const QVariantList &items)> perform;
+    };
+
+    // Adds a service of that name to the system's for the life of the process, in place of
+    // one of the same name.
+    static void provide(const QString &name, Service service);
+
     bool has(const QString &service) const override;
     bool canPerform(const QString &service, const QVariantList &items) const override;
     bool perform(const QString &service, const QVariantList &items) override;

@@ -14,6 +14,32 @@ TEST(ShareServicesTest, ThisSystemHasNoSharingServices)
     EXPECT_FALSE(ShareServices::current().has("anything"));
 }
 
+TEST(ShareServicesTest, ProvidedServicesJoinTheSystems)
+{
+    QVariantList kept;
+    bool keeps = true;
+    SystemShareServices::provide("test.notebook", {[](const QVariantList &items) { return items.size() == 1 && items[0].metaType() == QMetaType::fromType<QString>(); },
+                                                   [&](const QVariantList &items) {
+                                                       if (keeps)
+                                                           kept += items;
+                                                       return keeps;
+                                                   }});
+    ShareServices &system = ShareServices::current();
+    EXPECT_TRUE(system.has("test.notebook"));
+    EXPECT_TRUE(system.canPerform("test.notebook", {QString("page")}));
+    // What the service does not accept never reaches it.
+    EXPECT_FALSE(system.perform("test.notebook", {QUrl("https://example.com")}));
+    EXPECT_TRUE(system.perform("test.notebook", {QString("page")}));
+    keeps = false;
+    EXPECT_FALSE(system.perform("test.notebook", {QString("lost")}));
+    EXPECT_EQ(kept, QVariantList{QString("page")});
+    EXPECT_FALSE(system.has("test.other"));
+
+    // A later service of the same name takes its place.
+    SystemShareServices::provide("test.notebook", {[](const QVariantList &) { return false; }, [](const QVariantList &) { return true; }});
+    EXPECT_FALSE(system.canPerform("test.notebook", {QString("page")}));
+}
+
 TEST(ShareServicesTest, RecordingDoubleTakesOnlyWhatItsServicesAccept)
 {
     RecordingShareServices services;

@@ -19,8 +19,7 @@ bool share(const QString &text)
     const QString name = QString(service);
     if (!services.has(name) || !services.canPerform(name, {text}))
         return false;
-    services.perform(name, {text});
-    return true;
+    return services.perform(name, {text});
 }
 
 } // namespace JournalShare

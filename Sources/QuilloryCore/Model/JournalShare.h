@@ -12,7 +12,7 @@ inline constexpr QLatin1String appex{
 
 // Whether Journal's service exists and can take the text. Shares nothing.
 bool takes(const QString &text);
-// Hands the text over; false when Journal is missing or refuses it.
+// Hands the text over; false when Journal is missing, refuses it or fails to take it.
 bool share(const QString &text);
 
 } // namespace JournalShare
