@@ -15,6 +15,9 @@ struct Date {
     static constexpr double since1970Offset = 978307200.0;
 
     static constexpr Date fromSince1970(double since1970) { return Date{since1970 - since1970Offset}; }
+    // Stand-ins for "no time" where one must be compared or written: 0001-01-01 and 4001-01-01 UTC.
+    static constexpr Date distantPast() { return Date{-63113904000.0}; }
+    static constexpr Date distantFuture() { return Date{63113904000.0}; }
     constexpr double since1970() const { return seconds + since1970Offset; }
 
     // Millisecond precision, as QDateTime keeps it.

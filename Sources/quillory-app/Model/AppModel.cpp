@@ -92,6 +92,12 @@ void AppModel::reloadPrivate()
         const QSet<QString> handles = index().privateHandles();
         setPrivateHandles(handles);
         setPrivateKeys(Handles::keys(QStringList(handles.cbegin(), handles.cend())));
+        QSet<QString> people;
+        for (const QString &id : privateIDs()) {
+            if (id.startsWith(QLatin1String("contacts:")))
+                people.insert(id);
+        }
+        keepPeople(people);
     } catch (const IndexError &error) {
         // Showing what may be private is worse than showing stale marks: keep the marks held.
         qCCritical(IndexOpener::log()).noquote() << "private marks unreadable:" << error.description();

@@ -11,6 +11,7 @@
 #include "Index/IndexOpener.h"
 #include "Index/Project.h"
 #include "MainTask.h"
+#include "Model/Alert.h"
 #include "Model/DemoData.h"
 #include "Model/HomeCardID.h"
 #include "Model/History.h"
@@ -32,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimeZone>
 
 #include <qcoro/qcorotask.h>
 
@@ -145,6 +147,66 @@ public:
     void offerShortcut(Source source);
     // Where access to a source is given; none for Freeform, which has its helper instead.
     static std::optional<PrivacyPane> privacyPane(Source source);
+
+    // ---- Display zone ----
+    // The zone named by zoneID when it names one, else the machine's own.
+    QTimeZone zone() const;
+    bool zoneIsOverridden() const;
+    // Chooses the display zone (none, or the machine's own, follows the machine).
+    void setZone(const std::optional<QString> &identifier);
+
+    // ---- Day queries ----
+    // Every list the model hands out passes through it: private items and private people's
+    // items are left out.
+    QList<Item> visible(const QList<Item> &items) const;
+    // The start of today, plus offset days, in the display zone.
+    Date day(int offset) const;
+    QList<Item> events(Date day) const;
+    // The open reminders of a day; today's list also holds those already overdue.
+    QList<Item> reminders(Date day) const;
+    bool isOverdue(const Item &item) const;
+    // The next timed event within a week, and the one going on now.
+    std::optional<Item> nextUp() const;
+    std::optional<Item> happeningNow() const;
+    int todayCount() const;
+    // The newest items of the connected sources among `sources`, at most `limit`.
+    QList<Item> recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const;
+
+    // ---- Alerts ----
+    QList<Alert> alerts() const;
+    // Clears the alerts for good, while their ids hold.
+    void clear(const QList<Alert> &cleared);
+
+    // ---- Private marks and unlock ----
+    struct UnmarkChoice {
+        QString label;
+        QSet<QString> to;
+        bool operator==(const UnmarkChoice &) const = default;
+    };
+    struct KeepTooChoice {
+        QString label;
+        QSet<QString> ids;
+        bool operator==(const KeepTooChoice &) const = default;
+    };
+    bool isPrivate(const Item &item) const;
+    // Marks or unmarks; `handingTo` is the set of cards the user agreed keep a person's marks.
+    void setPrivate(const Item &item, bool on, const std::optional<QSet<QString>> &handingTo = std::nullopt);
+    // Each private person with the number of other items that carry their handles.
+    QList<QPair<Item, int>> privatePeople() const;
+    // Stands in for a private person's card that is gone.
+    static Item missingPerson(const QString &id, const QStringList &kept, const QList<Item> &now, bool contactsOn);
+    UnmarkChoice unmarkChoice(const Item &person) const;
+    std::optional<KeepTooChoice> keepTooChoice(const Item &card) const;
+    void keepPrivateToo(const QSet<QString> &ids);
+    // The private items that are no person, newest first.
+    QList<Item> privateItems() const;
+    // Keeps phone sync's copy of who is private up to date.
+    void keepPeople(const QSet<QString> &people);
+    // Shows private items for a while, once the owner is verified.
+    QCoro::Task<> unlock();
+    void scheduleRelock();
+    // Asks the user to prove they own this account.
+    QCoro::Task<bool> verify(QString reason);
 
     // ---- Navigation ----
     // The current place: the page (home when none) and the search as typed when it holds
@@ -300,6 +362,9 @@ private:
     std::unique_ptr<Connector> connector(Source source) const;
     // What a fresh connector answers, without asking the user.
     Access accessNow(Source source) const;
+    // The day of `day` in the display zone, as the machine's own zone holds it: where
+    // all-day events and date-only due dates of that day lie.
+    std::pair<Date, Date> floatingRange(Date day) const;
     // Records a place in the history, announcing the change.
     void visit(const Place &place);
     void step(bool back);

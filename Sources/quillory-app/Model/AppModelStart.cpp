@@ -13,6 +13,7 @@
 #include "Model/BrindleLink.h"
 #include "Model/Keys.h"
 #include "Model/QuickHide.h"
+#include "Model/When.h"
 #include "SecureRandom.h"
 #include "Workspace.h"
 
@@ -133,6 +134,7 @@ void AppModel::start(Environment &environment)
         setRecentZones(userDefaults->textList(QStringLiteral("zone.recent")).value_or(QStringList()));
         setZoneID(launchOptions.zone ? launchOptions.zone : userDefaults->text(QStringLiteral("zone")));
     }
+    When::setZone(zone());
 
     if (demo()) {
         setHideEmptyApps(!launchOptions.showEmpty);

@@ -1,0 +1,241 @@
+// Private marks, the lists behind them, and the timed unlock that shows private items.
+#include "Model/AppModel.h"
+
+#include "Clock.h"
+#include "CloudSync/CloudHold.h"
+#include "Defaults.h"
+#include "ListFormat.h"
+#include "Model/Handles.h"
+#include "Model/Naming.h"
+#include "UserAuth.h"
+
+#include <QCollator>
+#include <QDir>
+
+#include <algorithm>
+
+namespace {
+
+const QString peoplePrefix = QStringLiteral("contacts:");
+const QString notUnmarked = QStringLiteral("Nothing was unmarked. Check the row and try again.");
+const QString notMarked = QStringLiteral("Nothing was marked. Check the row and try again.");
+const QString peopleStale =
+    QStringLiteral("Quillory couldn't update its list of who you marked private, so if it ever rebuilds its index some of "
+                   "them might not stay private. It tries again when your private marks or Contacts change.");
+
+// How long an unlock lasts when the user chose nothing, and at the most.
+constexpr qint64 defaultRelockMinutes = 2;
+constexpr qint64 longestRelockMinutes = 1440;
+constexpr double demoUnlock = 120;
+// The most people an offer names before it counts the rest.
+constexpr qsizetype namedPeople = 3;
+
+QStringList sorted(QStringList texts)
+{
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+QStringList titles(const QList<Item> &items)
+{
+    QStringList names;
+    for (const Item &item : items)
+        names.append(item.title);
+    return sorted(names);
+}
+
+QSet<QString> ids(const QList<Item> &items)
+{
+    QSet<QString> result;
+    for (const Item &item : items)
+        result.insert(item.id);
+    return result;
+}
+
+} // namespace
+
+bool AppModel::isPrivate(const Item &item) const
+{
+    if (privateIDs().contains(item.id))
+        return true;
+    if (privateKeys().isEmpty())
+        return false;
+    return std::any_of(item.handles.cbegin(), item.handles.cend(),
+                       [&](const QString &handle) { return privateKeys().contains(Handles::key(handle)); });
+}
+
+void AppModel::setPrivate(const Item &item, bool on, const std::optional<QSet<QString>> &handingTo)
+{
+    if (on) {
+        index().setPrivate(item.id, true);
+        reloadPrivate();
+        // The index drops a failed write: only a mark that reads back counts.
+        setPrivateProblem(privateIDs().contains(item.id) ? std::nullopt : std::optional<QString>(notMarked));
+    } else {
+        if (index().unmark(item.id, handingTo))
+            setPrivateProblem(std::nullopt);
+        else
+            setPrivateProblem(notUnmarked);
+        reloadPrivate();
+    }
+    refreshCounts();
+    setRevision(revision() + 1);
+}
+
+QList<QPair<Item, int>> AppModel::privatePeople() const
+{
+    const QHash<QString, QStringList> people = index().privatePeople();
+    QStringList order = sorted(people.keys());
+    QList<QPair<Item, int>> result;
+    for (const QString &id : order) {
+        const Item person = index().item(id).value_or(
+            missingPerson(id, people.value(id), index().cardsTakingOver(id), enabled().contains(Source::contacts)));
+        const int count = person.handles.isEmpty() ? 0 : int(index().itemsFor(person.handles, Source::contacts).size());
+        result.append({person, count});
+    }
+    return result;
+}
+
+Item AppModel::missingPerson(const QString &id, const QStringList &kept, const QList<Item> &now, bool contactsOn)
+{
+    const QString keptText = kept.isEmpty() ? QStringLiteral("no phone or email kept") : sorted(kept).join(QStringLiteral(", "));
+    Item person;
+    person.id = id;
+    person.source = Source::contacts;
+    person.handles = kept;
+    if (!now.isEmpty())
+        person.title = QStringLiteral("Now in Contacts as ") + ListFormat::conjunction(titles(now));
+    else if (contactsOn)
+        person.title = QStringLiteral("Not in Contacts now: ") + keptText;
+    else
+        person.title = QStringLiteral("Contacts is off: ") + keptText;
+    return person;
+}
+
+AppModel::UnmarkChoice AppModel::unmarkChoice(const Item &person) const
+{
+    const QList<Item> cards = index().cardsTakingOver(person.id);
+    if (cards.isEmpty())
+        return {QStringLiteral("Stop keeping private"), {}};
+    return {QStringLiteral("Keep ") + ListFormat::conjunction(titles(cards)) + QStringLiteral(" private instead"), ids(cards)};
+}
+
+std::optional<AppModel::KeepTooChoice> AppModel::keepTooChoice(const Item &card) const
+{
+    const QList<Item> cards = index().cardsSharing(card.id);
+    if (cards.isEmpty())
+        return std::nullopt;
+    QStringList names;
+    for (const Item &other : cards)
+        names.append(!other.title.isEmpty() ? other.title : Naming::pretty(other.handles.value(0)));
+    names = sorted(names);
+    if (names.size() > namedPeople) {
+        const qsizetype others = names.size() - namedPeople;
+        names = names.mid(0, namedPeople);
+        names.append(QString::number(others) + QStringLiteral(" more"));
+    }
+    return KeepTooChoice{QStringLiteral("Keep ") + ListFormat::conjunction(names) + QStringLiteral(" private too"), ids(cards)};
+}
+
+void AppModel::keepPrivateToo(const QSet<QString> &ids)
+{
+    QStringList marking;
+    for (const QString &id : ids) {
+        if (id.startsWith(peoplePrefix) && index().item(id))
+            marking.append(id);
+    }
+    for (const QString &id : std::as_const(marking))
+        index().setPrivate(id, true);
+    reloadPrivate();
+    // Only marks that read back count as made.
+    const bool anyHeld = std::any_of(marking.cbegin(), marking.cend(), [&](const QString &id) { return privateIDs().contains(id); });
+    setPrivateProblem(anyHeld ? std::nullopt : std::optional<QString>(notMarked));
+    refreshCounts();
+    setRevision(revision() + 1);
+}
+
+QList<Item> AppModel::privateItems() const
+{
+    QList<Item> items;
+    for (const QString &id : privateIDs()) {
+        if (id.startsWith(peoplePrefix))
+            continue;
+        if (const std::optional<Item> item = index().item(id))
+            items.append(*item);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        return a.when().value_or(Date::distantPast()) > b.when().value_or(Date::distantPast());
+    });
+    return items;
+}
+
+void AppModel::keepPeople(const QSet<QString> &people)
+{
+    if (demo() || standIn || !cloudFolder)
+        return;
+    QStringList list(people.cbegin(), people.cend());
+    if (cloudHold()) {
+        for (const QString &id : cloudHold()->peopleToMark()) {
+            if (!list.contains(id))
+                list.append(id);
+        }
+    }
+    list = sorted(list);
+    if (keptPeople == list)
+        return;
+    const CloudHold::PeopleSave outcome = CloudHold::savePeople(list, QDir(*cloudFolder).filePath(QStringLiteral("cloud")));
+    keptPeople = outcome == CloudHold::PeopleSave::saved ? std::optional<QStringList>(list) : std::nullopt;
+    if (outcome == CloudHold::PeopleSave::stale)
+        setProblem(peopleStale);
+    else if (problem() == peopleStale)
+        setProblem(std::nullopt);
+}
+
+QCoro::Task<> AppModel::unlock()
+{
+    if (unlockedUntil() && *unlockedUntil() > Clock::current().now())
+        co_return;
+    if (demo()) {
+        setUnlockedUntil(Clock::current().now().adding(demoUnlock));
+        scheduleRelock();
+        co_return;
+    }
+    const QPointer<AppModel> self(this);
+    QCoro::Task<bool> asking = verify(QStringLiteral("show private items"));
+    const bool verified = co_await asking;
+    if (!self || !verified)
+        co_return;
+    // Another kind of value, or none, reads as the default; a huge one is capped, so the end
+    // stays a time.
+    qint64 minutes = userDefaults->integer(QStringLiteral("private.relockMinutes")).value_or(0);
+    if (minutes < 1)
+        minutes = defaultRelockMinutes;
+    minutes = std::min(minutes, longestRelockMinutes);
+    setUnlockedUntil(Clock::current().now().adding(double(minutes) * 60));
+    scheduleRelock();
+}
+
+void AppModel::scheduleRelock()
+{
+    relock.cancel();
+    const Date end = unlockedUntil().value_or(Clock::current().now());
+    const double wait = std::max(end.since(Clock::current().now()), 1.0);
+    relock = tasks().start([this, wait]() -> MainTask {
+        if (!co_await Tasks::sleep(wait))
+            co_return;
+        relockNow();
+    });
+}
+
+QCoro::Task<bool> AppModel::verify(QString reason)
+{
+    if (demo()) {
+        ++demoVerifyAsked;
+        co_return demoVerifyPasses;
+    }
+    UserAuth &auth = UserAuth::current();
+    if (!auth.canEvaluate())
+        co_return false;
+    QCoro::Task<bool> asking = auth.evaluate(std::move(reason));
+    co_return co_await asking;
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "Clock.h"
+#include "Defaults.h"
+#include "Fixtures/ItemFactory.h"
+#include "Fixtures/QtPrinters.h"
+#include "Index/IndexOpener.h"
+#include "Keychain.h"
+#include "Model/AppModel.h"
+#include "SystemEvents.h"
+#include "TestMain.h"
+#include "UserAuth.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+
+namespace ModelFixture {
+
+// Points the machine's own time zone somewhere else for one scope.
+class ScopedMachineZone {
+public:
+    explicit ScopedMachineZone(const char *zone)
+    {
+        if (const char *was = std::getenv("TZ"))
+            previous = QByteArray(was);
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedMachineZone()
+    {
+        if (previous)
+            setenv("TZ", previous->constData(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ScopedMachineZone(const ScopedMachineZone &) = delete;
+    ScopedMachineZone &operator=(const ScopedMachineZone &) = delete;
+
+private:
+    std::optional<QByteArray> previous;
+};
+
+// A point in time given as a wall-clock time in a zone.
+inline Date at(const char *zone, int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return Date::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone(zone)));
+}
+
+// A model outside demo mode over a plain index the test fills first, on a virtual clock,
+// with scripted owner checks and no outside events.
+class Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = TestMain::scratch() + QStringLiteral("/model-") + QString::fromLatin1(info->test_suite_name()) +
+                 QLatin1Char('-') + QString::fromLatin1(info->name());
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        defaults = std::make_unique<Defaults>(folder + QStringLiteral("/defaults.plist"));
+    }
+
+    QString indexPath() const { return folder + QStringLiteral("/index.db"); }
+
+    // Writes the items of each source into the index and connects those sources.
+    void seed(const QList<Item> &items, const QSet<Source> &connected = {})
+    {
+        Index index(indexPath(), std::nullopt);
+        QHash<Source, QList<Item>> bySource;
+        for (const Item &item : items)
+            bySource[item.source].append(item);
+        for (auto it = bySource.cbegin(); it != bySource.cend(); ++it)
+            index.replace(it.key(), it.value());
+        for (Source source : connected)
+            index.setEnabled(source, true);
+        for (auto it = bySource.cbegin(); it != bySource.cend(); ++it)
+            index.setEnabled(it.key(), true);
+    }
+
+    std::unique_ptr<AppModel> make(const QStringList &arguments = {})
+    {
+        AppModel::Environment environment;
+        environment.defaults = defaults.get();
+        environment.support = folder + QStringLiteral("/support");
+        environment.openIndex = [path = indexPath()](const QString &, bool) {
+            return IndexOpener::Opened{std::make_unique<Index>(path, std::nullopt), std::nullopt};
+        };
+        environment.makeStore = [path = folder + QStringLiteral("/events.sqlite")] { return std::make_unique<LinuxEventStore>(path); };
+        return std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments), environment);
+    }
+
+    static void spin()
+    {
+        for (int i = 0; i < 8; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    void pass(double seconds)
+    {
+        constexpr double step = 0.125;
+        for (double gone = 0; gone < seconds; gone += step) {
+            clock.advance(std::min(step, seconds - gone));
+            spin();
+        }
+    }
+
+    // Runs a model operation to its end (at most 10 s).
+    template <class T>
+    static T run(QCoro::Task<T> task)
+    {
+        std::optional<T> value;
+        auto waiting = [](QCoro::Task<T> task, std::optional<T> &value) -> QCoro::Task<> { value = co_await std::move(task); }(std::move(task), value);
+        const QDeadlineTimer deadline(10000);
+        while (!value && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        EXPECT_TRUE(value.has_value()) << "the task did not end";
+        return value.value_or(T());
+    }
+    static void run(QCoro::Task<> task)
+    {
+        bool done = false;
+        auto waiting = [](QCoro::Task<> task, bool &done) -> QCoro::Task<> {
+            co_await std::move(task);
+            done = true;
+        }(std::move(task), done);
+        const QDeadlineTimer deadline(10000);
+        while (!done && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        EXPECT_TRUE(done) << "the task did not end";
+    }
+
+    VirtualClock clock{Date{800000000}};
+    ScopedClock scopedClock{clock};
+    MemoryKeychain keychain;
+    ScopedKeychain scopedKeychain{keychain};
+    SystemEvents events;
+    ScopedSystemEvents scopedEvents{events};
+    ScriptedUserAuth auth;
+    ScopedUserAuth scopedAuth{auth};
+    QString folder;
+    std::unique_ptr<Defaults> defaults;
+};
+
+inline Item event(const QString &key, Date start, double hours = 1, bool allDay = false)
+{
+    Item item = ItemFactory::item(Source::calendar, key, key);
+    item.start = start;
+    item.end = start.adding(hours * 3600);
+    item.allDay = allDay;
+    return item;
+}
+
+inline Item reminder(const QString &key, Date due, bool dateOnly = false, bool done = false)
+{
+    Item item = ItemFactory::item(Source::reminders, key, key);
+    item.due = due;
+    item.dueIsDateOnly = dateOnly;
+    item.done = done;
+    return item;
+}
+
+} // namespace ModelFixture
