@@ -7,17 +7,20 @@
 #include "Connectors/Connector.h"
 #include "Connectors/LinkedAccounts.h"
 #include "Date.h"
+#include "EventStore.h"
 #include "Index/Index.h"
 #include "Index/IndexOpener.h"
 #include "Index/Project.h"
 #include "MainTask.h"
 #include "Model/Alert.h"
 #include "Model/DemoData.h"
+#include "Model/Dest.h"
 #include "Model/HomeCardID.h"
 #include "Model/History.h"
 #include "Model/LaunchOptions.h"
 #include "Model/Observed.h"
 #include "Model/Pane.h"
+#include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
 #include "Model/SideLayout.h"
 #include "Model/Source.h"
@@ -207,6 +210,24 @@ public:
     void scheduleRelock();
     // Asks the user to prove they own this account.
     QCoro::Task<bool> verify(QString reason);
+
+    // ---- Quick add ----
+    // Where a typed line goes and when: none for a line of blanks alone. `preset` is the
+    // destination forced in the add line's menu. Reads nothing but the text, the clock fields,
+    // the display zone and "quickAdd.plain".
+    std::optional<QuickPlan> plan(const QString &text, std::optional<Dest> preset) const;
+    // Writes the plan into its app; the project only picks the Reminders list or Notes folder
+    // it mirrors to. Answers the new item's id, "" when the app gives none, or none when
+    // nothing was written (problem says why).
+    QCoro::Task<std::optional<QString>> addItem(QuickPlan plan, std::optional<Project> project);
+    // The one-line wording of where and when ("Reminders ▸ Garden · Friday").
+    QString describe(const QuickPlan &plan, const std::optional<QString> &place) const;
+    // The reminders list of that title in that account, made and saved when missing; throws
+    // the store's StoreError when saving fails.
+    EventStore::Calendar reminderList(const QString &name, const EventStore::Source &account);
+    bool isMirrored(const Project &project) const;
+    // The project's name when it mirrors to the destination's app (Reminders, Notes).
+    std::optional<QString> mirrorPlace(Dest dest, const std::optional<Project> &project) const;
 
     // ---- Navigation ----
     // The current place: the page (home when none) and the search as typed when it holds
