@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Defaults.h"
+#include "EventStore.h"
 #include "Fixtures/ItemFactory.h"
 #include "Fixtures/QtPrinters.h"
 #include "Index/IndexOpener.h"
