@@ -20,10 +20,12 @@
 #include "Model/LaunchOptions.h"
 #include "Model/Observed.h"
 #include "Model/Pane.h"
+#include "Model/ProjectPrompt.h"
 #include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
 #include "Model/SideLayout.h"
 #include "Model/Source.h"
+#include "Model/UndoTarget.h"
 #include "Plans/Plan.h"
 #include "SystemSettings.h"
 #include "UndoManager.h"
@@ -46,6 +48,8 @@
 
 class Defaults;
 class EventStore;
+class DropProvider;
+class QUrl;
 class Keys;
 
 // The one observable record of the running application: every page, the tray panel, the
@@ -229,6 +233,81 @@ public:
     // The project's name when it mirrors to the destination's app (Reminders, Notes).
     std::optional<QString> mirrorPlace(Dest dest, const std::optional<Project> &project) const;
 
+    // ---- Projects ----
+    // Every edit of a project's existence, name or members is one named step of the window's
+    // undo manager; marking a project private and quick adds are not.
+
+    // What a deleted project needs to come back.
+    struct KeptProject {
+        Project project;
+        QList<Member> members;
+        QSet<QString> skips;
+        // Its id was marked private.
+        bool hidden = false;
+        // Its mirror setting; none when it was not mirrored.
+        std::optional<QString> mirror;
+        bool operator==(const KeptProject &) const = default;
+    };
+    // The sources whose items may be suggested for a project, in the order they are offered.
+    static const QList<Source> &suggestFrom();
+    std::optional<Project> project(const QString &id) const;
+    // The projects, private ones only while the unlock lasts. Read again on a change of
+    // revision, projects, privateIDs or unlockedUntil.
+    QList<Project> sidebarProjects() const;
+    // The members as items, in the order they were added; private ones are left out even
+    // while the unlock lasts.
+    QList<Item> projectItems(const QString &id) const;
+    Project createProject(const QString &name, const QStringList &adding);
+    void renameProject(const Project &project, const QString &name);
+    // With its members, skips, private mark and mirror setting.
+    void deleteProject(const Project &project);
+    // Item ids, "link:" and "file:" ids, and ids that only another project holds; the rest are
+    // left out. Answers how many members were added.
+    int addToProject(const QStringList &ids, const QString &project, const QString &by);
+    int addToProject(const QList<Item> &items, const QString &project, const QString &by);
+    void removeFromProject(const QStringList &ids, const QString &project);
+    // Puts an item a quick add just wrote into the project, also before it is imported.
+    void addNew(const QString &id, Source source, const QString &title, const QString &project);
+    // At most 30 items that seem to belong, none of them private.
+    QList<Item> suggestions(const Project &project) const;
+    void skipSuggestion(const QString &id, const QString &project);
+    void setProjectPrivate(const Project &project, bool on);
+    // The name typed into the sheet of projectPrompt: makes or renames the project and closes
+    // the sheet. A name of blanks alone changes nothing and leaves the sheet open.
+    void answerProjectPrompt(const QString &typed);
+
+    // ---- Undo of project edits ----
+    using UndoAction = std::function<void(AppModel &)>;
+    // Registers one step against the target, or the model when none. The action runs only
+    // while the model lives.
+    void undoable(const QString &name, UndoTarget *target, UndoAction action);
+    // Runs the body so that every step it registers makes one undo step.
+    void asOneStep(const std::function<void()> &body);
+    // The target of steps about these members: their project's, none when they are of several.
+    UndoTarget *target(const QList<Member> &members);
+    KeptProject keep(const Project &project) const;
+    // Brings a deleted project back; deleting it again is the reverse step.
+    void restoreProject(const KeptProject &kept);
+    // Those members whose item is a turned-down suggestion of their project.
+    QList<Member> skipped(const QList<Member> &members) const;
+    // Takes members out of the projects that still exist and turns `skips` down again.
+    void dropMembers(const QList<Member> &members, const QList<Member> &skips);
+    void putBack(const QList<Member> &members, const QList<Member> &skips);
+    // Deletes an agent's project with no step and forgets every step about it.
+    void dropAgentProject(const QString &id);
+    // One target per project id, made on first need and kept for the model's life.
+    QHash<QString, std::shared_ptr<UndoTarget>> projectTargets;
+
+    // ---- Drops onto projects ----
+    // Takes a drop when any of its things is an item of ours, an address or text, and adds
+    // them afterwards, in order, as one undo step. No for a drop it refuses.
+    bool takeDrop(const QList<std::shared_ptr<DropProvider>> &providers, const QString &project);
+    // An indexed item's id or an http(s) address; any other text adds nothing.
+    void addDropped(const QString &text, const QString &project);
+    // A file as the item a document reader indexed for it, else as a file; any other address
+    // as a link.
+    void addDropped(const QUrl &url, const QString &project);
+
     // ---- Navigation ----
     // The current place: the page (home when none) and the search as typed when it holds
     // more than blanks and tabs.
@@ -338,6 +417,7 @@ signals:
     QUILLORY_OBSERVED(Plans, plans, setPlans);
     QUILLORY_OBSERVED(std::optional<QString>, runningPlan, setRunningPlan);
     QUILLORY_OBSERVED(std::optional<Project>, deletingProject, setDeletingProject);
+    QUILLORY_OBSERVED_CUSTOM(std::optional<ProjectPrompt>, projectPrompt, setProjectPrompt);
     QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
     QUILLORY_OBSERVED(std::optional<QString>, mailBusy, setMailBusy);
     QUILLORY_OBSERVED(std::optional<QString>, demoOpen, setDemoOpen);
@@ -389,6 +469,21 @@ private:
     // Records a place in the history, announcing the change.
     void visit(const Place &place);
     void step(bool back);
+
+    // ---- Projects ----
+    // `projects`, `projectCounts` and `plans` from the index.
+    void reloadProjects();
+    void bumpRevision();
+    UndoTarget *projectTarget(const QString &id);
+    void unskip(const QString &id, const QString &project);
+    // An item standing for a member the index does not hold.
+    Item snapshot(const Member &member) const;
+    // The names by which a private person may show: their cards' titles and their handles,
+    // as kept and as shown.
+    QStringList privateNames() const;
+    // Members made from ids; an id that leads to nothing is left out.
+    QList<Member> members(const QStringList &ids, const QString &project, const QString &by) const;
+    int addMembers(const QList<Member> &members, const QString &project);
 
     static inline QPointer<AppModel> currentModel;
 

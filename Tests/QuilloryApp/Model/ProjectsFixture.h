@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ModelFixture.h"
+
+#include "UndoManager.h"
+
+namespace ProjectsFixture {
+
+// A source that is never read: launch leaves the seeded index as the test wrote it.
+class Unreadable final : public Connector {
+public:
+    explicit Unreadable(Source source) : Connector(source) {}
+    Access access() const override { return Access::denied; }
+    QCoro::Task<bool> requestAccess() const override { co_return false; }
+    QCoro::Task<QList<Item>> fetch() const override { co_return QList<Item>{}; }
+};
+
+// A model over a seeded index whose sources are never read, with an undo manager as the
+// window hands one over, each registration outside a group its own step.
+class Test : public ModelFixture::Test {
+protected:
+    std::unique_ptr<AppModel> open(const QList<Item> &items = {})
+    {
+        seed(items);
+        AppModel::Environment environment;
+        environment.defaults = defaults.get();
+        environment.support = folder + QStringLiteral("/support");
+        environment.openIndex = [path = indexPath()](const QString &, bool) {
+            return IndexOpener::Opened{std::make_unique<Index>(path, std::nullopt), std::nullopt};
+        };
+        environment.makeStore = [path = folder + QStringLiteral("/events.sqlite")] { return std::make_unique<LinuxEventStore>(path); };
+        environment.makeConnector = [](Source source, EventStore *) -> std::unique_ptr<Connector> {
+            return std::make_unique<Unreadable>(source);
+        };
+        auto model = std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory")}), environment);
+        spin();
+        undo.setGroupsByEvent(false);
+        model->undo = &undo;
+        return model;
+    }
+
+    // Serves the event loop until the condition holds, the clock standing still; no when it
+    // still fails after 10 s.
+    static bool until(const std::function<bool()> &condition)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        return true;
+    }
+
+    static QStringList itemsOf(const QList<Member> &members)
+    {
+        QStringList items;
+        for (const Member &member : members)
+            items.append(member.item);
+        return items;
+    }
+
+    QStringList memberItems(AppModel &model, const QString &project) const { return itemsOf(model.index().members(project)); }
+
+    UndoManager undo;
+};
+
+inline Item titled(Source source, const QString &key, const QString &title)
+{
+    return ItemFactory::item(source, key, title);
+}
+
+} // namespace ProjectsFixture
