@@ -259,6 +259,12 @@ NotesStore::Folder NotesStore::makeFolder(const QString &account, const QString 
     return made;
 }
 
+void NotesStore::renameFolder(const QString &id, const QString &name)
+{
+    requireFolder(id);
+    file->run(QStringLiteral("UPDATE folders SET name=? WHERE id=?"), {name, id});
+}
+
 NotesStore::Folder NotesStore::trash(const QString &account)
 {
     const QString sql = QStringLiteral("SELECT %1 FROM folders WHERE account=? AND trash=1 ORDER BY rowid LIMIT 1")

@@ -70,6 +70,8 @@ public:
     // The first folder of the account with exactly that name, at any depth.
     std::optional<Folder> folderNamed(const QString &account, const QString &name) const;
     Folder makeFolder(const QString &account, const QString &name, const std::optional<QString> &parent = std::nullopt);
+    // Gives the folder another name; its notes and subfolders stay in it.
+    void renameFolder(const QString &id, const QString &name);
     // The account's folder of recently deleted notes, made when missing.
     Folder trash(const QString &account);
     // The account's first folder that is not the trash, made when missing: where a note made

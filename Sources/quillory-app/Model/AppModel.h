@@ -30,6 +30,7 @@
 #include "SystemSettings.h"
 #include "UndoManager.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -308,6 +309,19 @@ public:
     // as a link.
     void addDropped(const QUrl &url, const QString &project);
 
+    // ---- Project mirrors ----
+    // Turning on makes the project's Notes folder and Reminders list (either will do) before
+    // the setting is written; turning off leaves both where they are. Failures go to problem.
+    QCoro::Task<> setMirror(Project project, bool on);
+    // Renames the mirror of a renamed project (it carries the new name) after every rename
+    // queued before it, so the folder and list follow the names in the order they changed.
+    void queueMirrorRename(const Project &project, const QString &old);
+    // Renames the Notes folder and the Reminders list (in a demo run, the members' containers);
+    // run through queueMirrorRename.
+    QCoro::Task<> renameMirror(Project project, QString old);
+    // Demo runs: the next rename to a name waits that many seconds first (scenario checks).
+    static inline QHash<QString, double> demoMirrorDelay;
+
     // ---- Navigation ----
     // The current place: the page (home when none) and the search as typed when it holds
     // more than blanks and tabs.
@@ -337,6 +351,8 @@ public:
     int undoStep = 0;
     // The running chain of project-mirror updates.
     TaskHandle mirrorQueue;
+    // Finishes when the task in mirrorQueue ends, however it ends.
+    QFuture<void> mirrorQueueEnd;
     bool stepping = false;
     // The debounced import waiting per source.
     QHash<Source, TaskHandle> pending;
