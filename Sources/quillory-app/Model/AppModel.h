@@ -180,6 +180,38 @@ public:
     // The newest items of the connected sources among `sources`, at most `limit`.
     QList<Item> recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const;
 
+    // ---- People, recent and linked items ----
+    // One person the user has been in touch with lately.
+    struct Person {
+        Item contact;
+        // Recent items and nearby events that carry one of the person's handles.
+        int count = 0;
+        // The latest of those; none when no item carries a handle as the card writes it.
+        std::optional<Date> last;
+        bool operator==(const Person &) const = default;
+    };
+    // The newest items of one source, or of the Stream's sources; never reminders.
+    QList<Item> stream(const std::optional<Source> &source) const;
+    int unreadCount(Source source) const;
+    QList<Item> touchedToday() const;
+    QList<Item> all(Source source) const;
+    // The contact cards that share the item's handles.
+    QList<Item> people(const Item &item) const;
+    // People by their latest item, latest first.
+    QList<Person> activePeople() const;
+    // Everything that belongs to a person: their handles, and their full name in the text.
+    QList<Item> linked(const Item &item) const;
+    // A few items related to the item: events, reminders and people it names.
+    QList<Item> links(const Item &item) const;
+
+    // ---- Home cards ----
+    // A card dragged onto another: after it when dragged down, before it when dragged up.
+    void moveHomeCard(HomeCardID card, HomeCardID onto);
+    void moveHomeCard(HomeCardID card, bool toTop);
+    void removeHomeCard(HomeCardID card);
+    void addHomeCard(HomeCardID card);
+    void resetHome();
+
     // ---- Alerts ----
     QList<Alert> alerts() const;
     // Clears the alerts for good, while their ids hold.
@@ -479,6 +511,12 @@ private:
     std::unique_ptr<Connector> connector(Source source) const;
     // What a fresh connector answers, without asking the user.
     Access accessNow(Source source) const;
+    void loadHome();
+    void saveHome();
+    // The words of a lower-cased text that say what it is about: runs of letters longer than
+    // three, less the stop words.
+    static QSet<QString> keywords(const QString &text);
+    static bool wholeWord(const QString &word, const QString &text);
     // The day of `day` in the display zone, as the machine's own zone holds it: where
     // all-day events and date-only due dates of that day lie.
     std::pair<Date, Date> floatingRange(Date day) const;

@@ -166,6 +166,7 @@ void AppModel::start(Environment &environment)
         environment.demoData->seedSidebar(*this);
     setSideProjects(SideLayout::decode(index().pref(QStringLiteral("side.projects"))));
     setSideApps(SideLayout::decode(index().pref(QStringLiteral("side.apps"))));
+    loadHome();
 
     if (!demo() && !launchOptions.view && enabled().isEmpty())
         setSelection(Pane{Pane::Kind::connections});

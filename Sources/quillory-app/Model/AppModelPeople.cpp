@@ -1,0 +1,204 @@
+// Lists across sources: the newest and unread items, today's, people and what links to them.
+#include "Model/AppModel.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// Windows of the people tally and of related items, in days from today.
+constexpr int peopleDaysBack = 14;
+constexpr int peopleDaysOn = 30;
+constexpr int linksDaysOn = 30;
+constexpr int remindersDaysOn = 60;
+constexpr qsizetype mostLinks = 6;
+// Words that say nothing about what an item is about.
+const QSet<QString> &stopWords()
+{
+    static const QSet<QString> words{
+        QStringLiteral("with"),  QStringLiteral("from"),  QStringLiteral("that"),  QStringLiteral("this"), QStringLiteral("have"),
+        QStringLiteral("will"),  QStringLiteral("your"),  QStringLiteral("about"), QStringLiteral("there"), QStringLiteral("their"),
+        QStringLiteral("what"),  QStringLiteral("when"),  QStringLiteral("into"),  QStringLiteral("back"), QStringLiteral("just"),
+        QStringLiteral("then"),  QStringLiteral("them"),  QStringLiteral("than"),  QStringLiteral("were"), QStringLiteral("been"),
+        QStringLiteral("after"), QStringLiteral("before"), QStringLiteral("call")};
+    return words;
+}
+
+// The runs of letters of a text; anything else separates them.
+QStringList letterRuns(const QString &text)
+{
+    QStringList runs;
+    QString run;
+    for (const uint code : text.toUcs4()) {
+        const char32_t c = code;
+        if (QChar::isLetter(c)) {
+            run.append(QString::fromUcs4(&c, 1));
+        } else if (!run.isEmpty()) {
+            runs.append(run);
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        runs.append(run);
+    return runs;
+}
+
+QStringList nameWords(const QString &name)
+{
+    return name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QList<Item> AppModel::stream(const std::optional<Source> &source) const
+{
+    QList<Item> items = recent(source ? QList<Source>{*source} : SourceInfo::stream(), std::nullopt, 400);
+    items.removeIf([](const Item &item) { return item.source == Source::reminders; });
+    return items;
+}
+
+int AppModel::unreadCount(Source source) const
+{
+    const QList<Item> items = recent({source}, std::nullopt, 400);
+    return int(std::count_if(items.cbegin(), items.cend(), [](const Item &item) { return item.unread; }));
+}
+
+QList<Item> AppModel::touchedToday() const
+{
+    const QList<Source> sources = SourceInfo::stream() + QList<Source>{Source::photos, Source::mail, Source::calls};
+    const Date today = day(0);
+    QList<Item> items = recent(sources, std::nullopt, 200);
+    items.removeIf([&](const Item &item) {
+        return item.source == Source::reminders || item.modified.value_or(Date::distantPast()) < today;
+    });
+    return items;
+}
+
+QList<Item> AppModel::all(Source source) const
+{
+    return visible(index().all(source));
+}
+
+QList<Item> AppModel::people(const Item &item) const
+{
+    if (!enabled().contains(Source::contacts) || item.handles.isEmpty())
+        return {};
+    return visible(index().itemsSharing(item.handles, Source::contacts));
+}
+
+QList<AppModel::Person> AppModel::activePeople() const
+{
+    if (!enabled().contains(Source::contacts))
+        return {};
+    QList<Item> items = recent({Source::messages, Source::mail, Source::calls}, std::nullopt, 500);
+    if (enabled().contains(Source::calendar))
+        items += visible(index().events(day(-peopleDaysBack), day(peopleDaysOn)));
+
+    // By handle text as the items carry it: a number written another way is another key.
+    struct Tally {
+        int count = 0;
+        Date latest = Date::distantPast();
+    };
+    QHash<QString, Tally> tally;
+    for (const Item &item : std::as_const(items)) {
+        const Date when = item.when().value_or(Date::distantPast());
+        for (const QString &handle : item.handles) {
+            Tally &entry = tally[handle];
+            ++entry.count;
+            entry.latest = std::max(entry.latest, when);
+        }
+    }
+    if (tally.isEmpty())
+        return {};
+
+    QList<Person> found;
+    for (const Item &contact : visible(index().itemsSharing(tally.keys(), Source::contacts))) {
+        Person person{contact, 0, std::nullopt};
+        for (const QString &handle : contact.handles) {
+            const auto entry = tally.constFind(handle);
+            if (entry == tally.constEnd())
+                continue;
+            person.count += entry->count;
+            person.last = person.last ? std::max(*person.last, entry->latest) : entry->latest;
+        }
+        found.append(person);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Person &a, const Person &b) {
+        return a.last.value_or(Date::distantPast()) > b.last.value_or(Date::distantPast());
+    });
+    return found;
+}
+
+QList<Item> AppModel::linked(const Item &item) const
+{
+    QList<Item> found = item.handles.isEmpty() ? QList<Item>() : index().itemsFor(item.handles, Source::contacts);
+    if (nameWords(item.title).size() >= 2) {
+        QString name = item.title;
+        name.remove(QLatin1Char('"'));
+        const QLocale locale;
+        const QString wanted = locale.toLower(item.title);
+        QSet<QString> listed;
+        for (const Item &kept : std::as_const(found))
+            listed.insert(kept.id);
+        for (const Item &hit : index().search(QLatin1Char('"') + name + QLatin1Char('"'), 60)) {
+            if (hit.source == Source::contacts || listed.contains(hit.id))
+                continue;
+            const QString text = hit.title + QLatin1Char(' ') + hit.body + QLatin1Char(' ') + hit.snippet;
+            if (!locale.toLower(text).contains(wanted))
+                continue;
+            found.append(hit);
+            listed.insert(hit.id);
+        }
+    }
+    found.removeIf([&](const Item &linkedItem) { return !enabled().contains(linkedItem.source); });
+    return visible(found);
+}
+
+QList<Item> AppModel::links(const Item &item) const
+{
+    const QString text = (item.title + QLatin1Char(' ') + item.body + QLatin1Char(' ') + item.snippet).toLower();
+    const QSet<QString> words = keywords(text);
+    const auto related = [&](const Item &other) { return keywords(other.title.toLower()).intersect(words).size() >= 2; };
+
+    QList<Item> selected;
+    if (enabled().contains(Source::calendar)) {
+        for (const Item &event : visible(index().events(day(-1), day(linksDaysOn)))) {
+            if (related(event))
+                selected.append(event);
+        }
+    }
+    if (enabled().contains(Source::reminders)) {
+        for (const Item &reminder : visible(index().openReminders(day(remindersDaysOn)))) {
+            if (related(reminder))
+                selected.append(reminder);
+        }
+    }
+    if (enabled().contains(Source::contacts)) {
+        for (const Person &person : activePeople()) {
+            const QString name = person.contact.title.toLower();
+            const QStringList parts = nameWords(name);
+            if (parts.size() < 2)
+                continue;
+            if (text.contains(name) || wholeWord(parts.first(), text))
+                selected.append(person.contact);
+        }
+    }
+    selected.removeIf([&](const Item &other) { return other.id == item.id; });
+    return selected.mid(0, mostLinks);
+}
+
+QSet<QString> AppModel::keywords(const QString &text)
+{
+    QSet<QString> words;
+    for (const QString &word : letterRuns(text)) {
+        if (word.size() > 3 && !stopWords().contains(word))
+            words.insert(word);
+    }
+    return words;
+}
+
+bool AppModel::wholeWord(const QString &word, const QString &text)
+{
+    return word.size() >= 3 && letterRuns(text).contains(word);
+}

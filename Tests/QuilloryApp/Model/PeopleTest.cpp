@@ -1,0 +1,137 @@
+#include "ModelFixture.h"
+
+using namespace ModelFixture;
+
+namespace {
+
+Item with(Source source, const QString &key, const QString &title, Date when, const QStringList &handles = {})
+{
+    Item item = ItemFactory::item(source, key, title);
+    item.modified = when;
+    item.handles = handles;
+    return item;
+}
+
+QStringList ids(const QList<Item> &items)
+{
+    QStringList found;
+    for (const Item &item : items)
+        found.append(item.id);
+    return found;
+}
+
+class PeopleTest : public ModelFixture::Test {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::Test::SetUp();
+        clock.set(now);
+    }
+    ScopedMachineZone machine{"Europe/Berlin"};
+    const Date now = at("Europe/Berlin", 2025, 3, 12, 10);
+};
+
+} // namespace
+
+TEST_F(PeopleTest, StreamsUnreadAndTodayListTheNewestOfConnectedSources)
+{
+    QList<Item> items{with(Source::notes, QStringLiteral("today"), QStringLiteral("Today"), now.adding(-3600)),
+                      with(Source::notes, QStringLiteral("yesterday"), QStringLiteral("Yesterday"), now.adding(-86400)),
+                      reminder(QStringLiteral("r"), now.adding(-60))};
+    items.last().modified = now.adding(-60);
+    // 401 mails, the oldest of them unread.
+    for (int i = 0; i < 401; ++i) {
+        Item mail = with(Source::mail, QStringLiteral("m%1").arg(i), QStringLiteral("Mail"), now.adding(-60.0 * (i + 2)));
+        mail.unread = i == 400 || i == 0;
+        items.append(mail);
+    }
+    seed(items, {Source::safari});
+    const auto model = make();
+    EXPECT_FALSE(ids(model->stream(std::nullopt)).contains(QStringLiteral("reminders:r")));
+    EXPECT_TRUE(model->stream(Source::reminders).isEmpty());
+    EXPECT_TRUE(model->recent({Source::books, Source::podcasts}, std::nullopt, 10).isEmpty());
+    EXPECT_EQ(model->unreadCount(Source::mail), 1) << "only among the 400 newest";
+    const QStringList today = ids(model->touchedToday());
+    EXPECT_TRUE(today.contains(QStringLiteral("notes:today")));
+    EXPECT_FALSE(today.contains(QStringLiteral("notes:yesterday")));
+    EXPECT_FALSE(today.contains(QStringLiteral("reminders:r")));
+}
+
+TEST_F(PeopleTest, ActivePeopleCountWhatCarriesTheirHandlesAsWritten)
+{
+    const QString sam = QStringLiteral("+15551234567");
+    seed({with(Source::contacts, QStringLiteral("sam"), QStringLiteral("Sam Lee"), now, {sam}),
+          with(Source::contacts, QStringLiteral("al"), QStringLiteral("Al Bo"), now, {QStringLiteral("al@example.com")}),
+          with(Source::contacts, QStringLiteral("zed"), QStringLiteral("Zed Ray"), now, {QStringLiteral("zed@example.com")}),
+          with(Source::contacts, QStringLiteral("other"), QStringLiteral("Other Way"), now, {QStringLiteral("5551234567")}),
+          with(Source::messages, QStringLiteral("t1"), QStringLiteral("Thread"), now.adding(-3 * 86400), {sam}),
+          with(Source::calls, QStringLiteral("c1"), QStringLiteral("Call"), now.adding(-86400), {sam}),
+          with(Source::mail, QStringLiteral("m1"), QStringLiteral("Mail"), now.adding(-2 * 86400), {QStringLiteral("zed@example.com")}),
+          with(Source::mail, QStringLiteral("m2"), QStringLiteral("Mail"), now.adding(-2 * 86400), {QStringLiteral("al@example.com")})});
+    const auto model = make();
+    const QList<AppModel::Person> people = model->activePeople();
+    QStringList order;
+    for (const AppModel::Person &person : people)
+        order.append(person.contact.title);
+    // Al and Zed share their last date and keep their title order; the card writing Sam's
+    // number another way comes last, without a date.
+    EXPECT_EQ(order, (QStringList{"Sam Lee", "Al Bo", "Zed Ray", "Other Way"}));
+    EXPECT_EQ(people[0].count, 2);
+    EXPECT_EQ(people[0].last, now.adding(-86400));
+    EXPECT_EQ(people[3].count, 0);
+    EXPECT_EQ(people[3].last, std::nullopt);
+
+    model->setEnabled(model->enabled() - QSet<Source>{Source::contacts});
+    EXPECT_TRUE(model->activePeople().isEmpty());
+}
+
+TEST_F(PeopleTest, LinkedAndRelatedItemsFollowTheirMatchingRules)
+{
+    const Item ann = with(Source::contacts, QStringLiteral("ann"), QStringLiteral("Ann Lee"), now, {QStringLiteral("ann@example.com")});
+    const Item cher = with(Source::contacts, QStringLiteral("cher"), QStringLiteral("Cher"), now, {QStringLiteral("cher@example.com")});
+    Item full = with(Source::notes, QStringLiteral("full"), QStringLiteral("Plans"), now.adding(-60));
+    full.body = QStringLiteral("dinner with ann lee on friday");
+    Item first = with(Source::notes, QStringLiteral("first"), QStringLiteral("Ann only"), now.adding(-60));
+    first.body = QStringLiteral("ann said hi");
+    Item named = with(Source::notes, QStringLiteral("cher"), QStringLiteral("Cher notes"), now.adding(-60));
+    Item offsite = with(Source::notes, QStringLiteral("offsite"), QStringLiteral("call back about the 2024 offsite, then lunch"), now);
+    Item annual = with(Source::notes, QStringLiteral("annual"), QStringLiteral("annual plan"), now);
+    Item lunch = with(Source::notes, QStringLiteral("lunch"), QStringLiteral("lunch with ann."), now);
+    seed({ann, cher, full, first, named, offsite, annual, lunch,
+          with(Source::mail, QStringLiteral("m1"), QStringLiteral("Hi"), now.adding(-600), {QStringLiteral("ann@example.com")}),
+          event(QStringLiteral("Offsite lunch"), now.adding(86400)), event(QStringLiteral("Call back about"), now.adding(86400)),
+          event(QStringLiteral("Budget meeting Tuesday"), now.adding(2 * 86400)), event(QStringLiteral("Budget"), now.adding(2 * 86400)),
+          event(QStringLiteral("Budget meeting far"), now.adding(40 * 86400))});
+    const auto model = make();
+
+    EXPECT_EQ(ids(model->linked(ann)), (QStringList{"mail:m1", "notes:full"}));
+    EXPECT_TRUE(model->linked(cher).isEmpty()) << "a one-word name links by handles only";
+
+    Item budget = ItemFactory::item(Source::notes, QStringLiteral("b"), QStringLiteral("Notes"));
+    budget.body = QStringLiteral("agenda for the budget meeting");
+    const struct {
+        Item item;
+        QStringList links;
+    } cases[] = {
+        {budget, {"calendar:Budget meeting Tuesday"}},
+        // Stop words and digits say nothing: only offsite and lunch are shared.
+        {offsite, {"calendar:Offsite lunch"}},
+        {lunch, {"contacts:ann"}},
+        {annual, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ids(model->links(c.item)), c.links) << c.item.id.toStdString();
+}
+
+TEST_F(PeopleTest, RelatedItemsNeverHoldTheItemItselfNorMoreThanSix)
+{
+    QList<Item> items;
+    for (int i = 0; i < 9; ++i)
+        items.append(event(QStringLiteral("Garden party %1").arg(i), now.adding(3600.0 * (i + 1))));
+    seed(items);
+    const auto model = make();
+    const Item self = *model->index().item(QStringLiteral("calendar:Garden party 0"));
+    const QList<Item> links = model->links(self);
+    EXPECT_EQ(links.size(), 6);
+    EXPECT_FALSE(ids(links).contains(self.id));
+}
