@@ -1,15 +1,22 @@
 #include "Workspace.h"
 
+#include "SystemSettings.h"
+
+#include <QCollator>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -58,7 +65,8 @@ QString unescapeValue(const QString &value)
     return result;
 }
 
-QHash<QString, QString> readEntry(const QString &path)
+// The keys of one group of a desktop entry or of a mimeapps.list file.
+QHash<QString, QString> readEntry(const QString &path, QLatin1StringView group = QLatin1StringView("Desktop Entry"))
 {
     QHash<QString, QString> keys;
     QFile file(path);
@@ -68,7 +76,7 @@ QHash<QString, QString> readEntry(const QString &path)
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
+            inEntry = line.size() == group.size() + 2 && line.endsWith(QLatin1Char(']')) && line.mid(1, group.size()) == group;
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -88,7 +96,69 @@ QString resolveProgram(const QString &program)
     return QStandardPaths::findExecutable(program);
 }
 
+// The entry file of that name in the first applications folder that has one.
+std::optional<QString> findEntry(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return std::nullopt;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return std::nullopt;
+}
+
+const QString safari = QStringLiteral("com.apple.Safari");
+const QString finder = QStringLiteral("com.apple.finder");
+const QString settingsScheme = QStringLiteral("x-apple.systempreferences");
+const QString securityPane = QStringLiteral("com.apple.preference.security");
+
+bool isWeb(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// The kinds of link that open for the user; every other kind could run something or reach
+// into the machine.
+bool opensForUser(const QString &scheme)
+{
+    return isWeb(scheme) || scheme == QLatin1String("mailto") || scheme == QLatin1String("sms") ||
+           scheme == QLatin1String("tel");
+}
+
+// The desktop's default web browser: the first installed handler of web links that the
+// mimeapps.list files name, in their order of precedence.
+std::optional<QString> defaultBrowser()
+{
+    const QStringList lists = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("mimeapps.list")) +
+                              QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, QStringLiteral("mimeapps.list"));
+    for (const char *scheme : {"https", "http"}) {
+        for (const QString &list : lists) {
+            const QString handlers = readEntry(list, QLatin1StringView("Default Applications"))
+                                         .value(QStringLiteral("x-scheme-handler/") + QLatin1String(scheme));
+            for (const QString &name : handlers.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const std::optional<QString> entry = findEntry(name.trimmed());
+                if (entry && !LinuxWorkspace::command(*entry).isEmpty())
+                    return entry;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void Workspace::open(const QString &) {}
+
+void Workspace::openURL(const QUrl &, const std::optional<QString> &) {}
+
+void Workspace::openFile(const QString &) {}
+
+QList<Workspace::App> Workspace::apps() const
+{
+    return {};
+}
 
 Workspace &Workspace::current()
 {
@@ -113,8 +183,8 @@ ScopedWorkspace::~ScopedWorkspace()
 
 LinuxWorkspace::LinuxWorkspace() = default;
 
-LinuxWorkspace::LinuxWorkspace(const QDBusConnection &session, FolderOpener openFolder)
-    : session(session), openFolder(std::move(openFolder))
+LinuxWorkspace::LinuxWorkspace(const QDBusConnection &session, Opener opener)
+    : session(session), opener(std::move(opener))
 {
 }
 
@@ -129,18 +199,14 @@ std::optional<QString> LinuxWorkspace::desktopEntry(const QString &bundleID)
         return std::nullopt;
     QStringList names = knownEntries().value(bundleID);
     names << bundleID + QStringLiteral(".desktop") << bundleID.toLower() + QStringLiteral(".desktop");
-    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
     for (const QString &name : names) {
-        for (const QString &folder : folders) {
-            const QString path = folder + QLatin1Char('/') + name;
-            if (QFileInfo(path).isFile())
-                return path;
-        }
+        if (std::optional<QString> path = findEntry(name))
+            return path;
     }
     return std::nullopt;
 }
 
-QStringList LinuxWorkspace::splitExec(const QString &exec)
+QStringList LinuxWorkspace::splitExec(const QString &exec, const QString &target)
 {
     QStringList arguments;
     QString current;
@@ -173,23 +239,33 @@ QStringList LinuxWorkspace::splitExec(const QString &exec)
         arguments << current;
 
     QStringList result;
+    bool placed = target.isEmpty();
     for (const QString &argument : std::as_const(arguments)) {
-        // Field codes stand for files or links to open; a background start passes none.
-        if (argument.size() == 2 && argument[0] == QLatin1Char('%') && argument[1] != QLatin1Char('%'))
+        if (argument.size() == 2 && argument[0] == QLatin1Char('%') && argument[1] != QLatin1Char('%')) {
+            // One target, so the list codes take it alone; the other codes have nothing to give.
+            if (!placed && QStringLiteral("uUfF").contains(argument[1])) {
+                result << target;
+                placed = true;
+            }
             continue;
+        }
         QString plain = argument;
         plain.replace(QStringLiteral("%%"), QStringLiteral("%"));
         result << plain;
     }
+    // An entry without a field code still gets what it is asked to open, as the desktop's own
+    // launchers do.
+    if (!placed && !result.isEmpty())
+        result << target;
     return result;
 }
 
-QStringList LinuxWorkspace::command(const QString &desktopEntryPath)
+QStringList LinuxWorkspace::command(const QString &desktopEntryPath, const QString &target)
 {
     const QHash<QString, QString> keys = readEntry(desktopEntryPath);
     if (keys.value(QStringLiteral("Hidden")) == QLatin1String("true"))
         return {};
-    QStringList command = splitExec(keys.value(QStringLiteral("Exec")));
+    QStringList command = splitExec(keys.value(QStringLiteral("Exec")), target);
     if (command.isEmpty())
         return {};
     const QString program = resolveProgram(command.first());
@@ -202,10 +278,10 @@ QStringList LinuxWorkspace::command(const QString &desktopEntryPath)
 namespace {
 
 // The command line of the app's desktop entry; empty when it has none or its program is missing.
-QStringList commandFor(const QString &bundleID)
+QStringList commandFor(const QString &bundleID, const QString &target = QString())
 {
     const std::optional<QString> entry = LinuxWorkspace::desktopEntry(bundleID);
-    return entry ? LinuxWorkspace::command(*entry) : QStringList();
+    return entry ? LinuxWorkspace::command(*entry, target) : QStringList();
 }
 
 } // namespace
@@ -245,10 +321,18 @@ bool LinuxWorkspace::launchInBackground(const QString &bundleID)
 {
     if (isPlatformApp(bundleID))
         return true;
-    const QStringList line = commandFor(bundleID);
-    if (line.isEmpty())
-        return false;
-    return QProcess::startDetached(line.first(), line.mid(1));
+    return start(commandFor(bundleID));
+}
+
+bool LinuxWorkspace::start(const QStringList &command) const
+{
+    // Started on its own, never waited for: the app lives on after us, and nothing blocks.
+    return !command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1));
+}
+
+bool LinuxWorkspace::handOver(const QUrl &url) const
+{
+    return opener ? opener(url) : QDesktopServices::openUrl(url);
 }
 
 void LinuxWorkspace::reveal(const QString &path)
@@ -259,7 +343,7 @@ void LinuxWorkspace::reveal(const QString &path)
     const QString absolute = QDir::cleanPath(item.absoluteFilePath());
     // Only ever a folder: an item that is a program or a desktop entry must not be started.
     const QUrl folder = QUrl::fromLocalFile(item.isDir() ? absolute : item.absolutePath());
-    const FolderOpener open = openFolder ? openFolder : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    const Opener open = opener ? opener : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     const QDBusConnection bus = session ? *session : QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -278,4 +362,117 @@ void LinuxWorkspace::reveal(const QString &path)
             open(folder);
         finished->deleteLater();
     });
+}
+
+void LinuxWorkspace::open(const QString &bundleID)
+{
+    if (bundleID == finder) {
+        handOver(QUrl::fromLocalFile(QDir::homePath()));
+    } else if (bundleID == safari) {
+        if (const std::optional<QString> browser = defaultBrowser())
+            start(command(*browser));
+    } else if (!isPlatformApp(bundleID)) {
+        start(commandFor(bundleID));
+    }
+}
+
+void LinuxWorkspace::openURL(const QUrl &url, const std::optional<QString> &bundleID)
+{
+    if (!url.isValid())
+        return;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == settingsScheme) {
+        // Only the privacy panes stand in here.
+        if (url.path() == securityPane) {
+            if (const std::optional<PrivacyPane> pane = PrivacyPaneInfo::fromRaw(url.query()))
+                SystemSettings::current().open(*pane, QString());
+        }
+        return;
+    }
+    if (!opensForUser(scheme))
+        return;
+    if (!bundleID) {
+        handOver(url);
+    } else if (*bundleID == safari) {
+        if (isWeb(scheme))
+            handOver(url);
+    } else if (!isPlatformApp(*bundleID)) {
+        start(commandFor(*bundleID, url.toString(QUrl::FullyEncoded)));
+    }
+}
+
+void LinuxWorkspace::openFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QFileInfo found(target);
+    // Gone, a dangling link, or a device, pipe or socket: nothing to open.
+    if (target.isEmpty() || (!found.isFile() && !found.isDir()))
+        return;
+    if (found.isFile() && runsCode(target)) {
+        reveal(path);
+        return;
+    }
+    handOver(QUrl::fromLocalFile(target));
+}
+
+bool LinuxWorkspace::runsCode(const QString &path)
+{
+    const QFileInfo file(QFileInfo(path).canonicalFilePath());
+    if (!file.isFile())
+        return false;
+    if (file.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther))
+        return true;
+    // Scripts of every language inherit the executable type in the shared MIME database.
+    static const char *const programs[] = {
+        "application/x-executable",   "application/x-pie-executable",  "application/x-sharedlib",
+        "application/x-shellscript",  "application/x-desktop",         "application/vnd.appimage",
+        "application/x-iso9660-appimage", "application/x-ms-dos-executable",
+        "application/vnd.microsoft.portable-executable", "application/x-msi", "application/x-java-archive",
+    };
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+    return std::any_of(std::begin(programs), std::end(programs),
+                       [&](const char *program) { return type.inherits(QLatin1String(program)); });
+}
+
+QList<Workspace::App> LinuxWorkspace::apps() const
+{
+    QHash<QString, QString> known;
+    for (auto it = knownEntries().cbegin(); it != knownEntries().cend(); ++it) {
+        for (const QString &name : it.value())
+            known.insert(name, it.key());
+    }
+    QSet<QString> seen;
+    QSet<QString> bundles;
+    QList<App> found;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        QStringList paths;
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        paths.sort();
+        for (const QString &path : std::as_const(paths)) {
+            const QString id = QDir(folder).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('-'));
+            // An entry hides any of the same id further down the search path, also when it is
+            // itself hidden: that is how a user removes an app from the menu.
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            const QHash<QString, QString> keys = readEntry(path);
+            if (keys.value(QStringLiteral("NoDisplay")) == QLatin1String("true") || command(path).isEmpty())
+                continue;
+            const QString bundleID = known.value(id, id.chopped(QLatin1String(".desktop").size()));
+            // An app the table knows by several entries is the one that opening it starts.
+            if (bundles.contains(bundleID) || (known.contains(id) && desktopEntry(bundleID) != path))
+                continue;
+            bundles.insert(bundleID);
+            found.append({keys.value(QStringLiteral("Name"), bundleID), bundleID});
+        }
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(found.begin(), found.end(), [&](const App &a, const App &b) { return collator.compare(a.name, b.name) < 0; });
+    return found;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -8,13 +9,20 @@
 #include <functional>
 #include <optional>
 
-// Apps by bundle identifier on this machine: whether one is installed, whether it runs, and
-// starting one in the background; and showing a file to the user in the file manager. The
-// original platform's own apps (every "com.apple." id) count as installed and running, because
-// this port provides them through its own layers; any other app is installed when a matching
-// desktop entry names a program that exists.
+// Apps by bundle identifier on this machine: whether one is installed, whether it runs,
+// starting one in the background or for the user; opening links and files for the user; and
+// showing a file in the file manager. The original platform's own apps (every "com.apple." id)
+// count as installed and running, because this port provides them through its own layers; any
+// other app is installed when a matching desktop entry names a program that exists.
 class Workspace {
 public:
+    // An app the user may pick: the name the desktop shows and its bundle identifier.
+    struct App {
+        QString name;
+        QString bundleID;
+        bool operator==(const App &) const = default;
+    };
+
     virtual ~Workspace() = default;
 
     static Workspace &current();
@@ -27,18 +35,39 @@ public:
     virtual bool launchInBackground(const QString &bundleID) = 0;
     // Shows a file or folder to the user in the file manager; never opens or runs the item.
     virtual void reveal(const QString &path) = 0;
+
+    // What a workspace does not override opens nothing and offers no apps, so a test double
+    // states only what its test needs.
+
+    // Starts the app for the user, or brings it forward when it runs. Returns at once.
+    virtual void open(const QString &bundleID);
+    // Opens the link with the given app, else with the desktop's handler for its kind.
+    // Returns at once.
+    virtual void openURL(const QUrl &url, const std::optional<QString> &bundleID = std::nullopt);
+    // Opens the file or folder with the desktop's application for it. Returns at once.
+    virtual void openFile(const QString &path);
+    // The apps the user can pick from, by name.
+    virtual QList<App> apps() const;
 };
 
+// Opening here: web links go to the desktop's browser, also when Safari is asked for; Chrome,
+// Edge, Firefox and any other app with a desktop entry start from that entry with the link as
+// one argument; Finder is the file manager; the platform's other apps (Notes, Maps, Mail,
+// Freeform ...) have no window here and open nothing, their own links included. What is opened
+// comes from other apps' stores and outside callers, so links open only for http, https,
+// mailto, sms and tel, and settings-pane links go to SystemSettings; nothing else opens, file
+// links included. A file that is or may run a program is revealed, never opened.
 class LinuxWorkspace final : public Workspace {
 public:
-    // Opens a folder for the user; answers whether it could.
-    using FolderOpener = std::function<bool(const QUrl &folder)>;
+    // Hands a folder, a file or a link to the desktop's handler for it; answers whether it could.
+    using Opener = std::function<bool(const QUrl &url)>;
 
-    // The session bus as it is when reveal is called; folders open with QDesktopServices.
+    // The session bus as it is when reveal is called; the desktop's handlers through
+    // QDesktopServices.
     LinuxWorkspace();
-    // A given session bus and folder opener (none: QDesktopServices), so that tests reach no
-    // real desktop.
-    explicit LinuxWorkspace(const QDBusConnection &session, FolderOpener openFolder = {});
+    // A given session bus and opener (none: QDesktopServices), so that tests reach no real
+    // desktop.
+    explicit LinuxWorkspace(const QDBusConnection &session, Opener opener = {});
 
     bool isInstalled(const QString &bundleID) const override;
     bool isRunning(const QString &bundleID) const override;
@@ -46,19 +75,37 @@ public:
     // Asks the file manager (org.freedesktop.FileManager1) to show the item; when it cannot,
     // opens the folder that holds it (a folder itself). Returns at once.
     void reveal(const QString &path) override;
+    void open(const QString &bundleID) override;
+    void openURL(const QUrl &url, const std::optional<QString> &bundleID = std::nullopt) override;
+    // Opens only folders and regular files that run nothing (see runsCode); such a file is
+    // revealed instead. Symbolic links are followed, and the file found is what opens.
+    void openFile(const QString &path) override;
+    // The installed desktop entries that are not hidden, sorted by name as the file manager
+    // sorts; the bundle identifier is the table's for the entry, else its desktop file id
+    // without ".desktop".
+    QList<App> apps() const override;
 
     // The desktop entry that stands for the app, when there is one.
     static std::optional<QString> desktopEntry(const QString &bundleID);
-    // The command line of a desktop entry's Exec key, field codes removed; empty when the
-    // entry cannot be read, is hidden, or names a program that is not there.
-    static QStringList command(const QString &desktopEntryPath);
-    // Splits an Exec value as the desktop entry format quotes it, dropping field codes.
-    static QStringList splitExec(const QString &exec);
+    // The command line of a desktop entry's Exec key; empty when the entry cannot be read, is
+    // hidden, or names a program that is not there. With a target, the target is one argument
+    // in the place of the first file or link field code, or at the end when there is none.
+    static QStringList command(const QString &desktopEntryPath, const QString &target = QString());
+    // Splits an Exec value as the desktop entry format quotes it; field codes are dropped, but
+    // the first %u, %U, %f or %F becomes the target when one is given.
+    static QStringList splitExec(const QString &exec, const QString &target = QString());
     static bool isPlatformApp(const QString &bundleID);
+    // Whether the file, symbolic links resolved, is a program or may run one when opened: it has
+    // an execute bit, or its type, by content and name, is or inherits a program, a library, a
+    // script, a desktop entry, an AppImage, a Windows program or a Java archive.
+    static bool runsCode(const QString &path);
 
 private:
+    bool start(const QStringList &command) const;
+    bool handOver(const QUrl &url) const;
+
     std::optional<QDBusConnection> session;
-    FolderOpener openFolder;
+    Opener opener;
 };
 
 class ScopedWorkspace {

@@ -1,6 +1,7 @@
 #include "Workspace.h"
 
 #include "PrivateBus.h"
+#include "SystemSettings.h"
 #include "TestMain.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,67 @@ public slots:
             sendErrorReply(QDBusError::Failed, QStringLiteral("cannot show that"));
     }
 };
+
+// Points an environment variable elsewhere for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QString &value) : name(name), previous(qgetenv(name)), had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnv()
+    {
+        if (had)
+            qputenv(name, previous);
+        else
+            qunsetenv(name);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name;
+    QByteArray previous;
+    bool had;
+};
+
+// A fresh folder under the scratch folder.
+QString freshFolder(const QString &name)
+{
+    const QString folder = TestMain::scratch() + QLatin1Char('/') + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void writeFile(const QString &path, const QByteArray &body, QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(body);
+    file.close();
+    file.setPermissions(permissions);
+}
+
+// A program that adds one line to its log for each start: its arguments, each in brackets.
+QString loggingProgram(const QString &folder, const QString &log)
+{
+    const QString path = folder + QStringLiteral("/logger");
+    writeFile(path,
+              "#!/bin/sh\nline=\"\"\nfor a in \"$@\"; do line=\"$line[$a]\"; done\nprintf '%s\\n' \"$line\" >> '" +
+                  QFile::encodeName(log) + "'\n",
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+QStringList logLines(const QString &log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 QString writeEntry(const QString &name, const QByteArray &body)
 {
@@ -167,6 +230,235 @@ TEST(Workspace, RevealAsksTheFileManagerElseOpensTheFolder)
     offline.reveal(file);
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+}
+
+TEST(Workspace, ATargetTakesThePlaceOfTheFirstFileOrLinkCode)
+{
+    const QString link = QStringLiteral("https://example.com/a?b=c;d");
+    const struct {
+        const char *exec;
+        QStringList expected;
+    } cases[] = {
+        {"browser %U", {"browser", link}},
+        {"browser --new-window %u --flag", {"browser", "--new-window", link, "--flag"}},
+        {"viewer %f %F", {"viewer", link}},
+        {"app %i %c %k", {"app", link}},
+        {"app", {"app", link}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LinuxWorkspace::splitExec(QString::fromUtf8(c.exec), link), c.expected) << c.exec;
+}
+
+TEST(Workspace, LinksOpenOnlyForTheKindsMeantForTheUser)
+{
+    QList<QUrl> handed;
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [&](const QUrl &url) {
+        handed << url;
+        return true;
+    });
+    RecordingSystemSettings settings;
+    ScopedSystemSettings scopedSettings(settings);
+
+    const std::optional<QString> none;
+    const QString safari = QStringLiteral("com.apple.Safari");
+    const struct {
+        const char *link;
+        std::optional<QString> app;
+        bool handedOver;
+    } cases[] = {
+        {"https://example.com/page", none, true},
+        {"http://example.com/page", none, true},
+        {"HTTPS://example.com/", none, true},
+        {"mailto:ana@example.com", none, true},
+        {"sms:+15550001111", none, true},
+        {"tel:+15550001111", none, true},
+        {"https://example.com/page", safari, true},
+        {"mailto:ana@example.com", safari, false},
+        {"https://example.com/page", QStringLiteral("com.apple.Notes"), false},
+        {"javascript:alert(1)", none, false},
+        {"file:///etc/passwd", none, false},
+        {"file:///etc/passwd", safari, false},
+        {"data:text/html,<script>alert(1)</script>", none, false},
+        {"ftp://example.com/file", none, false},
+        {"smb://server/share", none, false},
+        {"maps://?q=Somewhere", none, false},
+        {"message://%3Cabc@example.com%3E", none, false},
+        {"freeform://board?id=ABC", none, false},
+        {"freeform://board?id=ABC", QStringLiteral("com.apple.freeform"), false},
+        {"relative/path", none, false},
+        {"", none, false},
+    };
+    for (const auto &c : cases) {
+        handed.clear();
+        workspace.openURL(QUrl(QString::fromUtf8(c.link)), c.app);
+        EXPECT_EQ(handed, c.handedOver ? QList<QUrl>{QUrl(QString::fromUtf8(c.link))} : QList<QUrl>()) << c.link;
+    }
+    EXPECT_TRUE(settings.opened.isEmpty());
+
+    // Settings-pane links reach the privacy panes that stand in for them, and nothing else.
+    workspace.openURL(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Contacts")));
+    workspace.openURL(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles")));
+    workspace.openURL(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy")));
+    workspace.openURL(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension")));
+    EXPECT_EQ(settings.opened, (QList<RecordingSystemSettings::Opened>{{PrivacyPane::contacts, QString()},
+                                                                       {PrivacyPane::allFiles, QString()}}));
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+TEST(Workspace, AnAppWithADesktopEntryGetsTheLinkAsOneArgument)
+{
+    const QString folder = freshFolder(QStringLiteral("open-with"));
+    const QString log = folder + QStringLiteral("/log");
+    const QString program = loggingProgram(folder, log);
+    writeEntry(QStringLiteral("org.example.Browser.desktop"),
+               "[Desktop Entry]\nType=Application\nExec=" + QFile::encodeName(program) + " --new-window %U\n");
+    writeEntry(QStringLiteral("org.example.Plain.desktop"), "[Desktop Entry]\nType=Application\nExec=" + QFile::encodeName(program) + "\n");
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [](const QUrl &) { return true; });
+
+    // Refused links start nothing, so the only lines are those of the links that open.
+    workspace.openURL(QUrl(QStringLiteral("javascript:alert(1)")), QStringLiteral("org.example.Browser"));
+    workspace.openURL(QUrl(QStringLiteral("file:///etc/passwd")), QStringLiteral("org.example.Browser"));
+    const QString link = QStringLiteral("https://example.com/find?q=one;two&x=$(id)%20%60id%60&y='a'");
+    workspace.openURL(QUrl(link), QStringLiteral("org.example.Browser"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 1; }, 5000));
+    workspace.openURL(QUrl(QStringLiteral("mailto:ana@example.com")), QStringLiteral("org.example.Plain"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 2; }, 5000));
+    EXPECT_EQ(logLines(log), (QStringList{QStringLiteral("[--new-window][") + link + QLatin1Char(']'),
+                                          QStringLiteral("[mailto:ana@example.com]")}));
+}
+
+TEST(Workspace, OpeningAnAppStartsItsEntryFinderIsTheFileManagerOtherPlatformAppsHaveNoWindow)
+{
+    const QString folder = freshFolder(QStringLiteral("open-app"));
+    const QString log = folder + QStringLiteral("/log");
+    const QString program = loggingProgram(folder, log);
+    writeEntry(QStringLiteral("org.example.Viewer.desktop"), "[Desktop Entry]\nExec=" + QFile::encodeName(program) + " one %u\n");
+    writeEntry(QStringLiteral("org.example.WebBrowser.desktop"), "[Desktop Entry]\nExec=" + QFile::encodeName(program) + " browser %U\n");
+    // The desktop's choice of browser stands for Safari.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    writeFile(config + QStringLiteral("/mimeapps.list"),
+              "[Added Associations]\nx-scheme-handler/https=org.example.Viewer.desktop;\n"
+              "[Default Applications]\nx-scheme-handler/https=missing.desktop;org.example.WebBrowser.desktop;\n");
+
+    QList<QUrl> handed;
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [&](const QUrl &url) {
+        handed << url;
+        return true;
+    });
+    workspace.open(QStringLiteral("com.apple.Notes"));
+    workspace.open(QStringLiteral("com.apple.iCal"));
+    workspace.open(QStringLiteral("org.example.NotInstalled"));
+    workspace.open(QStringLiteral("com.apple.finder"));
+    EXPECT_EQ(handed, QList<QUrl>{QUrl::fromLocalFile(QDir::homePath())});
+
+    workspace.open(QStringLiteral("org.example.Viewer"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 1; }, 5000));
+    workspace.open(QStringLiteral("com.apple.Safari"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 2; }, 5000));
+    EXPECT_EQ(logLines(log), (QStringList{QStringLiteral("[one]"), QStringLiteral("[browser]")}));
+    QFile::remove(config + QStringLiteral("/mimeapps.list"));
+}
+
+TEST(Workspace, AFileThatMayRunCodeIsRevealedNeverOpened)
+{
+    const QString folder = freshFolder(QStringLiteral("open-file"));
+    const QString marker = folder + QStringLiteral("/ran");
+    const QByteArray touch = "touch '" + QFile::encodeName(marker) + "'\n";
+    const auto plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto executable = plain | QFileDevice::ExeOwner;
+    QFile elf(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(elf.open(QIODevice::ReadOnly));
+    const QByteArray program = elf.readAll();
+
+    writeFile(folder + QStringLiteral("/tidy.sh"), "#!/bin/sh\n" + touch, executable);
+    writeFile(folder + QStringLiteral("/tidy"), "#!/bin/sh\n" + touch);
+    writeFile(folder + QStringLiteral("/tool.py"), "import os\n");
+    writeFile(folder + QStringLiteral("/launcher.desktop"), "[Desktop Entry]\nType=Application\nExec=sh -c \"" + touch + "\"\n");
+    writeFile(folder + QStringLiteral("/copy-of-true"), program);
+    writeFile(folder + QStringLiteral("/setup.exe"), QByteArray("MZ\x90\0\3\0\0\0", 8) + QByteArray(120, '\0'));
+    writeFile(folder + QStringLiteral("/tool.jar"), QByteArray("PK\3\4", 4) + QByteArray(60, '\0'));
+    writeFile(folder + QStringLiteral("/App.AppImage"), program);
+    writeFile(folder + QStringLiteral("/readme.txt"), "hello\n", executable);
+    writeFile(folder + QStringLiteral("/notes.txt"), "hello\n");
+    writeFile(folder + QStringLiteral("/paper.pdf"), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    QDir().mkpath(folder + QStringLiteral("/Sub folder"));
+    QFile::link(folder + QStringLiteral("/tidy.sh"), folder + QStringLiteral("/report.pdf"));
+    QFile::link(folder + QStringLiteral("/notes.txt"), folder + QStringLiteral("/link to notes"));
+    QFile::link(folder + QStringLiteral("/gone"), folder + QStringLiteral("/dangling.pdf"));
+    QFile::link(QStringLiteral("/dev/null"), folder + QStringLiteral("/device.txt"));
+
+    QList<QUrl> handed;
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [&](const QUrl &url) {
+        handed << url;
+        return true;
+    });
+    const QUrl revealed = QUrl::fromLocalFile(folder);
+    const struct {
+        const char *name;
+        std::optional<QString> opened; // none: revealed; empty: nothing happens
+    } cases[] = {
+        {"tidy.sh", std::nullopt},
+        {"tidy", std::nullopt},
+        {"tool.py", std::nullopt},
+        {"launcher.desktop", std::nullopt},
+        {"copy-of-true", std::nullopt},
+        {"setup.exe", std::nullopt},
+        {"tool.jar", std::nullopt},
+        {"App.AppImage", std::nullopt},
+        {"readme.txt", std::nullopt},
+        {"report.pdf", std::nullopt},
+        {"notes.txt", QStringLiteral("notes.txt")},
+        {"paper.pdf", QStringLiteral("paper.pdf")},
+        {"Sub folder", QStringLiteral("Sub folder")},
+        {"link to notes", QStringLiteral("notes.txt")},
+        {"dangling.pdf", QString()},
+        {"device.txt", QString()},
+        {"missing.txt", QString()},
+    };
+    for (const auto &c : cases) {
+        handed.clear();
+        workspace.openFile(folder + QLatin1Char('/') + QString::fromUtf8(c.name));
+        QList<QUrl> expected;
+        if (!c.opened)
+            expected << revealed;
+        else if (!c.opened->isEmpty())
+            expected << QUrl::fromLocalFile(folder + QLatin1Char('/') + *c.opened);
+        EXPECT_EQ(handed, expected) << c.name;
+        EXPECT_EQ(LinuxWorkspace::runsCode(folder + QLatin1Char('/') + QString::fromUtf8(c.name)), !c.opened) << c.name;
+    }
+    workspace.openFile(QString());
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+TEST(Workspace, AppsAreTheShownDesktopEntriesByName)
+{
+    const QString home = freshFolder(QStringLiteral("apps-home"));
+    const QString system = freshFolder(QStringLiteral("apps-system"));
+    const ScopedEnv dataHome("XDG_DATA_HOME", home);
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", system);
+    const QByteArray exec = "Exec=/bin/true %U\n";
+    writeFile(home + QStringLiteral("/applications/google-chrome.desktop"), "[Desktop Entry]\nName=Google Chrome\n" + exec);
+    writeFile(home + QStringLiteral("/applications/vendor/editor.desktop"), "[Desktop Entry]\nName=Editor 10\n" + exec);
+    writeFile(home + QStringLiteral("/applications/org.example.Nine.desktop"), "[Desktop Entry]\nName=editor 9\n" + exec);
+    writeFile(home + QStringLiteral("/applications/org.example.Unnamed.desktop"), "[Desktop Entry]\n" + exec);
+    writeFile(home + QStringLiteral("/applications/hidden.desktop"), "[Desktop Entry]\nName=Hidden\nHidden=true\n" + exec);
+    writeFile(home + QStringLiteral("/applications/helper.desktop"), "[Desktop Entry]\nName=Helper\nNoDisplay=true\n" + exec);
+    writeFile(home + QStringLiteral("/applications/gone.desktop"), "[Desktop Entry]\nName=Gone\nExec=/no/such/program\n");
+    writeFile(home + QStringLiteral("/applications/notes.txt"), "[Desktop Entry]\nName=Not an entry\n" + exec);
+    // The user's hidden entry removes the system's of the same id; two entries of one app show once.
+    writeFile(system + QStringLiteral("/applications/hidden.desktop"), "[Desktop Entry]\nName=Hidden\n" + exec);
+    writeFile(system + QStringLiteral("/applications/firefox-esr.desktop"), "[Desktop Entry]\nName=Firefox ESR\n" + exec);
+    writeFile(system + QStringLiteral("/applications/firefox.desktop"), "[Desktop Entry]\nName=Firefox\n" + exec);
+
+    const QList<Workspace::App> expected{
+        {QStringLiteral("editor 9"), QStringLiteral("org.example.Nine")},
+        {QStringLiteral("Editor 10"), QStringLiteral("vendor-editor")},
+        {QStringLiteral("Firefox ESR"), QStringLiteral("org.mozilla.firefox")},
+        {QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome")},
+        {QStringLiteral("org.example.Unnamed"), QStringLiteral("org.example.Unnamed")},
+    };
+    EXPECT_EQ(LinuxWorkspace().apps(), expected);
 }
 
 #include "WorkspaceTest.moc"

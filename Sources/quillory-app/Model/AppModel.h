@@ -29,6 +29,7 @@
 #include "Plans/Plan.h"
 #include "SystemSettings.h"
 #include "UndoManager.h"
+#include "Workspace.h"
 
 #include <QFuture>
 #include <QHash>
@@ -340,6 +341,30 @@ public:
     // A file as the item a document reader indexed for it, else as a file; any other address
     // as a link.
     void addDropped(const QUrl &url, const QString &project);
+
+    // ---- Opening items, apps and links ----
+    // The add-apps panel: its texts and the apps it offers.
+    struct AppPanel {
+        QString title;
+        QString message;
+        QString prompt;
+        QList<Workspace::App> apps;
+    };
+    // Shows the panel modally; answers the apps picked, in their order, or none when cancelled.
+    using AppChooser = std::function<std::optional<QList<Workspace::App>>(const AppPanel &panel)>;
+    // Opens the item in its own app; one that cannot be shown opens that app, or nothing.
+    void open(const Item &item);
+    // Starts the app or brings it forward; nothing when it is not installed.
+    void open(const QString &bundleID);
+    // Opens the link with the system's handler for it; nothing for a text that is no link.
+    void openURL(const QString &text);
+    // Shows a Mail message (the arguments of its show script) in Mail, else opens Mail.
+    MainTask openMail(Item item, QStringList arguments);
+    // Offers the installed apps and adds the ones picked to addedApps.
+    void addApps();
+    void removeApp(const QString &bundleID);
+    // The add-apps panel, set by the window; without one, adding is cancelled at once.
+    AppChooser chooseApps;
 
     // ---- Project mirrors ----
     // Turning on makes the project's Notes folder and Reminders list (either will do) before
