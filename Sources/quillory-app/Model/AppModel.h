@@ -23,6 +23,7 @@
 #include "Model/ProjectPrompt.h"
 #include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
+#include "Model/SavedTabs.h"
 #include "Model/SideLayout.h"
 #include "Model/Source.h"
 #include "Model/UndoTarget.h"
@@ -379,6 +380,18 @@ public:
     // Demo runs: the next rename to a name waits that many seconds first (scenario checks).
     static inline QHash<QString, double> demoMirrorDelay;
 
+    // ---- Saved Safari tabs ----
+    // The project's web addresses in member order, each page once, private members left out.
+    QStringList projectTabs(const QString &projectID) const;
+    // Adds the pages of Safari's front window that the project lacks; the outcome is savedTabs
+    // or a sentence in problem.
+    QCoro::Task<> saveSafariTabs(Project project);
+    // Opens the project's pages in a new Safari window; answers the confirmation, "" when
+    // nothing was opened.
+    QCoro::Task<QString> openTabs(Project project);
+    // Closes the Safari window of that id later; an id that is no whole number closes nothing.
+    void closeSafariWindow(const QString &window);
+
     // ---- Navigation ----
     // The current place: the page (home when none) and the search as typed when it holds
     // more than blanks and tabs.
@@ -497,6 +510,7 @@ signals:
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
     QUILLORY_OBSERVED(std::optional<QString>, demoScroll, setDemoScroll);
     QUILLORY_OBSERVED(std::optional<QString>, demoLook, setDemoLook);
+    QUILLORY_OBSERVED(std::optional<SavedTabs>, savedTabs, setSavedTabs);
 
 private:
     // The one helper of every observed setter: stores the value, signals only on a change.
