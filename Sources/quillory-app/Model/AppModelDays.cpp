@@ -27,6 +27,24 @@ QDate dateIn(Date date, const QTimeZone &zone)
     return date.toDateTime(zone).date();
 }
 
+// A day of the display zone: its own bounds, and the same calendar day in the machine's own
+// zone, where all-day events and date-only due dates lie.
+struct DayBounds {
+    QDate date;
+    Date start;
+    Date end;
+    Date floatingStart;
+    Date floatingEnd;
+};
+
+DayBounds boundsOf(Date day, const QTimeZone &display)
+{
+    const QDate date = dateIn(day, display);
+    const QTimeZone machine = QTimeZone::systemTimeZone();
+    return {date, startOf(date, display), startOf(date.addDays(1), display), startOf(date, machine),
+            startOf(date.addDays(1), machine)};
+}
+
 } // namespace
 
 QTimeZone AppModel::zone() const
@@ -89,26 +107,21 @@ Date AppModel::day(int offset) const
 
 std::pair<Date, Date> AppModel::floatingRange(Date day) const
 {
-    const QDate date = dateIn(day, zone());
-    const QTimeZone machine = QTimeZone::systemTimeZone();
-    return {startOf(date, machine), startOf(date.addDays(1), machine)};
+    const DayBounds bounds = boundsOf(day, zone());
+    return {bounds.floatingStart, bounds.floatingEnd};
 }
 
 QList<Item> AppModel::events(Date day) const
 {
     if (!enabled().contains(Source::calendar))
         return {};
-    const QTimeZone display = zone();
-    const QDate date = dateIn(day, display);
-    const Date start = startOf(date, display);
-    const Date end = startOf(date.addDays(1), display);
-    const auto [floatingStart, floatingEnd] = floatingRange(start);
+    const DayBounds bounds = boundsOf(day, zone());
     QList<Item> listed;
-    for (const Item &item : index().events(floatingStart, floatingEnd)) {
+    for (const Item &item : index().events(bounds.floatingStart, bounds.floatingEnd)) {
         if (item.allDay)
             listed.append(item);
     }
-    for (const Item &item : index().events(start, end)) {
+    for (const Item &item : index().events(bounds.start, bounds.end)) {
         if (!item.allDay)
             listed.append(item);
     }
@@ -120,17 +133,14 @@ QList<Item> AppModel::reminders(Date day) const
     if (!enabled().contains(Source::reminders))
         return {};
     const QTimeZone display = zone();
-    const QDate date = dateIn(day, display);
-    const Date start = startOf(date, display);
-    const Date end = startOf(date.addDays(1), display);
-    const auto [floatingStart, floatingEnd] = floatingRange(start);
-    const bool today = date == dateIn(now(), display);
+    const DayBounds bounds = boundsOf(day, display);
+    const bool today = bounds.date == dateIn(now(), display);
     QList<Item> listed;
-    for (const Item &item : index().openReminders(std::max(floatingEnd, end))) {
+    for (const Item &item : index().openReminders(std::max(bounds.floatingEnd, bounds.end))) {
         if (!item.due)
             continue;
-        const Date lower = item.dueIsDateOnly ? floatingStart : start;
-        const Date upper = item.dueIsDateOnly ? floatingEnd : end;
+        const Date lower = item.dueIsDateOnly ? bounds.floatingStart : bounds.start;
+        const Date upper = item.dueIsDateOnly ? bounds.floatingEnd : bounds.end;
         if (*item.due < upper && (today || *item.due >= lower))
             listed.append(item);
     }
