@@ -1,6 +1,7 @@
 // Quick add: planning typed lines on a fixed Wednesday morning in Berlin, and writing plans into
 // this machine's stand-in apps, read back through the same readers an import uses.
 #include "Model/AppModel.h"
+#include "ModelFixture.h"
 
 #include "Clock.h"
 #include "ContactStore.h"
@@ -55,41 +56,13 @@ static void PrintTo(const QuickPlan &plan, std::ostream *out)
 
 namespace {
 
-// A wall-clock time in a zone.
-Date at(const char *zone, int year, int month, int day, int hour = 0, int minute = 0)
-{
-    return Date::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone(zone)));
-}
+using ModelFixture::at;
+using MachineZone = ModelFixture::ScopedMachineZone;
 
 Date berlin(int year, int month, int day, int hour = 0, int minute = 0)
 {
     return at("Europe/Berlin", year, month, day, hour, minute);
 }
-
-// The machine's own zone for one scope.
-class MachineZone {
-public:
-    explicit MachineZone(const char *zone)
-    {
-        if (const char *was = std::getenv("TZ"))
-            previous = QByteArray(was);
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~MachineZone()
-    {
-        if (previous)
-            setenv("TZ", previous->constData(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    MachineZone(const MachineZone &) = delete;
-    MachineZone &operator=(const MachineZone &) = delete;
-
-private:
-    std::optional<QByteArray> previous;
-};
 
 class DeniedConnector final : public Connector {
 public:
