@@ -205,7 +205,6 @@ QCoro::Task<std::optional<QString>> AppModel::addItem(QuickPlan plan, std::optio
     if (demo())
         co_return addDemoItem(*this, plan, place);
 
-    LinuxShares::install();
     const QPointer<AppModel> self(this);
     const auto fail = [this](const QString &sentence) -> std::optional<QString> {
         setProblem(sentence);

@@ -5,6 +5,7 @@
 #include "Agent/PrivateFolder.h"
 #include "BundleInfo.h"
 #include "Clock.h"
+#include "Connectors/LinuxShares.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/TempFolder.h"
 #include "Defaults.h"
@@ -109,6 +110,8 @@ void AppModel::start(Environment &environment)
     writer->setMaxThreadCount(1);
     setNow(Clock::current().now());
     eventStore = environment.makeStore ? environment.makeStore() : std::make_unique<LinuxEventStore>();
+    // The share services this machine offers in place of the system's: stickies, reading list, boards, journal.
+    LinuxShares::install();
 
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
 
