@@ -1,4 +1,5 @@
 #include "Index/Index.h"
+#include "Index/HandleMatch.h"
 #include "Index/TextMatch.h"
 
 #include "FileWrite.h"
@@ -45,6 +46,7 @@ CREATE INDEX IF NOT EXISTS items_source ON items(source);
 CREATE INDEX IF NOT EXISTS items_start ON items(start_at);
 CREATE INDEX IF NOT EXISTS items_due ON items(due_at);
 CREATE INDEX IF NOT EXISTS items_modified ON items(modified_at);
+CREATE INDEX IF NOT EXISTS items_source_when ON items(source, COALESCE(modified_at, start_at, due_at));
 CREATE VIRTUAL TABLE IF NOT EXISTS items_fts USING fts5(
   id UNINDEXED, source UNINDEXED, title, snippet, container, body,
   tokenize='unicode61 remove_diacritics 2'
@@ -278,7 +280,8 @@ Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePa
     }
     if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw IndexError(key ? QStringLiteral("wrong key or not an encrypted index") : QStringLiteral("not a plain index"));
-    if (TextMatch::install(db.get()) != SQLITE_OK || relevance.install(db.get()) != SQLITE_OK)
+    if (TextMatch::install(db.get()) != SQLITE_OK || HandleMatch::install(db.get()) != SQLITE_OK
+        || relevance.install(db.get()) != SQLITE_OK)
         throw IndexError(errorMessage());
     migrate();
     // Pages are decrypted on every read that misses the page cache. A search that falls back to

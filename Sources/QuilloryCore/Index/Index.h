@@ -168,13 +168,6 @@ public:
     int unread(Source source) const;
     std::optional<Item> item(const QString &id) const;
 
-    // A WHERE fragment that narrows rows to those whose handles may hold one of the handle
-    // keys, with its bound values; the exact key comparison is left to the caller.
-    struct Holding {
-        QString fragment;
-        Values values;
-    };
-    static Holding holding(const QSet<QString> &keys);
 
     // ---- Private marks and dismissals (IndexMarks.cpp) ----
     // Any id may be marked: an item, a contact card ("contacts:..."), a project. A private card

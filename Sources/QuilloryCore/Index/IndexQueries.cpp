@@ -1,4 +1,5 @@
 #include "Index/Index.h"
+#include "Index/HandleMatch.h"
 #include "Model/Handles.h"
 #include "Text.h"
 
@@ -52,23 +53,9 @@ QString matchText(const QString &text)
     return terms.join(QLatin1Char(' '));
 }
 
-// A LIKE operand that matches the text literally (with ESCAPE '\').
-QString likeEscaped(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return text;
-}
-
 bool isAscii(const QString &text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 127; });
-}
-
-bool sharesKey(const Item &item, const QSet<QString> &keys)
-{
-    return Handles::keys(item.handles).intersects(keys);
 }
 
 } // namespace
@@ -114,7 +101,9 @@ QList<Item> Index::recent(const QList<Source> &sources, const std::optional<QStr
 {
     if (sources.isEmpty())
         return {};
-    QString tail = QStringLiteral("source IN (") + marks(sources.size()) +
+    // The newest rows are picked in an inner query that items_source_when answers on its own,
+    // so only the rows kept are read whole.
+    QString tail = QStringLiteral("rowid IN (SELECT rowid FROM items WHERE source IN (") + marks(sources.size()) +
                    QStringLiteral(") AND COALESCE(modified_at, start_at, due_at) IS NOT NULL");
     Values values;
     for (Source source : sources)
@@ -123,42 +112,21 @@ QList<Item> Index::recent(const QList<Source> &sources, const std::optional<QStr
         tail += QStringLiteral(" AND kind=?");
         values.append(*kind);
     }
-    tail += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC LIMIT ?");
+    tail += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC LIMIT ?)"
+                           " ORDER BY COALESCE(modified_at, start_at, due_at) DESC");
     values.append(qint64(limit));
     return selectItems(tail, values);
 }
 
 // People
 
-Index::Holding Index::holding(const QSet<QString> &keys)
-{
-    QStringList sorted(keys.begin(), keys.end());
-    sorted.sort();
-    Holding holding;
-    QStringList conditions;
-    for (const QString &key : sorted) {
-        conditions.append(QStringLiteral("(' ' || handles || ' ') LIKE ? ESCAPE '\\'"));
-        // Stored handles are joined with single spaces. An address must be a whole handle; a
-        // number may end a longer one, as a number with its country prefix ends with its last
-        // ten digits.
-        const QString escaped = likeEscaped(key);
-        holding.values.append(key.contains(QLatin1Char('@')) ? QStringLiteral("% ") + escaped + QStringLiteral(" %")
-                                                             : QStringLiteral("%") + escaped + QStringLiteral(" %"));
-    }
-    holding.fragment = conditions.join(QStringLiteral(" OR "));
-    return holding;
-}
-
 QList<Item> Index::itemsSharing(const QStringList &handles, Source in) const
 {
     const QSet<QString> keys = Handles::keys(handles);
     if (keys.isEmpty())
         return {};
-    const Holding filter = holding(keys);
-    QList<Item> found = selectItems(QStringLiteral("source=? AND (") + filter.fragment + QStringLiteral(") ORDER BY title"),
-                                    Values{rawValue(in)} + filter.values);
-    found.removeIf([&](const Item &item) { return !sharesKey(item, keys); });
-    return found;
+    return selectItems(QStringLiteral("source=? AND shares_handle(handles, ?) ORDER BY title"),
+                       {rawValue(in), HandleMatch::encoded(keys)});
 }
 
 QList<Item> Index::itemsFor(const QStringList &handles, Source excluding) const
@@ -166,12 +134,8 @@ QList<Item> Index::itemsFor(const QStringList &handles, Source excluding) const
     const QSet<QString> keys = Handles::keys(handles);
     if (keys.isEmpty())
         return {};
-    const Holding filter = holding(keys);
-    QList<Item> found = selectItems(QStringLiteral("source<>? AND (") + filter.fragment +
-                                        QStringLiteral(") ORDER BY COALESCE(modified_at, start_at, due_at) DESC"),
-                                    Values{rawValue(excluding)} + filter.values);
-    found.removeIf([&](const Item &item) { return !sharesKey(item, keys); });
-    return found;
+    return selectItems(QStringLiteral("source<>? AND shares_handle(handles, ?) ORDER BY COALESCE(modified_at, start_at, due_at) DESC"),
+                       {rawValue(excluding), HandleMatch::encoded(keys)});
 }
 
 Index::Tally Index::tally(const QSet<QString> &marked, const QStringList &handles) const
@@ -191,11 +155,9 @@ Index::Tally Index::tally(const QSet<QString> &marked, const QStringList &handle
         const QSet<QString> keys = Handles::keys(handles);
         if (keys.isEmpty())
             return;
-        const Holding filter = holding(keys);
-        queryUnlocked(QStringLiteral("SELECT id, source, handles FROM items WHERE ") + filter.fragment, filter.values,
+        queryUnlocked(QStringLiteral("SELECT id, source FROM items WHERE shares_handle(handles, ?)"), {HandleMatch::encoded(keys)},
                       [&](const Row &row) {
-                          const std::optional<Source> source = SourceInfo::fromRaw(row.text(1));
-                          if (source && Handles::keys(row.text(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)).intersects(keys))
+                          if (const std::optional<Source> source = SourceInfo::fromRaw(row.text(1)))
                               tally.sharing.insert(row.text(0), *source);
                       });
     });

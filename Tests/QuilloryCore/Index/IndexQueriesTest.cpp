@@ -115,7 +115,8 @@ TEST_F(IndexQueriesTest, PeopleAreMatchedByHandleKeys)
     index.replace(Source::messages, {withHandles(Source::messages, "chat", {"+15551234567"}),
                                      withHandles(Source::messages, "longer", {"jo.ann@example.com"}),
                                      withHandles(Source::messages, "other", {"+15551234567999"}),
-                                     withHandles(Source::messages, "wild", {"a%b_c\\d@example.com"})});
+                                     withHandles(Source::messages, "wild", {"a%b_c\\d@example.com"}),
+                                     withHandles(Source::messages, "umlaut", {"Ünal@Example.com"})});
 
     EXPECT_EQ(ids(index.contacts({"ann@example.com"})), QStringList{"contacts:ann"});
     EXPECT_EQ(ids(index.contacts({"(555) 123-4567"})), QStringList{"contacts:ann"});
@@ -124,13 +125,25 @@ TEST_F(IndexQueriesTest, PeopleAreMatchedByHandleKeys)
     EXPECT_EQ(ids(index.itemsFor({"ANN@example.com", "5551234567"}, Source::contacts)), QStringList{"messages:chat"});
     EXPECT_EQ(ids(index.itemsSharing({"a%b_c\\d@example.com"}, Source::messages)), QStringList{"messages:wild"});
     EXPECT_TRUE(index.itemsSharing({"a_b%c\\d@example.com"}, Source::messages).isEmpty());
+    // Addresses compare lower-cased beyond ASCII too.
+    EXPECT_EQ(ids(index.itemsSharing({"ünal@EXAMPLE.com"}, Source::messages)), QStringList{"messages:umlaut"});
+}
 
-    const Index::Holding holding = Index::holding({"b@x.com", "5551234567", "50%_\\"});
-    EXPECT_EQ(holding.fragment, QStringLiteral("(' ' || handles || ' ') LIKE ? ESCAPE '\\' OR "
-                                               "(' ' || handles || ' ') LIKE ? ESCAPE '\\' OR "
-                                               "(' ' || handles || ' ') LIKE ? ESCAPE '\\'"));
-    EXPECT_EQ(holding.values, (Index::Values{QStringLiteral("%50\\%\\_\\\\ %"), QStringLiteral("%5551234567 %"),
-                                             QStringLiteral("% b@x.com %")}));
+// A query may ask for more people than SQLite lets one expression hold conditions.
+TEST_F(IndexQueriesTest, ThousandsOfHandlesAreAskedForInOneQuery)
+{
+    QList<Item> cards;
+    QStringList handles;
+    for (int i = 0; i < 3000; ++i) {
+        cards.append(withHandles(Source::contacts, QStringLiteral("card%1").arg(i), {QStringLiteral("+1555%1").arg(3000000 + i)}));
+        handles.append(QStringLiteral("555-%1").arg(3000000 + i));
+    }
+    index.replace(Source::contacts, cards);
+    index.replace(Source::messages, {withHandles(Source::messages, "last", {"+15553002999"})});
+
+    EXPECT_EQ(index.itemsSharing(handles, Source::contacts).size(), 3000);
+    EXPECT_EQ(ids(index.itemsFor(handles, Source::contacts)), QStringList{"messages:last"});
+    EXPECT_EQ(index.tally({}, handles).sharing.size(), 3001);
 }
 
 TEST_F(IndexQueriesTest, SearchTakesTheFullTextPathAndFallsBackToSubstrings)
