@@ -1,0 +1,471 @@
+// What the app model's page queries cost over the SQL they run.
+//
+// An encrypted index of 100,000 items (2,000 contact cards whose numbers and addresses the
+// messages, mail and calls carry; 8,000 events over a year around today; 5,000 reminders;
+// notes, files; 20 private people and 200 private items) is opened by a model whose readers
+// hand the same items over at launch. Most reminders that fell due are done, as people's are. Each query is timed on the model, and beside it the
+// same statements on a bare SQLCipher connection to the file, every column of every row read.
+//
+// The bare statements are the model's own: one call of each query is traced on the model's
+// connection and the statements are kept with their values written in, so the baseline runs
+// exactly the SELECTs the model ran. The bare connection has the index's page cache and the two
+// SQL functions without which those statements do not run (the substring and handle tests);
+// the index's ranking function is FTS5's own bm25 there, which it computes the same way. Rounds alternate model and bare; p50 and p95 of each are
+// printed with the ratio of the p50s. The goal is a ratio of at most 2 and a p95 under 16 ms.
+//
+// HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
+// Run: build/bin/quillory-model-bench [rounds]
+
+#include "Connectors/Connector.h"
+#include "Index/HandleMatch.h"
+#include "Index/Index.h"
+#include "Index/IndexOpener.h"
+#include "Index/TextMatch.h"
+#include "Model/AppModel.h"
+#include "Model/LaunchOptions.h"
+#include "Defaults.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+const QByteArray indexKey(32, 'k');
+constexpr std::chrono::milliseconds waitLimit = std::chrono::minutes(5);
+constexpr double day = 86400;
+
+[[noreturn]] void fail(const QString &why)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "quillory-model-bench: %s\n", why.toUtf8().constData());
+    std::_Exit(EXIT_FAILURE);
+}
+
+void isolate(const QString &root)
+{
+    const char *names[][2] = {{"HOME", "/home"},
+                              {"XDG_DATA_HOME", "/data"},
+                              {"XDG_CONFIG_HOME", "/config"},
+                              {"XDG_CACHE_HOME", "/cache"},
+                              {"XDG_RUNTIME_DIR", "/runtime"}};
+    for (const auto &name : names) {
+        const QString path = root + QLatin1String(name[1]);
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(name[0], QFile::encodeName(path));
+    }
+}
+
+// ---- The index ----
+
+const char *const givenNames[] = {"Ann",   "Bo",    "Cy",    "Dana", "Eli",   "Fay",  "Gus",   "Hana", "Ivo",   "Jo",
+                                  "Kai",   "Lea",   "Mo",    "Nia",  "Otto",  "Pia",  "Quinn", "Rae",  "Sol",   "Tess",
+                                  "Uma",   "Vic",   "Wren",  "Xan",  "Yara",  "Zed",  "Abel",  "Bea",  "Cole",  "Dot",
+                                  "Emil",  "Flo",   "Gil",   "Hugo", "Iris",  "Jude", "Kit",   "Lou",  "Max",   "Ned"};
+const char *const familyNames[] = {"Lee",   "Chan",  "Ortiz", "Brown", "Sato",  "Novak", "Kim",   "Berg",  "Diaz",  "Ueda",
+                                   "Moss",  "Reyes", "Hart",  "Ivers", "Ng",    "Park",  "Quade", "Ross",  "Shaw",  "Tran",
+                                   "Vance", "Wolfe", "Young", "Zhou",  "Abbot", "Blake", "Cruz",  "Doyle", "Engel", "Frost",
+                                   "Grant", "Hale",  "Ito",   "Jones", "Kerr",  "Lowe",  "Mead",  "Nash",  "Olsen", "Pratt",
+                                   "Roth",  "Stone", "Todd",  "Ulm",   "Voss",  "Webb",  "Xu",    "Yates", "Zane",  "Amos"};
+const char *const topics[] = {"garden offsite", "budget review", "kitchen plans", "quarterly report", "school lunch",
+                              "dentist visit",  "trip planning", "house repairs", "team offsite",     "book club"};
+
+constexpr int contactCount = 2000;
+constexpr int messageCount = 30000;
+constexpr int mailCount = 25000;
+constexpr int callCount = 10000;
+constexpr int eventCount = 8000;
+constexpr int reminderCount = 5000;
+constexpr int noteCount = 10000;
+constexpr int fileCount = 10000;
+constexpr int privatePeople = 20;
+constexpr int privateItems = 200;
+
+QString fullName(int contact)
+{
+    return QLatin1String(givenNames[contact % 40]) + QLatin1Char(' ') + QLatin1String(familyNames[contact / 40 % 50]);
+}
+QString phone(int contact) { return QStringLiteral("+1555%1").arg(2000000 + contact); }
+QString address(int contact) { return QStringLiteral("person%1@example.com").arg(contact); }
+QString topic(int i) { return QLatin1String(topics[i % 10]); }
+
+Item base(Source source, int i)
+{
+    Item item;
+    item.id = rawValue(source) + QStringLiteral(":b%1").arg(i);
+    item.source = source;
+    return item;
+}
+
+QHash<Source, QList<Item>> generated(Date now)
+{
+    QHash<Source, QList<Item>> all;
+    QList<Item> &contacts = all[Source::contacts];
+    for (int i = 0; i < contactCount; ++i) {
+        Item item = base(Source::contacts, i);
+        item.title = fullName(i);
+        item.handles = {phone(i), address(i)};
+        item.kind = QStringLiteral("person");
+        contacts.append(item);
+    }
+    // Two thirds of the chats are with people who have a card; the rest with strangers.
+    QList<Item> &messages = all[Source::messages];
+    for (int i = 0; i < messageCount; ++i) {
+        Item item = base(Source::messages, i);
+        const int person = i * 7 % contactCount;
+        item.handles = {i % 3 == 2 ? QStringLiteral("+1666%1").arg(1000000 + i) : phone(person)};
+        item.title = i % 3 == 2 ? item.handles.first() : fullName(person);
+        item.kind = QStringLiteral("chat");
+        item.container = QStringLiteral("iMessage");
+        item.body = QStringLiteral("About the %1: see you at six\nYou: good").arg(topic(i));
+        item.snippet = QStringLiteral("You: good");
+        item.modified = now.adding(-900.0 * i);
+        item.unread = i % 13 == 0;
+        messages.append(item);
+    }
+    QList<Item> &mail = all[Source::mail];
+    for (int i = 0; i < mailCount; ++i) {
+        Item item = base(Source::mail, i);
+        const int person = i * 11 % contactCount;
+        item.handles = {i % 4 == 3 ? QStringLiteral("news%1@example.org").arg(i % 300) : address(person)};
+        item.title = QStringLiteral("Re: the %1").arg(topic(i));
+        item.snippet = QStringLiteral("Notes on the %1 from %2").arg(topic(i), fullName(person));
+        item.container = QStringLiteral("INBOX");
+        item.kind = QStringLiteral("message");
+        item.modified = now.adding(-1200.0 * i);
+        item.unread = i % 7 == 0;
+        mail.append(item);
+    }
+    QList<Item> &calls = all[Source::calls];
+    for (int i = 0; i < callCount; ++i) {
+        Item item = base(Source::calls, i);
+        const int person = i * 13 % contactCount;
+        item.handles = {phone(person)};
+        item.title = fullName(person);
+        item.kind = i % 9 == 0 ? QStringLiteral("missed") : QStringLiteral("outgoing");
+        item.modified = now.adding(-3000.0 * i);
+        calls.append(item);
+    }
+    // A year of events around today, one every 66 minutes or so; every tenth lasts all day.
+    QList<Item> &events = all[Source::calendar];
+    const double spacing = 365 * day / eventCount;
+    for (int i = 0; i < eventCount; ++i) {
+        Item item = base(Source::calendar, i);
+        const Date start = now.adding(-182 * day + spacing * i);
+        item.title = QStringLiteral("The %1 with %2").arg(topic(i), fullName(i * 3 % contactCount));
+        item.container = QStringLiteral("Home");
+        item.handles = {address(i * 3 % contactCount), address((i * 3 + 1) % contactCount)};
+        if (i % 10 == 0) {
+            const QDate date = start.toDateTime(QTimeZone::systemTimeZone()).date();
+            item.allDay = true;
+            item.start = Date::fromDateTime(date.startOfDay(QTimeZone::systemTimeZone()));
+            item.end = Date::fromDateTime(date.addDays(1).startOfDay(QTimeZone::systemTimeZone()));
+        } else {
+            item.start = start;
+            item.end = start.adding(3600);
+        }
+        item.kind = QStringLiteral("event");
+        events.append(item);
+    }
+    // Due dates from two months back to four months on; some date-only, some without.
+    QList<Item> &reminders = all[Source::reminders];
+    for (int i = 0; i < reminderCount; ++i) {
+        Item item = base(Source::reminders, i);
+        item.title = QStringLiteral("Sort out the %1 %2").arg(topic(i)).arg(i);
+        item.container = QStringLiteral("Errands");
+        if (i % 10 != 0) {
+            const Date due = now.adding(-60 * day + 180 * day * i / reminderCount);
+            if (i % 3 == 0) {
+                const QDate date = due.toDateTime(QTimeZone::systemTimeZone()).date();
+                item.due = Date::fromDateTime(date.startOfDay(QTimeZone::systemTimeZone()));
+                item.dueIsDateOnly = true;
+            } else {
+                item.due = due;
+            }
+        }
+        // Most of what fell due is done; a quarter of what is to come already is.
+        item.done = item.due && *item.due < now ? i % 10 != 1 : i % 4 == 0;
+        item.kind = QStringLiteral("reminder");
+        reminders.append(item);
+    }
+    QList<Item> &notes = all[Source::notes];
+    for (int i = 0; i < noteCount; ++i) {
+        Item item = base(Source::notes, i);
+        item.title = QStringLiteral("Ideas for the %1").arg(topic(i));
+        item.body = QStringLiteral("Ask %1 about the %2 before Friday.").arg(fullName(i % contactCount), topic(i + 3));
+        item.snippet = item.body;
+        item.container = QStringLiteral("Notes");
+        item.modified = now.adding(-2500.0 * i);
+        item.kind = QStringLiteral("note");
+        notes.append(item);
+    }
+    QList<Item> &files = all[Source::finder];
+    for (int i = 0; i < fileCount; ++i) {
+        Item item = base(Source::finder, i);
+        item.title = QStringLiteral("%1 %2.pdf").arg(topic(i)).arg(i);
+        item.url = QStringLiteral("/home/user/Documents/%1.pdf").arg(i);
+        item.container = QStringLiteral("Documents");
+        item.modified = now.adding(-2800.0 * i);
+        item.kind = QStringLiteral("doc");
+        files.append(item);
+    }
+    return all;
+}
+
+// A reader whose read hands over the items at once.
+class ReadyConnector final : public Connector {
+public:
+    ReadyConnector(Source source, QList<Item> items) : Connector(source), items(std::move(items)) {}
+    Access access() const override { return Access::granted; }
+    QCoro::Task<bool> requestAccess() const override { co_return true; }
+    QCoro::Task<QList<Item>> fetch() const override { co_return items; }
+
+private:
+    QList<Item> items;
+};
+
+// Serves the event loop until nothing is being read and every connected source has been read.
+bool landed(AppModel &model)
+{
+    const auto done = [&] {
+        const AppModel::SourceSet &enabled = model.enabled();
+        return model.busy().isEmpty() && !enabled.isEmpty()
+            && std::all_of(enabled.cbegin(), enabled.cend(), [&](Source source) { return model.lastImport.contains(source); });
+    };
+    const QDeadlineTimer deadline(waitLimit);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QObject::connect(&model, &AppModel::busyChanged, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        QTimer::singleShot(int(deadline.remainingTime()), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// ---- Tracing the model's statements ----
+
+// The file whose connections are traced, and the statements of the call being recorded.
+std::string tracedFile;
+bool recording = false;
+std::vector<std::string> recorded;
+
+int traceStatement(unsigned, void *, void *statement, void *sql)
+{
+    // "--" starts the statements that run inside another one, which the bare run of the
+    // outer one runs too.
+    if (!recording || std::string_view(static_cast<const char *>(sql)).starts_with("--"))
+        return 0;
+    if (char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement))) {
+        std::string text(sql);
+        sqlite3_free(sql);
+        const std::string ranked = "relevance(items_fts)";
+        for (std::size_t at = text.find(ranked); at != std::string::npos; at = text.find(ranked, at))
+            text.replace(at, ranked.size(), "bm25(items_fts)");
+        recorded.push_back(std::move(text));
+    }
+    return 0;
+}
+
+// Runs at every connection's open; traces those to the model's file.
+int traceModelConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    const char *file = sqlite3_db_filename(db, "main");
+    if (file && tracedFile == file)
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    return SQLITE_OK;
+}
+
+// Runs the statements on the bare connection, reading every column; answers the rows read.
+qsizetype replay(sqlite3 *db, const std::vector<std::string> &statements)
+{
+    qsizetype rows = 0;
+    for (const std::string &sql : statements) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("the bare connection cannot run: %1").arg(QString::fromStdString(sql)));
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            ++rows;
+            const int columns = sqlite3_column_count(statement);
+            for (int column = 0; column < columns; ++column) {
+                switch (sqlite3_column_type(statement, column)) {
+                case SQLITE_INTEGER: (void)sqlite3_column_int64(statement, column); break;
+                case SQLITE_FLOAT: (void)sqlite3_column_double(statement, column); break;
+                case SQLITE_TEXT: (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                                          sqlite3_column_bytes(statement, column));
+                    break;
+                case SQLITE_BLOB: (void)QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                                                   sqlite3_column_bytes(statement, column));
+                    break;
+                default: break;
+                }
+            }
+        }
+        if (step != SQLITE_DONE)
+            fail(QStringLiteral("the bare connection failed on: %1").arg(QString::fromStdString(sql)));
+        sqlite3_finalize(statement);
+    }
+    return rows;
+}
+
+// ---- Timing ----
+
+template <class Work>
+double timed(Work &&work)
+{
+    const Steady::time_point start = Steady::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
+}
+
+std::string number(double value, int decimals)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(buffer, end);
+}
+
+struct Query {
+    const char *name;
+    // Runs the model's query; answers how many things it gave.
+    std::function<qsizetype()> run;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    isolate(scratch.path());
+    QCoreApplication app(argc, argv);
+    int rounds = 200;
+    if (argc > 1)
+        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
+    if (rounds < 1)
+        fail(QStringLiteral("the rounds must be a positive number"));
+
+    const QString path = scratch.filePath(QStringLiteral("model.db"));
+    tracedFile = QFile::encodeName(path).toStdString();
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceModelConnection));
+
+    // The index starts where a relaunch starts: connected, holding the last read, marks set.
+    const QHash<Source, QList<Item>> held = generated(Date::now());
+    {
+        Index index(path, indexKey);
+        for (auto source = held.cbegin(); source != held.cend(); ++source) {
+            index.replace(source.key(), source.value());
+            index.setEnabled(source.key(), true);
+        }
+        for (int i = 0; i < privatePeople; ++i)
+            index.setPrivate(held.value(Source::contacts).at(i * 97).id, true);
+        for (int i = 0; i < privateItems; ++i)
+            index.setPrivate(held.value(Source::messages).at(i * 150).id, true);
+    }
+
+    Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
+    AppModel::Environment environment;
+    environment.defaults = &defaults;
+    environment.support = scratch.filePath(QStringLiteral("support"));
+    environment.openIndex = [&path](const QString &, bool) { return IndexOpener::Opened{std::make_unique<Index>(path, indexKey), std::nullopt}; };
+    environment.makeConnector = [&held](Source source, EventStore *) { return std::make_unique<ReadyConnector>(source, held.value(source)); };
+    AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
+    if (!landed(model))
+        fail(QStringLiteral("the first imports did not land"));
+    if (model.problem())
+        fail(QStringLiteral("the launch reported: %1").arg(*model.problem()));
+
+    // A person with a full name and handles, and an event that names topics and a person.
+    const Item person = held.value(Source::contacts).at(41);
+    const QList<Item> today = model.events(model.day(0));
+    if (today.isEmpty())
+        fail(QStringLiteral("no event today"));
+    const Item event = today.last();
+
+    const std::vector<Query> queries{
+        {"events today", [&] { return model.events(model.day(0)).size(); }},
+        {"reminders today", [&] { return model.reminders(model.day(0)).size(); }},
+        {"nextUp", [&] { return qsizetype(model.nextUp().has_value()); }},
+        {"happeningNow", [&] { return qsizetype(model.happeningNow().has_value()); }},
+        {"todayCount", [&] { return qsizetype(model.todayCount()); }},
+        {"alerts", [&] { return model.alerts().size(); }},
+        {"stream", [&] { return model.stream(std::nullopt).size(); }},
+        {"touchedToday", [&] { return model.touchedToday().size(); }},
+        {"activePeople", [&] { return model.activePeople().size(); }},
+        {"linked (a person)", [&] { return model.linked(person).size(); }},
+        {"links (an event)", [&] { return model.links(event).size(); }},
+    };
+
+    sqlite3 *bare = nullptr;
+    if (sqlite3_open_v2(tracedFile.c_str(), &bare, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("the bare connection does not open"));
+    const QByteArray pragma = "PRAGMA key = \"x'" + indexKey.toHex() + "'\";";
+    if (sqlite3_exec(bare, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("the bare connection takes no key"));
+    if (sqlite3_exec(bare, "PRAGMA cache_size=-262144", nullptr, nullptr, nullptr) != SQLITE_OK
+        || TextMatch::install(bare) != SQLITE_OK || HandleMatch::install(bare) != SQLITE_OK)
+        fail(QStringLiteral("the bare connection cannot be set up"));
+
+    std::printf("%d rounds over %d items; times in ms\n", rounds,
+                contactCount + messageCount + mailCount + callCount + eventCount + reminderCount + noteCount + fileCount);
+    std::printf("%-20s %7s %6s %9s %9s %9s %9s %6s\n", "query", "results", "rows", "model p50", "model p95", "bare p50",
+                "bare p95", "ratio");
+    for (const Query &query : queries) {
+        // The statements of a warm call: the first may fill what the index keeps between calls.
+        query.run();
+        recorded.clear();
+        recording = true;
+        const qsizetype results = query.run();
+        recording = false;
+        const std::vector<std::string> statements = recorded;
+        if (statements.empty())
+            fail(QStringLiteral("%1 ran no statement").arg(QLatin1String(query.name)));
+        const qsizetype rows = replay(bare, statements);
+
+        std::vector<double> modelTimes, bareTimes;
+        for (int round = 0; round < rounds; ++round) {
+            modelTimes.push_back(timed([&] {
+                if (query.run() != results)
+                    fail(QStringLiteral("%1 changed its answer").arg(QLatin1String(query.name)));
+            }));
+            bareTimes.push_back(timed([&] { replay(bare, statements); }));
+        }
+        const double modelMedian = percentile(modelTimes, 0.5);
+        const double bareMedian = percentile(bareTimes, 0.5);
+        std::printf("%-20s %7lld %6lld %9s %9s %9s %9s %6s\n", query.name, static_cast<long long>(results),
+                    static_cast<long long>(rows), number(modelMedian, 2).c_str(), number(percentile(modelTimes, 0.95), 2).c_str(),
+                    number(bareMedian, 2).c_str(), number(percentile(bareTimes, 0.95), 2).c_str(),
+                    number(modelMedian / bareMedian, 2).c_str());
+    }
+    sqlite3_close_v2(bare);
+    return 0;
+}
