@@ -168,7 +168,7 @@ public:
     // ---- Day queries ----
     // Every list the model hands out passes through it: private items and private people's
     // items are left out.
-    QList<Item> visible(const QList<Item> &items) const;
+    QList<Item> visible(QList<Item> items) const;
     // The start of today, plus offset days, in the display zone.
     Date day(int offset) const;
     QList<Item> events(Date day) const;
@@ -559,6 +559,9 @@ private:
     // The day of `day` in the display zone, as the machine's own zone holds it: where
     // all-day events and date-only due dates of that day lie.
     std::pair<Date, Date> floatingRange(Date day) const;
+    // isOverdue with the start of today as the machine's zone holds it, for callers that test
+    // many items.
+    bool isOverdue(const Item &item, Date floatingToday) const;
     // Records a place in the history, announcing the change.
     void visit(const Place &place);
     void step(bool back);

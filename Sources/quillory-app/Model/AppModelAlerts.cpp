@@ -35,10 +35,11 @@ QString overdueLine(const Item &item, Date now)
 QList<Alert> AppModel::alerts() const
 {
     QList<Alert> found;
+    const Date floatingToday = floatingRange(now()).first;
     for (const Item &item : reminders(now())) {
         if (!item.due || item.done)
             continue;
-        if (isOverdue(item))
+        if (isOverdue(item, floatingToday))
             found.append({overduePrefix + item.id, item, overdueLine(item, now()), true});
         else if (!item.dueIsDateOnly && item.due->since(now()) < dueWindow)
             found.append({duePrefix + item.id, item, QStringLiteral("Due ") + When::countdown(now(), *item.due), false});

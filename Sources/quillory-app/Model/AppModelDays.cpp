@@ -87,16 +87,11 @@ void AppModel::setZone(const std::optional<QString> &identifier)
     setRevision(revision() + 1);
 }
 
-QList<Item> AppModel::visible(const QList<Item> &items) const
+QList<Item> AppModel::visible(QList<Item> items) const
 {
-    if (privateIDs().isEmpty())
-        return items;
-    QList<Item> shown;
-    for (const Item &item : items) {
-        if (!isPrivate(item))
-            shown.append(item);
-    }
-    return shown;
+    if (!privateIDs().isEmpty())
+        items.removeIf([this](const Item &item) { return isPrivate(item); });
+    return items;
 }
 
 Date AppModel::day(int offset) const
@@ -151,9 +146,14 @@ bool AppModel::isOverdue(const Item &item) const
 {
     if (!item.due || item.done)
         return false;
-    if (item.dueIsDateOnly)
-        return *item.due < floatingRange(now()).first;
-    return *item.due < now();
+    return isOverdue(item, item.dueIsDateOnly ? floatingRange(now()).first : Date::distantPast());
+}
+
+bool AppModel::isOverdue(const Item &item, Date floatingToday) const
+{
+    if (!item.due || item.done)
+        return false;
+    return *item.due < (item.dueIsDateOnly ? floatingToday : now());
 }
 
 std::optional<Item> AppModel::nextUp() const

@@ -29,19 +29,31 @@ const QSet<QString> &stopWords()
 QStringList letterRuns(const QString &text)
 {
     QStringList runs;
-    QString run;
-    for (const uint code : text.toUcs4()) {
-        const char32_t c = code;
+    qsizetype start = -1;
+    for (qsizetype at = 0; at < text.size();) {
+        const QChar unit = text.at(at);
+        const bool pair = unit.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(unit, text.at(at + 1)) : unit.unicode();
         if (QChar::isLetter(c)) {
-            run.append(QString::fromUcs4(&c, 1));
-        } else if (!run.isEmpty()) {
-            runs.append(run);
-            run.clear();
+            if (start < 0)
+                start = at;
+        } else if (start >= 0) {
+            runs.append(text.mid(start, at - start));
+            start = -1;
         }
+        at += pair ? 2 : 1;
     }
-    if (!run.isEmpty())
-        runs.append(run);
+    if (start >= 0)
+        runs.append(text.mid(start));
     return runs;
+}
+
+// Reminders never show among the newest items. They are left out of the question rather than
+// the answer: their due dates lie ahead, and would take the places of the newest items.
+QList<Source> withoutReminders(QList<Source> sources)
+{
+    sources.removeAll(Source::reminders);
+    return sources;
 }
 
 QStringList nameWords(const QString &name)
@@ -53,9 +65,7 @@ QStringList nameWords(const QString &name)
 
 QList<Item> AppModel::stream(const std::optional<Source> &source) const
 {
-    QList<Item> items = recent(source ? QList<Source>{*source} : SourceInfo::stream(), std::nullopt, 400);
-    items.removeIf([](const Item &item) { return item.source == Source::reminders; });
-    return items;
+    return recent(withoutReminders(source ? QList<Source>{*source} : SourceInfo::stream()), std::nullopt, 400);
 }
 
 int AppModel::unreadCount(Source source) const
@@ -68,10 +78,8 @@ QList<Item> AppModel::touchedToday() const
 {
     const QList<Source> sources = SourceInfo::stream() + QList<Source>{Source::photos, Source::mail, Source::calls};
     const Date today = day(0);
-    QList<Item> items = recent(sources, std::nullopt, 200);
-    items.removeIf([&](const Item &item) {
-        return item.source == Source::reminders || item.modified.value_or(Date::distantPast()) < today;
-    });
+    QList<Item> items = recent(withoutReminders(sources), std::nullopt, 200);
+    items.removeIf([&](const Item &item) { return item.modified.value_or(Date::distantPast()) < today; });
     return items;
 }
 
@@ -180,7 +188,9 @@ QList<Item> AppModel::links(const Item &item) const
             const QStringList parts = nameWords(name);
             if (parts.size() < 2)
                 continue;
-            if (text.contains(name) || wholeWord(parts.first(), text))
+            // A whole word is contained too: testing that first spares splitting the text for
+            // every person.
+            if (text.contains(name) || (text.contains(parts.first()) && wholeWord(parts.first(), text)))
                 selected.append(person.contact);
         }
     }

@@ -45,9 +45,14 @@ TEST_F(PeopleTest, StreamsUnreadAndTodayListTheNewestOfConnectedSources)
         mail.unread = i == 400 || i == 0;
         items.append(mail);
     }
+    // Reminders due ahead sort before everything else, yet take no place of the newest items.
+    for (int i = 0; i < 400; ++i)
+        items.append(reminder(QStringLiteral("ahead%1").arg(i), now.adding(86400.0 * (i + 1))));
     seed(items, {Source::safari});
     const auto model = make();
-    EXPECT_FALSE(ids(model->stream(std::nullopt)).contains(QStringLiteral("reminders:r")));
+    const QStringList stream = ids(model->stream(std::nullopt));
+    EXPECT_FALSE(stream.contains(QStringLiteral("reminders:r")));
+    EXPECT_TRUE(stream.contains(QStringLiteral("notes:today")));
     EXPECT_TRUE(model->stream(Source::reminders).isEmpty());
     EXPECT_TRUE(model->recent({Source::books, Source::podcasts}, std::nullopt, 10).isEmpty());
     EXPECT_EQ(model->unreadCount(Source::mail), 1) << "only among the 400 newest";
@@ -83,6 +88,25 @@ TEST_F(PeopleTest, ActivePeopleCountWhatCarriesTheirHandlesAsWritten)
 
     model->setEnabled(model->enabled() - QSet<Source>{Source::contacts});
     EXPECT_TRUE(model->activePeople().isEmpty());
+}
+
+TEST_F(PeopleTest, ActivePeopleAreFoundAmongThousandsOfHandles)
+{
+    QList<Item> items{with(Source::contacts, QStringLiteral("sam"), QStringLiteral("Sam Lee"), now, {QStringLiteral("sam@example.com")})};
+    for (int i = 0; i < 500; ++i) {
+        QStringList handles;
+        for (int j = 0; j < 3; ++j)
+            handles.append(QStringLiteral("guest%1-%2@example.com").arg(i).arg(j));
+        if (i == 250)
+            handles.append(QStringLiteral("sam@example.com"));
+        items.append(with(Source::mail, QStringLiteral("m%1").arg(i), QStringLiteral("Mail"), now.adding(-60.0 * i), handles));
+    }
+    seed(items);
+    const auto model = make();
+    const QList<AppModel::Person> people = model->activePeople();
+    ASSERT_EQ(people.size(), 1);
+    EXPECT_EQ(people[0].contact.id, QStringLiteral("contacts:sam"));
+    EXPECT_EQ(people[0].count, 1);
 }
 
 TEST_F(PeopleTest, LinkedAndRelatedItemsFollowTheirMatchingRules)
