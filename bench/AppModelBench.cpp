@@ -17,6 +17,10 @@
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-appmodel-bench [rounds]
 
+#include "BenchSupport.h"
+#include "Support/ScratchHome.h"
+#include "ModelRun.h"
+
 #include "Connectors/DiskAccess.h"
 #include "Connectors/MakeConnector.h"
 #include "Defaults.h"
@@ -33,7 +37,6 @@
 #include "Support/TestMain.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -51,7 +54,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Bench::fail;
+using Bench::number;
+using Bench::percentile;
+using Bench::timed;
 
 constexpr int perSource = 300;
 
@@ -79,27 +85,6 @@ public:
         return items;
     }
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::string number(double value, int decimals)
-{
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
-    return std::string(buffer, end);
-}
-
-template <class Work>
-double timed(Work &&work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 void bareStart(const QString &folder, const QList<QList<Item>> &items)
 {
@@ -142,37 +127,12 @@ const QByteArray indexKey(32, 'k');
 // How long any one wait of the bench may take before it gives up.
 constexpr std::chrono::milliseconds waitLimit = std::chrono::minutes(2);
 
-// Ends the run at once: a task still running cannot be torn down safely.
-[[noreturn]] void fail(const QString &why)
-{
-    std::fflush(stdout);
-    std::fprintf(stderr, "quillory-appmodel-bench: %s\n", why.toUtf8().constData());
-    std::_Exit(EXIT_FAILURE);
-}
-
 std::string thousands(qsizetype count)
 {
     std::string digits = std::to_string(count);
     for (auto at = qsizetype(digits.size()) - 3; at > 0; at -= 3)
         digits.insert(std::size_t(at), 1, ',');
     return digits;
-}
-
-// Each run gets folders of its own, as a test process does; the fixture stores are made there.
-void isolate(const QString &root)
-{
-    scratchRoot = root;
-    const char *names[][2] = {{"HOME", "/home"},
-                              {"XDG_DATA_HOME", "/data"},
-                              {"XDG_CONFIG_HOME", "/config"},
-                              {"XDG_CACHE_HOME", "/cache"},
-                              {"XDG_RUNTIME_DIR", "/runtime"}};
-    for (const auto &name : names) {
-        const QString path = root + QLatin1String(name[1]);
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(name[0], QFile::encodeName(path));
-    }
 }
 
 // Runs the task to its end, serving the event loop; no when it has not ended in time.
@@ -213,45 +173,6 @@ QList<Item> fetched(const Connector &connector)
     return items;
 }
 
-// Serves the event loop until nothing is being read and every connected source has been read.
-bool landed(AppModel &model)
-{
-    const auto done = [&] {
-        if (!model.busy().isEmpty())
-            return false;
-        const AppModel::SourceSet &enabled = model.enabled();
-        return !enabled.isEmpty()
-            && std::all_of(enabled.cbegin(), enabled.cend(), [&](Source source) { return model.lastImport.contains(source); });
-    };
-    const QDeadlineTimer deadline(waitLimit);
-    // An import that ends may start another at once (Contacts reads Messages again), so a
-    // moment of quiet is checked again once the loop has returned.
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QObject::connect(&model, &AppModel::busyChanged, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        QTimer::singleShot(int(deadline.remainingTime()), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-// A fake reader: granted, and its read hands over the items at once.
-class ReadyConnector final : public Connector {
-public:
-    ReadyConnector(Source source, QList<Item> items) : Connector(source), items(std::move(items)) {}
-    Access access() const override { return Access::granted; }
-    QCoro::Task<bool> requestAccess() const override { co_return true; }
-    QCoro::Task<QList<Item>> fetch() const override { co_return items; }
-
-private:
-    QList<Item> items;
-};
-
 // An index file in which these sources are connected and hold these items.
 void connectedIndex(const QString &path, const QHash<Source, QList<Item>> &held)
 {
@@ -275,12 +196,12 @@ AppModel::Environment environmentOn(const QString &folder, Defaults &defaults)
 
 // Model and bare times of one figure, round by round.
 struct Rounds {
-    std::vector<double> model, bare, ratios;
+    QList<double> model, bare, ratios;
     void add(double m, double b)
     {
-        model.push_back(m);
-        bare.push_back(b);
-        ratios.push_back(m / b);
+        model.append(m);
+        bare.append(b);
+        ratios.append(m / b);
     }
 };
 
@@ -294,9 +215,9 @@ Rounds readAgainRounds(const QString &folder, Defaults &defaults, Source source,
     connectedIndex(folder + QStringLiteral("/bare.db"), {{source, bareItems}});
 
     AppModel::Environment environment = environmentOn(folder, defaults);
-    environment.makeConnector = [&feeds](Source fed, EventStore *) { return std::make_unique<ReadyConnector>(fed, feeds.value(fed)); };
+    environment.makeConnector = [&feeds](Source fed, EventStore *) { return std::make_unique<Bench::ReadyConnector>(fed, feeds.value(fed)); };
     AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
-    if (!landed(model))
+    if (!Bench::landed(model, waitLimit))
         fail(QStringLiteral("the first imports of %1 did not land").arg(rawValue(source)));
 
     Index bare(folder + QStringLiteral("/bare.db"), indexKey);
@@ -324,9 +245,9 @@ Rounds readAgainRounds(const QString &folder, Defaults &defaults, Source source,
 
 void print(const std::string &what, const char *bareName, const Rounds &rounds, int decimals = 2)
 {
-    std::printf("%s: model %s ms, %s %s ms, ratio %s (medians of %zu)\n", what.c_str(), number(median(rounds.model), 1).c_str(),
-                bareName, number(median(rounds.bare), 1).c_str(), number(median(rounds.ratios), decimals).c_str(),
-                rounds.ratios.size());
+    std::printf("%s: model %s ms, %s %s ms, ratio %s (medians of %lld)\n", what.c_str(),
+                number(percentile(rounds.model, 0.5), 1).c_str(), bareName, number(percentile(rounds.bare, 0.5), 1).c_str(),
+                number(percentile(rounds.ratios, 0.5), decimals).c_str(), static_cast<long long>(rounds.ratios.size()));
 }
 
 constexpr int contactCards = 2000;
@@ -472,7 +393,7 @@ Rounds launchRounds(const QString &folder, Defaults &defaults, int rounds)
         std::unique_ptr<AppModel> model;
         const double m = timed([&] {
             model = std::make_unique<AppModel>(LaunchOptions::parse({QStringLiteral("quillory")}), environmentOn(folder, defaults));
-            if (!landed(*model))
+            if (!Bench::landed(*model, waitLimit))
                 fail(QStringLiteral("the first imports did not land: %1").arg(model->problem().value_or(QString())));
         });
         if (model->problem())
@@ -502,7 +423,8 @@ QString TestMain::scratch()
 int main(int argc, char **argv)
 {
     QTemporaryDir scratch;
-    isolate(scratch.path());
+    scratchRoot = scratch.path();
+    pointHomeInto(scratchRoot);
     QCoreApplication app(argc, argv);
     int rounds = 7;
     if (argc > 1)
@@ -514,17 +436,17 @@ int main(int argc, char **argv)
     for (Source source : SourceInfo::allCases())
         items.append(demo->items(source));
 
-    std::vector<double> model, bare, ratios;
+    QList<double> model, bare, ratios;
     for (int round = 0; round < rounds; ++round) {
         const double m = timed([&] { modelStart(scratch.filePath(QStringLiteral("model")), defaults, demo); });
         const double b = timed([&] { bareStart(scratch.filePath(QStringLiteral("bare")), items); });
-        model.push_back(m);
-        bare.push_back(b);
-        ratios.push_back(m / b);
+        model.append(m);
+        bare.append(b);
+        ratios.append(m / b);
     }
     std::printf("demo start-up, 30 sources x %d items: model %s ms, bare index work %s ms, ratio %s (medians of %d)\n",
-                perSource, number(median(model), 1).c_str(), number(median(bare), 1).c_str(),
-                number(median(ratios), 2).c_str(), rounds);
+                perSource, number(percentile(model, 0.5), 1).c_str(), number(percentile(bare, 0.5), 1).c_str(),
+                number(percentile(ratios, 0.5), 2).c_str(), rounds);
 
     // The recount over a large index with three private people.
     const QString path = scratch.filePath(QStringLiteral("large.db"));
@@ -551,20 +473,20 @@ int main(int argc, char **argv)
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray pragma = "PRAGMA key = \"x'" + key.toHex() + "'\";";
     sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
-    std::vector<double> recount, grouped, recountRatios;
+    QList<double> recount, grouped, recountRatios;
     for (int round = 0; round < rounds; ++round) {
         const double r = timed([&] { counted.refreshCounts(); });
         const double g = timed([&] {
             sqlite3_exec(db, "SELECT source, count(*) FROM items GROUP BY source", [](void *, int, char **, char **) { return 0; },
                          nullptr, nullptr);
         });
-        recount.push_back(r);
-        grouped.push_back(g);
-        recountRatios.push_back(r / g);
+        recount.append(r);
+        grouped.append(g);
+        recountRatios.append(r / g);
     }
     sqlite3_close_v2(db);
     std::printf("refreshCounts, 100,000 items, 3 private people: %s ms, one grouped count %s ms, ratio %s (medians of %d)\n",
-                number(median(recount), 1).c_str(), number(median(grouped), 1).c_str(), number(median(recountRatios), 1).c_str(),
+                number(percentile(recount, 0.5), 1).c_str(), number(percentile(grouped, 0.5), 1).c_str(), number(percentile(recountRatios, 0.5), 1).c_str(),
                 rounds);
 
     // Imports through the public readAgain, from a reader whose items are ready at once.

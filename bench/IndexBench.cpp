@@ -8,6 +8,8 @@
 // temporary folder ($TMPDIR), which must be on a real disk for the sync figures to mean anything.
 // Run: build/bin/quillory-index-bench [items]
 
+#include "BenchSupport.h"
+
 #include "Index/Index.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,7 @@
 
 namespace {
 
+using Bench::number;
 using Clock = std::chrono::steady_clock;
 
 // A vocabulary of made-up words whose use follows Zipf's law, as words in real text do: a few
@@ -92,13 +95,6 @@ QList<Item> generate(Vocabulary &vocabulary, int count)
         items.append(item);
     }
     return items;
-}
-
-std::string number(double value, int decimals = 0)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
 }
 
 double seconds(Clock::duration duration)
@@ -211,10 +207,9 @@ struct Latency {
     double p95;
 };
 
-Latency latency(QList<double> times)
+Latency latency(const QList<double> &times)
 {
-    std::sort(times.begin(), times.end());
-    return {times.at(times.size() / 2), times.at(std::min(times.size() - 1, qsizetype(times.size() * 95 / 100)))};
+    return {Bench::percentile(times, 0.5), Bench::percentile(times, 0.95)};
 }
 
 template <class Work>

@@ -3,8 +3,9 @@
 // An encrypted index of 100,000 items (2,000 contact cards whose numbers and addresses the
 // messages, mail and calls carry; 8,000 events over a year around today; 5,000 reminders;
 // notes, files; 20 private people and 200 private items) is opened by a model whose readers
-// hand the same items over at launch. Most reminders that fell due are done, as people's are. Each query is timed on the model, and beside it the
-// same statements on a bare SQLCipher connection to the file, every column of every row read.
+// hand the same items over at launch. Most reminders that fell due are done, as people's are.
+// Each query is timed on the model, and beside it the same statements on a bare SQLCipher
+// connection to the file, every column of every row read.
 //
 // The bare statements are the model's own: one call of each query is traced on the model's
 // connection and the statements are kept with their values written in, so the baseline runs
@@ -16,7 +17,10 @@
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-model-bench [rounds]
 
-#include "Connectors/Connector.h"
+#include "BenchSupport.h"
+#include "Support/ScratchHome.h"
+#include "ModelRun.h"
+
 #include "Index/HandleMatch.h"
 #include "Index/Index.h"
 #include "Index/IndexOpener.h"
@@ -26,20 +30,13 @@
 #include "Defaults.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,33 +44,11 @@
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
+using Bench::fail;
 
 const QByteArray indexKey(32, 'k');
 constexpr std::chrono::milliseconds waitLimit = std::chrono::minutes(5);
 constexpr double day = 86400;
-
-[[noreturn]] void fail(const QString &why)
-{
-    std::fflush(stdout);
-    std::fprintf(stderr, "quillory-model-bench: %s\n", why.toUtf8().constData());
-    std::_Exit(EXIT_FAILURE);
-}
-
-void isolate(const QString &root)
-{
-    const char *names[][2] = {{"HOME", "/home"},
-                              {"XDG_DATA_HOME", "/data"},
-                              {"XDG_CONFIG_HOME", "/config"},
-                              {"XDG_CACHE_HOME", "/cache"},
-                              {"XDG_RUNTIME_DIR", "/runtime"}};
-    for (const auto &name : names) {
-        const QString path = root + QLatin1String(name[1]);
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(name[0], QFile::encodeName(path));
-    }
-}
 
 // ---- The index ----
 
@@ -231,41 +206,6 @@ QHash<Source, QList<Item>> generated(Date now)
     return all;
 }
 
-// A reader whose read hands over the items at once.
-class ReadyConnector final : public Connector {
-public:
-    ReadyConnector(Source source, QList<Item> items) : Connector(source), items(std::move(items)) {}
-    Access access() const override { return Access::granted; }
-    QCoro::Task<bool> requestAccess() const override { co_return true; }
-    QCoro::Task<QList<Item>> fetch() const override { co_return items; }
-
-private:
-    QList<Item> items;
-};
-
-// Serves the event loop until nothing is being read and every connected source has been read.
-bool landed(AppModel &model)
-{
-    const auto done = [&] {
-        const AppModel::SourceSet &enabled = model.enabled();
-        return model.busy().isEmpty() && !enabled.isEmpty()
-            && std::all_of(enabled.cbegin(), enabled.cend(), [&](Source source) { return model.lastImport.contains(source); });
-    };
-    const QDeadlineTimer deadline(waitLimit);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QObject::connect(&model, &AppModel::busyChanged, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        QTimer::singleShot(int(deadline.remainingTime()), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 // ---- Tracing the model's statements ----
 
 // The file whose connections are traced, and the statements of the call being recorded.
@@ -334,27 +274,6 @@ qsizetype replay(sqlite3 *db, const std::vector<std::string> &statements)
 
 // ---- Timing ----
 
-template <class Work>
-double timed(Work &&work)
-{
-    const Steady::time_point start = Steady::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
-}
-
-std::string number(double value, int decimals)
-{
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
-    return std::string(buffer, end);
-}
-
 struct Query {
     const char *name;
     // Runs the model's query; answers how many things it gave.
@@ -366,7 +285,7 @@ struct Query {
 int main(int argc, char **argv)
 {
     QTemporaryDir scratch;
-    isolate(scratch.path());
+    pointHomeInto(scratch.path());
     QCoreApplication app(argc, argv);
     int rounds = 200;
     if (argc > 1)
@@ -397,9 +316,9 @@ int main(int argc, char **argv)
     environment.defaults = &defaults;
     environment.support = scratch.filePath(QStringLiteral("support"));
     environment.openIndex = [&path](const QString &, bool) { return IndexOpener::Opened{std::make_unique<Index>(path, indexKey), std::nullopt}; };
-    environment.makeConnector = [&held](Source source, EventStore *) { return std::make_unique<ReadyConnector>(source, held.value(source)); };
+    environment.makeConnector = [&held](Source source, EventStore *) { return std::make_unique<Bench::ReadyConnector>(source, held.value(source)); };
     AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
-    if (!landed(model))
+    if (!Bench::landed(model, waitLimit))
         fail(QStringLiteral("the first imports did not land"));
     if (model.problem())
         fail(QStringLiteral("the launch reported: %1").arg(*model.problem()));
@@ -451,20 +370,20 @@ int main(int argc, char **argv)
             fail(QStringLiteral("%1 ran no statement").arg(QLatin1String(query.name)));
         const qsizetype rows = replay(bare, statements);
 
-        std::vector<double> modelTimes, bareTimes;
+        QList<double> modelTimes, bareTimes;
         for (int round = 0; round < rounds; ++round) {
-            modelTimes.push_back(timed([&] {
+            modelTimes.append(Bench::timed([&] {
                 if (query.run() != results)
                     fail(QStringLiteral("%1 changed its answer").arg(QLatin1String(query.name)));
             }));
-            bareTimes.push_back(timed([&] { replay(bare, statements); }));
+            bareTimes.append(Bench::timed([&] { replay(bare, statements); }));
         }
-        const double modelMedian = percentile(modelTimes, 0.5);
-        const double bareMedian = percentile(bareTimes, 0.5);
+        const double modelMedian = Bench::percentile(modelTimes, 0.5);
+        const double bareMedian = Bench::percentile(bareTimes, 0.5);
         std::printf("%-20s %7lld %6lld %9s %9s %9s %9s %6s\n", query.name, static_cast<long long>(results),
-                    static_cast<long long>(rows), number(modelMedian, 2).c_str(), number(percentile(modelTimes, 0.95), 2).c_str(),
-                    number(bareMedian, 2).c_str(), number(percentile(bareTimes, 0.95), 2).c_str(),
-                    number(modelMedian / bareMedian, 2).c_str());
+                    static_cast<long long>(rows), Bench::number(modelMedian, 2).c_str(), Bench::number(Bench::percentile(modelTimes, 0.95), 2).c_str(),
+                    Bench::number(bareMedian, 2).c_str(), Bench::number(Bench::percentile(bareTimes, 0.95), 2).c_str(),
+                    Bench::number(modelMedian / bareMedian, 2).c_str());
     }
     sqlite3_close_v2(bare);
     return 0;

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "ScratchHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,19 +22,7 @@ QTemporaryDir *scratchDir = nullptr;
 void isolate()
 {
     scratchDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/quillory-test-XXXXXX"));
-    const QByteArray root = QFile::encodeName(scratchDir->path());
-    const char *names[][2] = {{"HOME", "/home"},
-                              {"XDG_DATA_HOME", "/data"},
-                              {"XDG_CONFIG_HOME", "/config"},
-                              {"XDG_CACHE_HOME", "/cache"},
-                              {"XDG_RUNTIME_DIR", "/runtime"}};
-    for (const auto &name : names) {
-        const QByteArray path = root + name[1];
-        QDir().mkpath(QFile::decodeName(path));
-        QFile::setPermissions(QFile::decodeName(path),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        setenv(name[0], path.constData(), 1);
-    }
+    pointHomeInto(scratchDir->path());
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }

@@ -1,0 +1,57 @@
+// A model run for benchmarks: readers that hand over their items at once, and the wait until
+// every connected source has been read.
+#pragma once
+
+#include "Connectors/Connector.h"
+#include "Model/AppModel.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Bench {
+
+// A reader: granted, and its read hands over the items at once.
+class ReadyConnector final : public Connector {
+public:
+    ReadyConnector(Source source, QList<Item> items) : Connector(source), items(std::move(items)) {}
+    Access access() const override { return Access::granted; }
+    QCoro::Task<bool> requestAccess() const override { co_return true; }
+    QCoro::Task<QList<Item>> fetch() const override { co_return items; }
+
+private:
+    QList<Item> items;
+};
+
+// Serves the event loop until nothing is being read and every connected source has been read;
+// no when that has not happened within `limit`.
+inline bool landed(AppModel &model, std::chrono::milliseconds limit)
+{
+    const auto done = [&] {
+        if (!model.busy().isEmpty())
+            return false;
+        const AppModel::SourceSet &enabled = model.enabled();
+        return !enabled.isEmpty()
+            && std::all_of(enabled.cbegin(), enabled.cend(), [&](Source source) { return model.lastImport.contains(source); });
+    };
+    const QDeadlineTimer deadline(limit);
+    // An import that ends may start another at once (Contacts reads Messages again), so a
+    // moment of quiet is checked again once the loop has returned.
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QObject::connect(&model, &AppModel::busyChanged, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        QTimer::singleShot(int(deadline.remainingTime()), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+} // namespace Bench
