@@ -1,0 +1,7 @@
+#include "Model/Dragging.h"
+
+std::optional<Item> &Dragging::item()
+{
+    static std::optional<Item> dragged;
+    return dragged;
+}
