@@ -7,7 +7,9 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -209,4 +211,37 @@ TEST_F(CalculatorCardTest, MenuActions)
     const ScopedWorkspace scopedWorkspace(workspace);
     runMenu(QStringLiteral("Open Calculator"));
     EXPECT_EQ(workspace.opened, QStringList{QStringLiteral("com.apple.calculator")});
+}
+
+TEST_F(CalculatorCardTest, TheDisplayCarriesTheMenuTheKeysDoNot)
+{
+    tap({QStringLiteral("4")});
+    // Reads the menu that pops up, then closes it; the wait is bounded, so a menu that never
+    // shows fails the test rather than hanging it.
+    const auto popUpOn = [&](QWidget *target) {
+        QStringList seen;
+        QTimer reader;
+        reader.setInterval(10);
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions())
+                    seen << (action->isSeparator() ? QStringLiteral("-") : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+                menu->close();
+            }
+        });
+        reader.start();
+        QTimer::singleShot(2000, &reader, [] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &event);
+        return seen;
+    };
+    const QStringList expected{QStringLiteral("Copy answer"), QStringLiteral("Copy sum"), QStringLiteral("Paste"),
+                               QStringLiteral("-"), QStringLiteral("Clear"), QStringLiteral("-"),
+                               QStringLiteral("Open Calculator")};
+    EXPECT_EQ(popUpOn(answer()), expected);
+    EXPECT_EQ(popUpOn(entry()), expected);
+    EXPECT_EQ(popUpOn(card.findChild<QAbstractButton *>(QStringLiteral("key 4"))), QStringList());
 }
