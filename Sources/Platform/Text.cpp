@@ -25,3 +25,17 @@ QString Text::prefix(const QString &text, qsizetype count)
         ++seen;
     return position == -1 ? text : text.left(position);
 }
+
+QStringList Text::characters(const QString &text)
+{
+    QStringList result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    qsizetype end = 0;
+    while ((end = finder.toNextBoundary()) != -1) {
+        if (end > start)
+            result.append(text.mid(start, end - start));
+        start = end;
+    }
+    return result;
+}

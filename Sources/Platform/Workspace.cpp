@@ -113,6 +113,7 @@ std::optional<QString> findEntry(const QString &name)
 
 const QString safari = QStringLiteral("com.apple.Safari");
 const QString finder = QStringLiteral("com.apple.finder");
+const QString calculator = QStringLiteral("com.apple.calculator");
 const QString settingsScheme = QStringLiteral("x-apple.systempreferences");
 const QString securityPane = QStringLiteral("com.apple.preference.security");
 
@@ -294,6 +295,45 @@ QStringList LinuxWorkspace::command(const QString &desktopEntryPath, const QStri
 
 namespace {
 
+// Every desktop entry of the applications folders as its desktop file id and path, folder by
+// folder in order of precedence. An entry hides any of the same id further down the search
+// path, also when it is itself hidden: that is how a user removes an app from the menu.
+QList<std::pair<QString, QString>> installedEntries()
+{
+    QSet<QString> seen;
+    QList<std::pair<QString, QString>> entries;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        QStringList paths;
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        paths.sort();
+        for (const QString &path : std::as_const(paths)) {
+            const QString id = QDir(folder).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            entries.append({id, path});
+        }
+    }
+    return entries;
+}
+
+// The desktop's calculator: the first shown entry whose categories name one and whose program
+// is there.
+std::optional<QString> calculatorEntry()
+{
+    for (const auto &[id, path] : installedEntries()) {
+        const QHash<QString, QString> keys = readEntry(path);
+        if (keys.value(QStringLiteral("NoDisplay")) == QLatin1String("true"))
+            continue;
+        const QStringList categories = keys.value(QStringLiteral("Categories")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (categories.contains(QLatin1String("Calculator")) && !LinuxWorkspace::command(path).isEmpty())
+            return path;
+    }
+    return std::nullopt;
+}
+
 // The command line of the app's desktop entry; empty when it has none or its program is missing.
 QStringList commandFor(const QString &bundleID, const QString &target = QString())
 {
@@ -388,6 +428,9 @@ void LinuxWorkspace::open(const QString &bundleID)
     } else if (bundleID == safari) {
         if (const std::optional<QString> browser = defaultBrowser())
             start(command(*browser));
+    } else if (bundleID == calculator) {
+        if (const std::optional<QString> entry = calculatorEntry())
+            start(command(*entry));
     } else if (!isPlatformApp(bundleID)) {
         start(commandFor(bundleID));
     }
@@ -460,32 +503,18 @@ QList<Workspace::App> LinuxWorkspace::apps() const
         for (const QString &name : it.value())
             known.insert(name, it.key());
     }
-    QSet<QString> seen;
     QSet<QString> bundles;
     QList<App> found;
-    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
-        QStringList paths;
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            paths << it.next();
-        paths.sort();
-        for (const QString &path : std::as_const(paths)) {
-            const QString id = QDir(folder).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('-'));
-            // An entry hides any of the same id further down the search path, also when it is
-            // itself hidden: that is how a user removes an app from the menu.
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            const QHash<QString, QString> keys = readEntry(path);
-            if (keys.value(QStringLiteral("NoDisplay")) == QLatin1String("true") || command(path).isEmpty())
-                continue;
-            const QString bundleID = known.value(id, id.chopped(QLatin1String(".desktop").size()));
-            // An app the table knows by several entries is the one that opening it starts.
-            if (bundles.contains(bundleID) || (known.contains(id) && desktopEntry(bundleID) != path))
-                continue;
-            bundles.insert(bundleID);
-            found.append({keys.value(QStringLiteral("Name"), bundleID), bundleID});
-        }
+    for (const auto &[id, path] : installedEntries()) {
+        const QHash<QString, QString> keys = readEntry(path);
+        if (keys.value(QStringLiteral("NoDisplay")) == QLatin1String("true") || command(path).isEmpty())
+            continue;
+        const QString bundleID = known.value(id, id.chopped(QLatin1String(".desktop").size()));
+        // An app the table knows by several entries is the one that opening it starts.
+        if (bundles.contains(bundleID) || (known.contains(id) && desktopEntry(bundleID) != path))
+            continue;
+        bundles.insert(bundleID);
+        found.append({keys.value(QStringLiteral("Name"), bundleID), bundleID});
     }
     QCollator collator;
     collator.setNumericMode(true);

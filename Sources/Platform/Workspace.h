@@ -59,7 +59,8 @@ public:
     virtual QIcon documentIcon(const QString &typeIdentifier) const;
 };
 
-// Opening here: web links go to the desktop's browser, also when Safari is asked for; Chrome,
+// Opening here: web links go to the desktop's browser, also when Safari is asked for; the
+// Calculator is the desktop's calculator, the first desktop entry in that category; Chrome,
 // Edge, Firefox and any other app with a desktop entry start from that entry with the link as
 // one argument; Finder is the file manager; the platform's other apps (Notes, Maps, Mail,
 // Freeform ...) have no window here and open nothing, their own links included. What is opened

@@ -373,6 +373,26 @@ TEST(Workspace, OpeningAnAppStartsItsEntryFinderIsTheFileManagerOtherPlatformApp
     QFile::remove(config + QStringLiteral("/mimeapps.list"));
 }
 
+TEST(Workspace, TheCalculatorIsTheFirstShownCalculatorEntry)
+{
+    const QString folder = freshFolder(QStringLiteral("open-calculator"));
+    const QString log = folder + QStringLiteral("/log");
+    const QByteArray program = QFile::encodeName(loggingProgram(folder, log));
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", freshFolder(QStringLiteral("open-calculator-system")));
+    writeEntry(QStringLiteral("a-hidden.desktop"), "[Desktop Entry]\nExec=" + program + " hidden\nCategories=Utility;Calculator;\nNoDisplay=true\n");
+    writeEntry(QStringLiteral("b-gone.desktop"), "[Desktop Entry]\nExec=/no/such/program\nCategories=Calculator;\n");
+    writeEntry(QStringLiteral("c-other.desktop"), "[Desktop Entry]\nExec=" + program + " other\nCategories=Utility;Calculators;\n");
+    writeEntry(QStringLiteral("d-calculator.desktop"), "[Desktop Entry]\nExec=" + program + " calculator\nCategories=GNOME;Utility;Calculator;\n");
+    writeEntry(QStringLiteral("e-second.desktop"), "[Desktop Entry]\nExec=" + program + " second\nCategories=Calculator\n");
+
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [](const QUrl &) { return true; });
+    workspace.open(QStringLiteral("com.apple.calculator"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logLines(log).isEmpty(); }, 5000));
+    EXPECT_EQ(logLines(log), QStringList{QStringLiteral("[calculator]")});
+    for (const char *name : {"a-hidden", "b-gone", "c-other", "d-calculator", "e-second"})
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".desktop"));
+}
+
 TEST(Workspace, AFileThatMayRunCodeIsRevealedNeverOpened)
 {
     const QString folder = freshFolder(QStringLiteral("open-file"));
