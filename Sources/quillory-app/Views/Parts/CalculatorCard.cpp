@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Model/Calc.h"
 #include "Text.h"
+#include "Views/Parts/Panel.h"
+#include "Views/Parts/SectionHead.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -166,11 +168,26 @@ const QList<QStringList> CalculatorCard::keys = {
     {QStringLiteral("%"), QStringLiteral("0"), QStringLiteral("."), QStringLiteral("=")},
 };
 
-CalculatorCard::CalculatorCard(QWidget *parent) : QWidget(parent)
+CalculatorCard::CalculatorCard(bool chrome, QWidget *parent) : QWidget(parent)
 {
-    auto *pad = new QVBoxLayout(this);
+    auto *pad = new QVBoxLayout;
     pad->setContentsMargins(0, 0, 0, 0);
     pad->setSpacing(10);
+    if (chrome) {
+        // Its own heading and panel, for a caller that does not frame the card itself.
+        auto *framed = new QWidget;
+        auto *column = new QVBoxLayout(framed);
+        column->setContentsMargins(14, 14, 14, 14);
+        column->setSpacing(10);
+        column->addWidget(new SectionHead({QStringLiteral("Calculator"), std::nullopt, QStringLiteral("plus.forwardslash.minus"),
+                                           std::nullopt}));
+        column->addLayout(pad);
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(new Panel(framed, 14, false));
+    } else {
+        setLayout(pad);
+    }
 
     display = new DisplayBlock(this);
     display->setObjectName(QStringLiteral("display"));

@@ -28,7 +28,9 @@ public:
     // The keypad, row by row.
     static const QList<QStringList> keys;
 
-    explicit CalculatorCard(QWidget *parent = nullptr);
+    // With `chrome` the card draws its own heading and panel; both of its places frame it
+    // themselves and leave it off.
+    explicit CalculatorCard(bool chrome = false, QWidget *parent = nullptr);
 
     // The context menu as it stands now.
     QList<MenuEntry> menu();

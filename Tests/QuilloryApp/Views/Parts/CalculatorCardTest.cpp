@@ -1,5 +1,7 @@
 #include "Clock.h"
 #include "Views/Parts/CalculatorCard.h"
+#include "Views/Parts/Panel.h"
+#include "Views/Parts/SectionHead.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -244,4 +246,21 @@ TEST_F(CalculatorCardTest, TheDisplayCarriesTheMenuTheKeysDoNot)
     EXPECT_EQ(popUpOn(answer()), expected);
     EXPECT_EQ(popUpOn(entry()), expected);
     EXPECT_EQ(popUpOn(card.findChild<QAbstractButton *>(QStringLiteral("key 4"))), QStringList());
+}
+
+TEST(CalculatorCardChrome, OnlyACardWithChromeHeadsAndFramesItself)
+{
+    const CalculatorCard framed(true);
+    const QList<SectionHead *> heads = framed.findChildren<SectionHead *>();
+    ASSERT_EQ(heads.size(), 1);
+    EXPECT_EQ(heads.first()->content(), (SectionHead::Content{QStringLiteral("Calculator"), std::nullopt,
+                                                               QStringLiteral("plus.forwardslash.minus"), std::nullopt}));
+    const QList<Panel *> panels = framed.findChildren<Panel *>();
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels.first()->radius(), 14);
+    EXPECT_FALSE(panels.first()->lit());
+
+    const CalculatorCard bare;
+    EXPECT_TRUE(bare.findChildren<SectionHead *>().isEmpty());
+    EXPECT_TRUE(bare.findChildren<Panel *>().isEmpty());
 }

@@ -57,8 +57,9 @@ TEST(ColorTest, LabelColoursFollowTheAppearanceFromStrongestToFaintest)
         const QList<QColor> roles{Color::primary(palette), Color::secondary(palette), Color::tertiary(palette), Color::quaternary(palette)};
         for (qsizetype i = 0; i < roles.size(); ++i) {
             EXPECT_EQ(roles[i].rgb(), text.rgb());
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LT(roles[i].alpha(), roles[i - 1].alpha());
+            }
         }
     }
 }
