@@ -13,6 +13,7 @@ struct Declaration {
 
 struct Registry {
     QHash<QString, QStringList> parents;
+    QHash<QString, QStringList> extensions;
     // Extension (lower case) to the identifiers that claim it, in declaration order.
     QHash<QString, QStringList> byExtension;
 };
@@ -115,6 +116,7 @@ const Registry &registry()
         for (const Declaration &declaration : declarations) {
             const QString identifier = QString::fromLatin1(declaration.identifier);
             built.parents.insert(identifier, declaration.parents);
+            built.extensions.insert(identifier, declaration.extensions);
             for (const QString &extension : declaration.extensions)
                 built.byExtension[extension].append(identifier);
         }
@@ -162,6 +164,14 @@ std::optional<QString> typeForExtension(const QString &extension, const QString 
 bool isDeclared(const QString &type)
 {
     return registry().parents.contains(type);
+}
+
+std::optional<QString> preferredExtension(const QString &type)
+{
+    const QStringList extensions = registry().extensions.value(type);
+    if (extensions.isEmpty())
+        return std::nullopt;
+    return extensions.first();
 }
 
 bool conforms(const QString &type, const QString &parent)

@@ -26,6 +26,9 @@ std::optional<QString> typeForExtension(const QString &extension, const QString 
 // Whether the identifier is a declared type.
 bool isDeclared(const QString &type);
 
+// The first file name extension declared for the type; none for a type without one.
+std::optional<QString> preferredExtension(const QString &type);
+
 // Whether `type` is `parent` or descends from it. An undeclared type conforms to nothing.
 bool conforms(const QString &type, const QString &parent);
 

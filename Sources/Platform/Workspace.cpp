@@ -1,6 +1,7 @@
 #include "Workspace.h"
 
 #include "SystemSettings.h"
+#include "TypeRegistry.h"
 
 #include <QCollator>
 #include <QDBusMessage>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QSet>
@@ -156,6 +158,21 @@ void Workspace::openURL(const QUrl &, const std::optional<QString> &) {}
 void Workspace::openFile(const QString &) {}
 
 QList<Workspace::App> Workspace::apps() const
+{
+    return {};
+}
+
+std::optional<QString> Workspace::displayName(const QString &) const
+{
+    return std::nullopt;
+}
+
+QIcon Workspace::icon(const QString &) const
+{
+    return {};
+}
+
+QIcon Workspace::documentIcon(const QString &) const
 {
     return {};
 }
@@ -475,4 +492,81 @@ QList<Workspace::App> LinuxWorkspace::apps() const
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(found.begin(), found.end(), [&](const App &a, const App &b) { return collator.compare(a.name, b.name) < 0; });
     return found;
+}
+
+namespace {
+
+// The keys of the desktop entry of an installed app; empty when it has none that runs.
+QHash<QString, QString> installedEntry(const QString &bundleID)
+{
+    const std::optional<QString> entry = LinuxWorkspace::desktopEntry(bundleID);
+    if (!entry || LinuxWorkspace::command(*entry).isEmpty())
+        return {};
+    return readEntry(*entry);
+}
+
+// A picture file as an icon; null when it is not a readable picture.
+QIcon pictureIcon(const QString &path)
+{
+    if (!QFileInfo(path).isFile() || !QImageReader(path).canRead())
+        return {};
+    return QIcon(path);
+}
+
+// The Adwaita theme's pictures of an icon name, every size it ships: the desktop's own theme
+// may have no document icons at all.
+QIcon adwaitaIcon(const QString &name)
+{
+    QIcon icon;
+    QDirIterator sizes(QStringLiteral("/usr/share/icons/Adwaita"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (sizes.hasNext()) {
+        const QString path = sizes.next() + QStringLiteral("/mimetypes/") + name + QStringLiteral(".png");
+        if (QFileInfo(path).isFile())
+            icon.addFile(path);
+    }
+    return icon;
+}
+
+} // namespace
+
+std::optional<QString> LinuxWorkspace::displayName(const QString &bundleID) const
+{
+    const QString name = installedEntry(bundleID).value(QStringLiteral("Name"));
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+QIcon LinuxWorkspace::icon(const QString &bundleID) const
+{
+    const QString value = installedEntry(bundleID).value(QStringLiteral("Icon"));
+    if (value.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(value))
+        return pictureIcon(value);
+    // A bare name; a relative path is no theme name and stands for nothing.
+    if (value.contains(QLatin1Char('/')))
+        return {};
+    return QIcon::fromTheme(value);
+}
+
+QIcon LinuxWorkspace::documentIcon(const QString &typeIdentifier) const
+{
+    const std::optional<QString> extension = TypeRegistry::preferredExtension(typeIdentifier);
+    if (!extension)
+        return {};
+    const QMimeType kind = QMimeDatabase().mimeTypeForFile(QStringLiteral("document.") + *extension, QMimeDatabase::MatchExtension);
+    if (!kind.isValid() || kind.isDefault())
+        return {};
+    for (const QString &name : {kind.iconName(), kind.genericIconName()}) {
+        const QIcon themed = QIcon::fromTheme(name);
+        if (!themed.isNull())
+            return themed;
+    }
+    for (const QString &name : {kind.iconName(), kind.genericIconName()}) {
+        const QIcon own = adwaitaIcon(name);
+        if (!own.isNull())
+            return own;
+    }
+    return {};
 }

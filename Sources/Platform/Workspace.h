@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,14 @@ public:
     virtual void openFile(const QString &path);
     // The apps the user can pick from, by name.
     virtual QList<App> apps() const;
+    // The name the desktop shows for an installed app; none when it is not installed or has
+    // no name of its own here.
+    virtual std::optional<QString> displayName(const QString &bundleID) const;
+    // The icon the desktop shows for an installed app; null when there is none.
+    virtual QIcon icon(const QString &bundleID) const;
+    // The icon the desktop shows for documents of a uniform type identifier; null when the
+    // identifier names no type with a file kind here.
+    virtual QIcon documentIcon(const QString &typeIdentifier) const;
 };
 
 // Opening here: web links go to the desktop's browser, also when Safari is asked for; Chrome,
@@ -84,6 +93,15 @@ public:
     // sorts; the bundle identifier is the table's for the entry, else its desktop file id
     // without ".desktop".
     QList<App> apps() const override;
+    // The Name of the app's desktop entry. The platform's own apps have no entry here: the
+    // caller names and draws them itself.
+    std::optional<QString> displayName(const QString &bundleID) const override;
+    // The Icon of the app's desktop entry: a name looked up in the desktop's icon theme, or an
+    // absolute path to a picture.
+    QIcon icon(const QString &bundleID) const override;
+    // The icon of the type's file kind (its MIME type, from the type's file name extension) in
+    // the desktop's icon theme, else its generic kind's, else the Adwaita theme's picture of it.
+    QIcon documentIcon(const QString &typeIdentifier) const override;
 
     // The desktop entry that stands for the app, when there is one.
     static std::optional<QString> desktopEntry(const QString &bundleID);

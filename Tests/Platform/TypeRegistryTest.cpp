@@ -43,3 +43,11 @@ TEST(TypeRegistryTest, ConformanceFollowsTheTreeAndKnowsOnlyDeclaredTypes)
     EXPECT_TRUE(TypeRegistry::isDeclared("public.png"));
     EXPECT_FALSE(TypeRegistry::isDeclared("public.nonsense"));
 }
+
+TEST(TypeRegistryTest, ATypesPreferredExtensionIsItsFirst)
+{
+    EXPECT_EQ(TypeRegistry::preferredExtension("org.openxmlformats.wordprocessingml.document"), QStringLiteral("docx"));
+    EXPECT_EQ(TypeRegistry::preferredExtension("public.jpeg"), QStringLiteral("jpg"));
+    EXPECT_EQ(TypeRegistry::preferredExtension("public.image"), std::nullopt);
+    EXPECT_EQ(TypeRegistry::preferredExtension("com.example.unknown"), std::nullopt);
+}

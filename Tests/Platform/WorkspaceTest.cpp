@@ -152,6 +152,19 @@ TEST(Workspace, OtherAppsNeedADesktopEntryWhoseProgramExists)
     EXPECT_TRUE(workspace.isInstalled(QStringLiteral("org.mozilla.firefox")));
 }
 
+TEST(Workspace, AnInstalledAppIsNamedByItsEntry)
+{
+    LinuxWorkspace workspace;
+    writeEntry(QStringLiteral("org.example.Named.desktop"), "[Desktop Entry]\nName=Named\\sTool\nExec=/bin/true\n");
+    EXPECT_EQ(workspace.displayName(QStringLiteral("org.example.Named")), QStringLiteral("Named Tool"));
+    writeEntry(QStringLiteral("org.example.Nameless.desktop"), "[Desktop Entry]\nExec=/bin/true\n");
+    EXPECT_EQ(workspace.displayName(QStringLiteral("org.example.Nameless")), std::nullopt);
+    writeEntry(QStringLiteral("org.example.Stale.desktop"), "[Desktop Entry]\nName=Stale\nExec=/no/such/program\n");
+    EXPECT_EQ(workspace.displayName(QStringLiteral("org.example.Stale")), std::nullopt);
+    // The platform's own apps are named by their callers.
+    EXPECT_EQ(workspace.displayName(QStringLiteral("com.apple.Notes")), std::nullopt);
+}
+
 TEST(Workspace, RunningMeansAProcessOfTheEntrysProgram)
 {
     LinuxWorkspace workspace;
