@@ -1,0 +1,101 @@
+#include "Views/Parts/AppIcons.h"
+
+#include "Views/Parts/Mark.h"
+#include "Workspace.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QPixmap>
+
+namespace {
+
+QHash<QString, QIcon> &cache()
+{
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+
+// The document types shown for the Office apps, which are read without being installed.
+const QHash<QString, QString> &officeTypes()
+{
+    static const QHash<QString, QString> table{
+        {QStringLiteral("com.microsoft.Word"), QStringLiteral("org.openxmlformats.wordprocessingml.document")},
+        {QStringLiteral("com.microsoft.Excel"), QStringLiteral("org.openxmlformats.spreadsheetml.sheet")},
+        {QStringLiteral("com.microsoft.Powerpoint"), QStringLiteral("org.openxmlformats.presentationml.presentation")},
+    };
+    return table;
+}
+
+// A platform app's icon: its mark, drawn at whatever size is asked for.
+class MarkEngine final : public QIconEngine {
+public:
+    explicit MarkEngine(Source source) : source(source) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        Mark::paint(*painter, QRectF(rect), source, QGuiApplication::palette());
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap result(size);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        paint(&painter, result.rect(), mode, state);
+        return result;
+    }
+
+    QIconEngine *clone() const override { return new MarkEngine(source); }
+    QString key() const override { return QStringLiteral("QuilloryApp.Mark"); }
+
+private:
+    Source source;
+};
+
+std::optional<Source> platformSource(const QString &bundleID)
+{
+    if (!LinuxWorkspace::isPlatformApp(bundleID))
+        return std::nullopt;
+    return SourceInfo::of(bundleID);
+}
+
+} // namespace
+
+bool AppIcons::isInstalled(const QString &bundleID)
+{
+    return Workspace::current().isInstalled(bundleID);
+}
+
+std::optional<QString> AppIcons::name(const QString &bundleID)
+{
+    if (!isInstalled(bundleID))
+        return std::nullopt;
+    std::optional<QString> shown;
+    if (const std::optional<Source> source = platformSource(bundleID))
+        shown = appName(*source);
+    else
+        shown = Workspace::current().displayName(bundleID);
+    if (shown && shown->endsWith(QLatin1String(".app")))
+        shown->chop(4);
+    return shown;
+}
+
+QIcon AppIcons::icon(const QString &bundleID)
+{
+    const auto cached = cache().constFind(bundleID);
+    if (cached != cache().constEnd())
+        return *cached;
+    QIcon found;
+    if (isInstalled(bundleID)) {
+        if (const std::optional<Source> source = platformSource(bundleID))
+            found = QIcon(new MarkEngine(*source));
+        else
+            found = Workspace::current().icon(bundleID);
+    } else if (const auto type = officeTypes().constFind(bundleID); type != officeTypes().constEnd()) {
+        found = Workspace::current().documentIcon(*type);
+    }
+    if (!found.isNull())
+        cache().insert(bundleID, found);
+    return found;
+}

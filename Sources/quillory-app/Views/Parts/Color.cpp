@@ -1,0 +1,70 @@
+#include "Views/Parts/Color.h"
+
+#include "Text.h"
+
+#include <charconv>
+
+namespace {
+
+QColor withOpacity(QColor color, float opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+} // namespace
+
+QColor Color::fromHex(const std::optional<QString> &hex, const QColor &fallback)
+{
+    if (!hex || Text::length(*hex) != 7)
+        return fallback;
+    const QString digits = hex->sliced(Text::prefix(*hex, 1).size());
+    // Six characters remain; only ASCII digits, letters and the sign can read as a number.
+    QByteArray ascii;
+    for (const QChar c : digits) {
+        if (c.unicode() > 0x7f)
+            return fallback;
+        ascii += char(c.unicode());
+    }
+    const char *begin = ascii.constData();
+    const char *end = begin + ascii.size();
+    bool negative = false;
+    if (begin != end && (*begin == '+' || *begin == '-')) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    // from_chars would take a sign of its own; a second one is not a number.
+    if (begin == end || *begin == '+' || *begin == '-')
+        return fallback;
+    quint64 magnitude = 0;
+    const auto [stop, error] = std::from_chars(begin, end, magnitude, 16);
+    if (error != std::errc() || stop != end)
+        return fallback;
+    const quint64 value = negative ? ~magnitude + 1 : magnitude;
+    return QColor::fromRgb(int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff));
+}
+
+QColor Color::primary(const QPalette &palette)
+{
+    return palette.color(QPalette::Active, QPalette::WindowText);
+}
+
+QColor Color::secondary(const QPalette &palette)
+{
+    return withOpacity(primary(palette), 0.55f);
+}
+
+QColor Color::tertiary(const QPalette &palette)
+{
+    return withOpacity(primary(palette), 0.3f);
+}
+
+QColor Color::quaternary(const QPalette &palette)
+{
+    return withOpacity(primary(palette), 0.16f);
+}
+
+QColor Color::accent(const QPalette &palette)
+{
+    return palette.color(QPalette::Active, QPalette::Highlight);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+#include <optional>
+
+// Colours from the colour texts kept in items and marks, and the label colours of the current
+// appearance.
+namespace Color {
+
+// A "#RRGGBB" text as an opaque sRGB colour. The text must be exactly seven characters as a
+// person sees them; the first is not looked at, the other six are read as one hexadecimal
+// number (either case, one optional leading "+" or "-"; a negative number stands for its 64-bit
+// two's complement). Anything else gives the fallback.
+QColor fromHex(const std::optional<QString> &hex, const QColor &fallback);
+
+// The label colours, from the palette's text colour, so light and dark follow the appearance:
+// from the strongest (primary) to the faintest (quaternary); accent is the selection colour.
+QColor primary(const QPalette &palette);
+QColor secondary(const QPalette &palette);
+QColor tertiary(const QPalette &palette);
+QColor quaternary(const QPalette &palette);
+QColor accent(const QPalette &palette);
+
+} // namespace Color

@@ -1,0 +1,141 @@
+#include "Model/Source.h"
+#include "Symbols.h"
+#include "TestMain.h"
+#include "Views/Parts/AppIcon.h"
+#include "Views/Parts/AppIcons.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Desktop entries in the scratch data folder stand for the installed apps. The icon cache
+// lasts the whole run, so each test uses bundle identifiers of its own.
+QString applications()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString writeEntry(const QString &fileName, const QString &name, const QString &icon)
+{
+    const QString path = applications() + QLatin1Char('/') + fileName;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=/bin/true %u\nIcon=%2\n").arg(name, icon).toUtf8());
+    return path;
+}
+
+QString writePicture(const QString &name, const QColor &color)
+{
+    const QString path = TestMain::scratch() + QLatin1Char('/') + name + QStringLiteral(".png");
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(color);
+    EXPECT_TRUE(picture.save(path));
+    return path;
+}
+
+TEST(AppIconsTest, AnInstalledAppsIconIsReadOnceAndKept)
+{
+    const QString entry = writeEntry(QStringLiteral("firefox-esr.desktop"), QStringLiteral("Firefox ESR"),
+                                     writePicture(QStringLiteral("firefox"), QColor(255, 113, 57)));
+    const QIcon first = AppIcons::icon(QStringLiteral("org.mozilla.firefox"));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixmap(16).toImage().pixelColor(8, 8), QColor(255, 113, 57));
+    EXPECT_EQ(AppIcons::name(QStringLiteral("org.mozilla.firefox")), QStringLiteral("Firefox ESR"));
+
+    // Gone from the machine, the app keeps the icon it was first drawn with.
+    ASSERT_TRUE(QFile::remove(entry));
+    EXPECT_FALSE(AppIcons::isInstalled(QStringLiteral("org.mozilla.firefox")));
+    EXPECT_EQ(AppIcons::icon(QStringLiteral("org.mozilla.firefox")).cacheKey(), first.cacheKey());
+    EXPECT_EQ(AppIcons::name(QStringLiteral("org.mozilla.firefox")), std::nullopt);
+}
+
+TEST(AppIconsTest, AnOfficeAppThatIsNotInstalledShowsItsDocumentIcon)
+{
+    for (const char *id : {"com.microsoft.Word", "com.microsoft.Excel", "com.microsoft.Powerpoint"}) {
+        const QString bundleID = QLatin1StringView(id);
+        ASSERT_FALSE(AppIcons::isInstalled(bundleID)) << id;
+        const QIcon icon = AppIcons::icon(bundleID);
+        ASSERT_FALSE(icon.isNull()) << id;
+        EXPECT_FALSE(icon.pixmap(32).isNull()) << id;
+        EXPECT_EQ(AppIcons::icon(bundleID).cacheKey(), icon.cacheKey()) << id;
+    }
+}
+
+TEST(AppIconsTest, AMissIsNotKeptSoALaterInstallShows)
+{
+    const QString bundleID = QStringLiteral("org.example.Later");
+    EXPECT_TRUE(AppIcons::icon(bundleID).isNull());
+    EXPECT_EQ(AppIcons::name(bundleID), std::nullopt);
+
+    writeEntry(bundleID + QStringLiteral(".desktop"), QStringLiteral("Later"), writePicture(QStringLiteral("later"), Qt::green));
+    EXPECT_FALSE(AppIcons::icon(bundleID).isNull());
+}
+
+TEST(AppIconsTest, AnEntryWhoseIconCannotBeReadGivesNone)
+{
+    const QString unreadable = TestMain::scratch() + QStringLiteral("/not-a-picture.png");
+    QFile file(unreadable);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("no picture here");
+    file.close();
+    writeEntry(QStringLiteral("org.example.Broken.desktop"), QStringLiteral("Broken"), unreadable);
+    writeEntry(QStringLiteral("org.example.Relative.desktop"), QStringLiteral("Relative"), QStringLiteral("icons/relative.png"));
+    EXPECT_TRUE(AppIcons::isInstalled(QStringLiteral("org.example.Broken")));
+    EXPECT_TRUE(AppIcons::icon(QStringLiteral("org.example.Broken")).isNull());
+    EXPECT_TRUE(AppIcons::icon(QStringLiteral("org.example.Relative")).isNull());
+}
+
+TEST(AppIconsTest, NamesLoseATrailingDotApp)
+{
+    struct Case {
+        QString bundleID;
+        QString entryName;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("org.example.Dotted"), QStringLiteral("Dotted.app"), QStringLiteral("Dotted")},
+        {QStringLiteral("org.example.Middle"), QStringLiteral("My.app Tools"), QStringLiteral("My.app Tools")},
+        {QStringLiteral("org.example.Only"), QStringLiteral(".app"), QString()},
+    };
+    for (const Case &c : cases) {
+        writeEntry(c.bundleID + QStringLiteral(".desktop"), c.entryName, QString());
+        EXPECT_EQ(AppIcons::name(c.bundleID), c.expected) << c.bundleID.toStdString();
+    }
+    EXPECT_EQ(AppIcons::name(QStringLiteral("org.example.Unknown")), std::nullopt);
+}
+
+TEST(AppIconsTest, ThePlatformsOwnAppsAreNamedFromTheCatalogueAndDrawnAsTheirMarks)
+{
+    EXPECT_EQ(AppIcons::name(QStringLiteral("com.apple.finder.Open-iCloudDrive")), QStringLiteral("iCloud Drive"));
+    EXPECT_EQ(AppIcons::name(QStringLiteral("com.apple.mobilephone")), QStringLiteral("Phone"));
+    const QIcon notes = AppIcons::icon(QStringLiteral("com.apple.Notes"));
+    ASSERT_FALSE(notes.isNull());
+    // The mark's yellow square fills the middle of the picture.
+    EXPECT_EQ(notes.pixmap(40).toImage().pixelColor(6, 20), QColor(QStringLiteral("#FFD60A")));
+}
+
+TEST(AppIconsTest, EverySourceMarkHasItsSymbol)
+{
+    for (const Source source : SourceInfo::allCases())
+        EXPECT_TRUE(Symbols::has(markSymbol(source))) << markSymbol(source).toStdString();
+    EXPECT_TRUE(Symbols::has(QStringLiteral("app.fill")));
+}
+
+TEST(AppIconsTest, OwnMarksNeedBothSwitchesWhole)
+{
+    const QString program = QStringLiteral("quillory");
+    EXPECT_TRUE(AppIcon::ownMarksIn({program, QStringLiteral("--demo"), QStringLiteral("--own-marks")}));
+    EXPECT_TRUE(AppIcon::ownMarksIn({program, QStringLiteral("--own-marks"), QStringLiteral("--view"), QStringLiteral("--demo")}));
+    EXPECT_FALSE(AppIcon::ownMarksIn({program, QStringLiteral("--own-marks")}));
+    EXPECT_FALSE(AppIcon::ownMarksIn({program, QStringLiteral("--demo")}));
+    EXPECT_FALSE(AppIcon::ownMarksIn({program, QStringLiteral("--demo=1"), QStringLiteral("--own-marks")}));
+    EXPECT_FALSE(AppIcon::ownMarksIn({program, QStringLiteral("--demo --own-marks")}));
+}
+
+} // namespace
