@@ -3,8 +3,15 @@
 #include "QuilloryApp/Model/ModelFixture.h"
 
 #include "Model/When.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/SectionLabel.h"
+#include "Views/Parts/ZoneButton.h"
 #include "Views/Parts/ZoneList.h"
+#include "Views/Parts/ZonePicker.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace ModelFixture;
 
@@ -123,6 +130,82 @@ TEST_F(ZonePickerTest, RowsForTheMachinesZoneAndForAZoneAbroad)
     EXPECT_EQ(ids(nothing.rows()), QStringList{QStringLiteral("Europe/Berlin")});
     EXPECT_EQ(nothing.nothingFound(), QStringLiteral("No place called \u201Czzz\u201D."));
     EXPECT_EQ(nothing.first(), std::nullopt);
+}
+
+QStringList texts(const QWidget &widget)
+{
+    QStringList shown;
+    for (const QLabel *label : widget.findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            shown << label->text();
+    }
+    for (const SectionLabel *label : widget.findChildren<SectionLabel *>())
+        shown << label->text();
+    return shown;
+}
+
+// Whether some pixel of the widget is drawn in that colour.
+bool drawsIn(QWidget &widget, const QColor &ink)
+{
+    widget.adjustSize();
+    const QImage image = widget.grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            if (std::abs(seen.red() - ink.red()) + std::abs(seen.green() - ink.green()) + std::abs(seen.blue() - ink.blue()) < 12)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ZonePickerTest, TheButtonOpensAPopupWhoseRowsAndReturnChoose)
+{
+    auto model = make();
+    ZoneButton button(*model);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Show times in another place"));
+    EXPECT_TRUE(button.text().isEmpty());
+    button.show();
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ZonePicker *picker = button.picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_TRUE(picker->windowFlags().testFlag(Qt::Popup));
+    EXPECT_EQ(picker->width(), 300);
+    EXPECT_TRUE(texts(*picker).contains(QStringLiteral("Times shown in")));
+    EXPECT_TRUE(texts(*picker).contains(QStringLiteral("Your calendars are not changed. Only the times you see here move.")));
+    QLineEdit *field = picker->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Find a city"));
+
+    // Return with nothing found does nothing.
+    QTest::keyClicks(field, QStringLiteral("zzz"));
+    EXPECT_TRUE(texts(*picker).contains(QStringLiteral("No place called \u201Czzz\u201D.")));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(model->zoneID(), std::nullopt);
+
+    field->setText(QStringLiteral("new_york"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(model->zoneID(), QStringLiteral("America/New_York"));
+    EXPECT_FALSE(button.isOpen());
+    EXPECT_TRUE(button.text().startsWith(QStringLiteral("New York ")));
+    EXPECT_TRUE(drawsIn(button, Color::accent(button.palette())));
+
+    // A reopened picker starts empty and offers the way back first.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    picker = button.picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->findChild<QLineEdit *>()->text().isEmpty());
+    const QList<QAbstractButton *> rows = picker->rows();
+    ASSERT_FALSE(rows.isEmpty());
+    QTest::mouseClick(rows.first(), Qt::LeftButton);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(model->zoneID(), std::nullopt);
+    EXPECT_TRUE(button.text().isEmpty());
+    EXPECT_FALSE(drawsIn(button, Color::accent(button.palette())));
 }
 
 } // namespace
