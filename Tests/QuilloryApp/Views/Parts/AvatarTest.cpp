@@ -15,31 +15,15 @@ TEST(AvatarTest, ColorIsAFixedHashOfTheScalars)
         {QString(), 5},
         {QStringLiteral("A"), 6},
         {QStringLiteral("abc"), 3},
-        // Two UTF-16 units, one scalar: 5381 × 33 + 0x1F600.
-        {QStringLiteral("\U0001F600"), int((5381 * 33 + 0x1F600) % 8)},
-        // Long enough to wrap past 2^63 more than once.
-        {QStringLiteral("Bartholomew Fitzgerald-Montgomery the Third"), -1},
+        // One scalar, 5381 × 33 + 0x1F600, gives 5; its two UTF-16 units would give 2.
+        {QStringLiteral("\U0001F600"), 5},
+        // Wrapped to h = −7162567671818583761: its magnitude gives 1, its raw bits would give 7.
+        {QStringLiteral("Bartholomew Fitzgerald-Montgomery the Third"), 1},
+        // Wrapped to h = −8498377474303681550: 6, where the raw bits would give 2.
+        {QStringLiteral("Zo\u00EB \u00C5ngstr\u00F6m-\u00D8ster"), 6},
     };
-    for (const auto &one : cases) {
-        const int index = Avatar::colorIndex(one.name);
-        if (one.index >= 0) {
-            EXPECT_EQ(index, one.index) << one.name.toStdString();
-        }
-        EXPECT_GE(index, 0);
-        EXPECT_LT(index, 8);
-    }
-}
-
-TEST(AvatarTest, WrappedHashTakesTheMagnitude)
-{
-    // Worked out by hand on 64-bit two's complement: for "Zoë Ångström-Øster" h ends negative,
-    // and the magnitude, not the raw bits, picks the colour.
-    const QString name = QStringLiteral("Zo\u00EB \u00C5ngstr\u00F6m-\u00D8ster");
-    std::uint64_t h = 5381;
-    for (const char32_t scalar : name.toUcs4())
-        h = h * 33 + scalar;
-    ASSERT_LT(std::int64_t(h), 0) << "pick a name whose hash ends negative";
-    EXPECT_EQ(Avatar::colorIndex(name), int((0 - h) % 8));
+    for (const auto &one : cases)
+        EXPECT_EQ(Avatar::colorIndex(one.name), one.index) << one.name.toStdString();
 }
 
 TEST(AvatarTest, ColorsArePaletteEntriesAtEightyFivePercent)
