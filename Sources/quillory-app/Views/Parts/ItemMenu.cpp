@@ -1,0 +1,176 @@
+#include "Views/Parts/ItemMenu.h"
+
+#include "Model/AppModel.h"
+#include "Views/Parts/MenuTexts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// The general clipboard, emptied and given the text alone.
+void copyText(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+// The number to dial: the numeric characters and "+" of a handle, in order.
+QString dialled(const QString &handle)
+{
+    QString kept;
+    for (const char32_t code : handle.toUcs4()) {
+        if (code == U'+' || QChar::isNumber(code))
+            kept += QString::fromUcs4(&code, 1);
+    }
+    return kept;
+}
+
+std::optional<QString> firstHandle(const QStringList &handles, bool email)
+{
+    const auto found = std::find_if(handles.cbegin(), handles.cend(),
+                                    [email](const QString &handle) { return handle.contains(QLatin1Char('@')) == email; });
+    if (found == handles.cend())
+        return std::nullopt;
+    return *found;
+}
+
+// Shows a page with an empty search, as every "Show" entry does.
+void show(AppModel &model, const Pane &pane)
+{
+    model.setSelection(pane);
+    model.setSearch(QString());
+}
+
+} // namespace
+
+ItemMenu::ItemMenu(AppModel &model, Item item, std::optional<QString> inProject, std::function<void()> clear)
+    : model(&model), item(std::move(item)), inProject(std::move(inProject)), clear(std::move(clear))
+{
+}
+
+std::optional<QString> ItemMenu::linkAddress(const QString &handle)
+{
+    const bool control = std::any_of(handle.cbegin(), handle.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (control)
+        return std::nullopt;
+    // What may stand in the path of a link stays as it is; "?", "&", "#" and "%" (and anything
+    // else a link cannot hold as it stands) are encoded.
+    return QString::fromLatin1(QUrl::toPercentEncoding(handle, "!$'()*+,;=:@/"));
+}
+
+QList<MenuEntry> ItemMenu::entries() const
+{
+    if (!model)
+        return {};
+    AppModel &here = *model;
+    const QPointer<AppModel> to = model;
+    const Item item = this->item;
+    const Source source = item.source;
+    const QString app = appName(source);
+    const QString link = item.url.value_or(QString());
+    QList<MenuEntry> entries;
+
+    entries << MenuEntry::item(source == Source::finder ? MenuTexts::open() : MenuTexts::openIn(app), [to, item] {
+        if (to)
+            to->open(item);
+    });
+
+    auto opening = [to](const QString &url) {
+        return [to, url] {
+            if (to)
+                to->openURL(url);
+        };
+    };
+    if (source == Source::contacts) {
+        if (const std::optional<QString> phone = firstHandle(item.handles, false)) {
+            const std::optional<QString> address = linkAddress(*phone);
+            entries << MenuEntry::item(MenuTexts::message(), opening(QStringLiteral("sms:") + address.value_or(QString())),
+                                       address.has_value());
+            entries << MenuEntry::item(MenuTexts::call(), opening(QStringLiteral("tel:") + dialled(*phone)));
+        }
+        if (const std::optional<QString> mail = firstHandle(item.handles, true)) {
+            const std::optional<QString> address = linkAddress(*mail);
+            entries << MenuEntry::item(MenuTexts::email(), opening(QStringLiteral("mailto:") + address.value_or(QString())),
+                                       address.has_value());
+        }
+        entries << MenuEntry::item(MenuTexts::showInQuillory(item.title), [to, id = item.id] {
+            if (to)
+                show(*to, Pane::person(id));
+        });
+    } else {
+        entries << MenuEntry::item(MenuTexts::showAll(app), [to, source] {
+            if (to)
+                show(*to, Pane::app(source));
+        }, here.enabled().contains(source));
+    }
+
+    entries << MenuEntry::separator();
+    entries << MenuEntry::item(MenuTexts::copy(), [text = item.title.isEmpty() ? item.snippet : item.title] { copyText(text); });
+    if (link.startsWith(QLatin1String("http"))) {
+        entries << MenuEntry::item(MenuTexts::copyLink(), [link] { copyText(link); });
+    } else if (source == Source::contacts && !item.handles.isEmpty()) {
+        const QString first = item.handles.first();
+        entries << MenuEntry::item(first.contains(QLatin1Char('@')) ? MenuTexts::copyEmail() : MenuTexts::copyNumber(),
+                                   [first] { copyText(first); });
+    }
+    entries << MenuEntry::separator(bool(clear));
+    entries << MenuEntry::item(MenuTexts::clear(), clear, bool(clear));
+    entries << MenuEntry::separator();
+
+    const QStringList holding = here.index().projectIDs(item.id);
+    const QList<Project> projects = here.sidebarProjects();
+    QList<MenuEntry> adding;
+    for (const Project &project : projects) {
+        const bool member = holding.contains(project.id);
+        MenuEntry entry = MenuEntry::item(member ? MenuTexts::member(project.name) : project.name, [to, item, id = project.id] {
+            if (to)
+                to->addToProject(QList<Item>{item}, id, MenuTexts::you());
+        });
+        entry.enabled = !member;
+        adding << entry;
+    }
+    adding << MenuEntry::separator(!projects.isEmpty());
+    adding << MenuEntry::item(MenuTexts::newProject(), [to, id = item.id] {
+        if (to)
+            to->setProjectPrompt(ProjectPrompt{QUuid::createUuid(), std::nullopt, {id}});
+    });
+    entries << MenuEntry::submenu(MenuTexts::addToProject(), adding);
+
+    if (inProject) {
+        const std::optional<Project> shown = here.project(*inProject);
+        entries << MenuEntry::item(MenuTexts::removeFrom(shown ? shown->name : QString()), [to, id = item.id, project = *inProject] {
+            if (to)
+                to->removeFromProject({id}, project);
+        }, shown && holding.contains(*inProject));
+    }
+
+    entries << MenuEntry::separator();
+    const bool kept = here.isPrivate(item);
+    const QString keepTitle = source == Source::contacts ? MenuTexts::keepNamePrivate(item.title) : MenuTexts::keepPrivate();
+    entries << MenuEntry::item(kept ? MenuTexts::stopKeepingPrivate() : keepTitle, [to, item, on = !kept] {
+        if (to)
+            to->setPrivate(item, on);
+    });
+    return entries;
+}
+
+QMenu *ItemMenu::menu(QWidget *parent) const
+{
+    auto *menu = new QMenu(parent);
+    const ItemMenu self = *this;
+    MenuEntry::follow(*menu, [self] { return self.entries(); });
+    // The index changing while the menu is open changes which projects hold the item.
+    if (model) {
+        QObject::connect(model, &AppModel::revisionChanged, menu, [menu, self] {
+            if (menu->isVisible())
+                MenuEntry::fill(*menu, self.entries());
+        });
+    }
+    return menu;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Model/Item.h"
+#include "Views/Parts/MenuEntry.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class AppModel;
+class QMenu;
+class QWidget;
+
+// The one context menu of an indexed item, wherever an item is listed. It does nothing itself:
+// every entry calls the model or writes the clipboard. Its entries are read from the model each
+// time the menu shows, and again while it is open when the index content changes.
+class ItemMenu {
+public:
+    // `inProject` is the project on whose page the item is shown; `clear` the caller's own clear
+    // action (Home cards), none in item rows.
+    ItemMenu(AppModel &model, Item item, std::optional<QString> inProject = std::nullopt, std::function<void()> clear = {});
+
+    QList<MenuEntry> entries() const;
+    // A menu that shows these entries, for a secondary click; owned by `parent`.
+    QMenu *menu(QWidget *parent) const;
+
+    // A handle as the address part of an "sms:" or "mailto:" link: every character that could
+    // end the address or add fields to the link percent-encoded; none for a handle with
+    // control characters.
+    static std::optional<QString> linkAddress(const QString &handle);
+
+private:
+    QPointer<AppModel> model;
+    Item item;
+    std::optional<QString> inProject;
+    std::function<void()> clear;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Model/Source.h"
+#include "Views/Parts/MenuEntry.h"
+
+#include <QPointer>
+
+class AppModel;
+
+// The per-app menu of one source app, for the sidebar's apps, the Connections page, the Home
+// counts and the add line's chips: the caller puts the entries into a menu of its own, read
+// again each time it shows.
+class SourceMenu {
+public:
+    SourceMenu(AppModel &model, Source source);
+
+    QList<MenuEntry> entries() const;
+
+private:
+    QPointer<AppModel> model;
+    Source source;
+};
+
+// The short form of the per-app menu: read again and switch on or off.
+class SourceMenuTail {
+public:
+    SourceMenuTail(AppModel &model, Source source);
+
+    QList<MenuEntry> entries() const;
+
+private:
+    QPointer<AppModel> model;
+    Source source;
+};

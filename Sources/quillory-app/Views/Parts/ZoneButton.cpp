@@ -1,0 +1,104 @@
+#include "Views/Parts/ZoneButton.h"
+
+#include "Model/AppModel.h"
+#include "Model/When.h"
+#include "Symbols.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/ZoneList.h"
+#include "Views/Parts/ZonePicker.h"
+#include "Views/Parts/ZoneTexts.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int globeSize = 15;
+constexpr int gap = 5;
+
+QFont labelFont(const QFont &base)
+{
+    QFont font = base;
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+} // namespace
+
+ZoneButton::ZoneButton(AppModel &model, QWidget *parent) : QAbstractButton(parent), model(&model)
+{
+    setToolTip(ZoneTexts::help());
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, &ZoneButton::toggle);
+    connect(&model, &AppModel::nowChanged, this, &ZoneButton::refresh);
+    connect(&model, &AppModel::zoneIDChanged, this, &ZoneButton::refresh);
+    refresh();
+}
+
+ZonePicker *ZoneButton::picker() const
+{
+    return openPicker && openPicker->isVisible() ? openPicker.data() : nullptr;
+}
+
+void ZoneButton::refresh()
+{
+    // The city and time show only while a zone other than the machine's is in force.
+    QString label;
+    if (model && model->zoneIsOverridden()) {
+        const QTimeZone zone = model->zone();
+        label = ZoneList::city(QString::fromUtf8(zone.id())) + QLatin1Char(' ') + When::clock(zone, model->now());
+    }
+    setText(label);
+    updateGeometry();
+    update();
+}
+
+QSize ZoneButton::sizeHint() const
+{
+    int width = globeSize;
+    if (!text().isEmpty())
+        width += gap + QFontMetrics(labelFont(font())).horizontalAdvance(text());
+    const int height = std::max(globeSize, QFontMetrics(labelFont(font())).height());
+    return {width + 8, height + 6};
+}
+
+void ZoneButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool abroad = model && model->zoneIsOverridden();
+    const QColor ink = abroad ? Color::accent(palette()) : Color::primary(palette());
+    const QSize wanted = sizeHint();
+    int x = (width() - wanted.width()) / 2 + 4;
+    const QPixmap globe = Symbols::pixmap(QStringLiteral("globe"), globeSize, ink, devicePixelRatioF());
+    painter.drawPixmap(x, (height() - globeSize) / 2, globe);
+    if (text().isEmpty())
+        return;
+    x += globeSize + gap;
+    painter.setFont(labelFont(font()));
+    painter.setPen(ink);
+    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void ZoneButton::toggle()
+{
+    if (picker()) {
+        closePicker();
+        return;
+    }
+    if (!model)
+        return;
+    // A new picker each time, so its search starts empty.
+    if (openPicker)
+        openPicker->deleteLater();
+    openPicker = new ZonePicker(*model, [this] { closePicker(); }, this);
+    openPicker->adjustSize();
+    const QPoint below = mapToGlobal(QPoint(width() / 2, height()));
+    openPicker->move(below.x() - openPicker->width() / 2, below.y());
+    openPicker->show();
+}
+
+void ZoneButton::closePicker()
+{
+    if (openPicker)
+        openPicker->hide();
+}

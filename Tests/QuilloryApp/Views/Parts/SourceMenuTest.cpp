@@ -1,0 +1,94 @@
+// The per-app menus as data for connected and unconnected apps, and what their entries do.
+#include "QuilloryApp/Model/ProjectsFixture.h"
+
+#include "Views/Parts/SourceMenu.h"
+#include "Workspace.h"
+
+namespace {
+
+class RecordingWorkspace : public Workspace {
+public:
+    QStringList calls;
+
+    bool isInstalled(const QString &) const override { return true; }
+    bool isRunning(const QString &) const override { return false; }
+    bool launchInBackground(const QString &) override { return false; }
+    void reveal(const QString &path) override { calls << QStringLiteral("reveal ") + path; }
+    void open(const QString &bundleID) override { calls << QStringLiteral("open ") + bundleID; }
+};
+
+class ScopedWorkspace {
+public:
+    explicit ScopedWorkspace(Workspace &workspace) { Workspace::install(&workspace); }
+    ~ScopedWorkspace() { Workspace::install(nullptr); }
+    ScopedWorkspace(const ScopedWorkspace &) = delete;
+    ScopedWorkspace &operator=(const ScopedWorkspace &) = delete;
+};
+
+QString lines(const QList<MenuEntry> &entries)
+{
+    QStringList shown;
+    for (const MenuEntry &entry : entries) {
+        if (entry.shown)
+            shown << (entry.kind == MenuEntry::Kind::separator ? QStringLiteral("—") : entry.title);
+    }
+    return shown.join(QLatin1Char('|'));
+}
+
+void choose(const QList<MenuEntry> &entries, const QString &title)
+{
+    for (const MenuEntry &entry : entries) {
+        if (entry.shown && entry.title == title && entry.action) {
+            entry.action();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << title.toStdString();
+}
+
+class SourceMenuTest : public ProjectsFixture::Test {
+protected:
+    RecordingWorkspace workspace;
+    ScopedWorkspace scopedWorkspace{workspace};
+};
+
+TEST_F(SourceMenuTest, EntriesFollowTheConnectedState)
+{
+    auto model = open({ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"))});
+    ASSERT_TRUE(model->enabled().contains(Source::notes));
+    ASSERT_FALSE(model->enabled().contains(Source::voicememos));
+
+    EXPECT_EQ(lines(SourceMenu(*model, Source::notes).entries()),
+              QStringLiteral("Open Notes|Show in Quillory|Read again|—|Connections|Allow in System Settings|—|Switch off Notes"));
+    EXPECT_EQ(lines(SourceMenuTail(*model, Source::notes).entries()), QStringLiteral("Read Notes again|Switch off Notes"));
+    EXPECT_EQ(lines(SourceMenu(*model, Source::voicememos).entries()),
+              QStringLiteral("Open Voice Memos|—|Connections|Allow in System Settings|—|Switch on Voice Memos"));
+    EXPECT_EQ(lines(SourceMenuTail(*model, Source::voicememos).entries()), QStringLiteral("Switch on Voice Memos"));
+}
+
+TEST_F(SourceMenuTest, EntriesOpenTheAppShowPagesAndSwitchOff)
+{
+    auto model = open({ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"))});
+    const QList<MenuEntry> entries = SourceMenu(*model, Source::notes).entries();
+
+    choose(entries, QStringLiteral("Open Notes"));
+    EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open ") + bundleID(Source::notes)});
+
+    const struct {
+        QString title;
+        Pane page;
+    } pages[] = {{QStringLiteral("Show in Quillory"), Pane::app(Source::notes)}, {QStringLiteral("Connections"), Pane{Pane::Kind::connections}}};
+    for (const auto &one : pages) {
+        model->setSearch(QStringLiteral("seeds"));
+        choose(entries, one.title);
+        EXPECT_EQ(model->selection(), one.page) << one.title.toStdString();
+        EXPECT_EQ(model->search(), QString()) << one.title.toStdString();
+    }
+
+    // The switch runs as a task of the model, to its end after the menu is gone.
+    choose(SourceMenuTail(*model, Source::notes).entries(), QStringLiteral("Switch off Notes"));
+    EXPECT_TRUE(until([&] { return !model->enabled().contains(Source::notes); }));
+    EXPECT_EQ(lines(SourceMenuTail(*model, Source::notes).entries()), QStringLiteral("Switch on Notes"));
+}
+
+} // namespace
