@@ -233,18 +233,23 @@ CalculatorCard::CalculatorCard(bool chrome, QWidget *parent) : QWidget(parent)
     refresh();
 }
 
-QList<CalculatorCard::MenuEntry> CalculatorCard::menu()
+QList<MenuEntry> CalculatorCard::menu()
 {
     const bool hasAnswer = answer().has_value();
     const bool hasSum = !expr().isEmpty();
+    const auto entry = [](const QString &title, bool enabled, std::function<void()> action) {
+        MenuEntry made = MenuEntry::item(title, std::move(action));
+        made.enabled = enabled;
+        return made;
+    };
     return {
-        {QStringLiteral("Copy answer"), hasAnswer, [this] { copy(); }},
-        {QStringLiteral("Copy sum"), hasSum, [this] { copySum(); }},
-        {QStringLiteral("Paste"), true, [this] { paste(); }},
-        {},
-        {QStringLiteral("Clear"), hasSum, [this] { setExpr(QString()); }},
-        {},
-        {QStringLiteral("Open Calculator"), true, [] { Workspace::current().open(calculatorApp); }},
+        entry(QStringLiteral("Copy answer"), hasAnswer, [this] { copy(); }),
+        entry(QStringLiteral("Copy sum"), hasSum, [this] { copySum(); }),
+        entry(QStringLiteral("Paste"), true, [this] { paste(); }),
+        MenuEntry::separator(),
+        entry(QStringLiteral("Clear"), hasSum, [this] { setExpr(QString()); }),
+        MenuEntry::separator(),
+        entry(QStringLiteral("Open Calculator"), true, [] { Workspace::current().open(calculatorApp); }),
     };
 }
 
@@ -256,15 +261,7 @@ void CalculatorCard::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     QMenu shown(this);
-    for (const MenuEntry &item : menu()) {
-        if (item.isSeparator()) {
-            shown.addSeparator();
-            continue;
-        }
-        QAction *action = shown.addAction(item.title);
-        action->setEnabled(item.enabled);
-        connect(action, &QAction::triggered, this, item.action);
-    }
+    MenuEntry::fill(shown, menu());
     shown.exec(event->globalPos());
 }
 

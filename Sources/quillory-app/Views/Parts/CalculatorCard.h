@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Parts/MenuEntry.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,14 +19,6 @@ class QLineEdit;
 class CalculatorCard : public QWidget {
     Q_OBJECT
 public:
-    // One entry of the display's context menu; an entry without a title is a separator.
-    struct MenuEntry {
-        QString title;
-        bool enabled = false;
-        std::function<void()> action;
-        bool isSeparator() const { return title.isEmpty(); }
-    };
-
     // The keypad, row by row.
     static const QList<QStringList> keys;
 

@@ -60,14 +60,14 @@ protected:
     QList<std::pair<QString, bool>> menuStates()
     {
         QList<std::pair<QString, bool>> states;
-        for (const CalculatorCard::MenuEntry &item : card.menu())
-            states.append({item.isSeparator() ? QStringLiteral("-") : item.title, item.enabled});
+        for (const MenuEntry &item : card.menu())
+            states.append({item.kind == MenuEntry::Kind::separator ? QStringLiteral("-") : item.title, item.enabled});
         return states;
     }
 
     void runMenu(const QString &title)
     {
-        for (const CalculatorCard::MenuEntry &item : card.menu()) {
+        for (const MenuEntry &item : card.menu()) {
             if (item.title == title) {
                 ASSERT_TRUE(item.enabled) << title.toStdString();
                 item.action();
@@ -173,9 +173,9 @@ TEST_F(CalculatorCardTest, MenuEntriesAndTheirStates)
     const QList<std::pair<QString, bool>> empty{{QStringLiteral("Copy answer"), false},
                                                 {QStringLiteral("Copy sum"), false},
                                                 {QStringLiteral("Paste"), true},
-                                                {QStringLiteral("-"), false},
+                                                {QStringLiteral("-"), true},
                                                 {QStringLiteral("Clear"), false},
-                                                {QStringLiteral("-"), false},
+                                                {QStringLiteral("-"), true},
                                                 {QStringLiteral("Open Calculator"), true}};
     EXPECT_EQ(menuStates(), empty);
 

@@ -41,8 +41,9 @@ TEST(ColorTest, SevenCharacterTextsReadAsTheirLastSixHexDigits)
     for (const Case &c : cases) {
         const QColor color = Color::fromHex(c.hex, fallback);
         EXPECT_EQ(color.rgba(), c.expected.rgba()) << (c.hex ? c.hex->toStdString() : "(none)");
-        if (c.expected != fallback)
+        if (c.expected != fallback) {
             EXPECT_EQ(color.alpha(), 255);
+        }
     }
 }
 
