@@ -599,3 +599,43 @@ QIcon LinuxWorkspace::documentIcon(const QString &typeIdentifier) const
     }
     return {};
 }
+
+bool RecordingWorkspace::isInstalled(const QString &bundleID) const
+{
+    return !missing.contains(bundleID);
+}
+
+bool RecordingWorkspace::isRunning(const QString &) const
+{
+    return false;
+}
+
+bool RecordingWorkspace::launchInBackground(const QString &)
+{
+    return false;
+}
+
+void RecordingWorkspace::reveal(const QString &path)
+{
+    calls << QStringLiteral("reveal ") + path;
+}
+
+void RecordingWorkspace::open(const QString &bundleID)
+{
+    calls << QStringLiteral("open ") + bundleID;
+}
+
+void RecordingWorkspace::openURL(const QUrl &url, const std::optional<QString> &bundleID)
+{
+    calls << QStringLiteral("url ") + url.toString(QUrl::FullyEncoded) + (bundleID ? QStringLiteral(" with ") + *bundleID : QString());
+}
+
+void RecordingWorkspace::openFile(const QString &path)
+{
+    calls << QStringLiteral("file ") + path;
+}
+
+QList<Workspace::App> RecordingWorkspace::apps() const
+{
+    return offered;
+}

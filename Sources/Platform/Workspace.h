@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QIcon>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -125,6 +126,25 @@ private:
 
     std::optional<QDBusConnection> session;
     Opener opener;
+};
+
+// The test double: says every app is installed but those in `missing`, offers `offered` as the
+// apps to pick from, records every request as a line ("open <id>", "reveal <path>",
+// "url <address>" with " with <id>" when an app was named, "file <path>") and runs nothing.
+class RecordingWorkspace : public Workspace {
+public:
+    QSet<QString> missing;
+    QList<App> offered;
+    QStringList calls;
+
+    bool isInstalled(const QString &bundleID) const override;
+    bool isRunning(const QString &bundleID) const override;
+    bool launchInBackground(const QString &bundleID) override;
+    void reveal(const QString &path) override;
+    void open(const QString &bundleID) override;
+    void openURL(const QUrl &url, const std::optional<QString> &bundleID = std::nullopt) override;
+    void openFile(const QString &path) override;
+    QList<App> apps() const override;
 };
 
 class ScopedWorkspace {

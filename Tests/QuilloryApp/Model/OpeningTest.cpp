@@ -23,27 +23,6 @@ using namespace ModelFixture;
 
 namespace {
 
-// Says every app is installed but those in `missing`, and records each request.
-class RecordingWorkspace : public Workspace {
-public:
-    QSet<QString> missing;
-    QList<App> offered;
-    QStringList calls;
-
-    bool isInstalled(const QString &bundleID) const override { return !missing.contains(bundleID); }
-    bool isRunning(const QString &) const override { return false; }
-    bool launchInBackground(const QString &) override { return false; }
-    void reveal(const QString &path) override { calls << QStringLiteral("reveal ") + path; }
-    void open(const QString &bundleID) override { calls << QStringLiteral("open ") + bundleID; }
-    void openURL(const QUrl &url, const std::optional<QString> &bundleID) override
-    {
-        calls << QStringLiteral("url ") + url.toString(QUrl::FullyEncoded) +
-                     (bundleID ? QStringLiteral(" with ") + *bundleID : QString());
-    }
-    void openFile(const QString &path) override { calls << QStringLiteral("file ") + path; }
-    QList<App> apps() const override { return offered; }
-};
-
 class ScopedEnv {
 public:
     ScopedEnv(const char *name, const QString &value) : name(name), previous(qgetenv(name)) { qputenv(name, QFile::encodeName(value)); }

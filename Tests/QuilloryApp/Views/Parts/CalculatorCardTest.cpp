@@ -22,18 +22,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-// Records which apps were asked to open.
-class RecordingWorkspace : public Workspace {
-public:
-    bool isInstalled(const QString &) const override { return true; }
-    bool isRunning(const QString &) const override { return false; }
-    bool launchInBackground(const QString &) override { return false; }
-    void reveal(const QString &) override {}
-    void open(const QString &bundleID) override { opened << bundleID; }
-
-    QStringList opened;
-};
-
 class CalculatorCardTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -212,7 +200,7 @@ TEST_F(CalculatorCardTest, MenuActions)
     RecordingWorkspace workspace;
     const ScopedWorkspace scopedWorkspace(workspace);
     runMenu(QStringLiteral("Open Calculator"));
-    EXPECT_EQ(workspace.opened, QStringList{QStringLiteral("com.apple.calculator")});
+    EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open com.apple.calculator")});
 }
 
 TEST_F(CalculatorCardTest, TheDisplayCarriesTheMenuTheKeysDoNot)

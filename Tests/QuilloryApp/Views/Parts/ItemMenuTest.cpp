@@ -13,27 +13,6 @@
 
 namespace {
 
-class RecordingWorkspace : public Workspace {
-public:
-    QStringList calls;
-
-    bool isInstalled(const QString &) const override { return true; }
-    bool isRunning(const QString &) const override { return false; }
-    bool launchInBackground(const QString &) override { return false; }
-    void reveal(const QString &path) override { calls << QStringLiteral("reveal ") + path; }
-    void open(const QString &bundleID) override { calls << QStringLiteral("open ") + bundleID; }
-    void openURL(const QUrl &url, const std::optional<QString> &) override { calls << url.toString(QUrl::FullyEncoded); }
-    void openFile(const QString &path) override { calls << QStringLiteral("file ") + path; }
-};
-
-class ScopedWorkspace {
-public:
-    explicit ScopedWorkspace(Workspace &workspace) { Workspace::install(&workspace); }
-    ~ScopedWorkspace() { Workspace::install(nullptr); }
-    ScopedWorkspace(const ScopedWorkspace &) = delete;
-    ScopedWorkspace &operator=(const ScopedWorkspace &) = delete;
-};
-
 // The shown lines: "—" for a separator, a submenu as its title and its lines in brackets, a
 // disabled entry in parentheses.
 QStringList lines(const QList<MenuEntry> &entries)
@@ -141,8 +120,8 @@ TEST_F(ItemMenuTest, ContactEntriesOpenSafeLinksAndThePersonPage)
     choose(entries, QStringLiteral("Message"));
     choose(entries, QStringLiteral("Call"));
     choose(entries, QStringLiteral("Email"));
-    EXPECT_EQ(workspace.calls, (QStringList{QStringLiteral("sms:+1%20(555)%20123-4567"), QStringLiteral("tel:+15551234567"),
-                                            QStringLiteral("mailto:ann@example.com")}));
+    EXPECT_EQ(workspace.calls, (QStringList{QStringLiteral("url sms:+1%20(555)%20123-4567"), QStringLiteral("url tel:+15551234567"),
+                                            QStringLiteral("url mailto:ann@example.com")}));
 
     choose(entries, QStringLiteral("Show Ann in Quillory"));
     EXPECT_EQ(model->selection(), Pane::person(ann.id));
@@ -170,7 +149,7 @@ TEST_F(ItemMenuTest, AHandleCannotAddFieldsToTheLinkItOpens)
     const QList<MenuEntry> entries = ItemMenu(*model, odd).entries();
     choose(entries, QStringLiteral("Message"));
     choose(entries, QStringLiteral("Email"));
-    EXPECT_EQ(workspace.calls, (QStringList{QStringLiteral("sms:+1555%3Fbody=hi"), QStringLiteral("mailto:a@b.c%3Fattach=/etc/passwd")}));
+    EXPECT_EQ(workspace.calls, (QStringList{QStringLiteral("url sms:+1555%3Fbody=hi"), QStringLiteral("url mailto:a@b.c%3Fattach=/etc/passwd")}));
 }
 
 TEST_F(ItemMenuTest, AHandleWithControlCharactersIsNeitherMessagedNorMailed)
@@ -184,7 +163,7 @@ TEST_F(ItemMenuTest, AHandleWithControlCharactersIsNeitherMessagedNorMailed)
     EXPECT_FALSE(shown.contains(QStringLiteral("Email")));
     // Dialling keeps digits and plus signs only, so the number still calls.
     choose(ItemMenu(*model, odd).entries(), QStringLiteral("Call"));
-    EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("tel:+15550100")});
+    EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("url tel:+15550100")});
 }
 
 TEST_F(ItemMenuTest, CopyingAndClearing)

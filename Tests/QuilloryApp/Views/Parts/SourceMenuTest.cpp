@@ -6,25 +6,6 @@
 
 namespace {
 
-class RecordingWorkspace : public Workspace {
-public:
-    QStringList calls;
-
-    bool isInstalled(const QString &) const override { return true; }
-    bool isRunning(const QString &) const override { return false; }
-    bool launchInBackground(const QString &) override { return false; }
-    void reveal(const QString &path) override { calls << QStringLiteral("reveal ") + path; }
-    void open(const QString &bundleID) override { calls << QStringLiteral("open ") + bundleID; }
-};
-
-class ScopedWorkspace {
-public:
-    explicit ScopedWorkspace(Workspace &workspace) { Workspace::install(&workspace); }
-    ~ScopedWorkspace() { Workspace::install(nullptr); }
-    ScopedWorkspace(const ScopedWorkspace &) = delete;
-    ScopedWorkspace &operator=(const ScopedWorkspace &) = delete;
-};
-
 QString lines(const QList<MenuEntry> &entries)
 {
     QStringList shown;
