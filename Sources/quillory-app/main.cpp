@@ -66,8 +66,6 @@ MainTask announceReady(AppModel &model)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Windows of an earlier run are never reopened by the system.
-    Defaults::standard().set(QStringLiteral("ApplePersistenceIgnoreState"), true);
 
     if (const std::optional<Probes::Kind> probe = Probes::requested(app.arguments())) {
         const int status = Probes::run(*probe, [](const QString &text) { line(stdout, text); });
@@ -77,6 +75,10 @@ int main(int argc, char **argv)
     }
 
     const LaunchOptions options = LaunchOptions::fromCommandLine();
+    // Windows of an earlier run are never reopened by the system. A demo run leaves the user's
+    // defaults as they are.
+    if (!options.demo)
+        Defaults::standard().set(QStringLiteral("ApplePersistenceIgnoreState"), true);
     watchQuitSignals(app);
 
     // Demo runs take the same lock: they recreate the demo index in the same folder.
