@@ -313,7 +313,7 @@ QList<Item> Demo::books()
     const Source s = Source::books;
     const QString tide = QStringLiteral("The Tide Between Us"), tideAuthor = QStringLiteral("Mara Quell");
     return {
-        entry(s, QStringLiteral("hl1"), QStringLiteral("Every harbor keeps the shape of the boats it lost."), tide, tideAuthor,
+        entry(s, QStringLiteral("hl1"), QStringLiteral("Every harbour keeps the shape of the boats it lost."), tide, tideAuthor,
               QStringLiteral("highlight"), at(-1, 23, 10)),
         entry(s, QStringLiteral("hl2"), QStringLiteral("Measure twice, then trust your hands."), QStringLiteral("The Patient Joiner"),
               QStringLiteral("Ivo Brandt"), QStringLiteral("highlight"), at(-5, 22, 0)),
@@ -327,7 +327,7 @@ QList<Item> Demo::memos()
     const QString transcript =
         QStringLiteral("So I just want to say, when ") + samFirst +
         QStringLiteral(" first told me about the bus stop, I thought it was a joke. Ten years later here we are, and "
-                       "I still have not found an umbrella.");
+                       "I still have not found an umbrella. To you both!");
     return {
         entry(Source::voicememos, QStringLiteral("1"), QStringLiteral("Low tide riff"), QStringLiteral("1 min 48 s"), container, kind,
               at(-1, 23, 55)),

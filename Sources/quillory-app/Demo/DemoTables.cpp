@@ -171,12 +171,12 @@ QList<Item> Demo::notes()
 {
     QList<Item> notes{
         note(QStringLiteral("shelf"), QStringLiteral("Kitchen shelf measurements"), home, capped(at(0, 14, 10), 1200),
-             QStringLiteral("Left wall 182 cm, right wall 146 cm; brackets every 40 cm, 5 cm in from each end.\n"
+             QStringLiteral("Left wall 182 cm, right wall 146 cm; brackets every 40 cm.\n"
                             "Oak boards: two at 180 cm and one at 144 cm, 25 mm thick.\n"
                             "Eight matte black brackets.\n"
                             "Wall plugs for the plaster side.\n"
                             "Ask ") +
-                 samFirst + QStringLiteral(" to bring the long level.\nHardware store run tomorrow at 10, before lunch.")),
+                 samFirst + QStringLiteral(" to bring the long level.\nHardware store run tomorrow at 10.")),
         note(QStringLiteral("curry"), mom + QStringLiteral("'s curry"), QStringLiteral("Recipes"), at(-5, 19, 20),
              QStringLiteral("Brown the onions slowly, add the roux off the heat, then a grated apple at the very end.")),
         note(QStringLiteral("trip"), QStringLiteral("Japan trip"), QStringLiteral("Travel"), at(-2, 21, 5),
