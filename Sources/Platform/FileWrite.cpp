@@ -47,7 +47,12 @@ bool FileWrite::writeAll(int fd, const QByteArray &bytes)
     return writeAll(fd, bytes.constData(), size_t(bytes.size()));
 }
 
-std::optional<QString> FileWrite::replace(const QString &path, const QByteArray &bytes, const ReplaceOptions &options)
+namespace {
+
+// Writes bytes to a fresh file beside path and hands it to `place`, which moves it to path and
+// answers whether that worked (with errno set when not). The temporary file never stays.
+std::optional<QString> writeBeside(const QString &path, const QByteArray &bytes, const FileWrite::ReplaceOptions &options,
+                                   const char *placing, const std::function<bool(const QByteArray &, const QByteArray &)> &place)
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
@@ -60,14 +65,14 @@ std::optional<QString> FileWrite::replace(const QString &path, const QByteArray 
         return failure("create a file in", folder);
     const QString temporaryPath = QFile::decodeName(temporary);
     std::optional<QString> error;
-    if (::fchmod(fd, options.mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (::fchmod(fd, options.mode) != 0 || !FileWrite::writeAll(fd, bytes) || ::fsync(fd) != 0)
         error = failure("write", temporaryPath);
     if (::close(fd) != 0 && !error)
         error = failure("write", temporaryPath);
     if (!error && options.beforeRename)
         options.beforeRename(temporaryPath);
-    if (!error && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
-        error = failure("replace", path);
+    if (!error && !place(temporary, QFile::encodeName(path)))
+        error = failure(placing, path);
     if (error) {
         ::unlink(temporary.constData());
         return error;
@@ -79,6 +84,22 @@ std::optional<QString> FileWrite::replace(const QString &path, const QByteArray 
         ::close(folderFd);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> FileWrite::replace(const QString &path, const QByteArray &bytes, const ReplaceOptions &options)
+{
+    return writeBeside(path, bytes, options, "replace", [](const QByteArray &from, const QByteArray &to) {
+        return ::rename(from.constData(), to.constData()) == 0;
+    });
+}
+
+std::optional<QString> FileWrite::create(const QString &path, const QByteArray &bytes, const ReplaceOptions &options)
+{
+    return writeBeside(path, bytes, options, "create", [](const QByteArray &from, const QByteArray &to) {
+        return moveNoReplace(QFile::decodeName(from), QFile::decodeName(to));
+    });
 }
 
 bool FileWrite::moveNoReplace(const QString &from, const QString &to)

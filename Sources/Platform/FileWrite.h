@@ -31,6 +31,11 @@ struct ReplaceOptions {
 // on failure the old file is as it was and no temporary file is left.
 std::optional<QString> replace(const QString &path, const QByteArray &bytes, const ReplaceOptions &options = {});
 
+// Writes a new file at path the way replace does, but never over anything: the last step is
+// moveNoReplace. When something is at path by then (errno EEXIST), that stays, the written copy
+// is dropped and the answer is the sentence of the failed create, as for any other failure.
+std::optional<QString> create(const QString &path, const QByteArray &bytes, const ReplaceOptions &options = {});
+
 // Renames from to to, failing (errno EEXIST) when something is already at to.
 bool moveNoReplace(const QString &from, const QString &to);
 

@@ -49,6 +49,13 @@ void watchQuitSignals(QCoreApplication &app)
     QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 }
 
+// Windows of an earlier run are never reopened by the system. Written only once the run is
+// known not to be a demo.
+void ignorePersistedWindows()
+{
+    Defaults::standard().set(QStringLiteral("ApplePersistenceIgnoreState"), true);
+}
+
 // Runs after the tasks construction queued, so it reports the model as they left it.
 MainTask announceReady(AppModel &model)
 {
@@ -66,10 +73,9 @@ MainTask announceReady(AppModel &model)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Windows of an earlier run are never reopened by the system.
-    Defaults::standard().set(QStringLiteral("ApplePersistenceIgnoreState"), true);
 
     if (const std::optional<Probes::Kind> probe = Probes::requested(app.arguments())) {
+        ignorePersistedWindows();
         const int status = Probes::run(*probe, [](const QString &text) { line(stdout, text); });
         std::fflush(stdout);
         // A read that ran over its time may still hold a worker thread; don't wait for it.
@@ -77,6 +83,9 @@ int main(int argc, char **argv)
     }
 
     const LaunchOptions options = LaunchOptions::fromCommandLine();
+    // A demo run leaves the user's defaults as they are.
+    if (!options.demo)
+        ignorePersistedWindows();
     watchQuitSignals(app);
 
     // Demo runs take the same lock: they recreate the demo index in the same folder.

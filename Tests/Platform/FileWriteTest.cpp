@@ -78,6 +78,36 @@ TEST(FileWriteTest, ReplaceShowsTheSyncedTemporaryFileBeforeTheRename)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+TEST(FileWriteTest, CreateWritesANewFileButNeverOverAnother)
+{
+    const QString folder = freshFolder("create");
+    const QString path = folder + QStringLiteral("/photo.jpg");
+    ASSERT_FALSE(FileWrite::create(path, QByteArrayLiteral("first")));
+    EXPECT_EQ(contents(path), QByteArrayLiteral("first"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    // Already there, and another writer that wins between the write and the rename: both keep
+    // their file and the copy is dropped.
+    const std::optional<QString> taken = FileWrite::create(path, QByteArrayLiteral("second"));
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(taken->startsWith(QStringLiteral("cannot create ") + path + QStringLiteral(": "))) << qPrintable(*taken);
+    EXPECT_EQ(contents(path), QByteArrayLiteral("first"));
+
+    const QString raced = folder + QStringLiteral("/raced.jpg");
+    FileWrite::ReplaceOptions options;
+    options.beforeRename = [&](const QString &) {
+        QFile other(raced);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("theirs");
+    };
+    EXPECT_TRUE(FileWrite::create(raced, QByteArrayLiteral("ours"), options));
+    EXPECT_EQ(contents(raced), QByteArrayLiteral("theirs"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("photo.jpg"), QStringLiteral("raced.jpg")}));
+}
+
 TEST(FileWriteTest, MoveAsideNumbersTheNameAndNeverOverwrites)
 {
     const QString folder = freshFolder("aside");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/Item.h"
 #include "Plans/Plan.h"
 
 #include <QString>
@@ -18,6 +19,11 @@ inline constexpr double runawayShare = 0.25;
 inline constexpr int chunk = 25;
 // The Notes folder and Reminders list plans move things into.
 inline const QString archive = QStringLiteral("Archive");
+
+// A draft that copies each sticky and TextEdit file among items into a new note in the Notes
+// folder, in the given order; locked ones and items of other apps are left out. Never fails: a
+// list with nothing to copy gives a plan without steps.
+Plan copyToNotes(const QList<Item> &items, const QString &folder, const QString &by);
 
 // The stored form: one compact JSON object with its keys in a fixed order, every "/" escaped,
 // dates as seconds since 2001 that read back to the same double. Empty when the plan cannot

@@ -93,7 +93,7 @@ public:
         QString support;
         // Opens the index; IndexOpener::open when empty.
         std::function<IndexOpener::Opened(const QString &folder, bool demo)> openIndex;
-        // Demo runs seed from it; the base, which holds nothing, when null.
+        // Demo runs seed from it; the demo data set (Demo) when null.
         std::shared_ptr<const DemoData> demoData;
         // Whether an app can be found by its bundle identifier; in a demo run the demo machine's
         // apps, else the workspace's, when empty.

@@ -9,6 +9,7 @@
 #include "Connectors/MakeConnector.h"
 #include "Connectors/TempFolder.h"
 #include "Defaults.h"
+#include "Demo/Demo.h"
 #include "EventStore.h"
 #include "Index/QuilloryPaths.h"
 #include "Model/BrindleLink.h"
@@ -29,10 +30,6 @@ namespace {
 // design tool, a notes-and-wiki app, video meetings and music streaming.
 constexpr std::array<const char *, 5> demoOutsideApps{"com.tinyspeck.slackmacgap", "com.figma.Desktop", "notion.id",
                                                       "us.zoom.xos", "com.spotify.client"};
-
-// The ids a demo run marks private, in the order it marks them.
-constexpr std::array<const char *, 5> demoPrivate{"contacts:demo-alex", "notes:demo-party", "notes:demo-rings",
-                                                  "notes:demo-passport", "textedit:demo-offer"};
 
 // The scenario checks of a demo run in the order they are queued, by launch option; the menu
 // tracking starts between the two groups.
@@ -102,7 +99,7 @@ void AppModel::start(Environment &environment)
 {
     userDefaults = environment.defaults ? environment.defaults : &Defaults::standard();
     if (!environment.demoData)
-        environment.demoData = std::make_shared<const DemoData>();
+        environment.demoData = std::make_shared<const Demo>();
     demoSet = environment.demoData;
     makeConnectorFor = environment.makeConnector ? environment.makeConnector
                                                  : [](Source source, EventStore *store) { return makeConnector(source, store); };
@@ -231,8 +228,8 @@ void AppModel::seedDemo(const Environment &environment)
         } catch (const IndexError &) {
         }
     }
-    for (const char *id : demoPrivate)
-        index().setPrivate(QLatin1String(id), true);
+    for (const QString &id : Demo::privateIDs())
+        index().setPrivate(id, true);
     data.seedProjects(index());
 }
 

@@ -78,7 +78,7 @@ ino_t inode(const QString &path)
 TEST_F(RunWithoutWindow, ADemoRunHoldsItsLockUntilItIsTerminated)
 {
     const auto first = start({QStringLiteral("--demo")});
-    EXPECT_EQ(firstLine(*first), QStringLiteral("quillory: running without a window (demo): page Home, 30 apps connected, 0 items\n"));
+    EXPECT_EQ(firstLine(*first), QStringLiteral("quillory: running without a window (demo): page Home, 30 apps connected, 126 items\n"));
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_TRUE(InstanceLock::isHeld(support()));
     const QString demoIndex = support() + QStringLiteral("/demo.db");
@@ -93,6 +93,36 @@ TEST_F(RunWithoutWindow, ADemoRunHoldsItsLockUntilItIsTerminated)
 
     EXPECT_EQ(stop(*first), 0);
     EXPECT_FALSE(InstanceLock::isHeld(support()));
+}
+
+TEST_F(RunWithoutWindow, ADemoRunTouchesNoneOfTheUsersThings)
+{
+    // The user's index, another app's store and a platform store, each with bytes of its own.
+    const QStringList planted{support() + QStringLiteral("/index.db"),
+                              root + QStringLiteral("/home/Library/Group Containers/group.com.apple.notes/NoteStore.sqlite"),
+                              root + QStringLiteral("/xdg_data_home/quillory-platform/events.sqlite")};
+    QHash<QString, QByteArray> before;
+    for (const QString &path : planted) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes = "the user's own " + path.toUtf8();
+        file.write(bytes);
+        before.insert(path, bytes);
+    }
+
+    const auto run = start({QStringLiteral("--demo")});
+    EXPECT_TRUE(firstLine(*run).startsWith(QStringLiteral("quillory: running without a window (demo): page Home, 30 apps connected, ")));
+    EXPECT_EQ(stop(*run), 0);
+
+    for (const QString &path : planted) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(file.readAll(), before.value(path)) << path.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/xdg_config_home/quillory"))) << "no defaults file";
+    const QDir demoFiles(root + QStringLiteral("/xdg_runtime_dir/quillory/quillory-demo/files"));
+    EXPECT_EQ(demoFiles.entryList(QDir::Files).size(), 8);
 }
 
 TEST_F(RunWithoutWindow, WithoutAKeyringItRunsOnATemporaryIndexThatItRemoves)
