@@ -4,6 +4,7 @@
 #include "Model/Calc.h"
 #include "Text.h"
 #include "Views/Parts/Panel.h"
+#include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SectionHead.h"
 #include "Workspace.h"
 
@@ -51,14 +52,6 @@ QColor withOpacity(QColor colour, qreal opacity)
 {
     colour.setAlphaF(colour.alphaF() * opacity);
     return colour;
-}
-
-QFont pixelFont(const QFont &base, int pixels, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
 }
 
 // The sum and its answer sit on a faint rounded plate.
@@ -121,7 +114,7 @@ public:
         setMinimumHeight(32);
         setMaximumHeight(44);
         const bool bold = isOperator() || label == equalsKey;
-        setFont(pixelFont(font(), 15, bold ? QFont::DemiBold : QFont::Normal));
+        setFont(pixelFont(15, bold ? QFont::DemiBold : QFont::Normal, font()));
     }
 
     QSize sizeHint() const override { return {44, 44}; }
@@ -200,7 +193,7 @@ CalculatorCard::CalculatorCard(bool chrome, QWidget *parent) : QWidget(parent)
     entry->setFrame(false);
     entry->setPlaceholderText(placeholder);
     entry->setAlignment(Qt::AlignRight);
-    entry->setFont(pixelFont(entry->font(), 14, QFont::Normal));
+    entry->setFont(pixelFont(14, QFont::Normal, entry->font()));
     // The display's own menu stands for the field's.
     entry->setContextMenuPolicy(Qt::NoContextMenu);
     lines->addWidget(entry);
@@ -209,7 +202,7 @@ CalculatorCard::CalculatorCard(bool chrome, QWidget *parent) : QWidget(parent)
     answerLine->setObjectName(QStringLiteral("answer"));
     answerLine->setToolTip(copyHelp);
     answerLine->setFocusPolicy(Qt::NoFocus);
-    answerLine->setFont(pixelFont(answerLine->font(), 28, QFont::DemiBold));
+    answerLine->setFont(pixelFont(28, QFont::DemiBold, answerLine->font()));
     lines->addWidget(answerLine);
     pad->addWidget(display);
 

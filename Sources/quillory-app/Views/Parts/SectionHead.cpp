@@ -3,6 +3,7 @@
 #include "Symbols.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SectionLabel.h"
 
 #include <QFontMetricsF>
@@ -15,16 +16,9 @@ constexpr qreal iconSize = 18;
 constexpr qreal symbolBox = 18;
 constexpr int symbolSize = 12;
 
-QFont countFont()
-{
-    QFont font;
-    font.setPixelSize(12);
-    return font;
-}
-
 qreal lineHeight()
 {
-    return std::max({iconSize, QFontMetricsF(SectionLabel::font()).height(), QFontMetricsF(countFont()).height()});
+    return std::max({iconSize, QFontMetricsF(SectionLabel::font()).height(), QFontMetricsF(pixelFont(12)).height()});
 }
 
 } // namespace
@@ -66,7 +60,7 @@ SectionHead::Layout SectionHead::layout(const Content &content, const QRectF &re
         result.symbol = place(symbolBox, symbolBox);
     qreal right = rect.right();
     if (const std::optional<QString> count = countText(content.count)) {
-        const QFontMetricsF metrics(countFont());
+        const QFontMetricsF metrics(pixelFont(12));
         const qreal width = metrics.horizontalAdvance(*count);
         result.count = QRectF(right - width, middle - metrics.height() / 2, width, metrics.height());
         right -= width + spacing;
@@ -93,7 +87,7 @@ void SectionHead::paint(QPainter &painter, const QRectF &rect, const Content &co
     SectionLabel::paint(painter, places.label, content.label, palette);
     if (places.count) {
         painter.save();
-        painter.setFont(countFont());
+        painter.setFont(pixelFont(12));
         painter.setPen(Color::tertiary(palette));
         painter.drawText(*places.count, Qt::AlignRight | Qt::AlignVCenter, *countText(content.count));
         painter.restore();

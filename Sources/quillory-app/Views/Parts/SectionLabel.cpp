@@ -1,6 +1,7 @@
 #include "Views/Parts/SectionLabel.h"
 
 #include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
 
 #include <QFontMetrics>
 #include <QtMath>
@@ -21,10 +22,7 @@ void SectionLabel::setText(const QString &text)
 
 QFont SectionLabel::font()
 {
-    QFont font;
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    return font;
+    return pixelFont(12, QFont::Medium);
 }
 
 void SectionLabel::paint(QPainter &painter, const QRectF &rect, const QString &text, const QPalette &palette)

@@ -4,6 +4,7 @@
 #include "Model/When.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
 #include "Views/Parts/ZoneList.h"
 #include "Views/Parts/ZonePicker.h"
 #include "Views/Parts/ZoneTexts.h"
@@ -14,14 +15,6 @@ namespace {
 
 constexpr int globeSize = 15;
 constexpr int gap = 5;
-
-QFont labelFont(const QFont &base)
-{
-    QFont font = base;
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    return font;
-}
 
 } // namespace
 
@@ -57,8 +50,8 @@ QSize ZoneButton::sizeHint() const
 {
     int width = globeSize;
     if (!text().isEmpty())
-        width += gap + QFontMetrics(labelFont(font())).horizontalAdvance(text());
-    const int height = std::max(globeSize, QFontMetrics(labelFont(font())).height());
+        width += gap + QFontMetrics(pixelFont(12, QFont::Medium, font())).horizontalAdvance(text());
+    const int height = std::max(globeSize, QFontMetrics(pixelFont(12, QFont::Medium, font())).height());
     return {width + 8, height + 6};
 }
 
@@ -74,7 +67,7 @@ void ZoneButton::paintEvent(QPaintEvent *)
     if (text().isEmpty())
         return;
     x += globeSize + gap;
-    painter.setFont(labelFont(font()));
+    painter.setFont(pixelFont(12, QFont::Medium, font()));
     painter.setPen(ink);
     painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

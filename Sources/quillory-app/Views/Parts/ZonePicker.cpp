@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SectionLabel.h"
 #include "Views/Parts/ZoneList.h"
 #include "Views/Parts/ZoneTexts.h"
@@ -18,19 +19,11 @@ namespace {
 
 constexpr int pickerWidth = 300;
 
-QFont sized(const QFont &base, qreal pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPixelSize(qRound(pixels));
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel *label(const QString &text, qreal pixels, QFont::Weight weight, const QColor &ink, QWidget *parent)
 {
     auto *made = new QLabel(text, parent);
     made->setTextFormat(Qt::PlainText);
-    made->setFont(sized(made->font(), pixels, weight));
+    made->setFont(pixelFont(pixels, weight, made->font()));
     QPalette palette = made->palette();
     palette.setColor(QPalette::WindowText, ink);
     made->setPalette(palette);
