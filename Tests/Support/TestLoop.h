@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 // Serving the event loop from a test: every wait here ends at its limit, so a fault shows as a
 // failure, not as a hanging test.
@@ -39,11 +41,13 @@ inline void pass(VirtualClock &clock, double seconds)
 // fails after the limit.
 inline bool until(const std::function<bool()> &condition, int milliseconds = 10000)
 {
+    // A loop object gives a thread that has none yet (a std::thread) its event dispatcher.
+    QEventLoop loop;
     const QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        loop.processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
     return true;
@@ -94,7 +98,9 @@ T awaitTask(QCoro::Task<T> task, int milliseconds = 10000)
     }
     if (outcome->error)
         std::rethrow_exception(outcome->error);
-    if constexpr (!std::is_void_v<T>)
+    if constexpr (std::is_void_v<T>)
+        return;
+    else
         return std::move(*outcome->value);
 }
 
