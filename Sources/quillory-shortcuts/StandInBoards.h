@@ -2,9 +2,8 @@
 
 #include <QString>
 
-// Freeform's board creation on this machine: a new board in the boards store under the
-// Library folder (made with its tables when it is not there yet), as Freeform itself keeps it:
-// the identifier as the 16 bytes of a UUID, the activity time in seconds since 2001.
+// Freeform's board creation on this machine: a new board in the boards store, written as the
+// sharing extension's stand-in writes its boards (LinuxShares::addBoard).
 namespace StandInBoards {
 
 struct Board {

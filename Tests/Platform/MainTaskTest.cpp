@@ -1,6 +1,7 @@
 #include "MainTask.h"
 
 #include "Clock.h"
+#include "TestLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QPromise>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <coroutine>
 #include <stdexcept>
@@ -373,14 +372,9 @@ TEST_F(MainTaskTest, AwaitingAQCoroTaskGivesItsValueOrRethrowsItsError)
 TEST_F(MainTaskTest, AwaitsWorkOfAnotherThread)
 {
     TaskQueue queue;
-    QEventLoop loop;
     QString value;
-    const TaskHandle task = queue.start([&]() -> MainTask {
-        value = co_await fromPool();
-        loop.quit();
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
+    const TaskHandle task = queue.start([&]() -> MainTask { value = co_await fromPool(); });
+    EXPECT_TRUE(TestLoop::until([&] { return task.isFinished(); }, 5000));
     EXPECT_EQ(value, "from the pool");
     EXPECT_TRUE(task.isFinished());
 }
@@ -390,7 +384,6 @@ TEST(MainTaskSystemClockTest, SleepsEndFromTheEventLoopAndGoWithTheirQueue)
 {
     TaskQueue queue;
     auto doomed = std::make_unique<TaskQueue>();
-    QEventLoop loop;
     bool doomedWoke = false;
     std::optional<bool> answer;
     doomed->start([&]() -> MainTask {
@@ -399,12 +392,10 @@ TEST(MainTaskSystemClockTest, SleepsEndFromTheEventLoopAndGoWithTheirQueue)
     });
     const TaskHandle task = queue.start([&]() -> MainTask {
         answer = co_await Tasks::sleep(0.05);
-        loop.quit();
     });
     settle();
     doomed.reset();
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
+    EXPECT_TRUE(TestLoop::until([&] { return task.isFinished(); }, 5000));
     EXPECT_EQ(answer, true);
     EXPECT_TRUE(task.isFinished());
     EXPECT_FALSE(doomedWoke);

@@ -1,6 +1,7 @@
 #include "UserAuth.h"
 
 #include "PamScratch.h"
+#include "TestLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(UserAuth, MachineOwnCannotVerify)
 {
     UserAuth &machine = UserAuth::current();
     EXPECT_FALSE(machine.canEvaluate());
-    EXPECT_FALSE(QCoro::waitFor(machine.evaluate(QStringLiteral("show private items"))));
+    EXPECT_FALSE(TestLoop::awaitTask(machine.evaluate(QStringLiteral("show private items"))));
 }
 
 TEST(UserAuth, ScopesInstallAndPutBackInOrder)
@@ -79,9 +80,9 @@ TEST(ScriptedUserAuth, AnswersInTurnThenNoAndRecordsTheReasons)
 {
     ScriptedUserAuth auth;
     auth.answers = {true, false};
-    EXPECT_TRUE(QCoro::waitFor(auth.evaluate(QStringLiteral("show private items"))));
-    EXPECT_FALSE(QCoro::waitFor(auth.evaluate(QStringLiteral("show Quillory"))));
-    EXPECT_FALSE(QCoro::waitFor(auth.evaluate(QStringLiteral("show Quillory"))));
+    EXPECT_TRUE(TestLoop::awaitTask(auth.evaluate(QStringLiteral("show private items"))));
+    EXPECT_FALSE(TestLoop::awaitTask(auth.evaluate(QStringLiteral("show Quillory"))));
+    EXPECT_FALSE(TestLoop::awaitTask(auth.evaluate(QStringLiteral("show Quillory"))));
     EXPECT_EQ(auth.reasons, QStringList({"show private items", "show Quillory", "show Quillory"}));
     EXPECT_TRUE(auth.answers.isEmpty());
 }
@@ -92,7 +93,7 @@ TEST(ScriptedUserAuth, UnavailableShowsNothingAndKeepsItsAnswers)
     auth.available = false;
     auth.answers = {true};
     EXPECT_FALSE(auth.canEvaluate());
-    EXPECT_FALSE(QCoro::waitFor(auth.evaluate(QStringLiteral("show private items"))));
+    EXPECT_FALSE(TestLoop::awaitTask(auth.evaluate(QStringLiteral("show private items"))));
     EXPECT_TRUE(auth.reasons.isEmpty());
     EXPECT_EQ(auth.answers, QList<bool>{true});
 }

@@ -2,16 +2,15 @@
 #include "FakeApp.h"
 
 #include "Defaults.h"
+#include "TestLoop.h"
 #include "TestMain.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,11 +116,7 @@ TEST(BridgeProgram, StartsTheApplicationBesideItAndWaitsForItsSocket)
     ASSERT_TRUE(process.waitForBytesWritten());
 
     // Play the application: come up once started, as it would.
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(installed.marker) && timer.elapsed() < 8000)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(installed.marker));
+    ASSERT_TRUE(TestLoop::until([&] { return QFile::exists(installed.marker); }, 8000));
     QFile marker(installed.marker);
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), QByteArray("--agent-launch\n"));

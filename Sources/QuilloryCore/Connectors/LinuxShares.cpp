@@ -193,13 +193,19 @@ struct Finalize {
     void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
 };
 
-bool execute(sqlite3 *db, const char *sql, const QVariantList &values = {})
+[[noreturn]] void failIn(sqlite3 *db)
+{
+    throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+void execute(sqlite3 *db, const char *sql, const QVariantList &values = {})
 {
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-        return false;
+        failIn(db);
     const std::unique_ptr<sqlite3_stmt, Finalize> statement(raw);
-    return SqliteBind::bindAll(raw, values) == SQLITE_OK && sqlite3_step(raw) == SQLITE_DONE;
+    if (SqliteBind::bindAll(raw, values) != SQLITE_OK || sqlite3_step(raw) != SQLITE_DONE)
+        failIn(db);
 }
 
 bool linkAccepts(const QVariantList &items)
@@ -210,39 +216,15 @@ bool linkAccepts(const QVariantList &items)
     return url.isValid() && !url.scheme().isEmpty();
 }
 
-// A new board holding the link, kept as Freeform keeps its boards: identifiers as the 16 bytes
-// of a UUID, the activity time in seconds since 2001.
+// A new board titled with the link, holding it.
 bool shareToFreeform(const QVariantList &items)
 {
-    const QString path = FreeformPack::storePath();
-    if (!makeFolders(QFileInfo(path).absolutePath()))
+    try {
+        LinuxShares::addBoard(items.first().toUrl().toString(QUrl::FullyEncoded), true);
+        return true;
+    } catch (const StoreError &) {
         return false;
-    sqlite3 *raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    const std::unique_ptr<sqlite3, CloseDatabase> db(raw);
-    if (opened != SQLITE_OK)
-        return false;
-    sqlite3_busy_timeout(raw, 5000);
-    const QString link = items.first().toUrl().toString(QUrl::FullyEncoded);
-    const QByteArray board = QUuid::createUuid().toRfc4122();
-    const bool schema =
-        execute(raw, "CREATE TABLE IF NOT EXISTS boards (board_identifier BLOB PRIMARY KEY, title TEXT, last_activity_time REAL, "
-                     "tombstoned INTEGER DEFAULT 0)")
-        && execute(raw, "CREATE TABLE IF NOT EXISTS boards_metadata (board_identifier BLOB PRIMARY KEY, is_favorite INTEGER DEFAULT 0)")
-        && execute(raw, "CREATE TABLE IF NOT EXISTS board_items (item_identifier BLOB PRIMARY KEY, board_identifier BLOB, "
-                        "tombstoned INTEGER DEFAULT 0)");
-    if (!schema || !execute(raw, "BEGIN IMMEDIATE"))
-        return false;
-    const bool written =
-        execute(raw, "INSERT INTO boards (board_identifier, title, last_activity_time, tombstoned) VALUES (?1, ?2, ?3, 0)",
-                {board, link, Date::now().seconds})
-        && execute(raw, "INSERT INTO boards_metadata (board_identifier, is_favorite) VALUES (?1, 0)", {board})
-        && execute(raw, "INSERT INTO board_items (item_identifier, board_identifier, tombstoned) VALUES (?1, ?2, 0)",
-                   {QUuid::createUuid().toRfc4122(), board})
-        && execute(raw, "COMMIT");
-    if (!written)
-        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
-    return written;
+    }
 }
 
 // ---- Journal ----
@@ -270,6 +252,42 @@ bool addJournalEntry(const QVariantList &items)
 QString LinuxShares::journalPath()
 {
     return StoreFile::defaultPath(QStringLiteral("journal.sqlite"));
+}
+
+QString LinuxShares::addBoard(const QString &title, bool withItem)
+{
+    const QString path = FreeformPack::storePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!makeFolders(folder))
+        throw StoreError(QStringLiteral("the folder %1 can't be made.").arg(folder));
+    sqlite3 *raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::unique_ptr<sqlite3, CloseDatabase> db(raw);
+    if (opened != SQLITE_OK)
+        failIn(raw);
+    sqlite3_busy_timeout(raw, 5000);
+    const QUuid board = QUuid::createUuid();
+    const QByteArray id = board.toRfc4122();
+    execute(raw, "CREATE TABLE IF NOT EXISTS boards (board_identifier BLOB PRIMARY KEY, title TEXT, last_activity_time REAL, "
+                 "tombstoned INTEGER DEFAULT 0)");
+    execute(raw, "CREATE TABLE IF NOT EXISTS boards_metadata (board_identifier BLOB PRIMARY KEY, is_favorite INTEGER DEFAULT 0)");
+    execute(raw, "CREATE TABLE IF NOT EXISTS board_items (item_identifier BLOB PRIMARY KEY, board_identifier BLOB, "
+                 "tombstoned INTEGER DEFAULT 0)");
+    execute(raw, "BEGIN IMMEDIATE");
+    try {
+        execute(raw, "INSERT INTO boards (board_identifier, title, last_activity_time, tombstoned) VALUES (?1, ?2, ?3, 0)",
+                {id, title, Date::now().seconds});
+        execute(raw, "INSERT INTO boards_metadata (board_identifier, is_favorite) VALUES (?1, 0)", {id});
+        if (withItem) {
+            execute(raw, "INSERT INTO board_items (item_identifier, board_identifier, tombstoned) VALUES (?1, ?2, 0)",
+                    {QUuid::createUuid().toRfc4122(), id});
+        }
+        execute(raw, "COMMIT");
+    } catch (const StoreError &) {
+        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return board.toString(QUuid::WithoutBraces).toUpper();
 }
 
 void LinuxShares::install()

@@ -20,6 +20,13 @@ inline const QString readingList = QStringLiteral("com.apple.share.System.add-to
 // Adds the services to the system's (SystemShareServices); calls after the first do nothing.
 void install();
 
+// A new live board in Freeform's boards store (FreeformPack::storePath()), made with its
+// folders and tables when it is not there yet, kept as Freeform keeps its boards: identifiers as
+// the 16 bytes of a UUID, the activity time in seconds since 2001; with one item on it when
+// asked. Answers its identifier as upper-case UUID text; throws StoreError with the reason when
+// the store cannot be made or written.
+QString addBoard(const QString &title, bool withItem);
+
 // The Journal stand-in: a SQLite file in the platform data folder with one table,
 // entries(id TEXT, text TEXT, created REAL: seconds since 2001-01-01 UTC).
 QString journalPath();

@@ -1,11 +1,11 @@
 #include "AgentServer/AgentSocket.h"
 #include "AgentServer/BridgePeer.h"
 
+#include "TestLoop.h"
 #include "TestMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,24 +40,9 @@ template<typename Work>
 auto onWorker(Work work)
 {
     auto future = std::async(std::launch::async, std::move(work));
-    QElapsedTimer timer;
-    timer.start();
-    while (future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (timer.elapsed() > 20000)
-            ADD_FAILURE() << "the worker did not finish";
-    }
+    EXPECT_TRUE(TestLoop::until([&] { return future.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 20000))
+        << "the worker did not finish";
     return future.get();
-}
-
-void spinUntil(const std::function<bool()> &done, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
 }
 
 // A bridge's side of a connection, used from worker threads.
@@ -290,7 +275,7 @@ TEST(AgentSocket, WithoutAPeerCheckNoPeerIsServed)
         return client.closedByServer();
     });
     EXPECT_TRUE(closed);
-    spinUntil([] { return false; }, 200); // nothing may arrive late either
+    TestLoop::until([] { return false; }, 200); // nothing may arrive late either
     EXPECT_TRUE(desk.requests.isEmpty());
     EXPECT_TRUE(desk.reported().isEmpty());
 }
@@ -347,7 +332,7 @@ TEST(AgentSocket, TheBridgeCheckTrustsOnlyABridgeFileNobodyElseCanChange)
     }
     const int peer = ::accept(listening, nullptr, nullptr);
     const QString running = QStringLiteral("/proc/%1/exe").arg(child);
-    spinUntil([&] { return QFileInfo(running).canonicalFilePath() == QFileInfo(bridge).canonicalFilePath(); });
+    TestLoop::until([&] { return QFileInfo(running).canonicalFilePath() == QFileInfo(bridge).canonicalFilePath(); });
 
     ::chmod(program.constData(), 0757);
     EXPECT_FALSE(BridgePeer::check(bridge)(peer)); // others may write it
@@ -429,7 +414,7 @@ TEST(AgentSocket, TheBridgeCheckRefusesAPeerWhosePidNowBelongsToTheBridge)
     }
     ASSERT_EQ(child, gone);
     const QString running = QStringLiteral("/proc/%1/exe").arg(child);
-    spinUntil([&] { return QFileInfo(running).canonicalFilePath() == QFileInfo(bridge).canonicalFilePath(); });
+    TestLoop::until([&] { return QFileInfo(running).canonicalFilePath() == QFileInfo(bridge).canonicalFilePath(); });
     ASSERT_EQ(QFileInfo(running).canonicalFilePath(), QFileInfo(bridge).canonicalFilePath());
 
     EXPECT_FALSE(BridgePeer::check(bridge)(peer));
@@ -532,9 +517,9 @@ TEST(AgentSocket, TracksTheNamesAgentsGive)
 
     // Every disconnect is reported, even one that changes no name.
     ::shutdown(second.fd, SHUT_RDWR);
-    spinUntil([&] { return served.desk.reported().size() == 4; });
+    TestLoop::until([&] { return served.desk.reported().size() == 4; });
     ::shutdown(first.fd, SHUT_RDWR);
-    spinUntil([&] { return served.desk.reported().size() == 5; });
+    TestLoop::until([&] { return served.desk.reported().size() == 5; });
     EXPECT_EQ(served.desk.reported().mid(3), (QList<QStringList>{{"Cursor"}, {}}));
     EXPECT_TRUE(served.socket.liveNames().isEmpty());
 }
@@ -552,7 +537,7 @@ TEST(AgentSocket, DropAllAndStopEndEveryClient)
     });
     served.socket.dropAll();
     EXPECT_TRUE(onWorker([&] { return first.closedByServer() && second.closedByServer(); }));
-    spinUntil([&] { return served.socket.liveNames().isEmpty(); });
+    TestLoop::until([&] { return served.socket.liveNames().isEmpty(); });
     EXPECT_TRUE(served.socket.liveNames().isEmpty());
     EXPECT_TRUE(served.socket.listening()); // dropping clients is not stopping
 
@@ -637,7 +622,7 @@ TEST(AgentSocket, AnOldServerEndingLateLeavesTheNewServersFileAlone)
         client.send("slow\n");
         return client.line(10000);
     });
-    spinUntil([&] { return bool(held); });
+    TestLoop::until([&] { return bool(held); });
     ASSERT_TRUE(held);
 
     old.reset();
@@ -646,7 +631,7 @@ TEST(AgentSocket, AnOldServerEndingLateLeavesTheNewServersFileAlone)
     // Stopping shut the old client down; its thread ends once its answer is given up, and
     // with it goes the last of the old server.
     held = nullptr;
-    spinUntil([&] { return waiting.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
+    TestLoop::until([&] { return waiting.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
     EXPECT_EQ(waiting.get(), std::nullopt);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(onWorker([&] {
@@ -690,7 +675,7 @@ TEST(AgentSocket, ServesAtMostSixteenClientsAtOnce)
     }));
 
     clients.pop_back();
-    spinUntil([&] { return served.desk.reported().size() == 1; });
+    TestLoop::until([&] { return served.desk.reported().size() == 1; });
     EXPECT_EQ(onWorker([&] {
                   Client late(served.path);
                   late.send("y\n");

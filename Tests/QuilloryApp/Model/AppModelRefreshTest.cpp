@@ -20,10 +20,9 @@
 #include "Keychain.h"
 #include "SystemEvents.h"
 #include "SystemSettings.h"
+#include "TestLoop.h"
 #include "TestMain.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
@@ -38,6 +37,11 @@
 #include <functional>
 
 namespace {
+
+using TestLoop::awaitTask;
+using TestLoop::pass;
+using TestLoop::spin;
+using TestLoop::until;
 
 // What a fake source answers and how its read goes.
 struct FakeSource {
@@ -198,54 +202,13 @@ protected:
         return std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments), environment);
     }
 
-    // Serves the event loop until nothing is left to do now.
-    static void spin()
-    {
-        for (int i = 0; i < 8; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    // Moves the virtual clock on in small steps, serving the event loop after each.
-    void pass(double seconds)
-    {
-        constexpr double step = 0.125;
-        for (double gone = 0; gone < seconds; gone += step) {
-            clock.advance(std::min(step, seconds - gone));
-            spin();
-        }
-    }
-
-    // Serves the event loop until the condition holds; no when it still fails after 10 s.
-    static bool until(const std::function<bool()> &condition)
-    {
-        const QDeadlineTimer deadline(10000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        return true;
-    }
-
-    // Runs a model operation to its end.
-    static void run(QCoro::Task<> task)
-    {
-        bool done = false;
-        auto waiting = [](QCoro::Task<> task, bool &done) -> QCoro::Task<> {
-            co_await std::move(task);
-            done = true;
-        }(std::move(task), done);
-        ASSERT_TRUE(until([&] { return done; }));
-    }
-
     // Waits until no source is being read, moving the clock on only while a read needs it.
     bool settled(const AppModel &model)
     {
         const bool idle = until([&] {
             if (model.busy().isEmpty())
                 return true;
-            pass(0.125);
+            pass(clock, 0.125);
             return false;
         });
         spin();
@@ -293,7 +256,7 @@ TEST_F(AppModelRefreshTest, ADemoLaunchGrantsEverythingAndReadsNothing)
     // Nothing is watched either.
     emit model->store().changed();
     emit events.becameActive();
-    pass(601);
+    pass(clock, 601);
     EXPECT_TRUE(sources.fetches.isEmpty());
     EXPECT_TRUE(sources.made.isEmpty());
     EXPECT_EQ(model->index().count(Source::notes), 1);
@@ -363,12 +326,12 @@ TEST_F(AppModelRefreshTest, TheClockTicksEveryFifteenSecondsAndRelocksAnExpiredU
     const auto model = launched({}, {});
     model->setUnlockedUntil(start.adding(20));
     model->setPrivateProblem(QStringLiteral("Earlier trouble."));
-    pass(14.875);
+    pass(clock, 14.875);
     EXPECT_EQ(model->now(), start);
-    pass(0.125);
+    pass(clock, 0.125);
     EXPECT_EQ(model->now(), start.adding(15));
     EXPECT_TRUE(model->unlockedUntil()) << "not due yet at the first tick";
-    pass(15);
+    pass(clock, 15);
     EXPECT_EQ(model->now(), start.adding(30));
     EXPECT_EQ(model->unlockedUntil(), std::nullopt);
     EXPECT_EQ(model->privateProblem(), std::nullopt);
@@ -393,13 +356,13 @@ TEST_F(AppModelRefreshTest, ScheduledImportsHalfASecondApartReadTwiceAndNeverOve
         const auto model = launched({}, {Source::reminders});
         sources.fetches.clear();
         model->scheduleImport(Source::reminders);
-        pass(0.5);
+        pass(clock, 0.5);
         model->scheduleImport(Source::reminders);
-        pass(1.375);
+        pass(clock, 1.375);
         EXPECT_EQ(sources.fetches.value(Source::reminders), 0) << "the wait is 2 s";
-        pass(10);
+        pass(clock, 10);
         EXPECT_TRUE(settled(*model));
-        pass(5);
+        pass(clock, 5);
         EXPECT_EQ(sources.fetches.value(Source::reminders), 2) << seconds;
         EXPECT_FALSE(sources.overlapped) << seconds;
         EXPECT_EQ(model->index().count(Source::reminders), 3);
@@ -410,7 +373,7 @@ TEST_F(AppModelRefreshTest, ScheduledImportsHalfASecondApartReadTwiceAndNeverOve
     const auto model = launched({}, {});
     sources.fetches.clear();
     model->scheduleImport(Source::reminders);
-    pass(5);
+    pass(clock, 5);
     EXPECT_TRUE(sources.fetches.isEmpty());
 }
 
@@ -425,13 +388,13 @@ TEST_F(AppModelRefreshTest, RequestsDuringAnImportFoldIntoExactlyOneMore)
         QCoro::Task<> again = model->readAgain(Source::mail);
         model->scheduleImport(Source::mail);
     }
-    pass(3);
+    pass(clock, 3);
     EXPECT_EQ(sources.fetches.value(Source::mail), 1);
     EXPECT_TRUE(model->readAgainAfter().contains(Source::mail));
     sources.fakes[Source::mail].hold = false;
-    pass(1);
+    pass(clock, 1);
     EXPECT_TRUE(settled(*model));
-    pass(5);
+    pass(clock, 5);
     EXPECT_EQ(sources.fetches.value(Source::mail), 2);
     EXPECT_FALSE(sources.overlapped);
     EXPECT_TRUE(model->readAgainAfter().isEmpty());
@@ -459,9 +422,9 @@ TEST_F(AppModelRefreshTest, ADisconnectDuringAnImportLeavesNothingBehind)
                 QThread::msleep(200);
         }
         const int revision = model->revision();
-        run(model->setConnected(Source::mail, false));
+        awaitTask(model->setConnected(Source::mail, false));
         EXPECT_EQ(model->revision(), revision + 1);
-        pass(2);
+        pass(clock, 2);
         EXPECT_TRUE(settled(*model));
         spin();
         EXPECT_EQ(model->index().count(Source::mail), 0) << int(when);
@@ -479,7 +442,7 @@ TEST_F(AppModelRefreshTest, AContactsImportRenamesMessagesThenCalls)
         sources.fakes[source].items = some(source, 1);
     const auto model = launched({}, {Source::contacts, Source::messages, Source::calls});
     sources.order.clear();
-    run(model->readAgain(Source::contacts));
+    awaitTask(model->readAgain(Source::contacts));
     EXPECT_EQ(sources.order, (QList<Source>{Source::contacts, Source::messages, Source::calls}));
 }
 
@@ -506,7 +469,7 @@ TEST_F(AppModelRefreshTest, MessageAndCallNamesAreCountedInTheDiagnostic)
         sources.fakes[Source::contacts].items = {card};
         freshIndex();
         const auto model = launched({}, c.connected);
-        run(model->readAgain(Source::calls));
+        awaitTask(model->readAgain(Source::calls));
         EXPECT_EQ(defaults->text(QStringLiteral("naming.calls")), QString::fromUtf8(c.expected));
         const std::optional<Item> named = model->index().item(QStringLiteral("calls:2"));
         ASSERT_TRUE(named);
@@ -524,7 +487,7 @@ TEST_F(AppModelRefreshTest, AnEmptyReadSaysWhyUntilALaterReadFindsItems)
     EXPECT_EQ(model->index().count(Source::books), 0);
 
     sources.fakes[Source::books].items = some(Source::books, 2);
-    run(model->readAgain(Source::books));
+    awaitTask(model->readAgain(Source::books));
     EXPECT_FALSE(model->whyNone().contains(Source::books));
     EXPECT_FALSE(defaults->contains(QStringLiteral("why.books")));
     EXPECT_TRUE(model->readInFull.contains(Source::books));
@@ -561,16 +524,16 @@ TEST_F(AppModelRefreshTest, ANotesReadThatNeverEndsHoldsBackNothingElse)
     // The watchers and the timer work meanwhile.
     sources.fetches.clear();
     emit model->store().changed();
-    pass(1.25);
+    pass(clock, 1.25);
     EXPECT_TRUE(until([&] { return sources.fetches.value(Source::calendar) == 1; }));
-    pass(300);
+    pass(clock, 300);
     EXPECT_TRUE(until([&] { return sources.fetches.value(Source::mail) == 1; }));
     EXPECT_EQ(sources.fetches.value(Source::notes), 0);
 
     blocked.release(threads);
     shared.waitForDone(20000);
     sources.fakes[Source::notes].hold = false;
-    pass(0.25);
+    pass(clock, 0.25);
 }
 
 // ---- Connecting and the settings links ----
@@ -579,7 +542,7 @@ TEST_F(AppModelRefreshTest, MessagesWithoutItsStoreWaitsAndRevealsWhereItWouldBe
 {
     const auto model = launched({}, {});
     const AppModel::AccessMap access = model->access();
-    run(model->setConnected(Source::messages, true));
+    awaitTask(model->setConnected(Source::messages, true));
     EXPECT_EQ(model->waitingForDisk(), QSet<Source>{Source::messages});
     EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), QStringList{QStringLiteral("messages")});
     EXPECT_EQ(settings.opened, (QList<RecordingSystemSettings::Opened>{{PrivacyPane::allFiles, home.path(QStringLiteral("Library/Messages/chat.db"))}}));
@@ -591,16 +554,16 @@ TEST_F(AppModelRefreshTest, ACalendarNeverAskedIsGrantedAndReadButARefusalStands
 {
     const auto model = launched({}, {});
     EXPECT_EQ(model->access().value(Source::calendar), Access::notAsked);
-    run(model->setConnected(Source::calendar, true));
+    awaitTask(model->setConnected(Source::calendar, true));
     EXPECT_EQ(model->access().value(Source::calendar), Access::granted);
     EXPECT_TRUE(model->enabled().contains(Source::calendar));
     EXPECT_TRUE(model->index().enabledSources().contains(Source::calendar));
     EXPECT_TRUE(model->lastImport.contains(Source::calendar));
 
     // Refused in the system's settings: no asking, no connecting.
-    run(model->setConnected(Source::calendar, false));
+    awaitTask(model->setConnected(Source::calendar, false));
     static_cast<LinuxEventStore &>(model->store()).setAuthorizationStatus(EventStore::EntityType::event, EventStore::AuthorizationStatus::denied);
-    run(model->setConnected(Source::calendar, true));
+    awaitTask(model->setConnected(Source::calendar, true));
     EXPECT_EQ(model->access().value(Source::calendar), Access::denied);
     EXPECT_FALSE(model->enabled().contains(Source::calendar));
     EXPECT_TRUE(settings.opened.isEmpty());
@@ -635,7 +598,7 @@ TEST_F(AppModelRefreshTest, AFailedFreeformOfferIsShownAndFreeformKeepsWaiting)
     Fixtures::FreeformHome freeform;
     freeform.useTool(QStringLiteral("/no/such/tool"));
     const auto model = launched({}, {});
-    run(model->setConnected(Source::freeform, true));
+    awaitTask(model->setConnected(Source::freeform, true));
     EXPECT_TRUE(until([&] { return model->problem().has_value(); }));
     EXPECT_EQ(model->problem(), QStringLiteral("Shortcuts couldn't open the Freeform helper: Shortcuts could not sign the Freeform helper."));
     EXPECT_EQ(model->waitingForDisk(), QSet<Source>{Source::freeform});
@@ -656,20 +619,20 @@ TEST_F(AppModelRefreshTest, AStoreChangeBurstImportsCalendarAndRemindersOnceASec
     for (int i = 0; i < 3; ++i) {
         defaults->remove(QStringLiteral("accounts.scan"));
         emit model->store().changed();
-        pass(0.25);
+        pass(clock, 0.25);
         scans += defaults->contains(QStringLiteral("accounts.scan"));
     }
     EXPECT_EQ(scans, 3);
-    pass(0.625);
+    pass(clock, 0.625);
     EXPECT_TRUE(sources.fetches.isEmpty()) << "1 s after the last notice, not before";
-    pass(0.25);
+    pass(clock, 0.25);
     EXPECT_TRUE(until([&] { return model->busy().isEmpty() && sources.fetches.size() == 2; }));
-    pass(5);
+    pass(clock, 5);
     EXPECT_EQ(sources.fetches, (QHash<Source, int>{{Source::calendar, 1}, {Source::reminders, 1}}));
 
     // Contacts has its own notice; a source that is off is left alone.
     emit contacts->changed();
-    pass(2);
+    pass(clock, 2);
     EXPECT_EQ(sources.fetches.value(Source::contacts), 0);
 }
 
@@ -680,12 +643,12 @@ TEST_F(AppModelRefreshTest, ConnectingAgainLeavesOneSetOfWatchersAndOneTimer)
     sources.fakes[Source::books].items = some(Source::books, 1);
     const auto model = launched({}, {Source::calendar});
     const int timers = clock.pendingTimers();
-    run(model->setConnected(Source::mail, true));
-    run(model->setConnected(Source::books, true));
+    awaitTask(model->setConnected(Source::mail, true));
+    awaitTask(model->setConnected(Source::books, true));
     EXPECT_EQ(clock.pendingTimers(), timers);
     sources.fetches.clear();
     emit model->store().changed();
-    pass(2);
+    pass(clock, 2);
     EXPECT_TRUE(settled(*model));
     EXPECT_EQ(sources.fetches.value(Source::calendar), 1);
 }
@@ -700,7 +663,7 @@ TEST_F(AppModelRefreshTest, TheTimerReadsEachSourceByItsAge)
     sources.fetches.clear();
     const auto readsAfter = [&](double seconds) {
         sources.fetches.clear();
-        pass(seconds);
+        pass(clock, seconds);
         settled(*model);
         return sources.fetches;
     };
@@ -723,25 +686,25 @@ TEST_F(AppModelRefreshTest, ABoardStoreChangedDuringAReadIsReadAgainAndAnUntouch
         freshIndex();
         const auto model = make({}, {Source::freeform});
         spin();
-        pass(0.5);
+        pass(clock, 0.5);
         if (touchedDuringRead)
             touch(store, clock.now());
-        pass(0.5);
+        pass(clock, 0.5);
         ASSERT_TRUE(until([&] { return model->busy().isEmpty() && model->lastImport.contains(Source::freeform); }));
 
         sources.fetches.clear();
         emit events.becameActive();
         spin();
-        pass(1);
+        pass(clock, 1);
         settled(*model);
         EXPECT_EQ(sources.fetches.value(Source::freeform), touchedDuringRead ? 1 : 0);
 
         // Once read after the change, the store is old news however long it stays unchanged.
         sources.fetches.clear();
-        pass(2000);
+        pass(clock, 2000);
         emit events.becameActive();
         spin();
-        pass(1);
+        pass(clock, 1);
         settled(*model);
         EXPECT_EQ(sources.fetches.value(Source::freeform), 0);
     }
@@ -791,32 +754,32 @@ TEST_F(AppModelRefreshTest, RefreshNotesShowProgressAndANewerRefreshKeepsItsOwnN
     spin();
     const QUuid first = model->refreshNote()->id;
     EXPECT_EQ(model->refreshNote(), (RefreshNote{first, all, 0}));
-    pass(0.75);
+    pass(clock, 0.75);
     EXPECT_EQ(model->revision(), revision) << "the demo refresh takes 0.8 s";
-    pass(0.125);
+    pass(clock, 0.125);
     EXPECT_EQ(model->revision(), revision + 1);
     EXPECT_EQ(model->refreshNote(), (RefreshNote{first, 0, all}));
-    pass(1.5);
+    pass(clock, 1.5);
     EXPECT_TRUE(model->refreshNote());
-    pass(0.125);
+    pass(clock, 0.125);
     EXPECT_EQ(model->refreshNote(), std::nullopt);
     EXPECT_TRUE(sources.fetches.isEmpty());
 
     // A second refresh 0.25 s after the first: the first neither finishes nor clears its note.
     model->refreshAll();
     spin();
-    pass(0.25);
+    pass(clock, 0.25);
     model->refreshAll();
     spin();
     const QUuid second = model->refreshNote()->id;
     EXPECT_NE(second, first);
-    pass(0.625);
+    pass(clock, 0.625);
     EXPECT_EQ(model->refreshNote(), (RefreshNote{second, all, 0}));
-    pass(0.25);
+    pass(clock, 0.25);
     EXPECT_EQ(model->refreshNote(), (RefreshNote{second, 0, all}));
-    pass(1.375);
+    pass(clock, 1.375);
     EXPECT_EQ(model->refreshNote(), (RefreshNote{second, 0, all}));
-    pass(0.25);
+    pass(clock, 0.25);
     EXPECT_EQ(model->refreshNote(), std::nullopt);
     EXPECT_EQ(model->refreshes, 3);
 }
@@ -828,16 +791,16 @@ TEST_F(AppModelRefreshTest, ARefreshReadsEveryReadableSourceSideBySide)
     sources.fakes[Source::podcasts] = FakeSource{.access = Access::denied};
     const auto model = make({}, {Source::mail, Source::books, Source::podcasts});
     spin();
-    pass(2.5);
+    pass(clock, 2.5);
     ASSERT_TRUE(settled(*model));
 
     sources.fetches.clear();
     model->refreshAll();
     EXPECT_EQ(model->refreshNote()->reading, 2);
     EXPECT_EQ(model->refreshNote()->read, 0);
-    pass(1);
+    pass(clock, 1);
     EXPECT_EQ(sources.fetches, (QHash<Source, int>{{Source::mail, 1}, {Source::books, 1}}));
-    pass(1.125);
+    pass(clock, 1.125);
     EXPECT_TRUE(until([&] { return model->refreshNote() && model->refreshNote()->read == 2; }));
     EXPECT_EQ(model->refreshNote()->reading, 0);
 }

@@ -71,19 +71,6 @@ protected:
                                    QStringLiteral("cat >/dev/null; echo 'Notes got an error: Notes is busy.' >&2; exit 1"));
     }
 
-    // Serves the event loop until the condition holds (at most 20 s).
-    static bool until(const std::function<bool()> &condition)
-    {
-        const QDeadlineTimer deadline(20000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        return true;
-    }
-
     NotesDesk desk;
     ScopedWorkspace scopedDesk{desk};
     QString interpreter;
@@ -199,7 +186,7 @@ TEST_F(Mirrors, ARenameAndItsUndoReachNotesAndRemindersInOrder)
     const int tasks = model->tasks().unfinished();
     model->queueMirrorRename(beta, QStringLiteral("Alpha"));
     model->queueMirrorRename(alpha, QStringLiteral("Beta"));
-    ASSERT_TRUE(until([&] { return model->tasks().unfinished() <= tasks; }));
+    ASSERT_TRUE(until([&] { return model->tasks().unfinished() <= tasks; }, 20000));
 
     EXPECT_EQ(model->problem(), std::nullopt);
     EXPECT_EQ(folders(QStringLiteral("Alpha")), 1);

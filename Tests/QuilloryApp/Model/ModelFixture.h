@@ -9,14 +9,12 @@
 #include "Keychain.h"
 #include "Model/AppModel.h"
 #include "SystemEvents.h"
+#include "TestLoop.h"
 #include "TestMain.h"
 #include "UserAuth.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,48 +97,17 @@ protected:
         return std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments), environment);
     }
 
-    static void spin()
+    static void spin() { TestLoop::spin(); }
+    void pass(double seconds) { TestLoop::pass(clock, seconds); }
+    static bool until(const std::function<bool()> &condition, int milliseconds = 10000)
     {
-        for (int i = 0; i < 8; ++i)
-            QCoreApplication::processEvents();
+        return TestLoop::until(condition, milliseconds);
     }
-
-    void pass(double seconds)
-    {
-        constexpr double step = 0.125;
-        for (double gone = 0; gone < seconds; gone += step) {
-            clock.advance(std::min(step, seconds - gone));
-            spin();
-        }
-    }
-
-    // Runs a model operation to its end (at most 10 s).
+    // Runs a model operation to its end.
     template <class T>
-    static T run(QCoro::Task<T> task)
+    static T run(QCoro::Task<T> task, int milliseconds = 10000)
     {
-        std::optional<T> value;
-        auto waiting = [](QCoro::Task<T> task, std::optional<T> &value) -> QCoro::Task<> { value = co_await std::move(task); }(std::move(task), value);
-        const QDeadlineTimer deadline(10000);
-        while (!value && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        EXPECT_TRUE(value.has_value()) << "the task did not end";
-        return value.value_or(T());
-    }
-    static void run(QCoro::Task<> task)
-    {
-        bool done = false;
-        auto waiting = [](QCoro::Task<> task, bool &done) -> QCoro::Task<> {
-            co_await std::move(task);
-            done = true;
-        }(std::move(task), done);
-        const QDeadlineTimer deadline(10000);
-        while (!done && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        EXPECT_TRUE(done) << "the task did not end";
+        return TestLoop::awaitTask(std::move(task), milliseconds);
     }
 
     VirtualClock clock{Date{800000000}};

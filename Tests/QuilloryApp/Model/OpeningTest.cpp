@@ -45,12 +45,7 @@ Item item(Source source, const QString &key, const std::optional<QString> &url =
 // Lets the model's tasks run to their end (at most 10 s).
 void settle(AppModel &model)
 {
-    const QDeadlineTimer deadline(10000);
-    while (model.tasks().unfinished() > 0 && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    EXPECT_EQ(model.tasks().unfinished(), 0) << "a task did not end";
+    EXPECT_TRUE(TestLoop::until([&] { return model.tasks().unfinished() == 0; })) << "a task did not end";
 }
 
 class OpeningTest : public ModelFixture::Test {

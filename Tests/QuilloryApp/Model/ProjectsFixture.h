@@ -39,20 +39,6 @@ protected:
         return model;
     }
 
-    // Serves the event loop until the condition holds, the clock standing still; no when it
-    // still fails after 10 s.
-    static bool until(const std::function<bool()> &condition)
-    {
-        const QDeadlineTimer deadline(10000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        return true;
-    }
-
     static QStringList itemsOf(const QList<Member> &members)
     {
         QStringList items;

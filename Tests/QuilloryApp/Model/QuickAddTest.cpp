@@ -29,15 +29,13 @@
 #include "StoreFile.h"
 #include "SystemEvents.h"
 #include "SystemSettings.h"
+#include "TestLoop.h"
 #include "TestMain.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -180,7 +178,7 @@ protected:
             return makeConnector(source, store);
         };
         auto model = std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments), environment);
-        spin();
+        TestLoop::spin();
         return model;
     }
 
@@ -200,58 +198,12 @@ protected:
         return made;
     }
 
-    static void spin()
-    {
-        for (int i = 0; i < 8; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    void pass(double seconds)
-    {
-        constexpr double step = 0.125;
-        for (double gone = 0; gone < seconds; gone += step) {
-            clock.advance(std::min(step, seconds - gone));
-            spin();
-        }
-    }
-
-    // Serves the event loop until the condition holds, the clock standing still; no when it
-    // still fails after 10 s.
-    static bool until(const std::function<bool()> &condition)
-    {
-        const QDeadlineTimer deadline(10000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        return true;
-    }
-
-    // Runs a task to its end (at most 20 s).
-    template <class T>
-    static T run(QCoro::Task<T> task)
-    {
-        std::optional<T> value;
-        auto waiting = [](QCoro::Task<T> task, std::optional<T> &value) -> QCoro::Task<> {
-            value = co_await std::move(task);
-        }(std::move(task), value);
-        const QDeadlineTimer deadline(20000);
-        while (!value && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        EXPECT_TRUE(value.has_value()) << "the task did not end";
-        return value.value_or(T());
-    }
-
     std::optional<QString> add(AppModel &model, const QString &line, std::optional<Dest> preset = std::nullopt,
                                const std::optional<Project> &into = std::nullopt)
     {
         const std::optional<QuickPlan> plan = model.plan(line, preset);
         EXPECT_TRUE(plan.has_value()) << line.toStdString();
-        return run(model.addItem(plan.value_or(QuickPlan{}), into));
+        return TestLoop::awaitTask(model.addItem(plan.value_or(QuickPlan{}), into), 20000);
     }
 
     MachineZone zone{"Europe/Berlin"};
@@ -577,7 +529,7 @@ TEST_F(QuickAddNotesTest, ANoteIsTheBoldTitleWithTheReadersId)
     ASSERT_TRUE(note);
     EXPECT_EQ(note->body, QStringLiteral("<div><b>a &lt; b &amp; c > d</b></div>"));
 
-    const QList<Item> read = run(NotesConnector().fetch());
+    const QList<Item> read = TestLoop::awaitTask(NotesConnector().fetch(), 20000);
     const Item *item = find(read, [&](const Item &each) { return each.id == *id; });
     ASSERT_TRUE(item);
     EXPECT_EQ(item->title, QStringLiteral("a < b & c > d"));
@@ -604,7 +556,7 @@ TEST_F(QuickAddNotesTest, AMirroredProjectsNotesGoToItsFolderMadeOnce)
     EXPECT_EQ(notes.note(first->mid(6))->folder, named.first().id);
     EXPECT_EQ(notes.note(second->mid(6))->folder, named.first().id);
 
-    const QList<Item> read = run(NotesConnector().fetch());
+    const QList<Item> read = TestLoop::awaitTask(NotesConnector().fetch(), 20000);
     const Item *item = find(read, [&](const Item &each) { return each.id == *second; });
     ASSERT_TRUE(item);
     EXPECT_EQ(item->container, QStringLiteral("Garden Notes"));
@@ -633,8 +585,8 @@ TEST_F(QuickAddTest, StickiesAndReadingListEntriesComeBackThroughTheirReaders)
     EXPECT_EQ(add(*model, QStringLiteral("Call 📞 {Ann}"), Dest::sticky), QString());
     // Stickies is connected: it is read again 2 s later, and the new sticky shows.
     EXPECT_EQ(model->index().count(Source::stickies), 0);
-    pass(2.5);
-    EXPECT_TRUE(until([&] { return model->index().count(Source::stickies) == 1; }));
+    TestLoop::pass(clock, 2.5);
+    EXPECT_TRUE(TestLoop::until([&] { return model->index().count(Source::stickies) == 1; }));
     const QString link = QStringLiteral("https://example.com/caf%C3%A9");
     EXPECT_EQ(add(*model, QStringLiteral("Read https://example.com/café tomorrow")), QStringLiteral("link:") + link);
     EXPECT_EQ(model->problem(), std::nullopt);

@@ -223,21 +223,12 @@ TEST_F(SavedTabsTest, ClosingTakesOnlyAWholeNumberAsTheWindowsID)
     EXPECT_FALSE(QFile::exists(log));
 
     model->closeSafariWindow(QStringLiteral("+") + QString::number(window.id));
-    const QDeadlineTimer deadline(10000);
-    while (!SafariWindows().windows().isEmpty() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    EXPECT_TRUE(SafariWindows().windows().isEmpty());
+    EXPECT_TRUE(until([] { return SafariWindows().windows().isEmpty(); }));
     EXPECT_TRUE(QFile::exists(log));
 
     // A window that is gone already: the failed close says nothing.
     model->closeSafariWindow(QString::number(window.id));
-    const QDeadlineTimer again(10000);
-    while (model->tasks().unfinished() > tasks && !again.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    EXPECT_TRUE(until([&] { return model->tasks().unfinished() <= tasks; }));
     EXPECT_EQ(model->problem(), std::nullopt);
 }
 

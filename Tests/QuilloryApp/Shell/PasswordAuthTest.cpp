@@ -1,7 +1,7 @@
 #include "Shell/PasswordAuth.h"
 
-#include "Fixtures/AwaitTask.h"
 #include "PamScratch.h"
+#include "TestLoop.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -71,7 +71,7 @@ TEST_P(PasswordAuthTest, AnswersWhatTheCheckAndTheUserSay)
     type(field, answer.typed);
     answer.finish(dialog);
 
-    EXPECT_EQ(Fixtures::awaitTask(std::move(task)), answer.passes);
+    EXPECT_EQ(TestLoop::awaitTask(std::move(task)), answer.passes);
     EXPECT_EQ(shownDialog(), nullptr);
     if (answer.checked)
         EXPECT_EQ(pam.received(), answer.typed.toUtf8());
@@ -106,7 +106,7 @@ TEST(PasswordAuth, EveryVerificationAsksAgain)
         if (passes)
             type(field, QString::fromUtf8(right));
         press(dialog, QDialogButtonBox::Ok);
-        EXPECT_EQ(Fixtures::awaitTask(std::move(task)), passes);
+        EXPECT_EQ(TestLoop::awaitTask(std::move(task)), passes);
     }
 }
 

@@ -3,8 +3,8 @@
 #include "Connectors/MailReply.h"
 #include "Connectors/MessagesSend.h"
 #include "Connectors/ReadError.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/Programs.h"
+#include "TestLoop.h"
 
 #include "Clock.h"
 #include "ScriptHost.h"
@@ -12,7 +12,6 @@
 #include "Workspace.h"
 
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +26,7 @@ struct Interpreter {
 QString failureOf(const QString &script, const QStringList &arguments = {})
 {
     try {
-        Fixtures::awaitTask(Automation::osascript(script, arguments));
+        TestLoop::awaitTask(Automation::osascript(script, arguments));
     } catch (const ReadError &error) {
         return error.message();
     }
@@ -62,10 +61,10 @@ TEST(Automation, ScriptAndArgumentsOnStandardInputOnlyADashOnTheCommandLine)
     // The stand-in prints its arguments, then what it was given on standard input.
     Interpreter interpreter(Fixtures::shellTool(QStringLiteral("echo-interp"),
                                                 QStringLiteral("printf '%s|' \"$@\"; cat")));
-    EXPECT_EQ(Fixtures::awaitTask(Automation::osascript(QStringLiteral("word\n"), {})), QStringLiteral("-|0\nword"));
-    EXPECT_EQ(Fixtures::awaitTask(Automation::osascript(QStringLiteral("x\n\n"), {QStringLiteral("a \"b\"\nc"), QStringLiteral("d")})),
+    EXPECT_EQ(TestLoop::awaitTask(Automation::osascript(QStringLiteral("word\n"), {})), QStringLiteral("-|0\nword"));
+    EXPECT_EQ(TestLoop::awaitTask(Automation::osascript(QStringLiteral("x\n\n"), {QStringLiteral("a \"b\"\nc"), QStringLiteral("d")})),
               QStringLiteral("-|2 7 1\na \"b\"\ncdx\n"));
-    EXPECT_EQ(Fixtures::awaitTask(Automation::osascript(QStringLiteral("  lead"), {QString(), QStringLiteral("\u00e9")})),
+    EXPECT_EQ(TestLoop::awaitTask(Automation::osascript(QStringLiteral("  lead"), {QString(), QStringLiteral("\u00e9")})),
               QStringLiteral("-|2 0 2\n\u00e9  lead"));
 }
 
@@ -86,13 +85,12 @@ TEST(Automation, PrivateArgumentsStayOffTheCommandLine)
     QCoro::Task<QString> sending = Automation::osascript(MessagesSend::toPerson(), {text, recipient});
 
     QByteArray pid;
-    for (int look = 0; look < 500 && pid.isEmpty(); ++look) {
+    TestLoop::until([&] {
         QFile file(pidFile);
         if (file.open(QIODevice::ReadOnly))
             pid = file.readAll().trimmed();
-        else
-            QThread::msleep(10);
-    }
+        return !pid.isEmpty();
+    }, 5000);
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid)));
     EXPECT_TRUE(!pid.isEmpty() && cmdline.open(QIODevice::ReadOnly));
     const QByteArray command = cmdline.readAll();
@@ -104,7 +102,7 @@ TEST(Automation, PrivateArgumentsStayOffTheCommandLine)
     QFile release(go);
     EXPECT_TRUE(release.open(QIODevice::WriteOnly));
     release.close();
-    EXPECT_EQ(Fixtures::awaitTask(std::move(sending)), QString());
+    EXPECT_EQ(TestLoop::awaitTask(std::move(sending)), QString());
 
     // The inputs went on standard input instead.
     QFile input(inputFile);
@@ -192,13 +190,13 @@ TEST(Automation, LaunchHidden)
     ScopedWorkspace scoped(workspace);
 
     workspace.runsAfterChecks = 0; // already running
-    EXPECT_TRUE(Fixtures::awaitTask(Automation::launchHidden(QStringLiteral("com.example.app"))));
+    EXPECT_TRUE(TestLoop::awaitTask(Automation::launchHidden(QStringLiteral("com.example.app"))));
     EXPECT_EQ(workspace.launches, 0);
 
     workspace.installed = false;
     workspace.runsAfterChecks = -1;
     workspace.checks = 0;
-    EXPECT_FALSE(Fixtures::awaitTask(Automation::launchHidden(QStringLiteral("com.example.none"))));
+    EXPECT_FALSE(TestLoop::awaitTask(Automation::launchHidden(QStringLiteral("com.example.none"))));
     EXPECT_EQ(clock.pendingTimers(), 0);
     EXPECT_EQ(workspace.launches, 0);
 }

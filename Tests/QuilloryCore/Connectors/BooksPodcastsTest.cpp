@@ -4,10 +4,10 @@
 #include "Connectors/PodcastsConnector.h"
 #include "Connectors/ReadError.h"
 #include "Connectors/WhyEmpty.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/BooksStore.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/PodcastsStore.h"
+#include "TestLoop.h"
 
 #include "Clock.h"
 
@@ -25,7 +25,7 @@ struct ReadingTest : ::testing::Test {
     VirtualClock clock{now};
     ScopedClock scopedClock{clock};
 
-    QList<Item> fetch(Source source) { return Fixtures::awaitTask(makeConnector(source)->fetch()); }
+    QList<Item> fetch(Source source) { return TestLoop::awaitTask(makeConnector(source)->fetch()); }
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "Connectors/CalendarConnector.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/RemindersConnector.h"
-#include "Fixtures/AwaitTask.h"
+#include "TestLoop.h"
 
 #include "Clock.h"
 #include "Support/TestMain.h"
@@ -51,7 +51,7 @@ TEST(CalendarConnector, AWeeklyEventGivesOneItemPerOccurrenceInTheWindow)
     setup.store.saveEvent(late);
 
     const std::unique_ptr<Connector> connector = makeConnector(Source::calendar, &setup.store);
-    const QList<Item> items = Fixtures::awaitTask(connector->fetch());
+    const QList<Item> items = TestLoop::awaitTask(connector->fetch());
     ASSERT_EQ(items.size(), 3);
     const QString prefix = QStringLiteral("calendar:") + weekly.calendarItemIdentifier + QLatin1Char(':');
     for (int week = 0; week < 3; ++week) {
@@ -121,9 +121,9 @@ TEST(CalendarConnector, AccessFollowsTheStorePerKind)
         EXPECT_EQ(RemindersConnector(&setup.store).access(), Access::granted);
     }
     setup.store.setAuthorizationStatus(Type::reminder, Status::notDetermined);
-    EXPECT_TRUE(Fixtures::awaitTask(RemindersConnector(&setup.store).requestAccess()));
-    EXPECT_FALSE(Fixtures::awaitTask(CalendarConnector(&setup.store).requestAccess()));
-    EXPECT_TRUE(Fixtures::awaitTask(CalendarConnector(&setup.store).fetch()).isEmpty());
+    EXPECT_TRUE(TestLoop::awaitTask(RemindersConnector(&setup.store).requestAccess()));
+    EXPECT_FALSE(TestLoop::awaitTask(CalendarConnector(&setup.store).requestAccess()));
+    EXPECT_TRUE(TestLoop::awaitTask(CalendarConnector(&setup.store).fetch()).isEmpty());
     EXPECT_EQ(CalendarConnector(nullptr).access(), Access::denied);
     EXPECT_TRUE(CalendarConnector(nullptr).read().isEmpty());
 }
@@ -156,7 +156,7 @@ TEST(RemindersConnector, OpenRemindersComeBeforeTheRecentlyCompleted)
     for (EventStore::Reminder *reminder : {&doneYesterday, &doneLongAgo, &first, &second})
         setup.store.saveReminder(*reminder);
 
-    const QList<Item> items = Fixtures::awaitTask(makeConnector(Source::reminders, &setup.store)->fetch());
+    const QList<Item> items = TestLoop::awaitTask(makeConnector(Source::reminders, &setup.store)->fetch());
     QStringList titles;
     for (const Item &item : items)
         titles.append(item.title);

@@ -1,9 +1,9 @@
 #include "Connectors/CallsConnector.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/ReadError.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/CallHistoryStore.h"
 #include "Fixtures/HomeTree.h"
+#include "TestLoop.h"
 
 #include "Clock.h"
 
@@ -18,7 +18,7 @@ struct CallsTest : ::testing::Test {
     VirtualClock clock{now};
     ScopedClock scopedClock{clock};
 
-    QList<Item> fetch() { return Fixtures::awaitTask(makeConnector(Source::calls)->fetch()); }
+    QList<Item> fetch() { return TestLoop::awaitTask(makeConnector(Source::calls)->fetch()); }
 };
 
 } // namespace

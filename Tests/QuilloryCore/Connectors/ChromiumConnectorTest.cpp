@@ -1,10 +1,10 @@
 #include "Connectors/ChromiumConnector.h"
 #include "Connectors/DiskAccess.h"
 #include "Connectors/ReadError.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/BrowserStores.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/QtPrinters.h"
+#include "TestLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(ChromiumConnector, TwoProfilesGetTheirDisplayNames)
     Fixtures::chromeBookmarks(root, QStringLiteral("System Profile"),
                               Fixtures::chromeFolder(QStringLiteral("Bar"), {Fixtures::chromeBookmark(QStringLiteral("X"), QStringLiteral("https://x.example"), QStringLiteral("x"))}));
 
-    const QList<Item> items = Fixtures::awaitTask(chrome.fetch());
+    const QList<Item> items = TestLoop::awaitTask(chrome.fetch());
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(containers(items), (QStringList{QStringLiteral("Personal") + sep + QStringLiteral("Bookmarks bar"),
                                               QStringLiteral("Personal") + sep + QStringLiteral("Bookmarks bar") + sep + QStringLiteral("Work"),

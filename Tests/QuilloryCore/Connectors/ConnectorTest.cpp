@@ -22,9 +22,9 @@
 #include "Connectors/StickiesConnector.h"
 #include "Connectors/VoiceMemosConnector.h"
 #include "Connectors/WhyEmpty.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/SqliteFile.h"
+#include "TestLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -114,19 +114,19 @@ TEST(DiskConnector, AccessFollowsWhetherTheStoreOpens)
     Fixtures::HomeTree tree;
     const StoreConnector connector;
     EXPECT_EQ(connector.access(), Access::denied);
-    EXPECT_FALSE(Fixtures::awaitTask(connector.requestAccess()));
-    EXPECT_THROW(Fixtures::awaitTask(connector.fetch()), ReadError);
+    EXPECT_FALSE(TestLoop::awaitTask(connector.requestAccess()));
+    EXPECT_THROW(TestLoop::awaitTask(connector.fetch()), ReadError);
 
     Fixtures::sqliteFile(connector.path(), {QStringLiteral("CREATE TABLE ZCALLRECORD(ZDATE, ZADDRESS)")});
     EXPECT_EQ(connector.access(), Access::granted);
-    EXPECT_TRUE(Fixtures::awaitTask(connector.requestAccess()));
-    EXPECT_TRUE(Fixtures::awaitTask(connector.fetch()).isEmpty());
+    EXPECT_TRUE(TestLoop::awaitTask(connector.requestAccess()));
+    EXPECT_TRUE(TestLoop::awaitTask(connector.fetch()).isEmpty());
 
     // The grant taken away again: denied, and the read fails with noAccess.
     DiskAccess::ScopedReadCheck refuse([&](const QString &path) { return path != connector.path(); });
     EXPECT_EQ(connector.access(), Access::denied);
     try {
-        Fixtures::awaitTask(connector.fetch());
+        TestLoop::awaitTask(connector.fetch());
         ADD_FAILURE() << "no failure";
     } catch (const ReadError &error) {
         EXPECT_EQ(error.kind(), ReadError::Kind::noAccess);

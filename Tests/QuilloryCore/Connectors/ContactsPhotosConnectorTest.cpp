@@ -1,7 +1,7 @@
 #include "Connectors/ContactsConnector.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/PhotosConnector.h"
-#include "Fixtures/AwaitTask.h"
+#include "TestLoop.h"
 
 #include "StoreFile.h"
 #include "Support/TestMain.h"
@@ -63,16 +63,16 @@ TEST(ContactsConnector, ReadsTheBookOrFailsWithTheStoresError)
     ScopedContactStore scoped(store);
     const std::unique_ptr<Connector> connector = makeConnector(Source::contacts);
     EXPECT_EQ(connector->access(), Access::notAsked);
-    EXPECT_TRUE(Fixtures::awaitTask(connector->requestAccess()));
+    EXPECT_TRUE(TestLoop::awaitTask(connector->requestAccess()));
     EXPECT_EQ(connector->access(), Access::granted);
-    EXPECT_TRUE(Fixtures::awaitTask(connector->fetch()).isEmpty());
+    EXPECT_TRUE(TestLoop::awaitTask(connector->fetch()).isEmpty());
 
     ContactStore::Contact ann{.givenName = QStringLiteral("Ann")};
     ContactStore::Contact blank;
     ContactStore::Contact acme{.organizationName = QStringLiteral("Acme")};
     for (ContactStore::Contact *contact : {&ann, &blank, &acme})
         store.saveContact(*contact);
-    const QList<Item> items = Fixtures::awaitTask(connector->fetch());
+    const QList<Item> items = TestLoop::awaitTask(connector->fetch());
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].id, QStringLiteral("contacts:") + ann.identifier);
     EXPECT_EQ(items[1].title, QStringLiteral("Acme"));
@@ -81,7 +81,7 @@ TEST(ContactsConnector, ReadsTheBookOrFailsWithTheStoresError)
     EXPECT_EQ(connector->access(), Access::granted);
     store.setAuthorizationStatus(ContactStore::AuthorizationStatus::denied);
     EXPECT_EQ(connector->access(), Access::denied);
-    EXPECT_THROW(Fixtures::awaitTask(connector->fetch()), StoreError);
+    EXPECT_THROW(TestLoop::awaitTask(connector->fetch()), StoreError);
 }
 
 TEST(PhotosConnector, AssetItems)
@@ -138,9 +138,9 @@ TEST(PhotosConnector, FavouritesAmongTheNewestAreListedOnce)
                                   .creationDate = Date{double(100000 - n)}};
         library.addAsset(asset);
     }
-    EXPECT_TRUE(Fixtures::awaitTask(connector->fetch()).isEmpty());
-    EXPECT_TRUE(Fixtures::awaitTask(connector->requestAccess()));
-    const QList<Item> items = Fixtures::awaitTask(connector->fetch());
+    EXPECT_TRUE(TestLoop::awaitTask(connector->fetch()).isEmpty());
+    EXPECT_TRUE(TestLoop::awaitTask(connector->requestAccess()));
+    const QList<Item> items = TestLoop::awaitTask(connector->fetch());
     ASSERT_EQ(items.size(), 121);
     QSet<QString> ids;
     for (const Item &item : items)
@@ -155,5 +155,5 @@ TEST(PhotosConnector, FavouritesAmongTheNewestAreListedOnce)
     EXPECT_EQ(connector->access(), Access::granted);
     library.setAuthorizationStatus(PhotoLibrary::AuthorizationStatus::restricted);
     EXPECT_EQ(connector->access(), Access::denied);
-    EXPECT_FALSE(Fixtures::awaitTask(connector->requestAccess()));
+    EXPECT_FALSE(TestLoop::awaitTask(connector->requestAccess()));
 }

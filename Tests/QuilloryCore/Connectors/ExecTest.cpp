@@ -1,7 +1,7 @@
 #include "Connectors/Exec.h"
 #include "Connectors/ReadError.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/Programs.h"
+#include "TestLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +82,10 @@ TEST(Exec, ChildFloodingBothStreamsDoesNotHang)
 
 TEST(Exec, RunAwaitsOffTheCallingThread)
 {
-    EXPECT_EQ(Fixtures::awaitTask(Exec::run(QStringLiteral("/bin/echo"), {QStringLiteral("b")}, 5)), QStringLiteral("b\n"));
+    EXPECT_EQ(TestLoop::awaitTask(Exec::run(QStringLiteral("/bin/echo"), {QStringLiteral("b")}, 5)), QStringLiteral("b\n"));
     const QString quiet = Fixtures::shellTool(QStringLiteral("quiet4"), QStringLiteral("exit 4"));
     try {
-        Fixtures::awaitTask(Exec::run(quiet, {}, 5));
+        TestLoop::awaitTask(Exec::run(quiet, {}, 5));
         ADD_FAILURE() << "no failure";
     } catch (const ReadError &error) {
         EXPECT_EQ(error.message(), QStringLiteral("quiet4 stopped (4)"));

@@ -1,7 +1,7 @@
 #include "Connectors/DocumentsConnector.h"
 #include "Connectors/DriveConnector.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
+#include "TestLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST(DocumentsConnector, TextEditReadsItsICloudFolderOnly)
     const QString path = tree.file(folder + QStringLiteral("Letter.rtf"), Fixtures::daysAgo(2));
     tree.file(folder + QStringLiteral(".DS_Store"), Fixtures::daysAgo(1));
     tree.file(folder + QStringLiteral("Drafts/Newer.txt"), Fixtures::daysAgo(1));
-    const QList<Item> items = Fixtures::awaitTask(textedit.fetch());
+    const QList<Item> items = TestLoop::awaitTask(textedit.fetch());
     ASSERT_EQ(titles(items), (QStringList{QStringLiteral("Drafts"), QStringLiteral("Newer"), QStringLiteral("Letter")}));
     const Item &letter = items[2];
     EXPECT_EQ(letter.id, QStringLiteral("textedit:") + path);
@@ -65,7 +65,7 @@ TEST(DocumentsConnector, OfficeAndIWorkQueries)
     Spotlight::Hit bare{tree.path(QStringLiteral("Work/README")), QStringLiteral("README"), std::nullopt, QString(), {}, std::nullopt, QString()};
     EXPECT_EQ(DocumentsConnector::item(bare, Source::word, QStringLiteral("doc")).title, QStringLiteral("README"));
     EXPECT_EQ(DocumentsConnector(Source::pages).access(), Access::granted);
-    EXPECT_TRUE(Fixtures::awaitTask(DocumentsConnector(Source::pages).requestAccess()));
+    EXPECT_TRUE(TestLoop::awaitTask(DocumentsConnector(Source::pages).requestAccess()));
 }
 
 TEST(DriveConnector, FoldersPerProvider)
@@ -97,7 +97,7 @@ TEST(DriveConnector, WidensTheWindowUntilEnoughFilesTurnUp)
     for (int i = 0; i < 5; ++i)
         tree.file(root + QStringLiteral("older/%1.txt").arg(i), Fixtures::daysAgo(100 + i));
     tree.file(root + QStringLiteral("ancient.txt"), Fixtures::daysAgo(3000));
-    const QList<Item> items = Fixtures::awaitTask(DriveConnector(Source::onedrive).fetch());
+    const QList<Item> items = TestLoop::awaitTask(DriveConnector(Source::onedrive).fetch());
     EXPECT_EQ(items.size(), 34);
     EXPECT_EQ(items.front().title, QStringLiteral("0"));
     EXPECT_EQ(items.back().title, QStringLiteral("4"));

@@ -1,8 +1,8 @@
 #include "Connectors/FinderConnector.h"
 #include "Connectors/FinderTags.h"
 #include "Connectors/ReadError.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
+#include "TestLoop.h"
 
 #include "MetadataIndex.h"
 
@@ -88,7 +88,7 @@ TEST(FinderConnector, FetchFindsTaggedAndRecentFilesInTheHomeFolder)
     tree.file(QStringLiteral("Old/Forgotten.txt"), Fixtures::daysAgo(40));
     tree.file(QStringLiteral("Old/Opened.txt"), Fixtures::daysAgo(40));
     tree.used(QStringLiteral("Old/Opened.txt"), Fixtures::daysAgo(1));
-    const QList<Item> items = Fixtures::awaitTask(FinderConnector().fetch());
+    const QList<Item> items = TestLoop::awaitTask(FinderConnector().fetch());
     QStringList titles;
     for (const Item &item : items)
         titles << item.title + QLatin1Char('/') + item.kind + QLatin1Char('/') + item.container;

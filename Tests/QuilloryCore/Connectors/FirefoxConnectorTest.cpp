@@ -2,11 +2,11 @@
 #include "Connectors/FirefoxConnector.h"
 #include "Connectors/ReadError.h"
 #include "Connectors/TempFolder.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/BrowserStores.h"
 #include "Fixtures/Fifo.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/QtPrinters.h"
+#include "TestLoop.h"
 
 #include <QDir>
 
@@ -54,7 +54,7 @@ TEST(FirefoxConnector, ToolbarPathTagsSkippedAndNoCopyLeft)
     // Not a profile: no places.sqlite.
     tree.folder(QStringLiteral("Library/Application Support/Firefox/Profiles/empty.other"));
 
-    const QList<Item> items = Fixtures::awaitTask(firefox.fetch());
+    const QList<Item> items = TestLoop::awaitTask(firefox.fetch());
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0].title, QStringLiteral("https://bar.example/"));
     EXPECT_EQ(items[0].container, QStringLiteral("Bookmarks Toolbar"));

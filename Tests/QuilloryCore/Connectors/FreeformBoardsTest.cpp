@@ -3,10 +3,10 @@
 #include "Connectors/ReadError.h"
 #include "Connectors/TempFolder.h"
 #include "Defaults.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/FreeformHome.h"
 #include "Fixtures/Programs.h"
 #include "ShareServices.h"
+#include "TestLoop.h"
 
 #include <QDir>
 #include <QThread>
@@ -63,7 +63,7 @@ TEST(FreeformBoards, CreateRemembersTheUpperCaseBoardIdentifier)
 {
     Fixtures::FreeformHome home;
     home.installHelper();
-    const std::optional<Board> board = Fixtures::awaitTask(FreeformPack::create(QStringLiteral("Trip")));
+    const std::optional<Board> board = TestLoop::awaitTask(FreeformPack::create(QStringLiteral("Trip")));
     ASSERT_TRUE(board);
     const QList<QString> stored = FreeformPack::info().keys();
     ASSERT_EQ(stored.size(), 1);
@@ -74,7 +74,7 @@ TEST(FreeformBoards, CreateRemembersTheUpperCaseBoardIdentifier)
     EXPECT_TRUE(runFiles().isEmpty());
 
     // A second board keeps the first title.
-    const std::optional<Board> second = Fixtures::awaitTask(FreeformPack::create(QStringLiteral("Garden")));
+    const std::optional<Board> second = TestLoop::awaitTask(FreeformPack::create(QStringLiteral("Garden")));
     ASSERT_TRUE(second && second->id());
     EXPECT_EQ(FreeformPack::names().size(), 2);
     EXPECT_EQ(FreeformPack::names().value(*second->id()), QStringLiteral("Garden"));
@@ -87,7 +87,7 @@ TEST(FreeformBoards, CreateFallsBackOnTheOneFreshBoardInTheStore)
 
     // The helper made a board but wrote no answer: the store names it.
     home.useTool(wrapped(QStringLiteral("silent"), QStringLiteral("[ \"$1\" = run ] && : > \"$6\"; exit 0")));
-    std::optional<Board> board = Fixtures::awaitTask(FreeformPack::create(QStringLiteral("Plan")));
+    std::optional<Board> board = TestLoop::awaitTask(FreeformPack::create(QStringLiteral("Plan")));
     ASSERT_TRUE(board);
     const QString id = FreeformPack::info().keys().first();
     EXPECT_EQ(*board, (Board{FreeformPack::link(id), QStringLiteral("Plan")}));
@@ -95,12 +95,12 @@ TEST(FreeformBoards, CreateFallsBackOnTheOneFreshBoardInTheStore)
 
     // Two fresh boards and no answer: nothing can be told apart, nothing is remembered.
     home.useTool(wrapped(QStringLiteral("twice"), QStringLiteral("'%1' \"$@\"; : > \"$6\"").arg(Fixtures::shortcutsTool())));
-    EXPECT_EQ(Fixtures::awaitTask(FreeformPack::create(QStringLiteral("Twice"))), std::nullopt);
+    EXPECT_EQ(TestLoop::awaitTask(FreeformPack::create(QStringLiteral("Twice"))), std::nullopt);
     EXPECT_EQ(FreeformPack::names().size(), 1);
 
     // A bare name and no fresh board: the board as printed, not remembered.
     home.useTool(Fixtures::shellTool(QStringLiteral("name-only"), QStringLiteral("printf 'Printed name' > \"$6\"")));
-    EXPECT_EQ(Fixtures::awaitTask(FreeformPack::create(QStringLiteral("Asked"))), (Board{std::nullopt, QStringLiteral("Printed name")}));
+    EXPECT_EQ(TestLoop::awaitTask(FreeformPack::create(QStringLiteral("Asked"))), (Board{std::nullopt, QStringLiteral("Printed name")}));
     EXPECT_EQ(FreeformPack::names().size(), 1);
     EXPECT_TRUE(runFiles().isEmpty());
 }
@@ -110,7 +110,7 @@ TEST(FreeformBoards, RunPassesTheInputAndCleansUpAfterAFailure)
     Fixtures::FreeformHome home;
     const QString copy = home.tree.path(QStringLiteral("input.json"));
     home.useTool(Fixtures::shellTool(QStringLiteral("echoing"), QStringLiteral("cp \"$4\" '%1'; printf 'answer\\n' > \"$6\"; echo \"$2|$7|$8\"").arg(copy)));
-    EXPECT_EQ(Fixtures::awaitTask(FreeformPack::run({{QStringLiteral("title"), QStringLiteral("A \"quoted\" title")}})), QStringLiteral("answer\n"));
+    EXPECT_EQ(TestLoop::awaitTask(FreeformPack::run({{QStringLiteral("title"), QStringLiteral("A \"quoted\" title")}})), QStringLiteral("answer\n"));
     QFile input(copy);
     ASSERT_TRUE(input.open(QIODevice::ReadOnly));
     EXPECT_EQ(input.readAll(), QByteArray(R"({"title":"A \"quoted\" title"})"));
@@ -119,7 +119,7 @@ TEST(FreeformBoards, RunPassesTheInputAndCleansUpAfterAFailure)
     // The helper is not installed: the tool's own error, and no file left behind.
     home.useTool(Fixtures::shortcutsTool());
     try {
-        Fixtures::awaitTask(FreeformPack::create(QStringLiteral("Trip")));
+        TestLoop::awaitTask(FreeformPack::create(QStringLiteral("Trip")));
         ADD_FAILURE() << "no failure";
     } catch (const ReadError &error) {
         EXPECT_EQ(error.message(), QStringLiteral("There is no shortcut named \"Quillory for Freeform\"."));
@@ -129,7 +129,7 @@ TEST(FreeformBoards, RunPassesTheInputAndCleansUpAfterAFailure)
 
     // Output that is not UTF-8 reads as no answer.
     home.useTool(Fixtures::shellTool(QStringLiteral("binary"), QStringLiteral("printf '\\377\\376' > \"$6\"")));
-    EXPECT_EQ(Fixtures::awaitTask(FreeformPack::run({})), QString());
+    EXPECT_EQ(TestLoop::awaitTask(FreeformPack::run({})), QString());
     EXPECT_TRUE(runFiles().isEmpty());
 }
 

@@ -3,9 +3,9 @@
 #include "PlistValue.h"
 #include "Connectors/ReadError.h"
 #include "Connectors/TempFolder.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/FreeformHome.h"
 #include "Fixtures/Programs.h"
+#include "TestLoop.h"
 #include "Support/TestMain.h"
 
 #include <QDir>
@@ -37,14 +37,6 @@ QStringList lines(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// The offer awaited to its end; awaitTask needs a value.
-QCoro::Task<bool> offered()
-{
-    auto offering = FreeformPack::offer();
-    co_await offering;
-    co_return true;
 }
 
 QStringList helperFolders()
@@ -205,7 +197,7 @@ TEST(FreeformPack, OfferSignsAndHandsTheHelperOver)
 {
     Fixtures::FreeformHome home;
     EXPECT_FALSE(FreeformPack::installed());
-    Fixtures::awaitTask(offered());
+    TestLoop::awaitTask(FreeformPack::offer());
     EXPECT_TRUE(FreeformPack::installed());
     EXPECT_TRUE(helperFolders().isEmpty());
 }
@@ -223,7 +215,7 @@ TEST(FreeformPack, OfferTriesTheSecondSigningModeOnlyWhenTheFirstLeavesNoFile)
     };
 
     home.useTool(wrapper(QStringLiteral("signs-anyone"), QStringLiteral("none")));
-    Fixtures::awaitTask(offered());
+    TestLoop::awaitTask(FreeformPack::offer());
     QStringList calls = lines(log);
     ASSERT_EQ(calls.size(), 2);
     EXPECT_TRUE(calls[0].startsWith(QStringLiteral("sign --mode anyone --input "))) << calls[0].toStdString();
@@ -232,7 +224,7 @@ TEST(FreeformPack, OfferTriesTheSecondSigningModeOnlyWhenTheFirstLeavesNoFile)
 
     QFile::remove(log);
     home.useTool(wrapper(QStringLiteral("refuses-anyone"), QStringLiteral("'sign anyone'")));
-    Fixtures::awaitTask(offered());
+    TestLoop::awaitTask(FreeformPack::offer());
     calls = lines(log);
     ASSERT_EQ(calls.size(), 3);
     EXPECT_TRUE(calls[0].startsWith(QStringLiteral("sign --mode anyone ")));
@@ -242,7 +234,7 @@ TEST(FreeformPack, OfferTriesTheSecondSigningModeOnlyWhenTheFirstLeavesNoFile)
     QFile::remove(log);
     home.useTool(wrapper(QStringLiteral("refuses-both"), QStringLiteral("sign*")));
     try {
-        Fixtures::awaitTask(offered());
+        TestLoop::awaitTask(FreeformPack::offer());
         ADD_FAILURE() << "no failure";
     } catch (const ReadError &error) {
         EXPECT_EQ(error.message(), QStringLiteral("Shortcuts could not sign the Freeform helper."));

@@ -4,9 +4,9 @@
 #include "Connectors/FreeformStore.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/ReadError.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/FreeformHome.h"
 #include "Fixtures/SqliteFile.h"
+#include "TestLoop.h"
 
 #include <QTimeZone>
 
@@ -29,7 +29,7 @@ QDate dayOf(const std::optional<Date> &date)
 ReadError fetchError()
 {
     try {
-        Fixtures::awaitTask(FreeformConnector().fetch());
+        TestLoop::awaitTask(FreeformConnector().fetch());
     } catch (const ReadError &error) {
         return error;
     }
@@ -144,7 +144,7 @@ TEST(FreeformConnector, BoardsAsItemsNewestFirst)
 
     const FreeformConnector connector;
     EXPECT_EQ(connector.access(), Access::granted);
-    const QList<Item> items = Fixtures::awaitTask(connector.fetch());
+    const QList<Item> items = TestLoop::awaitTask(connector.fetch());
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0].id, QStringLiteral("freeform:NEWER"));
     EXPECT_EQ(items[0].title, QStringLiteral("Freeform board"));
@@ -169,16 +169,16 @@ TEST(FreeformConnector, AccessFollowsTheHelperAndReadingNeedsFullDiskAccess)
     EXPECT_EQ(fetchError(), ReadError::noAccess());
 
     // Asking offers the helper and answers no; the helper shows up in the next check.
-    EXPECT_FALSE(Fixtures::awaitTask(FreeformConnector().requestAccess()));
+    EXPECT_FALSE(TestLoop::awaitTask(FreeformConnector().requestAccess()));
     EXPECT_EQ(FreeformConnector().access(), Access::granted);
-    EXPECT_EQ(Fixtures::awaitTask(FreeformConnector().fetch()).size(), 1);
+    EXPECT_EQ(TestLoop::awaitTask(FreeformConnector().fetch()).size(), 1);
 
     DiskAccess::ScopedReadCheck refuse([](const QString &path) { return path != FreeformPack::storePath(); });
     EXPECT_EQ(fetchError(), ReadError::failed(QStringLiteral("Quillory can't see Freeform's boards without Full Disk Access.")));
 
     // A failed offer is swallowed.
     home.useTool(QStringLiteral("/no/such/tool"));
-    EXPECT_FALSE(Fixtures::awaitTask(FreeformConnector().requestAccess()));
+    EXPECT_FALSE(TestLoop::awaitTask(FreeformConnector().requestAccess()));
     EXPECT_EQ(FreeformConnector().access(), Access::notAsked);
 }
 

@@ -4,11 +4,11 @@
 #include "Connectors/MakeConnector.h"
 #include "Connectors/ReadError.h"
 #include "Connectors/WhyEmpty.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/Fifo.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/MailStore.h"
 #include "Fixtures/SqliteFile.h"
+#include "TestLoop.h"
 
 #include "Clock.h"
 
@@ -36,7 +36,7 @@ struct MailTest : ::testing::Test {
     VirtualClock clock{now};
     ScopedClock scopedClock{clock};
 
-    QList<Item> fetch() { return Fixtures::awaitTask(MailConnector().fetch()); }
+    QList<Item> fetch() { return TestLoop::awaitTask(MailConnector().fetch()); }
 };
 
 } // namespace

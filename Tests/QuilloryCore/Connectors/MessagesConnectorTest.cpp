@@ -3,10 +3,10 @@
 #include "Connectors/MessagesConnector.h"
 #include "Connectors/ReadError.h"
 #include "Connectors/WhyEmpty.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/Fifo.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/MessagesStore.h"
+#include "TestLoop.h"
 
 #include "Clock.h"
 
@@ -30,7 +30,7 @@ struct MessagesTest : ::testing::Test {
     VirtualClock clock{now};
     ScopedClock scopedClock{clock};
 
-    QList<Item> fetch() { return Fixtures::awaitTask(MessagesConnector().fetch()); }
+    QList<Item> fetch() { return TestLoop::awaitTask(MessagesConnector().fetch()); }
 };
 
 } // namespace
@@ -149,14 +149,14 @@ TEST_F(MessagesTest, NoStoreIsNoAccess)
     const std::unique_ptr<Connector> connector = makeConnector(Source::messages);
     EXPECT_EQ(connector->access(), Access::denied);
     try {
-        Fixtures::awaitTask(connector->fetch());
+        TestLoop::awaitTask(connector->fetch());
         ADD_FAILURE() << "no failure";
     } catch (const ReadError &error) {
         EXPECT_EQ(error.kind(), ReadError::Kind::noAccess);
     }
     Fixtures::MessagesStore store;
     EXPECT_EQ(connector->access(), Access::granted);
-    EXPECT_TRUE(Fixtures::awaitTask(connector->fetch()).isEmpty());
+    EXPECT_TRUE(TestLoop::awaitTask(connector->fetch()).isEmpty());
     EXPECT_EQ(whyEmpty(Source::messages), QStringLiteral("No messages in the last 60 days."));
 }
 

@@ -1,8 +1,8 @@
 #include "Connectors/MakeConnector.h"
 #include "Connectors/NotesConnector.h"
 #include "Connectors/ReadError.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/Programs.h"
+#include "TestLoop.h"
 
 #include "Defaults.h"
 #include "NotesStore.h"
@@ -104,7 +104,7 @@ TEST(NotesConnector, AccessFromTheConsentOrTheLastKnownAnswer)
     StoppedWorkspace stopped;
     ScopedWorkspace scoped(stopped);
     EXPECT_EQ(NotesConnector().access(), Access::notAsked);
-    EXPECT_FALSE(Fixtures::awaitTask(NotesConnector().requestAccess()));
+    EXPECT_FALSE(TestLoop::awaitTask(NotesConnector().requestAccess()));
     EXPECT_FALSE(Defaults::standard().contains(QLatin1String(NotesConnector::grantedKey)));
     Defaults::standard().set(QLatin1String(NotesConnector::grantedKey), true);
     EXPECT_EQ(NotesConnector().access(), Access::granted);
@@ -119,7 +119,7 @@ TEST(NotesConnector, ReadsTheNotesStoreThroughTheInterpreter)
     {
         Interpreter failing(Fixtures::shellTool(QStringLiteral("refusing"), QStringLiteral("cat >/dev/null; echo 'Not authorised to send Apple events to Notes.' >&2; exit 1")));
         try {
-            Fixtures::awaitTask(connector->fetch());
+            TestLoop::awaitTask(connector->fetch());
             ADD_FAILURE() << "no failure";
         } catch (const ReadError &error) {
             EXPECT_EQ(error.message(), QStringLiteral("Not authorised to send Apple events to Notes."));
@@ -169,7 +169,7 @@ TEST(NotesConnector, ReadsTheNotesStoreThroughTheInterpreter)
     const QString path = Fixtures::scriptInterpreter();
     ASSERT_FALSE(path.isEmpty());
     Interpreter interpreter(path);
-    const QList<Item> items = Fixtures::awaitTask(connector->fetch());
+    const QList<Item> items = TestLoop::awaitTask(connector->fetch());
     EXPECT_EQ(Defaults::standard().boolean(QLatin1String(NotesConnector::grantedKey)), true);
 
     EXPECT_EQ(items.size(), 6);

@@ -1,11 +1,11 @@
 #include "Connectors/DiskAccess.h"
 #include "Connectors/ReadError.h"
 #include "Connectors/SafariConnector.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/QtPrinters.h"
 #include "Fixtures/PlistFile.h"
 #include "Fixtures/SqliteFile.h"
+#include "TestLoop.h"
 
 #include <QDateTime>
 
@@ -53,7 +53,7 @@ TEST(SafariConnector, BookmarksAndReadingList)
     Fixtures::HomeTree tree;
     const SafariConnector safari;
     EXPECT_EQ(safari.access(), Access::denied);
-    EXPECT_THROW(Fixtures::awaitTask(safari.fetch()), ReadError);
+    EXPECT_THROW(TestLoop::awaitTask(safari.fetch()), ReadError);
 
     const QDateTime added = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
     const QVariantMap root = folder(QString(), {
@@ -69,7 +69,7 @@ TEST(SafariConnector, BookmarksAndReadingList)
     for (const bool binary : {true, false}) {
         Fixtures::plistFile(bookmarksPath(), root, binary);
         EXPECT_EQ(safari.access(), Access::granted);
-        const QList<Item> items = Fixtures::awaitTask(safari.fetch());
+        const QList<Item> items = TestLoop::awaitTask(safari.fetch());
         ASSERT_EQ(items.size(), 5) << binary;
         EXPECT_EQ(items[0].id, QStringLiteral("safari:bm:U1"));
         EXPECT_EQ(items[0].title, QStringLiteral("News"));

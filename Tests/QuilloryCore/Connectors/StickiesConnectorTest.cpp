@@ -2,9 +2,9 @@
 #include "Connectors/ReadError.h"
 #include "Connectors/RtfText.h"
 #include "Connectors/StickiesConnector.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/QtPrinters.h"
+#include "TestLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST(StickiesConnector, NotesBecomeItems)
     Fixtures::HomeTree tree;
     const StickiesConnector stickies;
     EXPECT_EQ(stickies.access(), Access::denied);
-    EXPECT_THROW(Fixtures::awaitTask(stickies.fetch()), ReadError);
+    EXPECT_THROW(TestLoop::awaitTask(stickies.fetch()), ReadError);
 
     const QString base = QStringLiteral("Library/Containers/com.apple.Stickies/Data/Library/Stickies/");
     const Date when = Date::fromSince1970(1700000000);
@@ -78,7 +78,7 @@ TEST(StickiesConnector, NotesBecomeItems)
     tree.folder(base + QStringLiteral("G7.rtfd"));
     EXPECT_EQ(stickies.access(), Access::granted);
 
-    QList<Item> items = Fixtures::awaitTask(stickies.fetch());
+    QList<Item> items = TestLoop::awaitTask(stickies.fetch());
     std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.id < b.id; });
     ASSERT_EQ(items.size(), 3);
     const Item &note = items[0];

@@ -3,11 +3,11 @@
 #include "Connectors/MemoProbe.h"
 #include "Connectors/ReadError.h"
 #include "Connectors/VoiceMemosConnector.h"
-#include "Fixtures/AwaitTask.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/QtPrinters.h"
 #include "Fixtures/MemoFiles.h"
 #include "Fixtures/SqliteFile.h"
+#include "TestLoop.h"
 #include "Support/TestMain.h"
 
 #include <QJsonArray>
@@ -163,7 +163,7 @@ TEST(VoiceMemosConnector, RecordingsBecomeItems)
     Fixtures::HomeTree tree;
     const VoiceMemosConnector memos;
     EXPECT_EQ(memos.access(), Access::denied);
-    EXPECT_THROW(Fixtures::awaitTask(memos.fetch()), ReadError);
+    EXPECT_THROW(TestLoop::awaitTask(memos.fetch()), ReadError);
 
     const QString folder = Fixtures::voiceMemosFolder();
     QDir().mkpath(folder);
@@ -180,7 +180,7 @@ TEST(VoiceMemosConnector, RecordingsBecomeItems)
         QStringLiteral("INSERT INTO ZCLOUDRECORDING VALUES (5, 'Upward', NULL, 600000000, 0, '..', NULL)"),
     });
     EXPECT_EQ(memos.access(), Access::granted);
-    const QList<Item> items = Fixtures::awaitTask(memos.fetch());
+    const QList<Item> items = TestLoop::awaitTask(memos.fetch());
     // Sorted by the stored values, whatever their time base.
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0].id, QStringLiteral("voicememos:2"));
