@@ -5,6 +5,7 @@
 #include "Demo/DemoDates.h"
 #include "Demo/DemoFiles.h"
 #include "Demo/DemoNames.h"
+#include "Demo/DemoRows.h"
 #include "Text.h"
 
 using namespace DemoNames;
@@ -13,10 +14,8 @@ using DemoDates::capped;
 
 namespace {
 
-QString id(Source source, const QString &stem)
-{
-    return rawValue(source) + QStringLiteral(":demo-") + stem;
-}
+using DemoRows::document;
+using DemoRows::id;
 
 QString web(const QString &host, const QString &stem)
 {
@@ -154,18 +153,6 @@ Item board(const QString &stem, const QString &title, const QString &snippet, Da
                 .url = QStringLiteral("freeform://"),
                 .modified = modified,
                 .kind = QStringLiteral("board")};
-}
-
-Item office(Source source, const QString &stem, const QString &name, const QString &snippet, const QString &container, Date modified)
-{
-    return Item{.id = id(source, stem),
-                .source = source,
-                .title = name,
-                .snippet = snippet,
-                .container = container,
-                .url = QStringLiteral("/demo/") + name,
-                .modified = modified,
-                .kind = QStringLiteral("doc")};
 }
 
 Item found(const QString &name, const QString &snippet, const QString &container, const QString &kind, Date modified)
@@ -360,22 +347,22 @@ QList<Item> Demo::word()
 {
     const QString snippet = QStringLiteral("Word document");
     return {
-        office(Source::word, QStringLiteral("vows"), QStringLiteral("Wedding vows draft.docx"), snippet, QStringLiteral("Documents"),
+        document(Source::word, QStringLiteral("vows"), QStringLiteral("Wedding vows draft.docx"), snippet, QStringLiteral("Documents"),
                at(-1, 22, 30)),
-        office(Source::word, QStringLiteral("contract"), studio + QStringLiteral(" contract.docx"), snippet, QStringLiteral("Downloads"),
+        document(Source::word, QStringLiteral("contract"), studio + QStringLiteral(" contract.docx"), snippet, QStringLiteral("Downloads"),
                at(-5, 11, 0)),
     };
 }
 
 QList<Item> Demo::excel()
 {
-    return {office(Source::excel, QStringLiteral("invoices"), QStringLiteral("Invoices 2026.xlsx"), QStringLiteral("Excel workbook"),
+    return {document(Source::excel, QStringLiteral("invoices"), QStringLiteral("Invoices 2026.xlsx"), QStringLiteral("Excel workbook"),
                    QStringLiteral("Documents"), at(-3, 10, 20))};
 }
 
 QList<Item> Demo::powerpoint()
 {
-    return {office(Source::powerpoint, QStringLiteral("pitch"), QStringLiteral("Pitch for ") + studio + QStringLiteral(".pptx"),
+    return {document(Source::powerpoint, QStringLiteral("pitch"), QStringLiteral("Pitch for ") + studio + QStringLiteral(".pptx"),
                    QStringLiteral("PowerPoint presentation"), QStringLiteral("Documents"), at(-6, 15, 0))};
 }
 

@@ -3,6 +3,7 @@
 
 #include "Demo/DemoDates.h"
 #include "Demo/DemoNames.h"
+#include "Demo/DemoRows.h"
 #include "Text.h"
 
 using namespace DemoNames;
@@ -11,6 +12,8 @@ using DemoDates::capped;
 using DemoDates::day;
 
 namespace {
+
+using DemoRows::document;
 
 const QString family = QStringLiteral("Family"), familyColour = QStringLiteral("#34C759");
 const QString work = QStringLiteral("Work"), workColour = QStringLiteral("#0A84FF");
@@ -107,21 +110,6 @@ Item sticky(const QString &stem, const QString &title, const QString &snippet, c
                 .modified = modified,
                 .body = body,
                 .kind = QStringLiteral("sticky")};
-}
-
-// A document row: its address is "/demo/" and its file name.
-Item document(Source source, const QString &stem, const QString &name, const QString &snippet, const QString &container,
-              Date modified, const QString &body = QString())
-{
-    return Item{.id = rawValue(source) + QStringLiteral(":demo-") + stem,
-                .source = source,
-                .title = name,
-                .snippet = snippet,
-                .container = container,
-                .url = QStringLiteral("/demo/") + name,
-                .modified = modified,
-                .body = body,
-                .kind = QStringLiteral("doc")};
 }
 
 } // namespace
