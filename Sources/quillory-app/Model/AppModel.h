@@ -15,6 +15,7 @@
 #include "Model/Alert.h"
 #include "Model/DemoData.h"
 #include "Model/Dest.h"
+#include "Model/FolderPrompt.h"
 #include "Model/HomeCardID.h"
 #include "Model/History.h"
 #include "Model/LaunchOptions.h"
@@ -25,6 +26,7 @@
 #include "Model/RefreshNote.h"
 #include "Model/SavedTabs.h"
 #include "Model/SideLayout.h"
+#include "Model/SideSection.h"
 #include "Model/Source.h"
 #include "Model/UndoTarget.h"
 #include "Plans/Plan.h"
@@ -205,6 +207,26 @@ public:
     QList<Item> linked(const Item &item) const;
     // A few items related to the item: events, reminders and people it names.
     QList<Item> links(const Item &item) const;
+
+    // ---- Sidebar layouts ----
+    // An edit of a section's layout, given the layout to change in place and every key the
+    // section may hold.
+    using SideEdit = std::function<void(SideLayout &layout, const QStringList &all)>;
+    // sideProjects or sideApps; views redraw on their change signals.
+    const SideLayout &sideLayout(SideSection section) const;
+    // Every key the section may hold: each source, connected or not, or each project id.
+    QStringList sideAll(SideSection section) const;
+    // The keys the sidebar shows now: the listed apps, or the projects the unlock allows.
+    QSet<QString> sideVisible(SideSection section) const;
+    // The section's rows as the sidebar shows them; the positions moveSide counts.
+    QList<SideLayout::Row> sideRows(SideSection section) const;
+    // The one way a layout changes: applies the edit to a copy, prunes it and, when that
+    // differs from the layout, shows it and stores it. A demo run with --live prints the rows.
+    void editSide(SideSection section, const SideEdit &edit);
+    // The list's move action: the row at the lowest position of `from` goes to the drop
+    // position `to`, counted among the rows before the move. One row moves per call.
+    void moveSide(SideSection section, const QList<qsizetype> &from, qsizetype to);
+    void setFolderOpen(SideSection section, const QString &key, bool open);
 
     // ---- Home cards ----
     // A card dragged onto another: after it when dragged down, before it when dragged up.
@@ -499,6 +521,7 @@ signals:
     QUILLORY_OBSERVED(Projects, projects, setProjects);
     QUILLORY_OBSERVED(SideLayout, sideProjects, setSideProjects);
     QUILLORY_OBSERVED(SideLayout, sideApps, setSideApps);
+    QUILLORY_OBSERVED(std::optional<FolderPrompt>, folderPrompt, setFolderPrompt);
     QUILLORY_OBSERVED(IDCounts, projectCounts, setProjectCounts);
     QUILLORY_OBSERVED(Plans, plans, setPlans);
     QUILLORY_OBSERVED(std::optional<QString>, runningPlan, setRunningPlan);

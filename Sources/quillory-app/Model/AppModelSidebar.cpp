@@ -1,0 +1,107 @@
+// Sidebar layouts: what each arrangeable section holds and shows, and the one path by which
+// its layout changes, is stored and, in a live demo run, traced.
+#include "Model/AppModel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString prefKey(SideSection section)
+{
+    return QStringLiteral("side.") + SideSections::rawValue(section);
+}
+
+} // namespace
+
+const SideLayout &AppModel::sideLayout(SideSection section) const
+{
+    return section == SideSection::apps ? sideApps() : sideProjects();
+}
+
+QStringList AppModel::sideAll(SideSection section) const
+{
+    QStringList keys;
+    if (section == SideSection::apps) {
+        // Every source keeps its place, also while it is off or hidden as empty.
+        for (Source source : SourceInfo::allCases())
+            keys.append(rawValue(source));
+    } else {
+        for (const Project &project : projects())
+            keys.append(project.id);
+    }
+    return keys;
+}
+
+QSet<QString> AppModel::sideVisible(SideSection section) const
+{
+    QSet<QString> keys;
+    if (section == SideSection::apps) {
+        for (Source source : sidebarApps())
+            keys.insert(rawValue(source));
+    } else {
+        for (const Project &project : sidebarProjects())
+            keys.insert(project.id);
+    }
+    return keys;
+}
+
+QList<SideLayout::Row> AppModel::sideRows(SideSection section) const
+{
+    return sideLayout(section).rows(sideAll(section), sideVisible(section));
+}
+
+void AppModel::editSide(SideSection section, const SideEdit &edit)
+{
+    const QStringList all = sideAll(section);
+    SideLayout layout = sideLayout(section);
+    edit(layout, all);
+    // Also drops the ids of projects deleted since the layout was last stored.
+    layout.prune(all);
+    if (layout == sideLayout(section))
+        return;
+    if (section == SideSection::apps)
+        setSideApps(layout);
+    else
+        setSideProjects(layout);
+    // A failed write is dropped: the run keeps the new layout, the next start the last stored.
+    index().setPref(prefKey(section), layout.encoded());
+    if (!launchOptions.demo || !launchOptions.live)
+        return;
+
+    QStringList rows;
+    for (const SideLayout::Row &row : sideRows(section)) {
+        QString label;
+        if (row.isFolder()) {
+            const std::optional<SideLayout::Folder> folder = layout.folder(row.key);
+            label = QLatin1Char('[') + (folder ? folder->name : QStringLiteral("?")) + QLatin1Char(']');
+        } else if (section == SideSection::projects) {
+            const std::optional<Project> named = project(row.key);
+            label = named ? named->name : row.key;
+        } else {
+            label = row.key;
+        }
+        rows.append(QString(row.depth * 2, QLatin1Char(' ')) + label);
+    }
+    // Checks read the trace while the run goes on, so it leaves at once.
+    const QByteArray line = (prefKey(section) + QStringLiteral(": ") + rows.join(QStringLiteral(" | "))).toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+void AppModel::moveSide(SideSection section, const QList<qsizetype> &from, qsizetype to)
+{
+    const QList<SideLayout::Row> rows = sideRows(section);
+    if (from.isEmpty())
+        return;
+    const qsizetype first = *std::min_element(from.cbegin(), from.cend());
+    if (first < 0 || first >= rows.size())
+        return;
+    const QString key = rows[first].key;
+    editSide(section, [&](SideLayout &layout, const QStringList &all) { layout.move(key, to, rows, all); });
+}
+
+void AppModel::setFolderOpen(SideSection section, const QString &key, bool open)
+{
+    editSide(section, [&](SideLayout &layout, const QStringList &) { layout.setOpen(key, open); });
+}
