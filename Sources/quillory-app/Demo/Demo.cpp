@@ -39,21 +39,6 @@ void addMembers(Index &index, const QString &project, const QStringList &ids, Da
     index.addMembers(members);
 }
 
-// Edits a copy of a section's layout, keeps only the section's keys and, when that changed
-// anything, shows the result and stores it under the section's preference.
-template <typename Getter, typename Setter>
-void editSection(AppModel &model, const QString &pref, const QStringList &all, Getter get, Setter set,
-                 void (*edit)(SideLayout &, const QStringList &))
-{
-    SideLayout layout = (model.*get)();
-    edit(layout, all);
-    layout.prune(all);
-    if (layout == (model.*get)())
-        return;
-    (model.*set)(layout);
-    model.index().setPref(pref, layout.encoded());
-}
-
 } // namespace
 
 void Demo::writeFiles() const
@@ -167,13 +152,6 @@ void Demo::seedAppFolders(SideLayout &layout, const QStringList &all)
 
 void Demo::seedSidebar(AppModel &model) const
 {
-    QStringList projects;
-    for (const Project &project : model.projects())
-        projects.append(project.id);
-    editSection(model, QStringLiteral("side.projects"), projects, &AppModel::sideProjects, &AppModel::setSideProjects,
-                &Demo::seedProjectFolders);
-    QStringList apps;
-    for (Source source : SourceInfo::allCases())
-        apps.append(rawValue(source));
-    editSection(model, QStringLiteral("side.apps"), apps, &AppModel::sideApps, &AppModel::setSideApps, &Demo::seedAppFolders);
+    model.editSide(SideSection::projects, &Demo::seedProjectFolders);
+    model.editSide(SideSection::apps, &Demo::seedAppFolders);
 }
