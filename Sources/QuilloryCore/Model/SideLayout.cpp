@@ -31,7 +31,12 @@ const SideLayout::Folder *SideLayout::findFolder(const QString &key) const
 
 SideLayout::Folder *SideLayout::findFolder(const QString &key)
 {
-    return const_cast<Folder *>(std::as_const(*this).findFolder(key));
+    // Walked without const so that the list detaches: a copy of a layout changes alone.
+    for (Folder &candidate : folders) {
+        if (candidate.key == key)
+            return &candidate;
+    }
+    return nullptr;
 }
 
 std::optional<SideLayout::Folder> SideLayout::folder(const QString &key) const

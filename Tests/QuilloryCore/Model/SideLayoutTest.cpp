@@ -196,6 +196,18 @@ TEST(SideLayoutTest, FoldersAreAddedRemovedRenamedAndOpened)
     EXPECT_EQ(layout, before);
 }
 
+TEST(SideLayoutTest, EditingACopyLeavesTheOriginalAsItWas)
+{
+    const SideLayout original = sample();
+    SideLayout copy = original;
+    copy.setOpen(F, false);
+    copy.rename(G, k("Garden"));
+    EXPECT_TRUE(original.folder(F)->open);
+    EXPECT_EQ(original.folder(G)->name, k("Home"));
+    EXPECT_FALSE(copy.folder(F)->open);
+    EXPECT_EQ(copy.folder(G)->name, k("Garden"));
+}
+
 TEST(SideLayoutTest, DestinationsAndPaths)
 {
     SideLayout layout;
