@@ -1,13 +1,11 @@
 #include "ModelFixture.h"
 
+#include "Fixtures/CapturedOutput.h"
 #include "Model/DemoData.h"
 
 #include <QSignalSpy>
 
 #include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,38 +19,6 @@ const QStringList sourceKeys{"calendar", "reminders", "contacts", "notes",    "s
                              "keynote",  "preview",   "safari",   "messages", "mail",       "calls",       "photos",   "books",
                              "voicememos", "podcasts", "freeform", "icloud",  "finder",     "chrome",      "edge",     "firefox",
                              "word",     "excel",     "powerpoint", "googledrive", "onedrive", "dropbox"};
-
-// Sends standard output to a file for one scope. text() does not flush, so it only shows what
-// the code under test flushed itself.
-class CapturedOutput {
-public:
-    explicit CapturedOutput(const QString &path) : path(path)
-    {
-        std::fflush(stdout);
-        saved = ::dup(STDOUT_FILENO);
-        const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2(file, STDOUT_FILENO);
-        ::close(file);
-    }
-    ~CapturedOutput()
-    {
-        std::fflush(stdout);
-        ::dup2(saved, STDOUT_FILENO);
-        ::close(saved);
-    }
-    CapturedOutput(const CapturedOutput &) = delete;
-    CapturedOutput &operator=(const CapturedOutput &) = delete;
-
-    QString text() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-private:
-    QString path;
-    int saved = -1;
-};
 
 // A demo world of one document and one event, with nothing seeded into the sidebar.
 class SmallDemo final : public DemoData {
@@ -348,6 +314,21 @@ TEST_F(SidebarLayout, OnlyALiveDemoRunPrints)
         EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sideProjects().encoded());
         EXPECT_FALSE(model->sideProjects().folder(folderF)->open);
     }
+}
+
+TEST_F(SidebarLayout, EveryFolderPromptIsNewsAlsoOneEqualInAllButItsID)
+{
+    const auto model = make();
+    EXPECT_FALSE(model->folderPrompt());
+    QSignalSpy spy(model.get(), &AppModel::folderPromptChanged);
+    const FolderPrompt prompt{.section = SideSection::apps, .moving = QStringLiteral("pages")};
+    model->setFolderPrompt(prompt);
+    model->setFolderPrompt(prompt);
+    EXPECT_EQ(spy.count(), 1);
+    model->setFolderPrompt(FolderPrompt{.section = SideSection::apps, .moving = QStringLiteral("pages")});
+    EXPECT_EQ(spy.count(), 2);
+    model->setFolderPrompt(std::nullopt);
+    EXPECT_EQ(spy.count(), 3);
 }
 
 TEST(SideSection, RawValuesNameTheStoredLayouts)
