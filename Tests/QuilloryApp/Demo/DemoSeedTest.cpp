@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Defaults.h"
 #include "Demo/DemoNames.h"
+#include "Fixtures/CapturedOutput.h"
 #include "Index/IndexOpener.h"
 #include "Keychain.h"
 #include "Model/AppModel.h"
@@ -136,7 +137,7 @@ QString rowsText(const SideLayout &layout, const QStringList &all, const std::fu
 
 class DemoSidebar : public DemoSeed {
 protected:
-    std::unique_ptr<AppModel> start(std::optional<QString> storedProjects = std::nullopt)
+    std::unique_ptr<AppModel> start(std::optional<QString> storedProjects = std::nullopt, const QStringList &switches = {})
     {
         defaults = std::make_unique<Defaults>(folder + QStringLiteral("/defaults.plist"));
         AppModel::Environment environment;
@@ -148,7 +149,8 @@ protected:
                 opened.index->setPref(QStringLiteral("side.projects"), storedProjects);
             return opened;
         };
-        return std::make_unique<AppModel>(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), environment);
+        return std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory"), QStringLiteral("--demo")} + switches),
+                                          environment);
     }
 
     static QStringList appKeys()
@@ -188,6 +190,22 @@ TEST_F(DemoSidebar, ADemoStartPutsKitchenInHomeAndTheDocumentAppsInWork)
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/defaults.plist"))) << "a demo start writes no default";
     EXPECT_EQ(model->index().privateIDs(), QSet<QString>(Demo::privateIDs().cbegin(), Demo::privateIDs().cend()));
     EXPECT_EQ(model->plans().size(), 1);
+}
+
+TEST_F(DemoSidebar, ALiveDemoStartPrintsBothSeededSectionsInOrder)
+{
+    QString printed;
+    {
+        CapturedOutput output(folder + QStringLiteral("/stdout.txt"));
+        const auto model = start(std::nullopt, {QStringLiteral("--live")});
+        printed = output.text();
+    }
+    const QStringList lines = printed.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << printed.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("side.projects: Japan trip | [Home] |   Kitchen"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("side.apps: calendar | "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(" | [Work] |   pages |   numbers |   keynote | "))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QString());
 }
 
 TEST_F(DemoSidebar, AStoredProjectLayoutKeepsBothSectionsUnseeded)
