@@ -1,9 +1,9 @@
 #include "Workspace.h"
 
+#include "NameOrder.h"
 #include "SystemSettings.h"
 #include "TypeRegistry.h"
 
-#include <QCollator>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
@@ -516,9 +516,7 @@ QList<Workspace::App> LinuxWorkspace::apps() const
         bundles.insert(bundleID);
         found.append({keys.value(QStringLiteral("Name"), bundleID), bundleID});
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NameOrder::collator();
     std::stable_sort(found.begin(), found.end(), [&](const App &a, const App &b) { return collator.compare(a.name, b.name) < 0; });
     return found;
 }

@@ -1,6 +1,7 @@
 #include "SideLayout.h"
 
-#include <QCollator>
+#include "NameOrder.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -316,11 +317,7 @@ QList<SideLayout::Destination> SideLayout::destinations(const QString &key, cons
         if (findFolder(candidate) && !isInside(candidate, key))
             targets.append(Destination{candidate, path(candidate)});
     }
-    // The C locale's collation knows no numeric mode; sort as an English system would then.
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NameOrder::collator();
     std::stable_sort(targets.begin(), targets.end(),
                      [&](const Destination &a, const Destination &b) { return collator.compare(a.path, b.path) < 0; });
     return targets;

@@ -3,9 +3,8 @@
 #include "Plans/Plans.h"
 
 #include "Clock.h"
+#include "NameOrder.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QUuid>
 
 #include <algorithm>
@@ -29,17 +28,6 @@ Plan draft(const QString &title, const QString &by, const QList<PlanStep> &steps
 bool locked(const Item &item)
 {
     return item.kind == QLatin1String("locked");
-}
-
-// Names ordered as the file manager orders them, in the user's locale.
-QCollator nameCollator()
-{
-    // The C locale's collation knows no numeric mode; order as an English system would then.
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
 }
 
 } // namespace
@@ -78,7 +66,7 @@ QList<QList<Item>> Plans::duplicates(const QList<Item> &items)
             return a.modified && (!b.modified || b.modified->seconds < a.modified->seconds);
         });
     }
-    const QCollator collator = nameCollator();
+    const QCollator collator = NameOrder::collator();
     std::stable_sort(groups.begin(), groups.end(), [&](const QList<Item> &a, const QList<Item> &b) {
         return collator.compare(a.first().title, b.first().title) < 0;
     });

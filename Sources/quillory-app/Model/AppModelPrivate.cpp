@@ -9,7 +9,6 @@
 #include "Model/Naming.h"
 #include "UserAuth.h"
 
-#include <QCollator>
 #include <QDir>
 
 #include <algorithm>
