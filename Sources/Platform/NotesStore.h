@@ -93,9 +93,11 @@ public:
     // the source read as one blank, and no break at either end.
     static QString plaintext(const QString &html);
 
-private:
+    // The note or folder with that id; throws StoreError with Notes' sentence when there is none.
     Note requireNote(const QString &id) const;
     Folder requireFolder(const QString &id) const;
+
+private:
     QString newId(const QString &entity);
 
     std::unique_ptr<StoreFile> file;

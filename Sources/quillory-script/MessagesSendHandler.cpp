@@ -1,6 +1,7 @@
 // The stand-in Messages: a send puts the message into the chat store as Messages records a
 // delivered one, so the app's delivery check reads it back, and notes it in Messages' outbox.
 
+#include "RunArgument.h"
 #include "StandInOutbox.h"
 #include "StandInStore.h"
 
@@ -24,13 +25,6 @@ std::unique_ptr<StandInStore> openChats()
     if (!store)
         throw ScriptHost::Failure(QStringLiteral("Messages got an error: Messages has no chat store on this computer."));
     return store;
-}
-
-QString argument(const QStringList &arguments, int index)
-{
-    if (index >= arguments.size())
-        throw ScriptHost::Failure(QStringLiteral("Can't get item %1 of argv. (-1728)").arg(index + 1));
-    return arguments[index];
 }
 
 // Adds the user's message to the chat, sent and without error, dated now.
@@ -66,8 +60,8 @@ void deliver(StandInStore &store, qint64 chat, qint64 handle, const QString &tex
 
 QString toChat(const QStringList &arguments)
 {
-    const QString text = argument(arguments, 0);
-    const QString guid = argument(arguments, 1);
+    const QString text = runArgument(arguments, 0);
+    const QString guid = runArgument(arguments, 1);
     std::unique_ptr<StandInStore> store = openChats();
     store->begin();
     const QVariant chat = store->value(QStringLiteral("SELECT ROWID FROM chat WHERE guid=? LIMIT 1"), {guid});
@@ -81,8 +75,8 @@ QString toChat(const QStringList &arguments)
 
 QString toPerson(const QStringList &arguments)
 {
-    const QString text = argument(arguments, 0);
-    const QString person = argument(arguments, 1);
+    const QString text = runArgument(arguments, 0);
+    const QString person = runArgument(arguments, 1);
     std::unique_ptr<StandInStore> store = openChats();
     store->begin();
     QVariant handle = store->value(QStringLiteral("SELECT ROWID FROM handle WHERE id=? LIMIT 1"), {person});

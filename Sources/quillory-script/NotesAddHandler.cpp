@@ -5,29 +5,25 @@
 #include "Connectors/NotesAdd.h"
 
 #include "NotesStore.h"
+#include "RunArgument.h"
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
 namespace {
 
-QString argument(const QStringList &arguments, int index)
-{
-    if (index >= arguments.size())
-        throw ScriptHost::Failure(QStringLiteral("Can't get item %1 of argv. (-1728)").arg(index + 1));
-    return arguments[index];
-}
-
 QString inFolder(const QStringList &arguments)
 {
-    const QString name = argument(arguments, 0);
-    const QString html = argument(arguments, 1);
+    const QString name = runArgument(arguments, 0);
+    const QString html = runArgument(arguments, 1);
     try {
         NotesStore store;
         const NotesStore::Account account = store.defaultAccount();
         const std::optional<NotesStore::Folder> found = store.folderNamed(account.id, name);
         const NotesStore::Folder folder = found ? *found : store.makeFolder(account.id, name);
-        const NotesStore::Note note = store.makeNote(folder.id, html);
-        return note.id + QChar(31) + note.plaintext();
+        const NotesStore::Note made = store.makeNote(folder.id, html);
+        // The plain text of the body as stored, which is what the app checks its copy against.
+        const NotesStore::Note stored = store.requireNote(made.id);
+        return stored.id + QChar(31) + stored.plaintext();
     } catch (const StoreError &error) {
         throw ScriptHost::Failure(error.message());
     }
@@ -35,7 +31,7 @@ QString inFolder(const QStringList &arguments)
 
 QString plain(const QStringList &arguments)
 {
-    const QString html = argument(arguments, 0);
+    const QString html = runArgument(arguments, 0);
     try {
         NotesStore store;
         const NotesStore::Folder folder = store.defaultFolder(store.defaultAccount().id);

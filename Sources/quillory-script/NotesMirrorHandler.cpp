@@ -4,21 +4,15 @@
 #include "Connectors/NotesMirror.h"
 
 #include "NotesStore.h"
+#include "RunArgument.h"
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
 namespace {
 
-QString argument(const QStringList &arguments, int index)
-{
-    if (index >= arguments.size())
-        throw ScriptHost::Failure(QStringLiteral("Can't get item %1 of argv. (-1728)").arg(index + 1));
-    return arguments[index];
-}
-
 QString folder(const QStringList &arguments)
 {
-    const QString name = argument(arguments, 0);
+    const QString name = runArgument(arguments, 0);
     try {
         NotesStore store;
         const NotesStore::Account account = store.defaultAccount();
@@ -33,8 +27,8 @@ QString folder(const QStringList &arguments)
 
 QString rename(const QStringList &arguments)
 {
-    const QString oldName = argument(arguments, 0);
-    const QString newName = argument(arguments, 1);
+    const QString oldName = runArgument(arguments, 0);
+    const QString newName = runArgument(arguments, 1);
     try {
         NotesStore store;
         const NotesStore::Account account = store.defaultAccount();
