@@ -32,3 +32,11 @@ Item ItemFactory::full(Source source, const QString &key)
                   Attached(QStringLiteral("notes.txt"), std::nullopt, QStringLiteral("public.plain-text"))};
     return item;
 }
+
+QStringList ItemFactory::ids(const QList<Item> &items)
+{
+    QStringList found;
+    for (const Item &item : items)
+        found.append(item.id);
+    return found;
+}

@@ -3,19 +3,11 @@
 #include "Model/When.h"
 
 using namespace ModelFixture;
+using ItemFactory::ids;
 
 namespace {
 
-class DayQueriesTest : public ModelFixture::Test {
-protected:
-    QStringList ids(const QList<Item> &items)
-    {
-        QStringList found;
-        for (const Item &item : items)
-            found.append(item.id);
-        return found;
-    }
-};
+class DayQueriesTest : public ModelFixture::Test {};
 
 } // namespace
 

@@ -85,7 +85,8 @@ protected:
             index.setEnabled(it.key(), true);
     }
 
-    std::unique_ptr<AppModel> make(const QStringList &arguments = {})
+    // What a model of this fixture reaches: its defaults, support folder, index and event store.
+    AppModel::Environment environment() const
     {
         AppModel::Environment environment;
         environment.defaults = defaults.get();
@@ -94,7 +95,12 @@ protected:
             return IndexOpener::Opened{std::make_unique<Index>(path, std::nullopt), std::nullopt};
         };
         environment.makeStore = [path = folder + QStringLiteral("/events.sqlite")] { return std::make_unique<LinuxEventStore>(path); };
-        return std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments), environment);
+        return environment;
+    }
+
+    std::unique_ptr<AppModel> make(const QStringList &arguments = {})
+    {
+        return std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments), environment());
     }
 
     static void spin() { TestLoop::spin(); }

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 using namespace ModelFixture;
+using ItemFactory::ids;
 
 namespace {
 
@@ -10,14 +11,6 @@ Item with(Source source, const QString &key, const QString &title, Date when, co
     item.modified = when;
     item.handles = handles;
     return item;
-}
-
-QStringList ids(const QList<Item> &items)
-{
-    QStringList found;
-    for (const Item &item : items)
-        found.append(item.id);
-    return found;
 }
 
 class PeopleTest : public ModelFixture::Test {

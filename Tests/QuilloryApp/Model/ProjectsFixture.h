@@ -22,13 +22,7 @@ protected:
     std::unique_ptr<AppModel> open(const QList<Item> &items = {})
     {
         seed(items);
-        AppModel::Environment environment;
-        environment.defaults = defaults.get();
-        environment.support = folder + QStringLiteral("/support");
-        environment.openIndex = [path = indexPath()](const QString &, bool) {
-            return IndexOpener::Opened{std::make_unique<Index>(path, std::nullopt), std::nullopt};
-        };
-        environment.makeStore = [path = folder + QStringLiteral("/events.sqlite")] { return std::make_unique<LinuxEventStore>(path); };
+        AppModel::Environment environment = this->environment();
         environment.makeConnector = [](Source source, EventStore *) -> std::unique_ptr<Connector> {
             return std::make_unique<Unreadable>(source);
         };

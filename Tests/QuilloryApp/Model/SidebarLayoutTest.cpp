@@ -78,12 +78,7 @@ protected:
     // A demo run over the small demo world.
     std::unique_ptr<AppModel> demo(const QStringList &arguments)
     {
-        AppModel::Environment environment;
-        environment.defaults = defaults.get();
-        environment.support = folder + QStringLiteral("/support");
-        environment.openIndex = [path = indexPath()](const QString &, bool) {
-            return IndexOpener::Opened{std::make_unique<Index>(path, std::nullopt), std::nullopt};
-        };
+        AppModel::Environment environment = this->environment();
         environment.demoData = std::make_shared<const SmallDemo>();
         environment.locate = [](const QString &) { return true; };
         auto model = std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments), environment);

@@ -1,6 +1,7 @@
 #include "Index/Index.h"
 
 #include "Clock.h"
+#include "Fixtures/ItemFactory.h"
 #include "Fixtures/RawDatabase.h"
 #include "IndexTesting.h"
 
@@ -11,20 +12,14 @@
 using IndexTesting::freshPath;
 using IndexTesting::key;
 
+using ItemFactory::ids;
+
 namespace {
 
 Item card(const QString &key, const QString &title, const QStringList &handles)
 {
     return Item{.id = QStringLiteral("contacts:") + key, .source = Source::contacts, .title = title,
                 .handles = handles, .kind = QStringLiteral("person")};
-}
-
-QStringList ids(const QList<Item> &items)
-{
-    QStringList out;
-    for (const Item &item : items)
-        out.append(item.id);
-    return out;
 }
 
 QJsonObject storedHandles(const Index &index)

@@ -8,15 +8,9 @@
 using IndexTesting::freshPath;
 using IndexTesting::key;
 
-namespace {
+using ItemFactory::ids;
 
-QStringList ids(const QList<Item> &items)
-{
-    QStringList names;
-    for (const Item &item : items)
-        names.append(item.id);
-    return names;
-}
+namespace {
 
 Item event(const QString &key, const QString &title, double start, std::optional<double> end, bool allDay = false)
 {

@@ -1,7 +1,11 @@
 #include "Index/Projects.h"
+
+#include "Fixtures/ItemFactory.h"
 #include "Model/Item.h"
 
 #include <gtest/gtest.h>
+
+using ItemFactory::ids;
 
 namespace {
 
@@ -9,14 +13,6 @@ Item item(const QString &id, const QString &title, const QString &container = {}
           std::optional<QString> url = std::nullopt, const QString &kind = QStringLiteral("doc"))
 {
     return Item{.id = id, .source = Source::safari, .title = title, .container = container, .url = url, .kind = kind};
-}
-
-QStringList ids(const QList<Item> &items)
-{
-    QStringList out;
-    for (const Item &i : items)
-        out.append(i.id);
-    return out;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+using ItemFactory::ids;
+
 namespace {
 
 Item withKind(Item item, const QString &kind, const QString &container = QString())
@@ -97,14 +99,6 @@ Item note(const QString &key, const QString &title, std::optional<double> modifi
     if (modified)
         item.modified = Date{*modified};
     return item;
-}
-
-QStringList ids(const QList<Item> &items)
-{
-    QStringList out;
-    for (const Item &item : items)
-        out.append(item.id);
-    return out;
 }
 
 QStringList stepItems(const Plan &plan)
