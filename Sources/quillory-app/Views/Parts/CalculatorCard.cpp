@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Model/Calc.h"
 #include "Text.h"
+#include "Views/Parts/Color.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SectionHead.h"
@@ -33,27 +34,6 @@ const QString equalsKey = QStringLiteral("=");
 const QString calculatorApp = QStringLiteral("com.apple.calculator");
 constexpr double copiedSeconds = 1.0;
 
-QColor primary(const QPalette &palette)
-{
-    return palette.color(QPalette::WindowText);
-}
-
-QColor secondary(const QPalette &palette)
-{
-    return palette.color(QPalette::PlaceholderText);
-}
-
-QColor accent(const QPalette &palette)
-{
-    return palette.color(QPalette::Highlight);
-}
-
-QColor withOpacity(QColor colour, qreal opacity)
-{
-    colour.setAlphaF(colour.alphaF() * opacity);
-    return colour;
-}
-
 // The sum and its answer sit on a faint rounded plate.
 class DisplayBlock : public QWidget {
 public:
@@ -65,7 +45,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(primary(palette()), 0.05));
+        painter.setBrush(Color::withOpacity(Color::primary(palette()), 0.05));
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
     }
 };
@@ -96,7 +76,7 @@ protected:
         if (width > area.width() && width > 0)
             shown.setPixelSize(std::max((full + 1) / 2, full * area.width() / width));
         painter.setFont(shown);
-        painter.setPen(withOpacity(primary(palette()), isDown() ? 0.6 : 1.0));
+        painter.setPen(Color::withOpacity(Color::primary(palette()), isDown() ? 0.6 : 1.0));
         const QString line = QFontMetrics(shown).elidedText(text(), Qt::ElideRight, area.width());
         painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, line);
     }
@@ -126,14 +106,14 @@ protected:
         QColor plate;
         QColor label;
         if (text() == equalsKey) {
-            plate = accent(palette());
+            plate = Color::accent(palette());
             label = Qt::white;
         } else if (isOperator()) {
-            plate = withOpacity(primary(palette()), 0.08);
-            label = accent(palette());
+            plate = Color::withOpacity(Color::primary(palette()), 0.08);
+            label = Color::accent(palette());
         } else {
-            plate = withOpacity(primary(palette()), 0.055);
-            label = primary(palette());
+            plate = Color::withOpacity(Color::primary(palette()), 0.055);
+            label = Color::primary(palette());
         }
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -354,6 +334,6 @@ void CalculatorCard::applyColours()
 {
     QPalette colours = entry->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, secondary(palette()));
+    colours.setColor(QPalette::Text, Color::secondary(palette()));
     entry->setPalette(colours);
 }

@@ -4,16 +4,6 @@
 
 #include <charconv>
 
-namespace {
-
-QColor withOpacity(QColor color, float opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
-} // namespace
-
 QColor Color::fromHex(const std::optional<QString> &hex, const QColor &fallback)
 {
     if (!hex || Text::length(*hex) != 7)
@@ -67,4 +57,10 @@ QColor Color::quaternary(const QPalette &palette)
 QColor Color::accent(const QPalette &palette)
 {
     return palette.color(QPalette::Active, QPalette::Highlight);
+}
+
+QColor Color::withOpacity(QColor color, qreal opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
 }

@@ -23,5 +23,7 @@ QColor secondary(const QPalette &palette);
 QColor tertiary(const QPalette &palette);
 QColor quaternary(const QPalette &palette);
 QColor accent(const QPalette &palette);
+// The colour with its opacity multiplied by `opacity`.
+QColor withOpacity(QColor color, qreal opacity);
 
 } // namespace Color

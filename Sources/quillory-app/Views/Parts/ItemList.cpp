@@ -44,12 +44,6 @@ const QFont &smallFont()
     return font;
 }
 
-QColor faded(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 } // namespace
 
 void ItemRowModel::setRows(QList<ItemRow> rows)
@@ -86,9 +80,9 @@ void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QRectF area = QRectF(option.rect).adjusted(outerMargin, 0, -outerMargin, 0);
     std::optional<QColor> fill;
     if (row.selected)
-        fill = faded(Color::accent(palette), 0.16);
+        fill = Color::withOpacity(Color::accent(palette), 0.16);
     else if (option.state & QStyle::State_MouseOver)
-        fill = faded(Color::primary(palette), 0.05);
+        fill = Color::withOpacity(Color::primary(palette), 0.05);
     if (fill) {
         QPainterPath shape;
         shape.addRoundedRect(area, cornerRadius, cornerRadius);
@@ -162,8 +156,8 @@ QPixmap ItemRowDelegate::dragChip(const Item &item, const QPalette &palette, qre
     QPainterPath capsule;
     const QRectF bounds(QPointF(), size);
     capsule.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), size.height() / 2, size.height() / 2);
-    painter.fillPath(capsule, faded(palette.color(QPalette::Window), 0.92));
-    painter.setPen(QPen(faded(Color::primary(palette), 0.12), 1));
+    painter.fillPath(capsule, Color::withOpacity(palette.color(QPalette::Window), 0.92));
+    painter.setPen(QPen(Color::withOpacity(Color::primary(palette), 0.12), 1));
     painter.drawPath(capsule);
     const QRectF icon(chipPadX, (size.height() - chipIcon) / 2, chipIcon, chipIcon);
     AppIcon::paint(painter, icon, bundleID(item.source), palette);

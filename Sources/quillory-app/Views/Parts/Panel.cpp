@@ -19,9 +19,7 @@ float lineOpacity(bool lit)
 
 QColor primaryAt(const QPalette &palette, float opacity)
 {
-    QColor color = Color::primary(palette);
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
+    return Color::withOpacity(Color::primary(palette), opacity);
 }
 
 // The border is a child above the content, so it is drawn over it; clicks go through it.
