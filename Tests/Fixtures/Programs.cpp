@@ -1,5 +1,6 @@
 #include "Programs.h"
 
+#include "ScriptHost.h"
 #include "Support/TestMain.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,17 @@ QString Fixtures::scriptInterpreter()
     // Every program of the build lands in one folder, the test programs with them.
     const QString candidate = QCoreApplication::applicationDirPath() + QStringLiteral("/quillory-script");
     return QFileInfo(candidate).isExecutable() ? candidate : QString();
+}
+
+Fixtures::ScriptInterpreter::ScriptInterpreter() : built(scriptInterpreter())
+{
+    if (!built.isEmpty())
+        ScriptHost::setInterpreterPath(built);
+}
+
+Fixtures::ScriptInterpreter::~ScriptInterpreter()
+{
+    ScriptHost::setInterpreterPath(std::nullopt);
 }
 
 QString Fixtures::shellTool(const QString &name, const QString &body)

@@ -27,15 +27,12 @@ protected:
     void SetUp() override
     {
         ModelFixture::Test::SetUp();
-        interpreter = Fixtures::scriptInterpreter();
-        ASSERT_FALSE(interpreter.isEmpty()) << "quillory-script is not built";
-        ScriptHost::setInterpreterPath(interpreter);
+        ASSERT_FALSE(scripts.path().isEmpty()) << "quillory-script is not built";
         // The stand-in Notes store and the consent Notes' reads record are the user's, shared
         // by every test of this process.
         QFile::remove(NotesStore::defaultPath());
         Defaults::standard().remove(QStringLiteral("notes.granted"));
     }
-    void TearDown() override { ScriptHost::setInterpreterPath(std::nullopt); }
 
     static LinuxEventStore &machine(AppModel &model) { return static_cast<LinuxEventStore &>(model.store()); }
 
@@ -73,7 +70,7 @@ protected:
 
     NotesDesk desk;
     ScopedWorkspace scopedDesk{desk};
-    QString interpreter;
+    Fixtures::ScriptInterpreter scripts;
 };
 
 TEST_F(Mirrors, TurningOnMakesTheFolderAndTheListOnceAndOffLeavesThem)
@@ -146,7 +143,7 @@ TEST_F(Mirrors, TurningOnSaysWhyAnAppMadeNothing)
         QFile::remove(folder + QStringLiteral("/events.sqlite"));
         const auto model = make();
         desk.notesRunning = c.notes;
-        ScriptHost::setInterpreterPath(c.notesFails ? busyNotes() : interpreter);
+        ScriptHost::setInterpreterPath(c.notesFails ? busyNotes() : scripts.path());
         if (c.reminders)
             grantReminders(*model);
         if (c.noLists) {
@@ -174,7 +171,7 @@ TEST_F(Mirrors, ARenameAndItsUndoReachNotesAndRemindersInOrder)
         QStringLiteral("slow-first-rename"),
         QStringLiteral("in='%1'.$$; cat > \"$in\"; if grep -q AlphaBeta \"$in\"; then sleep 0.5; fi; '%2' - < \"$in\"; "
                        "status=$?; rm -f \"$in\"; exit $status")
-            .arg(input, interpreter)));
+            .arg(input, scripts.path())));
     const auto model = make();
     grantReminders(*model);
     Project alpha = project(QStringLiteral("Alpha"));

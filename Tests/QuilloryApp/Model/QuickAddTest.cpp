@@ -506,15 +506,10 @@ protected:
     void SetUp() override
     {
         QuickAddTest::SetUp();
-        const QString interpreter = Fixtures::scriptInterpreter();
-        ASSERT_FALSE(interpreter.isEmpty()) << "quillory-script is not built";
-        ScriptHost::setInterpreterPath(interpreter);
+        ASSERT_FALSE(scripts.path().isEmpty()) << "quillory-script is not built";
     }
-    void TearDown() override
-    {
-        ScriptHost::setInterpreterPath(std::nullopt);
-        QuickAddTest::TearDown();
-    }
+
+    Fixtures::ScriptInterpreter scripts;
 };
 
 TEST_F(QuickAddNotesTest, ANoteIsTheBoldTitleWithTheReadersId)

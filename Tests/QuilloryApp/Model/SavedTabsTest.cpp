@@ -35,13 +35,10 @@ protected:
     void SetUp() override
     {
         ModelFixture::Test::SetUp();
-        interpreter = Fixtures::scriptInterpreter();
-        ASSERT_FALSE(interpreter.isEmpty()) << "quillory-script is not built";
-        ScriptHost::setInterpreterPath(interpreter);
+        ASSERT_FALSE(scripts.path().isEmpty()) << "quillory-script is not built";
         // Safari's windows are the user's, shared by every test of this process.
         QFile::remove(SafariWindows::defaultPath());
     }
-    void TearDown() override { ScriptHost::setInterpreterPath(std::nullopt); }
 
     // A project in the index holding these members.
     static Project project(AppModel &model, const QString &name, const QList<Member> &members = {})
@@ -69,7 +66,7 @@ protected:
     QString logging(const QString &log) const
     {
         return Fixtures::shellTool(QStringLiteral("logging-interpreter"),
-                                   QStringLiteral("echo run >> '%1'; exec '%2' \"$@\"").arg(log, interpreter));
+                                   QStringLiteral("echo run >> '%1'; exec '%2' \"$@\"").arg(log, scripts.path()));
     }
 
     static QString failing()
@@ -79,7 +76,7 @@ protected:
 
     Desk desk;
     ScopedWorkspace scopedDesk{desk};
-    QString interpreter;
+    Fixtures::ScriptInterpreter scripts;
 };
 
 TEST_F(SavedTabsTest, SavingTakesTheFrontWindowsNewPagesOnce)
@@ -152,7 +149,7 @@ TEST_F(SavedTabsTest, ASaveWithoutWebPagesSaysWhyAndChangesNothing)
         QFile::remove(SafariWindows::defaultPath());
         if (c.window)
             SafariWindows().open(*c.window);
-        ScriptHost::setInterpreterPath(c.refused ? failing() : interpreter);
+        ScriptHost::setInterpreterPath(c.refused ? failing() : scripts.path());
         model->setProblem(std::nullopt);
         run(model->saveSafariTabs(oak));
         EXPECT_EQ(model->problem(), QString::fromUtf8(c.problem));
