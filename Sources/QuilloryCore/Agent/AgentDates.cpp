@@ -41,8 +41,8 @@ std::optional<long long> decimal(QStringView piece)
     return value;
 }
 
-// A day as the calendar makes one from year, month and day: out-of-range months and days roll
-// over into the neighbouring months and years.
+// A day from year, month and day. A month or day that does not exist gives none rather than
+// rolling over into a neighbouring month, so a slip never lands on another day.
 std::optional<Agent::ParsedDate> dayForm(const QString &text, const QTimeZone &zone)
 {
     QList<long long> numbers;
@@ -52,12 +52,11 @@ std::optional<Agent::ParsedDate> dayForm(const QString &text, const QTimeZone &z
     }
     if (numbers.size() != 3)
         return std::nullopt;
-    const long long months = numbers[0] * 12 + numbers[1] - 1;
-    const long long year = months >= 0 ? months / 12 : (months - 11) / 12;
-    const int month = int(months - year * 12) + 1;
-    if (year > 9999)
+    if (numbers[0] < 1 || numbers[0] > 9999 || numbers[1] < 1 || numbers[1] > 12 || numbers[2] < 1 || numbers[2] > 31)
         return std::nullopt;
-    const QDate day = QDate(int(year), month, 1).addDays(numbers[2] - 1);
+    const QDate day{int(numbers[0]), int(numbers[1]), int(numbers[2])};
+    if (!day.isValid())
+        return std::nullopt;
     const QDateTime start = day.startOfDay(zone);
     if (!start.isValid())
         return std::nullopt;

@@ -23,10 +23,15 @@ TEST(AgentParseDate, ReadsEachFormAndRefusesTheRest)
         {"2025-07-01", Agent::ParsedDate{at("2025-07-01T00:00:00+02:00"), false}},
         {" \t2025-07-01\u00a0 ", Agent::ParsedDate{at("2025-07-01T00:00:00+02:00"), false}},
         {"2025-01-15", Agent::ParsedDate{at("2025-01-15T00:00:00+01:00"), false}},
-        // Out-of-range parts roll over as the calendar does.
-        {"2025-13-01", Agent::ParsedDate{at("2026-01-01T00:00:00+01:00"), false}},
-        {"2025-02-30", Agent::ParsedDate{at("2025-03-02T00:00:00+01:00"), false}},
-        {"2025-07-00", Agent::ParsedDate{at("2025-06-30T00:00:00+02:00"), false}},
+        {"2024-02-29", Agent::ParsedDate{at("2024-02-29T00:00:00+01:00"), false}},
+        // A month or day that does not exist is no day: nothing rolls over.
+        {"2025-13-01", std::nullopt},
+        {"2025-00-10", std::nullopt},
+        {"2025-02-30", std::nullopt},
+        {"2025-02-29", std::nullopt},
+        {"2025-04-31", std::nullopt},
+        {"2025-07-00", std::nullopt},
+        {"0000-07-01", std::nullopt},
         // Ten characters with "-" fifth are a day or nothing.
         {"abcd-ef-gh", std::nullopt},
         {"2025-07-0x", std::nullopt},
