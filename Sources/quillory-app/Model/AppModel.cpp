@@ -1,5 +1,6 @@
 #include "Model/AppModel.h"
 
+#include "AgentServer/AgentDesk.h"
 #include "Defaults.h"
 #include "EventStore.h"
 #include "Model/Handles.h"
@@ -32,6 +33,7 @@ AppModel::~AppModel()
     // Tasks hold the model: they go first, before the index and the rest they use; a write
     // under way finishes before the index closes.
     taskQueue.reset();
+    agents.reset();
     writer.reset();
     indexFile.reset();
     if (standInPath) {
@@ -48,6 +50,14 @@ void AppModel::setHideEmptyApps(const bool &value)
     assign(hideEmptyAppsValue, value, &AppModel::hideEmptyAppsChanged);
     if (!demo())
         userDefaults->set(QStringLiteral("sidebar.hideEmpty"), value);
+}
+
+void AppModel::setHidden(const bool &value)
+{
+    if (!assign(hiddenValue, value, &AppModel::hiddenChanged))
+        return;
+    if (agents)
+        agents->quickHide(value);
 }
 
 void AppModel::setWaitingForDisk(const SourceSet &value)

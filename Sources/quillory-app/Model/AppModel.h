@@ -51,6 +51,7 @@
 #include <memory>
 #include <optional>
 
+class AgentDesk;
 class Defaults;
 class EventStore;
 class DropProvider;
@@ -125,6 +126,12 @@ public:
     TaskQueue &tasks() { return *taskQueue; }
     // Yes when the index is the temporary one made because the real index failed to open.
     bool indexStandIn() const { return standIn; }
+
+    // ---- Agent desk ----
+    // The one agent desk, made at start-up after the Home cards and the first page.
+    std::unique_ptr<AgentDesk> agents;
+    // The desk asks a connector's access the way the model does.
+    friend class AgentDesk;
 
     // ---- Counts and app lists ----
     // Recounts every source into counts, less what is private.
@@ -511,7 +518,7 @@ signals:
     QUILLORY_OBSERVED(std::optional<Date>, unlockedUntil, setUnlockedUntil);
     QUILLORY_OBSERVED(QSet<QString>, dismissed, setDismissed);
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
-    QUILLORY_OBSERVED(bool, hidden, setHidden) = false;
+    QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
     QUILLORY_OBSERVED(SourceSet, readAgainAfter, setReadAgainAfter);
     QUILLORY_OBSERVED(bool, demoNoBrindle, setDemoNoBrindle) = false;
     QUILLORY_OBSERVED(std::optional<QString>, demoSavesScroll, setDemoSavesScroll);

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 
 #include "Agent/PrivateFolder.h"
+#include "AgentServer/AgentDesk.h"
 #include "BundleInfo.h"
 #include "Clock.h"
 #include "Connectors/LinuxShares.h"
@@ -170,6 +171,7 @@ void AppModel::start(Environment &environment)
 
     if (!demo() && !launchOptions.view && enabled().isEmpty())
         setSelection(Pane{Pane::Kind::connections});
+    agents = std::make_unique<AgentDesk>(*this);
 
     currentModel = this;
     queueStartTasks(environment);

@@ -1,0 +1,270 @@
+// The agent desk's state, its switches and the road of one request: read, gated, run by name,
+// answered.
+#include "AgentServer/AgentDesk.h"
+
+#include "AgentServer/AgentSocket.h"
+#include "AgentServer/BridgePeer.h"
+#include "AgentServer/DeskTexts.h"
+#include "AgentServer/Refusal.h"
+#include "Clock.h"
+#include "Connectors/ReadError.h"
+#include "Defaults.h"
+#include "Model/AppModel.h"
+#include "Model/UserText.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QUuid>
+#include <QVariantMap>
+
+namespace {
+
+const QString agentOnKey = QStringLiteral("agent.on");
+const QString siriOnKey = QStringLiteral("siri.on");
+const QString reachKey = QStringLiteral("agent.reach");
+
+QByteArray reply(const QString &text, bool error)
+{
+    return AgentDesk::json(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("error"), error}}).toUtf8();
+}
+
+// The sentence an agent gets for a failure that is no refusal.
+QString described(const std::exception &error)
+{
+    // A read failure's own sentence is the script's error output, not meant for agents.
+    if (const auto *read = dynamic_cast<const ReadError *>(&error))
+        return read->localizedDescription();
+    return userText(error);
+}
+
+// One call as the dispatch hands it to a handler.
+struct Call {
+    QString tool;
+    AgentGuard guard;
+    QJsonObject args;
+    QString agent;
+};
+
+using Handler = QCoro::Task<QString> (*)(AgentDesk &desk, Call call);
+
+struct Route {
+    QLatin1String name;
+    Handler handler;
+};
+
+QCoro::Task<QString> addCounted(AgentDesk &desk, Call call)
+{
+    return desk.add(call.tool, call.guard, call.args, call.agent, true);
+}
+
+// Every tool the desk serves, by its exact name, in the order names are compared.
+const QList<Route> &routes()
+{
+    static const QList<Route> table{
+        {QLatin1String("status"), [](AgentDesk &desk, Call call) -> QCoro::Task<QString> { co_return desk.status(call.guard, call.agent); }},
+        {QLatin1String("search"),
+         [](AgentDesk &desk, Call call) -> QCoro::Task<QString> { co_return desk.search(call.guard, call.args, call.agent); }},
+        {QLatin1String("get_item"),
+         [](AgentDesk &desk, Call call) -> QCoro::Task<QString> { co_return desk.getItem(call.guard, call.args, call.agent); }},
+        {QLatin1String("recent"),
+         [](AgentDesk &desk, Call call) -> QCoro::Task<QString> { co_return desk.recent(call.guard, call.args, call.agent); }},
+        {QLatin1String("agenda"),
+         [](AgentDesk &desk, Call call) -> QCoro::Task<QString> { co_return desk.agenda(call.guard, call.args, call.agent); }},
+        {QLatin1String("person"),
+         [](AgentDesk &desk, Call call) -> QCoro::Task<QString> { co_return desk.person(call.guard, call.args, call.agent); }},
+        {QLatin1String("add_reminder"), addCounted},
+        {QLatin1String("add_event"), addCounted},
+        {QLatin1String("add_note"), addCounted},
+        {QLatin1String("add_text_file"), addCounted},
+        {QLatin1String("list_projects"),
+         [](AgentDesk &desk, Call call) -> QCoro::Task<QString> { co_return desk.listProjects(call.guard, call.agent); }},
+        {QLatin1String("get_project"),
+         [](AgentDesk &desk, Call call) -> QCoro::Task<QString> { co_return desk.getProject(call.guard, call.args, call.agent); }},
+    };
+    return table;
+}
+
+} // namespace
+
+AgentDesk::AgentDesk(AppModel &model) : model(model)
+{
+    if (model.demo()) {
+        onValue = true;
+        siriOnValue = true;
+        for (Source app : Agent::writable())
+            reachSavedValue.insert(rawValue(app), rawValue(Reach::write));
+    } else {
+        Defaults &defaults = model.defaults();
+        onValue = defaults.boolean(agentOnKey).value_or(false);
+        siriOnValue = defaults.boolean(siriOnKey).value_or(false);
+        reachSavedValue = defaults.textDictionary(reachKey).value_or(ReachMap());
+    }
+    logValue = model.index().agentLog(logShown);
+    if (onValue)
+        startListening();
+}
+
+AgentDesk::~AgentDesk() = default;
+
+// ---- Switches ----
+
+void AgentDesk::setOn(const bool &value)
+{
+    assign(onValue, value, &AgentDesk::onChanged);
+    if (!model.demo())
+        model.defaults().set(agentOnKey, value);
+    if (value) {
+        startListening();
+        return;
+    }
+    if (server) {
+        server->stop();
+        server.reset();
+    }
+    setLive({});
+}
+
+void AgentDesk::setSiriOn(const bool &value)
+{
+    assign(siriOnValue, value, &AgentDesk::siriOnChanged);
+    if (!model.demo())
+        model.defaults().set(siriOnKey, value);
+}
+
+Reach AgentDesk::reach(Source app) const
+{
+    const QString saved = reachSaved().value(rawValue(app));
+    if (saved == rawValue(Reach::off))
+        return Reach::off;
+    if (saved == rawValue(Reach::write) && Agent::writable().contains(app))
+        return Reach::write;
+    return Reach::read;
+}
+
+void AgentDesk::setReach(Reach reach, Source app)
+{
+    reachSavedValue.insert(rawValue(app), rawValue(reach));
+    emit reachSavedChanged();
+    if (model.demo())
+        return;
+    QVariantMap stored;
+    for (auto it = reachSavedValue.cbegin(); it != reachSavedValue.cend(); ++it)
+        stored.insert(it.key(), it.value());
+    model.defaults().set(reachKey, stored);
+}
+
+void AgentDesk::resume()
+{
+    writeBudget.reset();
+    setHeld(false);
+}
+
+void AgentDesk::quickHide(bool hidden)
+{
+    if (server) {
+        server->setPaused(hidden);
+        if (hidden)
+            server->dropAll();
+    }
+    if (hidden)
+        setLive({});
+}
+
+void AgentDesk::startListening()
+{
+    if (server)
+        return;
+    // The socket lives no longer than the desk and forgets both functions when it goes, so
+    // neither outlives the desk.
+    auto made = std::make_unique<AgentSocket>(
+        Agent::socketPath(model.demo()),
+        [this](const QByteArray &line, AgentSocket::Reply send) {
+            model.tasks().start([this, line, send]() -> MainTask {
+                QCoro::Task<QByteArray> answering = answer(line);
+                send(co_await std::move(answering));
+            });
+        },
+        [this](const QStringList &names) { QMetaObject::invokeMethod(this, [this, names] { setLive(names); }, Qt::QueuedConnection); },
+        BridgePeer::check());
+    if (!made->start()) {
+        setSetupNote(DeskTexts::noSocket);
+        return;
+    }
+    server = std::move(made);
+    server->setPaused(model.hidden());
+    if (model.hidden())
+        server->dropAll();
+}
+
+// ---- Answering ----
+
+QCoro::Task<QByteArray> AgentDesk::answer(QByteArray line)
+{
+    QJsonParseError parsing;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &parsing);
+    const QJsonObject request = document.object();
+    if (parsing.error != QJsonParseError::NoError || !document.isObject() || !request.value(QLatin1String("tool")).isString())
+        co_return reply(DeskTexts::unreadable, true);
+    const QString tool = request.value(QLatin1String("tool")).toString();
+    const QJsonObject args = request.value(QLatin1String("args")).toObject();
+    const QJsonValue named = request.value(QLatin1String("agent"));
+    // Named as the socket's list of live agents names them.
+    const QString agent = Agent::outsideName(named.isString() ? named.toString() : QString());
+
+    if (!on())
+        co_return reply(DeskTexts::off, true);
+    if (model.hidden())
+        co_return reply(DeskTexts::unavailable, true);
+
+    const QPointer<AgentDesk> self(this);
+    QString text;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<QString> running = run(tool, args, agent);
+        text = co_await running;
+    } catch (const Refusal &refusal) {
+        failure = refusal.text();
+    } catch (const std::exception &error) {
+        failure = DeskTexts::didNotWork(described(error));
+    }
+    if (!self)
+        co_return reply(DeskTexts::unavailable, true);
+    co_return failure ? reply(*failure, true) : reply(text, false);
+}
+
+AgentGuard AgentDesk::guardNow() const
+{
+    QHash<Source, Reach> reaches;
+    for (Source app : SourceInfo::allCases())
+        reaches.insert(app, reach(app));
+    return AgentGuard(reaches, model.enabled(), model.privateIDs(), model.privateHandles());
+}
+
+QCoro::Task<QString> AgentDesk::run(QString tool, QJsonObject args, QString agent)
+{
+    Call call{tool, guardNow(), std::move(args), std::move(agent)};
+    for (const Route &route : routes()) {
+        if (route.name == tool) {
+            QCoro::Task<QString> handling = route.handler(*this, std::move(call));
+            co_return co_await handling;
+        }
+    }
+    throw Refusal(DeskTexts::noTool(tool));
+}
+
+void AgentDesk::record(const QString &agent, const QString &tool, const QString &line, const QString &undo)
+{
+    const AgentAction action{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), Clock::current().now(), agent, tool,
+                             line, undo, false};
+    model.index().logAgent(action);
+    Log next = log();
+    next.prepend(action);
+    if (next.size() > logShown)
+        next.resize(logShown);
+    setLog(next);
+}
+
+QTimeZone AgentDesk::zone() const
+{
+    return model.zone();
+}

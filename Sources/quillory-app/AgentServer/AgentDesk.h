@@ -1,0 +1,165 @@
+#pragma once
+
+#include "Agent/Agent.h"
+#include "Agent/AgentAction.h"
+#include "Agent/AgentGuard.h"
+#include "Agent/Reach.h"
+#include "Agent/WriteBudget.h"
+#include "Date.h"
+#include "EventStore.h"
+#include "Index/Project.h"
+#include "Model/Item.h"
+#include "Model/Observed.h"
+#include "Model/Source.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class AgentSocket;
+class AppModel;
+
+// The one guarded door through which agents reach the user's data: the agent switches, the
+// reach agents have in each app, the hourly write budget and its pause, the recent action log,
+// the agents connected now and one note about the agent connection. It owns the agent socket
+// while agent connect is on and answers every request line the socket receives: it reads the
+// request, applies the gates in a fixed order, runs the tool by name and writes the reply.
+//
+// The model owns the desk; everything here runs on the main thread.
+class AgentDesk : public QObject {
+    Q_OBJECT
+public:
+    using ReachMap = QHash<QString, QString>;
+    using Log = QList<AgentAction>;
+
+    // How many actions the desk keeps in memory; the index keeps more.
+    static constexpr int logShown = 50;
+    // Longest body get_item sends, in characters as the user sees them.
+    static constexpr int fullText = 20000;
+
+    explicit AgentDesk(AppModel &model);
+    ~AgentDesk() override;
+
+    // ---- Switches ----
+    // Reach in one app: what the user saved, a saved "write" counting as read outside the apps
+    // agents may ever add to; read when nothing is saved.
+    Reach reach(Source app) const;
+    // Changes one app's entry (observers hear of it every time) and stores the whole map.
+    void setReach(Reach reach, Source app);
+    // Empties the write budget and lifts the pause.
+    void resume();
+    const WriteBudget &budget() const { return writeBudget; }
+    // The socket server while it listens; null otherwise.
+    AgentSocket *socket() const { return server.get(); }
+    // The desk's side of quick hide: pauses the socket and, when hiding, lets every agent go.
+    void quickHide(bool hidden);
+
+    // ---- Answering ----
+    // One request line in, one reply line out; never fails.
+    QCoro::Task<QByteArray> answer(QByteArray line);
+    // What agents may see and change now.
+    AgentGuard guardNow() const;
+    // Runs one tool by its exact name; fails with a Refusal or the handler's error.
+    QCoro::Task<QString> run(QString tool, QJsonObject args, QString agent);
+    // The one writer of the action log: the index keeps it, the desk shows the newest.
+    void record(const QString &agent, const QString &tool, const QString &line, const QString &undo = QString());
+
+    // ---- Read tools ----
+    QString status(const AgentGuard &guard, const QString &agent);
+    QString search(const AgentGuard &guard, const QJsonObject &args, const QString &agent);
+    QString getItem(const AgentGuard &guard, const QJsonObject &args, const QString &agent);
+    QString recent(const AgentGuard &guard, const QJsonObject &args, const QString &agent);
+    QString agenda(const AgentGuard &guard, const QJsonObject &args, const QString &agent);
+    QString person(const AgentGuard &guard, const QJsonObject &args, const QString &agent);
+    QString listProjects(const AgentGuard &guard, const QString &agent);
+    QString getProject(const AgentGuard &guard, const QJsonObject &args, const QString &agent);
+
+    // ---- Item wording and the pieces the tools share ----
+    // An item in a list.
+    QJsonObject summary(const Item &item) const;
+    // An item read on its own: the summary with its link, people, handles and text.
+    QJsonObject full(const Item &item, const AgentGuard &guard) const;
+    // "yyyy-MM-dd" in the display zone.
+    QString dayText(Date date) const;
+    // An internet date-time in the display zone, whole seconds, "Z" at offset zero.
+    QString dateTime(Date date) const;
+    // Throws the refusal that says why agents may not read the app, if they may not.
+    void readable(Source app, const AgentGuard &guard) const;
+    // The app an argument names, by its source key in any case.
+    static Source app(const QJsonObject &args, const QString &key);
+    // The "limit" argument when it is a whole number, else 20; kept within 1 to 50.
+    static int limit(const QJsonObject &args);
+    // A reply text: compact, keys sorted, "/" not escaped.
+    static QString json(const QJsonObject &object);
+    // The project an agent may see; a missing or private one is refused.
+    Project visibleProject(const AgentGuard &guard, const QString &id) const;
+    // By modified, else start, else due date, latest first; undated last; ties keep their order.
+    static QList<Item> newestFirst(QList<Item> items);
+    // Titles equal to the name (ignoring case) first, then the rest, each group by title.
+    static QList<Item> nameMatchOrder(QList<Item> items, const QString &name);
+
+    // ---- Write tools ----
+    // The one guarded write path of the four write tools.
+    QCoro::Task<QString> add(QString tool, AgentGuard guard, QJsonObject args, QString agent, bool counted);
+    // A text file's name as an agent gave it, made safe to save; may be empty.
+    static QString fileName(const QString &raw);
+
+    // ---- App writers: each answers the undo token of what it added ----
+    QCoro::Task<QString> addReminder(QString title, std::optional<Agent::ParsedDate> due, QString notes);
+    QCoro::Task<QString> addEvent(QString title, Agent::ParsedDate start, std::optional<Agent::ParsedDate> end, QString notes);
+    QCoro::Task<QString> addNote(QString title, QString body);
+    // The file name chosen (with ".txt") and the token.
+    std::pair<QString, QString> addTextFile(const QString &name, const QString &text);
+    // Demo runs: the item goes into the demo index in place of the app.
+    QString demoAdd(const Item &item);
+    // A reminder's due date: the day, and with a time also the time in the display zone.
+    EventStore::DateComponents dueComponents(const Agent::ParsedDate &due) const;
+    // The calendar day the instant has in the display zone, at midnight of the machine's zone.
+    Date localMidnight(Date instant) const;
+    // The note as Notes takes it: the title in bold, then one block per line of the body.
+    static QString noteHTML(const QString &title, const QString &body);
+
+signals:
+    QUILLORY_OBSERVED_CUSTOM(bool, on, setOn) = false;
+    QUILLORY_OBSERVED(ReachMap, reachSaved, setReachSaved);
+    QUILLORY_OBSERVED(Log, log, setLog);
+    QUILLORY_OBSERVED(QStringList, live, setLive);
+    QUILLORY_OBSERVED(bool, held, setHeld) = false;
+    QUILLORY_OBSERVED(std::optional<QString>, setupNote, setSetupNote);
+    QUILLORY_OBSERVED(bool, claudeAdded, setClaudeAdded) = false;
+    QUILLORY_OBSERVED(bool, claudeCodeAdded, setClaudeCodeAdded) = false;
+    QUILLORY_OBSERVED_CUSTOM(bool, siriOn, setSiriOn) = false;
+
+private:
+    template <class T>
+    bool assign(T &field, const T &value, void (AgentDesk::*signal)())
+    {
+        if (field == value)
+            return false;
+        field = value;
+        emit(this->*signal)();
+        return true;
+    }
+
+    // Opens the socket server unless it is open.
+    void startListening();
+    // The display zone.
+    QTimeZone zone() const;
+    // The demo item id of an app: its key, ":demo-agent-" and six hexadecimal digits.
+    static QString demoID(Source source);
+
+    AppModel &model;
+    WriteBudget writeBudget{Agent::writesPerHour};
+    std::unique_ptr<AgentSocket> server;
+};

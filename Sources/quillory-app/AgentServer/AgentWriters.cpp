@@ -1,0 +1,205 @@
+// The four app writers behind the agents' write tools: a reminder and an event through the
+// shared event store, a note through Notes' script, a text file in TextEdit's folder; in a demo
+// run, an item of the demo index in place of each.
+#include "AgentServer/AgentDesk.h"
+
+#include "AgentServer/DeskTexts.h"
+#include "AgentServer/Refusal.h"
+#include "Clock.h"
+#include "Connectors/Automation.h"
+#include "Connectors/DiskAccess.h"
+#include "Connectors/NotesAdd.h"
+#include "FileWrite.h"
+#include "Index/IndexError.h"
+#include "Model/AppModel.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace {
+
+const QString textEditFolder = QStringLiteral("Mobile Documents/com~apple~TextEdit/Documents");
+const QString demoTextEdit = QStringLiteral("/demo/TextEdit/");
+
+QString escaped(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+}
+
+} // namespace
+
+QString AgentDesk::demoID(Source source)
+{
+    return rawValue(source) + QStringLiteral(":demo-agent-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6).toUpper();
+}
+
+QString AgentDesk::noteHTML(const QString &title, const QString &body)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\\n|\\r|\\x{0B}|\\x{0C}|\\x{85}|\\x{2028}|\\x{2029}"));
+    QString html = QStringLiteral("<div><b>") + escaped(title) + QStringLiteral("</b></div>");
+    for (const QString &line : body.split(lineBreak))
+        html += line.isEmpty() ? QStringLiteral("<div><br></div>") : QStringLiteral("<div>") + escaped(line) + QStringLiteral("</div>");
+    return html;
+}
+
+EventStore::DateComponents AgentDesk::dueComponents(const Agent::ParsedDate &due) const
+{
+    EventStore::DateComponents components = EventStore::DateComponents::of(due.date, zone(), !due.hasTime);
+    components.second = std::nullopt;
+    return components;
+}
+
+Date AgentDesk::localMidnight(Date instant) const
+{
+    const QDateTime midnight = instant.toDateTime(zone()).date().startOfDay(QTimeZone::systemTimeZone());
+    return midnight.isValid() ? Date::fromDateTime(midnight) : instant;
+}
+
+QString AgentDesk::demoAdd(const Item &item)
+{
+    try {
+        model.index().upsert(item);
+    } catch (const IndexError &) {
+    }
+    model.refreshCounts();
+    model.setRevision(model.revision() + 1);
+    return QStringLiteral("demo:") + item.id;
+}
+
+QCoro::Task<QString> AgentDesk::addReminder(QString title, std::optional<Agent::ParsedDate> due, QString notes)
+{
+    if (model.demo()) {
+        Item item{.id = demoID(Source::reminders),
+                  .source = Source::reminders,
+                  .title = title,
+                  .snippet = notes,
+                  .container = QStringLiteral("Reminders"),
+                  .colorHex = QStringLiteral("#0A84FF")};
+        if (due) {
+            item.due = due->hasTime ? due->date : localMidnight(due->date);
+            item.dueIsDateOnly = !due->hasTime;
+        }
+        item.modified = Clock::current().now();
+        co_return demoAdd(item);
+    }
+    if (model.accessNow(Source::reminders) != Access::granted)
+        throw Refusal(DeskTexts::cannotReach(Source::reminders));
+    EventStore &store = model.store();
+    EventStore::Reminder reminder;
+    reminder.title = title;
+    if (!notes.isEmpty())
+        reminder.notes = notes;
+    if (const std::optional<EventStore::Calendar> list = store.defaultCalendarForNewReminders())
+        reminder.calendar = list->identifier;
+    if (due)
+        reminder.due = dueComponents(*due);
+    store.saveReminder(reminder);
+    if (model.enabled().contains(Source::reminders))
+        model.scheduleImport(Source::reminders);
+    co_return QStringLiteral("reminder:") + reminder.calendarItemIdentifier;
+}
+
+QCoro::Task<QString> AgentDesk::addEvent(QString title, Agent::ParsedDate start, std::optional<Agent::ParsedDate> end, QString notes)
+{
+    const bool allDay = !start.hasTime;
+    Date from = start.date;
+    Date to = end ? end->date : from.adding(3600);
+    if (allDay) {
+        from = localMidnight(start.date);
+        to = end ? localMidnight(end->date) : from;
+    }
+    if (model.demo()) {
+        // An all-day item ends at the midnight after its last day.
+        const Date ends = allDay ? Date::fromDateTime(to.toDateTime(QTimeZone::systemTimeZone()).addDays(1)) : to;
+        co_return demoAdd(Item{.id = demoID(Source::calendar),
+                               .source = Source::calendar,
+                               .title = title,
+                               .snippet = notes,
+                               .container = QStringLiteral("Home"),
+                               .colorHex = QStringLiteral("#FF3B30"),
+                               .start = from,
+                               .end = ends,
+                               .allDay = allDay});
+    }
+    if (model.accessNow(Source::calendar) != Access::granted)
+        throw Refusal(DeskTexts::cannotReach(Source::calendar));
+    EventStore &store = model.store();
+    EventStore::Event event;
+    event.title = title;
+    if (!notes.isEmpty())
+        event.notes = notes;
+    if (const std::optional<EventStore::Calendar> calendar = store.defaultCalendarForNewEvents())
+        event.calendar = calendar->identifier;
+    event.allDay = allDay;
+    event.start = from;
+    event.end = to;
+    if (!allDay)
+        event.timeZone = QString::fromUtf8(zone().id());
+    store.saveEvent(event);
+    if (model.enabled().contains(Source::calendar))
+        model.scheduleImport(Source::calendar);
+    co_return QStringLiteral("event:") + event.eventIdentifier;
+}
+
+QCoro::Task<QString> AgentDesk::addNote(QString title, QString body)
+{
+    // A NUL cannot travel in a process argument: it would cut the note short without a word.
+    title.remove(QChar(0));
+    body.remove(QChar(0));
+    if (model.demo()) {
+        co_return demoAdd(Item{.id = demoID(Source::notes),
+                               .source = Source::notes,
+                               .title = title,
+                               .snippet = body.left(120),
+                               .container = QStringLiteral("Notes"),
+                               .modified = Clock::current().now(),
+                               .body = body.isEmpty() ? title : title + QLatin1Char('\n') + body,
+                               .kind = QStringLiteral("note")});
+    }
+    if (model.accessNow(Source::notes) != Access::granted)
+        throw Refusal(DeskTexts::cannotReach(Source::notes));
+    const QPointer<AgentDesk> self(this);
+    QCoro::Task<QString> running = Automation::osascript(NotesAdd::plainScript(), {noteHTML(title, body)});
+    const QString id = co_await running;
+    if (!self)
+        throw Refusal(DeskTexts::unavailable);
+    if (model.enabled().contains(Source::notes))
+        model.scheduleImport(Source::notes);
+    co_return QStringLiteral("note:") + id;
+}
+
+std::pair<QString, QString> AgentDesk::addTextFile(const QString &name, const QString &text)
+{
+    if (model.demo()) {
+        const QString path = demoTextEdit + name + QStringLiteral(".txt");
+        const QString token = demoAdd(Item{.id = QStringLiteral("textedit:") + path,
+                                           .source = Source::textedit,
+                                           .title = name,
+                                           .snippet = QStringLiteral("Plain Text"),
+                                           .container = QStringLiteral("TextEdit"),
+                                           .url = path,
+                                           .modified = Clock::current().now(),
+                                           .body = text,
+                                           .kind = QStringLiteral("doc")});
+        return {name + QStringLiteral(".txt"), token};
+    }
+    const QString folder = DiskAccess::lib(textEditFolder);
+    if (!DiskAccess::exists(folder))
+        throw Refusal(DeskTexts::noTextEditFolder);
+    QString chosen = name + QStringLiteral(".txt");
+    for (int number = 2; DiskAccess::exists(QDir(folder).filePath(chosen)); ++number)
+        chosen = name + QLatin1Char(' ') + QString::number(number) + QStringLiteral(".txt");
+    const QString path = QDir(folder).filePath(chosen);
+    // Never over a file that appeared since the name was chosen.
+    if (const std::optional<QString> failure = FileWrite::create(path, text.toUtf8()))
+        throw std::runtime_error(failure->toStdString());
+    if (model.enabled().contains(Source::textedit))
+        model.scheduleImport(Source::textedit);
+    return {chosen, QStringLiteral("file:") + path};
+}
