@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 
 #include "Connectors/Automation.h"
+#include "Connectors/StickiesConnector.h"
 #include "EventStore.h"
 #include "Fixtures/Programs.h"
 #include "Model/PlanActions.h"
@@ -180,6 +181,63 @@ TEST_F(PlanSteps, ACopyWhoseFileCannotBeSetAsideTakesItsNoteBack)
     const NotesStore::Folder made = notes.folderNamed(notes.defaultAccount().id, QStringLiteral("From Files")).value();
     EXPECT_TRUE(notes.notes(made.id).isEmpty());
     EXPECT_FALSE(plan.canUndo());
+}
+
+TEST_F(PlanSteps, AStickyIsCopiedWholeFromItsPackage)
+{
+    QString text = QStringLiteral("Shopping list");
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("\nItem number %1").arg(i);
+    ASSERT_GT(text.size(), 2000);
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    rtf += text.toUtf8().replace("\n", "\\par\n");
+    rtf += "}";
+    write(StickiesConnector::folder() + QStringLiteral("/Shopping.rtfd/TXT.rtf"), rtf);
+    const Item sticky = StickiesConnector::note(QStringLiteral("Shopping.rtfd")).value();
+    ASSERT_LT(sticky.body.size(), text.size());
+    seed({sticky});
+    const auto model = make();
+    const Plan plan = ran(*model, Plans::copyToNotes({sticky}, QStringLiteral("From Stickies"), QStringLiteral("You")));
+    ASSERT_EQ(plan.steps.first().state, StepState::done) << plan.steps.first().why.toStdString();
+    const NotesStore notes;
+    EXPECT_TRUE(notes.note(plan.steps.first().made)->plaintext().endsWith(QStringLiteral("Item number 299")));
+    // A sticky is never set aside.
+    EXPECT_EQ(plan.steps.first().from, QStringList());
+    EXPECT_TRUE(QFile::exists(StickiesConnector::folder() + QStringLiteral("/Shopping.rtfd/TXT.rtf")));
+}
+
+TEST_F(PlanSteps, SmallJobsRunawaysAndTheReadsAfterARun)
+{
+    NotesStore notes;
+    const QString inbox = notes.defaultFolder(notes.defaultAccount().id).id;
+    QList<Item> items;
+    for (int i = 0; i < 4; ++i)
+        items.append(indexed(notes, notes.makeNote(inbox, QStringLiteral("<div>Note %1</div>").arg(i))));
+    seed(items);
+    const auto model = make();
+    model->refreshCounts();
+    // The reads of the launch end first.
+    ASSERT_TRUE(until([&] { return model->tasks().unfinished() == 0; }));
+
+    EXPECT_FALSE(model->smallJobs());
+    defaults->set(QStringLiteral("plans.smallJobs"), true);
+    EXPECT_TRUE(model->smallJobs());
+    model->demoSmallJobs = false;
+    EXPECT_TRUE(model->smallJobs());
+
+    // Two of four notes is more than a quarter of Notes.
+    const Plan gathering = Plans::gather(items.mid(0, 2), QStringLiteral("Desk"), QStringLiteral("You"));
+    EXPECT_EQ(model->runaway(gathering), QStringLiteral("It changes 2 of your 4 notes, more than a quarter of Notes."));
+    EXPECT_EQ(model->runaway(Plans::gather(items.mid(0, 1), QStringLiteral("Desk"), QStringLiteral("You"))), std::nullopt);
+
+    // Project steps read nothing again; a plan that moved notes reads Notes again.
+    const Project project{QStringLiteral("project:D"), QStringLiteral("Desk"), Date{}, 0};
+    model->index().saveProject(project);
+    ran(*model, Plans::addToProject(items, project, QStringLiteral("You")));
+    EXPECT_EQ(model->tasks().unfinished(), 0);
+    EXPECT_EQ(model->projectCounts().value(project.id), 4);
+    ran(*model, gathering);
+    EXPECT_EQ(model->tasks().unfinished(), 1);
 }
 
 class PlanMerges : public PlanSteps {
