@@ -115,10 +115,17 @@ bool FileWrite::moveNoReplace(const QString &from, const QString &to)
 
 std::optional<QString> FileWrite::moveAside(const QString &path, const QString &base)
 {
+    return moveAside(path, [&base](int number) {
+        return number == 1 ? base : base + QLatin1Char('-') + QString::number(number);
+    });
+}
+
+std::optional<QString> FileWrite::moveAside(const QString &path, const std::function<QString(int number)> &name)
+{
     for (int number = 1;; ++number) {
-        const QString name = number == 1 ? base : base + QLatin1Char('-') + QString::number(number);
-        if (moveNoReplace(path, name))
-            return name;
+        const QString target = name(number);
+        if (moveNoReplace(path, target))
+            return target;
         if (errno != EEXIST)
             return std::nullopt;
     }

@@ -43,5 +43,7 @@ bool moveNoReplace(const QString &from, const QString &to);
 // never replacing anything (RENAME_NOREPLACE). Answers the name used, or none with errno set
 // when the move failed for another reason than a taken name.
 std::optional<QString> moveAside(const QString &path, const QString &base);
+// The same with the names given by name(1), name(2), ... for as long as they are taken.
+std::optional<QString> moveAside(const QString &path, const std::function<QString(int number)> &name);
 
 } // namespace FileWrite

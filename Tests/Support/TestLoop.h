@@ -82,14 +82,23 @@ QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
 }
 } // namespace detail
 
-// Runs a task to its end, serving the event loop, and gives its value or throws its error. A task
-// still running after the limit fails the test and gives a default value.
+namespace detail {
+// Runs the task to its end, calling turn between two turns of the event loop.
 template <class T>
-T awaitTask(QCoro::Task<T> task, int milliseconds = 10000)
+T await(QCoro::Task<T> task, int milliseconds, const std::function<void()> &turn)
 {
-    const auto outcome = std::make_shared<detail::Outcome<T>>();
-    const QCoro::Task<> settling = detail::settle(std::move(task), outcome);
-    if (!until([&] { return outcome->done; }, milliseconds)) {
+    const auto outcome = std::make_shared<Outcome<T>>();
+    const QCoro::Task<> settling = settle(std::move(task), outcome);
+    const bool ended = until(
+        [&] {
+            if (outcome->done)
+                return true;
+            if (turn)
+                turn();
+            return false;
+        },
+        milliseconds);
+    if (!ended) {
         ADD_FAILURE() << "the task did not end";
         if constexpr (std::is_void_v<T>)
             return;
@@ -102,6 +111,23 @@ T awaitTask(QCoro::Task<T> task, int milliseconds = 10000)
         return;
     else
         return std::move(*outcome->value);
+}
+} // namespace detail
+
+// Runs a task to its end, serving the event loop, and gives its value or throws its error. A task
+// still running after the limit fails the test and gives a default value.
+template <class T>
+T awaitTask(QCoro::Task<T> task, int milliseconds = 10000)
+{
+    return detail::await(std::move(task), milliseconds, {});
+}
+
+// The same for a task that waits on the virtual clock: the clock moves on by step seconds
+// between two turns of the event loop.
+template <class T>
+T awaitTask(VirtualClock &clock, QCoro::Task<T> task, double step = 0.01, int milliseconds = 10000)
+{
+    return detail::await(std::move(task), milliseconds, [&clock, step] { clock.advance(step); });
 }
 
 } // namespace TestLoop

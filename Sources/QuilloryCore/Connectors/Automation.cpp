@@ -7,6 +7,31 @@
 #include "ScriptHost.h"
 #include "Workspace.h"
 
+#include <atomic>
+
+namespace {
+
+// Read on the worker thread a run goes to.
+std::atomic<double> configuredTimeout{Automation::timeout};
+
+} // namespace
+
+double Automation::scriptTimeout()
+{
+    return configuredTimeout.load();
+}
+
+void Automation::setScriptTimeout(std::optional<double> seconds)
+{
+    configuredTimeout.store(seconds.value_or(timeout));
+}
+
+QString Automation::timedOut(double seconds)
+{
+    const QString amount = seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+    return QStringLiteral("The script did not finish within ") + amount + QStringLiteral(" and was stopped.");
+}
+
 QString Automation::run(const QString &script, const QStringList &arguments, double timeout)
 {
     // The arguments go with the script on standard input: a command line is readable by every
@@ -14,10 +39,9 @@ QString Automation::run(const QString &script, const QStringList &arguments, dou
     const ChildProcess::Result result =
         ChildProcess::run(ScriptHost::interpreterPath(), {QStringLiteral("-")},
                           ScriptHost::encodeInput(script.toUtf8(), arguments), timeout);
-    if (result.status != 0 || result.signalled) {
-        QString message = QString::fromUtf8(result.err).trimmed();
-        if (message.isEmpty() && result.timedOut)
-            message = QStringLiteral("The script did not finish within %1 seconds and was stopped.").arg(timeout);
+    if (result.timedOut || result.status != 0 || result.signalled) {
+        // What a stopped script printed before it hung is not why it failed.
+        const QString message = result.timedOut ? timedOut(timeout) : QString::fromUtf8(result.err).trimmed();
         throw ReadError::failed(message);
     }
     QString output = QString::fromUtf8(result.out);
@@ -28,7 +52,7 @@ QString Automation::run(const QString &script, const QStringList &arguments, dou
 
 QCoro::Task<QString> Automation::osascript(QString script, QStringList arguments)
 {
-    auto work = [script, arguments] { return run(script, arguments); };
+    auto work = [script, arguments, seconds = scriptTimeout()] { return run(script, arguments, seconds); };
     QCoro::Task<QString> task = Background::run(std::move(work));
     QString output = co_await task;
     co_return output;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 // How the app drives other apps: scripts run by the platform's script interpreter with their
@@ -11,15 +13,21 @@
 namespace Automation {
 
 // A script that has not ended after this long is stopped, so a hung app cannot hold an
-// import for ever.
+// import or a plan for ever.
 inline constexpr double timeout = 120;
 
+// The time-out of osascript: timeout unless tests set another (none goes back to it).
+double scriptTimeout();
+void setScriptTimeout(std::optional<double> seconds);
+
 // Runs the script with arguments as its run arguments on a background thread and answers what
-// it printed, less one final line feed. A non-zero exit throws ReadError::failed with the
-// trimmed error output; an interpreter that cannot be started throws std::system_error.
+// it printed, less one final line feed. A non-zero exit or a run stopped at scriptTimeout throws
+// ReadError::failed with the trimmed error output, or with the time-out's sentence; an interpreter that cannot be started throws std::system_error.
 QCoro::Task<QString> osascript(QString script, QStringList arguments);
 // The same run, blocking the calling thread.
 QString run(const QString &script, const QStringList &arguments, double timeout = Automation::timeout);
+// The sentence of a script stopped after that many seconds.
+QString timedOut(double seconds);
 
 // 0 when the app may be sent scripts, -1744 when the user has not been asked, -600 when there
 // is no such app; any other value is a refusal.

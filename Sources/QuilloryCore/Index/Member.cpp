@@ -2,6 +2,12 @@
 
 #include "Projects.h"
 
+Member Member::of(const Item &item, const QString &project, const QString &by)
+{
+    return Member{project, item.id, rawValue(item.source), item.title.isEmpty() ? item.snippet : item.title,
+                  item.url, Date::now(), by};
+}
+
 Member Member::link(const QString &project, const QString &url, const QString &title, const QString &by)
 {
     return Member{project,

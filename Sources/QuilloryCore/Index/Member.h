@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Date.h"
+#include "Model/Item.h"
 
 #include <QHashFunctions>
 #include <QString>
@@ -20,6 +21,8 @@ struct Member {
     Date added;
     QString by;
 
+    // An indexed item, titled by its snippet when it has no title.
+    static Member of(const Item &item, const QString &project, const QString &by);
     // A web link, titled by its host when no title is given.
     static Member link(const QString &project, const QString &url, const QString &title, const QString &by);
     // A file on disk, titled by its name, shown as the document app its extension belongs to.

@@ -111,3 +111,10 @@ std::optional<PlanScripts::Parts> PlanScripts::split(const QString &answer)
         return std::nullopt;
     return Parts{answer.left(at), answer.mid(at + 1)};
 }
+
+bool PlanScripts::noteIsGone(const QString &error, const QString &noteID)
+{
+    // Notes words it with a typographic apostrophe; the script runner's own errors with a plain one.
+    const QString quoted = QStringLiteral(" get note id \"") + noteID + QLatin1Char('"');
+    return error.contains(QStringLiteral("Can\u2019t") + quoted) || error.contains(QStringLiteral("Can't") + quoted);
+}

@@ -39,6 +39,9 @@ Run readNote(const QString &noteID);
 Run setBody(const QString &noteID, const QString &html);
 Run moveBack(const QString &noteID, const QString &folderID);
 
+// Whether a script's error says Notes has no note with that id (deleted for good).
+bool noteIsGone(const QString &error, const QString &noteID);
+
 // The character between the two parts of a two-part answer.
 inline constexpr char16_t separator = 0x1F;
 

@@ -30,6 +30,7 @@
 #include "Model/Source.h"
 #include "Model/UndoTarget.h"
 #include "Plans/Plan.h"
+#include "Plans/PlanStep.h"
 #include "SystemSettings.h"
 #include "UndoManager.h"
 #include "Workspace.h"
@@ -421,6 +422,26 @@ public:
     // Closes the Safari window of that id later; an id that is no whole number closes nothing.
     void closeSafariWindow(const QString &window);
 
+    // ---- Plans ----
+    // One plan at a time runs or is undone, the one runningPlan names; calls made meanwhile,
+    // and calls for a plan the index does not hold or in the wrong state, do nothing.
+
+    // Stores a new plan and lists it; with show, opens it on the Plans page. None, with the
+    // problem set, for a plan without steps.
+    std::optional<Plan> draftPlan(const Plan &plan, bool show);
+    // Runs the waiting steps of a draft or stopped plan in order, until none is left or
+    // stopPlan is set between two steps, keeping the plan in the index after every step that
+    // changed an app and every Plans::chunk project steps.
+    QCoro::Task<> runPlan(QString id);
+    // A draft becomes cancelled.
+    void cancelPlan(const QString &id);
+    // Undoes the done steps of a stopped or done plan, the last first.
+    QCoro::Task<> undoPlan(QString id);
+    // Whether small agent plans may run without review.
+    bool smallJobs() const;
+    // Why the plan changes too much at once, by the current counts; none when it does not.
+    std::optional<QString> runaway(const Plan &plan) const;
+
     // ---- Navigation ----
     // The current place: the page (home when none) and the search as typed when it holds
     // more than blanks and tabs.
@@ -595,6 +616,35 @@ private:
     // Records a place in the history, announcing the change.
     void visit(const Place &place);
     void step(bool back);
+
+    // ---- Plans ----
+    // Plans left running by a run that never ended (a crash, a quit) become stopped, or done
+    // when no step waits.
+    void recoverPlans();
+    // Performs one step and gives it back done, skipped or failed.
+    QCoro::Task<PlanStep> run(PlanStep step, QString by);
+    // Stores the plan, lists the stored plans and counts a revision.
+    void save(const Plan &plan);
+    // Puts the plan in place of its listed copy, storing nothing.
+    void show(const Plan &plan);
+    // Reloads what a finished run or undo changed and reads its apps again.
+    void settle(const Plan &plan);
+    // The step actions: each records in the step what its undo needs and throws Skip when the
+    // step cannot be done.
+    void addToProjectStep(PlanStep &step, const QString &by);
+    QCoro::Task<> copyToNotes(PlanStep &step);
+    QCoro::Task<> moveToFolder(PlanStep &step);
+    void archiveReminder(PlanStep &step);
+    void moveToList(PlanStep &step);
+    QCoro::Task<> merge(PlanStep &step);
+    // A demo run's move of the step's item into another container, recording the old one.
+    void moveInIndex(PlanStep &step, const QString &container);
+    // Reverses one done step: it comes back undone, or done with why when that failed.
+    QCoro::Task<PlanStep> reverse(PlanStep step);
+    // Puts a set-aside text file back (in a demo run, the item's container).
+    void moveBack(const PlanStep &step);
+    // Puts a moved note back into the folder it came from.
+    QCoro::Task<> putBack(QString item, std::optional<QString> folder);
 
     // ---- Projects ----
     // `projects`, `projectCounts` and `plans` from the index.

@@ -17,12 +17,6 @@ const QString linkPrefix = QStringLiteral("link:");
 const QString filePrefix = QStringLiteral("file:");
 constexpr int suggestionLimit = 30;
 
-Member memberOf(const Item &item, const QString &project, const QString &by)
-{
-    return Member{project, item.id, rawValue(item.source), item.title.isEmpty() ? item.snippet : item.title,
-                  item.url, Date::now(), by};
-}
-
 bool unlocked(const std::optional<Date> &until)
 {
     return until.value_or(Date::distantPast()) > Clock::current().now();
@@ -206,7 +200,7 @@ QList<Member> AppModel::members(const QStringList &ids, const QString &project, 
     QList<Member> made;
     for (const QString &id : ids) {
         if (const std::optional<Item> item = index().item(id)) {
-            made.append(memberOf(*item, project, by));
+            made.append(Member::of(*item, project, by));
         } else if (id.startsWith(linkPrefix)) {
             made.append(Member::link(project, id.mid(linkPrefix.size()), QString(), by));
         } else if (id.startsWith(filePrefix)) {
@@ -254,7 +248,7 @@ int AppModel::addToProject(const QList<Item> &items, const QString &project, con
 {
     QList<Member> made;
     for (const Item &item : items)
-        made.append(memberOf(item, project, by));
+        made.append(Member::of(item, project, by));
     return addMembers(made, project);
 }
 

@@ -162,6 +162,7 @@ void AppModel::start(Environment &environment)
     setProjects(index().projects());
     setProjectCounts(index().memberCounts());
     setPlans(index().plans());
+    recoverPlans();
 
     if (demo() && !index().pref(QStringLiteral("side.projects")))
         environment.demoData->seedSidebar(*this);

@@ -117,6 +117,11 @@ QString When::monthDay(Date date)
     return withSkeleton(u"MMMd", date);
 }
 
+QString When::abbreviated(Date date)
+{
+    return withSkeleton(u"yMMMd", date);
+}
+
 QString When::longDay(Date date)
 {
     return withSkeleton(u"EEEEMMMMd", date);

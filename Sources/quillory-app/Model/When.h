@@ -25,6 +25,8 @@ QString time(Date date);
 QString day(Date date, Date now);
 // Abbreviated month and day number in the locale's order ("Mar 5", "5. März").
 QString monthDay(Date date);
+// The abbreviated date without a time ("Mar 5, 2026", "5. März 2026").
+QString abbreviated(Date date);
 // Full weekday, month and day ("Monday, March 5"). "long" is a C++ keyword.
 QString longDay(Date date);
 // The short time of day in the given zone (world clocks).

@@ -1,0 +1,166 @@
+// What keeping a running plan in the index after every step costs.
+//
+// A demo run on 500 notes runs a plan of 500 steps that move each note into another folder; the
+// demo pause between two steps is taken on a virtual clock that is moved on at once, so the
+// figure is the walk itself. Such steps change an app, so the runner stores the whole plan after
+// each of them (the index commits each store to disk). Beside it, the same walk over the same
+// steps stores the plan only every 25 steps, as the runner once did; rounds alternate the two and
+// move every note each time. The ratio of the medians is the price of never losing a step.
+//
+// HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
+// Run: build/bin/quillory-plan-bench [rounds]
+
+#include "BenchSupport.h"
+#include "Support/ScratchHome.h"
+
+#include "Clock.h"
+#include "Defaults.h"
+#include "Model/AppModel.h"
+#include "Model/DemoData.h"
+#include "Model/LaunchOptions.h"
+#include "Plans/Plans.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using Bench::fail;
+
+constexpr int noteCount = 500;
+
+class ManyNotes final : public DemoData {
+public:
+    QList<Item> items(Source source) const override
+    {
+        QList<Item> items;
+        if (source != Source::notes)
+            return items;
+        for (int i = 0; i < noteCount; ++i) {
+            Item note;
+            note.id = QStringLiteral("notes:bench-%1").arg(i);
+            note.source = Source::notes;
+            note.title = QStringLiteral("Note %1").arg(i);
+            note.body = QStringLiteral("The body of note %1, a line or two of text as notes have.").arg(i);
+            note.container = QStringLiteral("Notes");
+            note.modified = Date{1000.0 + i};
+            note.kind = QStringLiteral("note");
+            items.append(note);
+        }
+        return items;
+    }
+};
+
+// Runs the plan to its end, moving the clock over each demo pause at once.
+double timedRun(AppModel &model, VirtualClock &clock, const QString &id)
+{
+    bool ended = false;
+    const auto run = [&]() -> QCoro::Task<> {
+        QCoro::Task<> running = model.runPlan(id);
+        co_await std::move(running);
+        ended = true;
+    };
+    return Bench::timed([&] {
+        const QCoro::Task<> task = run();
+        const QDeadlineTimer deadline(std::chrono::minutes(5));
+        while (!ended) {
+            if (deadline.hasExpired())
+                fail(QStringLiteral("the plan did not end"));
+            clock.advance(0.04);
+            QCoreApplication::processEvents();
+        }
+    });
+}
+
+// The same walk over the same steps, the plan stored only every 25 steps: each step reads the
+// note, moves it in the index and shows the plan, as the runner's demo steps do.
+double timedChunkedWalk(AppModel &model, Plan plan)
+{
+    return Bench::timed([&] {
+        plan.state = PlanState::running;
+        plan.ran = Date::now();
+        model.index().savePlan(plan);
+        int unsaved = 0;
+        for (PlanStep &step : plan.steps) {
+            std::optional<Item> item = model.index().item(step.item);
+            if (!item)
+                fail(QStringLiteral("a note went missing"));
+            step.from = {item->container};
+            item->container = step.target;
+            model.index().upsert(*item);
+            step.state = StepState::done;
+            if (++unsaved == Plans::chunk) {
+                model.index().savePlan(plan);
+                unsaved = 0;
+            }
+            QList<Plan> listed = model.plans();
+            for (Plan &each : listed) {
+                if (each.id == plan.id)
+                    each = plan;
+            }
+            model.setPlans(listed);
+            QCoreApplication::processEvents();
+        }
+        plan.state = PlanState::done;
+        model.index().savePlan(plan);
+        model.setPlans(model.index().plans());
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillory-plan-bench"));
+    const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
+    if (rounds < 1)
+        fail(QStringLiteral("give the number of rounds as a whole number above 0"));
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        fail(QStringLiteral("no scratch folder"));
+    pointHomeInto(scratch.path());
+
+    VirtualClock clock(Date::now());
+    ScopedClock scopedClock(clock);
+    Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
+    AppModel::Environment environment;
+    environment.defaults = &defaults;
+    environment.support = scratch.filePath(QStringLiteral("support"));
+    environment.demoData = std::make_shared<ManyNotes>();
+    AppModel model(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), std::move(environment));
+
+    QList<double> runs, withFewerSaves;
+    bool inWork = false;
+    // Every plan moves every note: into one folder, then back into the other.
+    const auto nextPlan = [&] {
+        inWork = !inWork;
+        const Plan plan = Plans::gather(model.index().all(Source::notes), inWork ? QStringLiteral("Work") : QStringLiteral("Notes"),
+                                        QStringLiteral("You"));
+        if (plan.steps.size() != noteCount || !model.draftPlan(plan, false))
+            fail(QStringLiteral("the plan holds %1 steps, not %2").arg(plan.steps.size()).arg(noteCount));
+        return plan;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const Plan plan = nextPlan();
+        runs.append(timedRun(model, clock, plan.id));
+        const std::optional<Plan> finished = model.index().plan(plan.id);
+        if (!finished || finished->state != PlanState::done || finished->done() != noteCount)
+            fail(QStringLiteral("the plan did not run every step"));
+        withFewerSaves.append(timedChunkedWalk(model, nextPlan()));
+        std::printf("round %d: %s ms saving after every step, %s ms every %d steps\n", round + 1,
+                    Bench::number(runs.last(), 1).c_str(), Bench::number(withFewerSaves.last(), 1).c_str(), Plans::chunk);
+    }
+
+    const double every = Bench::percentile(runs, 0.5);
+    const double chunked = Bench::percentile(withFewerSaves, 0.5);
+    std::printf("%d steps, saving after every step: %s ms (%s ms a step)\n", noteCount, Bench::number(every, 1).c_str(),
+                Bench::number(every / noteCount, 3).c_str());
+    std::printf("%d steps, saving every %d steps: %s ms\n", noteCount, Plans::chunk, Bench::number(chunked, 1).c_str());
+    std::printf("ratio: %s\n", Bench::number(every / chunked, 2).c_str());
+    return 0;
+}
