@@ -1,6 +1,7 @@
 // The stand-in Notes deleting a note: it goes to its account's trash, and a note already in the
 // trash is removed for good.
 
+#include "Agent/Agent.h"
 #include "Plans/PlanScripts.h"
 
 #include "NotesStore.h"
@@ -22,6 +23,8 @@ QString deleteNote(const QStringList &arguments)
     }
 }
 
+// A plan's copy taken back, and a note an agent added taken back.
 const ScriptHost::Registration registration(PlanScripts::deleteNoteScript(), deleteNote);
+const ScriptHost::Registration agentRegistration(Agent::deleteNoteScript(), deleteNote);
 
 } // namespace

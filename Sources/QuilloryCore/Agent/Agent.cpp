@@ -53,3 +53,10 @@ QString Agent::outsideName(const QString &name)
     }
     return name;
 }
+
+const QString &Agent::deleteNoteScript()
+{
+    static const QString script =
+        QStringLiteral("on run argv\ntell application \"Notes\" to delete note id (item 1 of argv)\nend run");
+    return script;
+}

@@ -52,6 +52,9 @@ struct ParsedDate {
 // internet date-time with its own zone, or "YYYY-MM-DD[T ]HH:mm[:ss]" read in zone.
 std::optional<ParsedDate> parseDate(const QString &text, const QTimeZone &zone);
 
+// Deletes the note an agent added; its one run argument is the Notes id.
+const QString &deleteNoteScript();
+
 // The name an outside agent is shown and logged under: "Agent" for no name, and names that
 // could pass for the user's own entries marked as an agent's.
 QString outsideName(const QString &name);

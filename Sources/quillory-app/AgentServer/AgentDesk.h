@@ -11,6 +11,7 @@
 #include "Model/Item.h"
 #include "Model/Observed.h"
 #include "Model/Source.h"
+#include "Plans/Plan.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -114,6 +115,20 @@ public:
     QCoro::Task<QString> add(QString tool, AgentGuard guard, QJsonObject args, QString agent, bool counted);
     // A text file's name as an agent gave it, made safe to save; may be empty.
     static QString fileName(const QString &raw);
+
+    // ---- Project and plan tools ----
+    QString createProject(const AgentGuard &guard, const QJsonObject &args, const QString &agent);
+    QCoro::Task<QString> addToProject(AgentGuard guard, QJsonObject args, QString agent);
+    QCoro::Task<QString> draftPlan(AgentGuard guard, QJsonObject args, QString agent);
+    QString listPlans(const QString &agent);
+    // Stores the plan without showing it, runs it at once when it is a small job the user lets
+    // run, logs it and answers the reply.
+    QCoro::Task<QString> draft(Plan plan, QString tool, QString agent);
+
+    // ---- Undo of agent actions ----
+    // Takes the action back by its token and marks it undone; a failure goes to the model's
+    // problem and leaves the action undoable.
+    QCoro::Task<> undo(AgentAction action);
 
     // ---- App writers: each answers the undo token of what it added ----
     QCoro::Task<QString> addReminder(QString title, std::optional<Agent::ParsedDate> due, QString notes);

@@ -1,0 +1,108 @@
+// Taking back one logged agent action by its undo token, in the app that holds the change, then
+// marking the action undone. A failure leaves the action undoable and tells the user why.
+#include "AgentServer/AgentDesk.h"
+
+#include "Agent/Agent.h"
+#include "Connectors/Automation.h"
+#include "Connectors/DiskAccess.h"
+#include "Connectors/ReadError.h"
+#include "Model/AppModel.h"
+#include "Model/UserText.h"
+#include "Plans/PlanScripts.h"
+#include "TextError.h"
+
+#include <QFile>
+#include <QPointer>
+
+namespace {
+
+const QString failedPrefix = QStringLiteral("Undo didn't work: ");
+
+} // namespace
+
+QCoro::Task<> AgentDesk::undo(AgentAction action)
+{
+    if (!action.canUndo())
+        co_return;
+    const qsizetype colon = action.undo.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        co_return;
+    const QString kind = action.undo.left(colon);
+    const QString rest = action.undo.mid(colon + 1);
+    // The model and its desk may go while a script or a plan's undo runs.
+    const QPointer<AgentDesk> self(this);
+
+    try {
+        if (kind == QLatin1String("demo")) {
+            model.index().remove(rest);
+        } else if (kind == QLatin1String("reminder")) {
+            if (model.store().reminder(rest))
+                model.store().removeReminder(rest);
+            model.index().remove(QStringLiteral("reminders:") + rest);
+            model.scheduleImport(Source::reminders);
+        } else if (kind == QLatin1String("event")) {
+            if (const std::optional<EventStore::Event> event = model.store().event(rest))
+                model.store().removeEvent(*event);
+            model.scheduleImport(Source::calendar);
+        } else if (kind == QLatin1String("note")) {
+            try {
+                QCoro::Task<QString> deleting = Automation::osascript(Agent::deleteNoteScript(), {rest});
+                co_await std::move(deleting);
+            } catch (const ReadError &error) {
+                // A note the user deleted already is gone, as for the other kinds.
+                if (!PlanScripts::noteIsGone(error.message(), rest))
+                    throw;
+            }
+            if (!self)
+                co_return;
+            model.index().remove(QStringLiteral("notes:") + rest);
+            model.scheduleImport(Source::notes);
+        } else if (kind == QLatin1String("file")) {
+            if (DiskAccess::exists(rest) && !QFile::moveToTrash(rest))
+                throw TextError(QStringLiteral("The file couldn't be moved to the Trash."));
+            model.index().remove(QStringLiteral("textedit:") + rest);
+            model.scheduleImport(Source::textedit);
+        } else if (kind == QLatin1String("project")) {
+            model.dropAgentProject(rest);
+        } else if (kind == QLatin1String("plan")) {
+            const std::optional<Plan> plan = model.index().plan(rest);
+            if (plan && plan->state == PlanState::running) {
+                model.setProblem(QStringLiteral("That plan is still running. Stop it first."));
+                co_return;
+            }
+            if (plan && plan->state == PlanState::draft) {
+                model.cancelPlan(rest);
+            } else if (plan && plan->canUndo()) {
+                // undoPlan does nothing while another plan runs or is undone.
+                if (model.runningPlan()) {
+                    model.setProblem(QStringLiteral("Another plan is running. Try this again when it has finished."));
+                    co_return;
+                }
+                QCoro::Task<> undoing = model.undoPlan(rest);
+                co_await std::move(undoing);
+                if (!self)
+                    co_return;
+                // Steps whose undo failed keep their reasons on the plan; the action stays
+                // undoable until none is left done.
+                const std::optional<Plan> after = model.index().plan(rest);
+                if (after && after->done() > 0)
+                    co_return;
+            }
+        } else {
+            co_return;
+        }
+    } catch (const std::exception &error) {
+        model.setProblem(failedPrefix + userText(error));
+        co_return;
+    }
+
+    model.index().markUndone(action.id);
+    Log shown = log();
+    for (AgentAction &entry : shown) {
+        if (entry.id == action.id)
+            entry.undone = true;
+    }
+    setLog(shown);
+    model.refreshCounts();
+    model.setRevision(model.revision() + 1);
+}
