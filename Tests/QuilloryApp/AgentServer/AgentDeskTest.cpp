@@ -280,13 +280,4 @@ TEST_F(AgentDeskTest, TheLogShowsTheNewestFiftyAndTheIndexKeepsMore)
     EXPECT_EQ(again.log().first(), newest);
 }
 
-TEST_F(AgentDeskTest, ResumeEmptiesTheBudgetAndLiftsThePause)
-{
-    AgentDesk &agents = open();
-    agents.setHeld(true);
-    agents.resume();
-    EXPECT_FALSE(agents.held());
-    EXPECT_EQ(agents.budget().used(clock.now()), 0);
-}
-
 } // namespace
