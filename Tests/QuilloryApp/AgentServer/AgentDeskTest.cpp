@@ -140,6 +140,10 @@ TEST_F(AgentDeskTest, QuickHidePausesTheSocketAndEmptiesTheLiveList)
     EXPECT_TRUE(agents.socket()->paused());
     EXPECT_TRUE(agents.live().isEmpty());
     EXPECT_EQ(refusal(QStringLiteral("status")), QStringLiteral("Quillory isn't available right now."));
+    // Hiding again changes nothing: the list is emptied once.
+    agents.setLive({QStringLiteral("Claude")});
+    model->setHidden(true);
+    EXPECT_EQ(agents.live(), QStringList{QStringLiteral("Claude")});
 
     // Revealing only lifts the pause.
     agents.setLive({QStringLiteral("Claude")});
