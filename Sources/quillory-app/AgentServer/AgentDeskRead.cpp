@@ -210,15 +210,13 @@ QString AgentDesk::status(const AgentGuard &, const QString &agent)
             continue;
         }
         QJsonObject entry{{QStringLiteral("app"), rawValue(source)}, {QStringLiteral("name"), appName(source)}};
-        switch (reach(source)) {
-        case Reach::off:
+        // The user's own setting, not the guard's view of it.
+        const Reach may = reach(source);
+        if (may == Reach::off) {
             entry.insert(QStringLiteral("youMay"), DeskTexts::youMayNothing);
-            break;
-        case Reach::read:
-        case Reach::write:
-            entry.insert(QStringLiteral("youMay"), reach(source) == Reach::write ? DeskTexts::youMayWrite : DeskTexts::youMayRead);
+        } else {
+            entry.insert(QStringLiteral("youMay"), may == Reach::write ? DeskTexts::youMayWrite : DeskTexts::youMayRead);
             entry.insert(QStringLiteral("items"), model.counts().value(source, 0));
-            break;
         }
         apps.append(entry);
     }

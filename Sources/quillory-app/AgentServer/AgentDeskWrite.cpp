@@ -92,6 +92,8 @@ QCoro::Task<QString> AgentDesk::add(QString tool, AgentGuard guard, QJsonObject 
 
     const QString title = text(args, QStringLiteral("title")).value_or(QString()).trimmed();
     const QTimeZone shown = zone();
+    // A date argument: none when it is given as text that is no date, an empty one when it is
+    // not given as text at all.
     const auto date = [&](const QString &key) -> std::optional<std::optional<Agent::ParsedDate>> {
         const std::optional<QString> given = text(args, key);
         if (!given)

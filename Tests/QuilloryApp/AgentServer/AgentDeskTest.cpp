@@ -140,6 +140,10 @@ TEST_F(AgentDeskTest, QuickHidePausesTheSocketAndEmptiesTheLiveList)
     EXPECT_TRUE(agents.socket()->paused());
     EXPECT_TRUE(agents.live().isEmpty());
     EXPECT_EQ(refusal(QStringLiteral("status")), QStringLiteral("Quillory isn't available right now."));
+    // Hiding again changes nothing: the list is emptied once.
+    agents.setLive({QStringLiteral("Claude")});
+    model->setHidden(true);
+    EXPECT_EQ(agents.live(), QStringList{QStringLiteral("Claude")});
 
     // Revealing only lifts the pause.
     agents.setLive({QStringLiteral("Claude")});
@@ -278,15 +282,6 @@ TEST_F(AgentDeskTest, TheLogShowsTheNewestFiftyAndTheIndexKeepsMore)
     AgentDesk &again = open();
     ASSERT_EQ(again.log().size(), 50);
     EXPECT_EQ(again.log().first(), newest);
-}
-
-TEST_F(AgentDeskTest, ResumeEmptiesTheBudgetAndLiftsThePause)
-{
-    AgentDesk &agents = open();
-    agents.setHeld(true);
-    agents.resume();
-    EXPECT_FALSE(agents.held());
-    EXPECT_EQ(agents.budget().used(clock.now()), 0);
 }
 
 } // namespace

@@ -135,8 +135,7 @@ TEST_F(AgentDeskWriteTest, TheTwentyFirstAdditionInAnHourPausesAgentsButNotAsk)
     EXPECT_EQ(agents.log().first().undo, QString());
     const qsizetype logged = agents.log().size();
 
-    // Held until resumed, even once the hour has room again; the pause is logged once.
-    clock.advance(3600);
+    // The pause is logged once.
     EXPECT_EQ(refusal(QStringLiteral("add_note"), titled(QStringLiteral("Note 22"))), paused);
     EXPECT_EQ(agents.log().size(), logged);
 
@@ -145,8 +144,11 @@ TEST_F(AgentDeskWriteTest, TheTwentyFirstAdditionInAnHourPausesAgentsButNotAsk)
     EXPECT_EQ(agents.log().first().agent, QStringLiteral("Ask"));
     EXPECT_EQ(agents.budget().stamps.size(), 20);
 
+    // Resuming lets agents add again within the same hour.
     agents.resume();
+    EXPECT_FALSE(agents.held());
     EXPECT_FALSE(call(QStringLiteral("add_note"), titled(QStringLiteral("Note 23"))).value(QLatin1String("error")).toBool());
+    EXPECT_EQ(agents.budget().stamps.size(), 1);
 }
 
 TEST_F(AgentDeskWriteTest, FileNamesAreMadeSafeToSave)

@@ -193,8 +193,6 @@ TEST_F(AgentWritersTest, TextFilesNeverReplaceOneThatExists)
 TEST_F(AgentWritersTest, ADemoRunOnlyAddsToTheDemoIndex)
 {
     AgentDesk &agents = open({QStringLiteral("--demo")});
-    const QString events = folder + QStringLiteral("/events.sqlite");
-    const QFileInfo before(events);
     const int revision = model->revision();
     const int notes = model->counts().value(Source::notes);
 
@@ -230,7 +228,9 @@ TEST_F(AgentWritersTest, ADemoRunOnlyAddsToTheDemoIndex)
 
     EXPECT_EQ(model->revision(), revision + 5);
     EXPECT_FALSE(QFileInfo::exists(textEdit()));
-    EXPECT_EQ(QFileInfo(events).exists(), before.exists());
+    grant();
+    EXPECT_TRUE(store().incompleteReminders(std::nullopt, std::nullopt).isEmpty());
+    EXPECT_TRUE(store().events(berlin(2026, 1, 1), berlin(2027, 1, 1)).isEmpty());
     NotesStore store;
     for (const NotesStore::Note &stored : store.notes(store.defaultFolder(store.defaultAccount().id).id))
         EXPECT_FALSE(stored.body.contains(QLatin1String("Ideas")));
