@@ -255,6 +255,22 @@ TEST_F(AgentDeskPlansTest, ListPlansLeavesOutCancelledPlansAndPlansAboutPrivateP
     EXPECT_TRUE(agents.log().first().undo.isEmpty());
 }
 
+TEST_F(AgentDeskPlansTest, APlanNamingAPrivateProjectIsNotListed)
+{
+    openSeeded();
+    const Project secret = model->createProject(QStringLiteral("Secret"), {});
+    const QList<Item> two{model->index().item(QStringLiteral("notes:n0")).value(), model->index().item(QStringLiteral("notes:n1")).value()};
+    const Plan adding = model->draftPlan(Plans::addToProject(two, secret, QStringLiteral("Agent")), false).value();
+    ASSERT_EQ(adding.title, QStringLiteral("Add 2 to Secret"));
+    // A gather into a folder named after it names it too.
+    model->draftPlan(Plans::gather(two, QStringLiteral("Secret"), QStringLiteral("Agent")), false);
+    model->index().setPrivate(secret.id, true);
+    model->reloadPrivate();
+
+    EXPECT_EQ(result(QStringLiteral("list_plans")), (QJsonObject{{QStringLiteral("plans"), QJsonArray()}}));
+    EXPECT_EQ(lastLine(), QStringLiteral("Listed 0 plans"));
+}
+
 class AgentDeskUndoTest : public AgentDeskPlansTest {
 protected:
     AgentAction logged(const QString &token)
