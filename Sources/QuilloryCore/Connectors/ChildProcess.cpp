@@ -144,7 +144,8 @@ constexpr std::chrono::milliseconds exitLookInterval(25);
 } // namespace
 
 ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &arguments,
-                                       const std::optional<QByteArray> &input, double timeout)
+                                       const std::optional<QByteArray> &input, double timeout,
+                                       const std::optional<QStringList> &environment)
 {
     ignoreBrokenPipes();
     Fd outRead, outWrite, errRead, errWrite, inRead, inWrite;
@@ -182,9 +183,20 @@ ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &a
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    std::vector<QByteArray> entries;
+    std::vector<char *> envp;
+    if (environment) {
+        entries.reserve(environment->size());
+        for (const QString &entry : *environment)
+            entries.push_back(entry.toLocal8Bit());
+        for (QByteArray &entry : entries)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+    }
+
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.constData(), &spawn.actions, &spawn.attributes,
-                                    argv.data(), environ);
+                                    argv.data(), environment ? envp.data() : environ);
     if (spawned != 0)
         throw std::system_error(spawned, std::generic_category(), program.toStdString());
     Child child(pid);

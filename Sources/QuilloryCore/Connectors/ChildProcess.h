@@ -29,10 +29,11 @@ struct Result {
 inline constexpr double killGrace = 1.0;
 
 // Starts path with arguments (argv[0] is the path itself), hands it input on standard input
-// when given (else the child inherits ours), collects both outputs and waits for its end.
+// when given (else the child inherits ours), collects both outputs and waits for its end. The
+// child gets the environment given, entries "NAME=value", else ours.
 // Throws std::system_error when the child cannot be started, its input cannot be closed or its
 // pipes cannot be watched; the child is stopped and reaped first.
 Result run(const QString &path, const QStringList &arguments, const std::optional<QByteArray> &input,
-           double timeout);
+           double timeout, const std::optional<QStringList> &environment = std::nullopt);
 
 }

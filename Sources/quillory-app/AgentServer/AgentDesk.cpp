@@ -110,6 +110,7 @@ AgentDesk::AgentDesk(AppModel &model) : model(model)
     logValue = model.index().agentLog(logShown);
     if (onValue)
         startListening();
+    refreshAdded();
 }
 
 AgentDesk::~AgentDesk() = default;

@@ -145,6 +145,61 @@ public:
     // The note as Notes takes it: the title in bold, then one block per line of the body.
     static QString noteHTML(const QString &title, const QString &body);
 
+    // ---- Siri and Shortcuts: the intents call these in-process; refusals speak to the user ----
+    // A day as Siri tells it: its events, its reminders and the apps agents may not read.
+    struct SiriAgenda {
+        QList<Item> events;
+        QList<Item> reminders;
+        QStringList closed;
+    };
+    // The Siri switch, then quick hide; the guard of this moment when both let the call through.
+    AgentGuard siriGate() const;
+    // Adds through the write path as an agent would, counted; its reply is dropped.
+    QCoro::Task<> siriAdd(QString tool, QJsonObject args);
+    SiriAgenda siriAgenda(int offset);
+    QList<Item> siriFind(const QString &query, int limit) const;
+    QList<Item> siriItems(const QStringList &ids) const;
+    Item siriOpen(const QString &id);
+    // Demo runs only: a tool run by name as the given agent, past the socket's gates.
+    QCoro::Task<QString> callForCheck(QString tool, QJsonObject args, QString agent);
+
+    // ---- Ask: the user's own assistant reads every connected app, never what is private ----
+    struct AskDay {
+        // The instant the day starts in the display zone.
+        Date day;
+        QList<Item> items;
+    };
+    struct AskPerson {
+        Item who;
+        QList<Item> others;
+        QList<Item> together;
+    };
+    // Refuses while quick-hidden; else read in every app, add in the apps agents may add to.
+    AgentGuard askGate() const;
+    QList<Item> askFind(const QString &words, std::optional<Source> in) const;
+    QList<AskDay> askDays(Date from, int count) const;
+    std::optional<AskPerson> askPerson(const QString &name) const;
+    QList<Item> askLatest(Source app) const;
+    std::optional<Item> askItem(const QString &id) const;
+
+    // ---- Agent host registration: outcomes land in setupNote, claudeAdded, claudeCodeAdded ----
+    // Looks again, off the main thread, which hosts have the bridge.
+    void refreshAdded();
+    // Adds the bridge to the Claude desktop app's settings file.
+    void setUpClaude();
+    // Registers the bridge through the claude tool.
+    void setUpClaudeCode();
+    // Puts the server entry on the pasteboard for any other host.
+    void copySetup();
+    // The longest one run of the claude tool may take, in seconds.
+    double claudeTimeout = 60;
+
+private:
+    // The file holds an object whose "mcpServers" object has our server's key.
+    static bool hasServer(const QString &path);
+    // "mcpServers" holding our server's entry.
+    QJsonObject setupJSON() const;
+
 signals:
     QUILLORY_OBSERVED_CUSTOM(bool, on, setOn) = false;
     QUILLORY_OBSERVED(ReachMap, reachSaved, setReachSaved);

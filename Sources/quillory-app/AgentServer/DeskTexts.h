@@ -91,4 +91,28 @@ inline QString cannotReach(Source app)
 
 inline const QString noTextEditFolder = QStringLiteral("TextEdit's iCloud folder isn't on this Mac.");
 
+// ---- Siri and Shortcuts, Ask ----
+
+inline const QString siriOff = QStringLiteral("Siri and Shortcuts are off in Quillory. Turn them on in Quillory ▸ Settings ▸ Agents.");
+inline const QString cannotFind = QStringLiteral("Quillory can't find that item.");
+inline const QString demoOnly = QStringLiteral("Demo only.");
+inline const QString hiddenNow = QStringLiteral("Quillory is hidden right now.");
+
+// ---- Agent host set-up ----
+
+inline const QString demoNothingWritten = QStringLiteral("Demo: nothing written.");
+inline const QString claudeNotEditable =
+    QStringLiteral("Claude's settings file isn't in a form Quillory can edit, so it was left alone. Use Copy setup instead.");
+inline QString claudeNotSaved(const QString &description)
+{
+    return QStringLiteral("Claude's settings could not be saved: ") + description;
+}
+inline const QString claudeAdded = QStringLiteral("Added to Claude. Quit and reopen Claude to use it.");
+inline const QString noClaudeCode = QStringLiteral("Claude Code isn't installed where Quillory can find it. Use Copy setup instead.");
+inline const QString addingToClaudeCode = QStringLiteral("Adding to Claude Code…");
+inline const QString claudeCodeAdded =
+    QStringLiteral("Added to Claude Code for every project. Start a new Claude Code session to use it.");
+inline const QString claudeCodeRefused = QStringLiteral("Claude Code didn't take it. Use Copy setup instead.");
+inline const QString setupCopied = QStringLiteral("Copied. Paste it into the agent's MCP settings.");
+
 } // namespace DeskTexts

@@ -175,3 +175,13 @@ TEST(ChildProcess, ChildThatDoesNotReadItsInputIsNoError)
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.out, QByteArray("fine\n"));
 }
+
+TEST(ChildProcess, ChildGetsTheEnvironmentGivenElseOurs)
+{
+    qputenv("QUILLORY_CHILD_TEST", "ours");
+    const QString printer = Fixtures::shellTool(QStringLiteral("printenv"), QStringLiteral("echo \"${QUILLORY_CHILD_TEST-none}:${PATH-none}\""));
+    EXPECT_EQ(ChildProcess::run(printer, {}, std::nullopt, 5).out, QByteArray("ours:") + qgetenv("PATH") + '\n');
+    EXPECT_EQ(ChildProcess::run(printer, {}, std::nullopt, 5, QStringList{QStringLiteral("PATH=/nowhere:/bin")}).out,
+              QByteArray("none:/nowhere:/bin\n"));
+    qunsetenv("QUILLORY_CHILD_TEST");
+}

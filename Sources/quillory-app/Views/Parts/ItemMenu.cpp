@@ -3,22 +3,14 @@
 #include "Model/AppModel.h"
 #include "Views/Parts/MenuTexts.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "Pasteboard.h"
+
 #include <QMenu>
 #include <QUrl>
 
 #include <algorithm>
 
 namespace {
-
-// The general clipboard, emptied and given the text alone.
-void copyText(const QString &text)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
-}
 
 // The number to dial: the numeric characters and "+" of a handle, in order.
 QString dialled(const QString &handle)
@@ -111,13 +103,13 @@ QList<MenuEntry> ItemMenu::entries() const
     }
 
     entries << MenuEntry::separator();
-    entries << MenuEntry::item(MenuTexts::copy(), [text = item.title.isEmpty() ? item.snippet : item.title] { copyText(text); });
+    entries << MenuEntry::item(MenuTexts::copy(), [text = item.title.isEmpty() ? item.snippet : item.title] { Pasteboard::current().setText(text); });
     if (link.startsWith(QLatin1String("http"))) {
-        entries << MenuEntry::item(MenuTexts::copyLink(), [link] { copyText(link); });
+        entries << MenuEntry::item(MenuTexts::copyLink(), [link] { Pasteboard::current().setText(link); });
     } else if (source == Source::contacts && !item.handles.isEmpty()) {
         const QString first = item.handles.first();
         entries << MenuEntry::item(first.contains(QLatin1Char('@')) ? MenuTexts::copyEmail() : MenuTexts::copyNumber(),
-                                   [first] { copyText(first); });
+                                   [first] { Pasteboard::current().setText(first); });
     }
     entries << MenuEntry::separator(bool(clear));
     entries << MenuEntry::item(MenuTexts::clear(), clear, bool(clear));
