@@ -232,19 +232,17 @@ TEST_F(AgentSetupTest, ALinkStaysALinkAndItsTargetGainsTheEntry)
 
 TEST_F(AgentSetupTest, ASaveThatFailsSaysWhy)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
+    // A plain file where the settings folder goes: no one, root included, can save there.
     AgentDesk &agents = open();
     settle();
-    QDir().mkpath(claudeFolder());
-    ::chmod(QFile::encodeName(claudeFolder()).constData(), 0500);
+    QDir().mkpath(QFileInfo(claudeFolder()).path());
+    write(claudeFolder(), "not a folder");
     agents.setUpClaude();
-    ::chmod(QFile::encodeName(claudeFolder()).constData(), 0700);
     ASSERT_TRUE(agents.setupNote());
     EXPECT_TRUE(agents.setupNote()->startsWith(QLatin1String("Claude's settings could not be saved: "))) << agents.setupNote()->toStdString();
-    EXPECT_TRUE(agents.setupNote()->contains(QLatin1String("Permission denied"))) << agents.setupNote()->toStdString();
+    EXPECT_TRUE(agents.setupNote()->contains(QLatin1String("Not a directory"))) << agents.setupNote()->toStdString();
     EXPECT_FALSE(agents.claudeAdded());
-    EXPECT_TRUE(QDir(claudeFolder()).isEmpty());
+    EXPECT_EQ(QFileInfo(claudeFolder()).size(), 12);
 }
 
 TEST_F(AgentSetupTest, RefreshLooksForTheEntryInBothHosts)
