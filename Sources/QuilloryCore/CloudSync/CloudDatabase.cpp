@@ -208,7 +208,8 @@ CloudDatabase::Response CloudDatabase::request(const QByteArray &verb, const QSt
         base += QLatin1Char('/');
     url.setPath(base + path);
 
-    QNetworkAccessManager manager;
+    // One manager a thread: it keeps its connections to the server open between requests.
+    thread_local QNetworkAccessManager manager;
     // A redirect could carry the password to another server.
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkRequest request(url);
@@ -219,7 +220,8 @@ CloudDatabase::Response CloudDatabase::request(const QByteArray &verb, const QSt
     if (!body.isEmpty() || verb == "PUT")
         request.setHeader(QNetworkRequest::ContentTypeHeader, verb == "PUT" ? "application/json" : "application/xml");
 
-    QNetworkReply *reply = manager.sendCustomRequest(request, verb, body);
+    // HEAD goes its own way: as a custom verb the reply would wait for a body that never comes.
+    QNetworkReply *reply = verb == "HEAD" ? manager.head(request) : manager.sendCustomRequest(request, verb, body);
     QEventLoop loop;
     bool timedOut = false;
     bool tooLarge = false;

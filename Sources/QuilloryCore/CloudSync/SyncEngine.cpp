@@ -277,42 +277,46 @@ CloudDatabase SyncEngine::checkAccount()
 void SyncEngine::sendNow()
 {
     const CloudDatabase database = checkAccount();
-    const QList<PendingDatabaseChange> changes = pendingDatabaseChanges();
-    if (!changes.isEmpty()) {
-        SyncEvent event;
-        event.kind = SyncEvent::Kind::sentDatabaseChanges;
-        std::optional<CloudError> stop;
-        for (const PendingDatabaseChange &change : changes) {
-            const bool saving = change.kind == PendingDatabaseChange::Kind::saveZone;
-            try {
-                if (saving) {
-                    const bool made = database.saveZone();
-                    QMutexLocker locker(&lock);
-                    if (made || !listings.contains(change.zoneName))
-                        listings.insert(change.zoneName, {});
-                    event.savedZones.append(change.zoneName);
-                } else {
-                    database.deleteZone();
-                    QMutexLocker locker(&lock);
-                    listings.remove(change.zoneName);
-                    event.deletedZoneIDs.append(change.zoneName);
-                }
-                removePendingDatabaseChanges({change});
-            } catch (const CloudError &error) {
-                (saving ? event.failedZoneSaves : event.failedZoneDeletes).append({change.zoneName, error});
-                if (error.transient()) {
-                    stop = error;
-                    break;
-                }
-                removePendingDatabaseChanges({change});
-            }
-        }
-        emitEvent(event);
-        emitState();
-        if (stop)
-            throw *stop;
-    }
     sendRecords(database);
+}
+
+void SyncEngine::sendZones(const CloudDatabase &database)
+{
+    const QList<PendingDatabaseChange> changes = pendingDatabaseChanges();
+    if (changes.isEmpty())
+        return;
+    SyncEvent event;
+    event.kind = SyncEvent::Kind::sentDatabaseChanges;
+    std::optional<CloudError> stop;
+    for (const PendingDatabaseChange &change : changes) {
+        const bool saving = change.kind == PendingDatabaseChange::Kind::saveZone;
+        try {
+            if (saving) {
+                const bool made = database.saveZone();
+                QMutexLocker locker(&lock);
+                if (made || !listings.contains(change.zoneName))
+                    listings.insert(change.zoneName, {});
+                event.savedZones.append(change.zoneName);
+            } else {
+                database.deleteZone();
+                QMutexLocker locker(&lock);
+                listings.remove(change.zoneName);
+                event.deletedZoneIDs.append(change.zoneName);
+            }
+            removePendingDatabaseChanges({change});
+        } catch (const CloudError &error) {
+            (saving ? event.failedZoneSaves : event.failedZoneDeletes).append({change.zoneName, error});
+            if (error.transient()) {
+                stop = error;
+                break;
+            }
+            removePendingDatabaseChanges({change});
+        }
+    }
+    emitEvent(event);
+    emitState();
+    if (stop)
+        throw *stop;
 }
 
 void SyncEngine::sendRecords(const CloudDatabase &database)
@@ -320,6 +324,8 @@ void SyncEngine::sendRecords(const CloudDatabase &database)
     // Each batch takes changes off the queue, so this ends; the bound only guards against a
     // server that keeps changing every record under us.
     for (int round = 0; round < 10000; ++round) {
+        // Zone changes go first: records queued for a zone made meanwhile need it.
+        sendZones(database);
         const std::optional<SyncEngineDelegate::Batch> batch = delegate.nextRecordZoneChangeBatch(*this);
         if (!batch || (batch->saves.isEmpty() && batch->deletes.isEmpty()))
             return;

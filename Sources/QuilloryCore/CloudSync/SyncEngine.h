@@ -95,6 +95,7 @@ private:
     CloudDatabase checkAccount();
     void sendNow();
     void fetchNow();
+    void sendZones(const CloudDatabase &database);
     void sendRecords(const CloudDatabase &database);
     // Automatic mode: sends after the delay, or after the retry wait when `retrying`.
     void schedule(bool retrying, std::optional<double> atLeast = std::nullopt);
