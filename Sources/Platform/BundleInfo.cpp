@@ -18,6 +18,13 @@ QVariantMap compiledIn()
         {QStringLiteral("CFBundleVersion"), QStringLiteral(QUILLORY_BUNDLE_BUILD)},
         {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.pemvar.quillory")},
         {QStringLiteral("QuilloryChannel"), QStringLiteral(QUILLORY_BUNDLE_CHANNEL)},
+        // The cloud container this build may use, and its environment: release builds send to
+        // production, every other build to development.
+        {QStringLiteral("com.apple.developer.icloud-container-identifiers"),
+         QStringList{QStringLiteral("iCloud.com.pemvar.quillory")}},
+        {QStringLiteral("com.apple.developer.icloud-container-environment"),
+         QStringLiteral(QUILLORY_BUNDLE_CHANNEL) == QLatin1String("release") ? QStringLiteral("Production")
+                                                                             : QStringLiteral("Development")},
     };
 }
 

@@ -10,7 +10,7 @@
 // reads as a dictionary (an XML or a binary property list), that dictionary is the whole of it:
 // a key the file lacks is absent, whatever the build compiled in. Without that file the values
 // the build compiled in are the dictionary ("CFBundleShortVersionString", "CFBundleVersion",
-// "CFBundleIdentifier", "QuilloryChannel"); a file that cannot be read or holds no dictionary
+// "CFBundleIdentifier", "QuilloryChannel" and the two cloud container entitlements); a file that cannot be read or holds no dictionary
 // is warned about once per read and the compiled values stand. The file is read again on every
 // call.
 namespace BundleInfo {

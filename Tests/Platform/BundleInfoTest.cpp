@@ -42,8 +42,15 @@ TEST_F(BundleInfoTest, WithoutAFileTheBuiltInValuesAreTheDictionary)
 {
     const QVariantMap values = BundleInfo::dictionary();
     EXPECT_EQ(values.keys(), QStringList({text("CFBundleIdentifier"), text("CFBundleShortVersionString"),
-                                          text("CFBundleVersion"), text("QuilloryChannel")}));
+                                          text("CFBundleVersion"), text("QuilloryChannel"),
+                                          text("com.apple.developer.icloud-container-environment"),
+                                          text("com.apple.developer.icloud-container-identifiers")}));
     EXPECT_EQ(BundleInfo::text(text("CFBundleIdentifier")), text("com.pemvar.quillory"));
+    // A developer build sends to the development environment.
+    EXPECT_EQ(BundleInfo::text(text("com.apple.developer.icloud-container-environment")),
+              BundleInfo::text(text("QuilloryChannel")) == text("release") ? text("Production") : text("Development"));
+    EXPECT_EQ(BundleInfo::value(text("com.apple.developer.icloud-container-identifiers")),
+              QVariant(QStringList{text("iCloud.com.pemvar.quillory")}));
     const std::optional<QString> version = BundleInfo::text(text("CFBundleShortVersionString"));
     ASSERT_TRUE(version);
     EXPECT_TRUE(QRegularExpression(text("^\\d+(\\.\\d+)*$")).match(*version).hasMatch()) << version->toStdString();

@@ -1,5 +1,7 @@
 #include "CloudSync/Cloud.h"
 
+#include "BundleInfo.h"
+
 #include <openssl/evp.h>
 
 namespace {
@@ -71,6 +73,16 @@ std::optional<QString> Cloud::environment(const QVariant &entitlement)
     if (!list || list->isEmpty())
         return std::nullopt;
     return list->first();
+}
+
+std::optional<QString> Cloud::environment()
+{
+    return environment(BundleInfo::value(QStringLiteral("com.apple.developer.icloud-container-environment")).value_or(QVariant()));
+}
+
+bool Cloud::entitled()
+{
+    return entitled(BundleInfo::value(QStringLiteral("com.apple.developer.icloud-container-identifiers")).value_or(QVariant()));
 }
 
 bool Cloud::demoMaySend(const std::optional<QString> &environment)

@@ -42,10 +42,14 @@ QString prefKey(Source source);
 // or the first text of a non-empty list of texts; none for anything else (an invalid value
 // stands for entitlements that can't be read).
 std::optional<QString> environment(const QVariant &entitlement);
+// The same for this build's own bundle information.
+std::optional<QString> environment();
 // A demo run may send only to the development environment.
 bool demoMaySend(const std::optional<QString> &environment);
 // Whether the container-identifiers entitlement value is a list of texts naming our container.
 bool entitled(const QVariant &containerIdentifiers);
+// The same for this build's own bundle information.
+bool entitled();
 
 // How a device's generation tag compares with the one fetched from the zone.
 enum class GenerationStep { adopt, same, startOver };

@@ -133,9 +133,16 @@ void CloudHold::begin(const QString &folder)
         throw Failure(ledgerFailure);
     if (ledgerFile.bytes) {
         const std::optional<QJsonValue> value = parse(*ledgerFile.bytes);
-        if (const std::optional<CloudLedger> ledger = value ? CloudLedger::fromJson(*value) : std::nullopt)
-            hold.before.sent.insert(ledger->sent);
-        else
+        if (const std::optional<CloudLedger> ledger = value ? CloudLedger::fromJson(*value) : std::nullopt) {
+            // A record on its way out is no record the phone keeps: its item was made private
+            // or went, and must not come back as held.
+            for (auto it = ledger->sent.cbegin(); it != ledger->sent.cend(); ++it) {
+                if (it->digest == CloudLedger::deletingDigest)
+                    hold.before.sent.remove(it.key());
+                else
+                    hold.before.sent.insert(it.key(), *it);
+            }
+        } else
             hold.blind = true;
     } else if (!holdFile.exists) {
         // Nothing was ever sent, so nothing needs holding.

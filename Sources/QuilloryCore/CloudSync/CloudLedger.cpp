@@ -31,14 +31,15 @@ CloudLedger CloudLedger::unconfirmed() const
 {
     CloudLedger copy = *this;
     for (Entry &entry : copy.sent)
-        entry.digest = unconfirmedDigest;
+        if (entry.digest != deletingDigest)
+            entry.digest = unconfirmedDigest;
     return copy;
 }
 
 qsizetype CloudLedger::confirmed() const
 {
     return std::count_if(sent.cbegin(), sent.cend(),
-                         [](const Entry &entry) { return entry.digest != unconfirmedDigest; });
+                         [](const Entry &entry) { return entry.digest != unconfirmedDigest && entry.digest != deletingDigest; });
 }
 
 QJsonObject CloudLedger::toJson() const

@@ -25,6 +25,9 @@ struct CloudLedger {
     };
 
     static inline const QString unconfirmedDigest = QStringLiteral("unconfirmed");
+    // The record is being deleted: never matched, so it is planned again until the delete is
+    // confirmed, and never taken for a record the phone keeps.
+    static inline const QString deletingDigest = QStringLiteral("deleting");
 
     // Record name to entry.
     QHash<QString, Entry> sent;
@@ -36,9 +39,9 @@ struct CloudLedger {
 
     // Entries of the source, confirmed or not.
     qsizetype count(Source source) const;
-    // A copy in which every record must be sent again.
+    // A copy in which every record must be sent again; records being deleted stay so.
     CloudLedger unconfirmed() const;
-    // Entries whose record is known to be on the server.
+    // Entries whose record is known to be on the server and wanted there.
     qsizetype confirmed() const;
 
     QJsonObject toJson() const;
