@@ -8,14 +8,13 @@ std::optional<Date> at(QDate day, int hour, int minute, const QTimeZone &zone)
     if (!day.isValid() || !time.isValid())
         return std::nullopt;
     const QDateTime asked(day, time, zone);
-    if (!asked.isValid())
-        return std::nullopt;
-    if (asked.date() != day || asked.time() != time) {
+    if (!asked.isValid() || asked.date() != day || asked.time() != time) {
         // Skipped by a clock change: the change itself is the first time that exists after it.
-        const QTimeZone::OffsetData change = zone.previousTransition(asked);
-        if (change.atUtc.isValid())
-            return Date::fromDateTime(change.atUtc);
-        return Date::fromDateTime(asked);
+        // Read with the offset in force before the change, the wall time lies just after it.
+        const QDateTime before(day.addDays(-1), QTime(12, 0), zone);
+        const QDateTime past = QDateTime(day, time, QTimeZone::utc()).addSecs(-zone.offsetFromUtc(before));
+        const QTimeZone::OffsetData change = zone.previousTransition(past);
+        return Date::fromDateTime(change.atUtc.isValid() ? change.atUtc : past);
     }
     // Of a time that happens twice, the earlier one.
     for (qint64 back : {3600, 1800, 7200}) {
