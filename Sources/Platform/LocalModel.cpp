@@ -55,7 +55,7 @@ QString route(const QString &prompt)
 // afternoon or evening, as people mean it when they plan.
 std::optional<TextDetector::Match> firstDate(const QString &text, Date now)
 {
-    static const QRegularExpression written(QStringLiteral("\\d:\\d|\\b[ap]\\.?m\\b|午前|午後|朝|夜"),
+    static const QRegularExpression written(QStringLiteral("\\d:\\d|(?<!\\p{L})[ap]\\.?m(?!\\p{L})|午前|午後|朝|夜"),
                                             QRegularExpression::CaseInsensitiveOption);
     for (TextDetector::Match match : TextDetector::matches(text, now, QTimeZone::systemTimeZone())) {
         if (match.kind != TextDetector::Match::Kind::date || !match.date)

@@ -265,7 +265,7 @@ TEST_F(LanguageModelTest, TheLocalModelFillsAsksTypesByRule)
     EXPECT_EQ(QJsonDocument(call).toJson(QJsonDocument::Compact).toStdString(),
               R"({"kind":"reminder","title":"Call Ana","when":"2026-01-06 17:00"})");
     const QJsonObject early = TestLoop::awaitTask(clock, session.respond(QStringLiteral("remind me to run tomorrow at 6am"), addArguments())).toObject();
-    EXPECT_EQ(early.value(QStringLiteral("when")), QStringLiteral("2026-01-06 06:00")) << "a written am stays the morning";
+    EXPECT_EQ(early.value(QStringLiteral("when")).toString().toStdString(), "2026-01-06 06:00") << "a written am stays the morning";
     const QJsonObject lunch = TestLoop::awaitTask(clock, session.respond(QStringLiteral("add lunch with Bo on Friday"), addArguments())).toObject();
     EXPECT_EQ(lunch.value(QStringLiteral("kind")), QStringLiteral("event"));
     EXPECT_EQ(lunch.value(QStringLiteral("when")), QStringLiteral("2026-01-09"));
