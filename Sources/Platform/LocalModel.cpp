@@ -210,7 +210,9 @@ QCoro::Task<QString> LocalModel::answerWithTools(LanguageModelSession &session, 
 
 QCoro::Task<QString> LocalModel::stream(LanguageModelSession &session, const QString &prompt)
 {
-    const QString answer = session.tools().isEmpty() ? noToolsAnswer : co_await answerWithTools(session, prompt);
+    QString answer = noToolsAnswer;
+    if (!session.tools().isEmpty())
+        answer = co_await answerWithTools(session, prompt);
     const QStringList words = answer.split(QLatin1Char(' '));
     QString text;
     for (qsizetype i = 0; i < words.size(); ++i) {

@@ -227,7 +227,7 @@ void ClockStore::tidy(Date now)
     save();
 }
 
-void ClockStore::addCity(const QString &zone)
+void ClockStore::addCity(QString zone)
 {
     if (zone == machineZoneID() || citiesValue.contains(zone))
         return;
@@ -235,7 +235,7 @@ void ClockStore::addCity(const QString &zone)
     save();
 }
 
-void ClockStore::removeCity(const QString &zone)
+void ClockStore::removeCity(QString zone)
 {
     QStringList cities = citiesValue;
     cities.removeAll(zone);
@@ -243,7 +243,7 @@ void ClockStore::removeCity(const QString &zone)
     save();
 }
 
-void ClockStore::moveCityToTop(const QString &zone)
+void ClockStore::moveCityToTop(QString zone)
 {
     QStringList cities = citiesValue;
     cities.removeAll(zone);
@@ -257,7 +257,7 @@ Date ClockStore::oneOffRing(int hour, int minute, Date now)
     return WallTime::next(hour, minute, now, QTimeZone::systemTimeZone()).value_or(now);
 }
 
-QCoro::Task<void> ClockStore::addAlarm(int hour, int minute, const QString &label, bool daily)
+QCoro::Task<void> ClockStore::addAlarm(int hour, int minute, QString label, bool daily)
 {
     const Date now = Clock::current().now();
     const KAlarm alarm{newID(), hour, minute, trimmedOfSpacesAndTabs(label), true, daily,
@@ -272,7 +272,7 @@ QCoro::Task<void> ClockStore::addAlarm(int hour, int minute, const QString &labe
     co_await schedule(alarm);
 }
 
-QCoro::Task<void> ClockStore::setAlarm(const QString &id, bool on)
+QCoro::Task<void> ClockStore::setAlarm(QString id, bool on)
 {
     QList<KAlarm> alarms = alarmsValue;
     const auto found = std::find_if(alarms.begin(), alarms.end(), [&](const KAlarm &alarm) { return alarm.id == id; });
@@ -290,7 +290,7 @@ QCoro::Task<void> ClockStore::setAlarm(const QString &id, bool on)
         removePending(alarmRequest(id));
 }
 
-QCoro::Task<void> ClockStore::setDaily(const QString &id, bool daily)
+QCoro::Task<void> ClockStore::setDaily(QString id, bool daily)
 {
     QList<KAlarm> alarms = alarmsValue;
     const auto found = std::find_if(alarms.begin(), alarms.end(), [&](const KAlarm &alarm) { return alarm.id == id; });
@@ -306,7 +306,7 @@ QCoro::Task<void> ClockStore::setDaily(const QString &id, bool daily)
         co_await schedule(alarm);
 }
 
-void ClockStore::deleteAlarm(const QString &id)
+void ClockStore::deleteAlarm(QString id)
 {
     QList<KAlarm> alarms = alarmsValue;
     alarms.removeIf([&](const KAlarm &alarm) { return alarm.id == id; });
@@ -322,7 +322,7 @@ Date ClockStore::nextRing(const KAlarm &alarm, Date now) const
     return oneOffRing(alarm.hour, alarm.minute, now);
 }
 
-QCoro::Task<void> ClockStore::startTimer(double minutes, const QString &label)
+QCoro::Task<void> ClockStore::startTimer(double minutes, QString label)
 {
     const double seconds = minutes * 60;
     const KTimer timer{newID(), label, Clock::current().now().adding(seconds), seconds};
@@ -331,7 +331,7 @@ QCoro::Task<void> ClockStore::startTimer(double minutes, const QString &label)
     co_await schedule(timer);
 }
 
-void ClockStore::cancelTimer(const QString &id)
+void ClockStore::cancelTimer(QString id)
 {
     QList<KTimer> timers = timersValue;
     timers.removeIf([&](const KTimer &timer) { return timer.id == id; });
@@ -456,7 +456,8 @@ QCoro::Task<void> ClockStore::schedule(KAlarm alarm)
     if (!alarm.on)
         co_return;
     QPointer<ClockStore> self(this);
-    if (!co_await ask() || !self)
+    const bool allowed = co_await ask();
+    if (!allowed || !self)
         co_return;
     // The alarm may have been deleted, disarmed or changed during the wait: only the alarm as
     // it still stands is scheduled.
@@ -483,7 +484,8 @@ void ClockStore::post(const KAlarm &alarm)
 QCoro::Task<void> ClockStore::schedule(KTimer timer)
 {
     QPointer<ClockStore> self(this);
-    if (!co_await ask() || !self)
+    const bool allowed = co_await ask();
+    if (!allowed || !self)
         co_return;
     // A timer cancelled during the wait gets no request.
     if (!timersValue.contains(timer))

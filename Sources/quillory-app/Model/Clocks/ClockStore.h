@@ -39,18 +39,20 @@ public:
     bool demo() const { return demoRun; }
 
     void tidy(Date now);
-    void addCity(const QString &zone);
-    void removeCity(const QString &zone);
-    void moveCityToTop(const QString &zone);
+    // Identifiers and labels are taken by value: a caller may pass one that lives in the list
+    // being changed.
+    void addCity(QString zone);
+    void removeCity(QString zone);
+    void moveCityToTop(QString zone);
 
-    QCoro::Task<void> addAlarm(int hour, int minute, const QString &label, bool daily);
-    QCoro::Task<void> setAlarm(const QString &id, bool on);
-    QCoro::Task<void> setDaily(const QString &id, bool daily);
-    void deleteAlarm(const QString &id);
+    QCoro::Task<void> addAlarm(int hour, int minute, QString label, bool daily);
+    QCoro::Task<void> setAlarm(QString id, bool on);
+    QCoro::Task<void> setDaily(QString id, bool daily);
+    void deleteAlarm(QString id);
     Date nextRing(const KAlarm &alarm, Date now) const;
 
-    QCoro::Task<void> startTimer(double minutes, const QString &label);
-    void cancelTimer(const QString &id);
+    QCoro::Task<void> startTimer(double minutes, QString label);
+    void cancelTimer(QString id);
 
     static QString length(double seconds);
     static QString remaining(const KTimer &timer, Date at);
