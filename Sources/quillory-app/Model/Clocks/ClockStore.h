@@ -57,9 +57,6 @@ public:
     static QString length(double seconds);
     static QString remaining(const KTimer &timer, Date at);
 
-    // Reads whether notifications may be shown now.
-    QCoro::Task<void> checkRing();
-
     // The stored forms, exactly as written.
     static QByteArray encode(const QList<KAlarm> &alarms);
     static QByteArray encode(const QList<KTimer> &timers);
@@ -80,6 +77,8 @@ private:
     void save();
     // The next ring of a one-off alarm at hour:minute after now.
     static Date oneOffRing(int hour, int minute, Date now);
+    // Reads whether notifications may be shown now.
+    QCoro::Task<void> checkRing();
     QCoro::Task<bool> ask();
     QCoro::Task<void> schedule(KAlarm alarm);
     QCoro::Task<void> schedule(KTimer timer);
