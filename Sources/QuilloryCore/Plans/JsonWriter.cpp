@@ -114,6 +114,12 @@ void JsonWriter::number(double value)
     out.append(buffer, result.ptr - buffer);
 }
 
+void JsonWriter::boolean(bool value)
+{
+    separate();
+    out += value ? "true" : "false";
+}
+
 void JsonWriter::strings(const QStringList &texts)
 {
     beginArray();

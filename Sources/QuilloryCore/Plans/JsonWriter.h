@@ -16,6 +16,7 @@ public:
     void key(const QString &name);
     void string(const QString &text);
     void number(double value);
+    void boolean(bool value);
     void strings(const QStringList &texts);
 
     // False once a value could not be written (text that is not valid UTF-16, a number that

@@ -13,6 +13,7 @@
 #include "Index/Project.h"
 #include "MainTask.h"
 #include "Model/Alert.h"
+#include "Model/Clocks/ClockStore.h"
 #include "Model/DemoData.h"
 #include "Model/Dest.h"
 #include "Model/FolderPrompt.h"
@@ -478,6 +479,9 @@ public:
     QHash<Source, TaskHandle> pending;
     // What launch and change watching observe.
     QList<QMetaObject::Connection> observers;
+    // The world clocks, alarms and timers, made at start-up and kept for the life of the model.
+    ClockStore &clocks() const { return *clockStore; }
+    std::unique_ptr<ClockStore> clockStore;
     // The 15 s clock timer and the 300 s refresh timer.
     std::optional<Clock::TimerId> clock;
     std::optional<Clock::TimerId> refresher;

@@ -92,6 +92,7 @@ void AppModel::startClock()
 void AppModel::tick()
 {
     setNow(Clock::current().now());
+    clocks().tidy(now());
     if (unlockedUntil() && *unlockedUntil() <= now())
         relockNow();
 }

@@ -127,6 +127,11 @@ void AppModel::start(Environment &environment)
     openIndex(environment, support);
     if (!standIn && !demo())
         setCloudHold(CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))));
+    // The world clocks, alarms and timers; a demo run rings nothing, so it gets no notifier.
+    clockStore = std::make_unique<ClockStore>(
+        demo(), *userDefaults,
+        demo() ? nullptr
+               : std::make_unique<Notifier>(QDBusConnection::sessionBus(), QDir(support).filePath(QStringLiteral("notifications.json"))));
 
     if (demo()) {
         setRecentZones({QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")});

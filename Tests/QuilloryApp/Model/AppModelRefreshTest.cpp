@@ -806,3 +806,17 @@ TEST_F(AppModelRefreshTest, ARefreshReadsEveryReadableSourceSideBySide)
 }
 
 } // namespace
+
+TEST_F(AppModelRefreshTest, EachTickTidiesTheClocks)
+{
+    const Date start = clock.now();
+    ASSERT_TRUE(defaults->set(QStringLiteral("clock.timers"),
+                              ClockStore::encode(QList<KTimer>{{QStringLiteral("old"), QString(), start.adding(-590), 60},
+                                                               {QStringLiteral("new"), QString(), start.adding(60), 60}})));
+    const auto model = launched({}, {});
+    ASSERT_EQ(model->clocks().timers().size(), 2);
+    pass(clock, 15);
+    ASSERT_EQ(model->clocks().timers().size(), 1);
+    EXPECT_EQ(model->clocks().timers().first().id, QStringLiteral("new"));
+    EXPECT_EQ(defaults->data(QStringLiteral("clock.timers")), ClockStore::encode(model->clocks().timers()));
+}
