@@ -60,17 +60,6 @@ ItemList *itemRows(AppModel &model, const QList<Item> &items)
     return list;
 }
 
-QLabel *mutedLabel(const QString &text, qreal size)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(pixelFont(size));
-    QPalette muted = label->palette();
-    muted.setColor(QPalette::WindowText, Color::secondary(muted));
-    label->setPalette(muted);
-    return label;
-}
-
 } // namespace
 
 AppListView::AppListView(AppModel &model, Source source, QWidget *parent)
@@ -146,7 +135,7 @@ QWidget *AppListView::head() const
     auto *name = new QLabel(page.title(), head);
     name->setObjectName(QStringLiteral("appName"));
     name->setFont(pixelFont(20, QFont::DemiBold));
-    auto *line = mutedLabel(page.headLine(), 13);
+    auto *line = RowsPanel::muted(page.headLine(), 13);
     line->setObjectName(QStringLiteral("headLine"));
     line->setWordWrap(true);
     line->setMaximumHeight(2 * line->fontMetrics().lineSpacing() + 2);

@@ -1,8 +1,7 @@
 #include "Views/Days/Quiet.h"
 
-#include "Views/Parts/Color.h"
 #include "Views/Parts/Panel.h"
-#include "Views/Parts/PixelFont.h"
+#include "Views/Parts/RowsPanel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,13 +9,9 @@
 Quiet::Quiet(const QString &text, QWidget *parent) : QWidget(parent)
 {
     auto *content = new QWidget;
-    label = new QLabel(text, content);
-    label->setTextFormat(Qt::PlainText);
+    label = RowsPanel::muted(text, 13);
+    label->setParent(content);
     label->setWordWrap(true);
-    label->setFont(pixelFont(13));
-    QPalette muted = label->palette();
-    muted.setColor(QPalette::WindowText, Color::secondary(palette()));
-    label->setPalette(muted);
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(14, 14, 14, 14);
     inner->addWidget(label);

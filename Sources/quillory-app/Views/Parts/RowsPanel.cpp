@@ -35,6 +35,17 @@ private:
 
 } // namespace
 
+QLabel *RowsPanel::muted(const QString &text, qreal size)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(pixelFont(size));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Color::secondary(palette));
+    label->setPalette(palette);
+    return label;
+}
+
 void RowsPanel::fit(QAbstractItemView &list)
 {
     list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,11 +81,7 @@ QWidget *RowsPanel::heading(const QString &name, qint64 count, const std::option
     auto *title = new QLabel(name, line);
     title->setTextFormat(Qt::PlainText);
     title->setFont(pixelFont(15, QFont::DemiBold));
-    auto *number = new QLabel(QString::number(count), line);
-    number->setFont(pixelFont(13));
-    QPalette muted = number->palette();
-    muted.setColor(QPalette::WindowText, Color::secondary(muted));
-    number->setPalette(muted);
+    QLabel *number = muted(QString::number(count), 13);
     row->addWidget(title, 0, Qt::AlignVCenter);
     row->addWidget(number, 0, Qt::AlignVCenter);
     row->addStretch(1);

@@ -6,12 +6,15 @@
 #include <optional>
 
 class QAbstractItemView;
+class QLabel;
 class QWidget;
 
 // The blocks the list pages are made of: rows on an unlit panel, under a heading, with the
 // spacing the pages share.
 namespace RowsPanel {
 
+// A plain-text label in the secondary colour at the given pixel size.
+QLabel *muted(const QString &text, qreal size);
 // Makes the list as tall as its rows, so the page scrolls and the list does not.
 void fit(QAbstractItemView &list);
 // The list, fitted, on a panel of radius 14, padded 4 at top and bottom.

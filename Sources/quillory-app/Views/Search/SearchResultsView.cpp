@@ -1,9 +1,7 @@
 #include "Views/Search/SearchResultsView.h"
 
 #include "Model/AppModel.h"
-#include "Views/Parts/Color.h"
 #include "Views/Parts/ItemList.h"
-#include "Views/Parts/PixelFont.h"
 #include "Views/Parts/RowsPanel.h"
 #include "Views/Parts/SectionHead.h"
 #include "Views/Rows/PersonRow.h"
@@ -64,15 +62,10 @@ void SearchResultsView::refresh()
     setTitles(results.title(), results.subtitle());
     QList<QWidget *> fixed;
     if (const std::optional<QString> line = results.emptyLine()) {
-        auto *label = new QLabel(*line);
+        QLabel *label = RowsPanel::muted(*line, 13);
         label->setObjectName(QStringLiteral("emptyLine"));
-        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setFont(pixelFont(13));
         label->setContentsMargins(0, 8, 0, 8);
-        QPalette muted = label->palette();
-        muted.setColor(QPalette::WindowText, Color::secondary(muted));
-        label->setPalette(muted);
         fixed.append(label);
     }
     QList<LazyColumn::Part> parts;

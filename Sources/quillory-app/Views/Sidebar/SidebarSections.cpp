@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
+#include "Views/Rows/ProjectDropRow.h"
 #include "Views/Sidebar/FolderMenu.h"
 #include "Views/Sidebar/FolderRow.h"
 #include "Views/Sidebar/PaneMenu.h"
@@ -92,9 +93,10 @@ QList<SidebarRow> SidebarSections::layoutRows(SideSection section) const
             const std::optional<Project> project = model->project(layoutRow.key);
             if (!project)
                 continue;
+            const ProjectDropRow drop(*model, *project);
             row.kind = SidebarRow::Kind::project;
-            row.label = project->name;
-            row.symbol = model->privateIDs().contains(project->id) ? QStringLiteral("lock") : QStringLiteral("rectangle.stack");
+            row.label = drop.label();
+            row.symbol = drop.symbol();
             row.pane = Pane::project(project->id);
             row.badge = countBadge(model->projectCounts().value(project->id, 0));
         } else {

@@ -7,6 +7,8 @@
 #include "Views/Sidebar/Sidebar.h"
 #include "Workspace.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -180,11 +182,29 @@ TEST_F(SidebarTest, APersonDroppedOnAProjectJoinsItOnceTheDropIsRead)
         return false;
     }));
 
+    // Only a drag a project takes lights it.
+    QMimeData link;
+    link.setUrls({QUrl(QStringLiteral("https://example.com/tiles"))});
+    const QPoint over = sidebar->visualRect(kitchen).center();
+    QDragEnterEvent enter(over, Qt::CopyAction, &link, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sidebar->viewport(), &enter);
+    QDragMoveEvent move(over, Qt::CopyAction, &link, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sidebar->viewport(), &move);
+    EXPECT_EQ(sidebar->targeted(), QStringLiteral("project:demo-kitchen"));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(sidebar->viewport(), &leave);
+    EXPECT_EQ(sidebar->targeted(), std::nullopt);
+
     // An image alone is nothing a project takes.
     QMimeData image;
     image.setImageData(QImage(4, 4, QImage::Format_RGB32));
     EXPECT_FALSE(sidebar->tree().canDropMimeData(&image, Qt::CopyAction, -1, 0, kitchen));
     EXPECT_FALSE(sidebar->tree().dropMimeData(&image, Qt::CopyAction, -1, 0, kitchen));
+    QDragEnterEvent enterImage(over, Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sidebar->viewport(), &enterImage);
+    QDragMoveEvent moveImage(over, Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sidebar->viewport(), &moveImage);
+    EXPECT_EQ(sidebar->targeted(), std::nullopt);
 }
 
 TEST_F(SidebarTest, TheFolderPromptNamesRenamesAndClearsItself)
