@@ -68,6 +68,23 @@ constexpr Row table[] = {
     {"hexagon", ":hexagon"},
     {"circle.hexagongrid", ":circle.hexagongrid"},
     {"list.bullet.clipboard", ":list.bullet.clipboard"},
+    // The sidebar's pages, folders and rows, and the problem bar.
+    {"square.grid.2x2", "actions/view-grid"},
+    {"sunrise", "status/daytime-sunrise"},
+    {"text.justify.left", "actions/format-justify-left"},
+    {"person.2", "legacy/system-users"},
+    {"bookmark", "places/user-bookmarks"},
+    {"tray", "actions/mail-send-receive"},
+    {"switch.2", "categories/preferences-other"},
+    {"gearshape", "emblems/emblem-system"},
+    {"plus", "actions/list-add"},
+    {"folder", "places/folder"},
+    {"folder.badge.plus", "actions/folder-new"},
+    {"chevron.right", "ui/pan-end"},
+    {"lock", "status/changes-prevent"},
+    {"rectangle.stack", "actions/view-paged"},
+    {"exclamationmark.circle", "status/dialog-warning"},
+    {"arrow.up.right", "actions/send-to"},
 };
 
 const QHash<QString, QString> &pictures()

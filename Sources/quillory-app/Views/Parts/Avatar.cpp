@@ -58,16 +58,20 @@ QSize Avatar::sizeHint() const
 void Avatar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame(0, 0, diameter, diameter);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color(shownName));
-    painter.drawEllipse(frame);
+    paint(painter, QRectF(0, 0, diameter, diameter), shownName, font());
+}
 
-    QFont font = this->font();
-    font.setPixelSize(std::max(1, qRound(0.46 * diameter)));
+void Avatar::paint(QPainter &painter, const QRectF &frame, const QString &name, QFont font)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color(name));
+    painter.drawEllipse(frame);
+    font.setPixelSize(std::max(1, qRound(0.46 * frame.height())));
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(frame, Qt::AlignCenter, letter(shownName));
+    painter.drawText(frame, Qt::AlignCenter, letter(name));
+    painter.restore();
 }

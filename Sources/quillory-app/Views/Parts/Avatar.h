@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +21,9 @@ public:
     static QColor color(const QString &name);
     // The first user-perceived character of the name in full upper case; empty for an empty name.
     static QString letter(const QString &name);
+
+    // The circle of the name filling `frame`, for painted rows.
+    static void paint(QPainter &painter, const QRectF &frame, const QString &name, QFont font);
 
     QString name() const { return shownName; }
     void setName(const QString &name);

@@ -1,0 +1,195 @@
+#include "Views/AppPage/AppList.h"
+
+#include "Model/AppModel.h"
+#include "NameOrder.h"
+#include "Plans/Plans.h"
+#include "Views/Parts/AppIcons.h"
+#include "Views/Parts/MenuTexts.h"
+
+#include <QCollator>
+#include <QLocale>
+
+QString AppList::Cleanup::help() const
+{
+    return enabled() ? QStringLiteral("Lists every change first; nothing runs until you tap Run") : none;
+}
+
+AppList::AppList(AppModel &model, Source source) : model(&model), shown(source) {}
+
+QString AppList::title() const
+{
+    return appName(shown);
+}
+
+QString AppList::subtitle() const
+{
+    const qint64 count = model->counts().value(shown, 0);
+    const QString number = QLocale().toString(count);
+    if (shown == Source::reminders)
+        return number + QStringLiteral(" reminders, open ones plus the last 2 weeks done");
+    if (shown == Source::calendar)
+        return number + QStringLiteral(" events, last 30 days to the next 4 months");
+    return number + QLatin1Char(' ') + noun(shown, count);
+}
+
+bool AppList::installed() const
+{
+    return AppIcons::isInstalled(bundleID(shown));
+}
+
+QString AppList::headLine() const
+{
+    if (installed())
+        return subtitle();
+    return appName(shown) + QStringLiteral(" isn't on this Mac. Each file opens in the app set for it.");
+}
+
+QString AppList::iconHelp() const
+{
+    return installed() ? QStringLiteral("Open ") + appName(shown) : QString();
+}
+
+std::optional<QString> AppList::openTitle() const
+{
+    if (!installed())
+        return std::nullopt;
+    return QStringLiteral("Open ") + appName(shown);
+}
+
+std::optional<QString> AppList::openHelp() const
+{
+    if (!installed())
+        return std::nullopt;
+    return QStringLiteral("Opens ") + appName(shown) + QStringLiteral(" itself");
+}
+
+void AppList::openApp() const
+{
+    if (model && installed())
+        model->open(bundleID(shown));
+}
+
+std::optional<AppList::Cleanup> AppList::cleanup() const
+{
+    const QString by = MenuTexts::you();
+    switch (shown) {
+    case Source::stickies:
+    case Source::textedit:
+        return Cleanup{QStringLiteral("Copy into Notes\u2026"),
+                       Plans::copyToNotes(model->all(shown), QStringLiteral("From ") + appName(shown), by), QStringLiteral("Nothing to copy")};
+    case Source::reminders:
+        return Cleanup{QStringLiteral("Archive Finished\u2026"), Plans::archiveFinished(model->all(shown), by),
+                       QStringLiteral("No finished reminders to archive")};
+    case Source::notes:
+        return Cleanup{QStringLiteral("Merge Duplicates\u2026"), Plans::mergeDuplicates(model->all(shown), by),
+                       QStringLiteral("No notes share a title")};
+    default:
+        return std::nullopt;
+    }
+}
+
+void AppList::draft(const Cleanup &cleanup) const
+{
+    if (model && cleanup.enabled())
+        model->draftPlan(cleanup.plan, true);
+}
+
+AppList::Body AppList::body() const
+{
+    switch (shown) {
+    case Source::calendar:
+        return Body::calendar;
+    case Source::reminders:
+        return Body::reminders;
+    case Source::contacts:
+        return Body::contacts;
+    case Source::photos:
+        return Body::photos;
+    default:
+        return Body::grouped;
+    }
+}
+
+QList<AppList::Day> AppList::calendarBody() const
+{
+    QList<Day> result;
+    for (int offset = 0; offset < days; ++offset) {
+        const Date day = model->day(offset);
+        QList<Item> events = model->events(day);
+        if (!events.isEmpty())
+            result.append(Day{day, offset, std::move(events)});
+    }
+    return result;
+}
+
+QList<AppList::Group> AppList::remindersBody() const
+{
+    QList<Group> groups;
+    QHash<QString, qsizetype> at;
+    for (const Item &item : model->all(Source::reminders)) {
+        if (item.done)
+            continue;
+        auto found = at.constFind(item.container);
+        if (found == at.constEnd()) {
+            found = at.insert(item.container, groups.size());
+            groups.append(Group{item.container, item.colorHex, 0, {}});
+        }
+        groups[*found].items.append(item);
+    }
+    const QCollator collator = NameOrder::collator();
+    std::stable_sort(groups.begin(), groups.end(), [&](const Group &a, const Group &b) { return collator.compare(a.name, b.name) < 0; });
+    for (Group &group : groups) {
+        // Undated reminders last; equal dates by title, code unit by code unit.
+        std::stable_sort(group.items.begin(), group.items.end(), [](const Item &a, const Item &b) {
+            if (a.due != b.due)
+                return b.due ? (a.due && *a.due < *b.due) : true;
+            return a.title < b.title;
+        });
+        group.count = group.items.size();
+        if (group.name.isEmpty())
+            group.name = appName(Source::reminders);
+    }
+    return groups;
+}
+
+QList<Item> AppList::contactsBody() const
+{
+    return model->all(Source::contacts);
+}
+
+AppList::Photos AppList::photosBody() const
+{
+    Photos photos;
+    photos.latest = model->all(Source::photos);
+    for (const Item &item : photos.latest) {
+        if (item.kind == QLatin1String("favorite"))
+            photos.favorites.append(item);
+    }
+    if (!photos.favorites.isEmpty())
+        photos.favoritesLabel = QStringLiteral("Favorites \u00b7 ") + QString::number(photos.favorites.size());
+    photos.latestLabel = QStringLiteral("Latest \u00b7 ") + QString::number(photos.latest.size());
+    return photos;
+}
+
+QList<AppList::Group> AppList::groupedBody() const
+{
+    QList<Group> groups;
+    QHash<QString, qsizetype> at;
+    for (const Item &item : model->recent({shown}, std::nullopt, recentLimit)) {
+        auto found = at.constFind(item.container);
+        if (found == at.constEnd()) {
+            found = at.insert(item.container, groups.size());
+            groups.append(Group{item.container.isEmpty() ? appName(shown) : item.container, std::nullopt, 0, {}});
+        }
+        Group &group = groups[*found];
+        ++group.count;
+        if (group.items.size() < groupRows)
+            group.items.append(item);
+    }
+    return groups;
+}
+
+QString AppList::nothingYet() const
+{
+    return QStringLiteral("Nothing from ") + appName(shown) + QStringLiteral(" yet.");
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Date.h"
+#include "Model/Item.h"
+#include "Plans/Plan.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class AppModel;
+
+// The page of one source app, worked out from the model each time it is asked: the head with
+// its subtitle and the ways to open the app, the clean-up offer of four apps, and one of five
+// bodies. It keeps nothing.
+class AppList {
+public:
+    enum class Body : quint8 { calendar, reminders, contacts, photos, grouped };
+
+    // A clean-up plan of the page's app, for the Plans page.
+    struct Cleanup {
+        QString label;
+        Plan plan;
+        // Why there is nothing to do.
+        QString none;
+
+        bool enabled() const { return !plan.steps.isEmpty(); }
+        QString help() const;
+    };
+    // A titled group of rows: a container's recent items, or a reminders list.
+    struct Group {
+        QString name;
+        // The list's colour; reminders only.
+        std::optional<QString> colorHex;
+        // Every item of the group; `items` holds at most the rows shown.
+        qsizetype count = 0;
+        QList<Item> items;
+        bool operator==(const Group &) const = default;
+    };
+    struct Day {
+        Date day;
+        int offset = 0;
+        QList<Item> events;
+        bool operator==(const Day &) const = default;
+    };
+    struct Photos {
+        QList<Item> favorites;
+        QList<Item> latest;
+        // Only with favourites.
+        std::optional<QString> favoritesLabel;
+        QString latestLabel;
+    };
+
+    static constexpr int recentLimit = 2000;
+    static constexpr int groupRows = 200;
+    static constexpr int days = 30;
+
+    AppList(AppModel &model, Source source);
+
+    Source source() const { return shown; }
+    QString title() const;
+    QString subtitle() const;
+    // Whether this machine has the app; without it there is no way to open it.
+    bool installed() const;
+    // The head's second line.
+    QString headLine() const;
+    // The icon's help: "Open " and the name when installed, else empty.
+    QString iconHelp() const;
+    // The title of both Open buttons, and the head button's help; none when not installed.
+    std::optional<QString> openTitle() const;
+    std::optional<QString> openHelp() const;
+    void openApp() const;
+
+    std::optional<Cleanup> cleanup() const;
+    // Hands the plan to the Plans page.
+    void draft(const Cleanup &cleanup) const;
+
+    Body body() const;
+    QList<Day> calendarBody() const;
+    QList<Group> remindersBody() const;
+    QList<Item> contactsBody() const;
+    Photos photosBody() const;
+    QList<Group> groupedBody() const;
+    // The grouped body's empty state.
+    QString nothingYet() const;
+
+private:
+    QPointer<AppModel> model;
+    Source shown;
+};

@@ -1,0 +1,26 @@
+#include "Views/Days/Quiet.h"
+
+#include "Views/Parts/Panel.h"
+#include "Views/Parts/RowsPanel.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+Quiet::Quiet(const QString &text, QWidget *parent) : QWidget(parent)
+{
+    auto *content = new QWidget;
+    label = RowsPanel::muted(text, 13);
+    label->setParent(content);
+    label->setWordWrap(true);
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(14, 14, 14, 14);
+    inner->addWidget(label);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new Panel(content, 14, false));
+}
+
+QString Quiet::text() const
+{
+    return label->text();
+}

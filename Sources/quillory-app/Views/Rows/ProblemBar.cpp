@@ -1,0 +1,49 @@
+#include "Views/Rows/ProblemBar.h"
+
+#include "Model/AppModel.h"
+#include "Symbols.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+ProblemBar::ProblemBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&model), sentence(new QLabel(this)), ok(new QPushButton(QStringLiteral("OK"), this))
+{
+    auto *symbol = new QLabel(this);
+    symbol->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.circle"), 16, QColor(0xFF, 0x95, 0x00), devicePixelRatioF()));
+    sentence->setWordWrap(true);
+    sentence->setFont(pixelFont(12.5));
+    sentence->setTextFormat(Qt::PlainText);
+    sentence->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(10);
+    row->addWidget(symbol, 0, Qt::AlignVCenter);
+    row->addWidget(sentence, 1, Qt::AlignVCenter);
+    row->addWidget(ok, 0, Qt::AlignVCenter);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (this->model)
+            this->model->setProblem(std::nullopt);
+    });
+    connect(&model, &AppModel::problemChanged, this, &ProblemBar::follow);
+    follow();
+}
+
+void ProblemBar::follow()
+{
+    const std::optional<QString> problem = model ? model->problem() : std::nullopt;
+    sentence->setText(problem.value_or(QString()));
+    setVisible(problem.has_value());
+}
+
+void ProblemBar::paintEvent(QPaintEvent *)
+{
+    // The bar's material: the window's own colour, a hairline above.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(Color::withOpacity(Color::primary(palette()), 0.12));
+    painter.drawLine(rect().topLeft(), rect().topRight());
+}

@@ -1,0 +1,52 @@
+#include "Views/Search/SearchResults.h"
+
+#include "Model/AppModel.h"
+
+SearchResults::SearchResults(AppModel &model, QString query) : model(&model), query(std::move(query))
+{
+    // Read first, so the page is drawn again after each change of the index.
+    (void)model.revision();
+    found = droppingFinderCopies(model.visible(model.index().searchWithGuests(this->query, limit)));
+}
+
+QString SearchResults::title() const
+{
+    return QStringLiteral("Search");
+}
+
+QString SearchResults::subtitle() const
+{
+    return QString::number(found.size()) + (found.size() == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
+}
+
+std::optional<QString> SearchResults::emptyLine() const
+{
+    if (!found.isEmpty())
+        return std::nullopt;
+    if (model && !model->enabled().isEmpty())
+        return QStringLiteral("No matches for \u201c") + query + QStringLiteral("\u201d.");
+    return QStringLiteral("Nothing is connected yet, so there is nothing to search.");
+}
+
+QList<SearchResults::Group> SearchResults::groups() const
+{
+    QHash<Source, QList<Item>> bySource;
+    for (const Item &item : found)
+        bySource[item.source].append(item);
+    QList<Group> groups;
+    for (Source source : SourceInfo::allCases()) {
+        auto items = bySource.find(source);
+        if (items == bySource.end())
+            continue;
+        if (source == Source::calendar) {
+            // Undated events after every dated one.
+            std::stable_sort(items->begin(), items->end(), [](const Item &a, const Item &b) {
+                if (!a.start || !b.start)
+                    return a.start.has_value() && !b.start.has_value();
+                return *a.start < *b.start;
+            });
+        }
+        groups.append(Group{source, std::move(*items)});
+    }
+    return groups;
+}

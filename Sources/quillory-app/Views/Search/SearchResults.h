@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Model/Item.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class AppModel;
+
+// What the search page shows for one search text: the matches the user may see, their count
+// and the groups by source app in the fixed order of the sources. The index is searched once,
+// when it is made; a new drawing makes a new one.
+class SearchResults {
+public:
+    // The most text matches asked of the index; the guests' events come on top.
+    static constexpr int limit = 200;
+
+    struct Group {
+        Source source;
+        QList<Item> items;
+        bool operator==(const Group &) const = default;
+    };
+
+    // `query` as typed, blanks included.
+    SearchResults(AppModel &model, QString query);
+
+    const QList<Item> &matches() const { return found; }
+    QString title() const;
+    // The number of matches and "match" or "matches".
+    QString subtitle() const;
+    // Only when nothing matched: why.
+    std::optional<QString> emptyLine() const;
+    QList<Group> groups() const;
+
+private:
+    QPointer<AppModel> model;
+    QString query;
+    QList<Item> found;
+};

@@ -1,0 +1,259 @@
+#include "Views/Sidebar/SidebarSections.h"
+
+#include "Model/AppModel.h"
+#include "Views/Parts/ItemMenu.h"
+#include "Views/Parts/SourceMenu.h"
+#include "Views/Rows/ProjectDropRow.h"
+#include "Views/Sidebar/FolderMenu.h"
+#include "Views/Sidebar/FolderRow.h"
+#include "Views/Sidebar/PaneMenu.h"
+#include "Views/Sidebar/SideMoveMenu.h"
+#include "Views/Sidebar/SidebarTexts.h"
+
+namespace {
+
+// A number badge shows from 1 up.
+std::optional<QString> countBadge(qint64 count)
+{
+    if (count < 1)
+        return std::nullopt;
+    return QString::number(count);
+}
+
+SidebarRow page(const QString &label, const char *symbol, Pane::Kind kind, std::optional<QString> badge = std::nullopt)
+{
+    SidebarRow row;
+    row.label = label;
+    row.symbol = QString::fromLatin1(symbol);
+    row.pane = Pane{kind};
+    row.badge = std::move(badge);
+    return row;
+}
+
+} // namespace
+
+std::optional<SideSection> SidebarSection::side() const
+{
+    if (kind == Kind::projects)
+        return SideSection::projects;
+    if (kind == Kind::apps)
+        return SideSection::apps;
+    return std::nullopt;
+}
+
+SidebarSections::SidebarSections(AppModel &model) : model(&model) {}
+
+int SidebarSections::tomorrowCount() const
+{
+    const Date tomorrow = model->day(1);
+    return int(model->events(tomorrow).size() + model->reminders(tomorrow).size());
+}
+
+int SidebarSections::draftPlans() const
+{
+    return int(std::count_if(model->plans().cbegin(), model->plans().cend(), [](const Plan &plan) { return plan.state == PlanState::draft; }));
+}
+
+int SidebarSections::streamCount() const
+{
+    int sum = 0;
+    for (Source source : SourceInfo::stream()) {
+        if (source == Source::reminders || source == Source::finder || !model->enabled().contains(source))
+            continue;
+        sum += model->counts().value(source, 0);
+    }
+    return sum;
+}
+
+int SidebarSections::inboxCount() const
+{
+    int sum = 0;
+    for (Source source : SourceInfo::inbox())
+        sum += model->unreadCount(source);
+    return sum;
+}
+
+QList<SidebarRow> SidebarSections::layoutRows(SideSection section) const
+{
+    QList<SidebarRow> rows;
+    const QList<SideLayout::Row> shown = model->sideRows(section);
+    for (qsizetype at = 0; at < shown.size(); ++at) {
+        const SideLayout::Row &layoutRow = shown[at];
+        SidebarRow row;
+        row.key = layoutRow.key;
+        row.depth = layoutRow.depth;
+        row.position = at;
+        if (layoutRow.isFolder()) {
+            row.kind = SidebarRow::Kind::folder;
+            const FolderRow folder(*model, section, layoutRow);
+            row.label = folder.title();
+            row.open = folder.open();
+            row.symbol = QStringLiteral("folder");
+        } else if (section == SideSection::projects) {
+            const std::optional<Project> project = model->project(layoutRow.key);
+            if (!project)
+                continue;
+            const ProjectDropRow drop(*model, *project);
+            row.kind = SidebarRow::Kind::project;
+            row.label = drop.label();
+            row.symbol = drop.symbol();
+            row.pane = Pane::project(project->id);
+            row.badge = countBadge(model->projectCounts().value(project->id, 0));
+        } else {
+            const std::optional<Source> source = SourceInfo::fromRaw(layoutRow.key);
+            if (!source)
+                continue;
+            row.kind = SidebarRow::Kind::app;
+            row.label = appName(*source);
+            row.bundleID = bundleID(*source);
+            row.pane = Pane::app(*source);
+            row.badge = countBadge(model->counts().value(*source, 0));
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<SidebarSection> SidebarSections::sections() const
+{
+    if (!model)
+        return {};
+    using Kind = Pane::Kind;
+    QList<SidebarSection> sections;
+    sections.append({SidebarSection::Kind::pages, QString(),
+                     {page(SidebarTexts::home(), "square.grid.2x2", Kind::home),
+                      page(SidebarTexts::today(), "sun.max", Kind::today, countBadge(model->todayCount())),
+                      page(SidebarTexts::tomorrow(), "sunrise", Kind::tomorrow, countBadge(tomorrowCount())),
+                      page(SidebarTexts::comingUp(), "calendar", Kind::comingUp),
+                      page(SidebarTexts::plans(), "list.bullet.clipboard", Kind::plans, countBadge(draftPlans()))}});
+    sections.append({SidebarSection::Kind::browse, QString(),
+                     {page(SidebarTexts::stream(), "text.justify.left", Kind::stream, countBadge(streamCount())),
+                      page(SidebarTexts::people(), "person.2", Kind::people),
+                      page(SidebarTexts::saves(), "bookmark", Kind::saves, countBadge(model->unreadCount(Source::safari))),
+                      page(SidebarTexts::inbox(), "tray", Kind::inbox, countBadge(inboxCount()))}});
+    sections.append({SidebarSection::Kind::projects, SidebarTexts::projects(), layoutRows(SideSection::projects)});
+    if (!model->sidebarApps().isEmpty())
+        sections.append({SidebarSection::Kind::apps, SidebarTexts::apps(), layoutRows(SideSection::apps)});
+
+    QList<SidebarRow> people;
+    for (const AppModel::Person &person : model->activePeople()) {
+        if (people.size() == SidebarSections::people)
+            break;
+        SidebarRow row;
+        row.kind = SidebarRow::Kind::person;
+        row.key = person.contact.id;
+        row.label = person.contact.title;
+        row.avatar = person.contact.title;
+        row.pane = Pane::person(person.contact.id);
+        people.append(row);
+    }
+    if (!people.isEmpty())
+        sections.append({SidebarSection::Kind::people, SidebarTexts::people(), people});
+
+    sections.append({SidebarSection::Kind::footer, QString(),
+                     {page(SidebarTexts::connections(), "switch.2", Kind::connections, SidebarTexts::enabledCount(model->enabled().size())),
+                      page(SidebarTexts::settings(), "gearshape", Kind::settings)}});
+    return sections;
+}
+
+QList<MenuEntry> SidebarSections::homeMenu() const
+{
+    const QPointer<AppModel> to = model;
+    MenuEntry reset = MenuEntry::item(SidebarTexts::resetHome(), [to] {
+        if (to)
+            to->resetHome();
+    });
+    reset.enabled = model->homeCards() != HomeCards::allCases();
+    return {MenuEntry::item(SidebarTexts::customizeHome(),
+                            [to] {
+                                if (!to)
+                                    return;
+                                to->setSelection(Pane{Pane::Kind::home});
+                                to->setCustomizingHome(true);
+                            }),
+            reset};
+}
+
+QList<MenuEntry> SidebarSections::rowMenu(SidebarSection::Kind section, const SidebarRow &row) const
+{
+    if (!model)
+        return {};
+    const QPointer<AppModel> to = model;
+    switch (row.kind) {
+    case SidebarRow::Kind::folder:
+        return FolderMenu(*model, section == SidebarSection::Kind::apps ? SideSection::apps : SideSection::projects, row.key).entries();
+    case SidebarRow::Kind::project:
+        // The project's own menu joins here once it exists; its move entries are all it has yet.
+        return {SideMoveMenu(*model, SideSection::projects, row.key).entry()};
+    case SidebarRow::Kind::app: {
+        const std::optional<Source> source = SourceInfo::fromRaw(row.key);
+        if (!source)
+            return {};
+        QList<MenuEntry> entries = SourceMenu(*model, *source).entries();
+        entries.append(MenuEntry::separator());
+        entries.append(SideMoveMenu(*model, SideSection::apps, row.key).entry());
+        return entries;
+    }
+    case SidebarRow::Kind::person: {
+        const std::optional<Item> contact = model->index().item(row.key);
+        return contact ? ItemMenu(*model, *contact).entries() : QList<MenuEntry>();
+    }
+    case SidebarRow::Kind::page:
+        break;
+    }
+    if (!row.pane)
+        return {};
+    const QList<Source> days{Source::calendar, Source::reminders};
+    switch (row.pane->kind) {
+    case Pane::Kind::home:
+        return homeMenu();
+    case Pane::Kind::today:
+    case Pane::Kind::tomorrow:
+    case Pane::Kind::comingUp:
+        return PaneMenu(*model, days).entries();
+    case Pane::Kind::stream:
+        return PaneMenu(*model, {Source::notes, Source::stickies, Source::pages, Source::numbers}).entries();
+    case Pane::Kind::people:
+        return PaneMenu(*model, {Source::contacts, Source::messages}).entries();
+    case Pane::Kind::saves:
+        return PaneMenu(*model, {Source::safari}).entries();
+    case Pane::Kind::inbox:
+        return PaneMenu(*model, {Source::mail, Source::messages, Source::calls}).entries();
+    case Pane::Kind::connections:
+        return {MenuEntry::item(SidebarTexts::accounts(),
+                                [to] {
+                                    if (to)
+                                        to->openURL(SidebarTexts::accountsLink());
+                                }),
+                MenuEntry::item(SidebarTexts::privacy(), [to] {
+                    if (to)
+                        to->openURL(SidebarTexts::privacyLink());
+                })};
+    default:
+        return {};
+    }
+}
+
+QList<MenuEntry> SidebarSections::headerMenu(SidebarSection::Kind section) const
+{
+    const SidebarSections self = *this;
+    if (section == SidebarSection::Kind::projects)
+        return {MenuEntry::item(SidebarTexts::newProjectEntry(), [self] { self.newProject(); }),
+                MenuEntry::item(SidebarTexts::newFolderEntry(), [self] { self.newFolder(SideSection::projects); })};
+    if (section == SidebarSection::Kind::apps)
+        return {MenuEntry::item(SidebarTexts::newFolderEntry(), [self] { self.newFolder(SideSection::apps); })};
+    return {};
+}
+
+void SidebarSections::newProject() const
+{
+    if (model)
+        model->setProjectPrompt(ProjectPrompt{});
+}
+
+void SidebarSections::newFolder(SideSection section) const
+{
+    if (!model)
+        return;
+    model->setFolderPrompt(FolderPrompt{QUuid::createUuid(), section, std::nullopt, std::nullopt, std::nullopt});
+}

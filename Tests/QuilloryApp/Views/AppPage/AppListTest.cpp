@@ -1,0 +1,186 @@
+// The page of one app: its head, clean-up offer and bodies, from a small index.
+#include "QuilloryApp/Model/ModelFixture.h"
+
+#include "Views/AppPage/AppList.h"
+#include "Views/AppPage/AppListView.h"
+#include "Views/Days/Quiet.h"
+#include "Views/Parts/ItemList.h"
+#include "Workspace.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace ModelFixture;
+
+namespace {
+
+Item note(const QString &key, const QString &title, const QString &folder, Date modified)
+{
+    Item item = ItemFactory::item(Source::notes, key, title);
+    item.container = folder;
+    item.modified = modified;
+    return item;
+}
+
+class AppListTest : public ModelFixture::Test {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::Test::SetUp();
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    RecordingWorkspace workspace;
+    ScopedWorkspace scopedWorkspace{workspace};
+};
+
+} // namespace
+
+TEST_F(AppListTest, TheSubtitleGroupsDigitsAndCountsInTheAppsOwnNoun)
+{
+    QList<Item> notes;
+    for (int at = 0; at < 1234; ++at)
+        notes.append(note(QStringLiteral("n%1").arg(at), QStringLiteral("Note %1").arg(at), QString(), Date{799000000.0 + at}));
+    seed(notes + QList<Item>{ItemFactory::item(Source::stickies, QStringLiteral("s"), QStringLiteral("One"))}, {Source::safari});
+    const auto model = make();
+    EXPECT_EQ(AppList(*model, Source::notes).subtitle(), QStringLiteral("1,234 notes"));
+    EXPECT_EQ(AppList(*model, Source::stickies).subtitle(), QStringLiteral("1 sticky"));
+    EXPECT_EQ(AppList(*model, Source::safari).subtitle(), QStringLiteral("0 saves"));
+    EXPECT_EQ(AppList(*model, Source::calendar).subtitle(), QStringLiteral("0 events, last 30 days to the next 4 months"));
+    EXPECT_EQ(AppList(*model, Source::reminders).subtitle(), QStringLiteral("0 reminders, open ones plus the last 2 weeks done"));
+}
+
+TEST_F(AppListTest, AGroupOfTwoHundredFiftyHeadsAllOfThemAndShowsTwoHundredRows)
+{
+    QList<Item> notes;
+    for (int at = 0; at < 250; ++at)
+        notes.append(note(QStringLiteral("w%1").arg(at), QStringLiteral("W"), QStringLiteral("Work"), Date{799000000.0 + at}));
+    notes.append(note(QStringLiteral("h"), QStringLiteral("H"), QString(), Date{799500000}));
+    seed(notes);
+    const auto model = make();
+    const QList<AppList::Group> groups = AppList(*model, Source::notes).groupedBody();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].name, QStringLiteral("Notes")) << "the newest item's group first; no folder reads as the app";
+    EXPECT_EQ(groups[1].name, QStringLiteral("Work"));
+    EXPECT_EQ(groups[1].count, 250);
+    EXPECT_EQ(groups[1].items.size(), 200);
+    EXPECT_EQ(groups[1].items.first().id, QStringLiteral("notes:w249")) << "newest first";
+
+    AppListView page(*model, Source::notes);
+    page.resize(800, 20000);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.groups().buildVisible();
+    ASSERT_EQ(page.groups().count(), 2);
+    QWidget *work = page.groups().part(1);
+    ASSERT_NE(work, nullptr);
+    const QList<ItemList *> lists = work->findChildren<ItemList *>();
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists.first()->rows().size(), 200);
+    EXPECT_EQ(page.title(), QStringLiteral("Notes"));
+    EXPECT_EQ(page.subtitle(), QStringLiteral("251 notes"));
+}
+
+TEST_F(AppListTest, AnAppThatIsNotInstalledOffersNoWayToOpenIt)
+{
+    seed({ItemFactory::item(Source::word, QStringLiteral("d"), QStringLiteral("Draft"))});
+    workspace.missing.insert(bundleID(Source::word));
+    const auto model = make();
+    const AppList list(*model, Source::word);
+    EXPECT_FALSE(list.installed());
+    EXPECT_EQ(list.headLine(), QStringLiteral("Word isn't on this Mac. Each file opens in the app set for it."));
+    EXPECT_EQ(list.iconHelp(), QString());
+    EXPECT_FALSE(list.openTitle());
+
+    AppListView page(*model, Source::word);
+    EXPECT_EQ(page.findChild<QPushButton *>(QStringLiteral("openButton")), nullptr);
+    EXPECT_FALSE(page.findChild<QToolButton *>(QStringLiteral("appIcon"))->isEnabled());
+    EXPECT_TRUE(page.toolbarActions().isEmpty());
+
+    const AppList installed(*model, Source::notes);
+    EXPECT_EQ(installed.openTitle(), QStringLiteral("Open Notes"));
+    EXPECT_EQ(installed.openHelp(), QStringLiteral("Opens Notes itself"));
+    AppListView notes(*model, Source::notes);
+    ASSERT_NE(notes.findChild<QPushButton *>(QStringLiteral("openButton")), nullptr);
+    notes.findChild<QPushButton *>(QStringLiteral("openButton"))->click();
+    EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open com.apple.Notes")});
+}
+
+TEST_F(AppListTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsThePlan)
+{
+    seed({note(QStringLiteral("a"), QStringLiteral("Shopping"), QString(), Date{799000000}),
+          note(QStringLiteral("b"), QStringLiteral("Garden"), QString(), Date{799000001})},
+         {Source::textedit});
+    const auto model = make();
+    const std::optional<AppList::Cleanup> notes = AppList(*model, Source::notes).cleanup();
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->label, QStringLiteral("Merge Duplicates\u2026"));
+    EXPECT_FALSE(notes->enabled());
+    EXPECT_EQ(notes->help(), QStringLiteral("No notes share a title"));
+    const std::optional<AppList::Cleanup> textedit = AppList(*model, Source::textedit).cleanup();
+    EXPECT_EQ(textedit->label, QStringLiteral("Copy into Notes\u2026"));
+    EXPECT_EQ(textedit->help(), QStringLiteral("Nothing to copy"));
+    EXPECT_FALSE(AppList(*model, Source::safari).cleanup());
+
+    AppListView page(*model, Source::notes);
+    ASSERT_EQ(page.toolbarActions().size(), 2);
+    EXPECT_FALSE(page.toolbarActions()[1]->isEnabled());
+
+    // A shared title makes a plan; the button hands it to the Plans page.
+    model->index().replace(Source::notes, {note(QStringLiteral("a"), QStringLiteral("Shopping"), QString(), Date{799000000}),
+                                           note(QStringLiteral("c"), QStringLiteral("shopping"), QString(), Date{799000002})});
+    model->refreshCounts();
+    model->setRevision(model->revision() + 1);
+    QAction *cleanup = page.toolbarActions()[1];
+    ASSERT_TRUE(cleanup->isEnabled());
+    EXPECT_EQ(cleanup->toolTip(), QStringLiteral("Lists every change first; nothing runs until you tap Run"));
+    cleanup->trigger();
+    ASSERT_EQ(model->plans().size(), 1);
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::plans});
+    EXPECT_EQ(model->openPlan(), model->plans().first().id);
+}
+
+TEST_F(AppListTest, ReminderListsComeInTheFileManagersOrderWithTheirOpenRemindersByDue)
+{
+    auto item = [](const QString &key, const QString &list, std::optional<Date> due, bool done = false) {
+        Item reminder = ItemFactory::item(Source::reminders, key, key);
+        reminder.container = list;
+        reminder.due = due;
+        reminder.done = done;
+        reminder.colorHex = QStringLiteral("#FF0000");
+        return reminder;
+    };
+    seed({item(QStringLiteral("b"), QStringLiteral("List 10"), Date{800000100}), item(QStringLiteral("a"), QStringLiteral("List 10"), Date{800000100}),
+          item(QStringLiteral("undated"), QStringLiteral("List 10"), std::nullopt), item(QStringLiteral("early"), QStringLiteral("List 10"), Date{800000000}),
+          item(QStringLiteral("x"), QStringLiteral("list 2"), Date{800000000}), item(QStringLiteral("y"), QString(), std::nullopt),
+          item(QStringLiteral("gone"), QStringLiteral("Done list"), Date{800000000}, true)});
+    const auto model = make();
+    const QList<AppList::Group> groups = AppList(*model, Source::reminders).remindersBody();
+    QStringList names;
+    for (const AppList::Group &group : groups)
+        names.append(group.name + QLatin1Char(':') + QString::number(group.count));
+    EXPECT_EQ(names, (QStringList{"Reminders:1", "list 2:1", "List 10:4"}));
+    QStringList order;
+    for (const Item &reminder : groups[2].items)
+        order.append(reminder.title);
+    EXPECT_EQ(order, (QStringList{"early", "a", "b", "undated"}));
+}
+
+TEST_F(AppListTest, AConnectedAppWithNothingSaysSo)
+{
+    seed({}, {Source::notes});
+    const auto model = make();
+    AppListView page(*model, Source::notes);
+    page.resize(800, 600);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_EQ(page.groups().count(), 1);
+    auto *quiet = qobject_cast<Quiet *>(page.groups().part(0));
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(quiet->text(), QStringLiteral("Nothing from Notes yet."));
+}

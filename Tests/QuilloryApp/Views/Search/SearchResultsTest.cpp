@@ -1,0 +1,104 @@
+// The search page: what matches, what may be seen, and how it is grouped and worded.
+#include "QuilloryApp/Model/ModelFixture.h"
+
+#include "Views/Rows/PersonRow.h"
+#include "Views/Search/SearchResults.h"
+#include "Views/Search/SearchResultsView.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace ModelFixture;
+
+namespace {
+
+class SearchResultsTest : public ModelFixture::Test {};
+
+Item named(Source source, const QString &key, const QString &title, const QStringList &handles = {})
+{
+    Item item = ItemFactory::item(source, key, title);
+    item.handles = handles;
+    return item;
+}
+
+QStringList titles(const QList<Item> &items)
+{
+    QStringList result;
+    for (const Item &item : items)
+        result.append(item.title);
+    return result;
+}
+
+} // namespace
+
+TEST_F(SearchResultsTest, TheSubtitleCountsAndAnEmptyResultSaysWhy)
+{
+    seed({named(Source::notes, QStringLiteral("a"), QStringLiteral("Tile samples"))});
+    const auto model = make();
+    EXPECT_EQ(SearchResults(*model, QStringLiteral("tile")).subtitle(), QStringLiteral("1 match"));
+    EXPECT_EQ(SearchResults(*model, QStringLiteral("tile")).emptyLine(), std::nullopt);
+    const SearchResults none(*model, QStringLiteral(" grout"));
+    EXPECT_EQ(none.subtitle(), QStringLiteral("0 matches"));
+    EXPECT_EQ(none.title(), QStringLiteral("Search"));
+    EXPECT_EQ(none.emptyLine(), QStringLiteral("No matches for \u201c grout\u201d."));
+
+    model->setEnabled({});
+    EXPECT_EQ(SearchResults(*model, QStringLiteral("grout")).emptyLine(), QStringLiteral("Nothing is connected yet, so there is nothing to search."));
+
+    SearchResultsView page(*model, QStringLiteral(" grout"));
+    EXPECT_EQ(page.subtitle(), QStringLiteral("0 matches"));
+    ASSERT_NE(page.findChild<QLabel *>(QStringLiteral("emptyLine")), nullptr);
+    EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("emptyLine"))->text(), QStringLiteral("Nothing is connected yet, so there is nothing to search."));
+}
+
+TEST_F(SearchResultsTest, APersonsNameFindsThemAndTheEventsTheyAreAskedToByStart)
+{
+    const QString mia = QStringLiteral("mia@example.com");
+    Item late = named(Source::calendar, QStringLiteral("late"), QStringLiteral("Review"), {mia});
+    late.start = Date{800100000};
+    Item early = named(Source::calendar, QStringLiteral("early"), QStringLiteral("Kickoff"), {mia});
+    early.start = Date{800000000};
+    const Item undated = named(Source::calendar, QStringLiteral("undated"), QStringLiteral("Someday"), {mia});
+    seed({undated, late, early, named(Source::contacts, QStringLiteral("mia"), QStringLiteral("Mia Okafor"), {mia}),
+          named(Source::notes, QStringLiteral("n"), QStringLiteral("Okafor visit")), named(Source::reminders, QStringLiteral("r"), QStringLiteral("Call Okafor"))});
+    const auto model = make();
+    const QList<SearchResults::Group> groups = SearchResults(*model, QStringLiteral("Okafor")).groups();
+    QList<Source> order;
+    for (const SearchResults::Group &group : groups)
+        order.append(group.source);
+    EXPECT_EQ(order, (QList<Source>{Source::calendar, Source::reminders, Source::contacts, Source::notes})) << "the sources' own order";
+    EXPECT_EQ(titles(groups[0].items), (QStringList{"Kickoff", "Review", "Someday"}));
+    EXPECT_EQ(titles(groups[2].items), QStringList{"Mia Okafor"});
+}
+
+TEST_F(SearchResultsTest, APrivateItemIsNeitherListedNorCounted)
+{
+    seed({named(Source::notes, QStringLiteral("a"), QStringLiteral("Tile one")), named(Source::notes, QStringLiteral("b"), QStringLiteral("Tile two"))});
+    {
+        Index index(indexPath(), std::nullopt);
+        index.setPrivate(QStringLiteral("notes:b"), true);
+    }
+    const auto model = make();
+    const SearchResults results(*model, QStringLiteral("tile"));
+    EXPECT_EQ(titles(results.matches()), QStringList{"Tile one"});
+    EXPECT_EQ(results.subtitle(), QStringLiteral("1 match"));
+}
+
+TEST_F(SearchResultsTest, ThePageFollowsTheIndexAndBuildsItsGroups)
+{
+    seed({named(Source::notes, QStringLiteral("a"), QStringLiteral("Tile one")), named(Source::contacts, QStringLiteral("t"), QStringLiteral("Tilda Tile"))});
+    const auto model = make();
+    SearchResultsView page(*model, QStringLiteral("tile"));
+    page.resize(800, 600);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(page.subtitle(), QStringLiteral("2 matches"));
+    ASSERT_EQ(page.groups().count(), 2);
+    ASSERT_NE(page.groups().part(0), nullptr);
+    EXPECT_EQ(page.groups().part(0)->findChildren<PersonList *>().size(), 1) << "contacts are person rows";
+
+    model->index().replace(Source::notes, {});
+    model->setRevision(model->revision() + 1);
+    EXPECT_EQ(page.subtitle(), QStringLiteral("1 match"));
+    EXPECT_EQ(page.groups().count(), 1);
+}
