@@ -21,7 +21,7 @@ public:
 signals:
     void willSleep();     // the machine is about to sleep
     void screenLocked();  // the user's session was locked
-    void becameActive();  // the application came to the front (the window wires it later; nothing here emits it)
+    void becameActive();  // the application came to the front (the main window emits it)
 };
 
 // Sleep and lock from logind on the system bus (PrepareForSleep; this process's session's Lock

@@ -1,19 +1,15 @@
-#include "Agent/InstanceLock.h"
 #include "Defaults.h"
-#include "Index/QuilloryPaths.h"
-#include "MainTask.h"
-#include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
 #include "Shell/Probes.h"
+#include "Shell/QuilloryApp.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <numeric>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,68 +45,43 @@ void watchQuitSignals(QCoreApplication &app)
     QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 }
 
-// Windows of an earlier run are never reopened by the system. Written only once the run is
-// known not to be a demo.
-void ignorePersistedWindows()
+bool hasDisplay()
 {
-    Defaults::standard().set(QStringLiteral("ApplePersistenceIgnoreState"), true);
-}
-
-// Runs after the tasks construction queued, so it reports the model as they left it.
-MainTask announceReady(AppModel &model)
-{
-    const QHash<Source, int> &counts = model.counts();
-    const int items = std::accumulate(counts.cbegin(), counts.cend(), 0);
-    line(stdout, QStringLiteral("quillory: running without a window%1: page %2, %3 apps connected, %4 items")
-                     .arg(model.demo() ? QStringLiteral(" (demo)") : QString(), model.name(model.here()))
-                     .arg(model.enabled().size())
-                     .arg(items));
-    co_return;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-
-    if (const std::optional<Probes::Kind> probe = Probes::requested(app.arguments())) {
-        ignorePersistedWindows();
+    // Probe runs need no display, so they are found before the application object is made.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<Probes::Kind> probe = Probes::requested(arguments)) {
+        QCoreApplication app(argc, argv);
+        Defaults::standard().set(QStringLiteral("ApplePersistenceIgnoreState"), true);
         const int status = Probes::run(*probe, [](const QString &text) { line(stdout, text); });
         std::fflush(stdout);
         // A read that ran over its time may still hold a worker thread; don't wait for it.
         std::_Exit(status);
     }
+    if (!hasDisplay()) {
+        line(stderr, QStringLiteral("quillory: no display to open the window on (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)."));
+        return 1;
+    }
 
-    const LaunchOptions options = LaunchOptions::fromCommandLine();
-    // A demo run leaves the user's defaults as they are.
-    if (!options.demo)
-        ignorePersistedWindows();
+    QApplication app(argc, argv);
     watchQuitSignals(app);
-
-    // Demo runs take the same lock: they recreate the demo index in the same folder.
-    InstanceLock lock(QuilloryPaths::support());
-    if (lock.acquire() == InstanceLock::Outcome::heldElsewhere) {
-        line(stderr, QStringLiteral("quillory: Quillory is already running."));
-        return 1;
-    }
-
-    std::unique_ptr<AppModel> model;
-    try {
-        model = std::make_unique<AppModel>(options);
-    } catch (const std::exception &error) {
-        line(stderr, QStringLiteral("quillory: ") + QString::fromUtf8(error.what()));
-        return 1;
-    }
-    const auto reportProblem = [&model] {
-        if (model->problem())
-            line(stderr, QStringLiteral("quillory: problem: ") + *model->problem());
-    };
-    reportProblem();
-    QObject::connect(model.get(), &AppModel::problemChanged, model.get(), reportProblem);
-    model->tasks().start([&model] { return announceReady(*model); });
-
+    QuilloryApp::Started run = QuilloryApp::start(LaunchOptions::fromCommandLine());
+    if (!run.app)
+        return run.status;
     const int status = app.exec();
-    model.reset();
+    run.app.reset();
     return status;
 }

@@ -15,9 +15,11 @@
 #include "Index/QuilloryPaths.h"
 #include "Model/BrindleLink.h"
 #include "Model/Keys.h"
+#include "Model/MenuSync.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
 #include "SecureRandom.h"
+#include "UserAuth.h"
 #include "Workspace.h"
 
 #include <QDir>
@@ -115,7 +117,8 @@ void AppModel::start(Environment &environment)
 
     if (demo()) {
         setOpensHidden(launchOptions.startHidden);
-    } else if (QuickHide::enabled(*userDefaults)) {
+    } else if (QuickHide::enabled(*userDefaults) && UserAuth::current().canEvaluate()) {
+        // Without a way to verify the user a hidden start could never be lifted.
         setOpensHidden(userDefaults->boolean(QStringLiteral("hide.on")).value_or(false));
     } else {
         userDefaults->remove(QStringLiteral("hide.on"));
@@ -272,6 +275,9 @@ void AppModel::queueStartTasks(const Environment &environment)
             if (launchOptions.*flag)
                 queue(name);
         }
+    }
+    MenuSync::follow(*this);
+    if (demo()) {
         for (const auto &[name, flag] : checksAfterMenus()) {
             if (launchOptions.*flag)
                 queue(name);

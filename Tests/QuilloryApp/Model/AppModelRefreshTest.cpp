@@ -2,6 +2,7 @@
 // virtual clock with fake sources the test holds or fails, and real readers where a fixture
 // store exists.
 #include "Model/AppModel.h"
+#include "Model/MenuSync.h"
 
 #include "Clock.h"
 #include "ContactStore.h"
@@ -642,9 +643,12 @@ TEST_F(AppModelRefreshTest, ConnectingAgainLeavesOneSetOfWatchersAndOneTimer)
     sources.fakes[Source::mail].items = some(Source::mail, 1);
     sources.fakes[Source::books].items = some(Source::books, 1);
     const auto model = launched({}, {Source::calendar});
+    // The menus' refill after a change is no watcher: let it pass before counting.
+    pass(clock, MenuSync::delay);
     const int timers = clock.pendingTimers();
     awaitTask(model->setConnected(Source::mail, true));
     awaitTask(model->setConnected(Source::books, true));
+    pass(clock, MenuSync::delay);
     EXPECT_EQ(clock.pendingTimers(), timers);
     sources.fetches.clear();
     emit model->store().changed();

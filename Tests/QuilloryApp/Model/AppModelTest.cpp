@@ -6,6 +6,7 @@
 #include "Fixtures/ItemFactory.h"
 #include "Keychain.h"
 #include "TestMain.h"
+#include "UserAuth.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -133,6 +134,8 @@ TEST_F(AppModelTest, ADemoRunWritesNoDefaults)
 
 TEST_F(AppModelTest, QuickHideStateComesFromTheDefaultsOnlyOutsideDemoRuns)
 {
+    ScriptedUserAuth auth;
+    ScopedUserAuth scoped(auth);
     defaults->set(QStringLiteral("hide.on"), true);
     EXPECT_TRUE(make({})->opensHidden());
 
@@ -144,6 +147,11 @@ TEST_F(AppModelTest, QuickHideStateComesFromTheDefaultsOnlyOutsideDemoRuns)
     EXPECT_FALSE(make({QStringLiteral("--demo")})->opensHidden());
     EXPECT_TRUE(make({QStringLiteral("--demo"), QStringLiteral("--start-hidden")})->opensHidden());
     EXPECT_TRUE(defaults->contains(QStringLiteral("hide.on")));
+
+    // Without a way to verify the user a hidden start could never be lifted: it opens shown.
+    auth.available = false;
+    EXPECT_FALSE(make({})->opensHidden());
+    EXPECT_FALSE(defaults->contains(QStringLiteral("hide.on")));
 }
 
 TEST_F(AppModelTest, AnIndexThatWillNotOpenIsStoodInForByATemporaryOne)

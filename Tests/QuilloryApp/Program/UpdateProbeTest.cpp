@@ -1,3 +1,4 @@
+#include "Agent/InstanceLock.h"
 #include "Connectors/ChildProcess.h"
 #include "Fixtures/QtPrinters.h"
 #include "PlistValue.h"
@@ -64,7 +65,7 @@ protected:
     }
 
     struct Started {
-        // The ready line came within the time limit.
+        // The run took its lock and made its demo index within the time limit.
         bool ready = false;
         // SIGTERM ended the run within the time limit, with status 0.
         bool endedCleanly = false;
@@ -72,7 +73,7 @@ protected:
         QString err;
     };
 
-    // Runs until the program says it is running, then asks it to end with SIGTERM. A run
+    // Runs until the program has started its run, then asks it to end with SIGTERM. A run
     // that does not get there, or does not end, is killed once the time limit has passed.
     Started runUntilReady(const QStringList &arguments) const
     {
@@ -84,9 +85,9 @@ protected:
             return started;
         QByteArray out;
         while (!started.ready && child.state() == QProcess::Running && !deadline.hasExpired()) {
-            child.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
+            child.waitForFinished(int(std::min<qint64>(deadline.remainingTime(), 200)));
             out += child.readAllStandardOutput();
-            started.ready = out.contains("quillory: running without a window (demo): ");
+            started.ready = InstanceLock::isHeld(supportFolder()) && QFileInfo::exists(supportFolder() + QStringLiteral("/demo.db"));
         }
         if (child.state() == QProcess::Running) {
             child.terminate();
@@ -170,7 +171,7 @@ TEST_F(UpdateProbe, AnAnswerThatCannotBeWrittenStillEndsTheRun)
 
 TEST_F(UpdateProbe, AProbeThatIsNoTextIsIgnored)
 {
-    // The run starts as usual: it says it is running, and nothing is written.
+    // The run starts as usual and nothing is written.
     const QString answer = root + QStringLiteral("/answer.txt");
     for (const QVariant &probe :
          {QVariant(qint64(7)), QVariant(QFile::encodeName(answer)), QVariant(QVariantList{answer})}) {

@@ -1,0 +1,41 @@
+#include "Model/MenuSync.h"
+
+#include "Clock.h"
+#include "Model/AppModel.h"
+#include "Model/Keys.h"
+
+MenuSync &MenuSync::shared()
+{
+    static MenuSync *sync = new MenuSync;
+    return *sync;
+}
+
+void MenuSync::fill()
+{
+    emit shared().refill();
+}
+
+void MenuSync::follow(AppModel &model)
+{
+    // One watch: the first change ends it, so later changes in the wait fold into one refill.
+    auto *watch = new QObject(&model);
+    const auto changed = [watch, &model] {
+        if (watch->property("fired").toBool())
+            return;
+        watch->setProperty("fired", true);
+        watch->deleteLater();
+        Clock::current().after(delay, &model, [&model] {
+            fill();
+            follow(model);
+        });
+    };
+    QObject::connect(&model.keys(), &Keys::mapChanged, watch, changed);
+    QObject::connect(&model, &AppModel::hiddenChanged, watch, changed);
+    QObject::connect(&model, &AppModel::enabledChanged, watch, changed);
+    QObject::connect(&model, &AppModel::sidebarShownChanged, watch, changed);
+    QObject::connect(&model, &AppModel::customizingHomeChanged, watch, changed);
+    // canGoBack and canGoForward read the history and the current place.
+    QObject::connect(&model, &AppModel::historyChanged, watch, changed);
+    QObject::connect(&model, &AppModel::selectionChanged, watch, changed);
+    QObject::connect(&model, &AppModel::searchChanged, watch, changed);
+}

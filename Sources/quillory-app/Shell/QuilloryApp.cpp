@@ -1,0 +1,112 @@
+#include "Shell/QuilloryApp.h"
+
+#include "Defaults.h"
+#include "Index/QuilloryPaths.h"
+#include "Shell/Appearance.h"
+#include "Shell/MainStage.h"
+#include "Shell/PasswordAuth.h"
+#include "Shell/SingleInstance.h"
+#include "Shell/TrayItem.h"
+#include "UserAuth.h"
+#include "Views/Hide/QuickHideController.h"
+#include "Views/Main/MainWindow.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+void line(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void applyAppearance(const LaunchOptions &options, const Defaults &defaults)
+{
+    if (options.appearance == QLatin1String("dark") || options.appearance == QLatin1String("light")) {
+        Appearance::apply(*options.appearance);
+        return;
+    }
+    // A demo run keeps the desktop's look.
+    if (options.demo)
+        return;
+    Appearance::apply(defaults.text(QStringLiteral("appearance")).value_or(QStringLiteral("system")));
+}
+
+} // namespace
+
+QuilloryApp::QuilloryApp(const QString &support) : lock(support) {}
+
+QuilloryApp::~QuilloryApp()
+{
+    QuickHide::shared().reset();
+    delete main;
+    appModel.reset();
+    if (auth)
+        UserAuth::install(previousAuth);
+}
+
+QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::Environment environment,
+                                        const QDBusConnection &bus)
+{
+    Defaults &defaults = environment.defaults ? *environment.defaults : Defaults::standard();
+    // Windows of an earlier run are never reopened; a demo run leaves the user's defaults alone.
+    if (!options.demo)
+        defaults.set(QStringLiteral("ApplePersistenceIgnoreState"), true);
+
+    const QString support = environment.support.isEmpty() ? QuilloryPaths::support() : environment.support;
+    std::unique_ptr<QuilloryApp> app(new QuilloryApp(support));
+    // Demo runs take the same lock: they recreate the demo index in the same folder.
+    if (app->lock.acquire() == InstanceLock::Outcome::heldElsewhere) {
+        if (SingleInstance::askRunning(bus))
+            return {nullptr, 0};
+        line(stderr, QStringLiteral("quillory: Quillory is already running."));
+        return {nullptr, 1};
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    applyAppearance(options, defaults);
+
+    app->auth = std::make_unique<PasswordAuth>();
+    app->previousAuth = &UserAuth::current();
+    UserAuth::install(app->auth.get());
+    try {
+        app->appModel = std::make_unique<AppModel>(options, std::move(environment));
+    } catch (const std::exception &error) {
+        line(stderr, QStringLiteral("quillory: ") + QString::fromUtf8(error.what()));
+        return {nullptr, 1};
+    }
+    QuilloryApp *self = app.get();
+    app->instance = std::make_unique<SingleInstance>(bus, [self] { self->openMain(); });
+    // The bridge starts the application without a window.
+    if (!options.agentLaunch)
+        app->openMain();
+    app->trayItem = new TrayItem(*app->appModel, [self] { self->openMain(); }, [self] { self->activate(); });
+    return {std::move(app), 0};
+}
+
+MainWindow *QuilloryApp::window() const
+{
+    return main;
+}
+
+void QuilloryApp::openMain()
+{
+    if (!main) {
+        main = new MainWindow(*appModel, [this] {
+            openMain();
+            activate();
+        });
+        MainStage::start(*appModel);
+    }
+    main->show();
+    main->raise();
+}
+
+void QuilloryApp::activate()
+{
+    if (main)
+        main->activateWindow();
+}

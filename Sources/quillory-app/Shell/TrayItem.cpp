@@ -1,0 +1,53 @@
+#include "Shell/TrayItem.h"
+
+#include "Model/AppModel.h"
+#include "Views/Hide/QuickHideController.h"
+#include "Views/Parts/MenuGlyph.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+
+#include <algorithm>
+
+TrayItem::TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate)
+    : QObject(&model), model(model), openMain(std::move(openMain)), activate(std::move(activate)),
+      icon(new QSystemTrayIcon(MenuGlyph::image(), this))
+{
+    icon->setToolTip(QStringLiteral("Quillory"));
+    // The tray panel comes later; until then the item opens the window.
+    connect(icon, &QSystemTrayIcon::activated, this, [this] { this->openMain(); });
+    connect(&model, &AppModel::hiddenChanged, this, &TrayItem::follow);
+    follow();
+}
+
+TrayItem::~TrayItem() = default;
+
+bool TrayItem::shown() const
+{
+    return icon->isVisible();
+}
+
+void TrayItem::follow()
+{
+    icon->setVisible(!model.hidden());
+    if (!model.hidden())
+        startTask();
+}
+
+void TrayItem::startTask()
+{
+    model.tasks().start([this]() -> MainTask {
+        QuickHide::shared().install(model, openMain);
+        // A cancelled wait goes on all the same.
+        co_await Tasks::sleep(mainDelay);
+        const QList<QWidget *> windows = QuickHide::windows();
+        const bool onScreen = std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+            return window->isVisible() && QuickHide::titled(window) && !QuickHide::panel(window);
+        });
+        if (onScreen || model.hidden() || model.options().agentLaunch)
+            co_return;
+        openMain();
+        if (!model.demo())
+            activate();
+    });
+}

@@ -1,0 +1,35 @@
+#include "Views/Hide/CoverView.h"
+
+#include "Views/Hide/Honeycomb.h"
+#include "Views/Parts/CalculatorCard.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+CoverView::CoverView(const QString &kind, QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *strip = new QWidget(this);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(4, 3, 4, 3);
+    row->addStretch();
+    row->addWidget(Honeycomb::button(strip));
+    column->addWidget(strip);
+
+    if (kind == QLatin1String("calculator")) {
+        auto *holder = new QWidget(this);
+        auto *margin = new QVBoxLayout(holder);
+        margin->setContentsMargins(14, 14, 14, 14);
+        auto *card = new CalculatorCard(false, holder);
+        card->setFixedSize(232, 318);
+        margin->addWidget(card, 0, Qt::AlignCenter);
+        column->addWidget(holder);
+    } else {
+        setAutoFillBackground(true);
+        column->addStretch();
+    }
+}

@@ -1,0 +1,37 @@
+#include "Views/Hide/Honeycomb.h"
+
+#include "Views/Hide/QuickHideController.h"
+#include "Views/Parts/MenuGlyph.h"
+
+#include <QToolButton>
+
+QAbstractButton *Honeycomb::button(QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(id));
+    button->setAccessibleName(QStringLiteral("Show Quillory"));
+    button->setIcon(MenuGlyph::image());
+    button->setIconSize(QSize(15, 15));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(22, 22);
+    QObject::connect(button, &QAbstractButton::clicked, button, [] { QuickHide::shared().startReveal(); });
+    return button;
+}
+
+QAbstractButton *Honeycomb::find(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    for (QObject *child : window->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget)
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->objectName() == QLatin1String(id))
+            return button;
+        if (QAbstractButton *inside = find(widget))
+            return inside;
+    }
+    return nullptr;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+class QAbstractButton;
+class QWidget;
+
+// The small button that leads back from every cover: a click starts the verified reveal.
+namespace Honeycomb {
+
+// The button's object name, by which checks find it.
+inline constexpr const char *id = "quillory.honeycomb";
+// The widest the button may be.
+inline constexpr int maxWidth = 24;
+
+// A new honeycomb button: the glyph alone, no frame, never takes the keyboard focus.
+QAbstractButton *button(QWidget *parent = nullptr);
+// The first honeycomb button in the window, depth first, each widget before those inside it;
+// null when there is none.
+QAbstractButton *find(QWidget *window);
+
+} // namespace Honeycomb

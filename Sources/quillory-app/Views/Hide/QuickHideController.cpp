@@ -1,0 +1,371 @@
+#include "Views/Hide/QuickHideController.h"
+
+#include "Defaults.h"
+#include "Model/AppModel.h"
+#include "Model/KeyInput.h"
+#include "Model/Keys.h"
+#include "UserAuth.h"
+#include "Views/Hide/CoverView.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double quietPeriod = 3;
+constexpr double sweepInterval = 0.25;
+const QString hideOn = QStringLiteral("hide.on");
+
+bool extra(const QWidget *window)
+{
+    return window->property(QuickHide::menuBarExtra).toBool();
+}
+
+// Minimised windows stay visible here, as the taskbar lists them with their titles.
+bool onScreen(const QWidget *window)
+{
+    return window->isVisible();
+}
+
+} // namespace
+
+bool QuickHide::titled(const QWidget *window)
+{
+    if (!window->isWindow() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return false;
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+}
+
+bool QuickHide::panel(const QWidget *window)
+{
+    return window->windowType() == Qt::Tool;
+}
+
+QList<QWidget *> QuickHide::windows()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    QList<QWidget *> ordered;
+    // Qt lists the newest window first.
+    const QWindowList all = QGuiApplication::allWindows();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        QWindow *window = *it;
+        for (QWidget *widget : widgets) {
+            if (widget->windowHandle() == window) {
+                ordered.append(widget);
+                break;
+            }
+        }
+    }
+    // Widgets never shown have no window yet; they cannot be on screen.
+    return ordered;
+}
+
+QString QuickHide::coverKind()
+{
+    const AppModel *model = shared().model();
+    std::optional<QString> kind;
+    if (model && model->demo() && model->options().cover)
+        kind = model->options().cover;
+    else if (model)
+        kind = model->defaults().text(QStringLiteral("hide.cover"));
+    else
+        kind = Defaults::standard().text(QStringLiteral("hide.cover"));
+    const QString word = kind.value_or(QString());
+    if (word == QLatin1String("calculator") || word == QLatin1String("blank") || word == QLatin1String("browser"))
+        return word;
+    return QStringLiteral("browser");
+}
+
+QuickHide::Controller &QuickHide::shared()
+{
+    static Controller *controller = new Controller;
+    return *controller;
+}
+
+AppModel *QuickHide::Controller::model() const
+{
+    return installed;
+}
+
+void QuickHide::Controller::install(AppModel &model, std::function<void()> open)
+{
+    installed = &model;
+    openMain = std::move(open);
+    if (model.opensHidden() && !model.hidden())
+        hide(true);
+    if (!monitoring) {
+        monitoring = true;
+        qApp->installEventFilter(this);
+    }
+}
+
+void QuickHide::Controller::hide(bool launching)
+{
+    AppModel *model = installed;
+    if (!model || model->hidden())
+        return;
+    // Without a way to verify the user a hide could never be lifted.
+    if (!model->demo() && !UserAuth::current().canEvaluate()) {
+        model->setProblem(QStringLiteral("Quick hide needs a way to verify it's you, and none is available here, so Quillory stays shown."));
+        return;
+    }
+    if (!model->demo())
+        model->defaults().set(hideOn, true);
+    if (launching)
+        quietUntil = Clock::current().now().adding(quietPeriod);
+    model->relock.cancel();
+    model->setUnlockedUntil(std::nullopt);
+    model->setPrivateProblem(std::nullopt);
+
+    stash.clear();
+    std::optional<QRect> reference;
+    for (QWidget *window : windows()) {
+        if (window == coverWindow || !onScreen(window))
+            continue;
+        if (extra(window)) {
+            window->hide();
+            continue;
+        }
+        if (!titled(window))
+            continue;
+        stash.append({window, window->isMinimized()});
+        if (!reference && !panel(window))
+            reference = window->frameGeometry();
+    }
+    for (const Stashed &entry : std::as_const(stash))
+        entry.window->hide();
+
+    model->setHidden(true);
+
+    const QString kind = coverKind();
+    QWidget *cover = makeCover(kind);
+    place(cover, reference);
+    coverWindow = cover;
+    const bool quiet = model->demo() && !model->options().live;
+    if (quiet) {
+        cover->setWindowFlag(Qt::WindowTransparentForInput);
+        cover->show();
+        cover->lower();
+    } else if (launching && QGuiApplication::applicationState() != Qt::ApplicationActive) {
+        cover->show();
+        cover->lower();
+    } else {
+        cover->show();
+        cover->raise();
+        cover->activateWindow();
+    }
+    watch();
+}
+
+QWidget *QuickHide::Controller::makeCover(const QString &kind)
+{
+    // The browser cover comes later; until then it is the blank one.
+    auto *cover = new CoverView(kind);
+    cover->setAttribute(Qt::WA_DeleteOnClose, false);
+    // A neutral icon, so the taskbar shows nothing of ours.
+    cover->setWindowIcon(QIcon::fromTheme(QStringLiteral("accessories-calculator")));
+    if (kind == QLatin1String("calculator")) {
+        cover->setWindowTitle(QStringLiteral("Calculator"));
+        cover->adjustSize();
+        cover->setFixedSize(cover->sizeHint());
+    } else {
+        cover->setWindowTitle(QString());
+        // The page itself is 720 by 480, under the strip.
+        cover->resize(720, 480 + cover->sizeHint().height());
+    }
+    return cover;
+}
+
+void QuickHide::Controller::place(QWidget *cover, const std::optional<QRect> &reference)
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!reference) {
+        if (primary)
+            cover->move(primary->availableGeometry().center() - QPoint(cover->width() / 2, cover->height() / 2));
+        return;
+    }
+    QRect frame(QPoint(), cover->size());
+    frame.moveCenter(reference->center());
+    QScreen *screen = primary;
+    for (QScreen *candidate : QGuiApplication::screens()) {
+        if (candidate->geometry().intersects(*reference)) {
+            screen = candidate;
+            break;
+        }
+    }
+    if (screen) {
+        const QRect area = screen->geometry();
+        if (frame.right() > area.right())
+            frame.moveRight(area.right());
+        if (frame.bottom() > area.bottom())
+            frame.moveBottom(area.bottom());
+        if (frame.left() < area.left())
+            frame.moveLeft(area.left());
+        if (frame.top() < area.top())
+            frame.moveTop(area.top());
+    }
+    cover->move(frame.topLeft());
+}
+
+bool QuickHide::Controller::toggle()
+{
+    AppModel *model = installed;
+    if (!model)
+        return false;
+    if (model->hidden()) {
+        startReveal();
+        return true;
+    }
+    if (!QuickHide::enabled(model->defaults()))
+        return false;
+    hide(false);
+    return true;
+}
+
+void QuickHide::Controller::startReveal()
+{
+    AppModel *model = installed;
+    if (!model)
+        return;
+    model->tasks().start([this]() -> MainTask {
+        QCoro::Task<> revealing = reveal();
+        co_await std::move(revealing);
+    });
+}
+
+QCoro::Task<> QuickHide::Controller::reveal()
+{
+    QPointer<AppModel> model = installed;
+    if (!model || !model->hidden() || revealing)
+        co_return;
+    revealing = true;
+    QCoro::Task<bool> asking = model->verify(QStringLiteral("show Quillory"));
+    const bool verified = co_await asking;
+    revealing = false;
+    if (!verified || !model || !model->hidden())
+        co_return;
+    unwatch();
+    if (coverWindow) {
+        coverWindow->close();
+        coverWindow->deleteLater();
+        coverWindow = nullptr;
+    }
+    if (!model->demo())
+        model->defaults().remove(hideOn);
+    quietUntil.reset();
+    model->setOpensHidden(false);
+    model->setHidden(false);
+    const QList<Stashed> back = stash;
+    stash.clear();
+    if (back.isEmpty()) {
+        if (openMain)
+            openMain();
+    }
+    for (const Stashed &entry : back) {
+        if (!entry.window)
+            continue;
+        if (entry.minimised) {
+            entry.window->showMinimized();
+        } else if (model->demo()) {
+            entry.window->show();
+            entry.window->lower();
+        } else {
+            entry.window->show();
+            entry.window->raise();
+            entry.window->activateWindow();
+        }
+    }
+}
+
+void QuickHide::Controller::watch()
+{
+    watching = true;
+    if (sweep)
+        Clock::current().cancel(*sweep);
+    sweep = Clock::current().every(sweepInterval, this, [this] { intruder(); });
+}
+
+void QuickHide::Controller::unwatch()
+{
+    watching = false;
+    if (sweep)
+        Clock::current().cancel(*sweep);
+    sweep.reset();
+}
+
+void QuickHide::Controller::intruder()
+{
+    AppModel *model = installed;
+    if (!model || !model->hidden())
+        return;
+    // A cover closed while hidden comes back: the application stays covered.
+    if (coverWindow && !coverWindow->isVisible())
+        coverWindow->show();
+    QList<QWidget *> intruders;
+    for (QWidget *window : windows()) {
+        if (window == coverWindow || !onScreen(window))
+            continue;
+        if (titled(window) || extra(window))
+            intruders.append(window);
+    }
+    if (intruders.isEmpty())
+        return;
+    for (QWidget *window : std::as_const(intruders)) {
+        const bool minimised = window->isMinimized();
+        window->hide();
+        const bool known = std::any_of(stash.cbegin(), stash.cend(), [&](const Stashed &entry) { return entry.window == window; });
+        if (titled(window) && !extra(window) && !known)
+            stash.append({window, minimised});
+    }
+    if (quietUntil && Clock::current().now() < *quietUntil)
+        return;
+    startReveal();
+}
+
+bool QuickHide::Controller::keyPressed(QKeyEvent *event)
+{
+    AppModel *model = installed;
+    if (!model || model->keys().recording() || event->isAutoRepeat())
+        return false;
+    const std::optional<KeyCombo> wanted = model->keys().map().combo(KeyAction::quickHide);
+    if (!wanted)
+        return false;
+    const std::optional<KeyCombo> pressed = KeyInput::combo(*event);
+    if (!pressed || pressed->code != wanted->code || !(pressed->mods == wanted->mods))
+        return false;
+    return toggle();
+}
+
+bool QuickHide::Controller::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyPressed(static_cast<QKeyEvent *>(event));
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        // A window that shows itself while hidden is swept at once, not a quarter second later.
+        if (watching && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow() && watched != coverWindow)
+            QMetaObject::invokeMethod(this, [this] { intruder(); }, Qt::QueuedConnection);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void QuickHide::Controller::reset()
+{
+    unwatch();
+    if (coverWindow)
+        delete coverWindow;
+    stash.clear();
+    quietUntil.reset();
+    revealing = false;
+    installed = nullptr;
+    openMain = nullptr;
+}

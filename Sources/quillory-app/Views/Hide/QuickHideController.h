@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Clock.h"
+#include "Date.h"
+#include "Model/QuickHide.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class AppModel;
+
+namespace QuickHide {
+
+// The property that marks a window as the tray item's own: put away while hidden, never
+// brought back.
+inline constexpr const char *menuBarExtra = "quillory.menuBarExtra";
+
+// A framed Qt::Window, Qt::Dialog or Qt::Tool: what has a title bar here.
+bool titled(const QWidget *window);
+// A Qt::Tool window.
+bool panel(const QWidget *window);
+
+// The application's top-level widgets in the order their windows were made.
+QList<QWidget *> windows();
+
+// The kind of cover to show: the demo's --cover when given, else "hide.cover"; only
+// "calculator", "blank" or "browser" are kept, anything else is "browser".
+QString coverKind();
+
+// Puts every window of the application away behind a cover and brings them back only after
+// the user is verified. One per process; main thread only.
+class Controller : public QObject {
+    Q_OBJECT
+public:
+    // A window put away, and whether it was minimised then.
+    struct Stashed {
+        QPointer<QWidget> window;
+        bool minimised = false;
+    };
+
+    // Keeps the model and the open-main action (replacing earlier ones), hides at once when the
+    // model opened hidden, and installs the key monitor once.
+    void install(AppModel &model, std::function<void()> openMain);
+    // Hides behind the cover; launching only for the hide at start.
+    void hide(bool launching);
+    // Hides when shown and enabled, or starts the verified reveal when hidden; whether it acted.
+    bool toggle();
+    // Verifies the user, then brings the windows back.
+    QCoro::Task<> reveal();
+    // Starts reveal as a task of the model.
+    void startReveal();
+
+    AppModel *model() const;
+    QWidget *cover() const { return coverWindow; }
+    const QList<Stashed> &stashed() const { return stash; }
+    // Lets go of everything; the process ends or a test starts afresh.
+    void reset();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watch();
+    void unwatch();
+    void intruder();
+    bool keyPressed(QKeyEvent *event);
+    QWidget *makeCover(const QString &kind);
+    void place(QWidget *cover, const std::optional<QRect> &reference);
+
+    QPointer<AppModel> installed;
+    bool monitoring = false;
+    QPointer<QWidget> coverWindow;
+    QList<Stashed> stash;
+    std::function<void()> openMain;
+    bool watching = false;
+    bool revealing = false;
+    std::optional<Date> quietUntil;
+    std::optional<Clock::TimerId> sweep;
+};
+
+Controller &shared();
+
+} // namespace QuickHide

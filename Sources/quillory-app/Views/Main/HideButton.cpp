@@ -1,0 +1,24 @@
+#include "Views/Main/HideButton.h"
+
+#include "Model/AppModel.h"
+#include "Model/Keys.h"
+#include "Symbols.h"
+#include "Views/Hide/QuickHideController.h"
+
+HideButton::HideButton(AppModel &model, QWidget *parent) : QToolButton(parent), model(model)
+{
+    setText(QStringLiteral("Quick hide"));
+    setIcon(Symbols::icon(QStringLiteral("eye.slash"), palette().color(QPalette::ButtonText)));
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(this, &QToolButton::clicked, this, [] { QuickHide::shared().hide(false); });
+    connect(&model.keys(), &Keys::mapChanged, this, &HideButton::update);
+    update();
+}
+
+void HideButton::update()
+{
+    const std::optional<KeyCombo> combo = model.keys().map().combo(KeyAction::quickHide);
+    setToolTip(combo ? QStringLiteral("Quick hide: ") + combo->spoken() + QStringLiteral(". Press it again to come back.")
+                     : QStringLiteral("Quick hide"));
+}

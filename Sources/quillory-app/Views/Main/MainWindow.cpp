@@ -1,0 +1,29 @@
+#include "Views/Main/MainWindow.h"
+
+#include "Model/AppModel.h"
+#include "Shell/QuilloryCommands.h"
+#include "SystemEvents.h"
+#include "Views/Main/RootView.h"
+
+#include <QEvent>
+#include <QMenuBar>
+
+MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
+{
+    setObjectName(QString::fromLatin1(id));
+    setWindowTitle(QStringLiteral("Quillory"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(900, 580);
+    resize(1200, 780);
+    rootView = new RootView(model, *this, undo);
+    setCentralWidget(rootView);
+    menus = new QuilloryCommands(model, menuBar(), undo, std::move(bringForward));
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Coming to the front is when stale sources are read again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        emit SystemEvents::current().becameActive();
+}

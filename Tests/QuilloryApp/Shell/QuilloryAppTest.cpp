@@ -1,0 +1,98 @@
+#include "QuilloryApp/Model/ModelFixture.h"
+#include "Shell/PasswordAuth.h"
+#include "Shell/QuilloryApp.h"
+#include "Views/Hide/Honeycomb.h"
+#include "Views/Hide/QuickHideController.h"
+#include "Views/Main/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+const QDBusConnection noBus(QStringLiteral("quillory-app-no-bus"));
+
+class QuilloryAppTest : public ModelFixture::Test {
+protected:
+    QuilloryApp::Started begin(const QStringList &arguments)
+    {
+        QuilloryApp::Started run =
+            QuilloryApp::start(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments), environment(), noBus);
+        spin();
+        return run;
+    }
+};
+
+TEST_F(QuilloryAppTest, ADemoStartOpensMainAndInstallsTheOwnerCheck)
+{
+    QuilloryApp::Started run = begin({QStringLiteral("--demo")});
+    ASSERT_NE(run.app, nullptr);
+    MainWindow *main = run.app->window();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->objectName(), QStringLiteral("main"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Quillory"));
+    EXPECT_EQ(main->size(), QSize(1200, 780));
+    EXPECT_NE(dynamic_cast<PasswordAuth *>(&UserAuth::current()), nullptr);
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    // A second start in the same folders, with no bus to ask the first one on.
+    QuilloryApp::Started second = begin({QStringLiteral("--demo")});
+    EXPECT_EQ(second.app, nullptr);
+    EXPECT_EQ(second.status, 1);
+
+    run.app.reset();
+    EXPECT_EQ(&UserAuth::current(), &auth);
+}
+
+TEST_F(QuilloryAppTest, WithNoWindowOnScreenMainOpensAfterNineTenthsOfASecond)
+{
+    QuilloryApp::Started run = begin({QStringLiteral("--demo")});
+    ASSERT_NE(run.app, nullptr);
+    run.app->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(run.app->window(), nullptr);
+    pass(0.75);
+    EXPECT_EQ(run.app->window(), nullptr);
+    pass(0.25);
+    ASSERT_NE(run.app->window(), nullptr);
+    EXPECT_TRUE(run.app->window()->isVisible());
+}
+
+TEST_F(QuilloryAppTest, TheBridgesStartOpensNoWindow)
+{
+    QuilloryApp::Started run = begin({QStringLiteral("--agent-launch")});
+    ASSERT_NE(run.app, nullptr);
+    pass(1.5);
+    EXPECT_EQ(run.app->window(), nullptr);
+}
+
+TEST_F(QuilloryAppTest, TheHideStageCoversMainWithTheCalculatorAndTheHoneycombBringsItBack)
+{
+    QuilloryApp::Started run =
+        begin({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("hide"), QStringLiteral("--cover"),
+               QStringLiteral("calculator"), QStringLiteral("--live")});
+    ASSERT_NE(run.app, nullptr);
+    MainWindow *main = run.app->window();
+    ASSERT_NE(main, nullptr);
+    pass(0.875);
+    EXPECT_TRUE(main->isVisible());
+    pass(0.25);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(run.app->model().hidden());
+    QWidget *cover = QuickHide::shared().cover();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->windowTitle(), QStringLiteral("Calculator"));
+    EXPECT_EQ(cover->minimumSize(), cover->maximumSize());
+    QAbstractButton *honeycomb = Honeycomb::find(cover);
+    ASSERT_NE(honeycomb, nullptr);
+    cover->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/quick-hide-calculator.png"));
+
+    honeycomb->click();
+    EXPECT_TRUE(until([&] { return !run.app->model().hidden(); }));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(QuickHide::shared().cover(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "Model/Keys.h"
+#include "QuilloryApp/Model/ModelFixture.h"
+#include "Views/Hide/QuickHideController.h"
+#include "Views/Main/BackForward.h"
+#include "Views/Main/HideButton.h"
+#include "Views/Main/MainWindow.h"
+#include "Views/Main/RefreshLine.h"
+#include "Views/Main/RootView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+class MainWindowTest : public ModelFixture::Test {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::Test::SetUp();
+        // Home, not the Connections page a start with no app connected opens on.
+        model = make({QStringLiteral("--view"), QStringLiteral("home")});
+        spin();
+        window = new MainWindow(*model, [] {});
+    }
+    void TearDown() override
+    {
+        delete window;
+        QuickHide::shared().reset();
+        ModelFixture::Test::TearDown();
+    }
+
+    template <class T>
+    T *part() const
+    {
+        return window->findChild<T *>();
+    }
+
+    // Whether the widget itself received the press.
+    static bool press(QWidget *to, Qt::MouseButton button)
+    {
+        struct Seen : QObject {
+            bool seen = false;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                seen = seen || event->type() == QEvent::MouseButtonPress;
+                return false;
+            }
+        } seen;
+        to->installEventFilter(&seen);
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), to->mapToGlobal(QPointF(5, 5)), button, button, Qt::NoModifier);
+        QApplication::sendEvent(to, &event);
+        to->removeEventFilter(&seen);
+        return seen.seen;
+    }
+
+    std::unique_ptr<AppModel> model;
+    QPointer<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, TheWindowIsMainWithItsSizesAndHandsItsUndoManagerToTheModel)
+{
+    EXPECT_EQ(window->objectName(), QStringLiteral("main"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillory"));
+    EXPECT_EQ(window->minimumSize(), QSize(900, 580));
+    EXPECT_EQ(window->size(), QSize(1200, 780));
+    EXPECT_EQ(model->undo.data(), &window->undoManager());
+    EXPECT_EQ(window->root()->searchField()->placeholderText(), QStringLiteral("Search everything"));
+    EXPECT_EQ(window->root()->titleLabel()->text(), model->name(model->here()));
+}
+
+TEST_F(MainWindowTest, HistoryButtonsNameTheirPages)
+{
+    auto *history = part<BackForward>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_FALSE(history->backButton()->isEnabled());
+    EXPECT_EQ(history->backButton()->toolTip(), QStringLiteral("Back"));
+    EXPECT_EQ(history->forwardButton()->toolTip(), QStringLiteral("Forward"));
+    model->setSelection(Pane{Pane::Kind::home});
+    model->setSelection(Pane{Pane::Kind::stream});
+    EXPECT_TRUE(history->backButton()->isEnabled());
+    EXPECT_EQ(history->backButton()->toolTip(), QStringLiteral("Back to Home"));
+    history->backButton()->click();
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::home});
+    EXPECT_EQ(history->forwardButton()->toolTip(), QStringLiteral("Forward to Stream"));
+}
+
+TEST_F(MainWindowTest, TheHideButtonsHelpFollowsTheShortcut)
+{
+    auto *button = part<HideButton>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Quick hide: Command-K. Press it again to come back."));
+    model->keys().set(KeyAction::quickHide, std::nullopt);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Quick hide"));
+    model->keys().reset(KeyAction::quickHide);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Quick hide: Command-K. Press it again to come back."));
+}
+
+TEST_F(MainWindowTest, TheRefreshPillShowsTheNote)
+{
+    RefreshLine *pill = window->root()->refreshLine();
+    EXPECT_EQ(pill->shownText(), QString());
+    for (const auto &[reading, text] : QList<QPair<int, QString>>{{3, "Reading 3 apps"}, {1, "Reading 1 app"}, {0, "Up to date"}}) {
+        model->setRefreshNote(RefreshNote{QUuid::createUuid(), reading, 0});
+        EXPECT_EQ(pill->shownText(), text);
+    }
+    model->setRefreshNote(std::nullopt);
+    EXPECT_EQ(pill->shownText(), QString());
+}
+
+TEST_F(MainWindowTest, SideButtonsStepThroughHistoryOverThisWindowOnly)
+{
+    window->show();
+    model->setSelection(Pane{Pane::Kind::home});
+    model->setSelection(Pane{Pane::Kind::stream});
+    QWidget *inside = window->root()->searchField();
+    QWidget other;
+    other.show();
+
+    EXPECT_TRUE(press(&other, Qt::BackButton));
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::stream});
+    EXPECT_TRUE(press(inside, Qt::MiddleButton));
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::stream});
+    EXPECT_FALSE(press(inside, Qt::BackButton));
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::home});
+    EXPECT_FALSE(press(inside, Qt::ForwardButton));
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::stream});
+
+    // Gone with the window: a press elsewhere still reaches its widget and moves nothing.
+    delete window;
+    EXPECT_TRUE(press(&other, Qt::BackButton));
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::stream});
+}
+
+TEST_F(MainWindowTest, SearchFieldFollowsTheModelAndTakesFocusOnEveryFindRequest)
+{
+    QLineEdit *search = window->root()->searchField();
+    model->setSearch(QStringLiteral("tea"));
+    EXPECT_EQ(search->text(), QStringLiteral("tea"));
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->root()->titleLabel()->setFocus();
+    for (int i = 0; i < 2; ++i) {
+        window->setFocus();
+        model->setFindRequest(model->findRequest() + 1);
+        EXPECT_EQ(QApplication::focusWidget(), search);
+    }
+}
+
+TEST_F(MainWindowTest, CollapsingTheSidebarClearsSidebarShownAndTheModelReopensIt)
+{
+    window->show();
+    QSplitter *split = window->root()->splitter();
+    split->setSizes({0, 1200});
+    emit split->splitterMoved(0, 1);
+    EXPECT_FALSE(model->sidebarShown());
+    model->setSidebarShown(true);
+    EXPECT_GE(split->sizes().value(0), RootView::sidebarMinimum);
+    EXPECT_LE(split->sizes().value(0), RootView::sidebarMaximum);
+    model->setSidebarShown(false);
+    EXPECT_EQ(split->sizes().value(0), 0);
+}
+
+TEST_F(MainWindowTest, ActivationTellsTheModelTheAppCameForward)
+{
+    QSignalSpy forward(&events, &SystemEvents::becameActive);
+    window->show();
+    QApplication::setActiveWindow(window);
+    spin();
+    EXPECT_GE(forward.size(), 1);
+}
+
+} // namespace
