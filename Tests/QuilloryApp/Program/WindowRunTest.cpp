@@ -1,5 +1,5 @@
 #include "Agent/InstanceLock.h"
-#include "Platform/PrivateBus.h"
+#include "PrivateBus.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/PrivateBus.h"
+#include "PrivateBus.h"
 #include "Shell/Appearance.h"
 #include "Support/TestLoop.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/PrivateBus.h"
+#include "PrivateBus.h"
 #include "Shell/SingleInstance.h"
 #include "Support/TestLoop.h"
 
