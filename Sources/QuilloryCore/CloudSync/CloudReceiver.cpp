@@ -165,16 +165,19 @@ void CloudReceiver::clear()
     changed();
 }
 
-void CloudReceiver::startOver(const QString &tag)
+void CloudReceiver::takeTag(const QString &tag)
 {
-    say(text("zone replaced on the Mac: starting over"));
     files.setRefetchPending(true);
     clear();
     files.saveGeneration(tag);
-    {
-        QMutexLocker locker(&lock);
-        generation = tag;
-    }
+    QMutexLocker locker(&lock);
+    generation = tag;
+}
+
+void CloudReceiver::startOver(const QString &tag)
+{
+    say(text("zone replaced on the Mac: starting over"));
+    takeTag(tag);
     const std::weak_ptr<CloudReceiver> weak = weak_from_this();
     engine->perform([weak](const CloudDatabase &database) {
         if (const std::shared_ptr<CloudReceiver> self = weak.lock())
@@ -342,13 +345,7 @@ QCoro::Task<void> CloudReceiver::checkTag()
     if (Cloud::step(held, tag) == Cloud::GenerationStep::same)
         co_return;
     say(text("server tag differs from ours: reading the whole zone"));
-    files.setRefetchPending(true);
-    clear();
-    files.saveGeneration(tag);
-    {
-        QMutexLocker locker(&lock);
-        generation = tag;
-    }
+    takeTag(tag);
     const std::weak_ptr<CloudReceiver> weak = weak_from_this();
     co_await SyncEngine::wait(engine->perform([weak](const CloudDatabase &database) {
         if (const std::shared_ptr<CloudReceiver> self = weak.lock())

@@ -52,6 +52,8 @@ private:
     void clear();
     void fetchWholeZone(const CloudDatabase &database);
     void take(const QList<CloudRecord> &records, const QStringList &deleted);
+    // Forgets every copy and holds the tag, marking the whole zone to be read again.
+    void takeTag(const QString &tag);
     void startOver(const QString &tag);
     void changed();
     void say(const QString &line) const;
