@@ -519,8 +519,12 @@ TEST_F(AppModelRefreshTest, ANotesReadThatNeverEndsHoldsBackNothingElse)
     sources.fakes[Source::calendar].items = some(Source::calendar, 2);
     sources.fakes[Source::mail].items = some(Source::mail, 1);
     const auto model = make({}, {Source::notes, Source::messages, Source::calendar, Source::mail});
-    EXPECT_TRUE(until([&] { return model->index().count(Source::messages) == 3 && model->index().count(Source::mail) == 1; }));
-    EXPECT_TRUE(model->busy().contains(Source::notes));
+    // Every other first read ends while the clock stands at the start, so the 300 s below
+    // finds each of them stale.
+    EXPECT_TRUE(until([&] { return model->busy() == AppModel::SourceSet{Source::notes}; }));
+    for (Source source : {Source::messages, Source::calendar, Source::mail})
+        EXPECT_TRUE(model->lastImport.contains(source)) << rawValue(source).toStdString();
+    EXPECT_EQ(model->index().count(Source::messages), 3);
 
     // The watchers and the timer work meanwhile.
     sources.fetches.clear();
