@@ -88,12 +88,7 @@ AppListView::AppListView(AppModel &model, Source source, QWidget *parent)
 
 QList<QAction *> AppListView::toolbarActions() const
 {
-    QList<QAction *> actions;
-    if (openAction->isVisible())
-        actions.append(openAction);
-    if (cleanupAction->isVisible())
-        actions.append(cleanupAction);
-    return actions;
+    return {openAction, cleanupAction};
 }
 
 void AppListView::refresh()

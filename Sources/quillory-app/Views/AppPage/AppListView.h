@@ -17,9 +17,9 @@ public:
     AppListView(AppModel &model, Source source, QWidget *parent = nullptr);
 
     Source source() const { return shown; }
-    // The toolbar's items, in order; the Open item only while the app is installed, the
-    // clean-up item only for the apps that have one.
-    QList<QAction *> toolbarActions() const;
+    // The Open item, visible while the app is installed, and the clean-up item, visible for the
+    // apps that have one.
+    QList<QAction *> toolbarActions() const override;
 
     void refresh();
 

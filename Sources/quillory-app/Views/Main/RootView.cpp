@@ -4,9 +4,13 @@
 #include "UndoManager.h"
 #include "Views/Main/BackForward.h"
 #include "Views/Main/HideButton.h"
+#include "Views/Main/PageArea.h"
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/SideButtons.h"
 #include "Views/Parts/ZoneButton.h"
+#include "Views/Rows/ProblemBar.h"
+#include "Views/Sidebar/FolderPrompts.h"
+#include "Views/Sidebar/Sidebar.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,30 +20,22 @@
 #include <QVBoxLayout>
 
 RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
-    : QWidget(&window), model(model), split(new QSplitter(Qt::Horizontal, this)), sidebar(new QWidget(split)),
-      detail(new QWidget(split)), search(new QLineEdit), bar(new QToolBar(&window)), title(new QLabel),
-      refresh(nullptr)
+    : QWidget(&window), model(model), split(new QSplitter(Qt::Horizontal, this)), sidebar(new Sidebar(model, split)),
+      detail(new QWidget(split)), pages(new PageArea(model, detail)), search(new QLineEdit), bar(new QToolBar(&window)),
+      title(new QLabel), subtitle(new QLabel), refresh(nullptr)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
 
-    // The sidebar column; the sidebar itself mounts here.
     sidebar->setObjectName(QStringLiteral("sidebar"));
-    sidebar->setMinimumWidth(sidebarMinimum);
-    sidebar->setMaximumWidth(sidebarMaximum);
-    // The page area: the page of the current pane, or the search results, mounts in "page";
-    // the problem bar and the time-block line below it in "pageFoot".
+    // The page area: the page, and at its foot the problem bar.
     detail->setObjectName(QStringLiteral("detail"));
     auto *column = new QVBoxLayout(detail);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *page = new QWidget(detail);
-    page->setObjectName(QStringLiteral("page"));
-    auto *foot = new QWidget(detail);
-    foot->setObjectName(QStringLiteral("pageFoot"));
-    column->addWidget(page, 1);
-    column->addWidget(foot, 0);
+    column->addWidget(pages, 1);
+    column->addWidget(new ProblemBar(model, detail), 0, Qt::AlignHCenter);
     refresh = new RefreshLine(model, detail);
 
     split->addWidget(sidebar);
@@ -47,7 +43,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     split->setCollapsible(0, true);
     split->setCollapsible(1, false);
     split->setStretchFactor(1, 1);
-    split->setSizes({sidebarIdeal, 1200 - sidebarIdeal});
+    split->setSizes({Sidebar::ideal, 1200 - Sidebar::ideal});
     connect(split, &QSplitter::splitterMoved, this, [this] { this->model.setSidebarShown(split->sizes().value(0) > 0); });
     connect(&model, &AppModel::sidebarShownChanged, this, [this] { showSidebar(this->model.sidebarShown()); });
     showSidebar(model.sidebarShown());
@@ -60,12 +56,26 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     QFont heading = title->font();
     heading.setBold(true);
     title->setFont(heading);
-    title->setContentsMargins(8, 0, 8, 0);
-    bar->addWidget(title);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    QFont small = subtitle->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    subtitle->setFont(small);
+    subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+    subtitle->setForegroundRole(QPalette::PlaceholderText);
+    auto *titles = new QWidget(bar);
+    auto *lines = new QVBoxLayout(titles);
+    lines->setContentsMargins(8, 0, 8, 0);
+    lines->setSpacing(0);
+    lines->addWidget(title);
+    lines->addWidget(subtitle);
+    bar->addWidget(titles);
     bar->addWidget(new BackForward(model, bar));
     auto *spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
+    // The page's own items stand before the window's.
+    pageItems = bar->addSeparator();
+    pageItems->setVisible(false);
     bar->addWidget(new ZoneButton(model, bar));
     bar->addWidget(new HideButton(model, bar));
     search->setPlaceholderText(QStringLiteral("Search everything"));
@@ -82,9 +92,8 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     });
     connect(&model, &AppModel::findRequestChanged, this, [this] { search->setFocus(Qt::ShortcutFocusReason); });
 
-    for (auto signal : {&AppModel::selectionChanged, &AppModel::searchChanged, &AppModel::projectsChanged})
-        connect(&model, signal, this, &RootView::updateTitle);
-    updateTitle();
+    connect(pages, &PageArea::pageChanged, this, &RootView::showPage);
+    showPage();
 
     // A hidden start shows no content until the reveal.
     split->setVisible(!model.opensHidden());
@@ -92,21 +101,34 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
 
     model.undo = &undo;
     new SideButtons(model, &window);
+    new FolderPrompts(model, &window);
 }
 
 void RootView::showSidebar(bool shown)
 {
     const QList<int> sizes = split->sizes();
-    const int total = std::max(sizes.value(0) + sizes.value(1), sidebarIdeal + 1);
+    const int total = std::max(sizes.value(0) + sizes.value(1), Sidebar::ideal + 1);
     if (shown && sizes.value(0) == 0)
-        split->setSizes({sidebarIdeal, total - sidebarIdeal});
+        split->setSizes({Sidebar::ideal, total - Sidebar::ideal});
     else if (!shown && sizes.value(0) > 0)
         split->setSizes({0, total});
 }
 
-void RootView::updateTitle()
+void RootView::showPage()
 {
-    title->setText(model.name(model.here()));
+    title->setText(pages->title());
+    subtitle->setText(pages->subtitle());
+    subtitle->setVisible(!pages->subtitle().isEmpty());
+    // A page's items go with it; those of a page still shown are taken off here.
+    for (const QPointer<QAction> &item : std::as_const(mounted)) {
+        if (item)
+            bar->removeAction(item);
+    }
+    mounted.clear();
+    const QList<QAction *> items = pages->toolbarActions();
+    bar->insertActions(pageItems, items);
+    for (QAction *item : items)
+        mounted.append(item);
 }
 
 void RootView::resizeEvent(QResizeEvent *event)

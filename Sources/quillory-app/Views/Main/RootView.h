@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class AppModel;
+class PageArea;
+class QAction;
+class Sidebar;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -17,16 +21,15 @@ class UndoManager;
 class RootView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int sidebarMinimum = 210;
-    static constexpr int sidebarIdeal = 236;
-    static constexpr int sidebarMaximum = 300;
-
     RootView(AppModel &model, QMainWindow &window, UndoManager &undo);
 
     QSplitter *splitter() const { return split; }
     QLineEdit *searchField() const { return search; }
     QToolBar *toolbar() const { return bar; }
     QLabel *titleLabel() const { return title; }
+    QLabel *subtitleLabel() const { return subtitle; }
+    Sidebar *sidebarList() const { return sidebar; }
+    PageArea *pageArea() const { return pages; }
     RefreshLine *refreshLine() const { return refresh; }
 
 protected:
@@ -34,14 +37,19 @@ protected:
 
 private:
     void showSidebar(bool shown);
-    void updateTitle();
+    // Shows the page's title, subtitle and toolbar items.
+    void showPage();
 
     AppModel &model;
     QSplitter *split;
-    QWidget *sidebar;
+    Sidebar *sidebar;
     QWidget *detail;
+    PageArea *pages;
     QLineEdit *search;
     QToolBar *bar;
     QLabel *title;
+    QLabel *subtitle;
+    QAction *pageItems = nullptr;
+    QList<QPointer<QAction>> mounted;
     RefreshLine *refresh;
 };

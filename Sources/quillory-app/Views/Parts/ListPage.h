@@ -4,6 +4,7 @@
 
 #include <QScrollArea>
 
+class QAction;
 class QVBoxLayout;
 
 // The frame of a page of grouped lists: a vertical scroll area holding a column padded 28 left
@@ -19,6 +20,8 @@ public:
     QString title() const { return pageTitle; }
     QString subtitle() const { return pageSubtitle; }
     LazyColumn &groups() const { return *lazy; }
+    // The page's items for the window's toolbar, in order; the toolbar shows those visible.
+    virtual QList<QAction *> toolbarActions() const { return {}; }
 
 signals:
     void titleChanged();

@@ -100,7 +100,8 @@ TEST_F(AppListTest, AnAppThatIsNotInstalledOffersNoWayToOpenIt)
     AppListView page(*model, Source::word);
     EXPECT_EQ(page.findChild<QPushButton *>(QStringLiteral("openButton")), nullptr);
     EXPECT_FALSE(page.findChild<QToolButton *>(QStringLiteral("appIcon"))->isEnabled());
-    EXPECT_TRUE(page.toolbarActions().isEmpty());
+    for (const QAction *action : page.toolbarActions())
+        EXPECT_FALSE(action->isVisible()) << action->text().toStdString();
 
     const AppList installed(*model, Source::notes);
     EXPECT_EQ(installed.openTitle(), QStringLiteral("Open Notes"));
@@ -129,6 +130,8 @@ TEST_F(AppListTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsThePla
 
     AppListView page(*model, Source::notes);
     ASSERT_EQ(page.toolbarActions().size(), 2);
+    EXPECT_TRUE(page.toolbarActions()[0]->isVisible());
+    EXPECT_TRUE(page.toolbarActions()[1]->isVisible());
     EXPECT_FALSE(page.toolbarActions()[1]->isEnabled());
 
     // A shared title makes a plan; the button hands it to the Plans page.

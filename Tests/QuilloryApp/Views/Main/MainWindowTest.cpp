@@ -3,14 +3,21 @@
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/BackForward.h"
 #include "Views/Main/HideButton.h"
+#include "Views/AppPage/AppListView.h"
 #include "Views/Main/MainWindow.h"
+#include "Views/Main/PageArea.h"
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/RootView.h"
+#include "Views/Rows/ProblemBar.h"
+#include "Views/Search/SearchResultsView.h"
+#include "Views/Sidebar/FolderPrompts.h"
+#include "Views/Sidebar/Sidebar.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QToolBar>
@@ -72,6 +79,89 @@ TEST_F(MainWindowTest, TheWindowIsMainWithItsSizesAndHandsItsUndoManagerToTheMod
     EXPECT_EQ(model->undo.data(), &window->undoManager());
     EXPECT_EQ(window->root()->searchField()->placeholderText(), QStringLiteral("Search everything"));
     EXPECT_EQ(window->root()->titleLabel()->text(), model->name(model->here()));
+}
+
+TEST(PageChoiceTest, ASearchWithMoreThanBlanksShowsTheResultsForTheTextAsTyped)
+{
+    const Pane notes = Pane::app(Source::notes);
+    const struct {
+        const char *search;
+        std::optional<Pane> selection;
+        std::optional<QString> query;
+        Pane pane;
+    } cases[] = {
+        {"", std::nullopt, std::nullopt, Pane{}},
+        {" \t ", notes, std::nullopt, notes},
+        {" tea", notes, QStringLiteral(" tea"), Pane{}},
+        {"tea\t", std::nullopt, QStringLiteral("tea\t"), Pane{}},
+        {"", Pane::project(QStringLiteral("p1")), std::nullopt, Pane::project(QStringLiteral("p1"))},
+    };
+    for (const auto &c : cases) {
+        const PageArea::Choice choice = PageArea::choose(QString::fromUtf8(c.search), c.selection);
+        EXPECT_EQ(choice.query, c.query) << c.search;
+        if (!c.query) {
+            EXPECT_EQ(choice.pane, c.pane) << c.search;
+        }
+    }
+    EXPECT_EQ(PageArea::choose(QStringLiteral("a"), notes), PageArea::choose(QStringLiteral("b"), std::nullopt)) << "one search page";
+    EXPECT_NE(PageArea::choose(QString(), Pane::app(Source::notes)), PageArea::choose(QString(), Pane::app(Source::mail)));
+}
+
+TEST_F(MainWindowTest, ThePageFollowsThePaneAndTheSearchAndLendsTheToolbarItsTitleAndItems)
+{
+    RootView &root = *window->root();
+    const auto current = [&] { return root.pageArea()->page(); };
+    EXPECT_EQ(root.titleLabel()->text(), QStringLiteral("Home"));
+    const qsizetype windowItems = root.toolbar()->actions().size();
+
+    model->setSelection(Pane::app(Source::notes));
+    auto *notes = qobject_cast<AppListView *>(current());
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->source(), Source::notes);
+    EXPECT_EQ(root.titleLabel()->text(), notes->title());
+    EXPECT_EQ(root.subtitleLabel()->text(), notes->subtitle());
+    EXPECT_EQ(root.toolbar()->actions().size(), windowItems + 2);
+    EXPECT_TRUE(root.toolbar()->actions().contains(notes->toolbarActions().constLast())) << "the clean-up item";
+
+    // The same pane keeps its page; a search replaces it and takes each new text.
+    model->setSelection(Pane::app(Source::notes));
+    EXPECT_EQ(current(), notes);
+    model->setSearch(QStringLiteral(" tea"));
+    auto *results = qobject_cast<SearchResultsView *>(current());
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->query(), QStringLiteral(" tea"));
+    EXPECT_EQ(root.titleLabel()->text(), results->title());
+    EXPECT_EQ(root.toolbar()->actions().size(), windowItems);
+    model->setSearch(QStringLiteral(" teas"));
+    EXPECT_EQ(current(), results);
+    EXPECT_EQ(results->query(), QStringLiteral(" teas"));
+
+    // Blanks alone show the pane again.
+    model->setSearch(QStringLiteral("  "));
+    ASSERT_NE(qobject_cast<AppListView *>(current()), nullptr);
+    model->setSelection(Pane{Pane::Kind::stream});
+    EXPECT_EQ(qobject_cast<ListPage *>(current()), nullptr);
+    EXPECT_EQ(root.titleLabel()->text(), QStringLiteral("Stream"));
+    EXPECT_FALSE(root.subtitleLabel()->isVisibleTo(window));
+}
+
+TEST_F(MainWindowTest, TheSidebarProblemBarAndFolderPromptsAreMounted)
+{
+    window->show();
+    EXPECT_NE(part<Sidebar>(), nullptr);
+    auto *problem = part<ProblemBar>();
+    ASSERT_NE(problem, nullptr);
+    EXPECT_FALSE(problem->isVisible());
+    model->setProblem(QStringLiteral("Mail could not be read."));
+    EXPECT_TRUE(problem->isVisible());
+    problem->okButton()->click();
+    EXPECT_FALSE(model->problem());
+
+    auto *prompts = part<FolderPrompts>();
+    ASSERT_NE(prompts, nullptr);
+    EXPECT_FALSE(prompts->isVisible());
+    model->setFolderPrompt(FolderPrompt{.section = SideSection::apps});
+    EXPECT_TRUE(prompts->isVisible());
 }
 
 TEST_F(MainWindowTest, HistoryButtonsNameTheirPages)
@@ -160,8 +250,8 @@ TEST_F(MainWindowTest, CollapsingTheSidebarClearsSidebarShownAndTheModelReopensI
     emit split->splitterMoved(0, 1);
     EXPECT_FALSE(model->sidebarShown());
     model->setSidebarShown(true);
-    EXPECT_GE(split->sizes().value(0), RootView::sidebarMinimum);
-    EXPECT_LE(split->sizes().value(0), RootView::sidebarMaximum);
+    EXPECT_GE(split->sizes().value(0), Sidebar::narrowest);
+    EXPECT_LE(split->sizes().value(0), Sidebar::widest);
     model->setSidebarShown(false);
     EXPECT_EQ(split->sizes().value(0), 0);
 }
