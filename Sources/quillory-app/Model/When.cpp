@@ -130,7 +130,10 @@ QString When::longDay(Date date)
 QString When::clock(const QTimeZone &zone, Date at)
 {
     const QLocale locale;
-    return locale.toString(at.toDateTime(zone), locale.timeFormat(QLocale::ShortFormat));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    // The C locale's short time carries seconds, which no time here shows.
+    format.remove(QLatin1String(":ss"));
+    return locale.toString(at.toDateTime(zone), format);
 }
 
 QString When::offset(const QTimeZone &zone, Date at)

@@ -234,6 +234,7 @@ TEST_F(WhenTest, ShortTimeFollowsTheLocale)
         {enUS, QTime(0, 0), "12:00 AM"},
         {deDE, QTime(9, 5), "09:05"},
         {deDE, QTime(21, 30), "21:30"},
+        {QLocale::c(), QTime(21, 30, 15), "21:30"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString() + ' ' + c.time.toString().toStdString());
