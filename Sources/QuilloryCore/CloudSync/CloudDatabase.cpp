@@ -1,9 +1,11 @@
 #include "CloudSync/CloudDatabase.h"
 
+#include "Clock.h"
 #include "CloudSync/Cloud.h"
 #include "Keychain.h"
 #include "SecureRandom.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,6 +69,26 @@ CloudError statusError(int status)
     case 507: return CloudError(CloudError::quotaExceeded, message);
     default: return CloudError(CloudError::serverRejectedRequest, message);
     }
+}
+
+// The wait a 429 asks for: seconds, or an HTTP date (always in GMT), at most an hour; none for
+// anything else.
+std::optional<double> retryWait(const QByteArray &value)
+{
+    const QByteArray field = value.trimmed();
+    bool number = false;
+    double seconds = field.toDouble(&number);
+    if (!number) {
+        if (!field.endsWith(" GMT"))
+            return std::nullopt;
+        const QDateTime when = QDateTime::fromString(QString::fromLatin1(field.chopped(4) + " +0000"), Qt::RFC2822Date);
+        if (!when.isValid())
+            return std::nullopt;
+        seconds = std::max(0.0, Date::fromDateTime(when).since(Clock::current().now()));
+    }
+    if (!(seconds >= 0))
+        return std::nullopt;
+    return std::min(seconds, 3600.0);
 }
 
 bool success(int status)
@@ -254,10 +276,7 @@ CloudDatabase::Response CloudDatabase::request(const QByteArray &verb, const QSt
     response.retryAfter = reply->rawHeader("Retry-After");
     if (response.status == 429) {
         CloudError error = statusError(429);
-        bool number = false;
-        const double seconds = response.retryAfter.trimmed().toDouble(&number);
-        if (number && seconds >= 0)
-            error.retryAfter = std::min(seconds, 3600.0);
+        error.retryAfter = retryWait(response.retryAfter);
         throw error;
     }
     return response;

@@ -1,0 +1,294 @@
+#include "CannedServer.h"
+#include "Clock.h"
+#include "CloudSync/Cloud.h"
+#include "CloudSync/CloudDatabase.h"
+#include "DavServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString text(const char *value)
+{
+    return QString::fromUtf8(value);
+}
+
+const QByteArray key(CloudDatabase::keyLength, 'k');
+const QString recordA = QString(64, QLatin1Char('a'));
+const QString recordB = QString(64, QLatin1Char('b'));
+
+CloudDatabase databaseAt(const QString &url, double timeout = 5, const QByteArray &recordKey = key)
+{
+    return CloudDatabase({QUrl(url), DavServer::user, DavServer::password}, text("Development"), recordKey, timeout);
+}
+
+// The code of the CloudError the call throws; 0 when it throws none.
+int codeOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const CloudError &error) {
+        return error.code();
+    }
+    return 0;
+}
+
+CloudError errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const CloudError &error) {
+        return error;
+    }
+    ADD_FAILURE() << "no CloudError";
+    return CloudError(0, QString());
+}
+
+// A share whose zone exists and whose record requests all get one answer.
+CannedServer::Handler recordsAnswer(CannedServer::Answer answer)
+{
+    return [answer](const CannedServer::Request &request) {
+        if (request.method == "PROPFIND")
+            return CannedServer::reply(207, "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"/>");
+        return answer;
+    };
+}
+
+TEST(CloudDatabaseTest, EachServerAnswerBecomesItsCode)
+{
+    const QList<std::pair<int, int>> table{
+        {401, CloudError::notAuthenticated},    {403, CloudError::managedAccountRestricted},
+        {404, CloudError::unknownItem},         {409, CloudError::zoneNotFound},
+        {423, CloudError::zoneBusy},            {429, CloudError::requestRateLimited},
+        {503, CloudError::serviceUnavailable},  {507, CloudError::quotaExceeded},
+        {500, CloudError::serverRejectedRequest}, {400, CloudError::serverRejectedRequest},
+        {301, CloudError::serverRejectedRequest},
+    };
+    for (const auto &[status, code] : table) {
+        CannedServer server(recordsAnswer(CannedServer::reply(status)));
+        const CloudDatabase database = databaseAt(server.url());
+        EXPECT_EQ(codeOf([&] { database.fetchRecord(recordA); }), code) << status;
+        EXPECT_EQ(codeOf([&] { database.deleteRecord(recordA); }), code) << status;
+        // A save that finds no folder is a missing zone, whatever the server calls it.
+        const int saveCode = status == 404 ? int(CloudError::zoneNotFound) : code;
+        EXPECT_EQ(codeOf([&] { database.saveRecord({recordA, Cloud::recordType, QByteArray("{}"), std::nullopt}, std::nullopt); }),
+                  saveCode)
+            << status;
+    }
+}
+
+TEST(CloudDatabaseTest, RequestsCarryTheAccountAndAskForTheRecordPath)
+{
+    CannedServer server(recordsAnswer(CannedServer::reply(404)));
+    const CloudDatabase database = databaseAt(server.url());
+    EXPECT_EQ(codeOf([&] { database.fetchRecord(recordA); }), CloudError::unknownItem);
+    const CannedServer::Request first = server.requests().first();
+    EXPECT_EQ(first.method, "GET");
+    EXPECT_EQ(first.path, "/dav/iCloud.com.pemvar.quillory/Development/Quillory/" + recordA.toLatin1());
+    EXPECT_EQ(first.headers.value("authorization"), "Basic " + (DavServer::user.toUtf8() + ':' + DavServer::password).toBase64());
+}
+
+TEST(CloudDatabaseTest, ARateLimitCarriesTheWaitTheServerAskedFor)
+{
+    VirtualClock clock{Date::fromSince1970(1445412480)};
+    const ScopedClock scoped{clock};
+    const QList<std::pair<QByteArray, std::optional<double>>> table{
+        {"120", 120.0},
+        {"0", 0.0},
+        {" 2.5 ", 2.5},
+        {"99999", 3600.0},
+        {"-4", std::nullopt},
+        {"soon", std::nullopt},
+        {"", std::nullopt},
+        // Ninety seconds after the clock's time, as an HTTP date.
+        {"Wed, 21 Oct 2015 07:29:30 GMT", 90.0},
+        // A date gone by asks for no wait.
+        {"Wed, 21 Oct 2015 07:00:00 GMT", 0.0},
+        {"Wed, 21 Oct 2015 07:29:30 +0200", std::nullopt},
+    };
+    for (const auto &[field, wait] : table) {
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        if (!field.isEmpty())
+            headers.append({"Retry-After", field});
+        CannedServer server(recordsAnswer(CannedServer::reply(429, {}, headers)));
+        const CloudError error = errorOf([&] { databaseAt(server.url()).fetchRecord(recordA); });
+        EXPECT_EQ(error.code(), CloudError::requestRateLimited) << field.constData();
+        EXPECT_EQ(error.retryAfter, wait) << field.constData();
+    }
+}
+
+TEST(CloudDatabaseTest, ABrokenConnectionIsOfflineOrAFailure)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    EXPECT_EQ(codeOf([&] { databaseAt(text("http://127.0.0.1:%1/").arg(closedPort)).fetchRecord(recordA); }),
+              CloudError::networkUnavailable);
+
+    CannedServer closing([](const CannedServer::Request &) { return CannedServer::close(); });
+    EXPECT_EQ(codeOf([&] { databaseAt(closing.url()).fetchRecord(recordA); }), CloudError::networkFailure);
+
+    CannedServer silent([](const CannedServer::Request &) { return CannedServer::hang(); });
+    EXPECT_EQ(codeOf([&] { databaseAt(silent.url(), 0.3).fetchRecord(recordA); }), CloudError::networkFailure);
+}
+
+TEST(CloudDatabaseTest, ABodyOverTheCapIsRefused)
+{
+    const QByteArray big(CloudDatabase::bodyLimit + 1024, 'x');
+    // Announced by its length, and sent without one until the connection closes.
+    const QList<CannedServer::Answer> answers{
+        CannedServer::reply(200, big),
+        CannedServer::raw("HTTP/1.1 200 Canned\r\nConnection: close\r\n\r\n" + big),
+    };
+    for (const CannedServer::Answer &answer : answers) {
+        CannedServer server([answer](const CannedServer::Request &) { return answer; });
+        const CloudError error = errorOf([&] { databaseAt(server.url()).fetchRecord(recordA); });
+        EXPECT_EQ(error.code(), CloudError::serverRejectedRequest);
+        EXPECT_EQ(error.message(), text("the cloud server sent more than a record may hold"));
+    }
+    // Up to the cap a body is read (and, not being a record of ours, opens to nothing).
+    CannedServer server([](const CannedServer::Request &) { return CannedServer::reply(200, QByteArray(CloudDatabase::bodyLimit, ' ')); });
+    const CloudRecord record = databaseAt(server.url()).fetchRecord(recordA);
+    EXPECT_EQ(record.json, std::nullopt);
+}
+
+TEST(CloudDatabaseTest, AListingNamesOnlyRecordsWeCouldHaveMade)
+{
+    const QByteArray zone = "/dav/iCloud.com.pemvar.quillory/Development/Quillory/";
+    const QList<QByteArray> hrefs{
+        zone,
+        zone + recordA.toLatin1(),
+        zone + "generation",
+        "/elsewhere/" + recordB.toLatin1(),
+        zone + recordA.toUpper().toLatin1(),
+        zone + recordA.left(63).toLatin1(),
+        zone + recordA.toLatin1() + ".json",
+        zone + "../../../../etc/passwd",
+        zone + "generation.old",
+        zone + "%2e%2e",
+        "http://127.0.0.1:1/other/" + QByteArray(64, 'c') + "/..",
+    };
+    QByteArray body = "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">";
+    int tag = 0;
+    for (const QByteArray &href : hrefs)
+        body += "<D:response><D:href>" + href + "</D:href><D:propstat><D:prop><D:getetag>\"t" + QByteArray::number(++tag)
+                + "\"</D:getetag></D:prop></D:propstat></D:response>";
+    body += "</D:multistatus>";
+    CannedServer server([body](const CannedServer::Request &) { return CannedServer::reply(207, body); });
+    const QHash<QString, QString> listing = databaseAt(server.url()).listZone();
+    const QHash<QString, QString> expected{{recordA, text("\"t2\"")}, {Cloud::generationName, text("\"t3\"")}, {recordB, text("\"t4\"")}};
+    EXPECT_EQ(listing, expected);
+
+    CannedServer broken([](const CannedServer::Request &) { return CannedServer::reply(207, "<multistatus xmlns=\"DAV:\"><response>"); });
+    EXPECT_EQ(codeOf([&] { databaseAt(broken.url()).listZone(); }), CloudError::serverRejectedRequest);
+}
+
+TEST(CloudDatabaseTest, ANameWeCouldNotHaveMadeNeverReachesTheServer)
+{
+    CannedServer server(recordsAnswer(CannedServer::reply(200)));
+    const CloudDatabase database = databaseAt(server.url());
+    for (const QString &name : {text("../secret"), recordA.toUpper(), text(""), text("generation/x"), recordA + text("/..")}) {
+        EXPECT_NE(codeOf([&] { database.fetchRecord(name); }), 0);
+        EXPECT_NE(codeOf([&] { database.deleteRecord(name); }), 0);
+        EXPECT_NE(codeOf([&] { database.saveRecord({name, Cloud::recordType, QByteArray("{}"), std::nullopt}, std::nullopt); }), 0);
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST(CloudDatabaseTest, ARedirectIsNotFollowed)
+{
+    CannedServer elsewhere([](const CannedServer::Request &) { return CannedServer::reply(200); });
+    const QByteArray location = elsewhere.url().toLatin1();
+    CannedServer server([location](const CannedServer::Request &) { return CannedServer::reply(302, {}, {{"Location", location}}); });
+    EXPECT_EQ(codeOf([&] { databaseAt(server.url()).fetchRecord(recordA); }), CloudError::serverRejectedRequest);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+TEST(CloudDatabaseTest, ASealedRecordOpensOnlyUnderItsOwnNameAndKey)
+{
+    const CloudDatabase database = databaseAt(text("http://127.0.0.1:1/"));
+    const QByteArray json = "{\"title\":\"Tax notes\"}";
+    const QByteArray sealed = database.seal(recordA, json);
+    EXPECT_FALSE(sealed.contains("Tax notes"));
+    EXPECT_EQ(database.open(recordA, sealed), json);
+    EXPECT_NE(database.seal(recordA, json), sealed) << "a fresh nonce each time";
+    EXPECT_EQ(database.open(recordB, sealed), std::nullopt);
+    EXPECT_EQ(databaseAt(text("http://127.0.0.1:1/"), 5, QByteArray(CloudDatabase::keyLength, 'j')).open(recordA, sealed), std::nullopt);
+    for (const QByteArray &body : {QByteArray("not json"), QByteArray("{\"json\":\"AAAA\"}"), QByteArray("{\"json\":7}"),
+                                   QByteArray("{\"json\":\"!!!\"}")})
+        EXPECT_EQ(database.open(recordA, body), std::nullopt) << body.constData();
+}
+
+// On a real share: a missing record, zone and container, and a changed copy.
+class CloudDatabaseOnShareTest : public ::testing::Test {
+protected:
+    QString zoneFolder() const { return server.path(text("iCloud.com.pemvar.quillory/Development/Quillory")); }
+
+    DavServer server;
+    CloudDatabase database = databaseAt(server.url());
+};
+
+TEST_F(CloudDatabaseOnShareTest, AMissingRecordZoneOrContainerHasItsOwnCode)
+{
+    ASSERT_TRUE(database.saveZone());
+    EXPECT_FALSE(database.saveZone()) << "the zone was there already";
+    database.saveRecord({recordA, Cloud::recordType, QByteArray("{}"), std::nullopt}, std::nullopt);
+    const QList<std::pair<QString, std::function<void()>>> calls{
+        {text("fetch"), [&] { database.fetchRecord(recordB); }},
+        {text("delete"), [&] { database.deleteRecord(recordB); }},
+        {text("save"), [&] { database.saveRecord({recordB, Cloud::recordType, QByteArray("{}"), std::nullopt}, std::nullopt); }},
+        {text("list"), [&] { database.listZone(); }},
+    };
+    const QHash<QString, int> withZone{{text("fetch"), CloudError::unknownItem}, {text("delete"), CloudError::unknownItem},
+                                       {text("save"), 0}, {text("list"), 0}};
+    for (const auto &[name, call] : calls)
+        EXPECT_EQ(codeOf(call), withZone.value(name)) << name.toStdString();
+    EXPECT_EQ(database.zones(), QStringList{Cloud::zoneName});
+
+    ASSERT_TRUE(QDir(zoneFolder()).removeRecursively());
+    for (const auto &[name, call] : calls)
+        EXPECT_EQ(codeOf(call), CloudError::zoneNotFound) << name.toStdString();
+    EXPECT_EQ(database.zones(), QStringList());
+
+    ASSERT_TRUE(QDir(server.path(Cloud::container)).removeRecursively());
+    for (const auto &[name, call] : calls)
+        EXPECT_EQ(codeOf(call), CloudError::userDeletedZone) << name.toStdString();
+    EXPECT_EQ(codeOf([&] { database.deleteZone(); }), CloudError::userDeletedZone);
+}
+
+TEST_F(CloudDatabaseOnShareTest, AChangedCopyConflictsAndCarriesTheServerCopy)
+{
+    database.saveZone();
+    const QString first = database.saveRecord({recordA, Cloud::recordType, QByteArray("one"), std::nullopt}, std::nullopt);
+    ASSERT_FALSE(first.isEmpty());
+    const QString second = database.saveRecord({recordA, Cloud::recordType, QByteArray("two"), std::nullopt}, first);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(database.listZone().value(recordA), second);
+
+    // Over a tag gone by, and as a new record where one exists: both conflict.
+    QByteArray onServer = "two";
+    QString serverTag = second;
+    for (const std::optional<QString> &known : {std::optional<QString>(first), std::optional<QString>()}) {
+        const QByteArray mine = onServer + "+";
+        const CloudError error = errorOf([&] { database.saveRecord({recordA, Cloud::recordType, mine, std::nullopt}, known); });
+        EXPECT_EQ(error.code(), CloudError::serverRecordChanged);
+        ASSERT_TRUE(error.serverRecord);
+        EXPECT_EQ(error.serverRecord->json, onServer);
+        EXPECT_EQ(error.serverRecord->etag, serverTag);
+        EXPECT_EQ(error.serverRecord->recordType, Cloud::recordType);
+        // Built on the server copy, the retry goes through.
+        CloudRecord retry = *error.serverRecord;
+        retry.json = mine;
+        serverTag = database.saveRecord(retry, known);
+        EXPECT_FALSE(serverTag.isEmpty());
+        onServer = mine;
+    }
+    EXPECT_EQ(database.fetchRecord(recordA).json, QByteArray("two++"));
+}
+
+} // namespace
