@@ -105,6 +105,8 @@ SyncEngineDelegate::Batch SyncEngine::batch(const QList<PendingRecordZoneChange>
         } else if (std::optional<CloudRecord> record = provider(change.recordName)) {
             record->name = change.recordName;
             batch.saves.append(*record);
+        } else {
+            batch.declined.append(change.recordName);
         }
     }
     return batch;
@@ -327,8 +329,18 @@ void SyncEngine::sendRecords(const CloudDatabase &database)
         // Zone changes go first: records queued for a zone made meanwhile need it.
         sendZones(database);
         const std::optional<SyncEngineDelegate::Batch> batch = delegate.nextRecordZoneChangeBatch(*this);
-        if (!batch || (batch->saves.isEmpty() && batch->deletes.isEmpty()))
+        if (!batch)
             return;
+        QList<PendingRecordZoneChange> declined;
+        for (const QString &name : batch->declined)
+            declined.append(save(name));
+        removePendingRecordZoneChanges(declined);
+        // A batch of declined saves only still leaves the changes behind them to send.
+        if (batch->saves.isEmpty() && batch->deletes.isEmpty()) {
+            if (declined.isEmpty())
+                return;
+            continue;
+        }
         SyncEvent event;
         event.kind = SyncEvent::Kind::sentRecordZoneChanges;
         std::optional<CloudError> stop;
@@ -480,8 +492,9 @@ void SyncEngine::fetchNow()
         }
         if (!event.moreComing)
             event.deletions = gone;
+        // A page whose records all went meanwhile reports nothing; the pages after it still come.
         if (event.modifications.isEmpty() && event.deletions.isEmpty())
-            break;
+            continue;
         emitEvent(event);
         {
             QMutexLocker locker(&lock);

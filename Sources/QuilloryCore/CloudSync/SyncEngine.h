@@ -29,10 +29,12 @@ public:
     virtual std::optional<Batch> nextRecordZoneChangeBatch(SyncEngine &engine) = 0;
 };
 
-// The records of one batch: the saves with their content, and the deletes by name.
+// The records of one batch: the saves with their content, and the deletes by name. `declined`
+// names the saves the record provider gave none for: the engine drops them from its queue.
 struct SyncEngineDelegate::Batch {
     QList<CloudRecord> saves;
     QStringList deletes;
+    QStringList declined;
 };
 
 // Sends pending changes of the one zone to the cloud database and fetches what changed there,
@@ -62,7 +64,7 @@ public:
     SyncEngine &operator=(const SyncEngine &) = delete;
 
     // The first `batchSize` changes made into a batch: each save's record from the provider,
-    // each delete by name. A save the provider gives none for is left out.
+    // each delete by name. A save the provider gives none for is left out and declined.
     static SyncEngineDelegate::Batch batch(const QList<PendingRecordZoneChange> &changes, const RecordProvider &provider);
 
     // Sends every pending change; ends after the events of the send. Fails with the first

@@ -4,6 +4,7 @@
 #include "CloudSync/CloudPlan.h"
 #include "CloudSync/CloudSender.h"
 #include "CloudSync/WireItem.h"
+#include "CloudTestAccount.h"
 #include "DavServer.h"
 #include "Fixtures/ItemFactory.h"
 #include "Keychain.h"
@@ -40,14 +41,7 @@ protected:
         makeSender();
     }
 
-    void signIn()
-    {
-        QDir().mkpath(QFileInfo(CloudAccount::file()).path());
-        QFile file(CloudAccount::file());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(QJsonObject{{text("url"), server->url()}, {text("user"), DavServer::user}}).toJson());
-        keychain.put({CloudAccount::keychainService, DavServer::user, QString(), QString(), DavServer::password});
-    }
+    void signIn() { signInTo(server->url(), keychain); }
 
     void makeSender(SyncEngine::Mode mode = SyncEngine::Mode::manual, CloudSender::LedgerWriter writer = {})
     {
