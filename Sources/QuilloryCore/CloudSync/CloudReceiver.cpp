@@ -327,11 +327,14 @@ QCoro::Task<void> CloudReceiver::checkTag()
         held = generation;
         holding = !names.isEmpty();
     }
+    // The work is named before the wait: a lambda made inside a co_await expression is destroyed
+    // twice by this compiler, which frees what it captured while the work still uses it.
     auto fetched = std::make_shared<std::optional<CloudRecord>>();
+    const QFuture<void> reading = engine->perform([fetched](const CloudDatabase &database) {
+        *fetched = database.fetchRecord(Cloud::generationName);
+    });
     try {
-        co_await SyncEngine::wait(engine->perform([fetched](const CloudDatabase &database) {
-            *fetched = database.fetchRecord(Cloud::generationName);
-        }));
+        co_await SyncEngine::wait(reading);
     } catch (const CloudError &error) {
         if ((error.code() == CloudError::zoneNotFound || error.code() == CloudError::userDeletedZone) && (held || holding))
             clear();
@@ -347,10 +350,11 @@ QCoro::Task<void> CloudReceiver::checkTag()
     say(text("server tag differs from ours: reading the whole zone"));
     takeTag(tag);
     const std::weak_ptr<CloudReceiver> weak = weak_from_this();
-    co_await SyncEngine::wait(engine->perform([weak](const CloudDatabase &database) {
+    const QFuture<void> whole = engine->perform([weak](const CloudDatabase &database) {
         if (const std::shared_ptr<CloudReceiver> self = weak.lock())
             self->fetchWholeZone(database);
-    }));
+    });
+    co_await SyncEngine::wait(whole);
 }
 
 QCoro::Task<void> CloudReceiver::fetch()
@@ -363,29 +367,30 @@ QCoro::Task<void> CloudReceiver::fetch()
 QCoro::Task<void> CloudReceiver::probe()
 {
     const std::weak_ptr<CloudReceiver> weak = weak_from_this();
+    const QFuture<void> probing = engine->perform([weak](const CloudDatabase &database) {
+        const std::shared_ptr<CloudReceiver> self = weak.lock();
+        if (!self)
+            return;
+        const QStringList zones = database.zones();
+        self->say(text("server zones ") + quotedList(zones));
+        if (!zones.contains(Cloud::zoneName))
+            return;
+        const qsizetype count = database.listZone().size();
+        qsizetype holds = 0;
+        bool tagged = false;
+        {
+            QMutexLocker locker(&self->lock);
+            holds = self->names.size();
+            tagged = self->generation.has_value();
+        }
+        self->say(text("server zone %1 holds %2 records; this phone holds %3, tag %4")
+                      .arg(Cloud::zoneName)
+                      .arg(count)
+                      .arg(holds)
+                      .arg(tagged ? text("set") : text("none")));
+    });
     try {
-        co_await SyncEngine::wait(engine->perform([weak](const CloudDatabase &database) {
-            const std::shared_ptr<CloudReceiver> self = weak.lock();
-            if (!self)
-                return;
-            const QStringList zones = database.zones();
-            self->say(text("server zones ") + quotedList(zones));
-            if (!zones.contains(Cloud::zoneName))
-                return;
-            const qsizetype count = database.listZone().size();
-            qsizetype holds = 0;
-            bool tagged = false;
-            {
-                QMutexLocker locker(&self->lock);
-                holds = self->names.size();
-                tagged = self->generation.has_value();
-            }
-            self->say(text("server zone %1 holds %2 records; this phone holds %3, tag %4")
-                          .arg(Cloud::zoneName)
-                          .arg(count)
-                          .arg(holds)
-                          .arg(tagged ? text("set") : text("none")));
-        }));
+        co_await SyncEngine::wait(probing);
     } catch (const CloudError &error) {
         say(text("probe failed %1").arg(error.code()));
     } catch (const std::exception &) {
