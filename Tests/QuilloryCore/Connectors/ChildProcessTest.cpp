@@ -120,8 +120,10 @@ TEST(ChildProcess, ChildOutsideItsGroupIgnoringTerminationIsKilled)
         QStringLiteral("echo $$ > \"$1\"; exec perl -e '$SIG{TERM} = \"IGNORE\"; setpgrp(0, getpgrp(getppid())) or die; "
                        "close STDOUT; close STDERR; sleep 30'"));
     const auto start = Steady::now();
-    const ChildProcess::Result result = ChildProcess::run(stubborn, {pid}, std::nullopt, 0.3);
-    EXPECT_LT(Steady::now() - start, std::chrono::seconds(6));
+    // Long enough for perl to start and ignore the stop on a busy machine; the stop sent
+    // before that would end it without the kill.
+    const ChildProcess::Result result = ChildProcess::run(stubborn, {pid}, std::nullopt, 2);
+    EXPECT_LT(Steady::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.status, SIGKILL);
     EXPECT_TRUE(reaped(numberIn(pid)));
