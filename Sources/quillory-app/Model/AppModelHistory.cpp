@@ -2,25 +2,12 @@
 // Back and Forward restore them.
 #include "Model/AppModel.h"
 
-namespace {
+#include "Model/Blanks.h"
 
-// Blanks and tabs off both ends; line breaks stay, so a search of only line breaks counts.
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype first = 0, last = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (first < last && blank(text.at(first)))
-        ++first;
-    while (last > first && blank(text.at(last - 1)))
-        --last;
-    return text.mid(first, last - first);
-}
-
-} // namespace
 
 AppModel::Place AppModel::here() const
 {
-    return {selection().value_or(Pane{}), trimmedBlanks(search()).isEmpty() ? QString() : search()};
+    return {selection().value_or(Pane{}), Blanks::only(search()) ? QString() : search()};
 }
 
 void AppModel::setSelection(const std::optional<Pane> &value)
@@ -40,7 +27,7 @@ void AppModel::setSearch(const QString &value)
     const QString old = searchValue;
     assign(searchValue, value, &AppModel::searchChanged);
     // Only the start of a search is a place: editing or clearing one under way is not.
-    if (stepping || !trimmedBlanks(old).isEmpty() || trimmedBlanks(value).isEmpty())
+    if (stepping || !Blanks::only(old) || Blanks::only(value))
         return;
     visit({selection().value_or(Pane{}), QString()});
 }

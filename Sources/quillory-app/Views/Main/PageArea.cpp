@@ -6,13 +6,17 @@
 
 #include <QVBoxLayout>
 
-PageArea::Choice PageArea::choose(const QString &search, const std::optional<Pane> &selection)
+namespace {
+
+// Whether the two places show one page: the one search page takes every text.
+bool samePage(const AppModel::Place &a, const AppModel::Place &b)
 {
-    const bool blank = std::all_of(search.cbegin(), search.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
-    if (!blank)
-        return {search, Pane{}};
-    return {std::nullopt, selection.value_or(Pane{})};
+    if (a.query.isEmpty() != b.query.isEmpty())
+        return false;
+    return !a.query.isEmpty() || a.pane == b.pane;
 }
+
+} // namespace
 
 PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(model)
 {
@@ -31,16 +35,16 @@ PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(mo
 
 void PageArea::follow()
 {
-    const Choice next = choose(model.search(), model.selection());
-    if (current && next == *current) {
-        if (auto *results = qobject_cast<SearchResultsView *>(shown); results && next.query)
-            results->setQuery(*next.query);
+    const AppModel::Place next = model.here();
+    if (current && samePage(next, *current)) {
+        if (auto *results = qobject_cast<SearchResultsView *>(shown))
+            results->setQuery(next.query);
         current = next;
         return;
     }
     current = next;
-    if (next.query)
-        list = new SearchResultsView(model, *next.query);
+    if (!next.query.isEmpty())
+        list = new SearchResultsView(model, next.query);
     else if (next.pane.kind == Pane::Kind::app)
         list = new AppListView(model, next.pane.source);
     else

@@ -81,30 +81,33 @@ TEST_F(MainWindowTest, TheWindowIsMainWithItsSizesAndHandsItsUndoManagerToTheMod
     EXPECT_EQ(window->root()->titleLabel()->text(), model->name(model->here()));
 }
 
-TEST(PageChoiceTest, ASearchWithMoreThanBlanksShowsTheResultsForTheTextAsTyped)
+TEST_F(MainWindowTest, ASearchWithMoreThanBlanksShowsTheResultsForTheTextAsTyped)
 {
     const Pane notes = Pane::app(Source::notes);
     const struct {
         const char *search;
         std::optional<Pane> selection;
+        // The results page's text, or none for the pane's page.
         std::optional<QString> query;
-        Pane pane;
+        const char *title;
     } cases[] = {
-        {"", std::nullopt, std::nullopt, Pane{}},
-        {" \t ", notes, std::nullopt, notes},
-        {" tea", notes, QStringLiteral(" tea"), Pane{}},
-        {"tea\t", std::nullopt, QStringLiteral("tea\t"), Pane{}},
-        {"", Pane::project(QStringLiteral("p1")), std::nullopt, Pane::project(QStringLiteral("p1"))},
+        {"", std::nullopt, std::nullopt, "Home"},
+        {" \t ", notes, std::nullopt, "Notes"},
+        {" tea", notes, QStringLiteral(" tea"), "Search"},
+        {"tea\t", std::nullopt, QStringLiteral("tea\t"), "Search"},
+        {"", Pane{Pane::Kind::stream}, std::nullopt, "Stream"},
     };
     for (const auto &c : cases) {
-        const PageArea::Choice choice = PageArea::choose(QString::fromUtf8(c.search), c.selection);
-        EXPECT_EQ(choice.query, c.query) << c.search;
-        if (!c.query) {
-            EXPECT_EQ(choice.pane, c.pane) << c.search;
+        model->setSelection(c.selection);
+        model->setSearch(QString::fromUtf8(c.search));
+        QWidget *page = window->root()->pageArea()->page();
+        auto *results = qobject_cast<SearchResultsView *>(page);
+        EXPECT_EQ(results != nullptr, c.query.has_value()) << c.search;
+        if (results) {
+            EXPECT_EQ(results->query(), *c.query);
         }
+        EXPECT_EQ(window->root()->titleLabel()->text(), QString::fromUtf8(c.title)) << c.search;
     }
-    EXPECT_EQ(PageArea::choose(QStringLiteral("a"), notes), PageArea::choose(QStringLiteral("b"), std::nullopt)) << "one search page";
-    EXPECT_NE(PageArea::choose(QString(), Pane::app(Source::notes)), PageArea::choose(QString(), Pane::app(Source::mail)));
 }
 
 TEST_F(MainWindowTest, ThePageFollowsThePaneAndTheSearchAndLendsTheToolbarItsTitleAndItems)
