@@ -85,6 +85,10 @@ constexpr Row table[] = {
     {"rectangle.stack", "actions/view-paged"},
     {"exclamationmark.circle", "status/dialog-warning"},
     {"arrow.up.right", "actions/send-to"},
+    // The add line's route row.
+    {"sparkles", "actions/star-new"},
+    {"checkmark.circle.fill", "emblems/emblem-ok"},
+    {"chevron.up.chevron.down", "ui/pan-down"},
 };
 
 const QHash<QString, QString> &pictures()

@@ -53,20 +53,6 @@ bool namesTime(const QString &words)
     return U_SUCCESS(status) && found;
 }
 
-QString destName(Dest dest)
-{
-    switch (dest) {
-    case Dest::reminders: return QStringLiteral("Reminders");
-    case Dest::calendar: return QStringLiteral("Calendar");
-    case Dest::notes: return QStringLiteral("Notes");
-    case Dest::sticky: return QStringLiteral("Stickies");
-    case Dest::readingList: return QStringLiteral("Reading List");
-    case Dest::board: return QStringLiteral("Freeform");
-    case Dest::journal: return QStringLiteral("Journal");
-    }
-    return QString();
-}
-
 QString linkText(const QUrl &url)
 {
     return url.toString(QUrl::FullyEncoded);
@@ -362,7 +348,7 @@ QCoro::Task<std::optional<QString>> AppModel::addItem(QuickPlan plan, std::optio
 
 QString AppModel::describe(const QuickPlan &plan, const std::optional<QString> &place) const
 {
-    QString text = destName(plan.dest);
+    QString text = DestInfo::name(plan.dest);
     if (place)
         text += QStringLiteral(" ▸ ") + *place;
     if ((plan.dest == Dest::reminders || plan.dest == Dest::calendar) && plan.date) {

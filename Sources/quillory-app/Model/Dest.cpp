@@ -1,5 +1,7 @@
 #include "Model/Dest.h"
 
+#include "Model/JournalShare.h"
+
 QString rawValue(Dest dest)
 {
     switch (dest) {
@@ -42,4 +44,25 @@ std::optional<Source> DestInfo::source(Dest dest)
     case Dest::journal: return std::nullopt;
     }
     return std::nullopt;
+}
+
+QString DestInfo::name(Dest dest)
+{
+    switch (dest) {
+    case Dest::reminders: return QStringLiteral("Reminders");
+    case Dest::calendar: return QStringLiteral("Calendar");
+    case Dest::notes: return QStringLiteral("Notes");
+    case Dest::sticky: return QStringLiteral("Stickies");
+    case Dest::readingList: return QStringLiteral("Reading List");
+    case Dest::board: return QStringLiteral("Freeform");
+    case Dest::journal: return QStringLiteral("Journal");
+    }
+    return QString();
+}
+
+QString DestInfo::bundleID(Dest dest)
+{
+    if (const std::optional<Source> app = source(dest))
+        return ::bundleID(*app);
+    return QString(JournalShare::bundleID);
 }

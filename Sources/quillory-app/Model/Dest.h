@@ -20,4 +20,8 @@ std::optional<Dest> fromRaw(const QString &text);
 const QList<Dest> &allCases();
 // The source whose items such an entry becomes; none for journal, which is not read.
 std::optional<Source> source(Dest dest);
+// The name the add line shows for it ("Reminders", "Reading List", "Freeform" ...).
+QString name(Dest dest);
+// The bundle identifier of the app it writes into, whose icon stands for it.
+QString bundleID(Dest dest);
 }
