@@ -2,13 +2,13 @@
 
 #include "Model/AppModel.h"
 #include "Model/Keys.h"
+#include "LanguageModel.h"
 
 MenuState MenuState::of(const AppModel &model)
 {
     MenuState state;
     state.keys = model.keys().map();
-    // There is no on-device language model on this machine yet.
-    state.ask = false;
+    state.ask = LanguageModel::standard()->availability() == LanguageModel::Availability::yes;
     state.hidden = model.hidden();
     state.hasApps = !model.enabled().isEmpty();
     state.sidebar = model.sidebarShown();
