@@ -33,7 +33,7 @@ endfunction()
 
 quillory_check_test(plan --plan-check
   EXPECT "PASS  Demo projects: Kitchen, Japan trip"
-         "PASS  Copy stickies into Notes: 3 of 3 done; 3 notes in From Stickies; the stickies stay"
+         "PASS  Copy stickies into Notes: 3 of 3 done{semicolon} 3 notes in From Stickies{semicolon} the stickies stay"
          "PASS  Private item refused: No item with the id notes:demo-party."
   LAST "^ALL PASS$")
 quillory_check_test(plan-without-demo --plan-check ARGS --plan-check STATUS 1

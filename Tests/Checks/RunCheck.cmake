@@ -3,7 +3,8 @@
 # that leads nowhere, and a time limit. The test passes on the expected status (0 unless told)
 # with every expected line in the output.
 #
-#   -DPROGRAM=<quillory> -DSCRATCH=<folder> -DARGS=<a|b|...> [-DSTATUS=<n>] [-DEXPECT=<line|line|...>]
+#   -DPROGRAM=<quillory> -DSCRATCH=<folder> -DARGS=<a|b|...> [-DSTATUS=<n>] [-DEXPECT=<line|line|...>, a ";" in
+#   a line written {semicolon}, since CMake lists split at it]
 #   [-DLAST=<regex the last line matches>] [-DONLY=ON: the expected lines are the whole output]
 #   [-DTIMEOUT=<seconds>]
 
@@ -45,15 +46,17 @@ endif()
 if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "status ${status}, expected ${STATUS}")
 endif()
-foreach(line IN LISTS expected)
+set(lines "")
+foreach(entry IN LISTS expected)
+  string(REPLACE "{semicolon}" ";" line "${entry}")
+  string(APPEND lines "${line}\n")
   string(FIND "\n${output}" "\n${line}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "no line \"${line}\"")
   endif()
 endforeach()
 if(ONLY)
-  string(JOIN "\n" whole ${expected})
-  if(NOT output STREQUAL "${whole}\n")
+  if(NOT output STREQUAL lines)
     message(FATAL_ERROR "the output holds more than the expected lines")
   endif()
 endif()

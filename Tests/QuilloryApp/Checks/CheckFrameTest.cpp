@@ -122,6 +122,8 @@ TEST_F(CheckRunTest, AHoldPrintsTheWindowAndKeepsStillForTheHoldTime)
         run.check(QStringLiteral("After the hold"), true, QStringLiteral("x"));
         co_await run.end();
     });
+    // The task starts from the event loop, at the clock's start.
+    TestLoop::spin();
     pass(2.0);
     const std::optional<int> number = WindowFinder::number(&window);
     ASSERT_TRUE(number);
@@ -149,6 +151,7 @@ TEST_F(CheckRunTest, WithoutATitledWindowTheStartStopsAfterTwoSeconds)
         co_await run.begin();
         started = true;
     });
+    TestLoop::spin();
     pass(1.875);
     EXPECT_TRUE(lines.isEmpty());
     pass(0.125);
@@ -200,6 +203,7 @@ TEST_F(CheckRunTest, APollLooksABoundedNumberOfTimes)
     tasks.start([&]() -> MainTask {
         outcome = co_await CheckRun::poll([&] { return ++looks == 10; }, 500, 4);
     });
+    TestLoop::spin();
     pass(1.375);
     EXPECT_FALSE(outcome);
     pass(0.125);
