@@ -1,3 +1,6 @@
+#include "Checks/CheckEnd.h"
+#include "Checks/CheckLauncher.h"
+#include "Checks/CheckOutput.h"
 #include "Defaults.h"
 #include "Model/LaunchOptions.h"
 #include "Shell/Probes.h"
@@ -71,6 +74,11 @@ int main(int argc, char **argv)
         // A read that ran over its time may still hold a worker thread; don't wait for it.
         std::_Exit(status);
     }
+    // A demo check in a run without --demo would start nothing while a script waits for its end.
+    if (const std::optional<QString> refusal = CheckLauncher::refusal(LaunchOptions::parse(arguments))) {
+        CheckOutput::line(*refusal);
+        return 1;
+    }
     if (!hasDisplay()) {
         line(stderr, QStringLiteral("quillory: no display to open the window on (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)."));
         return 1;
@@ -82,6 +90,9 @@ int main(int argc, char **argv)
     if (!run.app)
         return run.status;
     const int status = app.exec();
+    // A check ended the run: nothing of the application is torn down.
+    if (CheckEnd::requested())
+        CheckEnd::afterLoop(*CheckEnd::requested());
     run.app.reset();
     return status;
 }

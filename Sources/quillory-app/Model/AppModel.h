@@ -103,8 +103,9 @@ public:
         // Whether an app can be found by its bundle identifier; in a demo run the demo machine's
         // apps, else the workspace's, when empty.
         std::function<bool(const QString &bundleID)> locate;
-        // The scenario checks by the name of their launch option ("intentCheck", "coverHold", ...).
-        QHash<QString, CheckEntry> checks;
+        // Starts the scenario checks, and the menu tracking among them, at the end of
+        // construction; without it only the menu tracking starts.
+        std::function<void(AppModel &)> startChecks;
         // Makes the shared event store; the platform's own when empty.
         std::function<std::unique_ptr<EventStore>()> makeStore;
         // Makes the connector of a source, given the shared event store; makeConnector when empty.

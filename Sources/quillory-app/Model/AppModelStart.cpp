@@ -4,7 +4,6 @@
 
 #include "Agent/PrivateFolder.h"
 #include "AgentServer/AgentDesk.h"
-#include "BundleInfo.h"
 #include "Clock.h"
 #include "Connectors/LinuxShares.h"
 #include "Connectors/MakeConnector.h"
@@ -33,41 +32,6 @@ namespace {
 // design tool, a notes-and-wiki app, video meetings and music streaming.
 constexpr std::array<const char *, 5> demoOutsideApps{"com.tinyspeck.slackmacgap", "com.figma.Desktop", "notion.id",
                                                       "us.zoom.xos", "com.spotify.client"};
-
-// The scenario checks of a demo run in the order they are queued, by launch option; the menu
-// tracking starts between the two groups.
-const QList<QPair<QLatin1String, bool LaunchOptions::*>> &checksBeforeMenus()
-{
-    static const QList<QPair<QLatin1String, bool LaunchOptions::*>> checks{
-        {QLatin1String("intentCheck"), &LaunchOptions::intentCheck},
-        {QLatin1String("askCheck"), &LaunchOptions::askCheck},
-        {QLatin1String("planCheck"), &LaunchOptions::planCheck},
-        {QLatin1String("sideCheck"), &LaunchOptions::sideCheck},
-        {QLatin1String("barCheck"), &LaunchOptions::barCheck},
-        {QLatin1String("hideCheck"), &LaunchOptions::hideCheck},
-        {QLatin1String("coverHold"), &LaunchOptions::coverHold},
-        {QLatin1String("sendCheck"), &LaunchOptions::sendCheck},
-        {QLatin1String("mailCheck"), &LaunchOptions::mailCheck},
-        {QLatin1String("filesCheck"), &LaunchOptions::filesCheck},
-        {QLatin1String("dragCheck"), &LaunchOptions::dragCheck},
-        {QLatin1String("reviewCheck"), &LaunchOptions::reviewCheck},
-        {QLatin1String("stackCheck"), &LaunchOptions::stackCheck},
-        {QLatin1String("musicCheck"), &LaunchOptions::musicCheck},
-        {QLatin1String("freeformCheck"), &LaunchOptions::freeformCheck},
-    };
-    return checks;
-}
-
-const QList<QPair<QLatin1String, bool LaunchOptions::*>> &checksAfterMenus()
-{
-    static const QList<QPair<QLatin1String, bool LaunchOptions::*>> checks{
-        {QLatin1String("keysCheck"), &LaunchOptions::keysCheck},
-        {QLatin1String("offerCheck"), &LaunchOptions::offerCheck},
-        {QLatin1String("freeformProbe"), &LaunchOptions::freeformProbe},
-        {QLatin1String("journalCheck"), &LaunchOptions::journalCheck},
-    };
-    return checks;
-}
 
 // The pages the view option can open, by its exact word.
 std::optional<Pane> viewPane(const QString &word)
@@ -264,31 +228,10 @@ void AppModel::applyView()
 
 void AppModel::queueStartTasks(const Environment &environment)
 {
-    const auto queue = [&](const QString &name) {
-        const auto entry = environment.checks.constFind(name);
-        if (entry == environment.checks.constEnd())
-            return;
-        taskQueue->start([this, run = *entry] { return run(*this); });
-    };
-    if (demo()) {
-        for (const auto &[name, flag] : checksBeforeMenus()) {
-            if (launchOptions.*flag)
-                queue(name);
-        }
-    }
-    MenuSync::follow(*this);
-    if (demo()) {
-        for (const auto &[name, flag] : checksAfterMenus()) {
-            if (launchOptions.*flag)
-                queue(name);
-        }
-    } else if (BundleInfo::text(QStringLiteral("QuilloryChannel")) != QStringLiteral("release")) {
-        // The live checks touch the real Freeform, so a released build never runs them.
-        if (launchOptions.freeformLive)
-            queue(QStringLiteral("freeformLive"));
-        if (launchOptions.freeformLiveLink)
-            queue(QStringLiteral("freeformLiveLink"));
-    }
+    if (environment.startChecks)
+        environment.startChecks(*this);
+    else
+        MenuSync::follow(*this);
     taskQueue->start([this]() -> MainTask {
         launch();
         co_return;

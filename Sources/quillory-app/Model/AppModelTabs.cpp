@@ -4,6 +4,7 @@
 
 #include "Connectors/Automation.h"
 #include "Connectors/SafariTabs.h"
+#include "Demo/DemoNames.h"
 #include "Index/Projects.h"
 #include "Workspace.h"
 
@@ -19,13 +20,14 @@ using Tab = ::Projects::Tab;
 const QString byUser = QStringLiteral("You");
 const QString safariID = QStringLiteral("com.apple.Safari");
 
-// What a demo run saves in place of Safari's front window.
+// What a demo run saves in place of Safari's front window; the last is the demo's oak page,
+// which Kitchen holds already.
 const QList<Tab> &demoTabs()
 {
     static const QList<Tab> tabs{
         {QStringLiteral("Oil finishes for white oak, compared"), QStringLiteral("https://finishing.example.com/oil-finishes-white-oak")},
         {QStringLiteral("Stud finder basics"), QStringLiteral("https://tools.example.org/stud-finder-basics")},
-        {QStringLiteral("White oak boards, 1 x 10"), QStringLiteral("https://lumber.example.net/white-oak-1x10")},
+        {QStringLiteral("White oak boards, 1 x 10"), QStringLiteral("https://") + DemoNames::lumberHost + QStringLiteral("/oak")},
     };
     return tabs;
 }

@@ -1,7 +1,9 @@
 #include "Shell/QuilloryApp.h"
 
+#include "Checks/CheckEntries.h"
 #include "Defaults.h"
 #include "Index/QuilloryPaths.h"
+#include "Model/MenuSync.h"
 #include "Shell/Appearance.h"
 #include "Shell/MainStage.h"
 #include "Shell/PasswordAuth.h"
@@ -69,6 +71,11 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
     QApplication::setQuitOnLastWindowClosed(false);
     applyAppearance(options, defaults);
 
+    if (!environment.startChecks) {
+        environment.startChecks = [](AppModel &model) {
+            CheckLauncher::start(model, CheckEntries::all(), [&model] { MenuSync::follow(model); });
+        };
+    }
     app->auth = std::make_unique<PasswordAuth>();
     app->previousAuth = &UserAuth::current();
     UserAuth::install(app->auth.get());

@@ -1,6 +1,7 @@
 #include "Model/AppModel.h"
 
 #include "BundleInfo.h"
+#include "Checks/CheckLauncher.h"
 #include "Clock.h"
 #include "Defaults.h"
 #include "Fixtures/ItemFactory.h"
@@ -381,11 +382,12 @@ TEST_F(AppModelTest, StartTasksRunInOrderOnlyAfterConstructionAndEndWithTheModel
     QStringList log;
     AppModel::Environment checks = environment();
     AppModel *made = nullptr;
-    checks.checks.insert(QStringLiteral("keysCheck"), [&](AppModel &) { return record(&log, QStringLiteral("keys"), made); });
-    checks.checks.insert(QStringLiteral("intentCheck"), [&](AppModel &) { return record(&log, QStringLiteral("intent"), made); });
-    checks.checks.insert(QStringLiteral("askCheck"), [&](AppModel &) { return sleeper(&log, 30); });
-    auto model = make({QStringLiteral("--demo"), QStringLiteral("--keys-check"), QStringLiteral("--ask-check"), QStringLiteral("--intent-check"),
-                       QStringLiteral("--plan-check")},
+    CheckLauncher::Entries entries;
+    entries.insert(QStringLiteral("keysCheck"), [&](AppModel &) { return record(&log, QStringLiteral("keys"), made); });
+    entries.insert(QStringLiteral("intentCheck"), [&](AppModel &) { return record(&log, QStringLiteral("intent"), made); });
+    entries.insert(QStringLiteral("askCheck"), [&](AppModel &) { return sleeper(&log, 30); });
+    checks.startChecks = [&](AppModel &model) { CheckLauncher::start(model, entries, [] {}); };
+    auto model = make({QStringLiteral("--demo"), QStringLiteral("--keys-check"), QStringLiteral("--ask-check"), QStringLiteral("--intent-check")},
                       checks);
     made = model.get();
     EXPECT_TRUE(log.isEmpty());
@@ -404,8 +406,10 @@ TEST_F(AppModelTest, LiveFreeformChecksRunOnlyOutsideDemoRunsOfBuildsThatAreNoRe
 {
     QStringList log;
     AppModel::Environment checks = environment();
-    checks.checks.insert(QStringLiteral("freeformLive"), [&](AppModel &) { return record(&log, QStringLiteral("live"), nullptr); });
-    checks.checks.insert(QStringLiteral("freeformLiveLink"), [&](AppModel &) { return record(&log, QStringLiteral("link"), nullptr); });
+    CheckLauncher::Entries entries;
+    entries.insert(QStringLiteral("freeformLive"), [&](AppModel &) { return record(&log, QStringLiteral("live"), nullptr); });
+    entries.insert(QStringLiteral("freeformLiveLink"), [&](AppModel &) { return record(&log, QStringLiteral("link"), nullptr); });
+    checks.startChecks = [&](AppModel &model) { CheckLauncher::start(model, entries, [] {}); };
     const QStringList live{QStringLiteral("--freeform-live"), QStringLiteral("Board"), QStringLiteral("--freeform-live-link"),
                            QStringLiteral("https://example.com")};
 

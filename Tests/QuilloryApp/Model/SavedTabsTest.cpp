@@ -247,6 +247,13 @@ TEST_F(SavedTabsTest, ADemoRunSavesItsOwnTabsAndOpensNothing)
     EXPECT_EQ(run(model->openTabs(shelf)), QStringLiteral("Opened 3 tabs in a new Safari window"));
     EXPECT_TRUE(SafariWindows().windows().isEmpty());
     EXPECT_TRUE(desk.opened.isEmpty());
+
+    // Kitchen holds the demo's oak page already: the other two come in.
+    const std::optional<Project> kitchen = model->project(QStringLiteral("project:demo-kitchen"));
+    ASSERT_TRUE(kitchen);
+    run(model->saveSafariTabs(*kitchen));
+    ASSERT_TRUE(model->savedTabs());
+    EXPECT_EQ(model->savedTabs()->count, 2);
 }
 
 } // namespace

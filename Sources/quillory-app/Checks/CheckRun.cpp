@@ -1,0 +1,98 @@
+#include "Checks/CheckRun.h"
+
+#include "Checks/CheckEnd.h"
+#include "Checks/CheckOutput.h"
+#include "Checks/WindowFinder.h"
+#include "Connectors/ClockSleep.h"
+
+#include <coroutine>
+
+namespace {
+
+// Awaited by a check that asked for the end: nothing resumes it.
+struct Never {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+QCoro::Task<> CheckRun::begin()
+{
+    co_await ClockSleep(style.openingWait / 1000);
+    if (style.window != CheckStyle::WindowRule::required && style.window != CheckStyle::WindowRule::optional)
+        co_return;
+    main = WindowFinder::main();
+    if (!main && style.window == CheckStyle::WindowRule::required)
+        co_await stop(style.windowStop);
+}
+
+void CheckRun::check(const QString &name, bool ok, const QString &detail)
+{
+    if (!ok)
+        ++failed;
+    CheckOutput::line(style.line(ok, name, detail));
+}
+
+void CheckRun::info(const QString &text)
+{
+    CheckOutput::line(text);
+}
+
+QCoro::Task<> CheckRun::stop(QString line)
+{
+    CheckOutput::line(line);
+    co_await leave(1);
+}
+
+QCoro::Task<> CheckRun::refuse(QString line)
+{
+    CheckOutput::line(line);
+    co_await leave(2);
+}
+
+QCoro::Task<> CheckRun::hold(QString label)
+{
+    // Without a main window (the Journal check's case) the hold is left out.
+    const std::optional<int> number = WindowFinder::number(main);
+    if (!number)
+        co_return;
+    co_await hold(std::move(label), *number);
+}
+
+QCoro::Task<> CheckRun::hold(QString label, int number)
+{
+    CheckOutput::line(QStringLiteral("    HOLD window ") + QString::number(number) +
+                      (label.isEmpty() ? QString() : QLatin1Char(' ') + label));
+    co_await ClockSleep(style.holdTime / 1000);
+}
+
+QCoro::Task<> CheckRun::settle(double milliseconds)
+{
+    co_await ClockSleep(milliseconds / 1000);
+}
+
+QCoro::Task<bool> CheckRun::poll(std::function<bool()> done, double every, int times)
+{
+    for (int looked = 1; looked <= times; ++looked) {
+        if (done())
+            co_return true;
+        if (looked < times)
+            co_await ClockSleep(every / 1000);
+    }
+    co_return false;
+}
+
+QCoro::Task<> CheckRun::end()
+{
+    if (const std::optional<QString> summary = style.summary(failed))
+        CheckOutput::line(*summary);
+    co_await leave(style.status(failed));
+}
+
+QCoro::Task<> CheckRun::leave(int status)
+{
+    CheckEnd::request(status);
+    co_await Never{};
+}

@@ -1,0 +1,85 @@
+#include "Checks/WindowFinder.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QList>
+
+namespace {
+
+class Numbering : public QObject {
+public:
+    Numbering()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            take(window);
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            take(static_cast<QWidget *>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+    void take(QWidget *window)
+    {
+        if (numbers.contains(window))
+            return;
+        windows.append(window);
+        numbers.insert(window, int(windows.size()));
+        // A freed address may come back as another window.
+        QObject::connect(window, &QObject::destroyed, this, [this](QObject *gone) { numbers.remove(gone); });
+    }
+
+    QList<QPointer<QWidget>> windows;
+    QHash<const QObject *, int> numbers;
+};
+
+Numbering *numbering = nullptr;
+
+} // namespace
+
+void WindowFinder::follow()
+{
+    if (!numbering)
+        numbering = new Numbering();
+}
+
+bool WindowFinder::isMain(const QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->isVisible())
+        return false;
+    const Qt::WindowType type = window->windowType();
+    // Tool windows, pop-ups, tooltips and splash screens are panels; only these two have titles.
+    if (type != Qt::Window && type != Qt::Dialog)
+        return false;
+    return !window->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+QWidget *WindowFinder::main()
+{
+    follow();
+    for (const QPointer<QWidget> &window : std::as_const(numbering->windows)) {
+        if (isMain(window))
+            return window;
+    }
+    return nullptr;
+}
+
+std::optional<int> WindowFinder::number(const QWidget *window)
+{
+    follow();
+    const auto found = numbering->numbers.constFind(window);
+    if (found == numbering->numbers.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QWidget *WindowFinder::window(int number)
+{
+    follow();
+    if (number < 1 || number > numbering->windows.size())
+        return nullptr;
+    return numbering->windows.at(number - 1);
+}

@@ -1,0 +1,48 @@
+# Each scenario check as a test of its own, check-<name>: the built application started with
+# --demo and the check's switch through RunCheck.cmake. Further arguments go to the runner
+# (STATUS, EXPECT, LAST, ONLY, TIMEOUT, and ARGS in place of the usual ones).
+function(quillory_check_test name switch)
+  cmake_parse_arguments(ARG "ONLY" "STATUS;LAST;TIMEOUT" "ARGS;EXPECT" ${ARGN})
+  if(NOT ARG_ARGS)
+    set(ARG_ARGS --demo ${switch})
+  endif()
+  string(JOIN "|" arguments ${ARG_ARGS})
+  set(options -DPROGRAM=$<TARGET_FILE:quillory> -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/check-scratch/${name}
+              "-DARGS=${arguments}")
+  if(ARG_EXPECT)
+    string(JOIN "|" expected ${ARG_EXPECT})
+    list(APPEND options "-DEXPECT=${expected}")
+  endif()
+  if(DEFINED ARG_STATUS)
+    list(APPEND options -DSTATUS=${ARG_STATUS})
+  endif()
+  if(DEFINED ARG_LAST)
+    list(APPEND options "-DLAST=${ARG_LAST}")
+  endif()
+  if(ARG_ONLY)
+    list(APPEND options -DONLY=ON)
+  endif()
+  set(timeout 240)
+  if(DEFINED ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
+  list(APPEND options -DTIMEOUT=${timeout})
+  add_test(NAME check-${name} COMMAND ${CMAKE_COMMAND} ${options} -P ${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
+  set_tests_properties(check-${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
+quillory_check_test(plan --plan-check
+  EXPECT "PASS  Demo projects: Kitchen, Japan trip"
+         "PASS  Copy stickies into Notes: 3 of 3 done{semicolon} 3 notes in From Stickies{semicolon} the stickies stay"
+         "PASS  Private item refused: No item with the id notes:demo-party."
+  LAST "^ALL PASS$")
+quillory_check_test(plan-without-demo --plan-check ARGS --plan-check STATUS 1
+  EXPECT "FAIL --plan-check runs only with --demo" ONLY)
+quillory_check_test(plan-empty-notes --plan-check ARGS --demo --plan-check --empty notes STATUS 1
+  EXPECT "FAIL  Gather notes: not drafted: There's nothing for that to change."
+  LAST "^[0-9]+ FAILED$")
+quillory_check_test(plan-empty-stickies --plan-check ARGS --demo --plan-check --empty stickies STATUS 1
+  EXPECT "FAIL  Seeded draft: missing"
+  LAST "^[0-9]+ FAILED$")
+# Built checks only: a row without an entry fails as not built.
+quillory_check_test(intent-not-built --intent-check STATUS 1 EXPECT "FAIL --intent-check is not built" ONLY)

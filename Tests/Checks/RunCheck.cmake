@@ -1,0 +1,69 @@
+# Runs one scenario check of the built application the way a script would, in folders of its
+# own: a scratch HOME and XDG folders, TZ=UTC, the offscreen platform, a session bus address
+# that leads nowhere, and a time limit. The test passes on the expected status (0 unless told)
+# with every expected line in the output.
+#
+#   -DPROGRAM=<quillory> -DSCRATCH=<folder> -DARGS=<a|b|...> [-DSTATUS=<n>] [-DEXPECT=<line|line|...>, a ";" in
+#   a line written {semicolon}, since CMake lists split at it]
+#   [-DLAST=<regex the last line matches>] [-DONLY=ON: the expected lines are the whole output]
+#   [-DTIMEOUT=<seconds>]
+
+foreach(required PROGRAM SCRATCH ARGS)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "RunCheck.cmake needs -D${required}=")
+  endif()
+endforeach()
+if(NOT DEFINED STATUS)
+  set(STATUS 0)
+endif()
+if(NOT DEFINED TIMEOUT)
+  set(TIMEOUT 240)
+endif()
+string(REPLACE "|" ";" arguments "${ARGS}")
+string(REPLACE "|" ";" expected "${EXPECT}")
+
+file(REMOVE_RECURSE "${SCRATCH}")
+foreach(folder home config data cache runtime)
+  file(MAKE_DIRECTORY "${SCRATCH}/${folder}")
+  file(CHMOD "${SCRATCH}/${folder}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endforeach()
+
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env
+    "HOME=${SCRATCH}/home" "XDG_CONFIG_HOME=${SCRATCH}/config" "XDG_DATA_HOME=${SCRATCH}/data"
+    "XDG_CACHE_HOME=${SCRATCH}/cache" "XDG_RUNTIME_DIR=${SCRATCH}/runtime" TZ=UTC QT_QPA_PLATFORM=offscreen
+    "DBUS_SESSION_BUS_ADDRESS=unix:path=${SCRATCH}/no-bus"
+    "${PROGRAM}" ${arguments}
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE errors
+  TIMEOUT ${TIMEOUT})
+
+message("${output}")
+if(errors)
+  message("standard error:\n${errors}")
+endif()
+if(NOT status STREQUAL STATUS)
+  message(FATAL_ERROR "status ${status}, expected ${STATUS}")
+endif()
+set(lines "")
+foreach(entry IN LISTS expected)
+  string(REPLACE "{semicolon}" ";" line "${entry}")
+  string(APPEND lines "${line}\n")
+  string(FIND "\n${output}" "\n${line}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no line \"${line}\"")
+  endif()
+endforeach()
+if(ONLY)
+  if(NOT output STREQUAL lines)
+    message(FATAL_ERROR "the output holds more than the expected lines")
+  endif()
+endif()
+if(DEFINED LAST)
+  string(REGEX REPLACE "\n$" "" trimmed "${output}")
+  string(REGEX REPLACE "^.*\n" "" last "${trimmed}")
+  if(NOT last MATCHES "${LAST}")
+    message(FATAL_ERROR "the last line \"${last}\" does not match ${LAST}")
+  endif()
+endif()
