@@ -66,7 +66,8 @@ function(quillory_test_folder folder)
     set(${ARG_NAME_OUT} ${name} PARENT_SCOPE)
   endif()
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Suites named "...Child" are run only by a test of theirs, as a child process.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLORY_TEST=1" TIMEOUT 300)
 endfunction()
