@@ -44,7 +44,7 @@ QString afternoonZone()
     return east == 0 ? QStringLiteral("Etc/GMT") : QStringLiteral("Etc/GMT%1%2").arg(QLatin1Char(east > 0 ? '-' : '+')).arg(std::abs(east));
 }
 
-struct Run {
+struct Ran {
     QStringList lines;
     bool exited = false;
     int status = -1;
@@ -53,10 +53,10 @@ struct Run {
 
 // Runs the program until `done` holds for what it printed (then ends it with SIGTERM) or it
 // ends by itself; killed at the time limit.
-Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+Ran run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
         const std::function<bool(const QStringList &)> &done)
 {
-    Run result;
+    Ran result;
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(program, arguments);
@@ -179,7 +179,7 @@ TEST(CloudEndToEndTest, ADemoCheckSendsWhatMayTravelOnceAndEraseRemovesIt)
 
     const auto sent = [](const QStringList &lines) { return checkLines(lines).size() >= 2; };
     const QStringList demoCheck{QStringLiteral("--demo"), QStringLiteral("--cloud-check")};
-    const Run first = run(program(), demoCheck, environment, sent);
+    const Ran first = run(program(), demoCheck, environment, sent);
     ASSERT_GE(checkLines(first.lines).size(), 2) << first.lines.join(QLatin1Char('\n')).toStdString() << first.err.toStdString();
     EXPECT_EQ(checkLines(first.lines).mid(0, 2),
               (QStringList{QStringLiteral("cloud-check: %1 items, %1 to save, 0 to delete, held []").arg(n),
@@ -187,7 +187,7 @@ TEST(CloudEndToEndTest, ADemoCheckSendsWhatMayTravelOnceAndEraseRemovesIt)
         << first.err.toStdString();
     EXPECT_FALSE(first.exited) << "the check runs on until it is ended";
 
-    const Run second = run(program(), demoCheck, environment, sent);
+    const Ran second = run(program(), demoCheck, environment, sent);
     ASSERT_GE(checkLines(second.lines).size(), 2) << second.lines.join(QLatin1Char('\n')).toStdString() << second.err.toStdString();
     EXPECT_EQ(checkLines(second.lines).mid(0, 2),
               (QStringList{QStringLiteral("cloud-check: %1 items, 0 to save, 0 to delete, held []").arg(n),
@@ -205,7 +205,7 @@ TEST(CloudEndToEndTest, ADemoCheckSendsWhatMayTravelOnceAndEraseRemovesIt)
 
     const QString zoneFolder = server.path(Cloud::container + QStringLiteral("/Development/") + Cloud::zoneName);
     ASSERT_TRUE(QFileInfo(zoneFolder).isDir());
-    const Run erase = run(program(), {QStringLiteral("--demo"), QStringLiteral("--cloud-erase")}, environment,
+    const Ran erase = run(program(), {QStringLiteral("--demo"), QStringLiteral("--cloud-erase")}, environment,
                           [](const QStringList &lines) { return !checkLines(lines).isEmpty(); });
     EXPECT_EQ(checkLines(erase.lines), QStringList{QStringLiteral("cloud-check: erased")}) << erase.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(zoneFolder));
@@ -228,7 +228,7 @@ TEST(CloudEndToEndTest, AProductionCopyRefusesTheDemoCheck)
     plist.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const Run refused = run(copy, {QStringLiteral("--demo"), QStringLiteral("--cloud-check")}, environment,
+    const Ran refused = run(copy, {QStringLiteral("--demo"), QStringLiteral("--cloud-check")}, environment,
                             [](const QStringList &) { return false; });
     EXPECT_TRUE(refused.exited) << refused.err.toStdString();
     EXPECT_EQ(refused.status, 2);
