@@ -4,6 +4,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QLoggingCategory>
 
 #include <atomic>
@@ -92,6 +93,23 @@ void LinuxSystemEvents::listenToSession(const QString &path)
     system.connect(login1, path, sessionInterface, QStringLiteral("Lock"), this, SLOT(sessionLock()));
     system.connect(login1, path, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                    SLOT(sessionPropertiesChanged(QString,QVariantMap,QStringList)));
+    // The session may already be locked when the app starts.
+    QDBusMessage get = QDBusMessage::createMethodCall(login1, path, propertiesInterface, QStringLiteral("Get"));
+    get << sessionInterface << QStringLiteral("LockedHint");
+    auto *watcher = new QDBusPendingCallWatcher(system.asyncCall(get), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, &LinuxSystemEvents::firstLockedHint);
+}
+
+void LinuxSystemEvents::firstLockedHint(QDBusPendingCallWatcher *finished)
+{
+    const QDBusPendingReply<QDBusVariant> reply = *finished;
+    finished->deleteLater();
+    if (reply.isError()) {
+        qCDebug(systemEventsLog).noquote() << "the session's lock flag can't be read:" << reply.error().message();
+        return;
+    }
+    lockedHint = reply.value().variant().toBool();
+    emit lockedHintChanged(lockedHint);
 }
 
 void LinuxSystemEvents::prepareForSleep(bool start)
@@ -114,6 +132,7 @@ void LinuxSystemEvents::sessionPropertiesChanged(const QString &interface, const
     const bool locked = changed.value(QStringLiteral("LockedHint")).toBool();
     const bool wasLocked = lockedHint;
     lockedHint = locked;
+    emit lockedHintChanged(locked);
     if (locked && !wasLocked)
         emit screenLocked();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QObject>
 #include <QString>
 
@@ -22,6 +23,8 @@ signals:
     void willSleep();     // the machine is about to sleep
     void screenLocked();  // the user's session was locked
     void becameActive();  // the application came to the front (the main window emits it)
+    // The session's own lock flag: once as first read, then at every change (ScreenLock keeps it).
+    void lockedHintChanged(bool locked);
 };
 
 // Sleep and lock from logind on the system bus (PrepareForSleep; this process's session's Lock
@@ -35,6 +38,7 @@ public:
 
 private slots:
     void prepareForSleep(bool start);
+    void firstLockedHint(QDBusPendingCallWatcher *finished);
     void sessionLock();
     void sessionPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
     void screenSaverActiveChanged(bool active);

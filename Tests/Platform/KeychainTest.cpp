@@ -1,4 +1,5 @@
 #include "Keychain.h"
+#include "PrivateKeyring.h"
 #include "SecureRandom.h"
 #include "TestMain.h"
 
@@ -62,46 +63,11 @@ TEST(KeychainTest, SecretServiceWithoutABusIsAnErrorNotAMissingItem)
     EXPECT_EQ(lookup.status, Keychain::notAvailable);
 }
 
-// Runs this test program again, for the one test, on a private session bus with an unlocked
-// keyring of its own (in the scratch home), so the real Secret Service is tried wherever the
-// daemons are installed.
-void runInPrivateKeyring(const QString &test)
-{
-    const QString busRunner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (busRunner.isEmpty() || keyring.isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            FAIL() << "dbus-run-session and gnome-keyring-daemon are needed (Debian: dbus, gnome-keyring)";
-        GTEST_SKIP() << "no Secret Service on the session bus, and none can be started here";
-    }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUILLORY_KEYRING_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(busRunner, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                            QStringLiteral("eval \"$(printf test | gnome-keyring-daemon --unlock --daemonize --components=secrets)\" "
-                                           "&& export GNOME_KEYRING_CONTROL && exec \"$@\""),
-                            QStringLiteral("keyring"), QCoreApplication::applicationFilePath(),
-                            QStringLiteral("--gtest_filter=") + test});
-    const bool ended = child.waitForFinished(60000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
-    const QByteArray output = child.readAll();
-    ASSERT_TRUE(ended) << "the private keyring run did not end: " << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
-
 TEST(KeychainTest, SecretServiceStoresFindsAndRemoves)
 {
-    const auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered("org.freedesktop.secrets")) {
-        ASSERT_FALSE(qEnvironmentVariableIsSet("QUILLORY_KEYRING_CHILD")) << "the private keyring did not start";
-        runInPrivateKeyring(QStringLiteral("KeychainTest.SecretServiceStoresFindsAndRemoves"));
+    if (!PrivateKeyring::here()) {
+        ASSERT_FALSE(PrivateKeyring::isRunAgain()) << "the private keyring did not start";
+        PrivateKeyring::runAgain(QStringLiteral("KeychainTest.SecretServiceStoresFindsAndRemoves"));
         return;
     }
     SecretServiceKeychain keychain;

@@ -5,7 +5,8 @@
 
 #include <QSet>
 
-CloudPlan CloudPlan::make(const QHash<Source, QList<Item>> &items, const CloudLedger &ledger)
+CloudPlan CloudPlan::make(const QHash<Source, QList<Item>> &items, const CloudLedger &ledger,
+                          const QSet<Source> &withheldFrom)
 {
     CloudPlan plan;
     QSet<QString> produced;
@@ -35,7 +36,8 @@ CloudPlan CloudPlan::make(const QHash<Source, QList<Item>> &items, const CloudLe
             continue;
         const std::optional<Source> source = SourceInfo::fromRaw(it->source);
         const auto read = source ? items.constFind(*source) : items.cend();
-        if (read != items.cend() && read->isEmpty() && sentOf.value(it->source) >= Cloud::emptyReadGuard)
+        if (read != items.cend() && read->isEmpty() && !withheldFrom.contains(*source)
+            && sentOf.value(it->source) >= Cloud::emptyReadGuard)
             held.insert(*source);
         else
             plan.deletes.append(it.key());

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +33,11 @@ struct CloudPlan {
     // Compares the items that should be on the phone now with what was sent. A source absent
     // from items has all its records deleted; a source present with an empty list keeps its
     // records when the ledger holds at least Cloud::emptyReadGuard of them, since an app that
-    // suddenly reads nothing is more likely unreadable than emptied.
-    static CloudPlan make(const QHash<Source, QList<Item>> &items, const CloudLedger &ledger);
+    // suddenly reads nothing is more likely unreadable than emptied. `withheldFrom` names the
+    // sources some of whose items were left out as private: those read something, so their
+    // records are never kept that way.
+    static CloudPlan make(const QHash<Source, QList<Item>> &items, const CloudLedger &ledger,
+                          const QSet<Source> &withheldFrom = {});
 
     // Held apps alone make no push.
     bool isEmpty() const { return saves.isEmpty() && deletes.isEmpty(); }

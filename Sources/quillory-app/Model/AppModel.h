@@ -13,6 +13,7 @@
 #include "Index/Project.h"
 #include "MainTask.h"
 #include "Model/Alert.h"
+#include "Model/CloudLink.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoData.h"
 #include "Model/Dest.h"
@@ -457,6 +458,55 @@ public:
     // The title of a place.
     QString name(const Place &place) const;
 
+    // ---- Phone sync and its hold ----
+    // The open sender; present only while sync is open.
+    std::shared_ptr<CloudLink> cloud;
+    // Called once at start with the support folder: reads the switches and opens sync.
+    void startCloud(const QString &folder);
+    // Restores held marks, then asks for a push after that many seconds; a later call replaces
+    // a pending one.
+    void scheduleCloudPush(double after);
+    // "Show on iPhone" for one app.
+    void setShowsOnPhone(Source source, bool on);
+    // The names of the apps that go to the phone, each with no-break spaces.
+    QStringList phoneApps() const;
+    // Takes a status report of the sender.
+    void took(const CloudStatus &status);
+    // The app's own sentence that a status shows when the sender reports no problem.
+    std::optional<QString> keptProblem() const;
+    static bool isRelease();
+    static bool screenLocked();
+    // The apps whose records stay held until they have been read again.
+    QList<Source> holdWaiting() const;
+    bool holdWaitsOnContacts() const;
+    // The apps whose Show on iPhone goes off if the user resumes now.
+    QList<Source> resumeTurnsOff() const;
+    // What Settings says under the sync switch while a hold is in force.
+    std::optional<QString> holdNote() const;
+    // Marks private again what the apps read again need, from the hold.
+    void restoreHeldMarks();
+    void resumeAfterRebuild();
+    // The hold stops waiting for a person whose mark the user removed.
+    void forgetHeldPerson(const QString &id);
+    static std::optional<QString> keptLine(qsizetype items, qsizetype people);
+
+private:
+    void openSender();
+    void retryOpen();
+    void demoStatus();
+    // The app's items that go to the phone now, by app; none when the private marks can't be
+    // read. `withheldFrom` gets the apps some of whose items were left out as private.
+    std::optional<QHash<Source, QList<Item>>> phoneItems(SourceSet &withheldFrom);
+    MainTask pushTask(double after, std::shared_ptr<CloudLink> sender);
+    MainTask turnOffTask(std::shared_ptr<CloudLink> sender);
+    MainTask eraseTask(std::shared_ptr<CloudLink> sender);
+    // Stores syncOn, with its notice when it changes.
+    void storeSyncOn(bool on);
+    void saveSyncOff();
+    // Ends or saves a changed hold; no when saving it failed.
+    bool keepHold(const CloudHold &hold);
+
+public:
     // Plain fields: stored without notification.
     std::optional<QString> turnOffProblem;
     std::optional<QString> cloudFolder;
@@ -464,7 +514,7 @@ public:
     // The pending delayed push and retry of phone sync.
     TaskHandle cloudPush;
     TaskHandle cloudRetry;
-    // Observes the keyring's unlock while phone sync runs.
+    // Observes the screen's unlock while opening phone sync waits for it.
     QMetaObject::Connection unlockWatch;
     int refreshes = 0;
     // The main window's undo manager, set by the window.
@@ -514,7 +564,7 @@ signals:
     QUILLORY_OBSERVED(AccessMap, access, setAccess);
     QUILLORY_OBSERVED(SourceSet, enabled, setEnabled);
     QUILLORY_OBSERVED(CloudStatus, cloudStatus, setCloudStatus);
-    QUILLORY_OBSERVED(bool, syncOn, setSyncOn) = false;
+    QUILLORY_OBSERVED_CUSTOM(bool, syncOn, setSyncOn) = false;
     QUILLORY_OBSERVED(bool, syncBusy, setSyncBusy) = false;
     QUILLORY_OBSERVED(std::optional<CloudHold>, cloudHold, setCloudHold);
     QUILLORY_OBSERVED(std::optional<QString>, syncOffNote, setSyncOffNote);

@@ -75,6 +75,7 @@ QCoro::Task<> AppModel::setConnected(Source source, bool on)
         setEnabled(enabled() - SourceSet{source});
         refreshCounts();
         setRevision(revision() + 1);
+        scheduleCloudPush(3);
         co_return;
     }
 
@@ -300,6 +301,7 @@ QCoro::Task<> AppModel::importOnce(Source source)
     }
     refreshCounts();
     setRevision(revision() + 1);
+    scheduleCloudPush(3);
 }
 
 std::optional<PrivacyPane> AppModel::privacyPane(Source source)

@@ -71,14 +71,17 @@ void AppModel::setPrivate(const Item &item, bool on, const std::optional<QSet<QS
         // The index drops a failed write: only a mark that reads back counts.
         setPrivateProblem(privateIDs().contains(item.id) ? std::nullopt : std::optional<QString>(notMarked));
     } else {
-        if (index().unmark(item.id, handingTo))
+        if (index().unmark(item.id, handingTo)) {
+            forgetHeldPerson(item.id);
             setPrivateProblem(std::nullopt);
-        else
+        } else {
             setPrivateProblem(notUnmarked);
+        }
         reloadPrivate();
     }
     refreshCounts();
     setRevision(revision() + 1);
+    scheduleCloudPush(3);
 }
 
 QList<QPair<Item, int>> AppModel::privatePeople() const
@@ -151,6 +154,7 @@ void AppModel::keepPrivateToo(const QSet<QString> &ids)
     setPrivateProblem(anyHeld ? std::nullopt : std::optional<QString>(notMarked));
     refreshCounts();
     setRevision(revision() + 1);
+    scheduleCloudPush(3);
 }
 
 QList<Item> AppModel::privateItems() const

@@ -141,6 +141,7 @@ void AppModel::start(Environment &environment)
     setSideProjects(SideLayout::decode(index().pref(QStringLiteral("side.projects"))));
     setSideApps(SideLayout::decode(index().pref(QStringLiteral("side.apps"))));
     loadHome();
+    startCloud(support);
 
     if (!demo() && !launchOptions.view && enabled().isEmpty())
         setSelection(Pane{Pane::Kind::connections});

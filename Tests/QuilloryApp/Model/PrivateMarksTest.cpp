@@ -179,6 +179,9 @@ TEST_F(PrivateMarksTest, ThePhoneSyncListOfPrivatePeopleIsWrittenOncePerChange)
     seed({ann});
     const auto model = make();
     const QString file = folder + QStringLiteral("/support/cloud/cloud-people.json");
+    EXPECT_TRUE(QFileInfo::exists(file)) << "phone sync starts with the model and keeps the list from then on";
+    QFile::remove(file);
+    model->cloudFolder = std::nullopt;
     model->keepPeople({ann.id});
     EXPECT_FALSE(QFileInfo::exists(file)) << "nothing before phone sync starts";
 

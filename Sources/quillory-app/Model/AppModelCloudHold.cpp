@@ -1,0 +1,195 @@
+// The app's side of the sync hold after an index rebuild: what it waits for, putting private
+// marks back as apps are read again, and resuming.
+#include "Model/AppModel.h"
+
+#include "ListFormat.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+const QString saveFailed = QStringLiteral("Quillory couldn't save that your private marks came back, so the next time it "
+                                          "opens it marks those items private again.");
+const QString resumeFailed = QStringLiteral("Quillory couldn't save that sync may resume. Try again in a moment.");
+const QString forgetFailed = QStringLiteral("Quillory couldn't save that you unmarked them, so the next time it opens it "
+                                            "may keep them private again.");
+const QString unfoundEnding =
+    QStringLiteral(" found in Contacts, so Quillory can't tell which mail, messages and calls are theirs.");
+
+QString names(const QList<Source> &sources)
+{
+    QStringList list;
+    for (Source source : sources)
+        list.append(appName(source));
+    return ListFormat::conjunction(list);
+}
+
+QString number(qsizetype value)
+{
+    return QLocale().toString(qint64(value));
+}
+
+} // namespace
+
+QList<Source> AppModel::holdWaiting() const
+{
+    return cloudHold() ? cloudHold()->waiting(syncOff()) : QList<Source>();
+}
+
+bool AppModel::holdWaitsOnContacts() const
+{
+    if (!cloudHold() || !cloudHold()->paused || cloudHold()->peopleToMark().isEmpty())
+        return false;
+    const QList<Source> waiting = holdWaiting();
+    const QList<Source> personal = cloudHold()->heldByPerson();
+    return std::any_of(personal.cbegin(), personal.cend(), [&](Source source) { return waiting.contains(source); });
+}
+
+QList<Source> AppModel::resumeTurnsOff() const
+{
+    return cloudHold() ? cloudHold()->turnOffAtResume(enabled(), syncOff()) : QList<Source>();
+}
+
+std::optional<QString> AppModel::holdNote() const
+{
+    if (!cloudHold())
+        return std::nullopt;
+    const CloudHold &hold = *cloudHold();
+    QStringList lines;
+    const QList<Source> waiting = holdWaiting();
+    if (!waiting.isEmpty()) {
+        lines.append(QStringLiteral("Waiting for ") + names(waiting) + QStringLiteral(" to be read again") +
+                     (holdWaitsOnContacts() ? QStringLiteral(", and Contacts first, so people you marked private stay private")
+                                            : QString()) +
+                     QLatin1Char('.'));
+    }
+    if (hold.paused) {
+        if (hold.unfound == 1)
+            lines.append(QStringLiteral("1 person you marked private wasn't") + unfoundEnding);
+        else if (hold.unfound >= 2)
+            lines.append(number(hold.unfound) + QStringLiteral(" people you marked private weren't") + unfoundEnding);
+        const QList<Source> turnsOff = resumeTurnsOff();
+        if (!turnsOff.isEmpty()) {
+            lines.append(QStringLiteral("Resuming now turns off Show on iPhone for ") + names(turnsOff) +
+                         QStringLiteral(", whose private marks aren't back yet, and your iPhone removes theirs."));
+        }
+    } else if (!waiting.isEmpty()) {
+        lines.append(QStringLiteral("Nothing of theirs goes to your iPhone until then."));
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines.join(QLatin1Char(' '));
+}
+
+bool AppModel::keepHold(const CloudHold &hold)
+{
+    const QString folder = QDir(*cloudFolder).filePath(QStringLiteral("cloud"));
+    if (hold.finished() && CloudHold::end(folder)) {
+        setCloudHold(std::nullopt);
+        return true;
+    }
+    const bool saved = hold.save(folder);
+    setCloudHold(hold);
+    return saved;
+}
+
+void AppModel::restoreHeldMarks()
+{
+    if (!cloudHold() || standIn || !cloudFolder)
+        return;
+    CloudHold hold = *cloudHold();
+    CloudHold::Marks marks;
+    marks.ids = [this](Source source) {
+        QStringList ids;
+        for (const Item &item : index().items("source=? ORDER BY title", {rawValue(source)}))
+            ids.append(item.id);
+        return ids;
+    };
+    marks.privateIDs = [this] {
+        // A failed read counts as nothing marked, so the app stays held.
+        try {
+            return index().privateIDs();
+        } catch (const IndexError &) {
+            return QSet<QString>();
+        }
+    };
+    marks.markPrivate = [this](const QString &id) { index().setPrivate(id, true); };
+    const CloudHold::Restored restored = hold.restore(marks, enabled(), readInFull);
+    if (!restored.changed)
+        return;
+    const bool saved = keepHold(hold);
+    reloadPrivate();
+    refreshCounts();
+    setRevision(revision() + 1);
+    if (!saved)
+        setProblem(saveFailed);
+    else if (const std::optional<QString> line = keptLine(restored.items, restored.people))
+        setProblem(line);
+}
+
+void AppModel::resumeAfterRebuild()
+{
+    if (!cloudHold() || !cloudHold()->paused || syncBusy() || !cloudFolder)
+        return;
+    const SourceSet before = syncOff();
+    const QList<Source> turnedOff = resumeTurnsOff();
+    SourceSet off = before;
+    for (Source source : turnedOff)
+        off.insert(source);
+    setSyncOff(off);
+    saveSyncOff();
+
+    CloudHold hold = *cloudHold();
+    hold.paused = false;
+    const QString folder = QDir(*cloudFolder).filePath(QStringLiteral("cloud"));
+    if (hold.finished() && CloudHold::end(folder)) {
+        setCloudHold(std::nullopt);
+    } else if (hold.save(folder)) {
+        setCloudHold(hold);
+    } else {
+        setSyncOff(before);
+        saveSyncOff();
+        setProblem(resumeFailed);
+        return;
+    }
+    if (!turnedOff.isEmpty()) {
+        setProblem(QStringLiteral("Show on iPhone is off for ") + names(turnedOff) +
+                   QStringLiteral(", since their private marks aren't back yet. Check what should stay private before you "
+                                  "turn it on in Connections."));
+    }
+    if (cloud)
+        setCloudStatus(cloud->currentStatus().keeping(keptProblem()));
+    scheduleCloudPush(0.5);
+}
+
+void AppModel::forgetHeldPerson(const QString &id)
+{
+    if (!cloudHold() || standIn || !cloudFolder)
+        return;
+    CloudHold hold = *cloudHold();
+    if (!hold.forget(id))
+        return;
+    if (!keepHold(hold))
+        setProblem(forgetFailed);
+}
+
+std::optional<QString> AppModel::keptLine(qsizetype items, qsizetype people)
+{
+    QStringList lines;
+    if (items >= 1) {
+        lines.append(QStringLiteral("Kept ") + number(items) + (items == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+                     QStringLiteral(" private that ") + (items == 1 ? QStringLiteral("wasn't") : QStringLiteral("weren't")) +
+                     QStringLiteral(" on your iPhone before the rebuild."));
+    }
+    if (people >= 1) {
+        lines.append(QStringLiteral("Kept ") + number(people) +
+                     (people == 1 ? QStringLiteral(" person") : QStringLiteral(" people")) +
+                     QStringLiteral(" private, as before the rebuild."));
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines.join(QLatin1Char(' '));
+}
