@@ -42,7 +42,7 @@ QVariant toVariant(plist_t node)
         return QVariant(value);
     }
     case PLIST_STRING: {
-        // Read with its length: libplist's copying getter aborts on a text holding a NUL.
+        // Not through the copying getter: it aborts on a text holding a NUL.
         uint64_t length = 0;
         const char *value = plist_get_string_ptr(node, &length);
         return QVariant(QString::fromUtf8(value, qsizetype(length)));
