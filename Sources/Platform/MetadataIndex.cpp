@@ -144,16 +144,31 @@ private:
             ++position;
             auto node = std::make_unique<Node>();
             node->type = Node::Type::notNode;
+            enter();
             node->children.push_back(parseUnary());
+            --depth;
             return node;
         }
         if (take(QLatin1String("("))) {
+            enter();
             auto inner = parseOr();
+            --depth;
             if (!take(QLatin1String(")")))
                 throw ParseError{};
             return inner;
         }
         return parseComparison();
+    }
+
+    // Brackets and negations inside one another: deeper text does not parse, so no query can
+    // exhaust the stack.
+    static constexpr int maximumDepth = 256;
+    int depth = 0;
+
+    void enter()
+    {
+        if (++depth > maximumDepth)
+            throw ParseError{};
     }
 
     QString identifier()

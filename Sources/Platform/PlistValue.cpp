@@ -42,11 +42,10 @@ QVariant toVariant(plist_t node)
         return QVariant(value);
     }
     case PLIST_STRING: {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        const QString text = QString::fromUtf8(value);
-        std::free(value);
-        return QVariant(text);
+        // Not through the copying getter: it aborts on a text holding a NUL.
+        uint64_t length = 0;
+        const char *value = plist_get_string_ptr(node, &length);
+        return QVariant(QString::fromUtf8(value, qsizetype(length)));
     }
     case PLIST_DATA: {
         char *value = nullptr;

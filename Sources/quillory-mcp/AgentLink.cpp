@@ -72,14 +72,13 @@ AgentLink::Outcome AgentLink::call(const QString &tool, const QJsonObject &argum
             continue;
         }
         // From here the application may have acted: sending the call again could do it twice.
-        const auto reply = readLine();
-        const QJsonDocument document = reply ? QJsonDocument::fromJson(*reply) : QJsonDocument();
-        if (!document.isObject()) {
+        const auto line = readLine();
+        const auto outcome = line ? reply(*line) : std::nullopt;
+        if (!outcome) {
             close();
             return {LinkText::unconfirmed, true};
         }
-        const QJsonObject object = document.object();
-        return {object.value(QLatin1String("text")).toString(), object.value(QLatin1String("error")).toBool()};
+        return *outcome;
     }
     return {LinkText::unavailable, true};
 }
@@ -144,6 +143,15 @@ bool AgentLink::stale()
     char byte;
     const ssize_t count = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     return count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR);
+}
+
+std::optional<AgentLink::Outcome> AgentLink::reply(const QByteArray &line)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    return Outcome{object.value(QLatin1String("text")).toString(), object.value(QLatin1String("error")).toBool()};
 }
 
 std::optional<QByteArray> AgentLink::readLine()

@@ -61,6 +61,8 @@ public:
 
     // The request as the application reads it: one compact JSON line, "/" written as "\/".
     static QByteArray requestLine(const QString &tool, const QJsonObject &arguments, const QString &agent);
+    // The outcome a reply line carries; none when it is not a JSON object.
+    static std::optional<Outcome> reply(const QByteArray &line);
     // The real world: the "agent.on" default, the instance lock, the application beside us.
     static Hooks systemHooks(bool demo);
 

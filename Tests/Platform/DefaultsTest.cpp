@@ -200,6 +200,26 @@ TEST_F(DefaultsTest, ValuesAPropertyListCannotHoldAreRefused)
     EXPECT_FALSE(defaults.contains(QStringLiteral("point")));
 }
 
+TEST_F(DefaultsTest, ATextHoldingANulReadsWithoutEndingTheProcess)
+{
+    // A binary property list by hand: {"k": "a\0b"}, the text written with its length.
+    QByteArray bytes("bplist00", 8);
+    bytes += QByteArray("\xD1\x01\x02" "\x51k" "\x53" "a\0b", 9);
+    bytes += QByteArray("\x08\x0B\x0D", 3);
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;  // offset size
+    trailer[7] = 1;  // reference size
+    trailer[15] = 3; // objects
+    trailer[31] = 17; // offset table
+    bytes += trailer;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeFile(bytes);
+    // libplist keeps such a text only up to its NUL.
+    const std::optional<QString> text = Defaults(path).text(QStringLiteral("k"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->startsWith(QLatin1Char('a')));
+}
+
 TEST_F(DefaultsTest, DamagedFilesReadEmptyAndAreKeptAsideUnderNewNames)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

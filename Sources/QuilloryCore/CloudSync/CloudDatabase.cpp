@@ -374,9 +374,13 @@ QHash<QString, QString> CloudDatabase::listZone() const
         throwMissingZone(404);
     if (!success(response.status))
         throw statusError(response.status);
+    return listing(response.body);
+}
 
+QHash<QString, QString> CloudDatabase::listing(const QByteArray &body)
+{
     QHash<QString, QString> listing;
-    QXmlStreamReader reader(response.body);
+    QXmlStreamReader reader(body);
     QString href;
     QString etag;
     while (!reader.atEnd()) {

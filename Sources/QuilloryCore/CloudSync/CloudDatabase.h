@@ -54,6 +54,9 @@ public:
     void deleteRecord(const QString &name) const;
     // Record name to change tag for every record of the zone.
     QHash<QString, QString> listZone() const;
+    // The record names and change tags of a zone listing (a WebDAV multistatus body); throws
+    // CloudError when the body is not well-formed XML.
+    static QHash<QString, QString> listing(const QByteArray &body);
     // Makes the container, environment and zone folders that are missing; yes when the zone
     // folder is new.
     bool saveZone() const;

@@ -115,6 +115,8 @@ public:
     QCoro::Task<QString> add(QString tool, AgentGuard guard, QJsonObject args, QString agent, bool counted);
     // A text file's name as an agent gave it, made safe to save; may be empty.
     static QString fileName(const QString &raw);
+    // Where add_text_file saves, below the user's Library folder.
+    static inline const QString textEditFolder = QStringLiteral("Mobile Documents/com~apple~TextEdit/Documents");
 
     // ---- Project and plan tools ----
     QString createProject(const AgentGuard &guard, const QJsonObject &args, const QString &agent);

@@ -12,6 +12,7 @@
 #include "TextError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -58,7 +59,10 @@ QCoro::Task<> AgentDesk::undo(AgentAction action)
             model.index().remove(QStringLiteral("notes:") + rest);
             model.scheduleImport(Source::notes);
         } else if (kind == QLatin1String("file")) {
-            if (DiskAccess::exists(rest) && !QFile::moveToTrash(rest))
+            // Only a file add_text_file saved goes to the Trash: a token read back from the
+            // index never moves any other file of the user's.
+            const bool saved = QFileInfo(rest).absolutePath() == QFileInfo(DiskAccess::lib(textEditFolder)).absoluteFilePath();
+            if (saved && DiskAccess::exists(rest) && !QFile::moveToTrash(rest))
                 throw TextError(QStringLiteral("The file couldn't be moved to the Trash."));
             model.index().remove(QStringLiteral("textedit:") + rest);
             model.scheduleImport(Source::textedit);

@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString textEditFolder = QStringLiteral("Mobile Documents/com~apple~TextEdit/Documents");
 const QString demoTextEdit = QStringLiteral("/demo/TextEdit/");
 
 QString escaped(QString text)

@@ -308,6 +308,14 @@ TEST_F(AgentDeskUndoTest, EachKindIsTakenBackOrLeftUndoableWithTheReason)
     action = logged(QStringLiteral("file:") + folder + QStringLiteral("/moved-away.txt"));
     run(desk().undo(action));
     EXPECT_TRUE(marked(action));
+    // A token naming a file outside the folder add_text_file saves to moves nothing.
+    const QString elsewhere = folder + QStringLiteral("/elsewhere.txt");
+    QFile kept(elsewhere);
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    action = logged(QStringLiteral("file:") + elsewhere);
+    run(desk().undo(action));
+    EXPECT_TRUE(QFile::exists(elsewhere));
 
     // A note: deleted in Notes; one Notes no longer has counts as gone; a busy Notes fails.
     NotesStore notes;

@@ -43,6 +43,17 @@ TEST(MetadataIndex, QueryLanguage)
         EXPECT_EQ(MetadataIndex::isValid(QString::fromUtf8(c.query)), c.valid) << c.query;
 }
 
+TEST(MetadataIndex, DeepNestingDoesNotParse)
+{
+    const QString comparison = QStringLiteral("kMDItemFSName == \"a\"");
+    const auto brackets = [&](int depth) { return QString(depth, QLatin1Char('(')) + comparison + QString(depth, QLatin1Char(')')); };
+    EXPECT_TRUE(MetadataIndex::isValid(brackets(256)));
+    EXPECT_TRUE(MetadataIndex::isValid(QString(256, QLatin1Char('!')) + comparison));
+    // Far deeper than the stack would allow.
+    EXPECT_FALSE(MetadataIndex::isValid(brackets(200000)));
+    EXPECT_FALSE(MetadataIndex::isValid(QString(200000, QLatin1Char('!')) + comparison));
+}
+
 TEST(MetadataIndex, SearchMatchesTypesNamesDatesAndTags)
 {
     Fixtures::HomeTree tree;
