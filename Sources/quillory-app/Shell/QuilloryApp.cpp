@@ -2,6 +2,7 @@
 
 #include "Defaults.h"
 #include "Index/QuilloryPaths.h"
+#include "Intents/IntentBus.h"
 #include "Shell/Appearance.h"
 #include "Shell/MainStage.h"
 #include "Shell/PasswordAuth.h"
@@ -43,6 +44,7 @@ QuilloryApp::QuilloryApp(const QString &support) : lock(support) {}
 QuilloryApp::~QuilloryApp()
 {
     QuickHide::shared().reset();
+    intents.reset();
     delete main;
     appModel.reset();
     if (auth)
@@ -80,6 +82,9 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
     }
     QuilloryApp *self = app.get();
     app->instance = std::make_unique<SingleInstance>(bus, [self] { self->openMain(); });
+    // The intents answer under the name the instance holds, on its connection.
+    if (app->instance->serving())
+        app->intents = std::make_unique<IntentBus>(bus, [self] { self->openMain(); });
     // The bridge starts the application without a window.
     if (!options.agentLaunch)
         app->openMain();
