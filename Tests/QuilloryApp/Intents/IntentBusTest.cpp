@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -174,7 +175,8 @@ TEST_F(IntentBusTest, ACallerOfAnotherUserIsDenied)
 
     const auto [ownStatus, ownSaw] = run(gdbus, getMyDay);
     EXPECT_EQ(ownStatus, 0) << ownSaw.toStdString();
-    EXPECT_TRUE(ownSaw.startsWith(QLatin1String("('Today: "))) << ownSaw.toStdString();
+    // gdbus quotes a text holding an apostrophe with double quotes.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\(['\"]Today: ")).match(ownSaw).hasMatch()) << ownSaw.toStdString();
     EXPECT_EQ(agents.log().size(), logged + 1);
 }
 

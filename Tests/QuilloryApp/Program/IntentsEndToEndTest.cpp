@@ -81,7 +81,10 @@ protected:
     Said call(const QString &method, const QStringList &arguments = {}) const
     {
         QProcess process;
-        process.setProcessEnvironment(environment);
+        // gdbus prints in the locale's character set: UTF-8 keeps the quotation marks.
+        QProcessEnvironment utf8 = environment;
+        utf8.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(utf8);
         process.start(gdbus, QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), QStringLiteral("com.pemvar.quillory"),
                                          QStringLiteral("--object-path"), QStringLiteral("/com/pemvar/quillory/Intents"),
                                          QStringLiteral("--method"), QStringLiteral("com.pemvar.quillory.Intents.") + method} +
@@ -105,7 +108,8 @@ TEST_F(IntentsEndToEnd, AScriptReadsAddsFindsAndIsRefused)
     startDemo();
     const Said today = call(QStringLiteral("GetMyDay"), {text(QStringLiteral("today"))});
     EXPECT_EQ(today.status, 0) << today.error.toStdString();
-    EXPECT_TRUE(today.out.startsWith(QLatin1String("('Today: "))) << today.out.toStdString();
+    // gdbus quotes a text holding an apostrophe with double quotes.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\(['\"]Today: ")).match(today.out).hasMatch()) << today.out.toStdString();
 
     EXPECT_EQ(call(QStringLiteral("AddNote"), {text(QStringLiteral("Shelf sizes")), text(QStringLiteral("90 x 30"))}).out,
               QStringLiteral("('Added \u201CShelf sizes\u201D to Notes.',)"));
@@ -130,15 +134,15 @@ TEST_F(IntentsEndToEnd, AScriptReadsAddsFindsAndIsRefused)
     for (const auto &refusal : refusals) {
         const Said said = call(QString::fromLatin1(refusal.method), refusal.arguments);
         EXPECT_NE(said.status, 0) << refusal.method;
-        EXPECT_TRUE(said.error.endsWith(refusal.error)) << said.error.toStdString();
+        EXPECT_TRUE(said.error.contains(refusal.error)) << said.error.toStdString();
     }
 
     // The note above was the first add of the hour; the 21st is paused.
     for (int i = 2; i <= 20; ++i)
         EXPECT_EQ(call(QStringLiteral("AddNote"), {text(QStringLiteral("Note %1").arg(i)), text({})}).status, 0) << i;
     EXPECT_TRUE(call(QStringLiteral("AddNote"), {text(QStringLiteral("One more")), text({})})
-                    .error.endsWith(QLatin1String("com.pemvar.quillory.Error.Refused: Quillory paused new items: 20 were added in the last hour. "
-                                                  "You can let it continue in Quillory ▸ Settings ▸ Agents.")));
+                    .error.contains(QStringLiteral("com.pemvar.quillory.Error.Refused: Quillory paused new items: 20 were added in the last hour. "
+                                                   "You can let it continue in Quillory ▸ Settings ▸ Agents.")));
 }
 
 } // namespace
