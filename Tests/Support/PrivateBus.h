@@ -12,10 +12,11 @@
 
 // A dbus-daemon of the test's own in the scratch folder, killed when the test ends. It knows
 // no activatable services, so a call to a name nobody owns fails at once and can never start
-// a real program of the desktop.
+// a real program of the desktop. With everyUser it listens on an abstract socket and admits
+// every user of the machine, as a badly set up bus may.
 class PrivateBus {
 public:
-    PrivateBus()
+    explicit PrivateBus(bool everyUser = false)
     {
         static int buses = 0;
         id = QStringLiteral("bus%1").arg(++buses);
@@ -34,9 +35,10 @@ public:
                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                    "<busconfig>\n"
                    "  <type>session</type>\n"
-                   "  <listen>unix:path=" + QFile::encodeName(TestMain::scratch() + QLatin1Char('/') + id) + "</listen>\n"
+                   "  <listen>unix:" + QByteArray(everyUser ? "abstract=" : "path=") + QFile::encodeName(TestMain::scratch() + QLatin1Char('/') + id) + "</listen>\n"
                    "  <auth>EXTERNAL</auth>\n"
-                   "  <policy context=\"default\">\n"
+                   "  <policy context=\"default\">\n" +
+                   QByteArray(everyUser ? "    <allow user=\"*\"/>\n" : "") +
                    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                    "    <allow eavesdrop=\"true\"/>\n"
                    "    <allow own=\"*\"/>\n"

@@ -3,6 +3,7 @@
 #include "Checks/CheckEntries.h"
 #include "Defaults.h"
 #include "Index/QuilloryPaths.h"
+#include "Intents/IntentBus.h"
 #include "Model/MenuSync.h"
 #include "Shell/Appearance.h"
 #include "Shell/MainStage.h"
@@ -45,6 +46,7 @@ QuilloryApp::QuilloryApp(const QString &support) : lock(support) {}
 QuilloryApp::~QuilloryApp()
 {
     QuickHide::shared().reset();
+    intents.reset();
     delete main;
     appModel.reset();
     if (auth)
@@ -87,6 +89,9 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
     }
     QuilloryApp *self = app.get();
     app->instance = std::make_unique<SingleInstance>(bus, [self] { self->openMain(); });
+    // The intents answer under the name the instance holds, on its connection.
+    if (app->instance->serving())
+        app->intents = std::make_unique<IntentBus>(bus, [self] { self->openMain(); });
     // The bridge starts the application without a window.
     if (!options.agentLaunch)
         app->openMain();

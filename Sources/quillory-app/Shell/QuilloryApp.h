@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class IntentBus;
 class MainWindow;
 class PasswordAuth;
 class SingleInstance;
@@ -16,7 +17,7 @@ class TrayItem;
 class UserAuth;
 
 // One window run of the application: the instance lock, the owner check, the model, the main
-// window "main", the tray item and the answer to a second start. main() makes one after the
+// window "main", the tray item, the answer to a second start and the intents on the bus. main() makes one after the
 // application object; a test can make one the same way.
 class QuilloryApp {
 public:
@@ -47,6 +48,7 @@ private:
     UserAuth *previousAuth = nullptr;
     std::unique_ptr<AppModel> appModel;
     std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<IntentBus> intents;
     TrayItem *trayItem = nullptr;
     QPointer<MainWindow> main;
 };
