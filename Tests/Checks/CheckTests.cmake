@@ -44,5 +44,7 @@ quillory_check_test(plan-empty-notes --plan-check ARGS --demo --plan-check --emp
 quillory_check_test(plan-empty-stickies --plan-check ARGS --demo --plan-check --empty stickies STATUS 1
   EXPECT "FAIL  Seeded draft: missing"
   LAST "^[0-9]+ FAILED$")
-# Built checks only: a row without an entry fails as not built.
-quillory_check_test(intent-not-built --intent-check STATUS 1 EXPECT "FAIL --intent-check is not built" ONLY)
+quillory_check_test(intent --intent-check
+  EXPECT "PASS  Logged as Siri and Shortcuts: 3 new lines"
+         "PASS  Switch off refuses: Siri and Shortcuts are off in Quillory. Turn them on in Quillory ▸ Settings ▸ Agents."
+  LAST "^ALL PASS$")
