@@ -9,7 +9,6 @@
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 
-#include <QPointer>
 
 // One answer while it runs: the turn it answers, its task, whether it was cancelled, and the
 // session answering a request for it now, which a cancel must end too.
@@ -28,6 +27,14 @@ struct AskBox::ToolSession {
 };
 
 namespace {
+
+// The boxes alive now. Answers check it after each wait: a plain pointer in a coroutine frame is
+// safe to keep and to compare whatever happens to the box.
+QSet<const AskBox *> &livingBoxes()
+{
+    static QSet<const AskBox *> boxes;
+    return boxes;
+}
 
 // An answer that says it found nothing.
 const QStringList foundNothing{
@@ -55,10 +62,14 @@ QString failureText(GenerationError::Kind kind)
 
 } // namespace
 
-AskBox::AskBox(AppModel &model, std::shared_ptr<LanguageModel> language) : model(model), language(std::move(language)) {}
+AskBox::AskBox(AppModel &model, std::shared_ptr<LanguageModel> language) : model(model), language(std::move(language))
+{
+    livingBoxes().insert(this);
+}
 
 AskBox::~AskBox()
 {
+    livingBoxes().remove(this);
     // Answers still running end quietly: nothing resumes them here, and whatever resumes them
     // later finds the box gone.
     for (const std::shared_ptr<Running> &answer : std::as_const(running))
@@ -142,6 +153,11 @@ bool AskBox::japanese(const QString &text)
     });
 }
 
+bool AskBox::living(const AskBox *box)
+{
+    return livingBoxes().contains(box);
+}
+
 bool AskBox::busy() const
 {
     return !turns().isEmpty() && turns().last().working.has_value();
@@ -159,13 +175,13 @@ TaskHandle AskBox::send(const std::optional<QString> &text)
     setTurns(turns() + QList<Turn>{made});
     auto answer = std::make_shared<Running>();
     answer->turn = made.id;
-    const QPointer<AskBox> self(this);
-    answer->handle = model.tasks().start([self, question, answer]() -> MainTask {
-        if (!self || answer->cancelled)
+    AskBox *const box = this;
+    answer->handle = model.tasks().start([box, question, answer]() -> MainTask {
+        if (!living(box) || answer->cancelled)
             co_return;
-        co_await self->run(question, answer->turn, false, answer);
-        if (self)
-            self->running.removeOne(answer);
+        co_await box->run(question, answer->turn, false, answer);
+        if (living(box))
+            box->running.removeOne(answer);
     });
     // A second answer may run beside the first once that one streams; stop reaches the newest.
     task = answer;
@@ -212,7 +228,10 @@ void AskBox::clear()
 
 std::shared_ptr<LanguageModelSession> AskBox::newSession(QList<LanguageModelTool> tools, const QString &instructions) const
 {
-    return std::make_shared<LanguageModelSession>(language, std::move(tools), instructions);
+    // A session can end while it delivers its own signal (a pause that wakes it), so it goes
+    // from the event loop, never from inside its own call.
+    return std::shared_ptr<LanguageModelSession>(new LanguageModelSession(language, std::move(tools), instructions),
+                                                 [](LanguageModelSession *session) { session->deleteLater(); });
 }
 
 QCoro::Task<QJsonValue> AskBox::respond(std::shared_ptr<LanguageModelSession> session, QString prompt, GenerationSchema schema,
@@ -233,11 +252,10 @@ QCoro::Task<QJsonValue> AskBox::respond(std::shared_ptr<LanguageModelSession> se
 
 QCoro::Task<> AskBox::run(QString question, QUuid id, bool fresh, std::shared_ptr<Running> running)
 {
-    const QPointer<AskBox> self(this);
     Way way;
     if (!fresh) {
         way = co_await sort(question, running);
-        if (!self)
+        if (!living(this))
             co_return;
     }
     const bool ja = japanese(question);
@@ -292,7 +310,6 @@ QCoro::Task<> AskBox::run(QString question, QUuid id, bool fresh, std::shared_pt
 
 QCoro::Task<> AskBox::cardRoad(QString question, QUuid id, bool ja, std::shared_ptr<Running> running)
 {
-    const QPointer<AskBox> self(this);
     working(id, AskTexts::makingCard);
     QJsonObject generated;
     bool failed = false;
@@ -301,7 +318,7 @@ QCoro::Task<> AskBox::cardRoad(QString question, QUuid id, bool ja, std::shared_
     } catch (...) {
         failed = true;
     }
-    if (!self)
+    if (!living(this))
         co_return;
     if (failed) {
         fail(id, ja ? AskTexts::noCardJa : AskTexts::noCard);
@@ -334,7 +351,6 @@ QCoro::Task<> AskBox::cardRoad(QString question, QUuid id, bool ja, std::shared_
 
 QCoro::Task<> AskBox::toolRoad(QString question, QUuid id, bool fresh, std::shared_ptr<Running> running)
 {
-    const QPointer<AskBox> self(this);
     const QString text = prompt(question);
     const std::optional<QString> spokenIn = LanguageRecognizer::dominant(question);
     if (!(session && spokenIn == lastLanguage && ownTurns <= 3 && seenItems.size() < 15)) {
@@ -355,7 +371,7 @@ QCoro::Task<> AskBox::toolRoad(QString question, QUuid id, bool fresh, std::shar
     if (!answering->session->isResponding())
         *answering->serving = id;
     const bool ended = co_await stream(answering->session, text, question, id, fresh, running);
-    if (self && ended)
+    if (living(this) && ended)
         endStep(question, id);
 }
 
@@ -368,7 +384,6 @@ QCoro::Task<> AskBox::generalRoad(QString question, QUuid id, bool fresh, std::s
 QCoro::Task<bool> AskBox::stream(std::shared_ptr<LanguageModelSession> talking, QString prompt, QString question, QUuid id,
                                  bool fresh, std::shared_ptr<Running> running)
 {
-    const QPointer<AskBox> self(this);
     bool cancelled = false;
     std::optional<GenerationError::Kind> error;
     bool otherError = false;
@@ -376,10 +391,10 @@ QCoro::Task<bool> AskBox::stream(std::shared_ptr<LanguageModelSession> talking, 
         if (running->cancelled)
             throw GenerationCancelled();
         running->talking = talking;
-        co_await talking->streamResponse(prompt, [self, id](const QString &snapshot) {
-            if (!self)
+        co_await talking->streamResponse(prompt, [box = this, id](const QString &snapshot) {
+            if (!living(box))
                 return;
-            self->update(id, [&](Turn &turn) {
+            box->update(id, [&](Turn &turn) {
                 turn.answer = snapshot;
                 if (!snapshot.isEmpty())
                     turn.working.reset();
@@ -393,7 +408,7 @@ QCoro::Task<bool> AskBox::stream(std::shared_ptr<LanguageModelSession> talking, 
         otherError = true;
     }
     running->talking.reset();
-    if (!self)
+    if (!living(this))
         co_return false;
     if (cancelled) {
         update(id, [](Turn &turn) { turn.working.reset(); });

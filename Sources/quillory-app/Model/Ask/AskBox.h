@@ -212,6 +212,9 @@ private:
     struct Running;
     struct ToolSession;
 
+    // Whether the box is still there after a wait.
+    static bool living(const AskBox *box);
+
     QCoro::Task<> run(QString question, QUuid turn, bool fresh, std::shared_ptr<Running> running);
     QCoro::Task<Way> sort(QString question, std::shared_ptr<Running> running);
     QCoro::Task<> cardRoad(QString question, QUuid turn, bool ja, std::shared_ptr<Running> running);

@@ -11,7 +11,6 @@
 #include "Model/When.h"
 
 #include <QJsonObject>
-#include <QPointer>
 
 QString AskBox::rawValue(AddKind kind)
 {
@@ -195,13 +194,13 @@ void AskBox::add(const Card &card)
     QJsonObject args;
     for (auto it = card.args.cbegin(); it != card.args.cend(); ++it)
         args.insert(it.key(), it.value());
-    const QPointer<AskBox> self(this);
-    model.tasks().start([self, card, args]() -> MainTask {
-        if (!self)
+    AskBox *const box = this;
+    model.tasks().start([box, card, args]() -> MainTask {
+        if (!living(box))
             co_return;
         std::optional<Card::State> outcome;
         try {
-            AgentDesk &desk = *self->model.agents;
+            AgentDesk &desk = *box->model.agents;
             // Ask's own adds are logged under its name and never spend the agents' budget.
             co_await desk.add(card.tool, desk.askGate(), args, QStringLiteral("Ask"), false);
             outcome = Card::State::of(Card::State::Kind::added);
@@ -210,7 +209,7 @@ void AskBox::add(const Card &card)
         } catch (const std::exception &error) {
             outcome = Card::State::failed(AskTexts::didntSave + QString::fromUtf8(error.what()));
         }
-        if (self)
-            self->set(card.id, *outcome);
+        if (living(box))
+            box->set(card.id, *outcome);
     });
 }

@@ -100,7 +100,7 @@ std::optional<AskBox::Phrase> AskBox::heard(const QString &text) const
         const QString unit = span.groups.value(1).isNull() ? span.groups.value(3) : span.groups.value(1);
         const std::optional<qint64> count = whole(number);
         if (count && !unit.isEmpty()) {
-            const bool hours = AskText::lower(unit).startsWith(QLatin1Char('h')) || unit == QLatin1String("時間");
+            const bool hours = AskText::lower(unit).startsWith(QLatin1Char('h')) || unit == QStringLiteral("時間");
             const qint64 minutes = hours ? *count * 60 : *count;
             return Phrase{stamp(now.adding(double(minutes) * 60), true, zone), std::nullopt, true};
         }

@@ -7,7 +7,6 @@
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -119,7 +118,6 @@ QCoro::Task<AskBox::Way> AskBox::sort(QString question, std::shared_ptr<Running>
         }
     }
 
-    const QPointer<AskBox> self(this);
     QString route;
     try {
         const QJsonValue value = co_await respond(newSession({}, AskTexts::classifier), question, routingSchema(), running);
@@ -127,7 +125,7 @@ QCoro::Task<AskBox::Way> AskBox::sort(QString question, std::shared_ptr<Running>
     } catch (...) {
         co_return Way{Way::Kind::mine, std::nullopt, QString()};
     }
-    if (!self || route == rawValue(Route::mine))
+    if (!living(this) || route == rawValue(Route::mine))
         co_return Way{Way::Kind::mine, std::nullopt, QString()};
     for (const QString &name : found) {
         if (known(name) || hasMessages(name))
