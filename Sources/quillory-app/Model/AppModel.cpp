@@ -3,6 +3,7 @@
 #include "AgentServer/AgentDesk.h"
 #include "Defaults.h"
 #include "EventStore.h"
+#include "Model/Ask/AskBox.h"
 #include "Model/Handles.h"
 #include "Model/Keys.h"
 
@@ -26,6 +27,8 @@ AppModel::AppModel(const LaunchOptions &options, Environment environment) : laun
     }
     connect(this, &AppModel::hideEmptyAppsChanged, this, &AppModel::sidebarAppsChanged);
     start(environment);
+    // Nothing start() queues runs before the constructor returns, so the box is there for all of it.
+    askBox = std::make_unique<AskBox>(*this);
 }
 
 AppModel::~AppModel()
@@ -58,6 +61,9 @@ void AppModel::setHidden(const bool &value)
         return;
     if (agents)
         agents->quickHide(value);
+    // Hiding forgets the Ask conversation and ends its answers.
+    if (value && askBox)
+        askBox->clear();
 }
 
 void AppModel::setWaitingForDisk(const SourceSet &value)

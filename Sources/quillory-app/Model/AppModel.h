@@ -137,6 +137,11 @@ public:
     // The desk asks a connector's access the way the model does.
     friend class AgentDesk;
 
+    // ---- Ask ----
+    // The one Ask conversation, made at start-up after the agent desk and kept for the model's life.
+    std::unique_ptr<class AskBox> askBox;
+    AskBox &ask() const { return *askBox; }
+
     // ---- Counts and app lists ----
     // Recounts every source into counts, less what is private.
     void refreshCounts();
