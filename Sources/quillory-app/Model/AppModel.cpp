@@ -61,9 +61,13 @@ void AppModel::setHidden(const bool &value)
         return;
     if (agents)
         agents->quickHide(value);
-    // Hiding forgets the Ask conversation and ends its answers.
-    if (value && askBox)
-        askBox->clear();
+    // Hiding forgets the Ask conversation, ends its answers and empties the add line.
+    if (value) {
+        if (askBox)
+            askBox->clear();
+        bar().setText(QString());
+        bar().setOpen(false);
+    }
 }
 
 void AppModel::setWaitingForDisk(const SourceSet &value)

@@ -12,6 +12,7 @@
 #include "Index/IndexOpener.h"
 #include "Index/Project.h"
 #include "MainTask.h"
+#include "Model/AddLine.h"
 #include "Model/Alert.h"
 #include "Model/CloudLink.h"
 #include "Model/Clocks/ClockStore.h"
@@ -305,6 +306,10 @@ public:
     bool isMirrored(const Project &project) const;
     // The project's name when it mirrors to the destination's app (Reminders, Notes).
     std::optional<QString> mirrorPlace(Dest dest, const std::optional<Project> &project) const;
+    // The one add-or-ask line of Home, the toolbar and its drop-down.
+    AddLine &bar() const { return *sharedLine; }
+    // Whether the window shows Home: the pane is Home or none and no search is typed.
+    bool onHome() const;
 
     // ---- Projects ----
     // Every edit of a project's existence, name or members is one named step of the window's
@@ -538,6 +543,7 @@ public:
     // The world clocks, alarms and timers, made at start-up and kept for the life of the model.
     ClockStore &clocks() const { return *clockStore; }
     std::unique_ptr<ClockStore> clockStore;
+    std::unique_ptr<AddLine> sharedLine = std::make_unique<AddLine>();
     // The 15 s clock timer and the 300 s refresh timer.
     std::optional<Clock::TimerId> clock;
     std::optional<Clock::TimerId> refresher;

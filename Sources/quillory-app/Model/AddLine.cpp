@@ -1,0 +1,99 @@
+#include "Model/AddLine.h"
+
+#include "Model/AppModel.h"
+#include "Model/Ask/AskBox.h"
+#include "Model/Asking.h"
+#include "Model/Blanks.h"
+
+#include <QPointer>
+
+bool AppModel::onHome() const
+{
+    const Place place = here();
+    return place.query.isEmpty() && place.pane.kind == Pane::Kind::home;
+}
+
+void AddLine::setText(const QString &value)
+{
+    assign(textValue, value, &AddLine::textChanged);
+    if (value.isEmpty()) {
+        setPreset(std::nullopt);
+        setAsks(std::nullopt);
+    }
+}
+
+bool AddLine::asking(AppModel &model, bool ai) const
+{
+    if (!ai || Blanks::only(text()))
+        return false;
+    if (asks())
+        return *asks();
+    return Asking::isQuestion(text(), !model.ask().turns().isEmpty());
+}
+
+QString AddLine::placeholder(bool ai, const std::optional<Project> &project) const
+{
+    if (preset()) {
+        switch (*preset()) {
+        case Dest::reminders: return QStringLiteral("A reminder: what, and when");
+        case Dest::calendar: return QStringLiteral("An event: what, and when");
+        case Dest::notes: return QStringLiteral("A note");
+        case Dest::sticky: return QStringLiteral("A sticky");
+        case Dest::readingList: return QStringLiteral("A link to read later");
+        case Dest::board: return QStringLiteral("A new Freeform board: its name");
+        case Dest::journal: return QStringLiteral("A journal entry");
+        }
+    }
+    if (project)
+        return QStringLiteral("Add to ") + project->name + QStringLiteral(": a reminder, an event, a note, a link");
+    return ai ? QStringLiteral("Add or ask anything") : QStringLiteral("Add anything");
+}
+
+QString AddLine::confirmation(const AppModel &model, const QuickPlan &plan, const std::optional<QString> &place,
+                              const std::optional<Project> &project, const QString &id)
+{
+    if (plan.dest == Dest::journal)
+        return QStringLiteral("Save it in Journal's window");
+    QString text = QStringLiteral("Added to ") + model.describe(plan, place);
+    if (project && !id.isEmpty())
+        text += place ? QStringLiteral(" and the project") : QStringLiteral(" and ") + project->name;
+    return text;
+}
+
+void AddLine::save(AppModel &model, bool ai, std::optional<Project> project)
+{
+    if (asking(model, ai)) {
+        if (model.ask().send(text()))
+            setText(QString());
+        return;
+    }
+    const std::optional<QuickPlan> plan = model.plan(text(), preset());
+    if (!plan || saving())
+        return;
+    setSaving(true);
+    const QString saved = text();
+    model.tasks().start([line = QPointer<AddLine>(this), &model, plan = *plan, project = std::move(project), saved]() -> MainTask {
+        const std::optional<QString> place = model.mirrorPlace(plan.dest, project);
+        QCoro::Task<std::optional<QString>> adding = model.addItem(plan, project);
+        const std::optional<QString> id = co_await std::move(adding);
+        if (line)
+            line->setSaving(false);
+        // The failure's sentence is already in the problem banner; the line stays for a retry.
+        if (!id)
+            co_return;
+        if (project && !id->isEmpty()) {
+            if (const std::optional<Source> source = DestInfo::source(plan.dest))
+                model.addNew(*id, *source, plan.title, project->id);
+        }
+        if (!line)
+            co_return;
+        const QString shown = confirmation(model, plan, place, project, *id);
+        line->setFlash(shown);
+        // What was typed while the add was written stays.
+        if (line->text() == saved)
+            line->setText(QString());
+        co_await Tasks::sleep(flashSeconds);
+        if (line && line->flash() == shown)
+            line->setFlash(std::nullopt);
+    });
+}

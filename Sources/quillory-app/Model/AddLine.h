@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Index/Project.h"
+#include "Model/Dest.h"
+#include "Model/Observed.h"
+#include "Model/QuickPlan.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class AppModel;
+
+// One add-or-ask line: what is typed, the destination or the Ask choice the user forced, the add
+// being written and the confirmation after it. Return sends a question to Ask and writes
+// anything else into its app (and into a project when the line belongs to one).
+class AddLine : public QObject {
+    Q_OBJECT
+    // Emptying it puts `preset` and `asks` back to none: a cleared line routes by itself again.
+    QUILLORY_OBSERVED_CUSTOM(QString, text, setText);
+    QUILLORY_OBSERVED(std::optional<Dest>, preset, setPreset);
+    // Yes sends to Ask, no adds, none lets the question test decide.
+    QUILLORY_OBSERVED(std::optional<bool>, asks, setAsks);
+    QUILLORY_OBSERVED(bool, saving, setSaving) = false;
+    // Shown for 3 seconds after an add.
+    QUILLORY_OBSERVED(std::optional<QString>, flash, setFlash);
+    // The toolbar line's drop-down; only the model's shared line uses it.
+    QUILLORY_OBSERVED(bool, open, setOpen) = false;
+    // Each rise asks the line's views to put the focus into its field.
+    QUILLORY_OBSERVED(int, focusRequest, setFocusRequest) = 0;
+
+public:
+    static constexpr double flashSeconds = 3;
+
+    explicit AddLine(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The drop-down's frame in window coordinates, written by the drop-down for its closer.
+    QRect dropRect;
+
+    // Whether Return would send the text to Ask; `ai` says whether Ask may be offered here.
+    bool asking(AppModel &model, bool ai) const;
+    QString placeholder(bool ai, const std::optional<Project> &project) const;
+    // Return: sends a question, or starts writing the add on the model's task queue. A blank
+    // line, or one already saving, does nothing.
+    void save(AppModel &model, bool ai, std::optional<Project> project);
+
+    // The confirmation of an add that returned `id` (empty when the app gave none).
+    static QString confirmation(const AppModel &model, const QuickPlan &plan, const std::optional<QString> &place,
+                                const std::optional<Project> &project, const QString &id);
+
+    template <class T>
+    bool assign(T &field, const T &value, void (AddLine::*signal)())
+    {
+        if (field == value)
+            return false;
+        field = value;
+        emit(this->*signal)();
+        return true;
+    }
+};
