@@ -1,0 +1,78 @@
+#include "Views/AddLine/AddRoute.h"
+
+#include "Model/AppModel.h"
+
+const QString AddRoute::goesTo = QStringLiteral("Goes to");
+const QString AddRoute::askTitle = QStringLiteral("Ask");
+const QString AddRoute::askTail = QStringLiteral("Answered on this Mac. Nothing leaves it.");
+
+AddRoute::AddRoute(AppModel &model, AddLine &line, bool ai, std::optional<Project> project)
+    : model(model), line(line), ai(ai), project(std::move(project))
+{
+}
+
+std::optional<QuickPlan> AddRoute::plan() const
+{
+    return model.plan(line.text(), line.preset());
+}
+
+AddRoute::Shape AddRoute::shape() const
+{
+    if (line.asking(model, ai))
+        return Shape::ask;
+    if (plan())
+        return Shape::dest;
+    return line.flash() ? Shape::flash : Shape::none;
+}
+
+QString AddRoute::iconBundle() const
+{
+    const std::optional<QuickPlan> next = plan();
+    return next ? DestInfo::bundleID(next->dest) : QString();
+}
+
+QString AddRoute::preview() const
+{
+    const std::optional<QuickPlan> next = plan();
+    return next ? model.describe(*next, model.mirrorPlace(next->dest, project)) : QString();
+}
+
+QString AddRoute::flash() const
+{
+    return line.flash().value_or(QString());
+}
+
+QList<AddRoute::Entry> AddRoute::menu() const
+{
+    QList<Entry> entries;
+    if (ai) {
+        entries.append({Entry::Kind::ask, askTitle, QStringLiteral("sparkles"), std::nullopt});
+        entries.append(Entry{});
+    }
+    for (Dest dest : DestInfo::allCases())
+        entries.append({Entry::Kind::dest, DestInfo::name(dest), QString(), dest});
+    if (line.preset() || line.asks()) {
+        entries.append(Entry{});
+        entries.append({Entry::Kind::pick, QStringLiteral("Let Quillory pick"), QString(), std::nullopt});
+    }
+    return entries;
+}
+
+void AddRoute::choose(const Entry &entry) const
+{
+    switch (entry.kind) {
+    case Entry::Kind::ask:
+        line.setAsks(true);
+        break;
+    case Entry::Kind::dest:
+        line.setPreset(entry.dest);
+        line.setAsks(false);
+        break;
+    case Entry::Kind::pick:
+        line.setPreset(std::nullopt);
+        line.setAsks(std::nullopt);
+        break;
+    case Entry::Kind::divider:
+        break;
+    }
+}

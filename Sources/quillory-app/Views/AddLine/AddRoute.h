@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Model/AddLine.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class AppModel;
+
+// The row under an add line that says where Return sends the text, and its Goes-to menu that
+// changes it: Ask, one of the seven destinations, or back to Quillory's own pick.
+class AddRoute {
+public:
+    enum class Shape { ask, dest, flash, none };
+
+    struct Entry {
+        enum class Kind { ask, dest, pick, divider };
+        Kind kind = Kind::divider;
+        QString title;
+        // The symbol beside the title, if any.
+        QString symbol;
+        std::optional<Dest> dest;
+        bool operator==(const Entry &) const = default;
+    };
+
+    static const QString goesTo;
+    static const QString askTitle;
+    static const QString askTail;
+
+    AddRoute(AppModel &model, AddLine &line, bool ai, std::optional<Project> project);
+
+    Shape shape() const;
+    // The destination shape's icon (a bundle identifier) and its preview of the plan.
+    QString iconBundle() const;
+    QString preview() const;
+    // The flash shape's text.
+    QString flash() const;
+
+    QList<Entry> menu() const;
+    void choose(const Entry &entry) const;
+
+private:
+    std::optional<QuickPlan> plan() const;
+
+    AppModel &model;
+    AddLine &line;
+    bool ai;
+    std::optional<Project> project;
+};

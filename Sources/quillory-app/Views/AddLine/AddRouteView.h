@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Views/AddLine/AddRoute.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QToolButton;
+
+// Draws an add line's route row: "Goes to" and the Goes-to menu showing Ask or the plan's app
+// and preview, or the confirmation of the last add; nothing for a blank line. Drawn again on
+// every change of the line.
+class AddRouteView final : public QWidget {
+    Q_OBJECT
+
+public:
+    AddRouteView(AppModel &model, AddLine &line, bool ai, std::optional<Project> project, QWidget *parent = nullptr);
+
+    const AddRoute &route() const { return shown; }
+    QToolButton *menuButton() const { return goesTo; }
+
+private:
+    void redraw();
+    void fillMenu();
+
+    AddRoute shown;
+    QPointer<AddLine> line;
+    QHBoxLayout *row;
+    QToolButton *goesTo = nullptr;
+};
