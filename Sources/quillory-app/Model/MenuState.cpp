@@ -1,14 +1,15 @@
 #include "Model/MenuState.h"
 
 #include "Model/AppModel.h"
-#include "Model/Keys.h"
 #include "LanguageModel.h"
+#include "Model/Ask/AskBox.h"
+#include "Model/Keys.h"
 
 MenuState MenuState::of(const AppModel &model)
 {
     MenuState state;
     state.keys = model.keys().map();
-    state.ask = LanguageModel::standard()->availability() == LanguageModel::Availability::yes;
+    state.ask = model.ask().languageModel()->availability() == LanguageModel::Availability::yes;
     state.hidden = model.hidden();
     state.hasApps = !model.enabled().isEmpty();
     state.sidebar = model.sidebarShown();

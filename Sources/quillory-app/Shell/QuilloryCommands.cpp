@@ -26,8 +26,12 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
 
     QMenu *file = bar->addMenu(QStringLiteral("File"));
-    // The add line itself comes with the quick add; the item already brings the window forward.
-    add(file, QStringLiteral("Add…"), KeyAction::add, [] {}, true);
+    add(file, QStringLiteral("Add…"), KeyAction::add, [this] {
+        // Home carries its own line; elsewhere the toolbar line opens its drop-down.
+        AddLine &line = this->model.bar();
+        line.setOpen(!this->model.onHome());
+        line.setFocusRequest(line.focusRequest() + 1);
+    }, true);
     add(file, QStringLiteral("New Project…"), KeyAction::newProject, [this] { this->model.setProjectPrompt(ProjectPrompt{}); }, true);
 
     QMenu *edit = bar->addMenu(QStringLiteral("Edit"));

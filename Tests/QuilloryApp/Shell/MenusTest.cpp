@@ -1,3 +1,4 @@
+#include "Model/AddLine.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "QuilloryApp/Model/ModelFixture.h"
@@ -151,6 +152,39 @@ TEST_F(Menus, UndoAndRedoCarryTheWindowsActionNames)
     EXPECT_EQ(commands->undoItem()->text(), QStringLiteral("Undo New Project"));
     commands->undoItem()->trigger();
     EXPECT_EQ(value, 0);
+}
+
+TEST_F(Menus, AddOpensTheToolbarLineOffHomeAndFocusesTheLine)
+{
+    build({QStringLiteral("--demo")});
+    QAction *add = commands->item(KeyAction::add);
+    EXPECT_EQ(add->text(), QStringLiteral("Add or Ask…")) << "the local model answers";
+    AddLine &line = model->bar();
+    const struct {
+        Pane pane;
+        const char *search;
+        bool open;
+    } cases[] = {
+        {Pane{Pane::Kind::today}, "", true},
+        {Pane{Pane::Kind::home}, "", false},
+        {Pane{Pane::Kind::home}, "tea", true},
+    };
+    for (const auto &c : cases) {
+        model->setSelection(c.pane);
+        model->setSearch(QString::fromUtf8(c.search));
+        const int focus = line.focusRequest();
+        add->trigger();
+        EXPECT_EQ(line.open(), c.open) << c.search;
+        EXPECT_EQ(line.focusRequest(), focus + 1);
+    }
+}
+
+TEST_F(Menus, WithoutTheLanguageModelTheItemIsAddAlone)
+{
+    qputenv("QUILLORY_MODEL", "off");
+    build({QStringLiteral("--demo")});
+    qunsetenv("QUILLORY_MODEL");
+    EXPECT_EQ(commands->item(KeyAction::add)->text(), QStringLiteral("Add…"));
 }
 
 } // namespace
