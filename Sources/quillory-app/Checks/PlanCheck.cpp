@@ -5,6 +5,7 @@
 #include "Checks/CheckRun.h"
 #include "Clock.h"
 #include "Index/Index.h"
+#include "Model/AddLine.h"
 #include "Model/AppModel.h"
 #include "Model/UserText.h"
 #include "Plans/Plans.h"
@@ -200,24 +201,14 @@ std::optional<AgentAction> PlanRun::logged(const QString &token) const
 QCoro::Task<PlanRun::Added> PlanRun::add(QString text, Dest dest, Project project)
 {
     const QStringList before = memberIDs(project.id);
-    std::optional<QString> flash;
     // Return in the project's own add line: the entry goes into its app and the project, and
     // the line confirms where it went.
-    if (const std::optional<QuickPlan> plan = model.plan(text, dest)) {
-        const std::optional<QString> place = model.mirrorPlace(plan->dest, project);
-        const std::optional<QString> id = co_await model.addItem(*plan, project);
-        if (id) {
-            const std::optional<Source> source = DestInfo::source(plan->dest);
-            if (!id->isEmpty() && source)
-                model.addNew(*id, *source, plan->title, project.id);
-            QString confirmation = QStringLiteral("Added to ") + model.describe(*plan, place);
-            if (!id->isEmpty())
-                confirmation += place ? QStringLiteral(" and the project") : QStringLiteral(" and ") + project.name;
-            flash = confirmation;
-        }
-    }
+    AddLine line;
+    line.setText(text);
+    line.setPreset(dest);
+    line.save(model, false, project);
     co_await CheckRun::settle(400);
-    Added added{std::nullopt, flash.value_or(QStringLiteral("nil"))};
+    Added added{std::nullopt, line.flash().value_or(QStringLiteral("nil"))};
     for (const Item &item : model.projectItems(project.id)) {
         if (!before.contains(item.id)) {
             added.item = item;
