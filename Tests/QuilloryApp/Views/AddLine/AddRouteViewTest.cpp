@@ -1,0 +1,49 @@
+// The route row as drawn: its shapes follow the line, and its menu sets the line's routing.
+#include "Model/AddLine.h"
+#include "Model/AppModel.h"
+#include "QuilloryApp/Model/ModelFixture.h"
+#include "Views/AddLine/AddRouteView.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+class AddRouteViewTest : public ModelFixture::Test {};
+
+TEST_F(AddRouteViewTest, TheRowFollowsTheLineAndItsMenuSetsTheRouting)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    AddLine line;
+    AddRouteView view(*model, line, true, std::nullopt);
+    EXPECT_EQ(view.menuButton(), nullptr) << "a blank line draws nothing";
+    EXPECT_TRUE(view.findChildren<QLabel *>().isEmpty());
+
+    line.setText(QStringLiteral("Buy milk"));
+    line.setPreset(Dest::notes);
+    ASSERT_NE(view.menuButton(), nullptr);
+    EXPECT_EQ(view.menuButton()->text(), view.route().preview());
+    QStringList titles;
+    for (QAction *action : view.menuButton()->menu()->actions())
+        titles.append(action->text());
+    EXPECT_EQ(titles, (QStringList{"Ask", "", "Reminders", "Calendar", "Notes", "Stickies", "Reading List", "Freeform", "Journal", "",
+                                   "Let Quillory pick"}));
+
+    // Choosing acts once the menu has closed, and the row is drawn again.
+    view.menuButton()->menu()->actions().first()->trigger();
+    spin();
+    EXPECT_EQ(line.asks(), true);
+    ASSERT_NE(view.menuButton(), nullptr);
+    EXPECT_EQ(view.menuButton()->text(), QStringLiteral("Ask"));
+
+    line.setText(QString());
+    line.setFlash(QStringLiteral("Added to Notes"));
+    EXPECT_EQ(view.menuButton(), nullptr);
+    QStringList shown;
+    for (const QLabel *label : view.findChildren<QLabel *>())
+        shown.append(label->text());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Added to Notes")));
+}
+
+} // namespace
