@@ -1,5 +1,6 @@
 #include "MetadataIndex.h"
 
+#include "PlistValue.h"
 #include "TypeRegistry.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <QXmlStreamReader>
-
-#include <plist/plist.h>
 
 #include <algorithm>
 #include <charconv>
@@ -516,11 +515,6 @@ void walk(const QString &folder, Visit &visit, int depth = 0)
     }
 }
 
-struct PlistFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
-
 } // namespace
 
 QStringList MetadataIndex::roots()
@@ -616,23 +610,14 @@ std::optional<QByteArray> MetadataIndex::tagAttributeBytes(const QString &path)
 
 std::optional<QStringList> MetadataIndex::parseTagList(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return std::nullopt;
-    plist_t raw = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &raw);
-    const PlistPtr root(raw);
-    if (!root || plist_get_node_type(root.get()) != PLIST_ARRAY)
+    const std::optional<QVariant> root = PlistValue::parse(bytes);
+    if (!root || root->typeId() != QMetaType::QVariantList)
         return std::nullopt;
     QStringList texts;
-    const uint32_t count = plist_array_get_size(root.get());
-    for (uint32_t i = 0; i < count; ++i) {
-        plist_t item = plist_array_get_item(root.get(), i);
-        if (plist_get_node_type(item) != PLIST_STRING)
+    for (const QVariant &item : root->toList()) {
+        if (item.typeId() != QMetaType::QString)
             return std::nullopt;
-        char *value = nullptr;
-        plist_get_string_val(item, &value);
-        texts << QString::fromUtf8(value);
-        free(value);
+        texts << item.toString();
     }
     return texts;
 }
@@ -668,17 +653,12 @@ void MetadataIndex::setTagNames(const QString &path, const QStringList &names)
                 stored.insert(text.left(feed).toCaseFolded(), text);
         }
     }
-    const PlistPtr array(plist_new_array());
+    QStringList texts;
     for (const QString &name : names) {
         const QString text = stored.value(name.toCaseFolded(), name);
-        const QString kept = text.section(QLatin1Char('\n'), 0, 0) == name ? text : name;
-        plist_array_append_item(array.get(), plist_new_string(kept.toUtf8().constData()));
+        texts << (text.section(QLatin1Char('\n'), 0, 0) == name ? text : name);
     }
-    char *binary = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(array.get(), &binary, &length);
-    const QByteArray bytes(binary, qsizetype(length));
-    free(binary);
+    const QByteArray bytes = PlistValue::binary(texts);
     const QByteArray file = QFile::encodeName(path);
     if (setxattr(file.constData(), tagAttribute, bytes.constData(), size_t(bytes.size()), 0) != 0)
         throw std::system_error(errno, std::generic_category(), "setxattr");

@@ -1,5 +1,7 @@
 #include "PlistValue.h"
 
+#include "BinaryPlist.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTimeZone>
@@ -22,6 +24,7 @@ struct PlistFree {
 using Plist = std::unique_ptr<void, PlistFree>;
 
 // Kinds a property list cannot hold (UIDs of keyed archives) come back invalid and are left out.
+// Only trees of XML lists and of our own values come here: neither can hold a key with a NUL.
 QVariant toVariant(plist_t node)
 {
     switch (plist_get_node_type(node)) {
@@ -169,6 +172,9 @@ Plist toPlist(const QVariant &value)
 
 std::optional<QVariant> PlistValue::parse(const QByteArray &bytes)
 {
+    // libplist's own binary reader gives dictionary keys holding a NUL that its key getter aborts on.
+    if (BinaryPlist::looksBinary(bytes))
+        return BinaryPlist::parse(bytes);
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
     plist_t root = nullptr;

@@ -214,10 +214,7 @@ TEST_F(DefaultsTest, ATextHoldingANulReadsWithoutEndingTheProcess)
     bytes += trailer;
     QDir().mkpath(QFileInfo(path).absolutePath());
     writeFile(bytes);
-    // libplist keeps such a text only up to its NUL.
-    const std::optional<QString> text = Defaults(path).text(QStringLiteral("k"));
-    ASSERT_TRUE(text);
-    EXPECT_TRUE(text->startsWith(QLatin1Char('a')));
+    EXPECT_EQ(Defaults(path).text(QStringLiteral("k")), QString::fromUtf8("a\0b", 3));
 }
 
 TEST_F(DefaultsTest, DamagedFilesReadEmptyAndAreKeptAsideUnderNewNames)

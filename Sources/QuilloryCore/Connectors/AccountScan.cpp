@@ -1,13 +1,11 @@
 #include "AccountScan.h"
 
 #include "DiskAccess.h"
+#include "PlistValue.h"
 
 #include <QMap>
 
-#include <plist/plist.h>
-
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -41,28 +39,17 @@ qint64 rootOf(qint64 key, const QHash<qint64, Account> &accounts)
 // The first text in an archive's object list that names a data class.
 std::optional<QString> archivedName(const QByteArray &bytes)
 {
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    const std::optional<QVariant> root = PlistValue::parse(bytes);
     if (!root)
         return std::nullopt;
-    std::optional<QString> found;
-    plist_t objects = plist_get_node_type(root) == PLIST_DICT ? plist_dict_get_item(root, "$objects") : nullptr;
-    if (objects && plist_get_node_type(objects) == PLIST_ARRAY) {
-        const uint32_t size = plist_array_get_size(objects);
-        for (uint32_t i = 0; i < size && !found; ++i) {
-            plist_t element = plist_array_get_item(objects, i);
-            if (plist_get_node_type(element) != PLIST_STRING)
-                continue;
-            char *value = nullptr;
-            plist_get_string_val(element, &value);
-            const QString text = QString::fromUtf8(value);
-            std::free(value);
-            if (text.toLower().startsWith(QLatin1String("com.apple.dataclass.")))
-                found = text;
-        }
+    for (const QVariant &element : root->toMap().value(QStringLiteral("$objects")).toList()) {
+        if (element.typeId() != QMetaType::QString)
+            continue;
+        const QString text = element.toString();
+        if (text.toLower().startsWith(QLatin1String("com.apple.dataclass.")))
+            return text;
     }
-    plist_free(root);
-    return found;
+    return std::nullopt;
 }
 
 } // namespace

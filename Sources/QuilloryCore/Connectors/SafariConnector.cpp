@@ -3,6 +3,7 @@
 #include "Background.h"
 #include "DiskAccess.h"
 #include "ForeignDB.h"
+#include "PlistValue.h"
 #include "ReadError.h"
 #include "WebHost.h"
 
@@ -12,45 +13,32 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
-struct PlistFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using Plist = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
-
 const QString tabGroups = QStringLiteral("Containers/com.apple.Safari/Data/Library/Safari/SafariTabs.db");
 const QString cloudTabs = QStringLiteral("Containers/com.apple.Safari/Data/Library/Safari/CloudTabs.db");
 
-plist_t member(plist_t dict, const char *key)
+QVariantMap member(const QVariantMap &dict, const char *key)
 {
-    if (!dict || plist_get_node_type(dict) != PLIST_DICT)
-        return nullptr;
-    return plist_dict_get_item(dict, key);
+    return dict.value(QLatin1String(key)).toMap();
 }
 
-std::optional<QString> text(plist_t node)
+std::optional<QString> text(const QVariantMap &dict, const char *key)
 {
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
+    const QVariant value = dict.value(QLatin1String(key));
+    if (value.typeId() != QMetaType::QString)
         return std::nullopt;
-    char *value = nullptr;
-    plist_get_string_val(node, &value);
-    QString result = QString::fromUtf8(value ? value : "");
-    std::free(value);
-    return result;
+    return value.toString();
 }
 
-std::optional<Date> date(plist_t node)
+std::optional<Date> date(const QVariantMap &dict, const char *key)
 {
-    if (!node || plist_get_node_type(node) != PLIST_DATE)
+    const QVariant value = dict.value(QLatin1String(key));
+    if (value.typeId() != QMetaType::QDateTime)
         return std::nullopt;
-    // libplist counts dates from 2001-01-01, as Date does.
-    int32_t seconds = 0, micros = 0;
-    plist_get_date_val(node, &seconds, &micros);
-    return Date{double(seconds) + double(micros) / 1e6};
+    return Date::fromDateTime(value.toDateTime());
 }
 
 Item tabItem(const QString &id, const QString &title, const QString &url, const QString &container, const QString &kind)
@@ -87,41 +75,37 @@ QList<Item> SafariConnector::read() const
     const std::unique_ptr<QFile> file = DiskAccess::openForReading(path());
     if (!file)
         throw ReadError::noAccess();
-    const QByteArray bytes = file->readAll();
-    plist_t parsed = nullptr;
-    if (!bytes.isEmpty())
-        plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &parsed);
-    const Plist root(parsed);
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+    const std::optional<QVariant> root = PlistValue::parse(file->readAll());
+    if (!root || root->typeId() != QMetaType::QVariantMap)
         throw ReadError::noAccess();
 
     QList<Item> items;
-    walk(root.get(), QString(), false, items);
+    walk(root->toMap(), QString(), false, items);
     addTabGroups(items);
     addCloudTabs(items);
     return items;
 }
 
-void SafariConnector::walk(plist_t node, const QString &folder, bool reading, QList<Item> &items)
+void SafariConnector::walk(const QVariantMap &node, const QString &folder, bool reading, QList<Item> &items)
 {
-    const QString title = text(member(node, "Title")).value_or(QString());
-    const std::optional<QString> link = text(member(node, "URLString"));
-    if (text(member(node, "WebBookmarkType")) == QStringLiteral("WebBookmarkTypeLeaf") && link) {
-        const QString shown = text(member(member(node, "URIDictionary"), "title")).value_or(*link);
-        const QString key = text(member(node, "WebBookmarkUUID")).value_or(*link);
+    const QString title = text(node, "Title").value_or(QString());
+    const std::optional<QString> link = text(node, "URLString");
+    if (text(node, "WebBookmarkType") == QStringLiteral("WebBookmarkTypeLeaf") && link) {
+        const QString shown = text(member(node, "URIDictionary"), "title").value_or(*link);
+        const QString key = text(node, "WebBookmarkUUID").value_or(*link);
         Item item;
         item.source = Source::safari;
         item.title = shown;
         item.url = *link;
         if (reading) {
-            plist_t list = member(node, "ReadingList");
-            const bool viewed = member(member(node, "ReadingListNonSync"), "DateLastViewed") != nullptr;
+            const QVariantMap list = member(node, "ReadingList");
+            const bool viewed = member(node, "ReadingListNonSync").contains(QStringLiteral("DateLastViewed"));
             item.id = QStringLiteral("safari:rl:") + key;
-            item.snippet = Text::prefix(text(member(list, "PreviewText")).value_or(QString()), 200);
+            item.snippet = Text::prefix(text(list, "PreviewText").value_or(QString()), 200);
             item.container = webHost(*link);
             item.done = viewed;
             item.unread = !viewed;
-            item.modified = date(member(list, "DateAdded"));
+            item.modified = date(list, "DateAdded");
             item.kind = QStringLiteral("reading");
         } else {
             const auto bookmarks = std::count_if(items.cbegin(), items.cend(),
@@ -151,16 +135,16 @@ void SafariConnector::walk(plist_t node, const QString &folder, bool reading, QL
     if (title == QLatin1String("History"))
         return;
 
-    plist_t children = member(node, "Children");
-    if (!children || plist_get_node_type(children) != PLIST_ARRAY)
+    const QVariant children = node.value(QStringLiteral("Children"));
+    if (children.typeId() != QMetaType::QVariantList)
         return;
-    const uint32_t count = plist_array_get_size(children);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (plist_get_node_type(plist_array_get_item(children, i)) != PLIST_DICT)
+    const QVariantList list = children.toList();
+    for (const QVariant &child : list) {
+        if (child.typeId() != QMetaType::QVariantMap)
             return;
     }
-    for (uint32_t i = 0; i < count; ++i)
-        walk(plist_array_get_item(children, i), childFolder, childReading, items);
+    for (const QVariant &child : list)
+        walk(child.toMap(), childFolder, childReading, items);
 }
 
 void SafariConnector::addTabGroups(QList<Item> &items)

@@ -2,7 +2,7 @@
 
 #include "Connector.h"
 
-#include <plist/plist.h>
+#include <QVariantMap>
 
 // Safari: bookmarks with their folder path and Reading List entries from Bookmarks.plist, then
 // the tabs of the tab groups and the tabs open on the user's other devices. Access is whether
@@ -19,7 +19,7 @@ public:
 
     // Appends the bookmark and Reading List items of a node of the bookmark tree and of
     // everything below it.
-    static void walk(plist_t node, const QString &folder, bool reading, QList<Item> &items);
+    static void walk(const QVariantMap &node, const QString &folder, bool reading, QList<Item> &items);
 
     static constexpr int bookmarkLimit = 600;
     static constexpr int tabLimit = 600;
