@@ -1,5 +1,7 @@
 #include "BinaryPlist.h"
 
+#include "PlistValue.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <QtEndian>
@@ -91,7 +93,7 @@ private:
     // None: the list cannot be read. An invalid value: a kind that is left out.
     std::optional<QVariant> object(quint64 index, int depth)
     {
-        if (index >= open.size() || open[index] || depth > BinaryPlist::maxDepth || --budget < 0)
+        if (index >= open.size() || open[index] || depth > PlistValue::maxDepth || --budget < 0)
             return std::nullopt;
         const quint64 offset = number(tableStart + qsizetype(index * offsetSize), offsetSize);
         if (offset < quint64(magic.size()) || offset >= quint64(end))

@@ -23,10 +23,13 @@ struct PlistFree {
 };
 using Plist = std::unique_ptr<void, PlistFree>;
 
-// Kinds a property list cannot hold (UIDs of keyed archives) come back invalid and are left out.
-// Only trees of XML lists and of our own values come here: neither can hold a key with a NUL.
-QVariant toVariant(plist_t node)
+// Kinds a property list cannot hold (UIDs of keyed archives) come back invalid and are left out;
+// none when the tree is nested too deep. Only trees of XML lists and of our own values come here:
+// neither can hold a key with a NUL.
+std::optional<QVariant> toVariant(plist_t node, int depth = 0)
 {
+    if (depth > PlistValue::maxDepth)
+        return std::nullopt;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         uint8_t value = 0;
@@ -68,9 +71,11 @@ QVariant toVariant(plist_t node)
         QVariantList list;
         const uint32_t count = plist_array_get_size(node);
         for (uint32_t i = 0; i < count; ++i) {
-            const QVariant item = toVariant(plist_array_get_item(node, i));
-            if (item.isValid())
-                list.append(item);
+            const std::optional<QVariant> item = toVariant(plist_array_get_item(node, i), depth + 1);
+            if (!item)
+                return std::nullopt;
+            if (item->isValid())
+                list.append(*item);
         }
         return QVariant(list);
     }
@@ -86,22 +91,28 @@ QVariant toVariant(plist_t node)
                 std::free(key);
                 break;
             }
-            const QVariant value = toVariant(item);
-            if (key && value.isValid())
-                map.insert(QString::fromUtf8(key), value);
+            const std::optional<QVariant> value = toVariant(item, depth + 1);
+            if (value && key && value->isValid())
+                map.insert(QString::fromUtf8(key), *value);
             std::free(key);
+            if (!value) {
+                std::free(iter);
+                return std::nullopt;
+            }
         }
         std::free(iter);
         return QVariant(map);
     }
     default:
-        return {};
+        return QVariant();
     }
 }
 
-// None for a value of a kind a property list cannot hold.
-Plist toPlist(const QVariant &value)
+// None for a value of a kind a property list cannot hold or nested too deep.
+Plist toPlist(const QVariant &value, int depth = 0)
 {
+    if (depth > PlistValue::maxDepth)
+        return nullptr;
     switch (value.typeId()) {
     case QMetaType::Bool:
         return Plist(plist_new_bool(value.toBool() ? 1 : 0));
@@ -144,7 +155,7 @@ Plist toPlist(const QVariant &value)
     case QMetaType::QVariantList: {
         Plist array(plist_new_array());
         for (const QVariant &item : value.toList()) {
-            Plist node = toPlist(item);
+            Plist node = toPlist(item, depth + 1);
             if (!node)
                 return nullptr;
             plist_array_append_item(array.get(), node.release());
@@ -156,7 +167,7 @@ Plist toPlist(const QVariant &value)
         Plist dict(plist_new_dict());
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it) {
-            Plist node = toPlist(it.value());
+            Plist node = toPlist(it.value(), depth + 1);
             if (!node)
                 return nullptr;
             plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), node.release());
@@ -182,8 +193,8 @@ std::optional<QVariant> PlistValue::parse(const QByteArray &bytes)
     if (!root)
         return std::nullopt;
     const Plist owned(root);
-    QVariant value = toVariant(root);
-    if (!value.isValid())
+    std::optional<QVariant> value = toVariant(root);
+    if (!value || !value->isValid())
         return std::nullopt;
     return value;
 }

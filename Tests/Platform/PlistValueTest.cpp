@@ -1,4 +1,3 @@
-#include "BinaryPlist.h"
 #include "PlistValue.h"
 
 #include <QDateTime>
@@ -7,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -139,7 +139,7 @@ TEST(PlistValue, DamagedBinaryListsAreNotRead)
         objects << ascii("leaf");
         return bplist(objects, 0, 2);
     };
-    ASSERT_TRUE(PlistValue::parse(chain(BinaryPlist::maxDepth)));
+    ASSERT_TRUE(PlistValue::parse(chain(PlistValue::maxDepth)));
 
     const struct {
         const char *name;
@@ -158,10 +158,31 @@ TEST(PlistValue, DamagedBinaryListsAreNotRead)
         {"an unknown marker", bplist({"\x70"})},
         {"a UID alone", bplist({QByteArray("\x80\x01", 2)})},
         {"containers shared over and over", bplist(doubling)},
-        {"nesting too deep", chain(BinaryPlist::maxDepth + 1)},
+        {"nesting too deep", chain(PlistValue::maxDepth + 1)},
     };
     for (const auto &each : cases)
         EXPECT_FALSE(PlistValue::parse(each.bytes)) << each.name;
+}
+
+TEST(PlistValue, NestingDeeperThanTheLimitIsNeitherReadNorWritten)
+{
+    auto xml = [](int arrays) {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(arrays) +
+               QByteArray("</array>").repeated(arrays) + "</plist>";
+    };
+    auto nested = [](int arrays) {
+        QVariant value = QStringLiteral("leaf");
+        for (int i = 0; i < arrays; ++i)
+            value = QVariantList{value};
+        return value;
+    };
+    EXPECT_TRUE(PlistValue::parse(xml(PlistValue::maxDepth + 1)));
+    EXPECT_FALSE(PlistValue::parse(xml(PlistValue::maxDepth + 2)));
+
+    ASSERT_TRUE(PlistValue::normalised(nested(PlistValue::maxDepth)));
+    EXPECT_TRUE(PlistValue::parse(PlistValue::binary(nested(PlistValue::maxDepth))));
+    EXPECT_FALSE(PlistValue::normalised(nested(PlistValue::maxDepth + 1)));
+    EXPECT_THROW(PlistValue::binary(nested(PlistValue::maxDepth + 1)), std::invalid_argument);
 }
 
 } // namespace
