@@ -130,6 +130,7 @@ public:
     virtual QList<Event> events(Date from, Date to, const std::optional<QStringList> &calendars = std::nullopt) const = 0;
     // An event by either of its identifiers; a repeating one as its first occurrence.
     virtual std::optional<Event> event(const QString &identifier) const = 0;
+    using QObject::event;
     // Saves the whole event, a repeating one as its series; a new one gets both identifiers.
     virtual void saveEvent(Event &event) = 0;
     // Removes the occurrence (thisEvent) or it and all later ones; for an event that does

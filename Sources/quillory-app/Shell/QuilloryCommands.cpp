@@ -75,8 +75,10 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
         {QStringLiteral("Inbox"), KeyAction::inbox, Pane::Kind::inbox},
         {QStringLiteral("Plans"), KeyAction::plans, Pane::Kind::plans},
     };
-    for (const auto &[title, key, kind] : pages)
-        add(go, title, key, [this, kind] { show(Pane{kind}); }, true);
+    for (const auto &[title, key, kind] : pages) {
+        const Pane::Kind page = kind; // a lambda cannot capture a structured binding under clang 14
+        add(go, title, key, [this, page] { show(Pane{page}); }, true);
+    }
     go->addSeparator();
     add(go, QStringLiteral("Connections"), KeyAction::connections, [this] { show(Pane{Pane::Kind::connections}); }, true);
 
