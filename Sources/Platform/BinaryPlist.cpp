@@ -152,6 +152,7 @@ private:
             const char *start = reinterpret_cast<const char *>(data + at);
             if (marker >> 4 == 0x4)
                 return QVariant(QByteArray(start, qsizetype(*length)));
+            // One-byte texts should be ASCII; bytes beyond it are taken as the UTF-8 some writers put there.
             if (marker >> 4 == 0x5)
                 return QVariant(QString::fromUtf8(start, qsizetype(*length)));
             QString text(qsizetype(*length), Qt::Uninitialized);
