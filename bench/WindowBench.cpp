@@ -4,6 +4,7 @@
 //
 // quillory-window-bench [rounds]      (default 10; needs Xvfb)
 #include "BenchSupport.h"
+#include "Support/ScratchHome.h"
 #include "Model/LaunchOptions.h"
 #include "Shell/QuilloryApp.h"
 #include "Views/Main/MainWindow.h"
@@ -110,12 +111,7 @@ int main(int argc, char **argv)
     base.remove(QStringLiteral("QT_QPA_PLATFORM"));
     base.remove(QStringLiteral("WAYLAND_DISPLAY"));
     base.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = home.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        base.insert(QString::fromLatin1(name), folder);
-    }
+    base = homeInto(home.path(), base);
 
     QList<double> app;
     QList<double> bare;

@@ -10,6 +10,7 @@
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
 #include "QuilloryApp/Model/ModelFixture.h"
+#include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
 
@@ -270,22 +271,15 @@ TEST_F(AgentEndToEnd, ARunningProgramAnswersTheSame)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Short names: the socket's path must fit in 104 bytes.
+    // A short folder: the socket's path must fit in 104 bytes.
     const QString home = TestMain::scratch() + QStringLiteral("/p");
     QDir(home).removeRecursively();
-    const std::pair<const char *, const char *> places[] = {
-        {"HOME", "h"}, {"XDG_DATA_HOME", "d"}, {"XDG_CONFIG_HOME", "c"}, {"XDG_CACHE_HOME", "k"}, {"XDG_RUNTIME_DIR", "r"}};
-    for (const auto &[name, letter] : places) {
-        const QString place = home + QLatin1Char('/') + QString::fromLatin1(letter);
-        ASSERT_TRUE(QDir().mkpath(place));
-        QFile::setPermissions(place, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment.insert(QString::fromLatin1(name), place);
-    }
+    environment = homeInto(home, environment);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"), {QStringLiteral("--demo")});
     ASSERT_TRUE(program.waitForStarted(waitLimit));
-    const QString socket = home + QStringLiteral("/d/Quillory/agent-demo.sock");
+    const QString socket = home + QStringLiteral("/data/Quillory/agent-demo.sock");
     ASSERT_TRUE(TestLoop::until([&] { return QFileInfo::exists(socket) || program.state() == QProcess::NotRunning; }, waitLimit));
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
 

@@ -1,6 +1,7 @@
 // The intents as a user's script reaches them: gdbus calls on a session bus of the test's own to
 // the built quillory program running the demo, with a home and XDG folders of its own.
 #include "PrivateBus.h"
+#include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
 
@@ -44,12 +45,7 @@ protected:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-            ASSERT_TRUE(QDir().mkpath(folder));
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            environment.insert(QString::fromLatin1(name), folder);
-        }
+        environment = homeInto(root, environment);
     }
 
     void TearDown() override

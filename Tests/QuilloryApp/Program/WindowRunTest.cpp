@@ -1,5 +1,6 @@
 #include "Agent/InstanceLock.h"
 #include "PrivateBus.h"
+#include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
 
@@ -94,12 +95,7 @@ protected:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-            ASSERT_TRUE(QDir().mkpath(folder));
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            environment.insert(QString::fromLatin1(name), folder);
-        }
+        environment = homeInto(root, environment);
     }
 
     std::unique_ptr<QProcess> start(const QStringList &arguments) const
@@ -134,7 +130,7 @@ protected:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
-    QString support() const { return root + QStringLiteral("/xdg_data_home/Quillory"); }
+    QString support() const { return root + QStringLiteral("/data/Quillory"); }
 
     QString root;
     QProcessEnvironment environment;
@@ -203,7 +199,7 @@ TEST_F(WindowRun, ADemoRunTouchesNoneOfTheUsersThings)
     // The user's index, another app's store and a platform store, each with bytes of its own.
     const QStringList planted{support() + QStringLiteral("/index.db"),
                               root + QStringLiteral("/home/Library/Group Containers/group.com.apple.notes/NoteStore.sqlite"),
-                              root + QStringLiteral("/xdg_data_home/quillory-platform/events.sqlite")};
+                              root + QStringLiteral("/data/quillory-platform/events.sqlite")};
     QHash<QString, QByteArray> before;
     for (const QString &path : planted) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -214,7 +210,7 @@ TEST_F(WindowRun, ADemoRunTouchesNoneOfTheUsersThings)
         before.insert(path, bytes);
     }
 
-    const QDir demoFiles(root + QStringLiteral("/xdg_runtime_dir/quillory/quillory-demo/files"));
+    const QDir demoFiles(root + QStringLiteral("/runtime/quillory/quillory-demo/files"));
     const auto run = start({QStringLiteral("--demo")});
     EXPECT_TRUE(runningUntil(*run, [&] { return demoFiles.entryList(QDir::Files).size() == 8; }));
     EXPECT_EQ(stop(*run), 0);
@@ -224,12 +220,12 @@ TEST_F(WindowRun, ADemoRunTouchesNoneOfTheUsersThings)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         EXPECT_EQ(file.readAll(), before.value(path)) << path.toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/xdg_config_home/quillory"))) << "no defaults file";
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/config/quillory"))) << "no defaults file";
 }
 
 TEST_F(WindowRun, WithoutAKeyringItRunsOnATemporaryIndexThatItRemoves)
 {
-    const QDir temporary(root + QStringLiteral("/xdg_runtime_dir/quillory"));
+    const QDir temporary(root + QStringLiteral("/runtime/quillory"));
     const auto run = start({QStringLiteral("--view"), QStringLiteral("today")});
     EXPECT_TRUE(runningUntil(*run, [&] { return temporary.entryList({QStringLiteral("quillory-*.db")}, QDir::Files).size() == 1; }));
     EXPECT_EQ(stop(*run), 0);
