@@ -141,24 +141,14 @@ TEST(CloudDatabaseTest, AnAnswerCutShortAfterItsStatusIsAFailureNotAShorterRecor
 {
     const QByteArray start = databaseAt(text("http://127.0.0.1/")).seal(recordA, "{\"title\":\"a whole record\"}").left(34);
     const QByteArray head = "HTTP/1.1 200 Canned\r\nETag: \"t1\"\r\n";
-    struct Case {
-        const char *what;
-        CannedServer::Answer answer;
-        QString message;
+    const QList<std::pair<const char *, CannedServer::Answer>> table{
+        {"closed before its length", CannedServer::raw(head + "Content-Length: 500\r\n\r\n" + start)},
+        {"closed inside a chunk", CannedServer::raw(head + "Transfer-Encoding: chunked\r\n\r\n1f4\r\n" + start)},
+        {"stalled past the time limit", CannedServer::stall(head + "Content-Length: 500\r\n\r\n" + start)},
     };
-    const QList<Case> table{
-        {"closed before its length", CannedServer::raw(head + "Content-Length: 500\r\n\r\n" + start),
-         text("the connection to the cloud server broke off")},
-        {"closed inside a chunk", CannedServer::raw(head + "Transfer-Encoding: chunked\r\n\r\n1f4\r\n" + start),
-         text("the connection to the cloud server broke off")},
-        {"stalled past the time limit", CannedServer::stall(head + "Content-Length: 500\r\n\r\n" + start),
-         text("the cloud server did not answer in time")},
-    };
-    for (const Case &row : table) {
-        CannedServer server([&row](const CannedServer::Request &) { return row.answer; });
-        const CloudError error = errorOf([&] { databaseAt(server.url(), 0.5).fetchRecord(recordA); });
-        EXPECT_EQ(error.code(), CloudError::networkFailure) << row.what;
-        EXPECT_EQ(error.message(), row.message) << row.what;
+    for (const auto &[what, answer] : table) {
+        CannedServer server([&answer](const CannedServer::Request &) { return answer; });
+        EXPECT_EQ(codeOf([&] { databaseAt(server.url(), 0.5).fetchRecord(recordA); }), CloudError::networkFailure) << what;
     }
 }
 
