@@ -61,6 +61,7 @@ ScopedKeychain::~ScopedKeychain()
 
 namespace {
 
+// What our items are written with.
 const SecretSchema *schema()
 {
     static const SecretSchema genericPassword = {
@@ -75,6 +76,18 @@ const SecretSchema *schema()
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     };
     return &genericPassword;
+}
+
+// What items are found and removed with: service and account alone name an item, whoever
+// stored it (`secret-tool store`, a keyring manager), so the schema's name is not matched.
+const SecretSchema *anySchema()
+{
+    static const SecretSchema byAttributes = [] {
+        SecretSchema copy = *schema();
+        copy.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        return copy;
+    }();
+    return &byAttributes;
 }
 
 struct Attributes {
@@ -135,7 +148,7 @@ qint32 search(const QString &serviceName, const QString &account, SecretSearchFl
         return status;
     const Attributes attributes(serviceName, account);
     GError *error = nullptr;
-    found.items = secret_service_search_sync(secrets, schema(), attributes.table,
+    found.items = secret_service_search_sync(secrets, anySchema(), attributes.table,
                                              SecretSearchFlags(SECRET_SEARCH_ALL | flags), nullptr, &error);
     g_object_unref(secrets);
     if (error)
@@ -199,7 +212,7 @@ qint32 SecretServiceKeychain::remove(const QString &serviceName, const QString &
         return status;
     const Attributes attributes(serviceName, account);
     GError *error = nullptr;
-    const gboolean removed = secret_service_clear_sync(secrets, schema(), attributes.table, nullptr, &error);
+    const gboolean removed = secret_service_clear_sync(secrets, anySchema(), attributes.table, nullptr, &error);
     g_object_unref(secrets);
     if (error)
         return statusOf(error);

@@ -6,7 +6,8 @@
 
 #include <memory>
 
-// Generic-password items kept in the user's keyring, found by service and account.
+// Generic-password items kept in the user's keyring, found by service and account whoever
+// stored them (this program, `secret-tool`, a keyring manager).
 // Results carry the keyring status codes the rest of the program reports; a lookup keeps
 // "found", "not found" and every other failure (no keyring, locked, denied) apart, so that
 // nobody mistakes an unreachable keyring for a missing item.
@@ -45,10 +46,11 @@ public:
     virtual ~Keychain() = default;
 
     virtual Lookup find(const QString &service, const QString &account) = 0;
-    // Adds a new item; an item with the same service and account is never replaced
-    // (duplicateItem).
+    // Adds a new item; an item with the same service and account, whoever stored it, is never
+    // replaced nor joined by a second (duplicateItem).
     virtual qint32 add(const Item &item) = 0;
-    // success when an item was removed, itemNotFound when there was none.
+    // Removes every item of that service and account: success when there was one, itemNotFound
+    // when there was none.
     virtual qint32 remove(const QString &service, const QString &account) = 0;
 
     // The keyring's wording for a status, empty when it has none.

@@ -81,6 +81,60 @@ TEST(KeychainTest, SecretServiceStoresFindsAndRemoves)
     EXPECT_TRUE(keychain.find(service, "index-key").notFound());
 }
 
+namespace {
+
+// What `secret-tool search --all` says of the items of that service and account: one block
+// each, starting with its path in brackets.
+QString describedItems(const QString &service, const QString &account)
+{
+    QProcess search;
+    search.setProcessChannelMode(QProcess::MergedChannels);
+    search.start(QStandardPaths::findExecutable(QStringLiteral("secret-tool")),
+                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), service,
+                  QStringLiteral("account"), account});
+    if (!search.waitForFinished(20000)) {
+        search.kill();
+        search.waitForFinished(5000);
+    }
+    return QString::fromUtf8(search.readAll());
+}
+
+} // namespace
+
+TEST(KeychainTest, AnItemStoredByAnotherProgramIsFoundKeptAndRemoved)
+{
+    if (!PrivateKeyring::here()) {
+        ASSERT_FALSE(PrivateKeyring::isRunAgain()) << "the private keyring did not start";
+        PrivateKeyring::runAgain(QStringLiteral("KeychainTest.AnItemStoredByAnotherProgramIsFoundKeptAndRemoved"));
+        return;
+    }
+    SecretServiceKeychain keychain;
+    const QString service = QStringLiteral("Quillory cloud account");
+    ASSERT_EQ(PrivateKeyring::storeWithSecretTool(QStringLiteral("my share"), service, QStringLiteral("robin"), "pass word"),
+              QString());
+    const Keychain::Lookup lookup = keychain.find(service, QStringLiteral("robin"));
+    EXPECT_EQ(lookup.status, Keychain::success);
+    EXPECT_EQ(lookup.value, "pass word");
+    EXPECT_TRUE(keychain.find(service, QStringLiteral("robin2")).notFound());
+    EXPECT_TRUE(keychain.find(QStringLiteral("Quillory cloud"), QStringLiteral("robin")).notFound());
+
+    // Never a second item beside it, and its password stays.
+    EXPECT_EQ(keychain.add({service, QStringLiteral("robin"), QStringLiteral("x"), QStringLiteral("x"), "other"}),
+              Keychain::duplicateItem);
+    EXPECT_EQ(describedItems(service, QStringLiteral("robin")).count(QStringLiteral("[/")), 1);
+    EXPECT_EQ(keychain.find(service, QStringLiteral("robin")).value, "pass word");
+
+    // What we add ourselves still carries our own schema.
+    ASSERT_EQ(keychain.add({service, QStringLiteral("kim"), QStringLiteral("x"), QStringLiteral("x"), "kims"}), Keychain::success);
+    EXPECT_TRUE(describedItems(service, QStringLiteral("kim")).contains(QStringLiteral("schema = com.pemvar.quillory.GenericPassword")));
+
+    EXPECT_EQ(keychain.remove(service, QStringLiteral("robin")), Keychain::success);
+    EXPECT_TRUE(keychain.find(service, QStringLiteral("robin")).notFound());
+    EXPECT_EQ(describedItems(service, QStringLiteral("robin")).count(QStringLiteral("[/")), 0);
+    EXPECT_EQ(keychain.remove(service, QStringLiteral("robin")), Keychain::itemNotFound);
+    EXPECT_EQ(keychain.find(service, QStringLiteral("kim")).value, "kims");
+}
+
 TEST(SecureRandomTest, FillsTheWholeBufferWithFreshBytes)
 {
     QByteArray a(4096, '\0'), b(4096, '\0');

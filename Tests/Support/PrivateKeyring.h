@@ -31,11 +31,8 @@ inline void runAgain(const QString &test, int seconds = 60)
 {
     const QString busRunner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
     const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (busRunner.isEmpty() || keyring.isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            FAIL() << "dbus-run-session and gnome-keyring-daemon are needed (Debian: dbus, gnome-keyring)";
-        GTEST_SKIP() << "no Secret Service on the session bus, and none can be started here";
-    }
+    if (busRunner.isEmpty() || keyring.isEmpty())
+        FAIL() << "dbus-run-session and gnome-keyring-daemon are needed (Debian: dbus, gnome-keyring; scripts/setup)";
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUILLORY_KEYRING_CHILD"), QStringLiteral("1"));
@@ -56,6 +53,32 @@ inline void runAgain(const QString &test, int seconds = 60)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// Stores a password the way the user does by hand: `secret-tool store` (Debian: libsecret-tools)
+// reading it from standard input. Answers what went wrong, empty when it was stored.
+inline QString storeWithSecretTool(const QString &label, const QString &service, const QString &account,
+                                   const QByteArray &password)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
+    if (tool.isEmpty())
+        return QStringLiteral("secret-tool is needed (Debian: libsecret-tools; scripts/setup)");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(tool, {QStringLiteral("store"), QStringLiteral("--label=") + label, QStringLiteral("service"), service,
+                       QStringLiteral("account"), account});
+    if (!child.waitForStarted(10000))
+        return QStringLiteral("secret-tool did not start");
+    child.write(password);
+    child.closeWriteChannel();
+    if (!child.waitForFinished(20000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        return QStringLiteral("secret-tool store did not end");
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return QStringLiteral("secret-tool store failed: ") + QString::fromUtf8(child.readAll());
+    return {};
 }
 
 } // namespace PrivateKeyring

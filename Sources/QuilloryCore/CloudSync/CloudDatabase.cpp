@@ -91,6 +91,15 @@ std::optional<double> retryWait(const QByteArray &value)
     return std::min(seconds, 3600.0);
 }
 
+// Whether the connection failed, rather than the server answering with a failure: after a
+// status line, a body that broke off or never ended.
+bool brokenOff(QNetworkReply::NetworkError error)
+{
+    return (error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError)
+           || error == QNetworkReply::ProxyConnectionClosedError || error == QNetworkReply::ProxyTimeoutError
+           || error == QNetworkReply::ProtocolFailure;
+}
+
 bool success(int status)
 {
     return status >= 200 && status < 300;
@@ -269,7 +278,9 @@ CloudDatabase::Response CloudDatabase::request(const QByteArray &verb, const QSt
         throw CloudError(CloudError::serverRejectedRequest, text("the cloud server sent more than a record may hold"));
     Response response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (response.status == 0)
+    // A status line is not yet an answer: a body cut short by the server, the network or our
+    // own time limit fails like no answer at all, never as a shorter body.
+    if (response.status == 0 || timedOut || brokenOff(reply->error()))
         throw transportError(reply->error(), timedOut);
     response.body = reply->readAll();
     response.etag = reply->rawHeader("ETag");

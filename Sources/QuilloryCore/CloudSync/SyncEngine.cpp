@@ -499,8 +499,10 @@ void SyncEngine::fetchNow()
         {
             QMutexLocker locker(&lock);
             QHash<QString, QString> &stored = listings[Cloud::zoneName];
+            // A record that did not open keeps no tag, so the next fetch reads it again.
             for (const CloudRecord &record : event.modifications)
-                stored.insert(record.name, record.etag.value_or(listing.value(record.name)));
+                if (record.json)
+                    stored.insert(record.name, record.etag.value_or(listing.value(record.name)));
             for (const QString &name : event.deletions)
                 stored.remove(name);
         }

@@ -4,7 +4,6 @@
 #include "DavServer.h"
 #include "Demo/Demo.h"
 #include "Demo/DemoDates.h"
-#include "Keychain.h"
 #include "Model/Handles.h"
 #include "PlistValue.h"
 #include "PrivateKeyring.h"
@@ -159,10 +158,10 @@ TEST(CloudEndToEndTest, ADemoCheckSendsWhatMayTravelOnceAndEraseRemovesIt)
         account.write(QJsonDocument(QJsonObject{{QStringLiteral("url"), server.url()}, {QStringLiteral("user"), DavServer::user}})
                           .toJson());
     }
-    SecretServiceKeychain keychain;
-    ASSERT_EQ(keychain.add({CloudAccount::keychainService, DavServer::user, QStringLiteral("Quillory cloud account"),
-                            QStringLiteral("test share"), DavServer::password}),
-              Keychain::success);
+    // The password stored with the command the README gives.
+    ASSERT_EQ(PrivateKeyring::storeWithSecretTool(QStringLiteral("Quillory cloud account"), CloudAccount::keychainService,
+                                                  DavServer::user, DavServer::password),
+              QString());
 
     const QString zone = afternoonZone();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

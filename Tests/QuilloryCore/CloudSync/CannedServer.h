@@ -28,7 +28,7 @@ public:
     };
 
     struct Answer {
-        enum class Kind { reply, close, hang };
+        enum class Kind { reply, close, hang, stall };
         Kind kind = Kind::reply;
         // The whole response as it goes on the wire.
         QByteArray bytes;
@@ -51,6 +51,8 @@ public:
     static Answer close() { return {Answer::Kind::close, {}}; }
     // No response ever comes.
     static Answer hang() { return {Answer::Kind::hang, {}}; }
+    // Written as it stands, then nothing more comes and the connection stays open.
+    static Answer stall(const QByteArray &bytes) { return {Answer::Kind::stall, bytes}; }
 
     explicit CannedServer(Handler handler) : handler(std::move(handler))
     {
@@ -98,7 +100,8 @@ private:
                     if (answer.kind == Answer::Kind::hang)
                         return;
                     socket->write(answer.bytes);
-                    socket->disconnectFromHost();
+                    if (answer.kind != Answer::Kind::stall)
+                        socket->disconnectFromHost();
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }

@@ -137,6 +137,21 @@ TEST(CloudDatabaseTest, ABrokenConnectionIsOfflineOrAFailure)
     EXPECT_EQ(codeOf([&] { databaseAt(silent.url(), 0.3).fetchRecord(recordA); }), CloudError::networkFailure);
 }
 
+TEST(CloudDatabaseTest, AnAnswerCutShortAfterItsStatusIsAFailureNotAShorterRecord)
+{
+    const QByteArray start = databaseAt(text("http://127.0.0.1/")).seal(recordA, "{\"title\":\"a whole record\"}").left(34);
+    const QByteArray head = "HTTP/1.1 200 Canned\r\nETag: \"t1\"\r\n";
+    const QList<std::pair<const char *, CannedServer::Answer>> table{
+        {"closed before its length", CannedServer::raw(head + "Content-Length: 500\r\n\r\n" + start)},
+        {"closed inside a chunk", CannedServer::raw(head + "Transfer-Encoding: chunked\r\n\r\n1f4\r\n" + start)},
+        {"stalled past the time limit", CannedServer::stall(head + "Content-Length: 500\r\n\r\n" + start)},
+    };
+    for (const auto &[what, answer] : table) {
+        CannedServer server([&answer](const CannedServer::Request &) { return answer; });
+        EXPECT_EQ(codeOf([&] { databaseAt(server.url(), 0.5).fetchRecord(recordA); }), CloudError::networkFailure) << what;
+    }
+}
+
 TEST(CloudDatabaseTest, ABodyOverTheCapIsRefused)
 {
     const QByteArray big(CloudDatabase::bodyLimit + 1024, 'x');

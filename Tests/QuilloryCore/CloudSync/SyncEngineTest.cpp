@@ -13,6 +13,8 @@
 #include <QMutex>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 QString text(const char *value)
@@ -199,6 +201,68 @@ TEST_F(SyncEngineTest, FetchesReadWhatChangedInPagesOfTwoHundred)
     fetch(restarted);
     EXPECT_TRUE(again.of(SyncEvent::Kind::fetchedRecordZoneChanges).isEmpty());
     EXPECT_TRUE(again.of(SyncEvent::Kind::fetchedDatabaseChanges).isEmpty());
+}
+
+TEST(SyncEngineFetchTest, ARecordCutShortOrUnopenedIsFetchedAgain)
+{
+    VirtualClock clock{Date(760000000)};
+    const ScopedClock scopedClock{clock};
+    MemoryKeychain keychain;
+    const ScopedKeychain scopedKeychain{keychain};
+    const QString name = nameOf(1);
+    std::atomic<int> answer{0};
+    QByteArray whole;
+    CannedServer server([&](const CannedServer::Request &request) {
+        if (request.method == "PROPFIND")
+            return CannedServer::reply(207, "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/dav/"
+                                                + name.toLatin1() + "</href><propstat><prop><getetag>\"t1\"</getetag></prop>"
+                                                "</propstat></response></multistatus>");
+        switch (answer.load()) {
+        case 0: return CannedServer::raw("HTTP/1.1 200 Canned\r\nETag: \"t1\"\r\nContent-Length: 500\r\n\r\n" + whole.left(34));
+        case 1: return CannedServer::reply(200, QByteArray(34, 'x'), {{"ETag", "\"t1\""}});
+        default: return CannedServer::reply(200, whole, {{"ETag", "\"t1\""}});
+        }
+    });
+    signInTo(server.url(), keychain);
+    whole = SyncEngine::database().seal(name, "{\"title\":\"a whole record\"}");
+    const auto reads = [&server, &name] {
+        const QList<CannedServer::Request> requests = server.requests();
+        return std::count_if(requests.begin(), requests.end(), [&name](const CannedServer::Request &request) {
+            return request.method == "GET" && request.path.endsWith(name.toLatin1());
+        });
+    };
+    Recorder recorder;
+    SyncEngine engine(std::nullopt, recorder, SyncEngine::Mode::manual);
+    const auto fetch = [&engine] { TestLoop::awaitTask(SyncEngine::wait(engine.fetch()), 60000); };
+    const auto fetched = [&recorder] {
+        QList<CloudRecord> records;
+        for (const SyncEvent &event : recorder.of(SyncEvent::Kind::fetchedRecordZoneChanges))
+            records += event.modifications;
+        recorder.events.clear();
+        return records;
+    };
+
+    // Cut short: the fetch fails and hands over nothing.
+    EXPECT_THROW(fetch(), CloudError);
+    EXPECT_EQ(reads(), 1);
+    EXPECT_TRUE(fetched().isEmpty());
+    // Whole, but not a record that opens: handed over as such, and read again next time.
+    answer = 1;
+    fetch();
+    EXPECT_EQ(reads(), 2);
+    const QList<CloudRecord> unopened = fetched();
+    ASSERT_EQ(unopened.size(), 1);
+    EXPECT_EQ(unopened[0].json, std::nullopt);
+    answer = 2;
+    fetch();
+    EXPECT_EQ(reads(), 3);
+    const QList<CloudRecord> opened = fetched();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].json, "{\"title\":\"a whole record\"}");
+    // Once read whole, an unchanged record is not read again.
+    fetch();
+    EXPECT_EQ(reads(), 3);
+    EXPECT_TRUE(fetched().isEmpty());
 }
 
 TEST(SyncEngineRetryTest, ARateLimitWaitsAsLongAsTheServerAsks)
