@@ -4,12 +4,14 @@
 // bare SQLCipher connection (one prepared statement per table, one transaction) for comparison,
 // with synchronous=FULL as the index runs and with NORMAL to show what syncing every commit
 // costs a replace; times small writes of the user's own data (a private mark, a project saved),
-// each committed on its own; then times searches over the filled index. The files go to the
+// each committed on its own; then builds the substring search's index, as the application does
+// once an import has landed, and times searches over the filled index, each class of query beside
+// the same queries through FTS5 alone on a bare connection to the same file. The files go to the
 // temporary folder ($TMPDIR), which must be on a real disk for the sync figures to mean anything.
 // Run: build/bin/quillory-index-bench [items]
 
 #include "BenchSupport.h"
-#include "Generated.h"
+#include "Fixtures/GeneratedNotes.h"
 
 #include "Index/Index.h"
 
@@ -29,9 +31,9 @@
 
 namespace {
 
-using Bench::generate;
+using GeneratedNotes::generate;
 using Bench::number;
-using Bench::Vocabulary;
+using GeneratedNotes::Vocabulary;
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration duration)
@@ -197,12 +199,67 @@ Latency searchLatency(const Index &index, const QStringList &queries, int rounds
     return latency(times);
 }
 
+// The full-text query a plain use of FTS5 would make of a search text: every run of letters and
+// digits as a quoted prefix term, all required.
+QByteArray bareMatch(const QString &text)
+{
+    QStringList terms;
+    QString word;
+    auto finish = [&] {
+        if (!word.isEmpty())
+            terms.append(QLatin1Char('"') + word + QStringLiteral("\"*"));
+        word.clear();
+    };
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isLetterOrNumber(c))
+            word += QString::fromUcs4(&c, 1);
+        else
+            finish();
+    }
+    finish();
+    return terms.join(QLatin1Char(' ')).toUtf8();
+}
+
+// The same queries on a bare connection to the same file: the hits in FTS5's own rank order
+// and their rows, every column read, which is what a plain use of SQLCipher's FTS5 costs.
+Latency bareSearchLatency(sqlite3 *db, const QStringList &queries, int rounds)
+{
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = "SELECT " + Index::itemColumns().toUtf8() +
+                           " FROM items WHERE id IN (SELECT id FROM items_fts WHERE items_fts MATCH ? ORDER BY rank LIMIT 50)";
+    check(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), db, "prepare");
+    QList<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString &query : queries) {
+            const QByteArray match = bareMatch(query);
+            const auto started = Clock::now();
+            sqlite3_reset(statement);
+            sqlite3_bind_text(statement, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int column = 0; column < sqlite3_column_count(statement); ++column)
+                    (void)sqlite3_column_text(statement, column);
+            }
+            times.append(seconds(Clock::now() - started) * 1000);
+        }
+    }
+    sqlite3_finalize(statement);
+    return latency(times);
+}
+
 } // namespace
 
 void report(const char *what, Latency latency)
 {
     std::printf("%s: median %s ms, p95 %s ms (target p95 < 20 ms)\n", what, number(latency.median, 2).c_str(),
                 number(latency.p95, 2).c_str());
+}
+
+// A class of queries through the index beside the same queries on the bare connection.
+void against(const char *what, Latency index, Latency bare)
+{
+    report(what, index);
+    std::printf("  bare FTS5: median %s ms, p95 %s ms; p95 index/bare %s (target at most 1.50)\n",
+                number(bare.median, 2).c_str(), number(bare.p95, 2).c_str(), number(index.p95 / bare.p95, 2).c_str());
 }
 
 int main(int argc, char **argv)
@@ -244,7 +301,7 @@ int main(int argc, char **argv)
     // A replace writes every item twice, as its row and as its full-text copy, in one
     // transaction; the bare connection does the same writes with one prepared statement each.
     line("bare insert of the same rows (items and their full-text copy), synchronous=FULL", bareTextSeconds);
-    std::printf("ratio index/bare: %s (target >= 0.60)\n", number(rate(indexSeconds) / rate(bareTextSeconds), 2).c_str());
+    std::printf("ratio index/bare: %s (target >= 0.90)\n", number(rate(indexSeconds) / rate(bareTextSeconds), 2).c_str());
     // The commit's sync of the log is the only write FULL adds; the checkpoint that follows a
     // large commit syncs the log in either mode.
     line("bare insert of the same rows, synchronous=NORMAL", bareTextNormalSeconds);
@@ -271,6 +328,12 @@ int main(int argc, char **argv)
     small("bare one-row commit, synchronous=NORMAL",
           bareSmallWrites(folder.filePath(QStringLiteral("small-normal.db")), key, "NORMAL", writes));
 
+    // The substring search's trigram table and letter masks are built after an import lands,
+    // not inside it.
+    std::printf("substring index build after the replace: %s s\n",
+                number(Bench::timed([&] { index->indexSubstrings(); }) / 1000, 3).c_str());
+    sqlite3 *bare = bareConnection(index->path(), key, "FULL");
+
     // What people look for: words of every frequency but the very commonest, alone, as pairs
     // that occur together and as typed prefixes. All of them are found by the full-text table.
     QStringList found;
@@ -280,18 +343,18 @@ int main(int argc, char **argv)
         found.append(items.at(i).title.section(QLatin1Char(' '), 0, 1));
     for (int rank : {30, 300, 3000})
         found.append(vocabulary.word(rank).left(4));
-    report("search, words that are found", searchLatency(*index, found, 20));
+    against("search, words that are found", searchLatency(*index, found, 20), bareSearchLatency(bare, found, 20));
 
     // The costly cases: the commonest words, which most items hold and all of which are ranked,
-    // and texts the full-text table does not find, which fall back to scanning every item.
-    report("search, the 3 commonest words",
-           searchLatency(*index, {vocabulary.word(1), vocabulary.word(2), vocabulary.word(3)}, 10));
-    report("search, nothing found (substring scan)",
-           searchLatency(*index,
-                         {QStringLiteral("no such words"), QStringLiteral("NEAR(\"") + vocabulary.word(40) +
-                                                                QStringLiteral("\" *"),
-                          QStringLiteral("x"), vocabulary.word(50) + QStringLiteral("\u00e9")},
-                         5));
-    report("search, all of the above", searchLatency(*index, found + QStringList{vocabulary.word(1), QStringLiteral("no such words")}, 10));
+    // and texts the full-text table does not find, which fall back to the substring search.
+    const QStringList commonest{vocabulary.word(1), vocabulary.word(2), vocabulary.word(3)};
+    against("search, the 3 commonest words", searchLatency(*index, commonest, 10), bareSearchLatency(bare, commonest, 10));
+    const QStringList none{QStringLiteral("no such words"),
+                           QStringLiteral("NEAR(\"") + vocabulary.word(40) + QStringLiteral("\" *"), QStringLiteral("x"),
+                           vocabulary.word(50) + QStringLiteral("\u00e9")};
+    against("search, nothing found (substring search)", searchLatency(*index, none, 5), bareSearchLatency(bare, none, 5));
+    const QStringList all = found + QStringList{vocabulary.word(1), QStringLiteral("no such words")};
+    against("search, all of the above", searchLatency(*index, all, 10), bareSearchLatency(bare, all, 10));
+    sqlite3_close_v2(bare);
     return 0;
 }

@@ -11,7 +11,7 @@
 // Run: build/bin/quillory-search-bench [items]
 
 #include "BenchSupport.h"
-#include "Generated.h"
+#include "Fixtures/GeneratedNotes.h"
 #include "ModelRun.h"
 #include "Support/ScratchHome.h"
 
@@ -58,8 +58,8 @@ int main(int argc, char **argv)
     if (count < 1)
         fail(QStringLiteral("the item count must be a positive number"));
 
-    Bench::Vocabulary vocabulary(20000);
-    const QList<Item> notes = Bench::generate(vocabulary, count);
+    GeneratedNotes::Vocabulary vocabulary(20000);
+    const QList<Item> notes = GeneratedNotes::generate(vocabulary, count);
     const QString path = scratch.filePath(QStringLiteral("search.db"));
     {
         Index index(path, indexKey);

@@ -313,6 +313,7 @@ void Index::migrate()
         query<QString>(QStringLiteral("PRAGMA table_info(items)"), {}, [](const Row &row) { return row.text(1); });
     if (!columns.contains(QStringLiteral("files")))
         exec(QStringLiteral("ALTER TABLE items ADD COLUMN files TEXT NOT NULL DEFAULT ''"));
+    exec(QString::fromUtf8(Substrings::table));
 }
 
 QString Index::cipherVersion() const

@@ -6,6 +6,7 @@
 #include "Index/Member.h"
 #include "Index/Project.h"
 #include "Index/Relevance.h"
+#include "Index/Substrings.h"
 #include "Model/Item.h"
 #include "Model/Source.h"
 #include "Plans/Plan.h"
@@ -144,6 +145,10 @@ public:
     int openRemindersWithoutDate() const;
     // Items matching the text, best first, at most `limit`.
     QList<Item> search(const QString &text, int limit) const;
+    // Brings the substring search's trigram table and letter masks up to every item, a few
+    // hundred rows per hold of the connection; until it has, that search reads every item. Run
+    // after an import has landed; a failure is dropped (the search keeps reading every item).
+    void indexSubstrings();
     // search() followed by the calendar events of the people it found.
     QList<Item> searchWithGuests(const QString &text, int limit) const;
     // Contact cards holding any of the handles.
@@ -257,6 +262,11 @@ private:
     void transaction(Work &&work) const
     {
         std::lock_guard hold(mutex);
+        transactionUnlocked(work);
+    }
+    template <class Work>
+    void transactionUnlocked(Work &&work) const
+    {
         execUnlocked(QStringLiteral("BEGIN IMMEDIATE"));
         try {
             work();
@@ -304,6 +314,16 @@ private:
     // negative).
     QStringList rankedIDs(const QString &match, int limit) const;
 
+    // The substring search: rows holding the text, by title then rowid, at most `limit`.
+    QList<Item> substringSearch(const QString &text, int limit) const;
+    // Adds the next rows to the substring index; whether rows remain.
+    bool indexSubstringsUnlocked(int rows);
+    // After an item row was inserted: adds it to the substring index when the index has passed
+    // its rowid. Rows an item write deleted are counted with deletedUnlocked.
+    void coverUnlocked(const Item &item);
+    void deletedUnlocked();
+    qint64 dataVersionUnlocked() const;
+
     // The body of replace(), run inside its transaction.
     void replaceUnlocked(Source source, const QList<Item> &items);
 
@@ -326,6 +346,7 @@ private:
     QString filePath;
     // Registered on the connection, so it outlives it; used under the mutex.
     mutable Relevance relevance;
+    mutable Substrings substrings;
     std::unique_ptr<sqlite3, Closer> db;
     mutable std::mutex mutex;
 };

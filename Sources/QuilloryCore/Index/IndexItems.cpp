@@ -55,7 +55,16 @@ void Index::replaceUnlocked(Source source, const QList<Item> &items)
 {
     const QString key = rawValue(source);
     writeUnlocked(deleteSourceItems, {key});
+    const qint64 deleted = sqlite3_changes64(db.get());
     writeUnlocked(deleteSourceText, {key});
+    // The new rows come above every row left; the substring index takes them once the import
+    // has landed, so that this transaction writes nothing more than the rows.
+    const Statement highest = prepare(QStringLiteral("SELECT max(rowid) FROM items"));
+    step(highest);
+    substrings.lower(sqlite3_column_type(highest.get(), 0) == SQLITE_NULL
+                         ? std::nullopt
+                         : std::optional<qint64>(sqlite3_column_int64(highest.get(), 0)),
+                     deleted);
     const Statement insert = prepare(itemInsert(QStringLiteral("INSERT")));
     const Statement text = prepare(textInsert);
     Statement replacing;
@@ -73,6 +82,7 @@ void Index::replaceUnlocked(Source source, const QList<Item> &items)
                 replacing = prepare(itemInsert(QStringLiteral("INSERT OR REPLACE")));
             bind(replacing, row);
             step(replacing);
+            substrings.deleted(1);
         }
         bind(text, textValues(item));
         step(text);
@@ -85,6 +95,7 @@ void Index::upsert(const Item &item)
     transaction([&] {
         writeUnlocked(deleteText, {item.id});
         writeUnlocked(itemInsert(QStringLiteral("INSERT OR REPLACE")), values(item));
+        coverUnlocked(item);
         writeUnlocked(textInsert, textValues(item));
     });
 }
@@ -94,12 +105,14 @@ void Index::merge(const QList<Item> &items, const QStringList &removing, const Q
     transaction([&] {
         for (const QString &id : removing) {
             writeUnlocked(deleteItem, {id});
+            deletedUnlocked();
             writeUnlocked(deleteText, {id});
         }
         const QString insert = itemInsert(QStringLiteral("INSERT OR REPLACE"));
         for (const Item &item : items) {
             writeUnlocked(deleteText, {item.id});
             writeUnlocked(insert, values(item));
+            coverUnlocked(item);
             writeUnlocked(textInsert, textValues(item));
         }
         for (Source source : touching)
@@ -112,6 +125,7 @@ void Index::disconnect(Source source)
     const QString key = rawValue(source);
     transaction([&] {
         writeUnlocked(deleteSourceItems, {key});
+        deletedUnlocked();
         writeUnlocked(deleteSourceText, {key});
         writeUnlocked(disconnectRow, {key});
     });
@@ -122,6 +136,7 @@ void Index::remove(const QString &id)
     locked([&] {
         try {
             writeUnlocked(deleteItem, {id});
+            deletedUnlocked();
             writeUnlocked(deleteText, {id});
         } catch (const IndexError &) {
         }

@@ -254,9 +254,8 @@ QList<Item> Index::search(const QString &text, int limit) const
             return *found;
     }
     // The text as it stands, anywhere in the four columns: ASCII letters in either case, every
-    // other character exactly, as LIKE would compare it.
-    QList<Item> found =
-        items("contains_text(?, title, snippet, container, body) ORDER BY title LIMIT ?", {trimmed, qint64(limit)});
+    // other character exactly, as LIKE would compare it; by title, then rowid.
+    QList<Item> found = substringSearch(trimmed, limit);
     // The substring scan keeps accents significant; when it finds nothing for accented text, the
     // full-text table, which folds them, gets one try, so "café" still finds "cafe".
     if (found.isEmpty() && !ascii && Text::length(trimmed) > 1) {

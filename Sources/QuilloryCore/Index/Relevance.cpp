@@ -39,15 +39,22 @@ bool readVarint(const unsigned char *&at, const unsigned char *end, quint64 &val
     return true;
 }
 
-qint64 dataVersion(sqlite3 *db)
+// The structure record of items_fts (the row with id 10 of its data table): which segments
+// the table has and how many it has written. Absent when it cannot be read.
+std::optional<QByteArray> structure(sqlite3 *db)
 {
     sqlite3_stmt *statement = nullptr;
-    qint64 version = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        version = sqlite3_column_int64(statement, 0);
+    std::optional<QByteArray> record;
+    if (sqlite3_prepare_v2(db, "SELECT block FROM items_fts_data WHERE id=10", -1, &statement, nullptr) == SQLITE_OK) {
+        const int result = sqlite3_step(statement);
+        if (result == SQLITE_ROW)
+            record = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, 0)),
+                                sqlite3_column_bytes(statement, 0));
+        else if (result == SQLITE_DONE)
+            record = QByteArray();
+    }
     sqlite3_finalize(statement);
-    return version;
+    return record;
 }
 
 int countRow(const Fts5ExtensionApi *, Fts5Context *, void *count)
@@ -106,16 +113,16 @@ int Relevance::install(sqlite3 *db)
     return api->xCreateFunction(api, "relevance", this, rank, nullptr);
 }
 
-void Relevance::refresh(sqlite3 *db)
+bool Relevance::refresh(sqlite3 *db)
 {
-    const std::pair<qint64, qint64> now{sqlite3_total_changes64(db), dataVersion(db)};
-    if (readAt == now)
-        return;
+    const std::optional<QByteArray> now = structure(db);
+    if (now && readAt == now)
+        return false;
     lengths.clear();
     readAt.reset();
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT id, sz FROM items_fts_docsize ORDER BY id", -1, &statement, nullptr) != SQLITE_OK)
-        return;
+        return true;
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         const auto *at = static_cast<const unsigned char *>(sqlite3_column_blob(statement, 1));
@@ -132,6 +139,7 @@ void Relevance::refresh(sqlite3 *db)
         readAt = now;
     else
         lengths.clear();  // rows then ask the table, one by one
+    return true;
 }
 
 std::optional<int> Relevance::length(qint64 rowid, size_t &hint) const

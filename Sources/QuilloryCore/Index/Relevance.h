@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -13,7 +14,8 @@ struct sqlite3;
 // one difference in where a row's length comes from. bm25 reads every matching row's length
 // in tokens from the full-text table's size records, one lookup per row, which is most of the
 // cost of ranking a word that thousands of items hold. Here the lengths are read once into
-// memory and read again only after the connection or another one has written.
+// memory and read again only after the full-text table has been written, by this connection
+// or another one; writes to other tables (the agent's log lines among them) keep them.
 //
 // In SQL it is relevance(items_fts) in a MATCH query: lowest first, as with bm25. It belongs
 // to one connection and is used under the index's mutex.
@@ -21,8 +23,8 @@ class Relevance {
 public:
     // Registers the function on the connection; SQLite's result code.
     int install(sqlite3 *db);
-    // Brings the kept lengths up to date before a ranked query.
-    void refresh(sqlite3 *db);
+    // Brings the kept lengths up to date before a ranked query; whether they were read again.
+    bool refresh(sqlite3 *db);
     // A full-text row's length in tokens, when it is kept. `hint` is where the caller's last
     // row was found; it is moved to this one.
     std::optional<int> length(qint64 rowid, size_t &hint) const;
@@ -30,6 +32,7 @@ public:
 private:
     // (full-text rowid, length), by rowid.
     std::vector<std::pair<qint64, int>> lengths;
-    // What the connection had written, and what other connections had, when they were read.
-    std::optional<std::pair<qint64, qint64>> readAt;
+    // The full-text table's structure record when they were read: every write to the table
+    // that commits writes it anew, and nothing else does.
+    std::optional<QByteArray> readAt;
 };

@@ -261,6 +261,9 @@ QCoro::Task<> AppModel::importOnce(Source source)
     }
     if (!self)
         co_return;
+    // The substring search's index takes the new rows once they are in, behind this write.
+    if (wrote)
+        writer->start([index = indexFile.get()] { index->indexSubstrings(); });
     if (failure) {
         setProblem(failed + *failure);
         co_return;

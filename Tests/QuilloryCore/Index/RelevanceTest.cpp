@@ -151,3 +151,25 @@ TEST(RelevanceTest, SearchKeepsFullTextRankOrder)
         EXPECT_EQ(found, raw.rankedIDs(c.match, 25)) << c.text.toStdString();
     }
 }
+
+TEST(RelevanceTest, LengthsAreReadAgainOnlyAfterFullTextWrites)
+{
+    const QString path = freshPath();
+    Index index(path, key());
+    index.replace(Source::notes, notes(60, 4));
+    RawConnection raw(path);
+    Relevance relevance;
+    ASSERT_EQ(relevance.install(raw.db), SQLITE_OK);
+    EXPECT_TRUE(relevance.refresh(raw.db));
+    EXPECT_FALSE(relevance.refresh(raw.db));
+    // What the agent's calls write, and the user's own marks, leave the full-text table alone.
+    index.setPref("side.apps", QString("notes"));
+    index.setPrivate("notes:1", true);
+    index.saveProject({"project:1", "Trip", Date{800000000.0}, 0});
+    EXPECT_FALSE(relevance.refresh(raw.db));
+    index.upsert(ItemFactory::item(Source::notes, "1", "budget"));
+    EXPECT_TRUE(relevance.refresh(raw.db));
+    index.remove("notes:2");
+    EXPECT_TRUE(relevance.refresh(raw.db));
+    EXPECT_FALSE(relevance.refresh(raw.db));
+}

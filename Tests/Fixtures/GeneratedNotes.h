@@ -1,4 +1,5 @@
-// The generated notes the index and search benchmarks run over.
+// Generated notes: what the index and search benchmarks run over, and the tests that compare
+// the search's paths over the same texts.
 #pragma once
 
 #include "Model/Item.h"
@@ -10,7 +11,7 @@
 
 #include <random>
 
-namespace Bench {
+namespace GeneratedNotes {
 
 // A vocabulary of made-up words whose use follows Zipf's law, as words in real text do: a few
 // words are everywhere, most are rare.
@@ -78,4 +79,4 @@ inline QList<Item> generate(Vocabulary &vocabulary, int count)
     return items;
 }
 
-} // namespace Bench
+} // namespace GeneratedNotes
