@@ -5,6 +5,7 @@
 
 #include "AgentServer/DeskTexts.h"
 #include "AgentServer/Refusal.h"
+#include "AgentServer/SavedFile.h"
 #include "Clock.h"
 #include "Connectors/Automation.h"
 #include "Connectors/DiskAccess.h"
@@ -208,8 +209,10 @@ std::pair<QString, QString> AgentDesk::addTextFile(const QString &name, const QS
             throw TextError(QStringLiteral("cannot save ") + chosen + QStringLiteral(": ") +
                             QString::fromLocal8Bit(std::strerror(errno)));
         }
+        // Taken at once, so undo can tell this file from one saved under its name later.
+        const SavedFile saved{path, FileIdentity::ofFile(path)};
         if (model.enabled().contains(Source::textedit))
             model.scheduleImport(Source::textedit);
-        return {chosen, QStringLiteral("file:") + path};
+        return {chosen, QStringLiteral("file:") + saved.rest()};
     }
 }

@@ -91,6 +91,10 @@ inline QString cannotReach(Source app)
 
 inline const QString noTextEditFolder = QStringLiteral("TextEdit's iCloud folder isn't on this Mac.");
 
+// ---- Undo ----
+
+inline const QString fileChanged = QStringLiteral("The file changed since it was added, so Quillory left it.");
+
 // ---- Siri and Shortcuts, Ask ----
 
 inline const QString siriOff = QStringLiteral("Siri and Shortcuts are off in Quillory. Turn them on in Quillory ▸ Settings ▸ Agents.");

@@ -4,6 +4,7 @@
 
 #include "Connectors/DiskAccess.h"
 #include "EventStore.h"
+#include "FileIdentity.h"
 #include "Fixtures/Programs.h"
 #include "Connectors/ReadError.h"
 #include "NotesStore.h"
@@ -184,7 +185,9 @@ TEST_F(AgentWritersTest, TextFilesNeverReplaceOneThatExists)
     const auto [name, token] = agents.addTextFile(QStringLiteral("Plan"), QStringLiteral("Grüße\n"));
     EXPECT_EQ(name, QStringLiteral("Plan 3.txt"));
     const QString path = QDir(textEdit()).filePath(QStringLiteral("Plan 3.txt"));
-    EXPECT_EQ(token, QStringLiteral("file:") + path);
+    const std::optional<FileIdentity> made = FileIdentity::ofFile(path);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(token, QStringLiteral("file:") + made->text() + QLatin1Char(':') + path);
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QStringLiteral("Grüße\n").toUtf8());
