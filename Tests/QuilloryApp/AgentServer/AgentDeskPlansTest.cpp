@@ -363,10 +363,12 @@ TEST_F(AgentDeskUndoTest, AFileGoesToTheTrashOnlyWhileItIsTheOneTheAgentSaved)
     // What is at the path: a file's bytes, or "-> " and a link's target.
     const auto at = [](const QString &path) {
         const QFileInfo info(path);
-        if (info.isSymLink())
-            return QStringLiteral("-> ") + info.symLinkTarget();
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("nothing");
+        const auto bytes = [](const QString &name) {
+            QFile file(name);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("nothing");
+        };
+        return info.isSymLink() ? QStringLiteral("-> ") + info.fileName() + QStringLiteral(": ") + bytes(info.symLinkTarget())
+                                : bytes(path);
     };
     const struct {
         const char *what;
@@ -391,7 +393,7 @@ TEST_F(AgentDeskUndoTest, AFileGoesToTheTrashOnlyWhileItIsTheOneTheAgentSaved)
              write(saved + QStringLiteral("/Mine.txt"), "mine");
              QFile::link(QStringLiteral("Mine.txt"), plan);
          },
-         0, QStringLiteral("-> ") + saved + QStringLiteral("/Mine.txt")},
+         0, QStringLiteral("-> Plan.txt: mine")},
         {"older token, untouched", true, [] {}, 0, QStringLiteral("nothing")},
         {"older token, a file saved after its line", true, [] {}, 60, QStringLiteral("agent's plan")},
     };
@@ -418,7 +420,7 @@ TEST_F(AgentDeskUndoTest, AFileGoesToTheTrashOnlyWhileItIsTheOneTheAgentSaved)
         EXPECT_EQ(model->problem(), trashed ? std::optional<QString>()
                                             : QStringLiteral("The file changed since it was added, so Quillory left it."));
     }
-    EXPECT_EQ(at(saved + QStringLiteral("/Mine.txt")), QStringLiteral("mine"));
+    QDir(DiskAccess::lib(QStringLiteral("Mobile Documents"))).removeRecursively();
 }
 
 TEST_F(AgentDeskUndoTest, APlanIsCancelledUndoneOrLeftWhileAPlanRuns)

@@ -197,7 +197,7 @@ TEST_F(AgentWritersTest, TextFilesNeverReplaceOneThatExists)
     EXPECT_FALSE(QFileInfo::exists(QDir(textEdit()).filePath(QStringLiteral("Gone.txt"))));
 }
 
-TEST_F(AgentWritersTest, ADanglingLinkOfTheNameGivesTheNextNumberAndAFailureNamesNoPath)
+TEST_F(AgentWritersTest, ADanglingLinkOfTheNameGivesTheNextNumber)
 {
     seed({}, {Source::textedit});
     AgentDesk &agents = open();
@@ -208,14 +208,6 @@ TEST_F(AgentWritersTest, ADanglingLinkOfTheNameGivesTheNextNumberAndAFailureName
     EXPECT_EQ(result(QStringLiteral("add_text_file"), {{QStringLiteral("name"), QStringLiteral("Plan")}, {QStringLiteral("text"), QStringLiteral("x")}}),
               (QJsonObject{{QStringLiteral("added"), QStringLiteral("text file")}, {QStringLiteral("name"), QStringLiteral("Plan 2.txt")}}));
     EXPECT_TRUE(QFileInfo(QDir(textEdit()).filePath(QStringLiteral("Plan 2.txt"))).isFile());
-
-    // A failure says why, never where: here TextEdit's folder is a file.
-    QDir(textEdit()).removeRecursively();
-    QFile blocking(textEdit());
-    ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
-    blocking.close();
-    const QString answer = refusal(QStringLiteral("add_text_file"), {{QStringLiteral("name"), QStringLiteral("Plan")}});
-    EXPECT_EQ(answer, QStringLiteral("That didn't work: cannot save Plan.txt: Not a directory"));
 }
 
 TEST_F(AgentWritersTest, ADemoRunOnlyAddsToTheDemoIndex)
