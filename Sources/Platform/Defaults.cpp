@@ -86,12 +86,6 @@ bool Defaults::isReadOnly() const
     return readOnly;
 }
 
-Defaults::Stamp Defaults::Stamp::of(const struct stat &info)
-{
-    return Stamp{true, info.st_dev, info.st_ino, info.st_size,
-                 qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-}
-
 void Defaults::setReadCalls(ReadCalls calls)
 {
     QMutexLocker locker(&lock);

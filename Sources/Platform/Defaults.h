@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -90,12 +92,9 @@ signals:
 private:
     struct Stamp {
         bool exists = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        qint64 modifiedNs = 0;
+        FileIdentity file;
         bool operator==(const Stamp &) const = default;
-        static Stamp of(const struct stat &info);
+        static Stamp of(const struct stat &info) { return Stamp{true, FileIdentity::of(info)}; }
     };
 
     // The file's values, read again when the file changed; none while it cannot be read.

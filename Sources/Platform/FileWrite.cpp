@@ -74,7 +74,10 @@ std::optional<QString> writeBeside(const QString &path, const QByteArray &bytes,
     if (!error && !place(temporary, QFile::encodeName(path)))
         error = failure(placing, path);
     if (error) {
+        // Callers read errno to tell a taken name (EEXIST) from other failures.
+        const int reason = errno;
         ::unlink(temporary.constData());
+        errno = reason;
         return error;
     }
     // The rename itself lasts only once the folder is on disk.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +93,7 @@ TEST(FileWriteTest, CreateWritesANewFileButNeverOverAnother)
     // Already there, and another writer that wins between the write and the rename: both keep
     // their file and the copy is dropped.
     const std::optional<QString> taken = FileWrite::create(path, QByteArrayLiteral("second"));
+    EXPECT_EQ(errno, EEXIST);
     ASSERT_TRUE(taken);
     EXPECT_TRUE(taken->startsWith(QStringLiteral("cannot create ") + path + QStringLiteral(": "))) << qPrintable(*taken);
     EXPECT_EQ(contents(path), QByteArrayLiteral("first"));
@@ -103,6 +106,7 @@ TEST(FileWriteTest, CreateWritesANewFileButNeverOverAnother)
         other.write("theirs");
     };
     EXPECT_TRUE(FileWrite::create(raced, QByteArrayLiteral("ours"), options));
+    EXPECT_EQ(errno, EEXIST);
     EXPECT_EQ(contents(raced), QByteArrayLiteral("theirs"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("photo.jpg"), QStringLiteral("raced.jpg")}));

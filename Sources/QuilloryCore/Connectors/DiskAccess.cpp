@@ -63,6 +63,12 @@ bool DiskAccess::exists(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+bool DiskAccess::taken(const QString &path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
 bool DiskAccess::canRead(const QString &path)
 {
     struct stat info {};

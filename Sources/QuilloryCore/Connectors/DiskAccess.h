@@ -18,6 +18,9 @@ QString home();
 // home() + "/Library/" + subPath, joined as plain text.
 QString lib(const QString &subPath);
 bool exists(const QString &path);
+// Whether anything has that name: a file, a folder, or a symbolic link, also one whose target
+// is gone (exists follows links and misses those).
+bool taken(const QString &path);
 // Whether the path opens for reading as a regular file or a folder (the descriptor is closed
 // at once, nothing is read). A FIFO, a device or a socket answers false without waiting.
 bool canRead(const QString &path);

@@ -160,6 +160,7 @@ public:
     QCoro::Task<> siriAdd(QString tool, QJsonObject args);
     SiriAgenda siriAgenda(int offset);
     QList<Item> siriFind(const QString &query, int limit) const;
+    // More ids than an agent tool takes are refused as the tools refuse them.
     QList<Item> siriItems(const QStringList &ids) const;
     Item siriOpen(const QString &id);
     // Demo runs only: a tool run by name as the given agent, past the socket's gates.

@@ -19,8 +19,6 @@ namespace {
 
 // The longest name of a project, folder or list an agent may give.
 constexpr int nameLimit = 80;
-// The most ids one call may name.
-constexpr int idLimit = 500;
 constexpr int plansListed = 20;
 
 const QString linkPrefix = QStringLiteral("link:");
@@ -43,8 +41,8 @@ QStringList ids(const QJsonObject &args)
             return {};
         ids.append(id.toString());
     }
-    if (ids.size() > idLimit)
-        throw Refusal(QStringLiteral("Give at most 500 ids at a time."));
+    if (ids.size() > DeskTexts::idLimit)
+        throw Refusal(DeskTexts::tooManyIds);
     return ids;
 }
 

@@ -77,6 +77,8 @@ QList<Item> AgentDesk::siriFind(const QString &query, int limit) const
 QList<Item> AgentDesk::siriItems(const QStringList &ids) const
 {
     const AgentGuard guard = siriGate();
+    if (ids.size() > DeskTexts::idLimit)
+        throw Refusal(DeskTexts::tooManyIds);
     QList<Item> items;
     for (const QString &id : ids) {
         if (const std::optional<Item> item = model.index().item(id); item && guard.shows(*item))

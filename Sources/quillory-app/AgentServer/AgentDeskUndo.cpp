@@ -3,6 +3,8 @@
 #include "AgentServer/AgentDesk.h"
 
 #include "Agent/Agent.h"
+#include "AgentServer/DeskTexts.h"
+#include "AgentServer/SavedFile.h"
 #include "Connectors/Automation.h"
 #include "Connectors/DiskAccess.h"
 #include "Connectors/ReadError.h"
@@ -15,9 +17,28 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString failedPrefix = QStringLiteral("Undo didn't work: ");
+
+// Leeway for the coarse clock file systems stamp changes with, against the log's own clock.
+constexpr double stampLeeway = 2;
+
+// Whether the file at the saved path is still the one the agent saved. A token from before
+// identities were kept has only the time of its log line: the file must be a regular file whose
+// status last changed no later than that, which a file saved or edited since never is.
+bool stillSaved(const SavedFile &saved, Date logged)
+{
+    if (saved.identity)
+        return FileIdentity::ofFile(saved.path) == saved.identity;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(saved.path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const double changed = double(info.st_ctim.tv_sec) + double(info.st_ctim.tv_nsec) / 1e9;
+    return changed <= logged.since1970() + stampLeeway;
+}
 
 } // namespace
 
@@ -32,6 +53,8 @@ QCoro::Task<> AgentDesk::undo(AgentAction action)
     const QString rest = action.undo.mid(colon + 1);
     // The model and its desk may go while a script or a plan's undo runs.
     const QPointer<AgentDesk> self(this);
+    // A file the user changed or replaced since the agent saved it stays where it is.
+    bool left = false;
 
     try {
         if (kind == QLatin1String("demo")) {
@@ -59,12 +82,22 @@ QCoro::Task<> AgentDesk::undo(AgentAction action)
             model.index().remove(QStringLiteral("notes:") + rest);
             model.scheduleImport(Source::notes);
         } else if (kind == QLatin1String("file")) {
+            const std::optional<SavedFile> saved = SavedFile::fromRest(rest);
+            if (!saved)
+                co_return;
             // Only a file add_text_file saved goes to the Trash: a token read back from the
             // index never moves any other file of the user's.
-            const bool saved = QFileInfo(rest).absolutePath() == QFileInfo(DiskAccess::lib(textEditFolder)).absoluteFilePath();
-            if (saved && DiskAccess::exists(rest) && !QFile::moveToTrash(rest))
-                throw TextError(QStringLiteral("The file couldn't be moved to the Trash."));
-            model.index().remove(QStringLiteral("textedit:") + rest);
+            const bool inFolder =
+                QFileInfo(saved->path).absolutePath() == QFileInfo(DiskAccess::lib(textEditFolder)).absoluteFilePath();
+            if (inFolder && DiskAccess::taken(saved->path)) {
+                // Checked as a regular file without following links, and moved by renaming
+                // the entry itself, so a link put in its place never sends its target away.
+                if (!stillSaved(*saved, action.at))
+                    left = true;
+                else if (!QFile::moveToTrash(saved->path))
+                    throw TextError(QStringLiteral("The file couldn't be moved to the Trash."));
+            }
+            model.index().remove(QStringLiteral("textedit:") + saved->path);
             model.scheduleImport(Source::textedit);
         } else if (kind == QLatin1String("project")) {
             model.dropAgentProject(rest);
@@ -109,4 +142,6 @@ QCoro::Task<> AgentDesk::undo(AgentAction action)
     setLog(shown);
     model.refreshCounts();
     model.setRevision(model.revision() + 1);
+    if (left)
+        model.setProblem(DeskTexts::fileChanged);
 }

@@ -5,6 +5,7 @@
 
 #include "AgentServer/DeskTexts.h"
 #include "AgentServer/Refusal.h"
+#include "AgentServer/SavedFile.h"
 #include "Clock.h"
 #include "Connectors/Automation.h"
 #include "Connectors/DiskAccess.h"
@@ -12,13 +13,15 @@
 #include "FileWrite.h"
 #include "Index/IndexError.h"
 #include "Model/AppModel.h"
+#include "TextError.h"
 
 #include <QDir>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <stdexcept>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -191,14 +194,25 @@ std::pair<QString, QString> AgentDesk::addTextFile(const QString &name, const QS
     const QString folder = DiskAccess::lib(textEditFolder);
     if (!DiskAccess::exists(folder))
         throw Refusal(DeskTexts::noTextEditFolder);
-    QString chosen = name + QStringLiteral(".txt");
-    for (int number = 2; DiskAccess::exists(QDir(folder).filePath(chosen)); ++number)
-        chosen = name + QLatin1Char(' ') + QString::number(number) + QStringLiteral(".txt");
-    const QString path = QDir(folder).filePath(chosen);
-    // Never over a file that appeared since the name was chosen.
-    if (const std::optional<QString> failure = FileWrite::create(path, text.toUtf8()))
-        throw std::runtime_error(failure->toStdString());
-    if (model.enabled().contains(Source::textedit))
-        model.scheduleImport(Source::textedit);
-    return {chosen, QStringLiteral("file:") + path};
+    // A name is free only while nothing has it, a link whose target is gone included; one that
+    // is taken between the look and the write is passed over too, never written over.
+    for (int number = 1;; ++number) {
+        const QString chosen = number == 1 ? name + QStringLiteral(".txt")
+                                           : name + QLatin1Char(' ') + QString::number(number) + QStringLiteral(".txt");
+        const QString path = QDir(folder).filePath(chosen);
+        if (DiskAccess::taken(path))
+            continue;
+        if (FileWrite::create(path, text.toUtf8())) {
+            if (errno == EEXIST)
+                continue;
+            // The reply goes to the agent: it says why, never where on this machine.
+            throw TextError(QStringLiteral("cannot save ") + chosen + QStringLiteral(": ") +
+                            QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        // Taken at once, so undo can tell this file from one saved under its name later.
+        const SavedFile saved{path, FileIdentity::ofFile(path)};
+        if (model.enabled().contains(Source::textedit))
+            model.scheduleImport(Source::textedit);
+        return {chosen, QStringLiteral("file:") + saved.rest()};
+    }
 }

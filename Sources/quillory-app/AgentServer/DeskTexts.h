@@ -37,6 +37,9 @@ inline const QString badDate = QStringLiteral("Give the date as today, tomorrow 
 inline const QString noName = QStringLiteral("Give a name.");
 inline const QString noOne = QStringLiteral("No one by that name.");
 inline const QString noProject = QStringLiteral("No project with that id.");
+// The most ids one call may name, for agents and intents alike.
+inline constexpr int idLimit = 500;
+inline const QString tooManyIds = QStringLiteral("Give at most 500 ids at a time.");
 
 inline QString notConnected(Source app)
 {
@@ -90,6 +93,10 @@ inline QString cannotReach(Source app)
 }
 
 inline const QString noTextEditFolder = QStringLiteral("TextEdit's iCloud folder isn't on this Mac.");
+
+// ---- Undo ----
+
+inline const QString fileChanged = QStringLiteral("The file changed since it was added, so Quillory left it.");
 
 // ---- Siri and Shortcuts, Ask ----
 

@@ -14,7 +14,8 @@ struct QuilloryItemQuery {
     // How many items a text finds at most.
     static constexpr int found = 20;
 
-    // The items of those ids that exist and agents may see, in the order of the ids.
+    // The items of those ids that exist and agents may see, in the order of the ids; more ids
+    // than an agent tool takes are refused.
     static QCoro::Task<QList<QuilloryItem>> entities(QStringList ids);
     // Up to `found` items for the words; none for a blank text.
     static QCoro::Task<QList<QuilloryItem>> entitiesMatching(QString text);

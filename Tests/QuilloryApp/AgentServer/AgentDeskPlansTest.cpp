@@ -2,11 +2,14 @@
 #include "DeskFixture.h"
 
 #include "Agent/WriteBudget.h"
+#include "Connectors/DiskAccess.h"
 #include "Fixtures/ItemFactory.h"
 #include "Fixtures/Programs.h"
 #include "NotesStore.h"
 #include "Plans/Plans.h"
 #include "ScriptHost.h"
+
+#include <QStandardPaths>
 
 namespace {
 
@@ -289,7 +292,7 @@ TEST_F(AgentDeskUndoTest, EachKindIsTakenBackOrLeftUndoableWithTheReason)
 
     // Nothing to take back: nothing changes, not even the counts.
     const int revision = model->revision();
-    for (const QString &token : {QString(), QStringLiteral("nocolon")}) {
+    for (const QString &token : {QString(), QStringLiteral("nocolon"), QStringLiteral("file:1.2.3:/x.txt"), QStringLiteral("file:1.2.3.4:x.txt")}) {
         const AgentAction action = logged(token);
         run(desk().undo(action));
         EXPECT_FALSE(desk().log().first().undone);
@@ -344,6 +347,80 @@ TEST_F(AgentDeskUndoTest, EachKindIsTakenBackOrLeftUndoableWithTheReason)
     run(desk().undo(action));
     EXPECT_TRUE(marked(action));
     EXPECT_EQ(model->project(made.id), std::nullopt);
+}
+
+TEST_F(AgentDeskUndoTest, AFileGoesToTheTrashOnlyWhileItIsTheOneTheAgentSaved)
+{
+    openSeeded();
+    const QString saved = DiskAccess::lib(AgentDesk::textEditFolder);
+    const QString plan = saved + QStringLiteral("/Plan.txt");
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write(bytes);
+    };
+    // What is at the path: a file's bytes, or "-> " and a link's target.
+    const auto at = [](const QString &path) {
+        const QFileInfo info(path);
+        const auto bytes = [](const QString &name) {
+            QFile file(name);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("nothing");
+        };
+        return info.isSymLink() ? QStringLiteral("-> ") + info.fileName() + QStringLiteral(": ") + bytes(info.symLinkTarget())
+                                : bytes(path);
+    };
+    const struct {
+        const char *what;
+        // Tokens logged before identities were kept name the path alone.
+        bool older;
+        std::function<void()> then;
+        // How long before the file was made its log line is dated (older tokens only).
+        double loggedEarlier;
+        QString left;
+    } rows[] = {
+        {"untouched", false, [] {}, 0, QStringLiteral("nothing")},
+        {"the user's own saved after they deleted the agent's", false,
+         [&] {
+             QFile::remove(plan);
+             write(plan, "the user's own plan");
+         },
+         0, QStringLiteral("the user's own plan")},
+        {"edited by the user", false, [&] { write(plan, " and more"); }, 0, QStringLiteral("agent's plan and more")},
+        {"a link put in its place", false,
+         [&] {
+             QFile::remove(plan);
+             write(saved + QStringLiteral("/Mine.txt"), "mine");
+             QFile::link(QStringLiteral("Mine.txt"), plan);
+         },
+         0, QStringLiteral("-> Plan.txt: mine")},
+        {"older token, untouched", true, [] {}, 0, QStringLiteral("nothing")},
+        {"older token, a file saved after its line", true, [] {}, 60, QStringLiteral("agent's plan")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(saved).removeRecursively();
+        QDir(trash).removeRecursively();
+        QDir().mkpath(saved);
+        const auto [name, token] = desk().addTextFile(QStringLiteral("Plan"), QStringLiteral("agent's plan"));
+        ASSERT_EQ(name, QStringLiteral("Plan.txt"));
+        const double madeAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+        model->index().upsert(ItemFactory::item(Source::textedit, plan, QStringLiteral("Plan")));
+        AgentAction action = logged(row.older ? QStringLiteral("file:") + plan : token);
+        action.at = Date::fromSince1970(row.older ? madeAt - row.loggedEarlier : madeAt);
+        row.then();
+        model->setProblem(std::nullopt);
+
+        run(desk().undo(action));
+        EXPECT_TRUE(marked(action));
+        EXPECT_FALSE(model->index().item(QStringLiteral("textedit:") + plan));
+        EXPECT_EQ(at(plan), row.left);
+        const bool trashed = row.left == QStringLiteral("nothing");
+        EXPECT_EQ(at(trash + QStringLiteral("/files/Plan.txt")), trashed ? QStringLiteral("agent's plan") : QStringLiteral("nothing"));
+        EXPECT_EQ(model->problem(), trashed ? std::optional<QString>()
+                                            : QStringLiteral("The file changed since it was added, so Quillory left it."));
+    }
+    QDir(DiskAccess::lib(QStringLiteral("Mobile Documents"))).removeRecursively();
 }
 
 TEST_F(AgentDeskUndoTest, APlanIsCancelledUndoneOrLeftWhileAPlanRuns)

@@ -234,9 +234,9 @@ TEST_F(AgentDeskTest, OtherFailuresAreWordedAsNotWorking)
     QFile placeholder(documents);
     ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
     placeholder.close();
-    const QString text = refusal(QStringLiteral("add_text_file"), {{QStringLiteral("name"), QStringLiteral("Plan")}});
-    EXPECT_TRUE(text.startsWith(QStringLiteral("That didn't work: "))) << text.toStdString();
-    EXPECT_GT(text.size(), QStringLiteral("That didn't work: ").size());
+    // The agent learns why, never where on this machine.
+    EXPECT_EQ(refusal(QStringLiteral("add_text_file"), {{QStringLiteral("name"), QStringLiteral("Plan")}}),
+              QStringLiteral("That didn't work: cannot save Plan.txt: Not a directory"));
     QFile::remove(documents);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Connectors/DiskAccess.h"
 #include "EventStore.h"
+#include "FileIdentity.h"
 #include "Fixtures/Programs.h"
 #include "Connectors/ReadError.h"
 #include "NotesStore.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 namespace {
 
@@ -173,21 +176,38 @@ TEST_F(AgentWritersTest, TextFilesNeverReplaceOneThatExists)
     }
 
     QDir().mkpath(textEdit());
-    for (const char *name : {"Plan.txt", "Plan 2.txt"}) {
-        QFile existing(QDir(textEdit()).filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-        existing.write("old");
-    }
+    QFile existing(QDir(textEdit()).filePath(QStringLiteral("Plan.txt")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+    // A link whose target is gone has its name all the same.
+    ASSERT_EQ(::symlink("Gone.txt", QFile::encodeName(QDir(textEdit()).filePath(QStringLiteral("Plan 2.txt"))).constData()), 0);
     const auto [name, token] = agents.addTextFile(QStringLiteral("Plan"), QStringLiteral("Grüße\n"));
     EXPECT_EQ(name, QStringLiteral("Plan 3.txt"));
     const QString path = QDir(textEdit()).filePath(QStringLiteral("Plan 3.txt"));
-    EXPECT_EQ(token, QStringLiteral("file:") + path);
+    const std::optional<FileIdentity> made = FileIdentity::ofFile(path);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(token, QStringLiteral("file:") + made->text() + QLatin1Char(':') + path);
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QStringLiteral("Grüße\n").toUtf8());
     QFile first(QDir(textEdit()).filePath(QStringLiteral("Plan.txt")));
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), QByteArray("old"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(textEdit()).filePath(QStringLiteral("Gone.txt"))));
+}
+
+TEST_F(AgentWritersTest, ADanglingLinkOfTheNameGivesTheNextNumber)
+{
+    seed({}, {Source::textedit});
+    AgentDesk &agents = open();
+    agents.setReach(Reach::write, Source::textedit);
+    agents.setOn(true);
+    QDir().mkpath(textEdit());
+    ASSERT_EQ(::symlink("Removed.txt", QFile::encodeName(QDir(textEdit()).filePath(QStringLiteral("Plan.txt"))).constData()), 0);
+    EXPECT_EQ(result(QStringLiteral("add_text_file"), {{QStringLiteral("name"), QStringLiteral("Plan")}, {QStringLiteral("text"), QStringLiteral("x")}}),
+              (QJsonObject{{QStringLiteral("added"), QStringLiteral("text file")}, {QStringLiteral("name"), QStringLiteral("Plan 2.txt")}}));
+    EXPECT_TRUE(QFileInfo(QDir(textEdit()).filePath(QStringLiteral("Plan 2.txt"))).isFile());
 }
 
 TEST_F(AgentWritersTest, ADemoRunOnlyAddsToTheDemoIndex)

@@ -113,6 +113,16 @@ TEST_F(IntentBusTest, EachCallAnswersWithItsValueOrANamedError)
     EXPECT_EQ(items.first().app, QStringLiteral("Notes"));
     const QDBusMessage again = call(QStringLiteral("ItemsForIds"), {QStringList{QStringLiteral("notes:gone"), items.first().id}});
     EXPECT_EQ(qdbus_cast<QList<QuilloryItem>>(again.arguments().first()), items);
+
+    // As many ids as an agent tool takes, and one more, refused as the tools refuse it.
+    QStringList many{items.first().id};
+    for (int i = 1; i < 500; ++i)
+        many.append(QStringLiteral("notes:gone-%1").arg(i));
+    const QDBusMessage most = call(QStringLiteral("ItemsForIds"), {many});
+    ASSERT_EQ(most.type(), QDBusMessage::ReplyMessage) << most.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<QuilloryItem>>(most.arguments().first()), items);
+    many.append(QStringLiteral("notes:one-more"));
+    EXPECT_EQ(outcome(QStringLiteral("ItemsForIds"), {many}), refused + QStringLiteral(": Give at most 500 ids at a time."));
 }
 
 TEST_F(IntentBusTest, TheReplyWaitsWhileTheModelStarts)

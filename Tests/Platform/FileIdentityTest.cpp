@@ -1,0 +1,59 @@
+#include "FileIdentity.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+TEST(FileIdentityTest, TextRoundTripsAndAnythingElseIsNone)
+{
+    const FileIdentity identity{2049, 131075, 6, 1715000000123456789};
+    EXPECT_EQ(identity.text(), QStringLiteral("2049.131075.6.1715000000123456789"));
+    EXPECT_EQ(FileIdentity::fromText(identity.text()), identity);
+    EXPECT_EQ(FileIdentity::fromText(u"18446744073709551615.1.0.0")->device, 18446744073709551615ull);
+    for (const char *text : {"", "1.2.3", "1.2.3.4.5", "1.2.-3.4", "1.2.+3.4", "1.2..4", "1.2.3.4x", " 1.2.3.4", "1.2.3.٤",
+                             "18446744073709551616.1.0.0", "/home/u/Plan.txt"})
+        EXPECT_EQ(FileIdentity::fromText(QString::fromUtf8(text)), std::nullopt) << text;
+}
+
+TEST(FileIdentityTest, OnlyARegularFileHasOneAndANewFileUnderTheNameDiffers)
+{
+    const QString folder = TestMain::scratch() + QStringLiteral("/identity");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/Plan.txt");
+    const auto write = [&](const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+
+    EXPECT_EQ(FileIdentity::ofFile(path), std::nullopt);
+    write("agent");
+    const std::optional<FileIdentity> made = FileIdentity::ofFile(path);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->size, 5);
+    EXPECT_EQ(FileIdentity::ofFile(path), made);
+
+    // The first file is deleted and another saved under its name, while the first is still
+    // held open so the inode cannot be handed out again.
+    QFile held(path);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(QFile::remove(path));
+    write("user's");
+    EXPECT_NE(FileIdentity::ofFile(path), made);
+
+    // A link is never taken for what it points at, whether that is there or not.
+    const QString link = folder + QStringLiteral("/Link.txt");
+    ASSERT_EQ(::symlink("Plan.txt", QFile::encodeName(link).constData()), 0);
+    EXPECT_EQ(FileIdentity::ofFile(link), std::nullopt);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(FileIdentity::ofFile(link), std::nullopt);
+    EXPECT_EQ(FileIdentity::ofFile(folder), std::nullopt);
+}
+
+} // namespace
