@@ -145,8 +145,8 @@ public:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("DISPLAY"));
         process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
         wrapped = !wrapper.isEmpty();
         QStringList arguments = wrapper;
         arguments << beside("quillory") << QStringLiteral("--demo");
