@@ -97,11 +97,7 @@ QByteArray McpServer::callTool(const QJsonValue &id, const QJsonObject &params)
     if (!name.isString())
         return failure(id, -32602, QStringLiteral("Missing tool name"));
     const QString tool = name.toString();
-    const QJsonArray tools = Agent::tools();
-    const bool known = std::any_of(tools.begin(), tools.end(), [&](const QJsonValue &entry) {
-        return entry.toObject().value(QLatin1String("name")).toString() == tool;
-    });
-    if (!known)
+    if (!Agent::toolNames().contains(tool))
         return failure(id, -32602, QStringLiteral("Unknown tool: ") + tool);
     const AgentLink::Outcome outcome = call(tool, params.value(QLatin1String("arguments")).toObject(), agent);
     const QJsonObject content{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), outcome.text}};

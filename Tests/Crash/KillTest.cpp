@@ -1,6 +1,7 @@
-// Stops a writer of the index, of the Defaults file or of the cloud ledger with SIGKILL at 50
-// random moments. After each kill what the writer left must read whole: the old state or the
-// new one, never a mix, and every write whose call had returned must be there.
+// Stops a writer of the index, of the agent log, of the Defaults file or of the cloud ledger with
+// SIGKILL at 50 random moments. After each kill what the writer left must read whole: the old
+// state or the new one, never a mix, and every write whose call had returned must be there; of
+// the agent log's read lines, only those of the last moments before the kill may be missing.
 #include "CloudSync/CloudLedger.h"
 #include "Defaults.h"
 #include "Fixtures/RawDatabase.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 
 namespace {
@@ -30,9 +32,16 @@ QByteArray indexKey()
     return key;
 }
 
+// The clock the writer stamps its returned calls with.
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Runs the writer for a random while (up to `longest` ms) and kills it; answers the lines of
-// calls that had returned, of this run and every run before.
-QStringList killWriter(const QString &mode, const QString &folder, int run, int longest)
+// calls that had returned, of this run and every run before. `killedAt`, when given, receives
+// the monotonic milliseconds just before the kill.
+QStringList killWriter(const QString &mode, const QString &folder, int run, int longest, qint64 *killedAt = nullptr)
 {
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -40,6 +49,8 @@ QStringList killWriter(const QString &mode, const QString &folder, int run, int 
     EXPECT_TRUE(writer.waitForStarted(10000)) << "the writer did not start";
     QThread::msleep(QRandomGenerator::global()->bounded(20, longest));
     EXPECT_EQ(writer.state(), QProcess::Running) << "the writer ended before the kill";
+    if (killedAt)
+        *killedAt = monotonicMs();
     ::kill(pid_t(writer.processId()), SIGKILL);
     EXPECT_TRUE(writer.waitForFinished(10000));
     EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
@@ -151,6 +162,52 @@ TEST(Kill, IndexKeepsWholeReplacesMarksPlansAndLog)
     for (int kill = 0; kill < kills; ++kill) {
         const QStringList lines = killWriter(QStringLiteral("index"), folder, kill, 5000);
         checkIndex(folder, lines, kill);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// How long a read call's log line may wait in memory, so may be lost to a crash.
+constexpr qint64 readLineWindow = 250;
+
+TEST(Kill, AgentLogKeepsEveryReturnedWriteAndAllButTheLastReads)
+{
+    const QString folder = freshFolder(QStringLiteral("agentlog"));
+    for (int kill = 0; kill < kills; ++kill) {
+        qint64 killedAt = 0;
+        const QStringList lines = killWriter(QStringLiteral("agentlog"), folder, kill, 1500, &killedAt);
+        const QString path = folder + QStringLiteral("/index.db");
+        if (lines.isEmpty() && !QFile::exists(path))
+            continue;
+        {
+            RawDatabase raw(path, indexKey());
+            ASSERT_EQ(raw.texts(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")}) << "kill " << kill;
+        }
+        QHash<QString, AgentAction> logged;
+        // Below the oldest number the file holds, lines were trimmed; with none there, none was.
+        qint64 oldest = 0;
+        for (const AgentAction &action : Index(path, indexKey()).agentLog(1000000)) {
+            const qint64 number = action.id.mid(5).toLongLong();
+            oldest = logged.isEmpty() ? number : std::min(oldest, number);
+            logged.insert(action.id, action);
+        }
+        ASSERT_LE(logged.size(), 500) << "kill " << kill;
+        for (const QString &line : lines) {
+            // "write|read call:<number> <returned at>"
+            const QStringList words = line.split(QLatin1Char(' '));
+            ASSERT_EQ(words.size(), 3) << line.toStdString();
+            const QString &id = words[1];
+            // Trimmed as the log keeps its newest 500.
+            if (id.mid(5).toLongLong() < oldest)
+                continue;
+            if (words[0] == QLatin1String("write")) {
+                ASSERT_TRUE(logged.contains(id)) << line.toStdString() << " lost after kill " << kill;
+                EXPECT_EQ(logged.value(id).undo, QStringLiteral("note:") + id.mid(5)) << "kill " << kill;
+            } else if (words[2].toLongLong() < killedAt - readLineWindow) {
+                EXPECT_TRUE(logged.contains(id)) << line.toStdString() << " lost after kill " << kill << ", "
+                                                 << killedAt - words[2].toLongLong() << " ms before it";
+            }
+        }
         if (HasFatalFailure())
             return;
     }

@@ -38,6 +38,8 @@ QString socketPath(bool demo);
 
 // The sixteen tools with their input schemas and hints, in listing order; built anew each call.
 QJsonArray tools();
+// The sixteen tools' names, taken once from the catalogue.
+const QSet<QString> &toolNames();
 
 // The app a write tool adds to; none for any other name, read tools included.
 std::optional<Source> writes(const QString &tool);

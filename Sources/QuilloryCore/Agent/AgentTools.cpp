@@ -183,3 +183,14 @@ QJsonArray Agent::tools()
              QStringLiteral("Plans waiting for the user and what ran lately, step by step."), Kind::read),
     };
 }
+
+const QSet<QString> &Agent::toolNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> made;
+        for (const QJsonValue &tool : tools())
+            made.insert(tool.toObject().value(QLatin1String("name")).toString());
+        return made;
+    }();
+    return names;
+}

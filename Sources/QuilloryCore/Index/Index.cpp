@@ -295,7 +295,11 @@ Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePa
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
-Index::~Index() = default;
+Index::~Index()
+{
+    // Held agent actions reach the file as the index closes.
+    flushAgentLog();
+}
 
 void Index::migrate()
 {
@@ -422,6 +426,16 @@ Index::Statement Index::prepare(const QString &sql) const
     if (result != SQLITE_OK || !prepared)
         throw IndexError(errorMessage());
     return prepared;
+}
+
+const Index::Statement &Index::cached(const char *sql) const
+{
+    auto found = statements.find(sql);
+    if (found == statements.end())
+        found = statements.emplace(sql, prepare(QString::fromUtf8(sql))).first;
+    sqlite3_reset(found->second.get());
+    sqlite3_clear_bindings(found->second.get());
+    return found->second;
 }
 
 void Index::bind(const Statement &statement, const Values &values)

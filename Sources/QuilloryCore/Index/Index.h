@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -229,9 +230,17 @@ public:
     // Newest created first; rows that do not decode are skipped.
     QList<Plan> plans() const;
     std::optional<Plan> plan(const QString &id) const;
-    // Keeps the newest 500 actions.
+    // The agent log keeps the newest 500 actions. An action is either committed at once or held
+    // in memory until the next commit of the log; every reader of the log sees held actions too.
+
+    // Commits the action, with every action still held, in one transaction: one sync to disk.
     void logAgent(const AgentAction &action);
-    // Newest first.
+    // Holds the action without touching the file; flushAgentLog, the next logAgent or closing
+    // the index writes it.
+    void holdAgent(const AgentAction &action);
+    // Commits the held actions in one transaction; on a failure they stay held.
+    void flushAgentLog();
+    // Newest first, held actions included.
     QList<AgentAction> agentLog(int limit) const;
     void markUndone(const QString &id);
     std::optional<QString> pref(const QString &key) const;
@@ -340,6 +349,13 @@ private:
     // The first column of every row as text; throws IndexError on any failure.
     QStringList strictTexts(const QString &sql, const Values &values) const;
 
+    // The statement for this SQL text, prepared at its first use and kept, reset and unbound;
+    // only under the mutex.
+    const Statement &cached(const char *sql) const;
+    // Writes the held actions and `also` in one transaction, trims the log, and forgets the
+    // held ones written; throws IndexError, holding them still. Under the mutex.
+    void commitAgentLogUnlocked(const std::optional<AgentAction> &also);
+
     void migrate();
     static void encryptInto(const QString &plain, const QString &partial, const QByteArray &key);
 
@@ -349,4 +365,14 @@ private:
     mutable Substrings substrings;
     std::unique_ptr<sqlite3, Closer> db;
     mutable std::mutex mutex;
+    // Declared after the connection, so finalized before it closes.
+    mutable std::map<const char *, Statement> statements;
+    // Rows of agent_log, counted at the first commit of the log and kept since, so that the
+    // trim reads no table; -1 until then. Under the mutex.
+    qint64 loggedActions = -1;
+    // Actions not yet committed, oldest first. Taken with heldLock alone, so holding one never
+    // waits for the connection; a reader holds the mutex too, so a commit in progress never
+    // shows an action twice or not at all.
+    mutable std::mutex heldLock;
+    QList<AgentAction> held;
 };

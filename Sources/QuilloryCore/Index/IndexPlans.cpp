@@ -4,6 +4,10 @@
 
 #include "Plans/Plans.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 keptPlans = 200;
@@ -14,6 +18,16 @@ AgentAction readAction(const Index::Row &row)
     return AgentAction{row.text(0), Date::fromSince1970(row.real(1)), row.text(2), row.text(3),
                        row.text(4), row.text(5), row.integer(6) != 0};
 }
+
+// The agent log's statements, prepared once per connection (cached() keys them by address).
+const char *const insertAction = "INSERT OR REPLACE INTO agent_log(id,at,agent,tool,line,undo,undone) VALUES(?,?,?,?,?,?,?)";
+const char *const countActions = "SELECT count(*) FROM agent_log";
+// Rows are only ever added at the end, so the lowest rowids are the oldest actions.
+const char *const trimActions = "DELETE FROM agent_log WHERE rowid IN (SELECT rowid FROM agent_log ORDER BY rowid LIMIT ?)";
+const char *const selectActions = "SELECT id,at,agent,tool,line,undo,undone FROM agent_log ORDER BY at DESC LIMIT ?";
+const char *const markAction = "UPDATE agent_log SET undone=1 WHERE id=?";
+const char *const beginLog = "BEGIN IMMEDIATE";
+const char *const commitLog = "COMMIT";
 
 } // namespace
 
@@ -60,33 +74,113 @@ std::optional<Plan> Index::plan(const QString &id) const
     return Plans::decode(bodies.first());
 }
 
+void Index::commitAgentLogUnlocked(const std::optional<AgentAction> &also)
+{
+    QList<AgentAction> writing;
+    {
+        std::lock_guard hold(heldLock);
+        writing = held;
+    }
+    const qsizetype taken = writing.size();
+    if (also)
+        writing.append(*also);
+    if (writing.isEmpty())
+        return;
+    if (loggedActions < 0) {
+        const Statement &count = cached(countActions);
+        const qint64 counted = step(count) ? sqlite3_column_int64(count.get(), 0) : 0;
+        sqlite3_reset(count.get());
+        loggedActions = counted;
+    }
+    qint64 rows = loggedActions;
+    step(cached(beginLog));
+    try {
+        const Statement &insert = cached(insertAction);
+        for (const AgentAction &action : writing) {
+            bind(insert, {action.id, action.at.since1970(), action.agent, action.tool, action.line, action.undo, action.undone});
+            step(insert);
+            ++rows;
+        }
+        if (rows > keptActions) {
+            const Statement &trim = cached(trimActions);
+            bind(trim, {rows - keptActions});
+            step(trim);
+            rows -= sqlite3_changes(db.get());
+        }
+        step(cached(commitLog));
+    } catch (const IndexError &) {
+        rollbackUnlocked();
+        throw;
+    }
+    loggedActions = rows;
+    std::lock_guard hold(heldLock);
+    held.remove(0, taken);
+}
+
 void Index::logAgent(const AgentAction &action)
 {
     try {
-        locked([&] {
-            writeUnlocked(QStringLiteral("INSERT OR REPLACE INTO agent_log(id,at,agent,tool,line,undo,undone) "
-                                         "VALUES(?,?,?,?,?,?,?)"),
-                          {action.id, action.at.since1970(), action.agent, action.tool, action.line, action.undo,
-                           action.undone});
-            writeUnlocked(QStringLiteral("DELETE FROM agent_log WHERE id NOT IN "
-                                         "(SELECT id FROM agent_log ORDER BY at DESC LIMIT ?)"),
-                          {keptActions});
-        });
+        locked([&] { commitAgentLogUnlocked(action); });
+    } catch (const IndexError &) {
+    }
+}
+
+void Index::holdAgent(const AgentAction &action)
+{
+    std::lock_guard hold(heldLock);
+    held.append(action);
+}
+
+void Index::flushAgentLog()
+{
+    try {
+        locked([&] { commitAgentLogUnlocked(std::nullopt); });
     } catch (const IndexError &) {
     }
 }
 
 QList<AgentAction> Index::agentLog(int limit) const
 {
-    return query<AgentAction>(QStringLiteral("SELECT id,at,agent,tool,line,undo,undone FROM agent_log "
-                                             "ORDER BY at DESC LIMIT ?"),
-                              {qint64(limit)}, readAction);
+    QList<AgentAction> actions;
+    locked([&] {
+        try {
+            const Statement &select = cached(selectActions);
+            bind(select, {qint64(limit)});
+            const Row row(select.get());
+            while (sqlite3_step(select.get()) == SQLITE_ROW)
+                actions.append(readAction(row));
+            sqlite3_reset(select.get());
+        } catch (const IndexError &) {
+        }
+        std::lock_guard hold(heldLock);
+        for (const AgentAction &action : held)
+            actions.prepend(action);
+    });
+    std::stable_sort(actions.begin(), actions.end(), [](const AgentAction &left, const AgentAction &right) {
+        return left.at > right.at;
+    });
+    if (limit >= 0 && actions.size() > limit)
+        actions.resize(limit);
+    return actions;
 }
 
 void Index::markUndone(const QString &id)
 {
     try {
-        write(QStringLiteral("UPDATE agent_log SET undone=1 WHERE id=?"), {id});
+        locked([&] {
+            {
+                std::lock_guard hold(heldLock);
+                for (AgentAction &action : held) {
+                    if (action.id == id) {
+                        action.undone = true;
+                        return;
+                    }
+                }
+            }
+            const Statement &update = cached(markAction);
+            bind(update, {id});
+            step(update);
+        });
     } catch (const IndexError &) {
     }
 }

@@ -12,7 +12,6 @@
 #include "Model/AppModel.h"
 #include "Model/UserText.h"
 
-#include <QJsonDocument>
 #include <QPointer>
 #include <QUuid>
 #include <QVariantMap>
@@ -94,7 +93,7 @@ const QList<Route> &routes()
 
 } // namespace
 
-AgentDesk::AgentDesk(AppModel &model) : model(model)
+AgentDesk::AgentDesk(AppModel &model) : model(model), logWriter(model.index())
 {
     if (model.demo()) {
         onValue = true;
@@ -187,9 +186,9 @@ void AgentDesk::startListening()
     // neither outlives the desk.
     auto made = std::make_unique<AgentSocket>(
         Agent::socketPath(model.demo()),
-        [this](const QByteArray &line, AgentSocket::Reply send) {
-            model.tasks().start([this, line, send]() -> MainTask {
-                QCoro::Task<QByteArray> answering = answer(line);
+        [this](const AgentRequest &request, AgentSocket::Reply send) {
+            model.tasks().start([this, request, send]() -> MainTask {
+                QCoro::Task<QByteArray> answering = answer(request);
                 send(co_await std::move(answering));
             });
         },
@@ -209,16 +208,17 @@ void AgentDesk::startListening()
 
 QCoro::Task<QByteArray> AgentDesk::answer(QByteArray line)
 {
-    QJsonParseError parsing;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &parsing);
-    const QJsonObject request = document.object();
-    if (parsing.error != QJsonParseError::NoError || !document.isObject() || !request.value(QLatin1String("tool")).isString())
+    return answer(AgentRequest::read(std::move(line)));
+}
+
+QCoro::Task<QByteArray> AgentDesk::answer(AgentRequest request)
+{
+    if (!request.tool)
         co_return reply(DeskTexts::unreadable, true);
-    const QString tool = request.value(QLatin1String("tool")).toString();
-    const QJsonObject args = request.value(QLatin1String("args")).toObject();
-    const QJsonValue named = request.value(QLatin1String("agent"));
+    const QString tool = *request.tool;
+    const QJsonObject args = request.args;
     // Named as the socket's list of live agents names them.
-    const QString agent = Agent::outsideName(named.isString() ? named.toString() : QString());
+    const QString agent = Agent::outsideName(request.agent);
 
     if (!on())
         co_return reply(DeskTexts::off, true);
@@ -265,7 +265,7 @@ void AgentDesk::record(const QString &agent, const QString &tool, const QString 
 {
     const AgentAction action{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), Clock::current().now(), agent, tool,
                              line, undo, false};
-    model.index().logAgent(action);
+    logWriter.write(action);
     Log next = log();
     next.prepend(action);
     if (next.size() > logShown)

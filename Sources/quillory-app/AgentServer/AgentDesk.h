@@ -5,8 +5,10 @@
 #include "Agent/AgentGuard.h"
 #include "Agent/Reach.h"
 #include "Agent/WriteBudget.h"
+#include "AgentServer/AgentRequest.h"
 #include "Date.h"
 #include "EventStore.h"
+#include "Index/AgentLogWriter.h"
 #include "Index/Project.h"
 #include "Model/Item.h"
 #include "Model/Observed.h"
@@ -69,11 +71,14 @@ public:
     // ---- Answering ----
     // One request line in, one reply line out; never fails.
     QCoro::Task<QByteArray> answer(QByteArray line);
+    // The same for a request already read.
+    QCoro::Task<QByteArray> answer(AgentRequest request);
     // What agents may see and change now.
     AgentGuard guardNow() const;
     // Runs one tool by its exact name; fails with a Refusal or the handler's error.
     QCoro::Task<QString> run(QString tool, QJsonObject args, QString agent);
-    // The one writer of the action log: the index keeps it, the desk shows the newest.
+    // The one writer of the action log: the index keeps it (see AgentLogWriter for when it
+    // reaches the file), the desk shows the newest.
     void record(const QString &agent, const QString &tool, const QString &line, const QString &undo = QString());
 
     // ---- Read tools ----
@@ -235,4 +240,13 @@ private:
     AppModel &model;
     WriteBudget writeBudget{Agent::writesPerHour};
     std::unique_ptr<AgentSocket> server;
+    AgentLogWriter logWriter;
+    // The app part of the status reply ("apps", "notConnected"), with what it was made from.
+    struct StatusApps {
+        QSet<Source> enabled;
+        ReachMap reach;
+        QHash<Source, int> counts;
+        QJsonObject part;
+    };
+    std::optional<StatusApps> statusApps;
 };

@@ -202,29 +202,36 @@ QList<Item> AgentDesk::nameMatchOrder(QList<Item> items, const QString &name)
 
 QString AgentDesk::status(const AgentGuard &, const QString &agent)
 {
-    QJsonArray apps;
-    QJsonArray notConnected;
-    for (Source source : SourceInfo::allCases()) {
-        if (!model.enabled().contains(source)) {
-            notConnected.append(appName(source));
-            continue;
+    // The apps change rarely and agents ask often: the part made from them is kept until the
+    // connected apps, the reach or the counts change.
+    if (!statusApps || statusApps->enabled != model.enabled() || statusApps->reach != reachSaved()
+        || statusApps->counts != model.counts()) {
+        QJsonArray apps;
+        QJsonArray notConnected;
+        for (Source source : SourceInfo::allCases()) {
+            if (!model.enabled().contains(source)) {
+                notConnected.append(appName(source));
+                continue;
+            }
+            QJsonObject entry{{QStringLiteral("app"), rawValue(source)}, {QStringLiteral("name"), appName(source)}};
+            // The user's own setting, not the guard's view of it.
+            const Reach may = reach(source);
+            if (may == Reach::off) {
+                entry.insert(QStringLiteral("youMay"), DeskTexts::youMayNothing);
+            } else {
+                entry.insert(QStringLiteral("youMay"), may == Reach::write ? DeskTexts::youMayWrite : DeskTexts::youMayRead);
+                entry.insert(QStringLiteral("items"), model.counts().value(source, 0));
+            }
+            apps.append(entry);
         }
-        QJsonObject entry{{QStringLiteral("app"), rawValue(source)}, {QStringLiteral("name"), appName(source)}};
-        // The user's own setting, not the guard's view of it.
-        const Reach may = reach(source);
-        if (may == Reach::off) {
-            entry.insert(QStringLiteral("youMay"), DeskTexts::youMayNothing);
-        } else {
-            entry.insert(QStringLiteral("youMay"), may == Reach::write ? DeskTexts::youMayWrite : DeskTexts::youMayRead);
-            entry.insert(QStringLiteral("items"), model.counts().value(source, 0));
-        }
-        apps.append(entry);
+        QJsonObject part{{QStringLiteral("apps"), apps}};
+        if (!notConnected.isEmpty())
+            part.insert(QStringLiteral("notConnected"), notConnected);
+        statusApps = StatusApps{model.enabled(), reachSaved(), model.counts(), part};
     }
-    QJsonObject reply{{QStringLiteral("apps"), apps},
-                      {QStringLiteral("now"), dateTime(Clock::current().now())},
-                      {QStringLiteral("timeZone"), QString::fromUtf8(zone().id())}};
-    if (!notConnected.isEmpty())
-        reply.insert(QStringLiteral("notConnected"), notConnected);
+    QJsonObject reply = statusApps->part;
+    reply.insert(QStringLiteral("now"), dateTime(Clock::current().now()));
+    reply.insert(QStringLiteral("timeZone"), QString::fromUtf8(zone().id()));
     record(agent, QStringLiteral("status"), QStringLiteral("Looked at what Quillory holds"));
     return json(reply);
 }

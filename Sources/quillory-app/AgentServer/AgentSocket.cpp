@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <condition_variable>
 #include <map>
@@ -117,8 +115,8 @@ struct AgentSocket::Core : std::enable_shared_from_this<Core> {
     void acceptAll(int listening);
     void serve(int fd);
     void drop(int fd);
-    void noteName(int fd, const QByteArray &line);
-    std::optional<QByteArray> ask(const QByteArray &line);
+    void noteName(int fd, const AgentRequest &request);
+    std::optional<QByteArray> ask(AgentRequest request);
     void tell(const QStringList &names);
 };
 
@@ -279,9 +277,10 @@ void AgentSocket::Core::serve(int fd)
     std::vector<char> buffer(static_cast<size_t>(readSize));
     LineBuffer pending;
     for (;;) {
-        while (const auto line = pending.takeLine()) {
-            noteName(fd, *line);
-            const auto reply = ask(*line);
+        while (auto line = pending.takeLine()) {
+            AgentRequest request = AgentRequest::read(std::move(*line));
+            noteName(fd, request);
+            const auto reply = ask(std::move(request));
             if (!reply || !UnixSocket::sendAll(fd, *reply + '\n')) {
                 drop(fd);
                 return;
@@ -303,13 +302,11 @@ void AgentSocket::Core::serve(int fd)
     }
 }
 
-void AgentSocket::Core::noteName(int fd, const QByteArray &line)
+void AgentSocket::Core::noteName(int fd, const AgentRequest &request)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(line);
-    const QJsonValue agent = document.object().value(QLatin1String("agent"));
-    if (!agent.isString() || agent.toString().isEmpty())
+    if (request.agent.isEmpty())
         return;
-    const QString name = Agent::outsideName(agent.toString());
+    const QString name = Agent::outsideName(request.agent);
     QStringList names;
     {
         std::lock_guard guard(lock);
@@ -322,7 +319,7 @@ void AgentSocket::Core::noteName(int fd, const QByteArray &line)
     tell(names);
 }
 
-std::optional<QByteArray> AgentSocket::Core::ask(const QByteArray &line)
+std::optional<QByteArray> AgentSocket::Core::ask(AgentRequest request)
 {
     QCoreApplication *application = QCoreApplication::instance();
     if (!application)
@@ -333,7 +330,7 @@ std::optional<QByteArray> AgentSocket::Core::ask(const QByteArray &line)
     };
     QMetaObject::invokeMethod(
         application,
-        [weak = weak_from_this(), line, reply = std::move(reply)]() mutable {
+        [weak = weak_from_this(), request = std::move(request), reply = std::move(reply)]() mutable {
             const auto core = weak.lock();
             if (!core)
                 return;
@@ -343,7 +340,7 @@ std::optional<QByteArray> AgentSocket::Core::ask(const QByteArray &line)
                 answer = core->answer;
             }
             if (answer)
-                answer(line, std::move(reply));
+                answer(request, std::move(reply));
         },
         Qt::QueuedConnection);
     return waiter->wait();

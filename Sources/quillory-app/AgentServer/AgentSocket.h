@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Agent/Agent.h"
+#include "AgentServer/AgentRequest.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,15 +12,17 @@
 
 // The application's end of the agent link: a Unix-domain stream socket in the support folder
 // that serves the bridge one JSON object per line each way. Connections are accepted on a
-// thread of their own; each accepted client is served by its own thread, which hands every
-// request line to the owner's answer function on the main thread and writes the reply back.
+// thread of their own; each accepted client is served by its own thread, which reads every
+// request line, hands it to the owner's answer function on the main thread and writes the
+// reply back.
 class AgentSocket {
 public:
     // Gives the reply line (without its line feed) to the waiting client. Call it once, on the
     // main thread, now or later; dropping every copy without calling it drops the client.
     using Reply = std::function<void(QByteArray reply)>;
-    // Turns one request line (without its line feed) into one reply; runs on the main thread.
-    using Answer = std::function<void(const QByteArray &request, Reply reply)>;
+    // Turns one request, read once on the client's thread, into one reply; runs on the main
+    // thread.
+    using Answer = std::function<void(const AgentRequest &request, Reply reply)>;
     // Told the connected agents' names (see liveNames) after a change; runs on client threads.
     using Changed = std::function<void(const QStringList &names)>;
     // Whether the peer on a freshly accepted connection may be served; runs before anything is

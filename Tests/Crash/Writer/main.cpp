@@ -1,17 +1,19 @@
 // Writes in a loop so that the kill tests can stop it with SIGKILL at any moment. After each
 // write call returns, a line naming it is appended to <folder>/returned: what the kill test then
 // expects to find.
-//   quillory-crash-writer index|defaults|cloud <folder> <run>
+//   quillory-crash-writer index|agentlog|defaults|cloud <folder> <run>
 // `run` makes this run's values differ from every earlier run's.
 #include "CloudSync/CloudLedger.h"
 #include "Defaults.h"
 #include "Fixtures/ItemFactory.h"
+#include "Index/AgentLogWriter.h"
 #include "Index/Index.h"
 #include "Plans/Plan.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,6 +77,28 @@ QList<Item> generation(Source source, qint64 number)
     }
 }
 
+// Agent calls as the desk logs them, one every 2 ms: reads, held in memory, and every tenth a
+// write with its undo token, committed before the call returns. Each returned call is noted with
+// the monotonic milliseconds at which it returned, which the kill test compares with the kill.
+[[noreturn]] void writeAgentLog(const QString &folder, qint64 run)
+{
+    Index index(folder + QStringLiteral("/index.db"), indexKey());
+    AgentLogWriter writer(index);
+    qint64 step = 0;
+    Clock::current().every(0.002, &writer, [&] {
+        const qint64 number = run * 1000000 + step++;
+        const bool undoable = number % 10 == 0;
+        const QString id = QStringLiteral("call:") + QString::number(number);
+        writer.write(AgentAction{id, Clock::current().now(), QStringLiteral("Agent"),
+                                 undoable ? QStringLiteral("add_note") : QStringLiteral("search"), QStringLiteral("A call"),
+                                 undoable ? QStringLiteral("note:") + QString::number(number) : QString(), false});
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+        returned((undoable ? QStringLiteral("write ") : QStringLiteral("read ")) + id + QLatin1Char(' ') + QString::number(now.count()));
+    });
+    QCoreApplication::exec();
+    std::exit(1);
+}
+
 // The counter, and a list long enough that a torn write would show, every entry the counter.
 QVariantList payload(qint64 number)
 {
@@ -115,7 +139,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s index|defaults|cloud FOLDER RUN\n", argv[0]);
+        std::fprintf(stderr, "usage: %s index|agentlog|defaults|cloud FOLDER RUN\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -129,6 +153,8 @@ int main(int argc, char **argv)
     }
     if (mode == QLatin1String("index"))
         writeIndex(folder, run);
+    if (mode == QLatin1String("agentlog"))
+        writeAgentLog(folder, run);
     if (mode == QLatin1String("defaults"))
         writeDefaults(folder, run);
     if (mode == QLatin1String("cloud"))

@@ -124,6 +124,38 @@ TEST_F(AgentDeskReadTest, StatusListsTheConnectedAppsByTheUsersReach)
     EXPECT_EQ(agents.log().first().undo, QString());
 }
 
+
+TEST_F(AgentDeskReadTest, StatusFollowsEachChangeOfReachCountsAndConnectedApps)
+{
+    seed({item(Source::notes, QStringLiteral("a")), item(Source::notes, QStringLiteral("b"))});
+    AgentDesk &agents = open();
+    auto notes = [&] {
+        const QJsonObject status = result(QStringLiteral("status"));
+        for (const QJsonValue &app : status.value(QLatin1String("apps")).toArray()) {
+            if (app.toObject().value(QLatin1String("app")) == QLatin1String("notes"))
+                return app.toObject();
+        }
+        return QJsonObject();
+    };
+    EXPECT_EQ(notes().value(QLatin1String("items")).toInt(), 2);
+
+    agents.setReach(Reach::off, Source::notes);
+    EXPECT_FALSE(notes().contains(QLatin1String("items")));
+    agents.setReach(Reach::read, Source::notes);
+    EXPECT_EQ(notes().value(QLatin1String("youMay")).toString(), QStringLiteral("read"));
+
+    model->index().upsert(item(Source::notes, QStringLiteral("c")));
+    model->refreshCounts();
+    EXPECT_EQ(notes().value(QLatin1String("items")).toInt(), 3);
+
+    clock.advance(61);
+    EXPECT_EQ(result(QStringLiteral("status")).value(QLatin1String("now")).toString(), QStringLiteral("2026-05-01T09:01:01+02:00"));
+
+    model->setEnabled({});
+    const QJsonObject status = result(QStringLiteral("status"));
+    EXPECT_TRUE(status.value(QLatin1String("apps")).toArray().isEmpty());
+    EXPECT_TRUE(status.value(QLatin1String("notConnected")).toArray().contains(QStringLiteral("Notes")));
+}
 TEST_F(AgentDeskReadTest, SearchFiltersByAppAndCountsAllItFound)
 {
     QList<Item> items;

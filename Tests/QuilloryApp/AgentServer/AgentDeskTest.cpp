@@ -5,6 +5,7 @@
 #include "Agent/Agent.h"
 #include "AgentServer/AgentSocket.h"
 #include "Connectors/DiskAccess.h"
+#include "Index/Index.h"
 #include "Index/QuilloryPaths.h"
 
 #include <QFileInfo>
@@ -282,6 +283,33 @@ TEST_F(AgentDeskTest, TheLogShowsTheNewestFiftyAndTheIndexKeepsMore)
     AgentDesk &again = open();
     ASSERT_EQ(again.log().size(), 50);
     EXPECT_EQ(again.log().first(), newest);
+}
+
+TEST_F(AgentDeskTest, AReadLineReachesTheFileWithinTheLogDelayAndAnUndoableOneAtOnce)
+{
+    AgentDesk &agents = open();
+    // What a second connection finds in the file: only what was committed.
+    auto inFile = [&] {
+        QStringList lines;
+        for (const AgentAction &action : Index(indexPath(), std::nullopt).agentLog(100))
+            lines.append(action.line);
+        return lines;
+    };
+    agents.record(QStringLiteral("Tester"), QStringLiteral("status"), QStringLiteral("read 1"));
+    EXPECT_TRUE(inFile().isEmpty());
+    EXPECT_EQ(model->index().agentLog(10).first().line, QStringLiteral("read 1"));
+    clock.advance(AgentLogWriter::delay);
+    EXPECT_EQ(inFile(), QStringList{QStringLiteral("read 1")});
+
+    clock.advance(1);
+    const int timers = clock.pendingTimers();
+    agents.record(QStringLiteral("Tester"), QStringLiteral("search"), QStringLiteral("read 2"));
+    EXPECT_EQ(clock.pendingTimers(), timers + 1);
+    clock.advance(AgentLogWriter::delay / 2);
+    agents.record(QStringLiteral("Tester"), QStringLiteral("add_note"), QStringLiteral("write 3"), QStringLiteral("demo:notes:x"));
+    // The write took the waiting read along; the timer has nothing left to do.
+    EXPECT_EQ(inFile(), (QStringList{QStringLiteral("write 3"), QStringLiteral("read 2"), QStringLiteral("read 1")}));
+    EXPECT_EQ(clock.pendingTimers(), timers);
 }
 
 } // namespace

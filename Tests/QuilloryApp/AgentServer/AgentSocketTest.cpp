@@ -124,9 +124,9 @@ struct Desk {
 
     AgentSocket::Answer answer()
     {
-        return [this](const QByteArray &request, AgentSocket::Reply reply) {
-            requests.append(request);
-            reply("got:" + request);
+        return [this](const AgentRequest &request, AgentSocket::Reply reply) {
+            requests.append(request.line);
+            reply("got:" + request.line);
         };
     }
     AgentSocket::Changed changed()
@@ -230,9 +230,9 @@ TEST(AgentSocket, AReplyMayComeLaterFromTheMainThread)
     const QString path = socketFolder() + "/agent.sock";
     AgentSocket socket(
         path,
-        [](const QByteArray &request, AgentSocket::Reply reply) {
+        [](const AgentRequest &request, AgentSocket::Reply reply) {
             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-            QTimer::singleShot(30, [request, reply] { reply("later:" + request); });
+            QTimer::singleShot(30, [line = request.line, reply] { reply("later:" + line); });
         },
         desk.changed(), desk.anyone());
     ASSERT_TRUE(socket.start());
@@ -614,7 +614,7 @@ TEST(AgentSocket, AnOldServerEndingLateLeavesTheNewServersFileAlone)
     const QString path = socketFolder() + "/agent.sock";
     AgentSocket::Reply held;
     auto old = std::make_unique<AgentSocket>(
-        path, [&held](const QByteArray &, AgentSocket::Reply reply) { held = std::move(reply); }, desk.changed(),
+        path, [&held](const AgentRequest &, AgentSocket::Reply reply) { held = std::move(reply); }, desk.changed(),
         desk.anyone());
     ASSERT_TRUE(old->start());
     auto waiting = std::async(std::launch::async, [&] {
@@ -646,7 +646,7 @@ TEST(AgentSocket, AnUnansweredRequestDropsItsClientInsteadOfHanging)
 {
     Desk desk;
     const QString path = socketFolder() + "/agent.sock";
-    AgentSocket socket(path, [](const QByteArray &, AgentSocket::Reply) {}, desk.changed(), desk.anyone());
+    AgentSocket socket(path, [](const AgentRequest &, AgentSocket::Reply) {}, desk.changed(), desk.anyone());
     ASSERT_TRUE(socket.start());
     EXPECT_TRUE(onWorker([&] {
         Client client(path);

@@ -232,6 +232,75 @@ TEST(IndexProjectsTest, KeepsTheNewestFiveHundredAgentActions)
     EXPECT_FALSE(index.agentLog(2)[1].canUndo());
 }
 
+// What the file holds of the agent log, read past the index's memory.
+QStringList loggedIDs(const QString &path)
+{
+    RawDatabase raw(path, key());
+    return raw.texts(QStringLiteral("SELECT id FROM agent_log ORDER BY rowid"));
+}
+
+TEST(IndexProjectsTest, HeldAgentActionsAreReadAtOnceAndWrittenWithTheNextCommit)
+{
+    const QString path = freshPath();
+    auto action = [](const QString &id, double at, const QString &undo = QString()) {
+        return AgentAction{id, Date{at}, "Claude", "status", "Looked", undo, false};
+    };
+    Index index(path, key());
+    index.logAgent(action("w1", 1, "reminder:1"));
+    index.holdAgent(action("r2", 2));
+    index.holdAgent(action("r3", 3));
+    index.markUndone("r3");
+    // Readers see held actions in their place; the file does not have them yet.
+    QList<AgentAction> log = index.agentLog(10);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0].id, "r3");
+    EXPECT_TRUE(log[0].undone);
+    EXPECT_EQ(log[2].id, "w1");
+    EXPECT_EQ(index.agentLog(1).first().id, "r3");
+    EXPECT_EQ(loggedIDs(path), QStringList{"w1"});
+
+    // A committed action takes the held ones along, in order.
+    index.logAgent(action("w4", 4, "reminder:4"));
+    EXPECT_EQ(loggedIDs(path), (QStringList{"w1", "r2", "r3", "w4"}));
+    EXPECT_EQ(index.agentLog(10).size(), 4);
+    EXPECT_TRUE(index.agentLog(10)[1].undone);
+
+    index.holdAgent(action("r5", 5));
+    index.flushAgentLog();
+    EXPECT_EQ(loggedIDs(path).last(), "r5");
+    index.flushAgentLog();
+    EXPECT_EQ(index.agentLog(10).size(), 5);
+
+    // Closing the index writes what is still held.
+    {
+        Index closing(path, key());
+        closing.holdAgent(action("r7", 7));
+    }
+    EXPECT_EQ(loggedIDs(path).last(), "r7");
+}
+
+TEST(IndexProjectsTest, TheAgentLogTrimsToFiveHundredAcrossOpens)
+{
+    const QString path = freshPath();
+    {
+        Index index(path, key());
+        for (int n = 0; n < 499; ++n)
+            index.holdAgent({QStringLiteral("a%1").arg(n), Date{double(n)}, "Claude", "search", "Searched", "", false});
+        index.logAgent({"a499", Date{499}, "Claude", "add_note", "Added", "note:1", false});
+    }
+    Index index(path, key());
+    index.holdAgent({"a500", Date{500}, "Claude", "search", "Searched", "", false});
+    index.holdAgent({"a501", Date{501}, "Claude", "search", "Searched", "", false});
+    // Held actions count once written.
+    EXPECT_EQ(index.agentLog(1000).size(), 502);
+    index.flushAgentLog();
+    const QStringList ids = loggedIDs(path);
+    ASSERT_EQ(ids.size(), 500);
+    EXPECT_EQ(ids.first(), "a2");
+    EXPECT_EQ(ids.last(), "a501");
+    EXPECT_EQ(index.agentLog(1000).size(), 500);
+}
+
 TEST(IndexProjectsTest, Preferences)
 {
     Index index(freshPath(), key());
