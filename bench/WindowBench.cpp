@@ -125,6 +125,6 @@ int main(int argc, char **argv)
     const double bareMedian = Bench::percentile(bare, 0.5);
     std::printf("quillory --demo to first paint of main: median %.1f ms over %d runs\n", appMedian, rounds);
     std::printf("bare QMainWindow 1200x780 to first paint: median %.1f ms over %d runs\n", bareMedian, rounds);
-    std::printf("ratio %.2f (target at most 3)\n", appMedian / bareMedian);
+    std::printf("ratio %.2f (target at most 1.6)\n", appMedian / bareMedian);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -21,8 +22,7 @@
 
 namespace {
 
-const char *const schemaScript = R"sql(PRAGMA journal_mode=WAL;
-CREATE TABLE IF NOT EXISTS items(
+const char *const schemaScript = R"sql(CREATE TABLE IF NOT EXISTS items(
   id TEXT PRIMARY KEY,
   source TEXT NOT NULL,
   title TEXT NOT NULL,
@@ -303,21 +303,29 @@ Index::~Index()
 
 void Index::migrate()
 {
-    const QList<qint64> versions =
-        query<qint64>(QStringLiteral("PRAGMA user_version"), {}, [](const Row &row) { return row.integer(0); });
-    // A newer program wrote this file; setting it back and using it could corrupt its data.
-    if (!versions.isEmpty() && versions.first() > schema)
-        throw IndexError(QStringLiteral("the index was made by a newer version of Quillory"));
-    // Items are re-read from the apps, so an older layout of them is simply dropped; marks,
-    // projects and the rest keep their rows.
-    if (versions.isEmpty() || versions.first() < schema)
-        exec(QStringLiteral("DROP TABLE IF EXISTS items; DROP TABLE IF EXISTS items_fts;"));
-    exec(QString::fromUtf8(schemaScript));
-    const QStringList columns =
-        query<QString>(QStringLiteral("PRAGMA table_info(items)"), {}, [](const Row &row) { return row.text(1); });
-    if (!columns.contains(QStringLiteral("files")))
-        exec(QStringLiteral("ALTER TABLE items ADD COLUMN files TEXT NOT NULL DEFAULT ''"));
-    exec(QString::fromUtf8(Substrings::table));
+    // The journal mode cannot change inside a transaction; on a file already in WAL mode this
+    // writes nothing.
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // One transaction, so an older index is either brought up to date whole or, after a failure
+    // or a crash, left as it was; and a new one costs one commit, not one per table.
+    transaction([this] {
+        qint64 version = 0;
+        queryUnlocked(QStringLiteral("PRAGMA user_version"), {}, [&](const Row &row) { version = row.integer(0); });
+        // A newer program wrote this file; setting it back and using it could corrupt its data.
+        if (version > schema)
+            throw IndexError(QStringLiteral("the index was made by a newer version of Quillory"));
+        // Items are re-read from the apps, so an older layout of them is simply dropped; marks,
+        // projects and the rest keep their rows.
+        if (version < schema)
+            execUnlocked(QStringLiteral("DROP TABLE IF EXISTS items; DROP TABLE IF EXISTS items_fts;"));
+        execUnlocked(QString::fromUtf8(schemaScript));
+        bool files = false;
+        queryUnlocked(QStringLiteral("PRAGMA table_info(items)"), {},
+                      [&](const Row &row) { files = files || row.text(1) == QLatin1String("files"); });
+        if (!files)
+            execUnlocked(QStringLiteral("ALTER TABLE items ADD COLUMN files TEXT NOT NULL DEFAULT ''"));
+        execUnlocked(QString::fromUtf8(Substrings::table));
+    });
 }
 
 QString Index::cipherVersion() const
@@ -413,9 +421,41 @@ void Index::execUnlocked(const QString &sql) const
     throw IndexError(text);
 }
 
-void Index::rollbackUnlocked() const
+void Index::rollbackUnlocked(bool nested) const
 {
-    sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (nested)
+        sqlite3_exec(db.get(), "ROLLBACK TO step; RELEASE step", nullptr, nullptr, nullptr);
+    // An error may have ended the transaction already; then there is nothing to undo.
+    else if (!sqlite3_get_autocommit(db.get()))
+        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Index::unsyncedBatch(const std::function<void()> &work)
+{
+    std::lock_guard hold(mutex);
+    if (batchOpen) {
+        work();
+        return;
+    }
+    execUnlocked(QStringLiteral("PRAGMA synchronous=OFF"));
+    batchOpen = true;
+    // Whatever happens, later commits reach the disk again before they return.
+    const auto restore = qScopeGuard([this] {
+        batchOpen = false;
+        sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    });
+    execUnlocked(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        // Some errors (a full disk, an I/O error) end the whole transaction inside a writer that
+        // then drops them; what was written before is gone, so that is a failure of the batch.
+        if (sqlite3_get_autocommit(db.get()))
+            throw IndexError(QStringLiteral("the batch was rolled back: ") + errorMessage());
+        execUnlocked(QStringLiteral("COMMIT"));
+    } catch (...) {
+        rollbackUnlocked();
+        throw;
+    }
 }
 
 Index::Statement Index::prepare(const QString &sql) const

@@ -132,6 +132,14 @@ public:
     void remove(const QString &id);
     void setEnabled(Source source, bool enabled);
 
+    // Runs `work`, whose writes to this index then land in one transaction committed without
+    // waiting for the disk: for an index thrown away with the process (a demo's, whose key lives
+    // only in memory), where a power loss costs nothing. A writer that fails inside it still
+    // undoes only its own work, as it would alone. Other threads wait until it ends. Throws
+    // IndexError when the transaction cannot begin or commit, after undoing it, or what `work`
+    // throws.
+    void unsyncedBatch(const std::function<void()> &work);
+
     QSet<Source> enabledSources() const;
     std::optional<Date> importedAt(Source source) const;
     int count(Source source) const;
@@ -172,6 +180,9 @@ public:
     // The items of one source and kind, newest first.
     QList<Item> items(Source source, const QString &kind) const;
     int unread(Source source) const;
+    // How many of recent() of one source, at most `newest`, are unread, leaving out the items of
+    // `hiddenIDs` and those holding a handle whose key is in `hiddenKeys`.
+    int unreadAmongNewest(Source source, int newest, const QSet<QString> &hiddenIDs, const QSet<QString> &hiddenKeys) const;
     std::optional<Item> item(const QString &id) const;
 
 
@@ -266,7 +277,8 @@ private:
         return work();
     }
     // Runs work as one write transaction under the mutex: BEGIN IMMEDIATE, then COMMIT, or
-    // ROLLBACK and the first error passed on.
+    // ROLLBACK and the first error passed on. Inside a batch it is a savepoint of the batch's
+    // transaction, so a failed writer still undoes only its own work.
     template <class Work>
     void transaction(Work &&work) const
     {
@@ -276,12 +288,13 @@ private:
     template <class Work>
     void transactionUnlocked(Work &&work) const
     {
-        execUnlocked(QStringLiteral("BEGIN IMMEDIATE"));
+        const bool nested = batchOpen;
+        execUnlocked(nested ? QStringLiteral("SAVEPOINT step") : QStringLiteral("BEGIN IMMEDIATE"));
         try {
             work();
-            execUnlocked(QStringLiteral("COMMIT"));
+            execUnlocked(nested ? QStringLiteral("RELEASE step") : QStringLiteral("COMMIT"));
         } catch (...) {
-            rollbackUnlocked();
+            rollbackUnlocked(nested);
             throw;
         }
     }
@@ -289,7 +302,8 @@ private:
     // SQL text of one or more statements; throws IndexError.
     void exec(const QString &sql) const;
     void execUnlocked(const QString &sql) const;
-    void rollbackUnlocked() const;
+    // Undoes the open transaction, or only the innermost savepoint when nested.
+    void rollbackUnlocked(bool nested = false) const;
     // Compiles one statement; throws IndexError.
     Statement prepare(const QString &sql) const;
     // Resets the statement, clears its bindings and binds the values from parameter 1.
@@ -317,6 +331,9 @@ private:
     // The 19 values of an item row, and an item read back from a selected row.
     static Values values(const Item &item);
     static Item readItem(const Row &row);
+    // The condition that picks the newest rows of the sources that carry a time (optionally of
+    // one kind), at most `limit`, appending its values.
+    static QString newestRows(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values);
     // The item select with a tail built in our code from constant pieces.
     QList<Item> selectItems(const QString &tail, const Values &values) const;
     // The ids of the best full-text hits of a match text, best first; at most `limit` (all when
@@ -364,7 +381,10 @@ private:
     mutable Relevance relevance;
     mutable Substrings substrings;
     std::unique_ptr<sqlite3, Closer> db;
-    mutable std::mutex mutex;
+    // Recursive so that a batch can hold it across the operations it runs.
+    mutable std::recursive_mutex mutex;
+    // Whether a batch's transaction is open; read and written under the mutex.
+    mutable bool batchOpen = false;
     // Declared after the connection, so finalized before it closes.
     mutable std::map<const char *, Statement> statements;
     // Rows of agent_log, counted at the first commit of the log and kept since, so that the

@@ -97,25 +97,49 @@ std::optional<Item> Index::item(const QString &id) const
     return found.isEmpty() ? std::nullopt : std::optional<Item>(found.first());
 }
 
+QString Index::newestRows(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values)
+{
+    // The newest rows are picked in an inner query that items_source_when answers on its own,
+    // so only the rows kept are read whole.
+    QString condition = QStringLiteral("rowid IN (SELECT rowid FROM items WHERE source IN (") + marks(sources.size()) +
+                        QStringLiteral(") AND COALESCE(modified_at, start_at, due_at) IS NOT NULL");
+    for (Source source : sources)
+        values.append(rawValue(source));
+    if (kind) {
+        condition += QStringLiteral(" AND kind=?");
+        values.append(*kind);
+    }
+    condition += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC LIMIT ?)");
+    values.append(qint64(limit));
+    return condition;
+}
+
 QList<Item> Index::recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const
 {
     if (sources.isEmpty())
         return {};
-    // The newest rows are picked in an inner query that items_source_when answers on its own,
-    // so only the rows kept are read whole.
-    QString tail = QStringLiteral("rowid IN (SELECT rowid FROM items WHERE source IN (") + marks(sources.size()) +
-                   QStringLiteral(") AND COALESCE(modified_at, start_at, due_at) IS NOT NULL");
     Values values;
-    for (Source source : sources)
-        values.append(rawValue(source));
-    if (kind) {
-        tail += QStringLiteral(" AND kind=?");
-        values.append(*kind);
-    }
-    tail += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC LIMIT ?)"
-                           " ORDER BY COALESCE(modified_at, start_at, due_at) DESC");
-    values.append(qint64(limit));
+    const QString tail =
+        newestRows(sources, kind, limit, values) + QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC");
     return selectItems(tail, values);
+}
+
+int Index::unreadAmongNewest(Source source, int newest, const QSet<QString> &hiddenIDs, const QSet<QString> &hiddenKeys) const
+{
+    // The same rows as recent() picks, counted where they lie: no row is read whole.
+    Values values;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + newestRows({source}, std::nullopt, newest, values) +
+                  QStringLiteral(" AND unread=1");
+    if (!hiddenIDs.isEmpty()) {
+        const QJsonArray ids = QJsonArray::fromStringList(QStringList(hiddenIDs.cbegin(), hiddenIDs.cend()));
+        sql += QStringLiteral(" AND id NOT IN (SELECT value FROM json_each(?))");
+        values.append(QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)));
+    }
+    if (!hiddenKeys.isEmpty()) {
+        sql += QStringLiteral(" AND NOT shares_handle(handles, ?)");
+        values.append(HandleMatch::encoded(hiddenKeys));
+    }
+    return int(firstCount(query<qint64>(sql, values, [](const Row &row) { return row.integer(0); })));
 }
 
 // People

@@ -131,6 +131,12 @@ public:
     TaskQueue &tasks() { return *taskQueue; }
     // Yes when the index is the temporary one made because the real index failed to open.
     bool indexStandIn() const { return standIn; }
+    // Starts writing the demo attachment files off the main thread, once per run; nothing
+    // outside demo runs. The shell starts it once the window has been drawn.
+    void writeDemoFiles();
+    // Ends when the demo attachment files are in place, starting their write when nothing has;
+    // at once outside demo runs. Whatever reads the files awaits it first.
+    QCoro::Task<> demoFiles();
 
     // ---- Agent desk ----
     // The one agent desk, made at start-up after the Home cards and the first page.
@@ -738,6 +744,8 @@ private:
     std::unique_ptr<EventStore> eventStore;
     std::function<std::unique_ptr<Connector>(Source, EventStore *)> makeConnectorFor;
     std::shared_ptr<const DemoData> demoSet;
+    // The write of the demo attachment files, once started.
+    std::optional<QFuture<void>> demoFilesWritten;
     // The change watchers are installed once per run.
     bool watching = false;
     // Index writes of imports run here, one at a time, never on the shared pool, where

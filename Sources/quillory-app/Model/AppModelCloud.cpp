@@ -265,6 +265,9 @@ MainTask AppModel::pushTask(double after, std::shared_ptr<CloudLink> sender)
 {
     if (!co_await Tasks::sleep(after))
         co_return;
+    // The thumbnails are made from the attachment files, which a demo run writes after start.
+    QCoro::Task<> files = demoFiles();
+    co_await std::move(files);
     restoreHeldMarks();
     SourceSet withheldFrom;
     const std::optional<QHash<Source, QList<Item>>> items = phoneItems(withheldFrom);

@@ -75,11 +75,12 @@ void AppModel::launch()
 
 void AppModel::readAccess()
 {
-    for (Source source : SourceInfo::allCases()) {
-        AccessMap next = access();
+    // Every source is asked first and the answers stored together, so whatever follows access
+    // is worked out once, not once per source.
+    AccessMap next = access();
+    for (Source source : SourceInfo::allCases())
         next.insert(source, demo() ? Access::granted : accessNow(source));
-        setAccess(next);
-    }
+    setAccess(next);
 }
 
 void AppModel::startClock()

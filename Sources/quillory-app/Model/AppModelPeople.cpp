@@ -70,8 +70,12 @@ QList<Item> AppModel::stream(const std::optional<Source> &source) const
 
 int AppModel::unreadCount(Source source) const
 {
-    const QList<Item> items = recent({source}, std::nullopt, 400);
-    return int(std::count_if(items.cbegin(), items.cend(), [](const Item &item) { return item.unread; }));
+    if (!enabled().contains(source))
+        return 0;
+    // Counted in the index over the rows recent() gives, leaving out what visible() would.
+    const bool anyPrivate = !privateIDs().isEmpty();
+    return index().unreadAmongNewest(source, 400, anyPrivate ? privateIDs() : QSet<QString>(),
+                                     anyPrivate ? privateKeys() : QSet<QString>());
 }
 
 QList<Item> AppModel::touchedToday() const

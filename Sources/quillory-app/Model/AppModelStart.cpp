@@ -22,7 +22,10 @@
 #include "Workspace.h"
 
 #include <QDir>
+#include <QPromise>
 #include <QUuid>
+
+#include <qcoro/qcorofuture.h>
 
 #include <array>
 
@@ -58,6 +61,12 @@ std::optional<Pane> viewPane(const QString &word)
     if (const std::optional<Source> source = SourceInfo::fromRaw(word))
         return Pane::app(*source);
     return std::nullopt;
+}
+
+// Awaiting it holds the future alone, never the model.
+QCoro::Task<> finished(QFuture<void> future)
+{
+    co_await future;
 }
 
 } // namespace
@@ -136,8 +145,13 @@ void AppModel::start(Environment &environment)
     setPlans(index().plans());
     recoverPlans();
 
-    if (demo() && !index().pref(QStringLiteral("side.projects")))
-        environment.demoData->seedSidebar(*this);
+    if (demo() && !index().pref(QStringLiteral("side.projects"))) {
+        try {
+            index().unsyncedBatch([&] { environment.demoData->seedSidebar(*this); });
+        } catch (const IndexError &error) {
+            qCCritical(IndexOpener::log()).noquote() << "demo sidebar not stored:" << error.description();
+        }
+    }
     setSideProjects(SideLayout::decode(index().pref(QStringLiteral("side.projects"))));
     setSideApps(SideLayout::decode(index().pref(QStringLiteral("side.apps"))));
     loadHome();
@@ -188,25 +202,54 @@ void AppModel::openIndex(Environment &environment, const QString &support)
 void AppModel::seedDemo(const Environment &environment)
 {
     const DemoData &data = *environment.demoData;
-    data.writeFiles();
-    for (Source source : SourceInfo::allCases()) {
-        const bool office = source == Source::word || source == Source::excel || source == Source::powerpoint;
-        if (!office && !locate(environment, bundleID(source)))
-            continue;
-        const QList<Item> items = launchOptions.empty.contains(rawValue(source)) ? QList<Item>() : data.items(source);
-        // One source that does not seed leaves the others to seed.
-        try {
-            index().replace(source, items);
-        } catch (const IndexError &) {
-        }
-        try {
-            index().setEnabled(source, true);
-        } catch (const IndexError &) {
-        }
+    // The demo index goes with the run and its key lives only in this process, so the whole
+    // data set lands in one transaction that does not wait for the disk. The attachment files
+    // come after the window is drawn (demoFiles).
+    try {
+        index().unsyncedBatch([&] {
+            for (Source source : SourceInfo::allCases()) {
+                const bool office = source == Source::word || source == Source::excel || source == Source::powerpoint;
+                if (!office && !locate(environment, bundleID(source)))
+                    continue;
+                const QList<Item> items = launchOptions.empty.contains(rawValue(source)) ? QList<Item>() : data.items(source);
+                // One source that does not seed leaves the others to seed.
+                try {
+                    index().replace(source, items);
+                } catch (const IndexError &) {
+                }
+                try {
+                    index().setEnabled(source, true);
+                } catch (const IndexError &) {
+                }
+            }
+            for (const QString &id : Demo::privateIDs())
+                index().setPrivate(id, true);
+            data.seedProjects(index());
+        });
+    } catch (const IndexError &error) {
+        // The run goes on with what the index holds; the log says why it is empty.
+        qCCritical(IndexOpener::log()).noquote() << "demo data not seeded:" << error.description();
     }
-    for (const QString &id : Demo::privateIDs())
-        index().setPrivate(id, true);
-    data.seedProjects(index());
+}
+
+void AppModel::writeDemoFiles()
+{
+    if (!demo() || demoFilesWritten)
+        return;
+    auto promise = std::make_shared<QPromise<void>>();
+    demoFilesWritten = promise->future();
+    promise->start();
+    // The work holds the data set, not the model, which may go first.
+    QThreadPool::globalInstance()->start([promise, data = demoSet] {
+        data->writeFiles();
+        promise->finish();
+    });
+}
+
+QCoro::Task<> AppModel::demoFiles()
+{
+    writeDemoFiles();
+    return finished(demoFilesWritten.value_or(QtFuture::makeReadyFuture()));
 }
 
 void AppModel::applyView()

@@ -5,6 +5,7 @@
 #include "Index/QuilloryPaths.h"
 #include "Intents/IntentBus.h"
 #include "Model/MenuSync.h"
+#include "Shell/AfterFirstPaint.h"
 #include "Shell/Appearance.h"
 #include "Shell/MainStage.h"
 #include "Shell/PasswordAuth.h"
@@ -45,6 +46,7 @@ QuilloryApp::QuilloryApp(const QString &support) : lock(support) {}
 
 QuilloryApp::~QuilloryApp()
 {
+    settling.reset();
     QuickHide::shared().reset();
     intents.reset();
     delete main;
@@ -54,7 +56,7 @@ QuilloryApp::~QuilloryApp()
 }
 
 QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::Environment environment,
-                                        const QDBusConnection &bus)
+                                        const std::optional<QDBusConnection> &bus)
 {
     Defaults &defaults = environment.defaults ? *environment.defaults : Defaults::standard();
     // Windows of an earlier run are never reopened; a demo run leaves the user's defaults alone.
@@ -65,7 +67,7 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
     std::unique_ptr<QuilloryApp> app(new QuilloryApp(support));
     // Demo runs take the same lock: they recreate the demo index in the same folder.
     if (app->lock.acquire() == InstanceLock::Outcome::heldElsewhere) {
-        if (SingleInstance::askRunning(bus))
+        if (SingleInstance::askRunning(bus.value_or(QDBusConnection::sessionBus())))
             return {nullptr, 0};
         line(stderr, QStringLiteral("quillory: Quillory is already running."));
         return {nullptr, 1};
@@ -88,15 +90,23 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
         return {nullptr, 1};
     }
     QuilloryApp *self = app.get();
-    app->instance = std::make_unique<SingleInstance>(bus, [self] { self->openMain(); });
-    // The intents answer under the name the instance holds, on its connection.
-    if (app->instance->serving())
-        app->intents = std::make_unique<IntentBus>(bus, [self] { self->openMain(); });
     // The bridge starts the application without a window.
     if (!options.agentLaunch)
         app->openMain();
     app->trayItem = new TrayItem(*app->appModel, [self] { self->openMain(); }, [self] { self->activate(); });
+    app->settling = std::make_unique<AfterFirstPaint>(app->main, [self, bus] {
+        self->settle(bus.value_or(QDBusConnection::sessionBus()));
+    });
     return {std::move(app), 0};
+}
+
+void QuilloryApp::settle(const QDBusConnection &bus)
+{
+    instance = std::make_unique<SingleInstance>(bus, [this] { openMain(); });
+    // The intents answer under the name the instance holds, on its connection.
+    if (instance->serving())
+        intents = std::make_unique<IntentBus>(bus, [this] { openMain(); });
+    appModel->writeDemoFiles();
 }
 
 MainWindow *QuilloryApp::window() const

@@ -8,7 +8,9 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
+class AfterFirstPaint;
 class IntentBus;
 class MainWindow;
 class PasswordAuth;
@@ -18,7 +20,8 @@ class UserAuth;
 
 // One window run of the application: the instance lock, the owner check, the model, the main
 // window "main", the tray item, the answer to a second start and the intents on the bus. main() makes one after the
-// application object; a test can make one the same way.
+// application object; a test can make one the same way. The bus is joined, and a demo run's
+// attachment files written, only once "main" has first been drawn.
 class QuilloryApp {
 public:
     // The run, or none with the status the process ends with.
@@ -27,9 +30,10 @@ public:
         int status = 0;
     };
 
-    // Needs a QApplication. A second start asks the running one, over `bus`, to show "main".
+    // Needs a QApplication. A second start asks the running one, over `bus` (the session bus
+    // when none is given), to show "main".
     static Started start(const LaunchOptions &options, AppModel::Environment environment = {},
-                         const QDBusConnection &bus = QDBusConnection::sessionBus());
+                         const std::optional<QDBusConnection> &bus = std::nullopt);
     ~QuilloryApp();
 
     AppModel &model() { return *appModel; }
@@ -42,6 +46,9 @@ public:
 private:
     explicit QuilloryApp(const QString &support);
     void activate();
+    // What showing "main" need not wait for: the answer to a second start and the intents on
+    // the bus, and the demo attachment files.
+    void settle(const QDBusConnection &bus);
 
     InstanceLock lock;
     std::unique_ptr<PasswordAuth> auth;
@@ -51,4 +58,5 @@ private:
     std::unique_ptr<IntentBus> intents;
     TrayItem *trayItem = nullptr;
     QPointer<MainWindow> main;
+    std::unique_ptr<AfterFirstPaint> settling;
 };

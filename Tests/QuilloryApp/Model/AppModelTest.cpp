@@ -6,13 +6,17 @@
 #include "Defaults.h"
 #include "Fixtures/ItemFactory.h"
 #include "Keychain.h"
+#include "TestLoop.h"
 #include "TestMain.h"
 #include "UserAuth.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -36,7 +40,14 @@ public:
         return items;
     }
     void seedProjects(Index &) const override { ++projectsSeeded; }
+    void writeFiles() const override
+    {
+        ++filesWritten;
+        filesThread = QThread::currentThread();
+    }
     mutable int projectsSeeded = 0;
+    mutable std::atomic<int> filesWritten = 0;
+    mutable std::atomic<QThread *> filesThread = nullptr;
 };
 
 class AppModelTest : public ::testing::Test {
@@ -208,6 +219,25 @@ TEST_F(AppModelTest, DemoSeedingEnablesWhatTheMachineHasAndMarksTheDemoPrivateIt
     EXPECT_EQ(model->recentZones(), (QStringList{QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")}));
     EXPECT_EQ(model->selection(), Pane{}) << "a demo run never forces Connections";
     EXPECT_TRUE(model->emptyApps().isEmpty()) << "no access was read yet";
+}
+
+// Nothing the first window needs waits for these: every source's access is stored in one
+// assignment, and the attachment files are written off the main thread, once, when first asked for.
+TEST_F(AppModelTest, ADemoStartStoresAccessAtOnceAndLeavesTheAttachmentFilesForLater)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    QSignalSpy access(model.get(), &AppModel::accessChanged);
+    ASSERT_TRUE(TestLoop::until([&] { return model->access().size() == SourceInfo::allCases().size(); }));
+    EXPECT_EQ(access.count(), 1);
+    EXPECT_EQ(model->access().value(Source::notes), Access::granted);
+    EXPECT_EQ(demoData->filesWritten, 0);
+
+    TestLoop::awaitTask(model->demoFiles());
+    EXPECT_EQ(demoData->filesWritten, 1);
+    EXPECT_NE(demoData->filesThread, QThread::currentThread());
+    model->writeDemoFiles();
+    TestLoop::awaitTask(model->demoFiles());
+    EXPECT_EQ(demoData->filesWritten, 1);
 }
 
 TEST_F(AppModelTest, TheViewOptionPicksTheFirstPage)

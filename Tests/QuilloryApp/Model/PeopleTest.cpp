@@ -55,6 +55,42 @@ TEST_F(PeopleTest, StreamsUnreadAndTodayListTheNewestOfConnectedSources)
     EXPECT_FALSE(today.contains(QStringLiteral("reminders:r")));
 }
 
+TEST_F(PeopleTest, UnreadCountsLeaveOutWhatIsPrivateAndWhatIsNotConnected)
+{
+    const auto unread = [&](Source source, const QString &key, const QStringList &handles = {}) {
+        Item item = with(source, key, key, now.adding(-3600), handles);
+        item.unread = true;
+        return item;
+    };
+    Item undated = unread(Source::messages, QStringLiteral("undated"));
+    undated.modified = std::nullopt;
+    Item read = unread(Source::messages, QStringLiteral("read"));
+    read.unread = false;
+    seed({with(Source::contacts, QStringLiteral("alex"), QStringLiteral("Alex Park"), now, {QStringLiteral("+1 555 000 1111")}),
+          unread(Source::messages, QStringLiteral("alex"), {QStringLiteral("555-000-1111")}),
+          unread(Source::messages, QStringLiteral("marked")), unread(Source::messages, QStringLiteral("open"), {QStringLiteral("jo@example.com")}),
+          undated, read, unread(Source::calls, QStringLiteral("missed")), unread(Source::mail, QStringLiteral("new"))});
+    const auto model = make();
+    model->index().setPrivate(QStringLiteral("contacts:alex"), true);
+    model->index().setPrivate(QStringLiteral("messages:marked"), true);
+    model->reloadPrivate();
+    model->setEnabled(model->enabled() - QSet<Source>{Source::calls});
+
+    // What the newest items themselves say, private ones left out.
+    const auto counted = [&](Source source) {
+        const QList<Item> items = model->recent({source}, std::nullopt, 400);
+        return int(std::count_if(items.cbegin(), items.cend(), [](const Item &item) { return item.unread; }));
+    };
+    const struct {
+        Source source;
+        int unread;
+    } cases[] = {{Source::messages, 1}, {Source::calls, 0}, {Source::mail, 1}, {Source::notes, 0}};
+    for (const auto &[source, expected] : cases) {
+        EXPECT_EQ(model->unreadCount(source), expected) << rawValue(source).toStdString();
+        EXPECT_EQ(model->unreadCount(source), counted(source)) << rawValue(source).toStdString();
+    }
+}
+
 TEST_F(PeopleTest, ActivePeopleCountWhatCarriesTheirHandlesAsWritten)
 {
     const QString sam = QStringLiteral("+15551234567");
