@@ -303,9 +303,6 @@ Index::~Index()
 
 void Index::migrate()
 {
-    // The journal mode cannot change inside a transaction; on a file already in WAL mode this
-    // writes nothing.
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     // One transaction, so an older index is either brought up to date whole or, after a failure
     // or a crash, left as it was; and a new one costs one commit, not one per table.
     transaction([this] {
@@ -326,6 +323,9 @@ void Index::migrate()
             execUnlocked(QStringLiteral("ALTER TABLE items ADD COLUMN files TEXT NOT NULL DEFAULT ''"));
         execUnlocked(QString::fromUtf8(Substrings::table));
     });
+    // The journal mode cannot change inside a transaction; on a file already in WAL mode this
+    // writes nothing.
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 QString Index::cipherVersion() const

@@ -66,7 +66,7 @@ TEST_F(PeopleTest, UnreadCountsLeaveOutWhatIsPrivateAndWhatIsNotConnected)
     undated.modified = std::nullopt;
     Item read = unread(Source::messages, QStringLiteral("read"));
     read.unread = false;
-    seed({with(Source::contacts, QStringLiteral("alex"), QStringLiteral("Alex Park"), now, {QStringLiteral("+1 555 000 1111")}),
+    seed({with(Source::contacts, QStringLiteral("alex"), QStringLiteral("Alex Park"), now, {QStringLiteral("+1-555-000-1111")}),
           unread(Source::messages, QStringLiteral("alex"), {QStringLiteral("555-000-1111")}),
           unread(Source::messages, QStringLiteral("marked")), unread(Source::messages, QStringLiteral("open"), {QStringLiteral("jo@example.com")}),
           undated, read, unread(Source::calls, QStringLiteral("missed")), unread(Source::mail, QStringLiteral("new"))});
