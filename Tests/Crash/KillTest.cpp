@@ -173,9 +173,11 @@ constexpr qint64 readLineWindow = 250;
 TEST(Kill, AgentLogKeepsEveryReturnedWriteAndAllButTheLastReads)
 {
     const QString folder = freshFolder(QStringLiteral("agentlog"));
+    // The moment of each kill, by run: a read line is measured against the kill of its own run.
+    QList<qint64> killedAt;
     for (int kill = 0; kill < kills; ++kill) {
-        qint64 killedAt = 0;
-        const QStringList lines = killWriter(QStringLiteral("agentlog"), folder, kill, 1500, &killedAt);
+        killedAt.append(0);
+        const QStringList lines = killWriter(QStringLiteral("agentlog"), folder, kill, 1500, &killedAt.last());
         const QString path = folder + QStringLiteral("/index.db");
         if (lines.isEmpty() && !QFile::exists(path))
             continue;
@@ -203,9 +205,12 @@ TEST(Kill, AgentLogKeepsEveryReturnedWriteAndAllButTheLastReads)
             if (words[0] == QLatin1String("write")) {
                 ASSERT_TRUE(logged.contains(id)) << line.toStdString() << " lost after kill " << kill;
                 EXPECT_EQ(logged.value(id).undo, QStringLiteral("note:") + id.mid(5)) << "kill " << kill;
-            } else if (words[2].toLongLong() < killedAt - readLineWindow) {
-                EXPECT_TRUE(logged.contains(id)) << line.toStdString() << " lost after kill " << kill << ", "
-                                                 << killedAt - words[2].toLongLong() << " ms before it";
+            } else {
+                const qint64 before = killedAt.value(id.mid(5).toLongLong() / 1000000) - words[2].toLongLong();
+                if (before > readLineWindow) {
+                    EXPECT_TRUE(logged.contains(id)) << line.toStdString() << " lost after kill " << kill << ", returned "
+                                                     << before << " ms before its run's kill";
+                }
             }
         }
         if (HasFatalFailure())
