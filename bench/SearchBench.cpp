@@ -3,7 +3,7 @@
 // An encrypted index of generated notes (100,000 by default, the index benchmark's generator) is
 // opened by a model whose reader hands the same notes over at launch. Queries are typed one
 // character at a time; for every keystroke the page is given the text (the search results are
-// worked out and the page's column rebuilt, its groups in view built, offscreen) and, in turns,
+// worked out and the page's list set and laid out, offscreen) and, in turns,
 // Index::searchWithGuests runs alone with the page's limit of 200. p50 and p95 per keystroke of
 // each are printed with the ratio of the p50s; the goal is a ratio of at most 2.
 //
@@ -21,6 +21,7 @@
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
 #include "Views/Search/SearchResults.h"
+#include "Views/Rows/LongList.h"
 #include "Views/Search/SearchResultsView.h"
 
 #include <QApplication>
@@ -94,13 +95,14 @@ int main(int argc, char **argv)
             for (qsizetype typed = 1; typed <= query.size(); ++typed) {
                 const QString text = query.left(typed);
                 pageTimes.append(Bench::timed([&] {
-                    page.setQuery(text);
+                    page.setSearchText(text);
                     app.processEvents();
                 }));
-                shown += page.groups().built();
+                for (const ListRow &row : page.list().rows())
+                    shown += row.actionable();
                 bareTimes.append(Bench::timed([&] { (void)model.index().searchWithGuests(text, SearchResults::limit); }));
             }
-            page.setQuery(QString());
+            page.setSearchText(QString());
         }
     }
     std::printf("%d notes, %lld keystrokes per round, 3 rounds\n", count, static_cast<long long>(pageTimes.size() / 3));
@@ -109,6 +111,6 @@ int main(int argc, char **argv)
     std::printf("page/bare ratio of medians: %s (target at most 2)\n",
                 number(Bench::percentile(pageTimes, 0.5) / Bench::percentile(bareTimes, 0.5), 2).c_str());
     if (shown == 0)
-        fail(QStringLiteral("the page built no group"));
+        fail(QStringLiteral("the page showed no row"));
     return 0;
 }

@@ -98,11 +98,11 @@ void AppModel::refreshCounts()
     }
     for (auto it = tally.sharing.cbegin(); it != tally.sharing.cend(); ++it)
         hidden[it.value()].insert(it.key());
-    for (Source source : SourceInfo::allCases()) {
-        CountMap next = counts();
+    // One assignment for every source: one notice, however many counts changed.
+    CountMap next = counts();
+    for (Source source : SourceInfo::allCases())
         next.insert(source, std::max(0, tally.counts.value(source) - int(hidden.value(source).size())));
-        setCounts(next);
-    }
+    setCounts(next);
 }
 
 void AppModel::reloadPrivate()
@@ -146,9 +146,4 @@ QList<Source> AppModel::sidebarApps() const
             listed.append(source);
     }
     return listed;
-}
-
-size_t qHash(const AppModel::Place &place, size_t seed) noexcept
-{
-    return qHashMulti(seed, place.pane, place.query);
 }

@@ -24,6 +24,7 @@
 #include "Model/LaunchOptions.h"
 #include "Model/Observed.h"
 #include "Model/Pane.h"
+#include "Model/Place.h"
 #include "Model/ProjectPrompt.h"
 #include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
@@ -73,13 +74,7 @@ class Keys;
 class AppModel : public QObject {
     Q_OBJECT
 public:
-    // One entry of the navigation history: a page and the search shown with it.
-    struct Place {
-        Pane pane;
-        QString query;
-        bool operator==(const Place &) const = default;
-    };
-
+    using Place = ::Place;
     using AccessMap = QHash<Source, Access>;
     using SourceSet = QSet<Source>;
     using CountMap = QHash<Source, int>;
@@ -230,6 +225,13 @@ public:
     QList<Item> linked(const Item &item) const;
     // A few items related to the item: events, reminders and people it names.
     QList<Item> links(const Item &item) const;
+    // The indexed item of that id as the index holds it; none when there is none.
+    std::optional<Item> item(const QString &id) const;
+    // The index's matches of a search text, at most `limit`, followed by the events of the
+    // people among them; none of them private.
+    QList<Item> found(const QString &query, int limit) const;
+    // The ids of the projects that hold the item.
+    QStringList projectsHolding(const QString &itemID) const;
 
     // ---- Sidebar layouts ----
     // An edit of a section's layout, given the layout to change in place and every key the
@@ -756,4 +758,3 @@ private:
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };
 
-size_t qHash(const AppModel::Place &place, size_t seed = 0) noexcept;

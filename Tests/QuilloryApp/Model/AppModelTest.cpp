@@ -308,7 +308,7 @@ TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
     EXPECT_EQ(model->counts().value(Source::contacts), 1);
     EXPECT_EQ(model->counts().value(Source::calendar), 0);
     EXPECT_EQ(model->counts().size(), SourceInfo::allCases().size());
-    EXPECT_EQ(countsSpy.count(), 3) << "one notification per source that changed";
+    EXPECT_EQ(countsSpy.count(), 1) << "one notification for every source that changed";
     EXPECT_TRUE(model->privateKeys().contains(QStringLiteral("5550102030")));
 
     // Without marks every count is the index's own.

@@ -1,22 +1,26 @@
 #pragma once
 
 #include "Model/Source.h"
+#include "Views/AppPage/AppList.h"
 #include "Views/Parts/ListPage.h"
 
 #include <QPointer>
 
+#include <optional>
+
 class AppModel;
 class QAction;
 
-// The page of one source app: the head, then the body of its kind in groups; its toolbar items
-// open the app and offer the app's clean-up plan. Drawn again on the model's changes.
+// The page of one source app: the head, then the body of its kind in groups, in one long list;
+// its toolbar items open the app and offer the app's clean-up plan. Drawn again once per turn
+// of the event loop when the index, the private marks, the counts or the day change.
 class AppListView final : public ListPage {
     Q_OBJECT
 
 public:
     AppListView(AppModel &model, Source source, QWidget *parent = nullptr);
 
-    Source source() const { return shown; }
+    Source source() const { return page.source(); }
     // The Open item, visible while the app is installed, and the clean-up item, visible for the
     // apps that have one.
     QList<QAction *> toolbarActions() const override;
@@ -24,11 +28,13 @@ public:
     void refresh();
 
 private:
-    QWidget *head() const;
-    QList<LazyColumn::Part> body() const;
+    ListRow head() const;
+    QList<ListRow> body() const;
 
     QPointer<AppModel> model;
-    Source shown;
+    const AppList page;
     QAction *openAction;
     QAction *cleanupAction;
+    // The clean-up offer of the last drawing: the plan the item hands on.
+    std::optional<AppList::Cleanup> offer;
 };

@@ -26,8 +26,6 @@ const QFont &dateFont()
 
 } // namespace
 
-DayHeader::DayHeader(Date day, int offset, QWidget *parent) : QWidget(parent), dayWord(word(day, offset)), dayDate(date(day)) {}
-
 QString DayHeader::word(Date day, int offset)
 {
     if (offset == 0)
@@ -42,23 +40,21 @@ QString DayHeader::date(Date day)
     return When::monthDay(day);
 }
 
-QSize DayHeader::sizeHint() const
+qreal DayHeader::height()
 {
-    const QFontMetricsF word(wordFont());
-    const QFontMetricsF small(dateFont());
-    return QSize(qCeil(word.horizontalAdvance(dayWord) + gap + small.horizontalAdvance(dayDate)), qCeil(word.height()));
+    return qCeil(QFontMetricsF(wordFont()).height());
 }
 
-void DayHeader::paintEvent(QPaintEvent *)
+void DayHeader::paint(QPainter &painter, const QRectF &rect, const QString &word, const QString &date, const QPalette &palette)
 {
-    QPainter painter(this);
-    const QFontMetricsF word(wordFont());
-    const QFontMetricsF small(dateFont());
-    const qreal baseline = word.ascent();
+    const QFontMetricsF words(wordFont());
+    const qreal baseline = rect.top() + words.ascent();
+    painter.save();
     painter.setFont(wordFont());
-    painter.setPen(Color::primary(palette()));
-    painter.drawText(QPointF(0, baseline), dayWord);
+    painter.setPen(Color::primary(palette));
+    painter.drawText(QPointF(rect.left(), baseline), word);
     painter.setFont(dateFont());
-    painter.setPen(Color::secondary(palette()));
-    painter.drawText(QPointF(word.horizontalAdvance(dayWord) + gap, baseline), dayDate);
+    painter.setPen(Color::secondary(palette));
+    painter.drawText(QPointF(rect.left() + words.horizontalAdvance(word) + gap, baseline), date);
+    painter.restore();
 }

@@ -2,26 +2,22 @@
 
 #include "Date.h"
 
-#include <QWidget>
+#include <QPalette>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
 
 // The heading of one day: "Today", "Tomorrow" or the weekday's full name at 15 semibold, then
 // the month and day at 13 in the secondary colour, on one baseline.
-class DayHeader final : public QWidget {
-    Q_OBJECT
+namespace DayHeader {
 
-public:
-    DayHeader(Date day, int offset, QWidget *parent = nullptr);
+// The day word: by the offset for today and tomorrow, else the weekday in the display zone.
+QString word(Date day, int offset);
+QString date(Date day);
 
-    // The day word: by the offset for today and tomorrow, else the weekday in the display zone.
-    static QString word(Date day, int offset);
-    static QString date(Date day);
+qreal height();
+// The word and the date at the top left of the rectangle.
+void paint(QPainter &painter, const QRectF &rect, const QString &word, const QString &date, const QPalette &palette);
 
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString dayWord;
-    QString dayDate;
-};
+} // namespace DayHeader

@@ -1,7 +1,7 @@
 #include "Views/Days/Quiet.h"
 
 #include "Views/Parts/Panel.h"
-#include "Views/Parts/RowsPanel.h"
+#include "Views/Parts/MutedLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -9,7 +9,7 @@
 Quiet::Quiet(const QString &text, QWidget *parent) : QWidget(parent)
 {
     auto *content = new QWidget;
-    label = RowsPanel::muted(text, 13);
+    label = mutedLabel(text, 13);
     label->setParent(content);
     label->setWordWrap(true);
     auto *inner = new QVBoxLayout(content);

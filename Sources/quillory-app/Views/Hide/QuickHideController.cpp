@@ -1,6 +1,5 @@
 #include "Views/Hide/QuickHideController.h"
 
-#include "Defaults.h"
 #include "Model/AppModel.h"
 #include "Model/KeyInput.h"
 #include "Model/Keys.h"
@@ -19,7 +18,6 @@ namespace {
 
 constexpr double quietPeriod = 3;
 constexpr double sweepInterval = 0.25;
-const QString hideOn = QStringLiteral("hide.on");
 
 bool extra(const QWidget *window)
 {
@@ -72,10 +70,8 @@ QString QuickHide::coverKind()
     std::optional<QString> kind;
     if (model && model->demo() && model->options().cover)
         kind = model->options().cover;
-    else if (model)
-        kind = model->defaults().text(QStringLiteral("hide.cover"));
     else
-        kind = Defaults::standard().text(QStringLiteral("hide.cover"));
+        kind = QuickHide::coverSetting(model ? &model->defaults() : nullptr);
     const QString word = kind.value_or(QString());
     if (word == QLatin1String("calculator") || word == QLatin1String("blank") || word == QLatin1String("browser"))
         return word;
@@ -116,7 +112,7 @@ void QuickHide::Controller::hide(bool launching)
         return;
     }
     if (!model->demo())
-        model->defaults().set(hideOn, true);
+        QuickHide::rememberHidden(model->defaults(), true);
     if (launching)
         quietUntil = Clock::current().now().adding(quietPeriod);
     model->relock.cancel();
@@ -257,7 +253,7 @@ QCoro::Task<> QuickHide::Controller::reveal()
         coverWindow = nullptr;
     }
     if (!model->demo())
-        model->defaults().remove(hideOn);
+        QuickHide::rememberHidden(model->defaults(), false);
     quietUntil.reset();
     model->setOpensHidden(false);
     model->setHidden(false);

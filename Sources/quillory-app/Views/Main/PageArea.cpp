@@ -1,22 +1,10 @@
 #include "Views/Main/PageArea.h"
 
 #include "Model/AppModel.h"
-#include "Views/AppPage/AppListView.h"
-#include "Views/Search/SearchResultsView.h"
+#include "Views/Main/Page.h"
+#include "Views/Main/PageTable.h"
 
 #include <QVBoxLayout>
-
-namespace {
-
-// Whether the two places show one page: the one search page takes every text.
-bool samePage(const AppModel::Place &a, const AppModel::Place &b)
-{
-    if (a.query.isEmpty() != b.query.isEmpty())
-        return false;
-    return !a.query.isEmpty() || a.pane == b.pane;
-}
-
-} // namespace
 
 PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(model)
 {
@@ -25,52 +13,44 @@ PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(mo
     layout->setContentsMargins(0, 0, 0, 0);
     for (auto signal : {&AppModel::searchChanged, &AppModel::selectionChanged})
         connect(&model, signal, this, &PageArea::follow);
-    // Pages not built here carry the pane's own name, which a project's rename changes.
-    connect(&model, &AppModel::projectsChanged, this, [this] {
-        if (!list)
-            emit pageChanged();
-    });
     follow();
 }
 
 void PageArea::follow()
 {
-    const AppModel::Place next = model.here();
-    if (current && samePage(next, *current)) {
-        if (auto *results = qobject_cast<SearchResultsView *>(shown))
-            results->setQuery(next.query);
+    const Place next = model.here();
+    if (current && shown && PageTable::samePage(next, *current)) {
+        if (!next.query.isEmpty())
+            shown->setSearchText(next.query);
         current = next;
         return;
     }
     current = next;
-    if (!next.query.isEmpty())
-        list = new SearchResultsView(model, next.query);
-    else if (next.pane.kind == Pane::Kind::app)
-        list = new AppListView(model, next.pane.source);
-    else
-        list = nullptr;
-    // The panes whose pages are not built show their name alone.
-    QWidget *page = list ? static_cast<QWidget *>(list) : new QWidget;
-    if (list)
-        connect(list, &ListPage::titleChanged, this, &PageArea::pageChanged);
+    Page *page = PageTable::make(model, next);
+    connect(page, &Page::changed, this, &PageArea::pageChanged);
     page->setObjectName(QStringLiteral("currentPage"));
     layout()->addWidget(page);
-    delete shown;
+    delete shown.data();
     shown = page;
     emit pageChanged();
 }
 
+Page *PageArea::page() const
+{
+    return shown;
+}
+
 QString PageArea::title() const
 {
-    return list ? list->title() : model.name({current->pane, QString()});
+    return shown ? shown->title() : QString();
 }
 
 QString PageArea::subtitle() const
 {
-    return list ? list->subtitle() : QString();
+    return shown ? shown->subtitle() : QString();
 }
 
 QList<QAction *> PageArea::toolbarActions() const
 {
-    return list ? list->toolbarActions() : QList<QAction *>();
+    return shown ? shown->toolbarActions() : QList<QAction *>();
 }

@@ -10,7 +10,7 @@
 #include "Views/Parts/ZoneButton.h"
 #include "Views/Rows/ProblemBar.h"
 #include "Views/Sidebar/FolderPrompts.h"
-#include "Views/Sidebar/Sidebar.h"
+#include "Views/Sidebar/SidebarView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
-    : QWidget(&window), model(model), split(new QSplitter(Qt::Horizontal, this)), sidebar(new Sidebar(model, split)),
+    : QWidget(&window), model(model), split(new QSplitter(Qt::Horizontal, this)), sidebar(new SidebarView(model, split)),
       detail(new QWidget(split)), pages(new PageArea(model, detail)), search(new QLineEdit), bar(new QToolBar(&window)),
       title(new QLabel), subtitle(new QLabel), refresh(nullptr)
 {
@@ -43,7 +43,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     split->setCollapsible(0, true);
     split->setCollapsible(1, false);
     split->setStretchFactor(1, 1);
-    split->setSizes({Sidebar::ideal, 1200 - Sidebar::ideal});
+    split->setSizes({SidebarView::ideal, 1200 - SidebarView::ideal});
     connect(split, &QSplitter::splitterMoved, this, [this] { this->model.setSidebarShown(split->sizes().value(0) > 0); });
     connect(&model, &AppModel::sidebarShownChanged, this, [this] { showSidebar(this->model.sidebarShown()); });
     showSidebar(model.sidebarShown());
@@ -107,9 +107,9 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
 void RootView::showSidebar(bool shown)
 {
     const QList<int> sizes = split->sizes();
-    const int total = std::max(sizes.value(0) + sizes.value(1), Sidebar::ideal + 1);
+    const int total = std::max(sizes.value(0) + sizes.value(1), SidebarView::ideal + 1);
     if (shown && sizes.value(0) == 0)
-        split->setSizes({Sidebar::ideal, total - Sidebar::ideal});
+        split->setSizes({SidebarView::ideal, total - SidebarView::ideal});
     else if (!shown && sizes.value(0) > 0)
         split->setSizes({0, total});
 }

@@ -6,7 +6,7 @@
 class AppModel;
 class PageArea;
 class QAction;
-class Sidebar;
+class SidebarView;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -28,7 +28,7 @@ public:
     QToolBar *toolbar() const { return bar; }
     QLabel *titleLabel() const { return title; }
     QLabel *subtitleLabel() const { return subtitle; }
-    Sidebar *sidebarList() const { return sidebar; }
+    SidebarView *sidebarList() const { return sidebar; }
     PageArea *pageArea() const { return pages; }
     RefreshLine *refreshLine() const { return refresh; }
 
@@ -42,7 +42,7 @@ private:
 
     AppModel &model;
     QSplitter *split;
-    Sidebar *sidebar;
+    SidebarView *sidebar;
     QWidget *detail;
     PageArea *pages;
     QLineEdit *search;

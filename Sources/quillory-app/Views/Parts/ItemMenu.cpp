@@ -115,7 +115,7 @@ QList<MenuEntry> ItemMenu::entries() const
     entries << MenuEntry::item(MenuTexts::clear(), clear, bool(clear));
     entries << MenuEntry::separator();
 
-    const QStringList holding = here.index().projectIDs(item.id);
+    const QStringList holding = here.projectsHolding(item.id);
     const QList<Project> projects = here.sidebarProjects();
     QList<MenuEntry> adding;
     for (const Project &project : projects) {

@@ -9,7 +9,7 @@
 #include <optional>
 
 // One item as a row of a list: what the row shows, worked out from the item and the model's
-// time. Rows are painted by ItemRowDelegate; this is what it paints.
+// time. Rows are painted by ItemRowPainter; this is what it paints.
 struct ItemRow {
     Item item;
     // The second line; built from the item when none is given.

@@ -1,39 +1,30 @@
 #pragma once
 
-#include "Views/Parts/LazyColumn.h"
+#include "Views/Main/Page.h"
+#include "Views/Rows/ListRow.h"
 
-#include <QScrollArea>
+class AppModel;
+class LongList;
 
-class QAction;
-class QVBoxLayout;
-
-// The frame of a page of grouped lists: a vertical scroll area holding a column padded 28 left
-// and right and 20 top and bottom, at most `widest` wide at the leading edge, of fixed parts
-// first (a head, an empty-state line) and then the groups, built as they come into view. The
-// page's title and subtitle go to the window's toolbar.
-class ListPage : public QScrollArea {
+// A page of grouped lists: one long list, padded 20 above and below, whose column is at most
+// `widest` wide at the leading edge. The page's title and subtitle go to the window's toolbar.
+class ListPage : public Page {
     Q_OBJECT
 
 public:
-    explicit ListPage(int widest, QWidget *parent = nullptr);
+    ListPage(AppModel &model, int widest, QWidget *parent = nullptr);
 
-    QString title() const { return pageTitle; }
-    QString subtitle() const { return pageSubtitle; }
-    LazyColumn &groups() const { return *lazy; }
-    // The page's items for the window's toolbar, in order; the toolbar shows those visible.
-    virtual QList<QAction *> toolbarActions() const { return {}; }
-
-signals:
-    void titleChanged();
+    QString title() const override { return pageTitle; }
+    QString subtitle() const override { return pageSubtitle; }
+    LongList &list() const { return *rows; }
 
 protected:
     void setTitles(const QString &title, const QString &subtitle);
-    // Replaces the fixed parts and the groups, keeping the place the page is scrolled to.
-    void setContent(const QList<QWidget *> &fixedParts, QList<LazyColumn::Part> groupParts);
+    // The page's parts in order, keeping the place the page is scrolled to.
+    void setRows(QList<ListRow> parts);
 
 private:
-    QVBoxLayout *fixed;
-    LazyColumn *lazy;
+    LongList *rows;
     QString pageTitle;
     QString pageSubtitle;
 };

@@ -16,12 +16,12 @@ constexpr qreal iconSize = 18;
 constexpr qreal symbolBox = 18;
 constexpr int symbolSize = 12;
 
-qreal lineHeight()
+} // namespace
+
+qreal SectionHead::lineHeight()
 {
     return std::max({iconSize, QFontMetricsF(SectionLabel::font()).height(), QFontMetricsF(pixelFont(12)).height()});
 }
-
-} // namespace
 
 SectionHead::SectionHead(Content content, QWidget *parent) : QWidget(parent), shown(std::move(content))
 {

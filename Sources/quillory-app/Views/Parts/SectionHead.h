@@ -37,6 +37,8 @@ public:
     // The count as shown: plain digits, nothing for a count below 1.
     static std::optional<QString> countText(const std::optional<qint64> &count);
     static Layout layout(const Content &content, const QRectF &rect);
+    // The height of the line: the icon's, the caption's or the count's, whichever is tallest.
+    static qreal lineHeight();
     static void paint(QPainter &painter, const QRectF &rect, const Content &content, const QPalette &palette);
 
     QSize sizeHint() const override;

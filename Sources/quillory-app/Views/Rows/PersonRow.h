@@ -2,11 +2,6 @@
 
 #include "Model/Item.h"
 
-#include <QAbstractListModel>
-#include <QListView>
-#include <QPointer>
-#include <QStyledItemDelegate>
-
 #include <optional>
 
 class AppModel;
@@ -23,54 +18,4 @@ struct PersonRow {
     std::optional<QString> secondLine() const;
     // Opens the person's page and empties the search.
     void open(AppModel &model) const;
-};
-
-class PersonRowModel final : public QAbstractListModel {
-    Q_OBJECT
-
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setRows(QList<PersonRow> rows);
-    const QList<PersonRow> &rows() const { return list; }
-    const PersonRow &row(int at) const { return list.at(at); }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    QList<PersonRow> list;
-};
-
-// Paints person rows in the look of the item rows: a 26-pixel initial, the name at 13.5, the
-// second line at 11.5 in the secondary colour, the trail in the tertiary one.
-class PersonRowDelegate final : public QStyledItemDelegate {
-    Q_OBJECT
-
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-};
-
-// A list of person rows: a click opens the person, a secondary click shows the item menu, and a
-// row drags out as its contact item.
-class PersonList final : public QListView {
-    Q_OBJECT
-
-public:
-    explicit PersonList(AppModel &model, QWidget *parent = nullptr);
-
-    void setRows(QList<PersonRow> rows);
-    const QList<PersonRow> &rows() const { return rowModel->rows(); }
-    QMimeData *dragData(int row) const;
-
-protected:
-    void startDrag(Qt::DropActions supportedActions) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-
-private:
-    QPointer<AppModel> appModel;
-    PersonRowModel *rowModel;
 };

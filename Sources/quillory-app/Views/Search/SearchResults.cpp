@@ -6,7 +6,7 @@ SearchResults::SearchResults(AppModel &model, QString query) : model(&model), qu
 {
     // Read first, so the page is drawn again after each change of the index.
     (void)model.revision();
-    found = droppingFinderCopies(model.visible(model.index().searchWithGuests(this->query, limit)));
+    found = droppingFinderCopies(model.found(this->query, limit));
 }
 
 QString SearchResults::title() const

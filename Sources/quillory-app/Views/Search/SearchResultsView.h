@@ -6,17 +6,17 @@
 
 class AppModel;
 
-// The search page: the matches of the search text grouped by app, each group built as it comes
-// into view, or the line that says why there are none. Searched again on each change of the
-// text and of the index.
+// The search page: the matches of the search text grouped by app in one long list, or the line
+// that says why there are none. Searched again on each new text, and once per turn of the event
+// loop when the index or the private marks change.
 class SearchResultsView final : public ListPage {
     Q_OBJECT
 
 public:
     SearchResultsView(AppModel &model, QString query, QWidget *parent = nullptr);
 
-    QString query() const { return text; }
-    void setQuery(const QString &query);
+    std::optional<QString> searchText() const override { return text; }
+    void setSearchText(const QString &query) override;
     void refresh();
 
 private:

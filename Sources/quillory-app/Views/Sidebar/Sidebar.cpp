@@ -1,216 +1,259 @@
 #include "Views/Sidebar/Sidebar.h"
 
 #include "Model/AppModel.h"
-#include "Views/Parts/ItemList.h"
+#include "Views/Parts/ItemMenu.h"
+#include "Views/Parts/SourceMenu.h"
 #include "Views/Rows/ProjectDropRow.h"
+#include "Views/Sidebar/FolderMenu.h"
 #include "Views/Sidebar/FolderRow.h"
-#include "Views/Sidebar/SidebarDelegate.h"
+#include "Views/Sidebar/PaneMenu.h"
+#include "Views/Sidebar/SideMoveMenu.h"
 #include "Views/Sidebar/SidebarTexts.h"
 
-#include <QContextMenuEvent>
-#include <QDrag>
-#include <QHelpEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QToolTip>
+namespace {
 
-Sidebar::Sidebar(AppModel &model, QWidget *parent) : QTreeView(parent), appModel(&model), treeModel(new SidebarTree(model, this))
+// A number badge shows from 1 up.
+std::optional<QString> countBadge(qint64 count)
 {
-    setModel(treeModel);
-    setItemDelegate(new SidebarDelegate(*this));
-    setHeaderHidden(true);
-    setRootIsDecorated(false);
-    setIndentation(0);
-    setItemsExpandable(false);
-    setExpandsOnDoubleClick(false);
-    setUniformRowHeights(false);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::DragDrop);
-    setDefaultDropAction(Qt::MoveAction);
-    setMouseTracking(true);
-    setMinimumWidth(narrowest);
-    setMaximumWidth(widest);
-    viewport()->setAttribute(Qt::WA_Hover);
-    expandAll();
+    if (count < 1)
+        return std::nullopt;
+    return QString::number(count);
+}
 
-    connect(treeModel, &QAbstractItemModel::modelReset, this, [this] {
-        expandAll();
-        showSelection();
+SidebarRow page(const QString &label, const char *symbol, Pane::Kind kind, std::optional<QString> badge = std::nullopt)
+{
+    SidebarRow row;
+    row.label = label;
+    row.symbol = QString::fromLatin1(symbol);
+    row.pane = Pane{kind};
+    row.badge = std::move(badge);
+    return row;
+}
+
+} // namespace
+
+std::optional<SideSection> SidebarSection::side() const
+{
+    if (kind == Kind::projects)
+        return SideSection::projects;
+    if (kind == Kind::apps)
+        return SideSection::apps;
+    return std::nullopt;
+}
+
+Sidebar::Sidebar(AppModel &model) : model(&model) {}
+
+int Sidebar::tomorrowCount() const
+{
+    const Date tomorrow = model->day(1);
+    return int(model->events(tomorrow).size() + model->reminders(tomorrow).size());
+}
+
+int Sidebar::draftPlans() const
+{
+    return int(std::count_if(model->plans().cbegin(), model->plans().cend(), [](const Plan &plan) { return plan.state == PlanState::draft; }));
+}
+
+int Sidebar::streamCount() const
+{
+    int sum = 0;
+    for (Source source : SourceInfo::stream()) {
+        if (source == Source::reminders || source == Source::finder || !model->enabled().contains(source))
+            continue;
+        sum += model->counts().value(source, 0);
+    }
+    return sum;
+}
+
+int Sidebar::inboxCount() const
+{
+    int sum = 0;
+    for (Source source : SourceInfo::inbox())
+        sum += model->unreadCount(source);
+    return sum;
+}
+
+QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
+{
+    QList<SidebarRow> rows;
+    const QList<SideLayout::Row> shown = model->sideRows(section);
+    for (qsizetype at = 0; at < shown.size(); ++at) {
+        const SideLayout::Row &layoutRow = shown[at];
+        SidebarRow row;
+        row.key = layoutRow.key;
+        row.depth = layoutRow.depth;
+        row.position = at;
+        if (layoutRow.isFolder()) {
+            row.kind = SidebarRow::Kind::folder;
+            const FolderRow folder(*model, section, layoutRow);
+            row.label = folder.title();
+            row.open = folder.open();
+            row.symbol = QStringLiteral("folder");
+        } else if (section == SideSection::projects) {
+            const std::optional<Project> project = model->project(layoutRow.key);
+            if (!project)
+                continue;
+            const ProjectDropRow drop(*model, *project);
+            row.kind = SidebarRow::Kind::project;
+            row.label = drop.label();
+            row.symbol = drop.symbol();
+            row.pane = Pane::project(project->id);
+            row.badge = countBadge(model->projectCounts().value(project->id, 0));
+        } else {
+            const std::optional<Source> source = SourceInfo::fromRaw(layoutRow.key);
+            if (!source)
+                continue;
+            row.kind = SidebarRow::Kind::app;
+            row.label = appName(*source);
+            row.bundleID = bundleID(*source);
+            row.pane = Pane::app(*source);
+            row.badge = countBadge(model->counts().value(*source, 0));
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<SidebarSection> Sidebar::sections() const
+{
+    if (!model)
+        return {};
+    using Kind = Pane::Kind;
+    QList<SidebarSection> sections;
+    sections.append({SidebarSection::Kind::pages, QString(),
+                     {page(SidebarTexts::home(), "square.grid.2x2", Kind::home),
+                      page(SidebarTexts::today(), "sun.max", Kind::today, countBadge(model->todayCount())),
+                      page(SidebarTexts::tomorrow(), "sunrise", Kind::tomorrow, countBadge(tomorrowCount())),
+                      page(SidebarTexts::comingUp(), "calendar", Kind::comingUp),
+                      page(SidebarTexts::plans(), "list.bullet.clipboard", Kind::plans, countBadge(draftPlans()))}});
+    sections.append({SidebarSection::Kind::browse, QString(),
+                     {page(SidebarTexts::stream(), "text.justify.left", Kind::stream, countBadge(streamCount())),
+                      page(SidebarTexts::people(), "person.2", Kind::people),
+                      page(SidebarTexts::saves(), "bookmark", Kind::saves, countBadge(model->unreadCount(Source::safari))),
+                      page(SidebarTexts::inbox(), "tray", Kind::inbox, countBadge(inboxCount()))}});
+    sections.append({SidebarSection::Kind::projects, SidebarTexts::projects(), layoutRows(SideSection::projects)});
+    if (!model->sidebarApps().isEmpty())
+        sections.append({SidebarSection::Kind::apps, SidebarTexts::apps(), layoutRows(SideSection::apps)});
+
+    QList<SidebarRow> people;
+    for (const AppModel::Person &person : model->activePeople()) {
+        if (people.size() == Sidebar::people)
+            break;
+        SidebarRow row;
+        row.kind = SidebarRow::Kind::person;
+        row.key = person.contact.id;
+        row.label = person.contact.title;
+        row.avatar = person.contact.title;
+        row.pane = Pane::person(person.contact.id);
+        people.append(row);
+    }
+    if (!people.isEmpty())
+        sections.append({SidebarSection::Kind::people, SidebarTexts::people(), people});
+
+    sections.append({SidebarSection::Kind::footer, QString(),
+                     {page(SidebarTexts::connections(), "switch.2", Kind::connections, SidebarTexts::enabledCount(model->enabled().size())),
+                      page(SidebarTexts::settings(), "gearshape", Kind::settings)}});
+    return sections;
+}
+
+QList<MenuEntry> Sidebar::homeMenu() const
+{
+    const QPointer<AppModel> to = model;
+    MenuEntry reset = MenuEntry::item(SidebarTexts::resetHome(), [to] {
+        if (to)
+            to->resetHome();
     });
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) { picked(current); });
-    // Everything the sidebar shows is read from these.
-    const auto redraw = [this] { refresh(); };
-    for (auto signal : {&AppModel::enabledChanged, &AppModel::countsChanged, &AppModel::plansChanged, &AppModel::projectsChanged,
-                        &AppModel::projectCountsChanged, &AppModel::sideProjectsChanged, &AppModel::sideAppsChanged,
-                        &AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged, &AppModel::nowChanged, &AppModel::revisionChanged,
-                        &AppModel::privateIDsChanged, &AppModel::unlockedUntilChanged, &AppModel::sidebarAppsChanged,
-                        &AppModel::busyChanged, &AppModel::accessChanged})
-        connect(&model, signal, this, redraw);
-    connect(&model, &AppModel::selectionChanged, this, &Sidebar::showSelection);
-    showSelection();
+    reset.enabled = model->homeCards() != HomeCards::allCases();
+    return {MenuEntry::item(SidebarTexts::customizeHome(),
+                            [to] {
+                                if (!to)
+                                    return;
+                                to->setSelection(Pane{Pane::Kind::home});
+                                to->setCustomizingHome(true);
+                            }),
+            reset};
 }
 
-QSize Sidebar::sizeHint() const
+QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow &row) const
 {
-    return QSize(ideal, QTreeView::sizeHint().height());
-}
-
-QRect Sidebar::chevronRect(const QRect &row)
-{
-    return QRect(row.right() - 8 - 16, row.center().y() - 8, 16, 16);
-}
-
-QRect Sidebar::newFolderRect(const QRect &row)
-{
-    return QRect(row.right() - 8 - 20, row.center().y() - 10, 20, 20);
-}
-
-void Sidebar::refresh()
-{
-    treeModel->refresh();
-    showSelection();
-}
-
-void Sidebar::showSelection()
-{
-    if (!appModel)
-        return;
-    syncing = true;
-    const std::optional<Pane> page = appModel->selection();
-    const QModelIndex at = page ? treeModel->indexOf(*page) : QModelIndex();
-    if (at.isValid())
-        selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-    else
-        selectionModel()->clear();
-    syncing = false;
-}
-
-void Sidebar::picked(const QModelIndex &index)
-{
-    if (syncing || !appModel)
-        return;
-    const SidebarRow *row = treeModel->row(index);
-    if (row && row->pane)
-        appModel->setSelection(*row->pane);
-}
-
-void Sidebar::mousePressEvent(QMouseEvent *event)
-{
-    const QModelIndex index = indexAt(event->position().toPoint());
-    pressed = index;
-    const QRect rect = visualRect(index);
-    const SidebarSection *section = treeModel->section(index);
-    if (event->button() == Qt::LeftButton && section) {
-        if (treeModel->isNewProjectLine(index)) {
-            if (newFolderRect(rect).contains(event->position().toPoint()))
-                treeModel->content().newFolder(SideSection::projects);
-            else
-                treeModel->content().newProject();
-            event->accept();
-            return;
-        }
-        const SidebarRow *row = treeModel->row(index);
-        if (row && row->kind == SidebarRow::Kind::folder && chevronRect(rect).contains(event->position().toPoint())) {
-            FolderRow(*appModel, *section->side(), {row->key, row->depth}).toggle();
-            event->accept();
-            return;
-        }
+    if (!model)
+        return {};
+    const QPointer<AppModel> to = model;
+    switch (row.kind) {
+    case SidebarRow::Kind::folder:
+        return FolderMenu(*model, section == SidebarSection::Kind::apps ? SideSection::apps : SideSection::projects, row.key).entries();
+    case SidebarRow::Kind::project:
+        // The project's own menu joins here once it exists; its move entries are all it has yet.
+        return {SideMoveMenu(*model, SideSection::projects, row.key).entry()};
+    case SidebarRow::Kind::app: {
+        const std::optional<Source> source = SourceInfo::fromRaw(row.key);
+        if (!source)
+            return {};
+        QList<MenuEntry> entries = SourceMenu(*model, *source).entries();
+        entries.append(MenuEntry::separator());
+        entries.append(SideMoveMenu(*model, SideSection::apps, row.key).entry());
+        return entries;
     }
-    QTreeView::mousePressEvent(event);
-}
-
-bool Sidebar::viewportEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip && appModel) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QModelIndex index = indexAt(help->pos());
-        const QRect rect = visualRect(index);
-        const SidebarRow *row = treeModel->row(index);
-        const SidebarSection *section = treeModel->section(index);
-        QString text;
-        if (treeModel->isNewProjectLine(index) && newFolderRect(rect).contains(help->pos()))
-            text = SidebarTexts::newFolderHelp();
-        else if (row && section && row->kind == SidebarRow::Kind::folder && chevronRect(rect).contains(help->pos()))
-            text = FolderRow(*appModel, *section->side(), {row->key, row->depth}).chevronHelp();
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, viewport());
-        return true;
+    case SidebarRow::Kind::person: {
+        const std::optional<Item> contact = model->item(row.key);
+        return contact ? ItemMenu(*model, *contact).entries() : QList<MenuEntry>();
     }
-    return QTreeView::viewportEvent(event);
-}
-
-void Sidebar::contextMenuEvent(QContextMenuEvent *event)
-{
-    const QModelIndex index = indexAt(event->pos());
-    const SidebarSection *section = treeModel->section(index);
-    if (!section || !appModel)
-        return;
-    const SidebarRow *row = treeModel->row(index);
-    const QList<MenuEntry> entries = row ? treeModel->content().rowMenu(section->kind, *row)
-                                         : treeModel->content().headerMenu(section->kind);
-    if (entries.isEmpty())
-        return;
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    MenuEntry::fill(*menu, entries);
-    menu->popup(event->globalPos());
-}
-
-void Sidebar::setTargeted(std::optional<QString> project)
-{
-    if (project == targetedProject)
-        return;
-    targetedProject = std::move(project);
-    viewport()->update();
-}
-
-void Sidebar::dragMoveEvent(QDragMoveEvent *event)
-{
-    QTreeView::dragMoveEvent(event);
-    // Only a drag from elsewhere that a project takes lights the project.
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const SidebarRow *row = treeModel->row(index);
-    const QMimeData *data = event->mimeData();
-    const bool lit = row && row->kind == SidebarRow::Kind::project && data && !data->hasFormat(SidebarTree::rowType)
-                  && ProjectDropRow::accepts(*data);
-    setTargeted(lit ? std::optional<QString>(row->key) : std::nullopt);
-}
-
-void Sidebar::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    setTargeted(std::nullopt);
-    QTreeView::dragLeaveEvent(event);
-}
-
-void Sidebar::dropEvent(QDropEvent *event)
-{
-    setTargeted(std::nullopt);
-    QTreeView::dropEvent(event);
-}
-
-void Sidebar::startDrag(Qt::DropActions supportedActions)
-{
-    const QModelIndex index = pressed;
-    QMimeData *data = treeModel->mimeData({index});
-    if (!data)
-        return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
-    const SidebarRow *row = treeModel->row(index);
-    if (row && row->kind == SidebarRow::Kind::person) {
-        if (const std::optional<Item> contact = appModel->index().item(row->key)) {
-            const QPixmap chip = ItemRowDelegate::dragChip(*contact, palette(), devicePixelRatioF());
-            drag->setPixmap(chip);
-            drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2) / chip.devicePixelRatio());
-        }
+    case SidebarRow::Kind::page:
+        break;
     }
-    // The model moves the row itself: nothing is taken out after the drag.
-    drag->exec(supportedActions, Qt::CopyAction);
+    if (!row.pane)
+        return {};
+    const QList<Source> days{Source::calendar, Source::reminders};
+    switch (row.pane->kind) {
+    case Pane::Kind::home:
+        return homeMenu();
+    case Pane::Kind::today:
+    case Pane::Kind::tomorrow:
+    case Pane::Kind::comingUp:
+        return PaneMenu(*model, days).entries();
+    case Pane::Kind::stream:
+        return PaneMenu(*model, {Source::notes, Source::stickies, Source::pages, Source::numbers}).entries();
+    case Pane::Kind::people:
+        return PaneMenu(*model, {Source::contacts, Source::messages}).entries();
+    case Pane::Kind::saves:
+        return PaneMenu(*model, {Source::safari}).entries();
+    case Pane::Kind::inbox:
+        return PaneMenu(*model, {Source::mail, Source::messages, Source::calls}).entries();
+    case Pane::Kind::connections:
+        return {MenuEntry::item(SidebarTexts::accounts(),
+                                [to] {
+                                    if (to)
+                                        to->openURL(SidebarTexts::accountsLink());
+                                }),
+                MenuEntry::item(SidebarTexts::privacy(), [to] {
+                    if (to)
+                        to->openURL(SidebarTexts::privacyLink());
+                })};
+    default:
+        return {};
+    }
+}
+
+QList<MenuEntry> Sidebar::headerMenu(SidebarSection::Kind section) const
+{
+    const Sidebar self = *this;
+    if (section == SidebarSection::Kind::projects)
+        return {MenuEntry::item(SidebarTexts::newProjectEntry(), [self] { self.newProject(); }),
+                MenuEntry::item(SidebarTexts::newFolderEntry(), [self] { self.newFolder(SideSection::projects); })};
+    if (section == SidebarSection::Kind::apps)
+        return {MenuEntry::item(SidebarTexts::newFolderEntry(), [self] { self.newFolder(SideSection::apps); })};
+    return {};
+}
+
+void Sidebar::newProject() const
+{
+    if (model)
+        model->setProjectPrompt(ProjectPrompt{});
+}
+
+void Sidebar::newFolder(SideSection section) const
+{
+    if (!model)
+        return;
+    model->setFolderPrompt(FolderPrompt{QUuid::createUuid(), section, std::nullopt, std::nullopt, std::nullopt});
 }

@@ -1,55 +1,86 @@
 #pragma once
 
 #include "Model/Pane.h"
-#include "Views/Sidebar/SidebarTree.h"
+#include "Model/SideSection.h"
+#include "Views/Sidebar/FolderRow.h"
+#include "Views/Parts/MenuEntry.h"
 
 #include <QPointer>
-#include <QTreeView>
+
+#include <optional>
 
 class AppModel;
 
-// The left column of the main window: the sidebar tree in a list, its selection bound both ways
-// to the model's page. Rows of the Projects and Apps sections are dragged into place; people
-// are dragged out as their contact; projects take what is dropped on them.
-class Sidebar final : public QTreeView {
-    Q_OBJECT
+// One row of the sidebar, as the list draws it.
+struct SidebarRow {
+    enum class Kind : quint8 { page, folder, project, app, person };
 
+    Kind kind = Kind::page;
+    // The layout key of a folder, project or app row; the contact's id for a person.
+    QString key;
+    QString label;
+    // A symbol, an app's icon or a person's initial beside the label.
+    std::optional<QString> symbol;
+    std::optional<QString> bundleID;
+    std::optional<QString> avatar;
+    // The page the row selects; none for folders.
+    std::optional<Pane> pane;
+    // The trailing badge; none when nothing shows (a count of 0).
+    std::optional<QString> badge;
+    int depth = 0;
+    // A folder's state: open ones show their rows and turn their chevron.
+    bool open = false;
+    // The row's place among the section's layout rows, the positions moveSide counts.
+    qsizetype position = -1;
+
+    // Leading inset of project, app and folder rows.
+    int indent() const { return depth * FolderRow::step; }
+    // A folder chevron's turn in degrees.
+    int chevronAngle() const { return open ? 90 : 0; }
+    bool operator==(const SidebarRow &) const = default;
+};
+
+struct SidebarSection {
+    enum class Kind : quint8 { pages, browse, projects, apps, people, footer };
+
+    Kind kind = Kind::pages;
+    // Empty for the sections without a header.
+    QString header;
+    QList<SidebarRow> rows;
+
+    // The arrangeable section behind it, for projects and apps.
+    std::optional<SideSection> side() const;
+    bool operator==(const SidebarSection &) const = default;
+};
+
+// What the sidebar shows, worked out from the model each time it is asked: the six sections in
+// their order (Apps and People only when they have rows), the rows with their badges, and the
+// menus of rows and headers. It keeps nothing.
+class Sidebar {
 public:
-    static constexpr int narrowest = 210;
-    static constexpr int ideal = 236;
-    static constexpr int widest = 300;
+    explicit Sidebar(AppModel &model);
 
-    explicit Sidebar(AppModel &model, QWidget *parent = nullptr);
+    QList<SidebarSection> sections() const;
 
-    SidebarTree &tree() const { return *treeModel; }
-    // The project row lit by the drag over it, if any.
-    const std::optional<QString> &targeted() const { return targetedProject; }
-    // Where a row's folder chevron and the new folder button lie, in viewport coordinates.
-    static QRect chevronRect(const QRect &row);
-    static QRect newFolderRect(const QRect &row);
+    // The counts behind the badges.
+    int tomorrowCount() const;
+    int draftPlans() const;
+    int streamCount() const;
+    int inboxCount() const;
 
-    QSize sizeHint() const override;
+    QList<MenuEntry> rowMenu(SidebarSection::Kind section, const SidebarRow &row) const;
+    QList<MenuEntry> headerMenu(SidebarSection::Kind section) const;
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    void startDrag(Qt::DropActions supportedActions) override;
+    // The Projects section's last line: a new project, a new folder.
+    void newProject() const;
+    void newFolder(SideSection section) const;
+
+    // At most this many people are listed.
+    static constexpr int people = 3;
 
 private:
-    void refresh();
-    // Moves the highlight to the model's page.
-    void showSelection();
-    void picked(const QModelIndex &index);
-    void setTargeted(std::optional<QString> project);
+    QList<SidebarRow> layoutRows(SideSection section) const;
+    QList<MenuEntry> homeMenu() const;
 
-    QPointer<AppModel> appModel;
-    SidebarTree *treeModel;
-    std::optional<QString> targetedProject;
-    // Where the last press fell: the row a drag takes.
-    QPersistentModelIndex pressed;
-    bool syncing = false;
+    QPointer<AppModel> model;
 };

@@ -7,7 +7,7 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SectionLabel.h"
-#include "Views/Sidebar/Sidebar.h"
+#include "Views/Sidebar/SidebarView.h"
 #include "Views/Sidebar/SidebarTexts.h"
 
 #include <QPainter>
@@ -47,7 +47,7 @@ void paintSymbol(QPainter &painter, const QRectF &box, const QString &name, cons
 
 } // namespace
 
-SidebarDelegate::SidebarDelegate(Sidebar &sidebar) : QStyledItemDelegate(&sidebar), sidebar(sidebar) {}
+SidebarDelegate::SidebarDelegate(SidebarView &sidebar) : QStyledItemDelegate(&sidebar), sidebar(sidebar) {}
 
 QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -84,7 +84,7 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setPen(ink);
         painter->drawText(QRectF(plus.right() + iconGap, area.top(), area.width(), area.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           SidebarTexts::newProject());
-        paintSymbol(*painter, Sidebar::newFolderRect(option.rect), QStringLiteral("folder.badge.plus"), ink, ratio, 14);
+        paintSymbol(*painter, SidebarView::newFolderRect(option.rect), QStringLiteral("folder.badge.plus"), ink, ratio, 14);
         painter->restore();
         return;
     }
@@ -122,7 +122,7 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
     qreal right = area.right() - inset;
     if (row->kind == SidebarRow::Kind::folder) {
-        const QRect chevron = Sidebar::chevronRect(option.rect);
+        const QRect chevron = SidebarView::chevronRect(option.rect);
         const int angle = row->chevronAngle();
         painter->save();
         painter->translate(QRectF(chevron).center());

@@ -171,7 +171,7 @@ QMimeData *SidebarTree::mimeData(const QModelIndexList &indexes) const
     if (!dragged || !in)
         return nullptr;
     if (dragged->kind == SidebarRow::Kind::person) {
-        const std::optional<Item> contact = model->index().item(dragged->key);
+        const std::optional<Item> contact = model->item(dragged->key);
         return contact ? dragProvider(*contact).release() : nullptr;
     }
     if (!in->side())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Index/Project.h"
-#include "Views/Sidebar/SidebarSections.h"
+#include "Views/Sidebar/Sidebar.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
@@ -36,7 +36,7 @@ public:
     bool isNewProjectLine(const QModelIndex &index) const;
     // The index of the row that selects the page; invalid when no row does.
     QModelIndex indexOf(const Pane &pane) const;
-    SidebarSections content() const { return SidebarSections(*model); }
+    Sidebar content() const { return Sidebar(*model); }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;

@@ -4,7 +4,7 @@
 #include "Views/AppPage/AppList.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Days/Quiet.h"
-#include "Views/Parts/ItemList.h"
+#include "Views/Rows/LongList.h"
 #include "Workspace.h"
 
 #include <QAction>
@@ -75,13 +75,17 @@ TEST_F(AppListTest, AGroupOfTwoHundredFiftyHeadsAllOfThemAndShowsTwoHundredRows)
     page.resize(800, 20000);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    page.groups().buildVisible();
-    ASSERT_EQ(page.groups().count(), 2);
-    QWidget *work = page.groups().part(1);
-    ASSERT_NE(work, nullptr);
-    const QList<ItemList *> lists = work->findChildren<ItemList *>();
-    ASSERT_EQ(lists.size(), 1);
-    EXPECT_EQ(lists.first()->rows().size(), 200);
+    // Each heading of the list with the item rows under it.
+    QList<QPair<QString, int>> shown;
+    for (const ListRow &row : page.list().rows()) {
+        if (const HeadingRow *heading = row.as<HeadingRow>())
+            shown.append({heading->label, 0});
+        else if (row.as<ItemRow>() && !shown.isEmpty())
+            ++shown.last().second;
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].first, QStringLiteral("Work"));
+    EXPECT_EQ(shown[1].second, 200);
     EXPECT_EQ(page.title(), QStringLiteral("Notes"));
     EXPECT_EQ(page.subtitle(), QStringLiteral("251 notes"));
 }
@@ -139,6 +143,7 @@ TEST_F(AppListTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsThePla
                                            note(QStringLiteral("c"), QStringLiteral("shopping"), QString(), Date{799000002})});
     model->refreshCounts();
     model->setRevision(model->revision() + 1);
+    spin();
     QAction *cleanup = page.toolbarActions()[1];
     ASSERT_TRUE(cleanup->isEnabled());
     EXPECT_EQ(cleanup->toolTip(), QStringLiteral("Lists every change first; nothing runs until you tap Run"));
@@ -182,8 +187,14 @@ TEST_F(AppListTest, AConnectedAppWithNothingSaysSo)
     page.resize(800, 600);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    ASSERT_EQ(page.groups().count(), 1);
-    auto *quiet = qobject_cast<Quiet *>(page.groups().part(0));
+    // Under the head, the note alone.
+    QStringList body;
+    for (const ListRow &row : page.list().rows()) {
+        if (!row.as<SpaceRow>() && row.key() != QLatin1String("head"))
+            body.append(row.key());
+    }
+    ASSERT_EQ(body, QStringList{QStringLiteral("quiet")});
+    auto *quiet = page.findChild<Quiet *>();
     ASSERT_NE(quiet, nullptr);
     EXPECT_EQ(quiet->text(), QStringLiteral("Nothing from Notes yet."));
 }

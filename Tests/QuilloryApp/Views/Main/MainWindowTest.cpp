@@ -6,12 +6,13 @@
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/MainWindow.h"
 #include "Views/Main/PageArea.h"
+#include "Views/Parts/ListPage.h"
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/RootView.h"
 #include "Views/Rows/ProblemBar.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Sidebar/FolderPrompts.h"
-#include "Views/Sidebar/Sidebar.h"
+#include "Views/Sidebar/SidebarView.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -104,7 +105,7 @@ TEST_F(MainWindowTest, ASearchWithMoreThanBlanksShowsTheResultsForTheTextAsTyped
         auto *results = qobject_cast<SearchResultsView *>(page);
         EXPECT_EQ(results != nullptr, c.query.has_value()) << c.search;
         if (results) {
-            EXPECT_EQ(results->query(), *c.query);
+            EXPECT_EQ(*results->searchText(), *c.query);
         }
         EXPECT_EQ(window->root()->titleLabel()->text(), QString::fromUtf8(c.title)) << c.search;
     }
@@ -132,12 +133,12 @@ TEST_F(MainWindowTest, ThePageFollowsThePaneAndTheSearchAndLendsTheToolbarItsTit
     model->setSearch(QStringLiteral(" tea"));
     auto *results = qobject_cast<SearchResultsView *>(current());
     ASSERT_NE(results, nullptr);
-    EXPECT_EQ(results->query(), QStringLiteral(" tea"));
+    EXPECT_EQ(*results->searchText(), QStringLiteral(" tea"));
     EXPECT_EQ(root.titleLabel()->text(), results->title());
     EXPECT_EQ(root.toolbar()->actions().size(), windowItems);
     model->setSearch(QStringLiteral(" teas"));
     EXPECT_EQ(current(), results);
-    EXPECT_EQ(results->query(), QStringLiteral(" teas"));
+    EXPECT_EQ(*results->searchText(), QStringLiteral(" teas"));
 
     // Blanks alone show the pane again.
     model->setSearch(QStringLiteral("  "));
@@ -151,7 +152,7 @@ TEST_F(MainWindowTest, ThePageFollowsThePaneAndTheSearchAndLendsTheToolbarItsTit
 TEST_F(MainWindowTest, TheSidebarProblemBarAndFolderPromptsAreMounted)
 {
     window->show();
-    EXPECT_NE(part<Sidebar>(), nullptr);
+    EXPECT_NE(part<SidebarView>(), nullptr);
     auto *problem = part<ProblemBar>();
     ASSERT_NE(problem, nullptr);
     EXPECT_FALSE(problem->isVisible());
@@ -253,8 +254,8 @@ TEST_F(MainWindowTest, CollapsingTheSidebarClearsSidebarShownAndTheModelReopensI
     emit split->splitterMoved(0, 1);
     EXPECT_FALSE(model->sidebarShown());
     model->setSidebarShown(true);
-    EXPECT_GE(split->sizes().value(0), Sidebar::narrowest);
-    EXPECT_LE(split->sizes().value(0), Sidebar::widest);
+    EXPECT_GE(split->sizes().value(0), SidebarView::narrowest);
+    EXPECT_LE(split->sizes().value(0), SidebarView::widest);
     model->setSidebarShown(false);
     EXPECT_EQ(split->sizes().value(0), 0);
 }

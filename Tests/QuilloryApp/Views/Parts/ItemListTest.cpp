@@ -3,6 +3,7 @@
 
 #include "Model/Dragging.h"
 #include "Model/DropProvider.h"
+#include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemList.h"
 #include "Views/Parts/SourceBadge.h"
 #include "Workspace.h"
@@ -90,7 +91,7 @@ TEST_F(ItemListTest, ARowsDragCarriesItsItem)
     // The chip under the pointer stays within its widest size.
     Item wordy = plans;
     wordy.title = QString(500, QLatin1Char('w'));
-    const QPixmap chip = ItemRowDelegate::dragChip(wordy, list->palette(), 1);
+    const QPixmap chip = ItemDragChip::pixmap(wordy, list->palette(), 1);
     EXPECT_LE(chip.width(), 280 + 2 * 12);
     EXPECT_GT(chip.height(), 18);
 }

@@ -5,7 +5,7 @@
 #include "Model/When.h"
 #include "Views/Days/DayHeader.h"
 #include "Views/Parts/ItemDrag.h"
-#include "Views/Rows/PersonRow.h"
+#include "Views/Rows/PersonList.h"
 #include "Views/Rows/ProblemBar.h"
 #include "Views/Rows/ProjectDropRow.h"
 

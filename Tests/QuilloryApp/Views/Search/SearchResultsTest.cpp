@@ -1,7 +1,7 @@
 // The search page: what matches, what may be seen, and how it is grouped and worded.
 #include "QuilloryApp/Model/ModelFixture.h"
 
-#include "Views/Rows/PersonRow.h"
+#include "Views/Rows/LongList.h"
 #include "Views/Search/SearchResults.h"
 #include "Views/Search/SearchResultsView.h"
 
@@ -92,13 +92,25 @@ TEST_F(SearchResultsTest, ThePageFollowsTheIndexAndBuildsItsGroups)
     page.resize(800, 600);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // Each group of the list: its heading and its rows.
+    const auto groups = [&page] {
+        QList<QPair<QString, QList<ListRow>>> found;
+        for (const ListRow &row : page.list().rows()) {
+            if (const HeadingRow *heading = row.as<HeadingRow>())
+                found.append({heading->label, {}});
+            else if (row.actionable() && !found.isEmpty())
+                found.last().second.append(row);
+        }
+        return found;
+    };
     EXPECT_EQ(page.subtitle(), QStringLiteral("2 matches"));
-    ASSERT_EQ(page.groups().count(), 2);
-    ASSERT_NE(page.groups().part(0), nullptr);
-    EXPECT_EQ(page.groups().part(0)->findChildren<PersonList *>().size(), 1) << "contacts are person rows";
+    ASSERT_EQ(groups().size(), 2);
+    ASSERT_EQ(groups()[0].second.size(), 1);
+    EXPECT_NE(groups()[0].second[0].as<PersonRow>(), nullptr) << "contacts are person rows";
 
     model->index().replace(Source::notes, {});
     model->setRevision(model->revision() + 1);
+    spin();
     EXPECT_EQ(page.subtitle(), QStringLiteral("1 match"));
-    EXPECT_EQ(page.groups().count(), 1);
+    EXPECT_EQ(groups().size(), 1);
 }

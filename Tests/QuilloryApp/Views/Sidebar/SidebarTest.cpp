@@ -1,256 +1,282 @@
-// The sidebar list offscreen: its tree, its drops, its selection and the folder prompt.
+// What the sidebar lists, counts and offers, read from a small index.
 #include "QuilloryApp/Model/ModelFixture.h"
 
-#include "Model/DropProvider.h"
-#include "Views/Parts/ItemDrag.h"
-#include "Views/Sidebar/FolderPrompts.h"
 #include "Views/Sidebar/Sidebar.h"
 #include "Workspace.h"
-
-#include <QApplication>
-#include <QDragEnterEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMimeData>
-#include <QPushButton>
-#include <QTest>
 
 using namespace ModelFixture;
 
 namespace {
 
+Item touched(Source source, const QString &key, const QString &title, Date when, const QStringList &handles = {})
+{
+    Item item = ItemFactory::item(source, key, title);
+    item.modified = when;
+    item.handles = handles;
+    return item;
+}
+
 class SidebarTest : public ModelFixture::Test {
 protected:
-    // The demo run: its projects, apps and seeded folders.
-    void start()
+    void SetUp() override
     {
-        model = make({QStringLiteral("--demo")});
-        spin();
-        sidebar = std::make_unique<Sidebar>(*model);
-        sidebar->resize(Sidebar::ideal, 900);
-        sidebar->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));
+        ModelFixture::Test::SetUp();
+        clock.set(now);
     }
 
-    // The section's rows as the layout shows them: folders in brackets, projects by name.
-    QString rows(SideSection section) const
+    static const SidebarSection *find(const QList<SidebarSection> &sections, SidebarSection::Kind kind)
     {
-        QStringList shown;
-        for (const SideLayout::Row &row : model->sideRows(section)) {
-            QString label = row.key;
-            if (row.isFolder())
-                label = QLatin1Char('[') + model->sideLayout(section).folder(row.key)->name + QLatin1Char(']');
-            else if (const std::optional<Project> project = model->project(row.key))
-                label = project->name;
-            shown.append(QString(row.depth * 2, QLatin1Char(' ')) + label);
+        for (const SidebarSection &section : sections) {
+            if (section.kind == kind)
+                return &section;
         }
-        return shown.join(QStringLiteral(" | "));
+        return nullptr;
     }
 
-    QModelIndex sectionIndex(SidebarSection::Kind kind) const
+    static const SidebarRow *row(const QList<SidebarSection> &sections, const QString &label)
     {
-        SidebarTree &tree = sidebar->tree();
-        for (int at = 0; at < tree.rowCount(); ++at) {
-            if (tree.section(tree.index(at, 0))->kind == kind)
-                return tree.index(at, 0);
+        for (const SidebarSection &section : sections) {
+            for (const SidebarRow &row : section.rows) {
+                if (row.label == label)
+                    return &row;
+            }
         }
+        return nullptr;
+    }
+
+    static QStringList titles(const QList<MenuEntry> &entries)
+    {
+        QStringList result;
+        for (const MenuEntry &entry : entries)
+            result.append(entry.kind == MenuEntry::Kind::separator ? QStringLiteral("-") : entry.title + (entry.enabled ? QString() : QStringLiteral(" (off)")));
+        return result;
+    }
+
+    // The "Move To" submenu among the entries.
+    static QList<MenuEntry> moveTo(const QList<MenuEntry> &entries)
+    {
+        for (const MenuEntry &entry : entries) {
+            if (entry.kind == MenuEntry::Kind::submenu && entry.title == QStringLiteral("Move To"))
+                return entry.entries;
+        }
+        ADD_FAILURE() << "no Move To";
         return {};
     }
 
-    // The row of the section with that label.
-    QModelIndex rowIndex(SidebarSection::Kind kind, const QString &label) const
+    static void choose(const QList<MenuEntry> &entries, const QString &title)
     {
-        SidebarTree &tree = sidebar->tree();
-        const QModelIndex section = sectionIndex(kind);
-        for (int at = 0; at < tree.rowCount(section); ++at) {
-            const QModelIndex index = tree.index(at, 0, section);
-            if (tree.row(index) && tree.row(index)->label == label)
-                return index;
+        for (const MenuEntry &entry : entries) {
+            if (entry.title == title) {
+                ASSERT_TRUE(entry.enabled) << title.toStdString();
+                entry.action();
+                return;
+            }
         }
-        ADD_FAILURE() << "no row " << label.toStdString();
-        return {};
+        ADD_FAILURE() << "no entry " << title.toStdString();
     }
 
-    // A drag of the row dropped through the tree's own drop handling: at a gap of its section,
-    // or onto a row.
-    bool dropAtGap(SidebarSection::Kind kind, const QString &label, int gap)
-    {
-        std::unique_ptr<QMimeData> data(sidebar->tree().mimeData({rowIndex(kind, label)}));
-        return sidebar->tree().dropMimeData(data.get(), Qt::MoveAction, gap, 0, sectionIndex(kind));
-    }
-    bool dropOnto(SidebarSection::Kind kind, const QString &label, const QString &onto)
-    {
-        std::unique_ptr<QMimeData> data(sidebar->tree().mimeData({rowIndex(kind, label)}));
-        return sidebar->tree().dropMimeData(data.get(), Qt::MoveAction, -1, 0, rowIndex(kind, onto));
-    }
-
-    std::unique_ptr<AppModel> model;
-    std::unique_ptr<Sidebar> sidebar;
+    ScopedMachineZone machine{"Europe/Berlin"};
+    const Date now = at("Europe/Berlin", 2025, 3, 12, 10);
+    RecordingWorkspace workspace;
+    ScopedWorkspace scopedWorkspace{workspace};
 };
 
 } // namespace
 
-TEST_F(SidebarTest, EachSectionIsATopRowHoldingItsLayoutRowsInOrder)
+TEST_F(SidebarTest, WithNothingConnectedThereAreNoAppsNoStreamBadgeAndNothingOn)
 {
-    start();
-    SidebarTree &tree = sidebar->tree();
-    ASSERT_GE(tree.rowCount(), 4);
-    EXPECT_EQ(tree.section(tree.index(2, 0))->kind, SidebarSection::Kind::projects);
-    EXPECT_EQ(tree.section(tree.index(3, 0))->kind, SidebarSection::Kind::apps);
-    for (const SideSection section : {SideSection::projects, SideSection::apps}) {
-        const QModelIndex parent = tree.index(section == SideSection::projects ? 2 : 3, 0);
-        const QList<SideLayout::Row> layoutRows = model->sideRows(section);
-        ASSERT_GE(tree.rowCount(parent), layoutRows.size());
-        for (int at = 0; at < layoutRows.size(); ++at) {
-            const SidebarRow *row = tree.row(tree.index(at, 0, parent));
-            ASSERT_NE(row, nullptr);
-            EXPECT_EQ(row->key, layoutRows[at].key);
-            EXPECT_EQ(row->depth, layoutRows[at].depth);
-            EXPECT_TRUE(tree.flags(tree.index(at, 0, parent)) & Qt::ItemIsDragEnabled);
+    const auto model = make();
+    const QList<SidebarSection> sections = Sidebar(*model).sections();
+    QList<SidebarSection::Kind> kinds;
+    for (const SidebarSection &section : sections)
+        kinds.append(section.kind);
+    EXPECT_EQ(kinds, (QList<SidebarSection::Kind>{SidebarSection::Kind::pages, SidebarSection::Kind::browse, SidebarSection::Kind::projects,
+                                                  SidebarSection::Kind::footer}));
+    EXPECT_EQ(row(sections, QStringLiteral("Stream"))->badge, std::nullopt);
+    EXPECT_EQ(row(sections, QStringLiteral("Connections"))->badge, QStringLiteral("0 on"));
+    EXPECT_EQ(find(sections, SidebarSection::Kind::projects)->header, QStringLiteral("Projects"));
+    QStringList labels;
+    for (const SidebarSection &section : sections) {
+        for (const SidebarRow &shown : section.rows)
+            labels.append(shown.label);
+    }
+    EXPECT_EQ(labels, (QStringList{"Home", "Today", "Tomorrow", "Coming up", "Plans", "Stream", "People", "Saves", "Inbox", "Connections",
+                                   "Settings"}));
+}
+
+TEST_F(SidebarTest, BadgesCountTomorrowDraftPlansTheStreamAndOnlyThreePeople)
+{
+    const Date tomorrow = at("Europe/Berlin", 2025, 3, 13, 9);
+    QList<Item> items{event(QStringLiteral("a"), tomorrow), event(QStringLiteral("b"), tomorrow.adding(3600)),
+                      event(QStringLiteral("later"), tomorrow.adding(2 * 86400)), reminder(QStringLiteral("r"), tomorrow),
+                      touched(Source::notes, QStringLiteral("n1"), QStringLiteral("N1"), now), touched(Source::notes, QStringLiteral("n2"), QStringLiteral("N2"), now),
+                      touched(Source::finder, QStringLiteral("f"), QStringLiteral("F"), now)};
+    const QStringList names{"Ann", "Ben", "Cid", "Dee", "Eve"};
+    for (int at = 0; at < names.size(); ++at) {
+        const QString handle = names[at].toLower() + QStringLiteral("@example.com");
+        items.append(touched(Source::contacts, names[at], names[at], now, {handle}));
+        items.append(touched(Source::messages, QStringLiteral("t") + names[at], QStringLiteral("Thread"), now.adding(-3600.0 * (at + 1)), {handle}));
+    }
+    seed(items);
+    {
+        Index index(indexPath(), std::nullopt);
+        for (const PlanState state : {PlanState::draft, PlanState::draft, PlanState::done}) {
+            Plan plan = Plan::make(QStringLiteral("plan:") + QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("P"),
+                                   QStringLiteral("You"), now, {});
+            plan.state = state;
+            index.savePlan(plan);
         }
     }
-    EXPECT_TRUE(tree.isNewProjectLine(tree.index(int(model->sideRows(SideSection::projects).size()), 0, tree.index(2, 0))));
-    EXPECT_EQ(rows(SideSection::projects), QStringLiteral("Japan trip | [Home] |   Kitchen"));
+    const auto model = make();
+    const QList<SidebarSection> sections = Sidebar(*model).sections();
+    EXPECT_EQ(row(sections, QStringLiteral("Tomorrow"))->badge, QStringLiteral("3"));
+    EXPECT_EQ(row(sections, QStringLiteral("Plans"))->badge, QStringLiteral("2"));
+    EXPECT_EQ(row(sections, QStringLiteral("Stream"))->badge, QStringLiteral("7")) << "notes and messages; never Finder";
+    const SidebarSection *people = find(sections, SidebarSection::Kind::people);
+    ASSERT_NE(people, nullptr);
+    QStringList shown;
+    for (const SidebarRow &person : people->rows)
+        shown.append(person.label);
+    EXPECT_EQ(shown, (QStringList{"Ann", "Ben", "Cid"}));
+    EXPECT_EQ(people->rows.first().pane, Pane::person(QStringLiteral("contacts:Ann")));
+    EXPECT_EQ(row(sections, QStringLiteral("Connections"))->badge, QStringLiteral("6 on"));
+    EXPECT_EQ(find(sections, SidebarSection::Kind::apps)->header, QStringLiteral("Apps"));
+    EXPECT_EQ(row(sections, QStringLiteral("Notes"))->badge, QStringLiteral("2"));
 }
 
-TEST_F(SidebarTest, DropsAtAGapOrOntoARowMoveTheRowThere)
+TEST_F(SidebarTest, ProjectRowsStepInSixteenPerLevelAndCarryTheirPage)
 {
-    start();
-    const auto projects = SidebarSection::Kind::projects;
-    ASSERT_EQ(rows(SideSection::projects), QStringLiteral("Japan trip | [Home] |   Kitchen"));
-    EXPECT_TRUE(dropAtGap(projects, QStringLiteral("Kitchen"), 0));
-    EXPECT_EQ(rows(SideSection::projects), QStringLiteral("Kitchen | Japan trip | [Home]"));
-    EXPECT_TRUE(dropAtGap(projects, QStringLiteral("Japan trip"), 3));
-    EXPECT_EQ(rows(SideSection::projects), QStringLiteral("Kitchen | [Home] |   Japan trip"));
-    EXPECT_TRUE(dropOnto(projects, QStringLiteral("Kitchen"), QStringLiteral("Home")));
-    EXPECT_EQ(rows(SideSection::projects), QStringLiteral("[Home] |   Kitchen |   Japan trip"));
-    EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sideProjects().encoded());
-
-    // A row of one section goes nowhere in another.
-    const auto apps = SidebarSection::Kind::apps;
-    std::unique_ptr<QMimeData> data(sidebar->tree().mimeData({rowIndex(projects, QStringLiteral("Kitchen"))}));
-    EXPECT_FALSE(sidebar->tree().canDropMimeData(data.get(), Qt::MoveAction, 0, 0, sectionIndex(apps)));
-    EXPECT_TRUE(dropAtGap(apps, QStringLiteral("Safari"), 0));
-    EXPECT_TRUE(rows(SideSection::apps).startsWith(QStringLiteral("safari | calendar | "))) << rows(SideSection::apps).toStdString();
-    EXPECT_TRUE(dropAtGap(apps, QStringLiteral("Work"), 0));
-    EXPECT_TRUE(rows(SideSection::apps).startsWith(QStringLiteral("[Work] |   pages |   numbers | safari | "))) << rows(SideSection::apps).toStdString();
-    model->editSide(SideSection::apps, [](SideLayout &layout, const QStringList &all) { layout.addFolder(QStringLiteral("Clients"), std::nullopt, all); });
-    EXPECT_TRUE(dropOnto(apps, QStringLiteral("Clients"), QStringLiteral("Work")));
-    EXPECT_TRUE(dropOnto(apps, QStringLiteral("Safari"), QStringLiteral("Clients")));
-    EXPECT_TRUE(rows(SideSection::apps).startsWith(QStringLiteral("[Work] |   [Clients] |     safari |   pages |   numbers | calendar")))
-        << rows(SideSection::apps).toStdString();
+    {
+        Index index(indexPath(), std::nullopt);
+        index.saveProject(Project{QStringLiteral("project:a"), QStringLiteral("A"), now, 1});
+        SideLayout layout;
+        const QStringList all{QStringLiteral("project:a")};
+        const QString outer = layout.addFolder(QStringLiteral("Outer"), std::nullopt, all);
+        const QString inner = layout.addFolder(QStringLiteral("Inner"), outer, all);
+        layout.put(QStringLiteral("project:a"), inner, std::nullopt, all);
+        index.setPref(QStringLiteral("side.projects"), layout.encoded());
+    }
+    const auto model = make();
+    const QList<SidebarSection> sections = Sidebar(*model).sections();
+    const SidebarRow *project = row(sections, QStringLiteral("A"));
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->depth, 2);
+    EXPECT_EQ(project->indent(), 32);
+    EXPECT_EQ(project->pane, Pane::project(QStringLiteral("project:a")));
+    EXPECT_EQ(project->symbol, QStringLiteral("rectangle.stack"));
+    EXPECT_EQ(row(sections, QStringLiteral("Inner"))->indent(), 16);
+    EXPECT_EQ(row(sections, QStringLiteral("Outer"))->kind, SidebarRow::Kind::folder);
+    EXPECT_FALSE(row(sections, QStringLiteral("Outer"))->pane);
 }
 
-TEST_F(SidebarTest, TheHighlightFollowsThePageBothWays)
+TEST_F(SidebarTest, MoveToOffersEveryOtherFolderAndNeverTheRowsOwnTree)
 {
-    start();
-    const QModelIndex today = rowIndex(SidebarSection::Kind::pages, QStringLiteral("Today"));
-    QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(today).center());
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::today});
-    model->setSelection(Pane::app(Source::notes));
-    EXPECT_EQ(sidebar->currentIndex(), rowIndex(SidebarSection::Kind::apps, QStringLiteral("Notes")));
-    EXPECT_TRUE(sidebar->selectionModel()->isSelected(sidebar->currentIndex()));
-    model->setSelection(Pane{Pane::Kind::plans});
-    EXPECT_EQ(sidebar->tree().row(sidebar->currentIndex())->label, QStringLiteral("Plans"));
+    {
+        Index index(indexPath(), std::nullopt);
+        index.saveProject(Project{QStringLiteral("project:a"), QStringLiteral("A"), now, 1});
+        index.saveProject(Project{QStringLiteral("project:b"), QStringLiteral("B"), now, 2});
+    }
+    const auto model = make();
+    const Sidebar sidebar(*model);
+    const SidebarRow a{SidebarRow::Kind::project, QStringLiteral("project:a"), QStringLiteral("A")};
+    // No folders yet: the top level alone, which holds the row already.
+    EXPECT_EQ(titles(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a))),
+              (QStringList{"Top Level (off)", "-", "New Folder\u2026"}));
+    EXPECT_EQ(titles(sidebar.rowMenu(SidebarSection::Kind::projects, a)), QStringList{"Move To"}) << "the project menu is not there yet";
+
+    // "New Folder…" on a top-level row: a folder in its place, holding it.
+    choose(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a)), QStringLiteral("New Folder\u2026"));
+    ASSERT_TRUE(model->folderPrompt());
+    EXPECT_EQ(model->folderPrompt()->inside, std::nullopt);
+    EXPECT_EQ(model->folderPrompt()->moving, QStringLiteral("project:a"));
+
+    QString work, clients, item10, item2;
+    model->editSide(SideSection::projects, [&](SideLayout &layout, const QStringList &all) {
+        work = layout.addFolder(QStringLiteral("work"), std::nullopt, all);
+        clients = layout.addFolder(QStringLiteral("Clients"), work, all);
+        item10 = layout.addFolder(QStringLiteral("Item 10"), std::nullopt, all);
+        item2 = layout.addFolder(QStringLiteral("item 2"), std::nullopt, all);
+        layout.put(QStringLiteral("project:a"), clients, std::nullopt, all);
+    });
+    // Sorted as the file manager sorts; the folder holding the row is listed, not offered.
+    EXPECT_EQ(titles(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a))),
+              (QStringList{"Top Level", "-", "item 2", "Item 10", "work", "work \u203a Clients (off)", "-", "New Folder\u2026"}));
+    // A folder's menu never offers the folder itself or what lies inside it.
+    const SidebarRow folder{SidebarRow::Kind::folder, work, QStringLiteral("work")};
+    const QList<MenuEntry> folderMenu = sidebar.rowMenu(SidebarSection::Kind::projects, folder);
+    EXPECT_EQ(titles(folderMenu), (QStringList{"Close Folder", "-", "Rename\u2026", "New Folder Inside\u2026", "Move To", "-",
+                                               "Remove Folder, Keep What's in It"}));
+    EXPECT_EQ(titles(moveTo(folderMenu)), (QStringList{"Top Level (off)", "-", "item 2", "Item 10", "-", "New Folder\u2026"}));
+
+    // "New Folder…" inside a folder makes the new one there.
+    choose(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a)), QStringLiteral("New Folder\u2026"));
+    EXPECT_EQ(model->folderPrompt()->inside, clients);
+    choose(folderMenu, QStringLiteral("Rename\u2026"));
+    EXPECT_EQ(model->folderPrompt()->renaming, work);
+    choose(folderMenu, QStringLiteral("New Folder Inside\u2026"));
+    EXPECT_EQ(model->folderPrompt()->inside, work);
+    EXPECT_EQ(model->folderPrompt()->renaming, std::nullopt);
+
+    choose(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a)), QStringLiteral("item 2"));
+    EXPECT_EQ(model->sideProjects().home(QStringLiteral("project:a")), item2);
+    choose(folderMenu, QStringLiteral("Close Folder"));
+    EXPECT_FALSE(model->sideProjects().folder(work)->open);
+    EXPECT_EQ(titles(sidebar.rowMenu(SidebarSection::Kind::projects, folder)).first(), QStringLiteral("Open Folder"));
 }
 
-TEST_F(SidebarTest, AFolderChevronClosesAndOpensTheFolder)
+TEST_F(SidebarTest, RemovingAFolderKeepsWhatItHeldInItsPlace)
 {
-    start();
-    const QModelIndex home = rowIndex(SidebarSection::Kind::projects, QStringLiteral("Home"));
-    QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, Sidebar::chevronRect(sidebar->visualRect(home)).center());
-    EXPECT_EQ(rows(SideSection::projects), QStringLiteral("Japan trip | [Home]"));
-    EXPECT_EQ(sidebar->tree().row(rowIndex(SidebarSection::Kind::projects, QStringLiteral("Home")))->chevronAngle(), 0);
-    EXPECT_EQ(model->selection(), Pane{}) << "a folder is no page";
+    {
+        Index index(indexPath(), std::nullopt);
+        for (const char *name : {"a", "b", "c"})
+            index.saveProject(Project{QStringLiteral("project:") + QLatin1String(name), QString::fromLatin1(name).toUpper(), now, 1});
+    }
+    const auto model = make();
+    QString outer, inner;
+    model->editSide(SideSection::projects, [&](SideLayout &layout, const QStringList &all) {
+        outer = layout.addFolder(QStringLiteral("Outer"), std::nullopt, all);
+        inner = layout.addFolder(QStringLiteral("Inner"), outer, all);
+        layout.put(QStringLiteral("project:a"), inner, std::nullopt, all);
+        layout.put(QStringLiteral("project:b"), inner, std::nullopt, all);
+    });
+    const SidebarRow folder{SidebarRow::Kind::folder, inner, QStringLiteral("Inner")};
+    choose(Sidebar(*model).rowMenu(SidebarSection::Kind::projects, folder), QStringLiteral("Remove Folder, Keep What's in It"));
+    EXPECT_FALSE(model->sideProjects().folder(inner));
+    QStringList rows;
+    for (const SideLayout::Row &shown : model->sideRows(SideSection::projects))
+        rows.append(QString(shown.depth * 2, QLatin1Char(' ')) + shown.key);
+    EXPECT_EQ(rows, (QStringList{"project:c", outer, "  project:a", "  project:b"}));
 }
 
-TEST_F(SidebarTest, APersonDroppedOnAProjectJoinsItOnceTheDropIsRead)
+TEST_F(SidebarTest, PageMenusOpenAppsGoToConnectionsAndResetHomeOnlyWhenMoved)
 {
-    start();
-    const QModelIndex kitchen = rowIndex(SidebarSection::Kind::projects, QStringLiteral("Kitchen"));
-    const QModelIndex person = sidebar->tree().index(0, 0, sectionIndex(SidebarSection::Kind::people));
-    ASSERT_TRUE(person.isValid());
-    const QString contact = sidebar->tree().row(person)->key;
-    std::unique_ptr<QMimeData> data(sidebar->tree().mimeData({person}));
-    ASSERT_TRUE(data->hasFormat(DropProvider::itemType));
-    EXPECT_TRUE(sidebar->tree().dropMimeData(data.get(), Qt::CopyAction, -1, 0, kitchen));
-    EXPECT_TRUE(until([&] {
-        for (const Member &member : model->index().members(QStringLiteral("project:demo-kitchen"))) {
-            if (member.item == contact)
-                return true;
-        }
-        return false;
-    }));
+    const auto model = make();
+    const Sidebar sidebar(*model);
+    const QList<SidebarSection> sections = sidebar.sections();
+    EXPECT_EQ(titles(sidebar.rowMenu(SidebarSection::Kind::pages, *row(sections, QStringLiteral("Home")))),
+              (QStringList{"Customize Home", "Reset Home (off)"}));
+    model->moveHomeCard(HomeCards::allCases().last(), true);
+    const QList<MenuEntry> home = sidebar.rowMenu(SidebarSection::Kind::pages, *row(sections, QStringLiteral("Home")));
+    EXPECT_EQ(titles(home), (QStringList{"Customize Home", "Reset Home"}));
+    choose(home, QStringLiteral("Reset Home"));
+    EXPECT_EQ(model->homeCards(), HomeCards::allCases());
+    model->setSelection(Pane{Pane::Kind::stream});
+    choose(home, QStringLiteral("Customize Home"));
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::home});
+    EXPECT_TRUE(model->customizingHome());
 
-    // Only a drag a project takes lights it.
-    QMimeData link;
-    link.setUrls({QUrl(QStringLiteral("https://example.com/tiles"))});
-    const QPoint over = sidebar->visualRect(kitchen).center();
-    QDragEnterEvent enter(over, Qt::CopyAction, &link, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(sidebar->viewport(), &enter);
-    QDragMoveEvent move(over, Qt::CopyAction, &link, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(sidebar->viewport(), &move);
-    EXPECT_EQ(sidebar->targeted(), QStringLiteral("project:demo-kitchen"));
-    QDragLeaveEvent leave;
-    QApplication::sendEvent(sidebar->viewport(), &leave);
-    EXPECT_EQ(sidebar->targeted(), std::nullopt);
-
-    // An image alone is nothing a project takes.
-    QMimeData image;
-    image.setImageData(QImage(4, 4, QImage::Format_RGB32));
-    EXPECT_FALSE(sidebar->tree().canDropMimeData(&image, Qt::CopyAction, -1, 0, kitchen));
-    EXPECT_FALSE(sidebar->tree().dropMimeData(&image, Qt::CopyAction, -1, 0, kitchen));
-    QDragEnterEvent enterImage(over, Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(sidebar->viewport(), &enterImage);
-    QDragMoveEvent moveImage(over, Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(sidebar->viewport(), &moveImage);
-    EXPECT_EQ(sidebar->targeted(), std::nullopt);
-}
-
-TEST_F(SidebarTest, TheFolderPromptNamesRenamesAndClearsItself)
-{
-    start();
-    FolderPrompts prompts(*model);
-    const QString work = model->sideApps().folders.first().key;
-
-    FolderPrompt rename;
-    rename.section = SideSection::apps;
-    rename.renaming = work;
-    model->setFolderPrompt(rename);
-    EXPECT_TRUE(prompts.isVisible());
-    EXPECT_EQ(prompts.windowTitle(), QStringLiteral("Rename folder"));
-    EXPECT_EQ(prompts.field()->text(), QStringLiteral("Work")) << "the old name to edit";
-    EXPECT_EQ(prompts.commitButton()->text(), QStringLiteral("Rename"));
-    EXPECT_TRUE(prompts.messageLabel()->isHidden());
-    prompts.field()->setText(QStringLiteral(" \n "));
-    EXPECT_FALSE(prompts.commitButton()->isEnabled());
-    prompts.field()->setText(QStringLiteral("  Office \n"));
-    prompts.commitButton()->click();
-    EXPECT_EQ(model->sideApps().folder(work)->name, QStringLiteral("Office"));
-    EXPECT_FALSE(model->folderPrompt());
-    EXPECT_FALSE(prompts.isVisible());
-
-    // A new folder in the place of a row, holding it.
-    FolderPrompt create;
-    create.section = SideSection::apps;
-    create.inside = work;
-    create.moving = QStringLiteral("numbers");
-    model->setFolderPrompt(create);
-    EXPECT_EQ(prompts.windowTitle(), QStringLiteral("New folder"));
-    EXPECT_EQ(prompts.field()->text(), QString()) << "refilled for the new prompt";
-    EXPECT_EQ(prompts.commitButton()->text(), QStringLiteral("Create"));
-    EXPECT_EQ(prompts.messageLabel()->text(), QStringLiteral("It only groups apps in the sidebar. They stay connected as they are."));
-    prompts.field()->setText(QStringLiteral("Sums"));
-    prompts.commitButton()->click();
-    const std::optional<QString> sums = model->sideApps().home(QStringLiteral("numbers"));
-    ASSERT_TRUE(sums);
-    EXPECT_EQ(model->sideApps().folder(*sums)->name, QStringLiteral("Sums"));
-    EXPECT_EQ(model->sideApps().home(*sums), work);
-
-    // Cancel clears the prompt; the projects message stands for projects.
-    FolderPrompt projects;
-    model->setFolderPrompt(projects);
-    EXPECT_EQ(prompts.messageLabel()->text(), QStringLiteral("It only groups projects in the sidebar. Nothing in them changes."));
-    prompts.cancelButton()->click();
-    EXPECT_FALSE(model->folderPrompt());
+    const QList<MenuEntry> inbox = sidebar.rowMenu(SidebarSection::Kind::browse, *row(sections, QStringLiteral("Inbox")));
+    EXPECT_EQ(titles(inbox), (QStringList{"Open Mail", "Open Messages", "Open Phone", "-", "Connections"}));
+    model->setSearch(QStringLiteral("tile"));
+    choose(inbox, QStringLiteral("Connections"));
+    EXPECT_EQ(model->selection(), Pane{Pane::Kind::connections});
+    EXPECT_EQ(model->search(), QString());
+    EXPECT_EQ(titles(sidebar.rowMenu(SidebarSection::Kind::footer, *row(sections, QStringLiteral("Connections")))),
+              (QStringList{"Google, Microsoft and other accounts", "Privacy & Security"}));
+    EXPECT_EQ(titles(sidebar.headerMenu(SidebarSection::Kind::projects)), (QStringList{"New Project\u2026", "New Folder\u2026"}));
+    choose(sidebar.headerMenu(SidebarSection::Kind::apps), QStringLiteral("New Folder\u2026"));
+    EXPECT_EQ(model->folderPrompt()->section, SideSection::apps);
+    choose(sidebar.headerMenu(SidebarSection::Kind::projects), QStringLiteral("New Project\u2026"));
+    ASSERT_TRUE(model->projectPrompt());
+    EXPECT_FALSE(model->projectPrompt()->renaming);
 }

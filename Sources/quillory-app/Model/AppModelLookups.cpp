@@ -1,0 +1,17 @@
+// What pages look up in the index through the model, so that no page reaches the index itself.
+#include "Model/AppModel.h"
+
+std::optional<Item> AppModel::item(const QString &id) const
+{
+    return index().item(id);
+}
+
+QList<Item> AppModel::found(const QString &query, int limit) const
+{
+    return visible(index().searchWithGuests(query, limit));
+}
+
+QStringList AppModel::projectsHolding(const QString &itemID) const
+{
+    return index().projectIDs(itemID);
+}

@@ -1,0 +1,13 @@
+#include "Views/Main/BlankPage.h"
+
+#include "Model/AppModel.h"
+
+BlankPage::BlankPage(AppModel &model, Pane pane, QWidget *parent) : Page(parent), model(&model), pane(std::move(pane))
+{
+    connect(&model, &AppModel::projectsChanged, this, &Page::changed);
+}
+
+QString BlankPage::title() const
+{
+    return model ? model->name({pane, QString()}) : QString();
+}

@@ -1,0 +1,36 @@
+#include "Views/Main/PageTable.h"
+
+#include "Model/Place.h"
+#include "Views/AppPage/AppListView.h"
+#include "Views/Main/BlankPage.h"
+#include "Views/Search/SearchResultsView.h"
+
+namespace {
+
+// One line per page.
+constexpr struct {
+    Pane::Kind kind;
+    PageTable::Factory make;
+} pages[] = {
+    {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
+};
+
+} // namespace
+
+Page *PageTable::make(AppModel &model, const Place &place)
+{
+    if (!place.query.isEmpty())
+        return new SearchResultsView(model, place.query);
+    for (const auto &page : pages) {
+        if (page.kind == place.pane.kind)
+            return page.make(model, place);
+    }
+    return new BlankPage(model, place.pane);
+}
+
+bool PageTable::samePage(const Place &place, const Place &shown)
+{
+    if (place.query.isEmpty() != shown.query.isEmpty())
+        return false;
+    return !place.query.isEmpty() || place.pane == shown.pane;
+}

@@ -1,0 +1,17 @@
+#include "Views/Parts/MutedLabel.h"
+
+#include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
+
+#include <QLabel>
+
+QLabel *mutedLabel(const QString &text, qreal size)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(pixelFont(size));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Color::secondary(palette));
+    label->setPalette(palette);
+    return label;
+}

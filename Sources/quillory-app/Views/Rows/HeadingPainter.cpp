@@ -1,0 +1,79 @@
+#include "Views/Rows/HeadingPainter.h"
+
+#include "Views/Days/DayHeader.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/SectionHead.h"
+#include "Views/Parts/SectionLabel.h"
+#include "Views/Rows/ListRow.h"
+#include "Views/Rows/RowMetrics.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr qreal dotSize = 9;
+constexpr qreal spacing = 8;
+
+// A group's heading: the dot, the name and the count, centred on one line.
+void paintGroup(QPainter &painter, const QRectF &area, const HeadingRow &heading, const QPalette &palette)
+{
+    qreal x = area.left();
+    const qreal middle = area.center().y();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (heading.dot) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Color::fromHex(heading.color, Color::secondary(palette)));
+        painter.drawEllipse(QRectF(x, middle - dotSize / 2, dotSize, dotSize));
+        x += dotSize + spacing;
+    }
+    const QFontMetricsF name(RowMetrics::headingFont());
+    const QFontMetricsF number(RowMetrics::countFont());
+    const QString count = QString::number(heading.count.value_or(0));
+    const qreal countWidth = number.horizontalAdvance(count);
+    const qreal nameWidth = std::min(name.horizontalAdvance(heading.label), std::max<qreal>(0, area.right() - x - spacing - countWidth));
+    painter.setFont(RowMetrics::headingFont());
+    painter.setPen(Color::primary(palette));
+    painter.drawText(QRectF(x, middle - name.height() / 2, nameWidth, name.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     name.elidedText(heading.label, Qt::ElideRight, nameWidth));
+    x += nameWidth + spacing;
+    painter.setFont(RowMetrics::countFont());
+    painter.setPen(Color::secondary(palette));
+    painter.drawText(QRectF(x, middle - number.height() / 2, countWidth, number.height()), Qt::AlignLeft | Qt::AlignVCenter, count);
+}
+
+} // namespace
+
+void HeadingPainter::paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const
+{
+    const HeadingRow &heading = *row.as<HeadingRow>();
+    switch (heading.style) {
+    case HeadingRow::Style::app:
+        SectionHead::paint(painter, area, {heading.label, heading.bundleID, std::nullopt, heading.count}, option.palette);
+        break;
+    case HeadingRow::Style::group:
+        paintGroup(painter, area, heading, option.palette);
+        break;
+    case HeadingRow::Style::day:
+        DayHeader::paint(painter, area, heading.label, heading.detail, option.palette);
+        break;
+    case HeadingRow::Style::caption:
+        SectionLabel::paint(painter, area, heading.label, option.palette);
+        break;
+    }
+}
+
+qreal HeadingPainter::height(const ListRow &row, qreal) const
+{
+    switch (row.as<HeadingRow>()->style) {
+    case HeadingRow::Style::app:
+        return SectionHead::lineHeight();
+    case HeadingRow::Style::group:
+        return std::max({QFontMetricsF(RowMetrics::headingFont()).height(), QFontMetricsF(RowMetrics::countFont()).height(),
+                         row.as<HeadingRow>()->dot ? dotSize : 0});
+    case HeadingRow::Style::day:
+        return DayHeader::height();
+    case HeadingRow::Style::caption:
+        return QFontMetricsF(SectionLabel::font()).height();
+    }
+    return 0;
+}

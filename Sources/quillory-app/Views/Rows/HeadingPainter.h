@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Views/Rows/RowPainter.h"
+
+// Paints heading rows in their four styles, on the row's full width.
+class HeadingPainter final : public RowPainter {
+public:
+    void paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const override;
+    qreal height(const ListRow &row, qreal width) const override;
+};

@@ -1,0 +1,21 @@
+#include "Views/Rows/ListRow.h"
+
+QString ListRow::key() const
+{
+    if (const Item *shown = item())
+        return shown->id;
+    if (const HeadingRow *heading = as<HeadingRow>())
+        return QStringLiteral("heading:") + heading->label + (heading->detail.isEmpty() ? QString() : QLatin1Char(' ') + heading->detail);
+    if (const WidgetRow *widget = as<WidgetRow>())
+        return widget->key;
+    return {};
+}
+
+const Item *ListRow::item() const
+{
+    if (const ItemRow *itemRow = as<ItemRow>())
+        return &itemRow->item;
+    if (const PersonRow *person = as<PersonRow>())
+        return &person->person;
+    return nullptr;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Views/Parts/ItemRow.h"
+#include "Views/Rows/HeadingRow.h"
+#include "Views/Rows/PersonRow.h"
+
+#include <functional>
+#include <variant>
+
+class QWidget;
+
+// A part of a page that is a widget of its own (a page's head, a note that the list is
+// empty), standing as one row of a long list. It is made each time the rows are set.
+struct WidgetRow {
+    // Which part it is, kept across updates.
+    QString key;
+    std::function<QWidget *()> make;
+};
+
+// Empty space of a fixed height between the parts of a list.
+struct SpaceRow {
+    int height = 0;
+};
+
+// One row of a row list: an item, a person, a heading, a widget or space. Runs of item and
+// person rows stand on one panel in a long list.
+struct ListRow {
+    std::variant<ItemRow, PersonRow, HeadingRow, WidgetRow, SpaceRow> row;
+
+    // What the row stands for across updates: the item's or person's id, "heading:" and the
+    // heading's label and date, the widget's key; empty for space.
+    QString key() const;
+    // The item of an item or person row.
+    const Item *item() const;
+    // Whether the row is one a click, a menu or a drag acts on: an item or a person.
+    bool actionable() const { return item() != nullptr; }
+
+    template <class T>
+    const T *as() const
+    {
+        return std::get_if<T>(&row);
+    }
+};

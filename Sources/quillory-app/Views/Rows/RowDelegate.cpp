@@ -1,0 +1,93 @@
+#include "Views/Rows/RowDelegate.h"
+
+#include "Model/AppModel.h"
+#include "Views/Parts/Panel.h"
+#include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowListView.h"
+#include "Views/Rows/RowMetrics.h"
+
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+
+bool opensPanel(RowListModel::PanelPlace place)
+{
+    return place == RowListModel::PanelPlace::first || place == RowListModel::PanelPlace::only;
+}
+
+bool closesPanel(RowListModel::PanelPlace place)
+{
+    return place == RowListModel::PanelPlace::last || place == RowListModel::PanelPlace::only;
+}
+
+} // namespace
+
+RowDelegate::RowDelegate(RowListView &view)
+    : QStyledItemDelegate(&view), view(view), items([&view] { return view.appModel() ? view.appModel()->now() : Date(); })
+{
+}
+
+const RowPainter *RowDelegate::painter(const ListRow &row) const
+{
+    if (row.as<ItemRow>())
+        return &items;
+    if (row.as<PersonRow>())
+        return &people;
+    if (row.as<HeadingRow>())
+        return &headings;
+    return nullptr;
+}
+
+void RowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const RowListModel &model = view.rowModel();
+    if (!index.isValid() || index.row() >= model.rowCount())
+        return;
+    const ListRow &row = model.row(index.row());
+    const RowPainter *rowPainter = this->painter(row);
+    if (!rowPainter)
+        return;
+    QRectF area = view.contentRect(option.rect);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (const RowListModel::PanelPlace place = model.panelPlace(index.row()); place != RowListModel::PanelPlace::none) {
+        // The panel's slice in this row: its rounded ends only at the first and the last row.
+        const qreal beyond = 2 * RowMetrics::panelRadius;
+        const QRectF panel = area.adjusted(0, opensPanel(place) ? 0 : -beyond, 0, closesPanel(place) ? 0 : beyond);
+        painter->save();
+        painter->setClipRect(area);
+        Panel::paintFill(*painter, panel, RowMetrics::panelRadius, false, option.palette);
+        Panel::paintBorder(*painter, panel, RowMetrics::panelRadius, false, option.palette);
+        painter->restore();
+        area.adjust(0, opensPanel(place) ? RowMetrics::panelPadding : 0, 0, closesPanel(place) ? -RowMetrics::panelPadding : 0);
+    }
+    rowPainter->paint(*painter, area, option, row);
+    painter->restore();
+}
+
+QSize RowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const RowListModel &model = view.rowModel();
+    if (!index.isValid() || index.row() >= model.rowCount())
+        return {};
+    const ListRow &row = model.row(index.row());
+    const int width = view.contentRect(QRect(0, 0, view.viewport()->width(), 0)).width();
+    if (const SpaceRow *space = row.as<SpaceRow>())
+        return {0, space->height};
+    if (row.as<WidgetRow>()) {
+        const QWidget *widget = view.indexWidget(index);
+        if (!widget)
+            return {0, 0};
+        return {0, widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height()};
+    }
+    qreal height = painter(row)->height(row, width);
+    const RowListModel::PanelPlace place = model.panelPlace(index.row());
+    height += (opensPanel(place) ? RowMetrics::panelPadding : 0) + (closesPanel(place) ? RowMetrics::panelPadding : 0);
+    return {0, qCeil(height)};
+}
+
+void RowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    editor->setGeometry(view.contentRect(option.rect));
+}

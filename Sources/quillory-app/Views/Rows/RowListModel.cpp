@@ -1,0 +1,61 @@
+#include "Views/Rows/RowListModel.h"
+
+RowListModel::RowListModel(bool panels, QObject *parent) : QAbstractListModel(parent), panels(panels) {}
+
+void RowListModel::setRows(QList<ListRow> rows)
+{
+    beginResetModel();
+    list = std::move(rows);
+    endResetModel();
+}
+
+RowListModel::PanelPlace RowListModel::panelPlace(int at) const
+{
+    if (!panels || at < 0 || at >= list.size() || !list[at].actionable())
+        return PanelPlace::none;
+    const bool above = at > 0 && list[at - 1].actionable();
+    const bool below = at + 1 < list.size() && list[at + 1].actionable();
+    if (above)
+        return below ? PanelPlace::middle : PanelPlace::last;
+    return below ? PanelPlace::first : PanelPlace::only;
+}
+
+int RowListModel::find(const QString &key) const
+{
+    if (key.isEmpty())
+        return -1;
+    for (int at = 0; at < list.size(); ++at) {
+        if (list[at].key() == key)
+            return at;
+    }
+    return -1;
+}
+
+int RowListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(list.size());
+}
+
+QVariant RowListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= list.size() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return {};
+    const ListRow &shown = list.at(index.row());
+    if (const ItemRow *item = shown.as<ItemRow>())
+        return item->title();
+    if (const PersonRow *person = shown.as<PersonRow>())
+        return person->name();
+    if (const HeadingRow *heading = shown.as<HeadingRow>())
+        return heading->label;
+    return {};
+}
+
+Qt::ItemFlags RowListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= list.size())
+        return Qt::NoItemFlags;
+    // Every row is enabled, so that the view draws it in the active colours.
+    if (!list.at(index.row()).actionable())
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}

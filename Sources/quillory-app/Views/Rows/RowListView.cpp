@@ -1,0 +1,200 @@
+#include "Views/Rows/RowListView.h"
+
+#include "Model/AppModel.h"
+#include "Views/Parts/ItemDrag.h"
+#include "Views/Parts/ItemDragChip.h"
+#include "Views/Parts/ItemMenu.h"
+#include "Views/Rows/RowDelegate.h"
+#include "Views/Rows/RowListModel.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMenu>
+#include <QScrollBar>
+
+RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
+    : QListView(parent), app(&model), list(new RowListModel(panels, this))
+{
+    setModel(list);
+    setItemDelegate(new RowDelegate(*this));
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setUniformItemSizes(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    viewport()->setAttribute(Qt::WA_Hover);
+    // Rows word their times against the model's clock: they repaint on it, nothing is read again.
+    connect(&model, &AppModel::nowChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            activate(index.row());
+    });
+}
+
+AppModel *RowListView::appModel() const
+{
+    return app;
+}
+
+const QList<ListRow> &RowListView::rows() const
+{
+    return list->rows();
+}
+
+void RowListView::setRows(QList<ListRow> rows)
+{
+    // Where the list stands: the keyboard's row, and the first row in view that stands for
+    // something with how far down the view it begins.
+    const QString current = currentIndex().isValid() ? list->row(currentIndex().row()).key() : QString();
+    const int scrolled = verticalScrollBar()->value();
+    QString anchor;
+    int anchorTop = 0;
+    const QModelIndex top = indexAt(QPoint(1, 0));
+    for (int at = top.isValid() ? top.row() : 0; at < list->rowCount(); ++at) {
+        const QRect rect = visualRect(list->index(at));
+        if (rect.top() >= viewport()->height())
+            break;
+        if (const QString key = list->row(at).key(); !key.isEmpty()) {
+            anchor = key;
+            anchorTop = rect.top();
+            break;
+        }
+    }
+
+    for (const QPointer<QWidget> &widget : std::as_const(widgets))
+        delete widget.data();
+    widgets.clear();
+    list->setRows(std::move(rows));
+    placeWidgets();
+    doItemsLayout();
+
+    if (const int at = list->find(current); at >= 0)
+        selectionModel()->setCurrentIndex(list->index(at), QItemSelectionModel::NoUpdate);
+    const int at = list->find(anchor);
+    verticalScrollBar()->setValue(at >= 0 ? verticalScrollBar()->value() + visualRect(list->index(at)).top() - anchorTop : scrolled);
+}
+
+void RowListView::placeWidgets()
+{
+    for (int at = 0; at < list->rowCount(); ++at) {
+        const WidgetRow *row = list->row(at).as<WidgetRow>();
+        if (!row || !row->make)
+            continue;
+        QWidget *widget = row->make();
+        setIndexWidget(list->index(at), widget);
+        widgets.append(widget);
+    }
+}
+
+void RowListView::activate(int row)
+{
+    if (!app || row < 0 || row >= list->rowCount())
+        return;
+    const ListRow &shown = list->row(row);
+    if (const ItemRow *item = shown.as<ItemRow>()) {
+        if (item->action)
+            item->action();
+        else
+            app->open(item->item);
+    } else if (const PersonRow *person = shown.as<PersonRow>()) {
+        person->open(*app);
+    }
+}
+
+QList<MenuEntry> RowListView::menu(int row) const
+{
+    if (!app || row < 0 || row >= list->rowCount())
+        return {};
+    const ListRow &shown = list->row(row);
+    if (const ItemRow *item = shown.as<ItemRow>())
+        return ItemMenu(*app, item->item, inProject).entries();
+    if (const PersonRow *person = shown.as<PersonRow>())
+        return ItemMenu(*app, person->person).entries();
+    return {};
+}
+
+QMimeData *RowListView::dragData(int row) const
+{
+    const Item *item = row >= 0 && row < list->rowCount() ? list->row(row).item() : nullptr;
+    return item ? dragProvider(*item).release() : nullptr;
+}
+
+void RowListView::startDrag(Qt::DropActions supportedActions)
+{
+    const QModelIndex index = currentIndex().isValid() ? currentIndex() : indexAt(viewport()->mapFromGlobal(QCursor::pos()));
+    QMimeData *data = index.isValid() ? dragData(index.row()) : nullptr;
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QPixmap chip = ItemDragChip::pixmap(*list->row(index.row()).item(), palette(), devicePixelRatioF());
+    drag->setPixmap(chip);
+    drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2) / chip.devicePixelRatio());
+    drag->exec(supportedActions & (Qt::CopyAction | Qt::LinkAction) ? supportedActions : Qt::CopyAction);
+}
+
+void RowListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the keyboard, the menu of the keyboard's row, shown at it.
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const QModelIndex index = keyboard ? currentIndex() : indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    const QList<MenuEntry> entries = menu(index.row());
+    if (entries.isEmpty())
+        return;
+    auto *shown = new QMenu(this);
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    MenuEntry::fill(*shown, entries);
+    shown->popup(keyboard ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos());
+}
+
+void RowListView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        activate(currentIndex().row());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+QModelIndex RowListView::actionable(int from, int by) const
+{
+    for (int at = from; at >= 0 && at < list->rowCount(); at += by) {
+        if (list->row(at).actionable())
+            return list->index(at);
+    }
+    return {};
+}
+
+QModelIndex RowListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const int count = list->rowCount();
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    QModelIndex next;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        next = actionable(current < 0 ? count - 1 : current - 1, -1);
+        break;
+    case MoveDown:
+    case MoveNext:
+        next = actionable(current + 1, 1);
+        break;
+    case MoveHome:
+        next = actionable(0, 1);
+        break;
+    case MoveEnd:
+        next = actionable(count - 1, -1);
+        break;
+    default: {
+        const QModelIndex moved = QListView::moveCursor(action, modifiers);
+        next = moved.isValid() ? actionable(moved.row(), action == MovePageUp ? -1 : 1) : QModelIndex();
+        break;
+    }
+    }
+    return next.isValid() ? next : currentIndex();
+}

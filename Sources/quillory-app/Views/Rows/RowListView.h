@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Views/Parts/MenuEntry.h"
+#include "Views/Rows/ListRow.h"
+
+#include <QListView>
+#include <QPointer>
+
+#include <optional>
+
+class AppModel;
+class RowListModel;
+
+// The list every page shows rows in, painted, one widget for the whole list. A click or Return
+// runs a row's action (an item opens in its app, a person's page opens); a secondary click or
+// the menu key shows the row's menu; a row is dragged out as its item; the arrow keys step over
+// headings and space. Setting new rows keeps the keyboard's row and the row at the top of the
+// view where they were, by what they stand for. Rows that show a time repaint on the model's
+// clock.
+class RowListView : public QListView {
+    Q_OBJECT
+
+public:
+    // With panels, each run of item and person rows stands on one panel.
+    RowListView(AppModel &model, bool panels, QWidget *parent = nullptr);
+
+    void setRows(QList<ListRow> rows);
+    const QList<ListRow> &rows() const;
+    RowListModel &rowModel() const { return *list; }
+    AppModel *appModel() const;
+    // The project on whose page the list is shown, which the item menu offers to remove from.
+    void setProject(std::optional<QString> project) { inProject = std::move(project); }
+
+    // Runs the row's action.
+    void activate(int row);
+    // The row's menu; none for a row that is no item or person.
+    QList<MenuEntry> menu(int row) const;
+    // What a drag of the row carries, recording its item as the one being dragged; null for a
+    // row that is no item or person.
+    QMimeData *dragData(int row) const;
+    // The part of a row's rectangle its content takes.
+    virtual QRect contentRect(const QRect &row) const { return row; }
+
+protected:
+    // Rows all of one kind.
+    template <class Row>
+    void setRowsOf(const QList<Row> &rows)
+    {
+        QList<ListRow> listed;
+        listed.reserve(rows.size());
+        for (const Row &row : rows)
+            listed.append(ListRow{row});
+        setRows(std::move(listed));
+    }
+
+    void startDrag(Qt::DropActions supportedActions) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    // The first row at or past `from`, stepping by `by`, that a click acts on.
+    QModelIndex actionable(int from, int by) const;
+    void placeWidgets();
+
+    QPointer<AppModel> app;
+    RowListModel *list;
+    std::optional<QString> inProject;
+    // The widgets standing as rows, made for the rows now set.
+    QList<QPointer<QWidget>> widgets;
+};

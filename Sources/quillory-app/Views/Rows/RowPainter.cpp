@@ -1,0 +1,61 @@
+#include "Views/Rows/RowPainter.h"
+
+#include "Views/Parts/Color.h"
+#include "Views/Rows/RowMetrics.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+qreal RowPainter::linesHeight(const Lines &lines)
+{
+    const qreal text = QFontMetricsF(lines.titleFont).height()
+                     + (lines.second.isEmpty() ? 0 : lines.lineGap + QFontMetricsF(RowMetrics::smallFont()).height());
+    return std::max(lines.mark, text) + 2 * RowMetrics::innerY;
+}
+
+QRectF RowPainter::paintLines(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const Lines &lines, bool selected)
+{
+    const QPalette &palette = option.palette;
+    const QRectF shape = area.adjusted(RowMetrics::outerMargin, 0, -RowMetrics::outerMargin, 0);
+    std::optional<QColor> fill;
+    if (selected)
+        fill = Color::withOpacity(Color::accent(palette), 0.16);
+    else if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))
+        fill = Color::withOpacity(Color::primary(palette), 0.05);
+    if (fill) {
+        QPainterPath path;
+        path.addRoundedRect(shape, RowMetrics::cornerRadius, RowMetrics::cornerRadius);
+        painter.fillPath(path, *fill);
+    }
+
+    const QRectF content = shape.adjusted(lines.insetX, RowMetrics::innerY, -lines.insetX, -RowMetrics::innerY);
+    const QRectF mark(content.left(), content.center().y() - lines.mark / 2, lines.mark, lines.mark);
+    const QFont &smallFont = RowMetrics::smallFont();
+    const QFontMetricsF small(smallFont);
+    qreal right = content.right();
+    if (lines.trail) {
+        const qreal width = lines.trail->isEmpty() ? 0 : small.horizontalAdvance(*lines.trail);
+        if (width > 0) {
+            painter.setFont(smallFont);
+            painter.setPen(Color::tertiary(palette));
+            painter.drawText(QRectF(right - width, content.top(), width, content.height()), Qt::AlignRight | Qt::AlignVCenter, *lines.trail);
+        }
+        right -= width + lines.trailGap;
+    }
+    const qreal left = mark.right() + RowMetrics::gap;
+    const qreal width = std::max<qreal>(0, right - left);
+    const QFontMetricsF title(lines.titleFont);
+    const qreal block = title.height() + (lines.second.isEmpty() ? 0 : lines.lineGap + small.height());
+    qreal y = content.center().y() - block / 2;
+    painter.setFont(lines.titleFont);
+    painter.setPen(Color::primary(palette));
+    painter.drawText(QRectF(left, y, width, title.height()), Qt::AlignLeft | Qt::AlignVCenter, title.elidedText(lines.title, Qt::ElideRight, width));
+    if (!lines.second.isEmpty()) {
+        y += title.height() + lines.lineGap;
+        painter.setFont(smallFont);
+        painter.setPen(Color::secondary(palette));
+        painter.drawText(QRectF(left, y, width, small.height()), Qt::AlignLeft | Qt::AlignVCenter, small.elidedText(lines.second, Qt::ElideRight, width));
+    }
+    return mark;
+}

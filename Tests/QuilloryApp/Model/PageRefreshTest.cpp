@@ -1,0 +1,93 @@
+// The one refresh of the pages: named groups of changes, one call per turn of the event loop,
+// and a day that changes only at midnight or with the zone.
+#include "QuilloryApp/Model/ModelFixture.h"
+
+#include "Model/PageRefresh.h"
+
+#include <QSignalSpy>
+
+using namespace ModelFixture;
+
+namespace {
+
+class PageRefreshTest : public ModelFixture::Test {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::Test::SetUp();
+        clock.set(at("Europe/Berlin", 2025, 3, 12, 23, 59));
+        model = make();
+        spin();
+    }
+
+    ScopedMachineZone machine{"Europe/Berlin"};
+    std::unique_ptr<AppModel> model;
+};
+
+} // namespace
+
+TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
+{
+    using Change = PageRefresh::Change;
+    int calls = 0;
+    PageRefresh refresh(*model, Change::counts | Change::privacy, [&] { ++calls; }, nullptr);
+    for (int count = 1; count <= 30; ++count)
+        model->setCounts({{Source::notes, count}});
+    model->setProjectCounts({{QStringLiteral("project:a"), 2}});
+    model->setPrivateIDs({QStringLiteral("notes:a")});
+    EXPECT_EQ(calls, 0) << "nothing is drawn while the changes come";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    spin();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(refresh.runs(), 1);
+
+    // Changes of groups the page does not show call nothing.
+    model->setRevision(model->revision() + 1);
+    model->setPlans({});
+    model->setSideApps(SideLayout{});
+    model->setNow(model->now().adding(3600));
+    spin();
+    EXPECT_EQ(calls, 1);
+
+    // An ask of its own, as a page does for a change it follows itself.
+    refresh.request();
+    refresh.request();
+    spin();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(PageRefreshTest, TheDayChangesAtMidnightAndWithTheZoneNeverOnATick)
+{
+    int calls = 0;
+    PageRefresh refresh(*model, PageRefresh::Change::day, [&] { ++calls; }, nullptr);
+    const Date start = model->now();
+    const struct {
+        const char *step;
+        Date now;
+        std::optional<QString> zone;
+        int calls;
+    } steps[] = {
+        {"a tick before midnight", start.adding(15), std::nullopt, 0},
+        {"another", start.adding(30), std::nullopt, 0},
+        {"past midnight", start.adding(75), std::nullopt, 1},
+        {"a tick on the new day", start.adding(90), std::nullopt, 1},
+        {"a zone where it is still yesterday", start.adding(90), QStringLiteral("Europe/London"), 2},
+        {"the same day in another zone", start.adding(90), QStringLiteral("Europe/Lisbon"), 2},
+    };
+    for (const auto &step : steps) {
+        model->setNow(step.now);
+        model->setZone(step.zone);
+        spin();
+        EXPECT_EQ(calls, step.calls) << step.step;
+    }
+}
+
+TEST_F(PageRefreshTest, ARecountAssignsTheCountsOnce)
+{
+    model->setCounts({});
+    QSignalSpy changed(model.get(), &AppModel::countsChanged);
+    model->refreshCounts();
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(model->counts().size(), SourceInfo::allCases().size());
+}

@@ -1,0 +1,111 @@
+// How often the sidebar, an app page and the search results draw again: at most once per turn
+// of the event loop, whatever a recount, a private mark or a launch change, and never on the
+// clock's tick.
+#include "QuilloryApp/Model/ModelFixture.h"
+
+#include "Model/PageRefresh.h"
+#include "Views/AppPage/AppListView.h"
+#include "Views/Rows/LongList.h"
+#include "Views/Search/SearchResultsView.h"
+#include "Views/Sidebar/SidebarView.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ModelFixture;
+
+namespace {
+
+class PagesRefreshTest : public ModelFixture::Test {
+protected:
+    // The demo run with the three pages, made before its launch runs.
+    void SetUp() override
+    {
+        ModelFixture::Test::SetUp();
+        model = make({QStringLiteral("--demo")});
+        sidebar = std::make_unique<SidebarView>(*model);
+        notes = std::make_unique<AppListView>(*model, Source::notes);
+        search = std::make_unique<SearchResultsView>(*model, QStringLiteral("Japan"));
+        drawn.emplace_back(QStringLiteral("sidebar"), std::make_unique<QSignalSpy>(sidebar->findChild<PageRefresh *>(), &PageRefresh::ran));
+        drawn.emplace_back(QStringLiteral("notes"), std::make_unique<QSignalSpy>(notes->list().model(), &QAbstractItemModel::modelReset));
+        drawn.emplace_back(QStringLiteral("search"), std::make_unique<QSignalSpy>(search->list().model(), &QAbstractItemModel::modelReset));
+    }
+
+    // Serves the event loop one turn at a time and fails when a page is drawn twice in a turn;
+    // answers how often each page was drawn.
+    QList<qsizetype> turns(const char *what, int count = 12)
+    {
+        QList<qsizetype> before;
+        for (const auto &[name, spy] : drawn)
+            before.append(spy->size());
+        for (int turn = 0; turn < count; ++turn) {
+            QList<qsizetype> was;
+            for (const auto &[name, spy] : drawn)
+                was.append(spy->size());
+            QCoreApplication::processEvents();
+            for (qsizetype at = 0; at < qsizetype(drawn.size()); ++at)
+                EXPECT_LE(drawn[at].second->size() - was[at], 1) << what << ": " << drawn[at].first.toStdString() << " in turn " << turn;
+        }
+        QList<qsizetype> made;
+        for (qsizetype at = 0; at < qsizetype(drawn.size()); ++at)
+            made.append(drawn[at].second->size() - before[at]);
+        return made;
+    }
+
+    ScopedMachineZone machine{"Europe/Berlin"};
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<SidebarView> sidebar;
+    std::unique_ptr<AppListView> notes;
+    std::unique_ptr<SearchResultsView> search;
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> drawn;
+};
+
+} // namespace
+
+TEST_F(PagesRefreshTest, ALaunchARecountAndAPrivateMarkDrawEachPageAtMostOncePerTurn)
+{
+    // The launch grants every source, reads the accounts and counts again.
+    EXPECT_GE(turns("the launch").value(0), 1) << "the sidebar shows what the launch changed";
+
+    model->setCounts({});
+    turns("emptied counts");
+    QSignalSpy counted(model.get(), &AppModel::countsChanged);
+    model->refreshCounts();
+    EXPECT_EQ(counted.size(), 1) << "thirty sources, one assignment";
+    EXPECT_EQ(turns("a recount"), (QList<qsizetype>{1, 1, 0})) << "the search shows no count";
+
+    const QList<Item> found = model->found(QStringLiteral("Japan"), 10);
+    ASSERT_FALSE(found.isEmpty());
+    model->setPrivate(found.first(), true);
+    const QList<qsizetype> marked = turns("a private mark");
+    for (qsizetype at = 0; at < marked.size(); ++at)
+        EXPECT_GE(marked[at], 1) << drawn[at].first.toStdString() << " shows what may be seen";
+}
+
+TEST_F(PagesRefreshTest, TheClockTickDrawsNothingAndRowsRepaintTheirTimes)
+{
+    turns("the launch");
+    notes->resize(800, 600);
+    notes->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(notes.get()));
+    spin();
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    notes->list().viewport()->installEventFilter(&paints);
+    QList<qsizetype> was;
+    for (const auto &[name, spy] : drawn)
+        was.append(spy->size());
+
+    const Date before = model->now();
+    pass(15);
+    ASSERT_EQ(model->now(), before.adding(15)) << "the clock ticked";
+    for (qsizetype at = 0; at < qsizetype(drawn.size()); ++at)
+        EXPECT_EQ(drawn[at].second->size(), was[at]) << drawn[at].first.toStdString() << " is not drawn again on a tick";
+    EXPECT_GT(paints.count, 0) << "the rows' times are painted again";
+}

@@ -1,0 +1,108 @@
+// The long list of the pages: panels under headings, the keyboard, and its place across updates.
+#include "QuilloryApp/Model/ModelFixture.h"
+
+#include "Views/Rows/LongList.h"
+#include "Views/Rows/RowListModel.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace ModelFixture;
+
+namespace {
+
+class LongListTest : public ModelFixture::Test {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::Test::SetUp();
+        model = make();
+        list = std::make_unique<LongList>(*model, 760);
+        list->resize(500, 300);
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    }
+
+    // A heading and its notes, each row's click counted under its id.
+    QList<ListRow> group(const QString &name, int from, int count)
+    {
+        QList<ListRow> rows{ListRow{HeadingRow{.label = name, .count = count}}, ListRow{SpaceRow{8}}};
+        for (int at = from; at < from + count; ++at) {
+            const Item item = ItemFactory::item(Source::notes, QString::number(at), QStringLiteral("Note %1").arg(at));
+            rows.append(ListRow{ItemRow{item, std::nullopt, std::nullopt, false, [this, id = item.id] { clicked.append(id); }}});
+        }
+        rows.append(ListRow{SpaceRow{18}});
+        return rows;
+    }
+
+    QModelIndex at(const QString &key) const { return list->model()->index(list->rowModel().find(key), 0); }
+    QString current() const { return list->currentIndex().isValid() ? list->rows()[list->currentIndex().row()].key() : QString(); }
+
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<LongList> list;
+    QStringList clicked;
+};
+
+} // namespace
+
+TEST_F(LongListTest, RowsUnderAHeadingStandOnOnePanel)
+{
+    list->setRows(group(QStringLiteral("A"), 0, 3) + group(QStringLiteral("B"), 3, 1));
+    using Place = RowListModel::PanelPlace;
+    QList<Place> places;
+    for (int row = 0; row < list->rowModel().rowCount(); ++row)
+        places.append(list->rowModel().panelPlace(row));
+    EXPECT_EQ(places, (QList<Place>{Place::none, Place::none, Place::first, Place::middle, Place::last, Place::none, Place::none, Place::none,
+                                    Place::only, Place::none}));
+    EXPECT_EQ(list->visualRect(at(QStringLiteral("notes:0"))).height(), list->visualRect(at(QStringLiteral("notes:1"))).height() + 4)
+        << "the panel's padding above its first row";
+    EXPECT_EQ(list->contentRect(QRect(0, 0, 2000, 10)), QRect(28, 0, 760, 10)) << "at most the widest column, at the leading edge";
+    EXPECT_FALSE(list->rowModel().flags(list->rowModel().index(0, 0)) & Qt::ItemIsSelectable) << "a heading is no row to act on";
+    EXPECT_TRUE(list->rowModel().flags(list->rowModel().index(2, 0)) & Qt::ItemIsDragEnabled);
+}
+
+TEST_F(LongListTest, NewRowsKeepTheRowInViewAndTheKeyboardsRowByTheirItems)
+{
+    list->setRows(group(QStringLiteral("A"), 0, 100));
+    list->scrollTo(at(QStringLiteral("notes:50")), QAbstractItemView::PositionAtTop);
+    list->selectionModel()->setCurrentIndex(at(QStringLiteral("notes:55")), QItemSelectionModel::NoUpdate);
+    const int top = list->visualRect(at(QStringLiteral("notes:50"))).top();
+
+    // Twenty rows arrive above, and the rows in view stay where they were.
+    list->setRows(group(QStringLiteral("B"), 100, 20) + group(QStringLiteral("A"), 0, 100));
+    EXPECT_EQ(list->visualRect(at(QStringLiteral("notes:50"))).top(), top);
+    EXPECT_EQ(current(), QStringLiteral("notes:55"));
+
+    // Without the row in view, the list keeps its scroll.
+    const int scrolled = list->verticalScrollBar()->value();
+    QList<ListRow> fewer = group(QStringLiteral("B"), 100, 20) + group(QStringLiteral("A"), 0, 100);
+    fewer.removeIf([](const ListRow &row) { return row.key() == QLatin1String("notes:50"); });
+    list->setRows(fewer);
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(LongListTest, TheKeyboardStepsOverHeadingsAndOpensAndShowsTheMenuOfItsRow)
+{
+    list->setRows(group(QStringLiteral("A"), 0, 2) + group(QStringLiteral("B"), 2, 2));
+    QTest::keyClick(list.get(), Qt::Key_Home);
+    EXPECT_EQ(current(), QStringLiteral("notes:0")) << "past the heading and its space";
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    EXPECT_EQ(current(), QStringLiteral("notes:2")) << "past the space and the next heading";
+    QTest::keyClick(list.get(), Qt::Key_Up);
+    EXPECT_EQ(current(), QStringLiteral("notes:1"));
+    QTest::keyClick(list.get(), Qt::Key_End);
+    EXPECT_EQ(current(), QStringLiteral("notes:3"));
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    EXPECT_EQ(current(), QStringLiteral("notes:3")) << "nothing below the last row";
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("notes:3")});
+
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QCoreApplication::sendEvent(list.get(), &menu);
+    QMenu *shown = list->findChild<QMenu *>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->actions().isEmpty());
+    shown->close();
+}
