@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "UndoManager.h"
 
