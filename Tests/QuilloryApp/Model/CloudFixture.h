@@ -5,6 +5,7 @@
 #include "CloudSync/Cloud.h"
 #include "CloudSync/CloudFiles.h"
 #include "CloudSync/CloudHold.h"
+#include "Connectors/Connector.h"
 #include "Model/CloudLink.h"
 #include "ScreenLock.h"
 

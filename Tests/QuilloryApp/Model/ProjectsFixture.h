@@ -2,6 +2,7 @@
 
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Connectors/Connector.h"
 #include "UndoManager.h"
 
 namespace ProjectsFixture {

@@ -217,3 +217,5 @@ QList<LazyColumn::Part> AppListView::body() const
     }
     return parts;
 }
+
+#include "moc_AppListView.cpp"

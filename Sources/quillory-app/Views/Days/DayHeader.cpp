@@ -62,3 +62,5 @@ void DayHeader::paintEvent(QPaintEvent *)
     painter.setPen(Color::secondary(palette()));
     painter.drawText(QPointF(word.horizontalAdvance(dayWord) + gap, baseline), dayDate);
 }
+
+#include "moc_DayHeader.cpp"

@@ -369,3 +369,5 @@ void QuickHide::Controller::reset()
     installed = nullptr;
     openMain = nullptr;
 }
+
+#include "moc_QuickHideController.cpp"

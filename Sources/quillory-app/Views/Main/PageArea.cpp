@@ -74,3 +74,5 @@ QList<QAction *> PageArea::toolbarActions() const
 {
     return list ? list->toolbarActions() : QList<QAction *>();
 }
+
+#include "moc_PageArea.cpp"

@@ -229,3 +229,5 @@ void ItemList::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
+
+#include "moc_ItemList.cpp"

@@ -78,3 +78,5 @@ bool LazyColumn::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, &LazyColumn::buildVisible);
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_LazyColumn.cpp"

@@ -54,3 +54,5 @@ void ListPage::setContent(const QList<QWidget *> &fixedParts, QList<LazyColumn::
     // The new column's height is known once the scroll area has laid it out.
     QTimer::singleShot(0, this, [this, scrolled] { verticalScrollBar()->setValue(scrolled); });
 }
+
+#include "moc_ListPage.cpp"

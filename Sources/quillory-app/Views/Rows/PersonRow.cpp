@@ -179,3 +179,5 @@ void PersonList::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
+
+#include "moc_PersonRow.cpp"

@@ -74,3 +74,5 @@ void SearchResultsView::refresh()
         parts.append({[&to, group] { return groupOf(to, group); }, int(group.items.size()) * rowEstimate + 48});
     setContent(fixed, parts);
 }
+
+#include "moc_SearchResultsView.cpp"

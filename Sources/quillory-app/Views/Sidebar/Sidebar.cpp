@@ -214,3 +214,5 @@ void Sidebar::startDrag(Qt::DropActions supportedActions)
     // The model moves the row itself: nothing is taken out after the drag.
     drag->exec(supportedActions, Qt::CopyAction);
 }
+
+#include "moc_Sidebar.cpp"
