@@ -91,7 +91,11 @@ QString UiDriver::pageTitle() const
 QCoro::Task<bool> UiDriver::waitForPage(QString title, double milliseconds) const
 {
     constexpr double every = 50;
+    // Nothing with a destructor is made inside a co_await expression: g++ 12 destroys such
+    // temporaries twice.
     const UiDriver driver(root);
-    co_return co_await CheckRun::poll([driver, title] { return driver.showsPage(title); }, every,
-                                      int(std::ceil(milliseconds / every)) + 1);
+    QCoro::Task<bool> looking = CheckRun::poll([driver, title] { return driver.showsPage(title); }, every,
+                                               int(std::ceil(milliseconds / every)) + 1);
+    const bool shown = co_await looking;
+    co_return shown;
 }
