@@ -32,6 +32,7 @@
 #include "Index/Index.h"
 #include "Index/IndexOpener.h"
 #include "Model/AppModel.h"
+#include "Model/DemoData.h"
 #include "Model/LaunchOptions.h"
 #include "Model/Naming.h"
 #include "Support/TestMain.h"

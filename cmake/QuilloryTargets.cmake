@@ -42,11 +42,24 @@ function(quillory_library target)
   quillory_pch(${target})
 endfunction()
 
+# The headers nearly every test file includes: the Qt ones, the test frameworks and QCoro, and
+# with WIDGETS the widgets the tests of a drawing library reach for.
+function(quillory_test_pch target)
+  cmake_parse_arguments(ARG "WIDGETS" "" "" ${ARGN})
+  quillory_pch(${target})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QTest> <QSignalSpy> <qcoro/qcorotask.h>)
+  if(ARG_WIDGETS)
+    target_precompile_headers(${target} PRIVATE
+      <QApplication> <QWidget> <QAction> <QLabel> <QLineEdit> <QPushButton> <QToolButton> <QMenu>
+      <QMouseEvent> <QKeyEvent> <QAbstractItemView>)
+  endif()
+endfunction()
+
 # One test program per folder of test files, run by CTest one test case at a time.
 # PCH_FROM names a test program of the same tree (same libraries, so the same flags) whose
 # precompiled header this one reuses: one header per tree instead of one per program.
 function(quillory_test_folder folder)
-  cmake_parse_arguments(ARG "" "MAIN;PCH_FROM;NAME_OUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "MAIN;PCH_FROM;NAME_OUT" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   if(NOT sources)
     return()
@@ -55,12 +68,14 @@ function(quillory_test_folder folder)
   string(REPLACE "/" "" name "${rel}Tests")
   add_executable(${name} ${sources})
   quillory_autogen_refresh(${name} "${sources}")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest)
   quillory_warnings(${name})
   if(ARG_PCH_FROM)
     target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
+  elseif(ARG_WIDGETS)
+    quillory_test_pch(${name} WIDGETS)
   else()
-    quillory_pch(${name})
+    quillory_test_pch(${name})
   endif()
   if(ARG_NAME_OUT)
     set(${ARG_NAME_OUT} ${name} PARENT_SCOPE)

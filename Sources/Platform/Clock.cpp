@@ -118,3 +118,5 @@ ScopedClock::~ScopedClock()
 {
     Clock::install(previous);
 }
+
+#include "moc_Clock.cpp"

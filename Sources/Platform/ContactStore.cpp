@@ -218,3 +218,5 @@ ScopedContactStore::~ScopedContactStore()
 {
     ContactStore::install(previous);
 }
+
+#include "moc_ContactStore.cpp"

@@ -363,3 +363,5 @@ bool Defaults::replaceFile(const QVariantMap &next)
     stamp.reset();
     return true;
 }
+
+#include "moc_Defaults.cpp"

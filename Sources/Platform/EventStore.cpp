@@ -606,3 +606,5 @@ void LinuxEventStore::removeReminder(const QString &calendarItemIdentifier)
     file->run(QStringLiteral("DELETE FROM reminders WHERE item=?"), {calendarItemIdentifier});
     emit changed();
 }
+
+#include "moc_EventStore.cpp"

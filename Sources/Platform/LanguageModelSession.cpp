@@ -143,3 +143,5 @@ QCoro::Task<void> LanguageModelSession::pause(double seconds)
         throw GenerationCancelled();
     checkCancelled();
 }
+
+#include "moc_LanguageModelSession.cpp"

@@ -268,3 +268,5 @@ void Notifier::keep()
     if (const std::optional<QString> failure = FileWrite::replace(file, QJsonDocument(array).toJson(QJsonDocument::Compact)))
         qCWarning(notifierLog).noquote() << "cannot keep the pending notifications:" << *failure;
 }
+
+#include "moc_Notifier.cpp"

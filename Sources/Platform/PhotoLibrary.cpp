@@ -140,3 +140,5 @@ ScopedPhotoLibrary::~ScopedPhotoLibrary()
 {
     PhotoLibrary::install(previous);
 }
+
+#include "moc_PhotoLibrary.cpp"

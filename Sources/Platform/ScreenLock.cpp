@@ -47,3 +47,5 @@ ScopedScreenLock::~ScopedScreenLock()
 {
     ScreenLock::install(previous);
 }
+
+#include "moc_ScreenLock.cpp"

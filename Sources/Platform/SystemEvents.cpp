@@ -142,3 +142,5 @@ void LinuxSystemEvents::screenSaverActiveChanged(bool active)
     if (active)
         emit screenLocked();
 }
+
+#include "moc_SystemEvents.cpp"

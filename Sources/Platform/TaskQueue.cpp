@@ -135,3 +135,5 @@ void TaskQueue::end(const std::shared_ptr<TaskState> &state)
     // After the frame: a lambda body's captures are what its frame refers to.
     state->body = nullptr;
 }
+
+#include "moc_TaskQueue.cpp"

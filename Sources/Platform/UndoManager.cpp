@@ -167,3 +167,5 @@ void UndoManager::removeAllActions(const void *target)
     prune(open, false);
     emit changed();
 }
+
+#include "moc_UndoManager.cpp"

@@ -277,3 +277,5 @@ QTimeZone AgentDesk::zone() const
 {
     return model.zone();
 }
+
+#include "moc_AgentDesk.cpp"

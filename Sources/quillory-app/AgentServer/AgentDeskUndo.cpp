@@ -12,6 +12,7 @@
 #include "Model/UserText.h"
 #include "Plans/PlanScripts.h"
 #include "TextError.h"
+#include "UndoManager.h"
 
 #include <QFile>
 #include <QFileInfo>

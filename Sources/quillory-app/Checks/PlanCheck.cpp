@@ -9,6 +9,7 @@
 #include "Model/AppModel.h"
 #include "Model/UserText.h"
 #include "Plans/Plans.h"
+#include "UndoManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

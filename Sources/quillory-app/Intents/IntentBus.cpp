@@ -259,3 +259,5 @@ QList<QuilloryItem> IntentBus::ItemsForIds(const QStringList &ids)
     answer([ids] { return itemsOf(QuilloryItemQuery::entities(ids)); });
     return {};
 }
+
+#include "moc_IntentBus.cpp"

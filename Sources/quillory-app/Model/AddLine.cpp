@@ -97,3 +97,5 @@ void AddLine::save(AppModel &model, bool ai, std::optional<Project> project)
             line->setFlash(std::nullopt);
     });
 }
+
+#include "moc_AddLine.cpp"

@@ -1,14 +1,20 @@
 #include "Model/AppModel.h"
 
 #include "AgentServer/AgentDesk.h"
+#include "Connectors/Connector.h"
 #include "Defaults.h"
 #include "EventStore.h"
+#include "Model/AddLine.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/Clocks/ClockStore.h"
+#include "Model/CloudLink.h"
+#include "Model/DemoData.h"
 #include "Model/Handles.h"
 #include "Model/Keys.h"
 
 #include <QFile>
 
+#include <QThreadPool>
 #include <algorithm>
 
 AppModel *AppModel::current()
@@ -18,7 +24,8 @@ AppModel *AppModel::current()
 
 AppModel::AppModel(const LaunchOptions &options) : AppModel(options, Environment()) {}
 
-AppModel::AppModel(const LaunchOptions &options, Environment environment) : launchOptions(options)
+AppModel::AppModel(const LaunchOptions &options, Environment environment)
+    : sharedLine(std::make_unique<AddLine>()), launchOptions(options)
 {
     // The derived app lists follow every field they read.
     for (auto signal : {&AppModel::enabledChanged, &AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged}) {
@@ -147,3 +154,6 @@ QList<Source> AppModel::sidebarApps() const
     }
     return listed;
 }
+
+#include "UndoManager.h"
+#include "moc_AppModel.cpp"

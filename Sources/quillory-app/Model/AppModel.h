@@ -4,7 +4,6 @@
 #include "CloudSync/CloudHold.h"
 #include "CloudSync/CloudStatus.h"
 #include "Connectors/Access.h"
-#include "Connectors/Connector.h"
 #include "Connectors/LinkedAccounts.h"
 #include "Date.h"
 #include "EventStore.h"
@@ -12,11 +11,7 @@
 #include "Index/IndexOpener.h"
 #include "Index/Project.h"
 #include "MainTask.h"
-#include "Model/AddLine.h"
 #include "Model/Alert.h"
-#include "Model/CloudLink.h"
-#include "Model/Clocks/ClockStore.h"
-#include "Model/DemoData.h"
 #include "Model/Dest.h"
 #include "Model/FolderPrompt.h"
 #include "Model/HomeCardID.h"
@@ -36,7 +31,6 @@
 #include "Plans/Plan.h"
 #include "Plans/PlanStep.h"
 #include "SystemSettings.h"
-#include "UndoManager.h"
 #include "Workspace.h"
 
 #include <QFuture>
@@ -47,7 +41,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimeZone>
 
 #include <qcoro/qcorotask.h>
@@ -56,12 +49,18 @@
 #include <memory>
 #include <optional>
 
+class AddLine;
 class AgentDesk;
+class ClockStore;
+class CloudLink;
+class Connector;
 class Defaults;
-class EventStore;
+class DemoData;
 class DropProvider;
-class QUrl;
 class Keys;
+class QThreadPool;
+class QUrl;
+class UndoManager;
 
 // The one observable record of the running application: every page, the tray panel, the
 // intents, the agent desk and the scenario checks read it, and most of them change it. It
@@ -551,7 +550,7 @@ public:
     // The world clocks, alarms and timers, made at start-up and kept for the life of the model.
     ClockStore &clocks() const { return *clockStore; }
     std::unique_ptr<ClockStore> clockStore;
-    std::unique_ptr<AddLine> sharedLine = std::make_unique<AddLine>();
+    std::unique_ptr<AddLine> sharedLine;
     // The 15 s clock timer and the 300 s refresh timer.
     std::optional<Clock::TimerId> clock;
     std::optional<Clock::TimerId> refresher;

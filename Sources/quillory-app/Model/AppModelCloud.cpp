@@ -9,6 +9,7 @@
 #include "CloudSync/CloudSender.h"
 #include "Connectors/Background.h"
 #include "Defaults.h"
+#include "Model/CloudLink.h"
 #include "Model/Handles.h"
 #include "Model/UserText.h"
 #include "ScreenLock.h"

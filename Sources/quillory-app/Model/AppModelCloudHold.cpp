@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 
 #include "ListFormat.h"
+#include "Model/CloudLink.h"
 
 #include <QDir>
 #include <QLocale>

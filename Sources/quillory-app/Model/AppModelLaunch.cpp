@@ -2,11 +2,14 @@
 #include "Model/AppModel.h"
 
 #include "Clock.h"
+#include "Connectors/Connector.h"
 #include "ContactStore.h"
 #include "Connectors/AccountScan.h"
 #include "Defaults.h"
 #include "EventStore.h"
 #include "ListFormat.h"
+#include "Model/Clocks/ClockStore.h"
+#include "Model/DemoData.h"
 #include "SystemEvents.h"
 
 #include <algorithm>

@@ -13,6 +13,8 @@
 #include "EventStore.h"
 #include "Index/QuilloryPaths.h"
 #include "Model/BrindleLink.h"
+#include "Model/Clocks/ClockStore.h"
+#include "Model/DemoData.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "Model/QuickHide.h"

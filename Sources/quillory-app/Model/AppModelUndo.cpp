@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 
 #include "Index/Projects.h"
+#include "UndoManager.h"
 
 #include <QScopeGuard>
 

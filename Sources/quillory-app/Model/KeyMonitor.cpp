@@ -43,3 +43,5 @@ bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)
     event->accept();
     return true;
 }
+
+#include "moc_KeyMonitor.cpp"

@@ -168,3 +168,5 @@ void Keys::stopListening()
     monitor->deleteLater();
     monitor = nullptr;
 }
+
+#include "moc_Keys.cpp"

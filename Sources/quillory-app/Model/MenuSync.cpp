@@ -39,3 +39,5 @@ void MenuSync::follow(AppModel &model)
     QObject::connect(&model, &AppModel::selectionChanged, watch, changed);
     QObject::connect(&model, &AppModel::searchChanged, watch, changed);
 }
+
+#include "moc_MenuSync.cpp"

@@ -49,3 +49,5 @@ void PageRefresh::checkDay()
     if (model && model->day(0) != shownDay)
         request();
 }
+
+#include "moc_PageRefresh.cpp"

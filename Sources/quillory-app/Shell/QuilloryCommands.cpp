@@ -1,5 +1,6 @@
 #include "Shell/QuilloryCommands.h"
 
+#include "Model/AddLine.h"
 #include "Model/AppModel.h"
 #include "Model/Keys.h"
 #include "Model/MenuState.h"
@@ -135,3 +136,5 @@ void QuilloryCommands::fill()
     undo->setText(undoName.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + undoName);
     redo->setText(redoName.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + redoName);
 }
+
+#include "moc_QuilloryCommands.cpp"

@@ -43,3 +43,5 @@ void SingleInstance::ShowMain()
     if (showMain)
         showMain();
 }
+
+#include "moc_SingleInstance.cpp"

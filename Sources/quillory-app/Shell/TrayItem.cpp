@@ -51,3 +51,5 @@ void TrayItem::startTask()
             activate();
     });
 }
+
+#include "moc_TrayItem.cpp"

@@ -3,7 +3,7 @@
 #include "AgentServer/AgentDesk.h"
 #include "AgentServer/Refusal.h"
 #include "Model/AppModel.h"
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

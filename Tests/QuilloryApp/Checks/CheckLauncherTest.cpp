@@ -1,7 +1,7 @@
 #include "Checks/CheckEnd.h"
 #include "Checks/CheckLauncher.h"
 #include "Checks/CheckOutput.h"
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include <gtest/gtest.h>
 

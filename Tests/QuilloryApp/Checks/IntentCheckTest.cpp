@@ -4,7 +4,7 @@
 #include "Checks/CheckOutput.h"
 #include "Checks/IntentCheck.h"
 #include "Model/AppModel.h"
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include <gtest/gtest.h>
 

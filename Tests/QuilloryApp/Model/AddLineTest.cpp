@@ -2,7 +2,7 @@
 // write nothing outside) and a plain one whose Reminders is not connected.
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Index/Projects.h"
 #include "Views/AddLine/AddRoute.h"

@@ -2,6 +2,8 @@
 // virtual clock with fake sources the test holds or fails, and real readers where a fixture
 // store exists.
 #include "Model/AppModel.h"
+#include "Model/Clocks/ClockStore.h"
+#include "Model/DemoData.h"
 #include "Model/MenuSync.h"
 
 #include "Clock.h"

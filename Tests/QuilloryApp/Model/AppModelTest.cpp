@@ -6,6 +6,7 @@
 #include "Defaults.h"
 #include "Fixtures/ItemFactory.h"
 #include "Keychain.h"
+#include "Model/DemoData.h"
 #include "TestLoop.h"
 #include "TestMain.h"
 #include "UserAuth.h"

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "CloudSync/Cloud.h"
 #include "CloudSync/CloudFiles.h"
 #include "CloudSync/CloudHold.h"
+#include "Connectors/Connector.h"
 #include "Model/CloudLink.h"
 #include "ScreenLock.h"
 

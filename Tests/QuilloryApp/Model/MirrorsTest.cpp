@@ -1,7 +1,7 @@
 // Project mirrors through the real script interpreter on the stand-in Notes store and the
 // machine's event store: turning them on and off, what each failure says, renames in order, and
 // a demo run's renames of the members' containers.
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "EventStore.h"
 #include "Fixtures/Programs.h"

@@ -1,6 +1,6 @@
 // Opening items, apps and links for the user, against a workspace that records what it is asked
 // and against this machine's own workspace on the scratch home; and the user's added apps.
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "BundleInfo.h"
 #include "Connectors/Automation.h"

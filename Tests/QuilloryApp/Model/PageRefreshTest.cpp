@@ -1,6 +1,6 @@
 // The one refresh of the pages: named groups of changes, one call per turn of the event loop,
 // and a day that changes only at midnight or with the zone.
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/PageRefresh.h"
 

@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 using namespace ModelFixture;
 using ItemFactory::ids;

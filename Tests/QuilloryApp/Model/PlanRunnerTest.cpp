@@ -1,7 +1,7 @@
 // The plan runner in a demo run, where steps change the index alone: when the plan is kept,
 // stopping between steps, running again, undoing, plans left running by a run that died, and the
 // calls that must change nothing.
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DemoData.h"
 #include "Plans/Plans.h"

@@ -1,6 +1,6 @@
 // Plan steps and their undo outside a demo run: the real script interpreter acting on the
 // stand-in Notes store, the machine's event store and text files in a scratch folder.
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Connectors/Automation.h"
 #include "Connectors/StickiesConnector.h"

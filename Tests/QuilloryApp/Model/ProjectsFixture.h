@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Connectors/Connector.h"
 #include "UndoManager.h"
 
 namespace ProjectsFixture {

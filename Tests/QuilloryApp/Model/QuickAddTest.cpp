@@ -1,7 +1,7 @@
 // Quick add: planning typed lines on a fixed Wednesday morning in Berlin, and writing plans into
 // this machine's stand-in apps, read back through the same readers an import uses.
 #include "Model/AppModel.h"
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Clock.h"
 #include "ContactStore.h"

@@ -1,7 +1,7 @@
 // Saved Safari tabs through the real script interpreter on the stand-in Safari window list:
 // saving the front window's new pages into a project, what a save without pages says, opening
 // a project's pages in a new window, and which window ids a close takes.
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Fixtures/Programs.h"
 #include "SafariWindows.h"

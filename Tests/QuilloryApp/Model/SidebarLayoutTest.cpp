@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Fixtures/CapturedOutput.h"
 #include "Model/DemoData.h"

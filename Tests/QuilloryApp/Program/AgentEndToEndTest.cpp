@@ -9,7 +9,7 @@
 #include "Keychain.h"
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"

@@ -1,7 +1,7 @@
 #include "Model/AddLine.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 #include "Shell/QuilloryCommands.h"
 #include "UndoManager.h"
 

@@ -1,4 +1,4 @@
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 #include "Shell/PasswordAuth.h"
 #include "Shell/QuilloryApp.h"
 #include "Views/Hide/Honeycomb.h"

@@ -1,4 +1,4 @@
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 #include "Shell/MainStage.h"
 
 #include <QHBoxLayout>

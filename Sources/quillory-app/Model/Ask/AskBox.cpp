@@ -499,3 +499,5 @@ bool AskBox::hasMessages(const QString &name) const
     const QList<Item> found = guardedSearch(name);
     return std::any_of(found.cbegin(), found.cend(), [](const Item &item) { return item.source == Source::messages; });
 }
+
+#include "moc_AskBox.cpp"

@@ -519,3 +519,5 @@ void ClockStore::scheduleAll()
             post(timer);
     }
 }
+
+#include "moc_ClockStore.cpp"

@@ -1,5 +1,6 @@
 #include "Views/AddLine/AddRoute.h"
 
+#include "Model/AddLine.h"
 #include "Model/AppModel.h"
 
 const QString AddRoute::goesTo = QStringLiteral("Goes to");

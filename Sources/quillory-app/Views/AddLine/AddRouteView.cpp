@@ -1,5 +1,6 @@
 #include "Views/AddLine/AddRouteView.h"
 
+#include "Model/AddLine.h"
 #include "Model/AppModel.h"
 #include "Symbols.h"
 #include "Views/Parts/AppIcon.h"
@@ -116,3 +117,5 @@ void AddRouteView::fillMenu()
         });
     }
 }
+
+#include "moc_AddRouteView.cpp"

@@ -193,3 +193,5 @@ QList<ListRow> AppListView::body() const
     }
     return rows;
 }
+
+#include "moc_AppListView.cpp"

@@ -58,3 +58,5 @@ void DayHeader::paint(QPainter &painter, const QRectF &rect, const QString &word
     painter.drawText(QPointF(rect.left() + words.horizontalAdvance(word) + gap, baseline), date);
     painter.restore();
 }
+
+#include "moc_DayHeader.cpp"

@@ -24,3 +24,5 @@ QString Quiet::text() const
 {
     return label->text();
 }
+
+#include "moc_Quiet.cpp"

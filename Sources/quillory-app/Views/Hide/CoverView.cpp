@@ -33,3 +33,5 @@ CoverView::CoverView(const QString &kind, QWidget *parent) : QWidget(parent)
         column->addStretch();
     }
 }
+
+#include "moc_CoverView.cpp"

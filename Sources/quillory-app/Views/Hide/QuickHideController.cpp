@@ -365,3 +365,5 @@ void QuickHide::Controller::reset()
     installed = nullptr;
     openMain = nullptr;
 }
+
+#include "moc_QuickHideController.cpp"

@@ -38,3 +38,5 @@ void BackForward::update()
     back->setToolTip(backName ? QStringLiteral("Back to ") + *backName : QStringLiteral("Back"));
     forward->setToolTip(forwardName ? QStringLiteral("Forward to ") + *forwardName : QStringLiteral("Forward"));
 }
+
+#include "moc_BackForward.cpp"

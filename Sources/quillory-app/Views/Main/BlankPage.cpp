@@ -11,3 +11,5 @@ QString BlankPage::title() const
 {
     return model ? model->name({pane, QString()}) : QString();
 }
+
+#include "moc_BlankPage.cpp"

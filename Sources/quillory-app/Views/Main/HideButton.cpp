@@ -22,3 +22,5 @@ void HideButton::update()
     setToolTip(combo ? QStringLiteral("Quick hide: ") + combo->spoken() + QStringLiteral(". Press it again to come back.")
                      : QStringLiteral("Quick hide"));
 }
+
+#include "moc_HideButton.cpp"

@@ -27,3 +27,5 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         emit SystemEvents::current().becameActive();
 }
+
+#include "moc_MainWindow.cpp"

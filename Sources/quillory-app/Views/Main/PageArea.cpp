@@ -54,3 +54,5 @@ QList<QAction *> PageArea::toolbarActions() const
 {
     return shown ? shown->toolbarActions() : QList<QAction *>();
 }
+
+#include "moc_PageArea.cpp"

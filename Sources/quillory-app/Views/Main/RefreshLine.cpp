@@ -57,3 +57,5 @@ void RefreshLine::update()
     if (parentWidget())
         move((parentWidget()->width() - width()) / 2, parentWidget()->height() - height() - 18);
 }
+
+#include "moc_RefreshLine.cpp"

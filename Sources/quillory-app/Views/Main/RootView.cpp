@@ -136,3 +136,5 @@ void RootView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     refresh->move((detail->width() - refresh->width()) / 2, detail->height() - refresh->height() - 18);
 }
+
+#include "moc_RootView.cpp"

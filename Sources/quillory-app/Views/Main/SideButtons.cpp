@@ -31,3 +31,5 @@ bool SideButtons::eventFilter(QObject *watched, QEvent *event)
         model.goForward();
     return true;
 }
+
+#include "moc_SideButtons.cpp"

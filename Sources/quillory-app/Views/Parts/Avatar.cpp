@@ -75,3 +75,5 @@ void Avatar::paint(QPainter &painter, const QRectF &frame, const QString &name, 
     painter.drawText(frame, Qt::AlignCenter, letter(name));
     painter.restore();
 }
+
+#include "moc_Avatar.cpp"

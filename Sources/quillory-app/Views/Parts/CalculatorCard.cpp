@@ -337,3 +337,5 @@ void CalculatorCard::applyColours()
     colours.setColor(QPalette::Text, Color::secondary(palette()));
     entry->setPalette(colours);
 }
+
+#include "moc_CalculatorCard.cpp"

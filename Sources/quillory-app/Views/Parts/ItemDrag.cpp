@@ -45,3 +45,5 @@ std::unique_ptr<ItemMimeData> dragProvider(const Item &item)
     Dragging::item() = item;
     return std::make_unique<ItemMimeData>(item);
 }
+
+#include "moc_ItemDrag.cpp"

@@ -27,3 +27,5 @@ void ListPage::setRows(QList<ListRow> parts)
     parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
     rows->setRows(std::move(parts));
 }
+
+#include "moc_ListPage.cpp"

@@ -102,3 +102,5 @@ void Panel::resizeEvent(QResizeEvent *event)
     border->setGeometry(rect());
     border->raise();
 }
+
+#include "moc_Panel.cpp"

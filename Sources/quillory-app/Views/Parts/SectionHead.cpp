@@ -113,3 +113,5 @@ void SectionHead::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, QRectF(rect()), shown, palette());
 }
+
+#include "moc_SectionHead.cpp"

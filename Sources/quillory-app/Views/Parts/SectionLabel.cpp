@@ -52,3 +52,5 @@ void SectionLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, QRectF(rect()), caption, palette());
 }
+
+#include "moc_SectionLabel.cpp"

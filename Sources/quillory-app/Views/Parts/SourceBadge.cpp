@@ -65,3 +65,5 @@ void SourceBadge::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, QPointF(), item, iconSize, palette());
 }
+
+#include "moc_SourceBadge.cpp"

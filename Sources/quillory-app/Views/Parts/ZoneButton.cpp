@@ -95,3 +95,5 @@ void ZoneButton::closePicker()
     if (openPicker)
         openPicker->hide();
 }
+
+#include "moc_ZoneButton.cpp"

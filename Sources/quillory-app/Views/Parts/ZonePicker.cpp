@@ -205,3 +205,5 @@ void ZonePicker::chooseFirst()
     if (const std::optional<QString> first = ZoneList(*model, field->text()).first())
         choose(*first);
 }
+
+#include "moc_ZonePicker.cpp"

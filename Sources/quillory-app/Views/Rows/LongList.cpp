@@ -18,3 +18,5 @@ QRect LongList::contentRect(const QRect &row) const
     const int width = std::max(0, std::min(row.width() - 2 * RowMetrics::pageMarginX, widest));
     return QRect(row.left() + RowMetrics::pageMarginX, row.top(), width, row.height());
 }
+
+#include "moc_LongList.cpp"

@@ -47,3 +47,5 @@ void ProblemBar::paintEvent(QPaintEvent *)
     painter.setPen(Color::withOpacity(Color::primary(palette()), 0.12));
     painter.drawLine(rect().topLeft(), rect().topRight());
 }
+
+#include "moc_ProblemBar.cpp"

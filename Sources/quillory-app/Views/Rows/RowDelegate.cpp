@@ -91,3 +91,5 @@ void RowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewIt
 {
     editor->setGeometry(view.contentRect(option.rect));
 }
+
+#include "moc_RowDelegate.cpp"

@@ -59,3 +59,5 @@ Qt::ItemFlags RowListModel::flags(const QModelIndex &index) const
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
+
+#include "moc_RowListModel.cpp"

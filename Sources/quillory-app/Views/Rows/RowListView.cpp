@@ -198,3 +198,5 @@ QModelIndex RowListView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     }
     return next.isValid() ? next : currentIndex();
 }
+
+#include "moc_RowListView.cpp"

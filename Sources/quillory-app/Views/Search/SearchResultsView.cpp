@@ -50,3 +50,5 @@ void SearchResultsView::refresh()
     }
     setRows(std::move(rows));
 }
+
+#include "moc_SearchResultsView.cpp"

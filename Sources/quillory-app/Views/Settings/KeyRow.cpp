@@ -86,3 +86,5 @@ void KeyRow::refresh()
                   : QStringLiteral("QPushButton { %1 border: 1.5px solid transparent; background: %2; font-weight: 500; color: %3; }")
                         .arg(shape, colorText(faint), colorText(text)));
 }
+
+#include "moc_KeyRow.cpp"

@@ -141,3 +141,5 @@ void KeysSettings::refreshResetAll()
 {
     resetAllButton->setEnabled(keys->map().anyChanged());
 }
+
+#include "moc_KeysSettings.cpp"

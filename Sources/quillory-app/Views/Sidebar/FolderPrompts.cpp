@@ -124,3 +124,5 @@ void FolderPrompts::showTexts()
     messageText->setText(text.value_or(QString()));
     messageText->setVisible(text.has_value());
 }
+
+#include "moc_FolderPrompts.cpp"

@@ -257,3 +257,5 @@ void Sidebar::newFolder(SideSection section) const
         return;
     model->setFolderPrompt(FolderPrompt{QUuid::createUuid(), section, std::nullopt, std::nullopt, std::nullopt});
 }
+
+#include "moc_Sidebar.cpp"

@@ -148,3 +148,5 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                       metrics.elidedText(row->label, Qt::ElideRight, width));
     painter->restore();
 }
+
+#include "moc_SidebarDelegate.cpp"

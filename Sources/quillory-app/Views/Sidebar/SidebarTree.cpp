@@ -243,3 +243,5 @@ bool SidebarTree::dropMimeData(const QMimeData *data, Qt::DropAction action, int
     }
     return ProjectDropRow(*model, *projectFor(parent, row)).drop(*data);
 }
+
+#include "moc_SidebarTree.cpp"

@@ -212,3 +212,5 @@ void SidebarView::startDrag(Qt::DropActions supportedActions)
     // The model moves the row itself: nothing is taken out after the drag.
     drag->exec(supportedActions, Qt::CopyAction);
 }
+
+#include "moc_SidebarView.cpp"

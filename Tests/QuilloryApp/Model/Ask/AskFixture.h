@@ -5,7 +5,7 @@
 #include "LanguageModelSession.h"
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 #include "ScriptedModel.h"
 
 #include <gtest/gtest.h>

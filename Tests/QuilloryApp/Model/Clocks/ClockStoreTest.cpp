@@ -2,7 +2,7 @@
 
 #include "Defaults.h"
 #include "FakeNotifications.h"
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 #include "TestLoop.h"
 #include "TestMain.h"
 

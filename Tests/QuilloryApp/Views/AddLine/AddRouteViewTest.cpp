@@ -1,7 +1,7 @@
 // The route row as drawn: its shapes follow the line, and its menu sets the line's routing.
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/AddLine/AddRouteView.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The page of one app: its head, clean-up offer and bodies, from a small index.
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Views/AppPage/AppList.h"
 #include "Views/AppPage/AppListView.h"

@@ -1,5 +1,5 @@
 #include "Model/Keys.h"
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Hide/Honeycomb.h"
 #include "Views/Hide/QuickHideController.h"
 

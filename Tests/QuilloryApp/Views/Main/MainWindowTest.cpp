@@ -1,5 +1,5 @@
 #include "Model/Keys.h"
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/BackForward.h"
 #include "Views/Main/HideButton.h"

@@ -1,7 +1,7 @@
 // How often the sidebar, an app page and the search results draw again: at most once per turn
 // of the event loop, whatever a recount, a private mark or a launch change, and never on the
 // clock's tick.
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/PageRefresh.h"
 #include "Views/AppPage/AppListView.h"

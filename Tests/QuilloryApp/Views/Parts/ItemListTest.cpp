@@ -1,5 +1,5 @@
 // The list every page shows items in, driven offscreen over a small index.
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/Dragging.h"
 #include "Model/DropProvider.h"

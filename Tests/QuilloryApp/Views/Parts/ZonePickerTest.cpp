@@ -1,6 +1,6 @@
 // The display-zone picker: the zones it can find, how a query finds them, the rows it shows
 // for the model's state, and the popup's keys and clicks.
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/When.h"
 #include "Views/Parts/Color.h"

@@ -1,5 +1,5 @@
 // The long list of the pages: panels under headings, the keyboard, and its place across updates.
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"

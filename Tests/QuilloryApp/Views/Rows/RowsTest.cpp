@@ -1,5 +1,5 @@
 // The person row, the problem bar, the project drop row and the day heading.
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DropProvider.h"
 #include "Model/When.h"

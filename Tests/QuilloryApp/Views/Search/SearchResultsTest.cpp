@@ -1,5 +1,5 @@
 // The search page: what matches, what may be seen, and how it is grouped and worded.
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Views/Rows/LongList.h"
 #include "Views/Search/SearchResults.h"

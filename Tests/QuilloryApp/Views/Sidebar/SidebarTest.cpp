@@ -1,5 +1,5 @@
 // What the sidebar lists, counts and offers, read from a small index.
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Views/Sidebar/Sidebar.h"
 #include "Workspace.h"

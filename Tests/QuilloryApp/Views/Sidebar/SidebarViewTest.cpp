@@ -1,5 +1,5 @@
 // The sidebar list offscreen: its tree, its drops, its selection and the folder prompt.
-#include "QuilloryApp/Model/ModelFixture.h"
+#include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DropProvider.h"
 #include "Views/Parts/ItemDrag.h"

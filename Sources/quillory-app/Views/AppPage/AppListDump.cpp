@@ -1,0 +1,73 @@
+#include "Views/AppPage/AppListDump.h"
+
+#include "Views/AppPage/AppList.h"
+#include "Views/Parts/PageDump.h"
+
+namespace {
+
+QJsonArray groups(const QList<AppList::Group> &groups)
+{
+    QJsonArray array;
+    for (const AppList::Group &group : groups) {
+        QJsonObject object{{QStringLiteral("name"), group.name}, {QStringLiteral("count"), group.count},
+                           {QStringLiteral("items"), PageDump::items(group.items)}};
+        if (group.colorHex)
+            object.insert(QStringLiteral("color"), *group.colorHex);
+        array.append(object);
+    }
+    return array;
+}
+
+QJsonValue body(const AppList &page)
+{
+    switch (page.body()) {
+    case AppList::Body::calendar: {
+        QJsonArray days;
+        for (const AppList::Day &day : page.calendarBody())
+            days.append(QJsonObject{{QStringLiteral("day"), PageDump::date(day.day)},
+                                    {QStringLiteral("offset"), day.offset},
+                                    {QStringLiteral("events"), PageDump::items(day.events)}});
+        return QJsonObject{{QStringLiteral("calendar"), days}};
+    }
+    case AppList::Body::reminders:
+        return QJsonObject{{QStringLiteral("reminders"), groups(page.remindersBody())}};
+    case AppList::Body::contacts:
+        return QJsonObject{{QStringLiteral("contacts"), PageDump::items(page.contactsBody())}};
+    case AppList::Body::photos: {
+        const AppList::Photos photos = page.photosBody();
+        return QJsonObject{{QStringLiteral("photos"),
+                            QJsonObject{{QStringLiteral("favorites"), PageDump::items(photos.favorites)},
+                                        {QStringLiteral("favoritesLabel"), PageDump::text(photos.favoritesLabel)},
+                                        {QStringLiteral("latest"), PageDump::items(photos.latest)},
+                                        {QStringLiteral("latestLabel"), photos.latestLabel}}}};
+    }
+    case AppList::Body::grouped: {
+        const QList<AppList::Group> grouped = page.groupedBody();
+        if (grouped.isEmpty())
+            return QJsonObject{{QStringLiteral("nothingYet"), page.nothingYet()}};
+        return QJsonObject{{QStringLiteral("grouped"), groups(grouped)}};
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+QJsonObject dump(const AppList &page)
+{
+    QJsonObject cleanup;
+    if (const std::optional<AppList::Cleanup> offer = page.cleanup())
+        cleanup = QJsonObject{{QStringLiteral("label"), offer->label},
+                              {QStringLiteral("enabled"), offer->enabled()},
+                              {QStringLiteral("help"), offer->help()},
+                              {QStringLiteral("steps"), offer->plan.steps.size()}};
+    return QJsonObject{{QStringLiteral("title"), page.title()},
+                       {QStringLiteral("subtitle"), page.subtitle()},
+                       {QStringLiteral("installed"), page.installed()},
+                       {QStringLiteral("headLine"), page.headLine()},
+                       {QStringLiteral("iconHelp"), page.iconHelp()},
+                       {QStringLiteral("openTitle"), PageDump::text(page.openTitle())},
+                       {QStringLiteral("openHelp"), PageDump::text(page.openHelp())},
+                       {QStringLiteral("cleanup"), cleanup.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(cleanup)},
+                       {QStringLiteral("body"), body(page)}};
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QJsonObject>
+
+class SearchResults;
+
+// What the search page shows for its text, for a reference file: the head, the empty line and
+// the matches by app.
+QJsonObject dump(const SearchResults &results);

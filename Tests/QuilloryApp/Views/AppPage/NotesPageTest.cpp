@@ -1,0 +1,34 @@
+// The Notes page of the demo run: what it lists, how it looks, and its Open button in the window.
+#include "QuilloryApp/Support/PageFixture.h"
+
+#include "Views/AppPage/AppList.h"
+#include "Views/AppPage/AppListDump.h"
+#include "Views/AppPage/AppListView.h"
+#include "Views/Main/MainWindow.h"
+
+namespace {
+
+using NotesPage = PageFixture::Test;
+
+TEST_F(NotesPage, ListsTheDemoNotesAndDrawsThemInLightAndDark)
+{
+    expectMatchesReference(dump(AppList(*model, Source::notes)), QStringLiteral("notes-page.json"));
+
+    AppListView page(*model, Source::notes);
+    page.resize(760, 640);
+    EXPECT_EQ(Screenshot::shoot(page, QStringLiteral("notes-page")).size(), 2);
+}
+
+TEST_F(NotesPage, OpensFromTheWindowAndItsButtonOpensTheApp)
+{
+    MainWindow window(*model, [] {});
+    window.show();
+    const Driver driver(&window);
+    model->setSelection(Pane::app(Source::notes));
+    ASSERT_TRUE(driver.waitForPage(QStringLiteral("Notes")));
+    ASSERT_TRUE(driver.click(QStringLiteral("openButton")));
+    // The demo machine opens nothing; it records what it was asked to open.
+    EXPECT_EQ(model->demoOpened, QStringList{QStringLiteral("app:com.apple.Notes")});
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// The search page of the demo run for a word typed into the window, against its reference.
+#include "QuilloryApp/Support/PageFixture.h"
+
+#include "Views/Main/MainWindow.h"
+#include "Views/Main/RootView.h"
+#include "Views/Search/SearchResults.h"
+#include "Views/Search/SearchResultsDump.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using SearchDump = PageFixture::Test;
+
+TEST_F(SearchDump, ATypedWordShowsItsMatchesByApp)
+{
+    MainWindow window(*model, [] {});
+    window.show();
+    const Driver driver(&window);
+    ASSERT_TRUE(Driver::type(window.root()->searchField(), QStringLiteral("kitchen")));
+    ASSERT_TRUE(driver.waitForPage(QStringLiteral("Search")));
+    EXPECT_EQ(model->search(), QStringLiteral("kitchen"));
+    expectMatchesReference(dump(SearchResults(*model, model->search())), QStringLiteral("search-kitchen.json"));
+}
+
+TEST_F(SearchDump, AWordNothingHasSaysSo)
+{
+    expectMatchesReference(dump(SearchResults(*model, QStringLiteral("zzyzx"))), QStringLiteral("search-nothing.json"));
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+// The sidebar of the demo run, section by section, against its reference.
+#include "QuilloryApp/Support/PageFixture.h"
+
+#include "Views/Sidebar/Sidebar.h"
+#include "Views/Sidebar/SidebarDump.h"
+
+namespace {
+
+using SidebarDump = PageFixture::Test;
+
+TEST_F(SidebarDump, ListsTheDemoRunsSectionsRowsBadgesAndMenus)
+{
+    expectMatchesReference(dump(Sidebar(*model)), QStringLiteral("sidebar.json"));
+}
+
+} // namespace
