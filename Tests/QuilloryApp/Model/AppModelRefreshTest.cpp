@@ -69,6 +69,8 @@ public:
     QHash<Source, int> asked;
     QList<Source> order;
     bool overlapped = false;
+    // Reads waiting on the clock now.
+    int sleeping = 0;
 
     std::unique_ptr<Connector> make(Source source, EventStore *store);
 
@@ -101,10 +103,12 @@ public:
         if (++all.active[source] > 1)
             all.overlapped = true;
         const FakeSource fake = all.fakes.value(source);
+        ++all.sleeping;
         if (fake.seconds > 0)
             co_await ClockSleep(fake.seconds);
         while (all.fakes.value(source).hold)
             co_await ClockSleep(0.125);
+        --all.sleeping;
         --all.active[source];
         if (fake.failure)
             throw ReadError::failed(*fake.failure);
@@ -205,13 +209,15 @@ protected:
         return std::make_unique<AppModel>(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments), environment);
     }
 
-    // Waits until no source is being read, moving the clock on only while a read needs it.
+    // Waits until no source is being read, moving the clock on only while a read waits on it: a
+    // read that takes real time must not age the clock, or its import lands later than it would.
     bool settled(const AppModel &model)
     {
         const bool idle = until([&] {
             if (model.busy().isEmpty())
                 return true;
-            pass(clock, 0.125);
+            if (sources.sleeping > 0)
+                pass(clock, 0.125);
             return false;
         });
         spin();
