@@ -12,6 +12,7 @@
 #include "Model/AppModel.h"
 #include "Model/UserText.h"
 
+#include <QJsonDocument>
 #include <QPointer>
 #include <QUuid>
 #include <QVariantMap>
@@ -24,7 +25,8 @@ const QString reachKey = QStringLiteral("agent.reach");
 
 QByteArray reply(const QString &text, bool error)
 {
-    return AgentDesk::json(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("error"), error}}).toUtf8();
+    // Written as AgentDesk::json writes, straight to bytes.
+    return QJsonDocument(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact);
 }
 
 // The sentence an agent gets for a failure that is no refusal.
