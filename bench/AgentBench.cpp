@@ -79,27 +79,37 @@ public:
             stop(process);
     }
 
-    QJsonObject send(const QString &method, const QJsonObject &params = {})
+    // The answer to one message. `took` gets the milliseconds from writing the message to
+    // having its whole answer line: the call as the host waits for it, without the host's own
+    // reading of the answer, which grows with the answer's length.
+    QJsonObject send(const QString &method, const QJsonObject &params = {}, double *took = nullptr)
     {
         QJsonObject message{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {QStringLiteral("id"), ++lastId},
                             {QStringLiteral("method"), method}};
         if (!params.isEmpty())
             message.insert(QStringLiteral("params"), params);
-        process.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
-        const QDeadlineTimer deadline(answerLimit);
-        while (!process.canReadLine()) {
-            if (deadline.hasExpired() || process.state() != QProcess::Running)
-                Bench::fail(QStringLiteral("no answer from the bridge to ") + method);
-            process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-        }
-        return QJsonDocument::fromJson(process.readLine()).object();
+        const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+        QByteArray answer;
+        const double ms = Bench::timed([&] {
+            process.write(line);
+            const QDeadlineTimer deadline(answerLimit);
+            while (!process.canReadLine()) {
+                if (deadline.hasExpired() || process.state() != QProcess::Running)
+                    Bench::fail(QStringLiteral("no answer from the bridge to ") + method);
+                process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+            }
+            answer = process.readLine();
+        });
+        if (took)
+            *took = ms;
+        return QJsonDocument::fromJson(answer).object();
     }
 
     // A tool's reply text; with `checked`, a reply marked as an error ends the run.
-    QString call(const QString &tool, const QJsonObject &arguments, bool checked = true)
+    QString call(const QString &tool, const QJsonObject &arguments, bool checked = true, double *took = nullptr)
     {
         const QJsonObject result =
-            send(QStringLiteral("tools/call"), {{QStringLiteral("name"), tool}, {QStringLiteral("arguments"), arguments}})
+            send(QStringLiteral("tools/call"), {{QStringLiteral("name"), tool}, {QStringLiteral("arguments"), arguments}}, took)
                 .value(QStringLiteral("result"))
                 .toObject();
         const QString text = result.value(QStringLiteral("content")).toArray().first().toObject().value(QStringLiteral("text")).toString();
@@ -113,22 +123,39 @@ private:
     qint64 lastId = 0;
 };
 
-// One call of a kind, made through the bridge.
+// One call of a kind, made through the bridge: the milliseconds it took.
 struct Kind {
     QString name;
-    std::function<void(Bridge &, int round)> call;
+    std::function<double(Bridge &, int round)> call;
 };
 
 QList<Kind> kinds()
 {
     return {
-        {QStringLiteral("ping"), [](Bridge &bridge, int) { bridge.send(QStringLiteral("ping")); }},
-        {QStringLiteral("status"), [](Bridge &bridge, int) { bridge.call(QStringLiteral("status"), {}); }},
+        {QStringLiteral("ping"),
+         [](Bridge &bridge, int) {
+             double took = 0;
+             bridge.send(QStringLiteral("ping"), {}, &took);
+             return took;
+         }},
+        {QStringLiteral("status"),
+         [](Bridge &bridge, int) {
+             double took = 0;
+             bridge.call(QStringLiteral("status"), {}, true, &took);
+             return took;
+         }},
         {QStringLiteral("search"),
-         [](Bridge &bridge, int) { bridge.call(QStringLiteral("search"), {{QStringLiteral("query"), QStringLiteral("japan trip")}}); }},
+         [](Bridge &bridge, int) {
+             double took = 0;
+             bridge.call(QStringLiteral("search"), {{QStringLiteral("query"), QStringLiteral("japan trip")}}, true, &took);
+             return took;
+         }},
         {QStringLiteral("add_reminder"),
          [](Bridge &bridge, int round) {
-             bridge.call(QStringLiteral("add_reminder"), {{QStringLiteral("title"), QStringLiteral("Bench reminder ") + QString::number(round)}});
+             double took = 0;
+             bridge.call(QStringLiteral("add_reminder"),
+                         {{QStringLiteral("title"), QStringLiteral("Bench reminder ") + QString::number(round)}}, true, &took);
+             return took;
          }},
     };
 }
@@ -196,7 +223,7 @@ void timing(int rounds)
             const bool budgeted = kind.name == QLatin1String("add_reminder");
             if (budgeted && round >= Agent::writesPerHour)
                 continue;
-            const double ms = Bench::timed([&] { kind.call(bridge, round); });
+            const double ms = kind.call(bridge, round);
             // Writes are few, so none is thrown away.
             if (round >= warmUp || budgeted)
                 times[kind.name].append(ms);

@@ -145,8 +145,69 @@ bool AgentLink::stale()
     return count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR);
 }
 
+namespace {
+
+// The application writes every reply compact with sorted keys, so almost every reply line has
+// one of these forms, the text's content following up to the closing quote and brace.
+const QByteArray plainFalse = QByteArrayLiteral(R"({"error":false,"text":")");
+const QByteArray plainTrue = QByteArrayLiteral(R"({"error":true,"text":")");
+
+// The text of a JSON string's content (without quotes) that holds well-formed UTF-8, no control
+// character and no escape other than those of the quote, the backslash and the five control
+// characters that have a short one: content that reads as that text and that the bridge's
+// writer writes back unchanged. None for any other content, which is then read the long way.
+std::optional<QString> plainContent(QByteArrayView content)
+{
+    bool escaped = false;
+    for (qsizetype at = 0; at < content.size(); ++at) {
+        const uchar byte = uchar(content[at]);
+        if (byte == '"' || byte < 0x20)
+            return std::nullopt;
+        if (byte != '\\')
+            continue;
+        if (at + 1 == content.size() || !QByteArrayView("\"\\bfnrt").contains(content[at + 1]))
+            return std::nullopt;
+        escaped = true;
+        ++at;
+    }
+    if (!content.isValidUtf8())
+        return std::nullopt;
+    const QString raw = QString::fromUtf8(content);
+    if (!escaped)
+        return raw;
+    // Every escape is ASCII, so it stands in the converted text as it stood in the bytes.
+    QString text(raw.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype at = 0; at < raw.size(); ++at) {
+        QChar next = raw.at(at);
+        if (next == QLatin1Char('\\')) {
+            switch (raw.at(++at).unicode()) {
+            case 'b': next = QLatin1Char('\b'); break;
+            case 'f': next = QLatin1Char('\f'); break;
+            case 'n': next = QLatin1Char('\n'); break;
+            case 'r': next = QLatin1Char('\r'); break;
+            case 't': next = QLatin1Char('\t'); break;
+            default: next = raw.at(at); break; // a quote or a backslash
+            }
+        }
+        *out++ = next;
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
+} // namespace
+
 std::optional<AgentLink::Outcome> AgentLink::reply(const QByteArray &line)
 {
+    for (const bool error : {false, true}) {
+        const QByteArray &opening = error ? plainTrue : plainFalse;
+        if (line.size() < opening.size() + 2 || !line.startsWith(opening) || !line.endsWith("\"}"))
+            continue;
+        const QByteArrayView content = QByteArrayView(line).sliced(opening.size(), line.size() - opening.size() - 2);
+        if (const auto text = plainContent(content))
+            return Outcome{*text, error, content.toByteArray()};
+    }
     const QJsonDocument document = QJsonDocument::fromJson(line);
     if (!document.isObject())
         return std::nullopt;

@@ -27,7 +27,12 @@ public:
     struct Outcome {
         QString text;
         bool error = false;
-        bool operator==(const Outcome &) const = default;
+        // The text as the reply wrote it, the content of a JSON string without its quotes,
+        // when that is byte for byte how the bridge writes the text too; empty otherwise. It
+        // saves reading the text apart and writing it again.
+        QByteArray written;
+        // Outcomes are the same by what they say, however the text came.
+        bool operator==(const Outcome &other) const { return text == other.text && error == other.error; }
     };
 
     // What the link asks of the world around it; tests put their own in.

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cstring>
+
 namespace {
 
 QByteArray write(const QJsonObject &answer)
@@ -100,6 +102,15 @@ QByteArray McpServer::callTool(const QJsonValue &id, const QJsonObject &params)
     if (!Agent::toolNames().contains(tool))
         return failure(id, -32602, QStringLiteral("Unknown tool: ") + tool);
     const AgentLink::Outcome outcome = call(tool, params.value(QLatin1String("arguments")).toObject(), agent);
-    const QJsonObject content{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), outcome.text}};
-    return result(id, {{QStringLiteral("content"), QJsonArray{content}}, {QStringLiteral("isError"), outcome.error}});
+    const bool spliced = !outcome.written.isEmpty();
+    const QJsonObject content{{QStringLiteral("type"), QStringLiteral("text")},
+                              {QStringLiteral("text"), spliced ? QString() : outcome.text}};
+    QByteArray answer = result(id, {{QStringLiteral("content"), QJsonArray{content}}, {QStringLiteral("isError"), outcome.error}});
+    if (spliced) {
+        // The text as the reply already wrote it goes between the quotes left empty for it:
+        // the last such slot, as only the id, written before it, could hold another.
+        static const QByteArray slot = QByteArrayLiteral(R"({"text":"","type":"text"})");
+        answer.insert(answer.lastIndexOf(slot) + qsizetype(std::strlen(R"({"text":")")), outcome.written);
+    }
+    return answer;
 }

@@ -108,6 +108,45 @@ TEST(AgentLink, ReadsTextAndErrorWithTheirDefaults)
     }
 }
 
+TEST(AgentLink, ReadsEveryReplyAsAJsonReaderDoesWhateverItsForm)
+{
+    // As the application writes its replies, then lines in other forms: each must read as a
+    // JSON reader reads it, only a reply in the application's own plain form keeping its text
+    // as written.
+    const QStringList texts{"",
+                            "3 apps",
+                            R"({"apps":[{"app":"notes","name":"Notes"}],"now":"2026-05-01T09:00:00+02:00"})",
+                            "a \"quote\", a \\ backslash and a/slash",
+                            "tab\tline\nreturn\rback\bfeed\f",
+                            QString::fromUtf8("é ✓ 😀 \x7f \xef\xbf\xbe")};
+    QList<std::pair<QByteArray, bool>> lines;
+    for (const QString &text : texts) {
+        for (const bool error : {false, true})
+            lines.append({QJsonDocument(QJsonObject{{"text", text}, {"error", error}}).toJson(QJsonDocument::Compact), true});
+    }
+    lines << std::pair{QByteArray(R"({"error":false,"text":"\u0001 and \u00e9"})"), false}
+          << std::pair{QByteArray(R"({"error":false,"text":"a\/b"})"), false}
+          << std::pair{QByteArray(R"({"error":false,"text":"a","text":"b"})"), false}
+          << std::pair{QByteArray(R"({"error":false,"text":"a\"})"), false}
+          << std::pair{QByteArray(R"({"error":false,"text":"a\x"})"), false}
+          << std::pair{QByteArray("{\"error\":false,\"text\":\"raw\x01\"}"), false}
+          << std::pair{QByteArray("{\"error\":false,\"text\":\"bad \xff\"}"), false}
+          << std::pair{QByteArray(R"({"error":false,"text":"})"), false}
+          << std::pair{QByteArray(R"({"text":"other order","error":true})"), false}
+          << std::pair{QByteArray(R"({"error":true,"text":"spaced"} )"), false};
+    for (const auto &[line, plain] : lines) {
+        const auto outcome = AgentLink::reply(line);
+        QJsonParseError parsing;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &parsing);
+        ASSERT_EQ(outcome.has_value(), document.isObject()) << line.constData();
+        if (!outcome)
+            continue;
+        EXPECT_EQ(outcome->text, document.object()["text"].toString()) << line.constData();
+        EXPECT_EQ(outcome->error, document.object()["error"].toBool()) << line.constData();
+        EXPECT_EQ(!outcome->written.isEmpty(), plain && !outcome->text.isEmpty()) << line.constData();
+    }
+}
+
 TEST(AgentLink, AReplyOfTwoLinesServesTwoCallsInOrder)
 {
     const QString path = freshSocket();

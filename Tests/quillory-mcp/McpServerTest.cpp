@@ -181,6 +181,33 @@ TEST(McpServer, ForwardsKnownToolCallsUnderTheAgentsName)
     EXPECT_EQ(failed["result"].toObject()["content"].toArray()[0].toObject()["text"].toString(), calls.outcome.text);
 }
 
+TEST(McpServer, PassesOnATextAsTheReplyWroteItByteForByteAsItWouldWriteIt)
+{
+    const QStringList texts{"3 apps",
+                            R"({"apps":[{"app":"notes","name":"Notes"}],"now":"2026-05-01T09:00:00+02:00"})",
+                            "a \"quote\", a \\ backslash and a/slash",
+                            "tab\tline\nreturn\rback\bfeed\f",
+                            QString::fromUtf8("é ✓ 😀 \x7f \xef\xbf\xbe")};
+    // Ids of every kind, one holding what the text's slot looks like.
+    const QList<QByteArray> ids{"7", R"("c\"1")", R"({"text":"","type":"text"})"};
+    for (const QString &text : texts) {
+        for (const QByteArray &id : ids) {
+            const QByteArray call = R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"tools/call","params":{"name":"status"}})";
+            Calls calls;
+            McpServer server = calls.server();
+            const auto carried = AgentLink::reply(QJsonDocument(QJsonObject{{"text", text}, {"error", true}}).toJson(QJsonDocument::Compact));
+            ASSERT_TRUE(carried && !carried->written.isEmpty()) << qPrintable(text);
+            calls.outcome = *carried;
+            const auto spliced = server.handle(call);
+            calls.outcome = {text, true};
+            const auto written = server.handle(call);
+            ASSERT_TRUE(spliced && written);
+            EXPECT_EQ(*spliced, *written) << qPrintable(text) << " " << id.constData();
+            EXPECT_EQ(parsed(spliced)["result"].toObject()["content"].toArray()[0].toObject()["text"].toString(), text);
+        }
+    }
+}
+
 TEST(McpServer, RefusesToolCallsWithoutAKnownName)
 {
     Calls calls;

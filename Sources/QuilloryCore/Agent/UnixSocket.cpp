@@ -29,3 +29,23 @@ bool UnixSocket::sendAll(int fd, const QByteArray &bytes)
     }
     return true;
 }
+
+bool UnixSocket::sendReady(int fd, QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    bool failed = false;
+    while (sent < bytes.size()) {
+        const ssize_t count = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (count <= 0) {
+            failed = true;
+            break;
+        }
+        sent += count;
+    }
+    bytes.remove(0, sent);
+    return !failed;
+}

@@ -15,4 +15,8 @@ bool address(const QByteArray &path, sockaddr_un &address);
 // fails. A vanished peer makes it fail rather than raise SIGPIPE.
 bool sendAll(int fd, const QByteArray &bytes);
 
+// Sends from the front of bytes as much as the socket takes without waiting and removes what
+// went; no when the connection fails. A vanished peer makes it fail rather than raise SIGPIPE.
+bool sendReady(int fd, QByteArray &bytes);
+
 } // namespace UnixSocket

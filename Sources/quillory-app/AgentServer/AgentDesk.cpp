@@ -12,6 +12,7 @@
 #include "Model/AppModel.h"
 #include "Model/UserText.h"
 
+#include <QJsonDocument>
 #include <QPointer>
 #include <QUuid>
 #include <QVariantMap>
@@ -24,7 +25,8 @@ const QString reachKey = QStringLiteral("agent.reach");
 
 QByteArray reply(const QString &text, bool error)
 {
-    return AgentDesk::json(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("error"), error}}).toUtf8();
+    // Written as AgentDesk::json writes, straight to bytes.
+    return QJsonDocument(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact);
 }
 
 // The sentence an agent gets for a failure that is no refusal.
@@ -187,10 +189,14 @@ void AgentDesk::startListening()
     auto made = std::make_unique<AgentSocket>(
         Agent::socketPath(model.demo()),
         [this](const AgentRequest &request, AgentSocket::Reply send) {
-            model.tasks().start([this, request, send]() -> MainTask {
-                QCoro::Task<QByteArray> answering = answer(request);
-                send(co_await std::move(answering));
-            });
+            // Begun at once: a tool with nothing to wait for is answered before the event loop
+            // turns again; one that waits is carried on by the model's tasks.
+            auto answering = std::make_shared<QCoro::Task<QByteArray>>(answer(request));
+            if (answering->isReady()) {
+                send(answering->operator co_await().await_resume());
+                return;
+            }
+            model.tasks().start([answering, send]() -> MainTask { send(co_await std::move(*answering)); });
         },
         [this](const QStringList &names) { QMetaObject::invokeMethod(this, [this, names] { setLive(names); }, Qt::QueuedConnection); },
         BridgePeer::check());

@@ -100,6 +100,8 @@ public:
     QString dayText(Date date) const;
     // An internet date-time in the display zone, whole seconds, "Z" at offset zero.
     QString dateTime(Date date) const;
+    // The same in the given zone, for callers that have the display zone already.
+    static QString dateTime(Date date, const QTimeZone &zone);
     // Throws the refusal that says why agents may not read the app, if they may not.
     void readable(Source app, const AgentGuard &guard) const;
     // The app an argument names, by its source key in any case.
@@ -241,12 +243,13 @@ private:
     WriteBudget writeBudget{Agent::writesPerHour};
     std::unique_ptr<AgentSocket> server;
     AgentLogWriter logWriter;
-    // The app part of the status reply ("apps", "notConnected"), with what it was made from.
+    // The app part of the status reply ("apps", "notConnected"), with what it was made from:
+    // written out once, without its closing brace, as it is the bulk of every status reply.
     struct StatusApps {
         QSet<Source> enabled;
         ReachMap reach;
         QHash<Source, int> counts;
-        QJsonObject part;
+        QByteArray head;
     };
     std::optional<StatusApps> statusApps;
 };

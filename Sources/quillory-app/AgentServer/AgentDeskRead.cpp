@@ -91,7 +91,12 @@ QString AgentDesk::dayText(Date date) const
 
 QString AgentDesk::dateTime(Date date) const
 {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(std::floor(date.since1970())), zone());
+    return dateTime(date, zone());
+}
+
+QString AgentDesk::dateTime(Date date, const QTimeZone &zone)
+{
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(std::floor(date.since1970())), zone);
     const QDate day = local.date();
     const QTime time = local.time();
     QString written = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", day.year(), day.month(), day.day(), time.hour(),
@@ -227,13 +232,19 @@ QString AgentDesk::status(const AgentGuard &, const QString &agent)
         QJsonObject part{{QStringLiteral("apps"), apps}};
         if (!notConnected.isEmpty())
             part.insert(QStringLiteral("notConnected"), notConnected);
-        statusApps = StatusApps{model.enabled(), reachSaved(), model.counts(), part};
+        QByteArray head = QJsonDocument(part).toJson(QJsonDocument::Compact);
+        head.chop(1);
+        statusApps = StatusApps{model.enabled(), reachSaved(), model.counts(), head};
     }
-    QJsonObject reply = statusApps->part;
-    reply.insert(QStringLiteral("now"), dateTime(Clock::current().now()));
-    reply.insert(QStringLiteral("timeZone"), QString::fromUtf8(zone().id()));
+    const QTimeZone here = zone();
+    QByteArray tail = QJsonDocument(QJsonObject{{QStringLiteral("now"), dateTime(Clock::current().now(), here)},
+                                                {QStringLiteral("timeZone"), QString::fromUtf8(here.id())}})
+                          .toJson(QJsonDocument::Compact);
+    // Both keys sort after the app part's, so the two objects joined read exactly as the whole
+    // reply written at once; "apps" is always there, so a comma goes between them.
+    tail[0] = ',';
     record(agent, QStringLiteral("status"), QStringLiteral("Looked at what Quillory holds"));
-    return json(reply);
+    return QString::fromUtf8(statusApps->head + tail);
 }
 
 QString AgentDesk::search(const AgentGuard &guard, const QJsonObject &args, const QString &agent)

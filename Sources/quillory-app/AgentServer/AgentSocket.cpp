@@ -7,11 +7,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 
-#include <condition_variable>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,41 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-// One request's trip to the main thread and back: the client thread waits here until the
-// answer arrives or every copy of its Reply is gone unanswered.
-struct Waiter {
-    std::mutex mutex;
-    std::condition_variable ready;
-    bool done = false;
-    std::optional<QByteArray> reply;
-
-    void finish(std::optional<QByteArray> value)
-    {
-        std::lock_guard guard(mutex);
-        if (done)
-            return;
-        done = true;
-        reply = std::move(value);
-        ready.notify_all();
-    }
-
-    std::optional<QByteArray> wait()
-    {
-        std::unique_lock guard(mutex);
-        ready.wait(guard, [this] { return done; });
-        return reply;
-    }
-};
-
-// Travels with the Reply; when the last copy goes without an answer, the client is let go.
-struct Unanswered {
-    explicit Unanswered(std::shared_ptr<Waiter> waiter) : waiter(std::move(waiter)) {}
-    ~Unanswered() { waiter->finish(std::nullopt); }
-    Unanswered(const Unanswered &) = delete;
-    Unanswered &operator=(const Unanswered &) = delete;
-    std::shared_ptr<Waiter> waiter;
-};
 
 // Whether a server answers at path. A refused connection means the file is left over from an
 // instance that has gone; a busy backlog still counts as alive.
@@ -77,21 +41,82 @@ bool someoneListens(const sockaddr_un &address)
     return alive;
 }
 
+// A notifier is switched off before its descriptor closes and deleted from the event loop, as
+// it may be the one whose signal is being handled.
+struct Later {
+    void operator()(QSocketNotifier *notifier) const
+    {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
+};
+using Notifier = std::unique_ptr<QSocketNotifier, Later>;
+
 } // namespace
 
 struct AgentSocket::Core : std::enable_shared_from_this<Core> {
+    // One admitted connection, served on the main thread.
+    struct Client {
+        explicit Client(int fd) : fd(fd) {}
+        const int fd;
+        LineBuffer pending;
+        // The end of a reply that the socket did not take yet.
+        QByteArray unsent;
+        bool answering = false;
+        bool serving = false;
+        bool gone = false;
+        Notifier readable;
+        Notifier writable;
+    };
+
+    // Travels with one Reply: the first answer is sent; when the last copy goes without one,
+    // the client is let go.
+    struct Ticket {
+        Ticket(std::weak_ptr<Core> core, std::weak_ptr<Client> client) : core(std::move(core)), client(std::move(client)) {}
+        ~Ticket()
+        {
+            if (used)
+                return;
+            const auto server = core.lock();
+            const auto waiting = client.lock();
+            if (server && waiting)
+                server->drop(*waiting);
+        }
+        Ticket(const Ticket &) = delete;
+        Ticket &operator=(const Ticket &) = delete;
+
+        void answer(QByteArray reply)
+        {
+            if (std::exchange(used, true))
+                return;
+            const auto server = core.lock();
+            const auto waiting = client.lock();
+            if (server && waiting)
+                server->finish(waiting, std::move(reply));
+        }
+
+        const std::weak_ptr<Core> core;
+        const std::weak_ptr<Client> client;
+        bool used = false;
+    };
+
     Core(QString path, Answer answer, Changed changed, PeerCheck peerCheck)
         : path(std::move(path)), peerCheck(std::move(peerCheck)), answer(std::move(answer)),
           changed(std::move(changed))
     {
     }
-    ~Core() { stop(); }
+    ~Core()
+    {
+        stop();
+        // Whatever the owner's going left: no reply reaches these any more.
+        for (const auto &client : served)
+            close(*client);
+    }
 
     const QString path;
     const PeerCheck peerCheck;
 
-    // The owner's functions, forgotten when the owner goes so that late client threads
-    // never call into it.
+    // The owner's functions, forgotten when the owner goes so that nothing later calls into it.
     std::mutex callbackLock;
     Answer answer;
     Changed changed;
@@ -107,16 +132,25 @@ struct AgentSocket::Core : std::enable_shared_from_this<Core> {
     dev_t fileDevice = 0;
     ino_t fileInode = 0;
 
+    // Main thread only.
+    std::vector<std::shared_ptr<Client>> served;
+    std::vector<char> buffer = std::vector<char>(size_t(readSize));
+
     bool start();
     void stop();
     void dropAll();
     void forgetOwner();
     QStringList liveNamesLocked() const;
     void acceptAll(int listening);
-    void serve(int fd);
-    void drop(int fd);
+    void adopt(int fd);
+    void read(const std::shared_ptr<Client> &client);
+    void serve(const std::shared_ptr<Client> &client);
+    void ask(const std::shared_ptr<Client> &client, const AgentRequest &request);
+    void finish(const std::shared_ptr<Client> &client, QByteArray reply);
+    void flush(const std::shared_ptr<Client> &client);
+    void drop(Client &client);
+    void close(Client &client);
     void noteName(int fd, const AgentRequest &request);
-    std::optional<QByteArray> ask(AgentRequest request);
     void tell(const QStringList &names);
 };
 
@@ -213,7 +247,7 @@ void AgentSocket::Core::stop()
 void AgentSocket::Core::dropAll()
 {
     std::lock_guard guard(lock);
-    // Shut down, not closed: each client's thread reads the end and cleans up after itself.
+    // Shut down, not closed: each client is dropped where it is served, as its end is read.
     for (const auto &entry : clients)
         ::shutdown(entry.first, SHUT_RDWR);
 }
@@ -238,8 +272,9 @@ QStringList AgentSocket::Core::liveNamesLocked() const
 
 void AgentSocket::Core::acceptAll(int listening)
 {
+    QCoreApplication *application = QCoreApplication::instance();
     for (;;) {
-        const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
@@ -254,7 +289,7 @@ void AgentSocket::Core::acceptAll(int listening)
                 continue;
             }
         }
-        if (!peerCheck || !peerCheck(fd)) {
+        if (!application || !peerCheck || !peerCheck(fd)) {
             ::close(fd);
             continue;
         }
@@ -262,44 +297,148 @@ void AgentSocket::Core::acceptAll(int listening)
             std::lock_guard guard(lock);
             clients[fd] = QString();
         }
-        try {
-            std::thread([core = shared_from_this(), fd] { core->serve(fd); }).detach();
-        } catch (const std::system_error &) {
-            std::lock_guard guard(lock);
-            clients.erase(fd);
-            ::close(fd);
-        }
+        QMetaObject::invokeMethod(
+            application,
+            [weak = weak_from_this(), fd] {
+                if (const auto core = weak.lock())
+                    core->adopt(fd);
+                else
+                    ::close(fd);
+            },
+            Qt::QueuedConnection);
     }
 }
 
-void AgentSocket::Core::serve(int fd)
+void AgentSocket::Core::adopt(int fd)
 {
-    std::vector<char> buffer(static_cast<size_t>(readSize));
-    LineBuffer pending;
-    for (;;) {
-        while (auto line = pending.takeLine()) {
-            AgentRequest request = AgentRequest::read(std::move(*line));
-            noteName(fd, request);
-            const auto reply = ask(std::move(request));
-            if (!reply || !UnixSocket::sendAll(fd, *reply + '\n')) {
-                drop(fd);
-                return;
-            }
-        }
-        ssize_t count;
-        do {
-            count = ::recv(fd, buffer.data(), buffer.size(), 0);
-        } while (count < 0 && errno == EINTR);
-        if (count <= 0) {
-            drop(fd);
-            return;
-        }
-        pending.append(buffer.data(), count);
-        if (pending.size() >= pendingLimit) {
-            drop(fd);
-            return;
-        }
+    const auto client = std::make_shared<Client>(fd);
+    client->readable.reset(new QSocketNotifier(fd, QSocketNotifier::Read));
+    QObject::connect(client->readable.get(), &QSocketNotifier::activated,
+                     [weak = weak_from_this(), entry = std::weak_ptr<Client>(client)] {
+                         const auto core = weak.lock();
+                         const auto client = entry.lock();
+                         if (core && client)
+                             core->read(client);
+                     });
+    served.push_back(client);
+}
+
+void AgentSocket::Core::read(const std::shared_ptr<Client> &client)
+{
+    ssize_t count;
+    do {
+        count = ::recv(client->fd, buffer.data(), buffer.size(), 0);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return;
+    if (count <= 0) {
+        drop(*client);
+        return;
     }
+    client->pending.append(buffer.data(), count);
+    if (client->pending.size() >= pendingLimit) {
+        drop(*client);
+        return;
+    }
+    serve(client);
+}
+
+void AgentSocket::Core::serve(const std::shared_ptr<Client> &client)
+{
+    // An answer given at once comes back here through finish: the loop goes on with the next
+    // line instead of nesting.
+    if (client->serving)
+        return;
+    client->serving = true;
+    while (!client->gone && !client->answering && client->unsent.isEmpty()) {
+        auto line = client->pending.takeLine();
+        if (!line)
+            break;
+        const AgentRequest request = AgentRequest::read(std::move(*line));
+        noteName(client->fd, request);
+        client->answering = true;
+        ask(client, request);
+    }
+    client->serving = false;
+    // Nothing is read while a request is being answered, so requests are answered one at a time.
+    if (!client->gone)
+        client->readable->setEnabled(!client->answering);
+}
+
+void AgentSocket::Core::ask(const std::shared_ptr<Client> &client, const AgentRequest &request)
+{
+    Answer answering;
+    {
+        std::lock_guard guard(callbackLock);
+        answering = answer;
+    }
+    Reply reply = [ticket = std::make_shared<Ticket>(weak_from_this(), client)](QByteArray bytes) {
+        ticket->answer(std::move(bytes));
+    };
+    if (answering)
+        answering(request, std::move(reply));
+}
+
+void AgentSocket::Core::finish(const std::shared_ptr<Client> &client, QByteArray reply)
+{
+    client->answering = false;
+    if (client->gone)
+        return;
+    client->unsent = std::move(reply);
+    client->unsent.append('\n');
+    flush(client);
+}
+
+void AgentSocket::Core::flush(const std::shared_ptr<Client> &client)
+{
+    if (!UnixSocket::sendReady(client->fd, client->unsent)) {
+        drop(*client);
+        return;
+    }
+    if (!client->unsent.isEmpty()) {
+        // The client is slow to read: the rest goes as it makes room.
+        if (!client->writable) {
+            client->writable.reset(new QSocketNotifier(client->fd, QSocketNotifier::Write));
+            QObject::connect(client->writable.get(), &QSocketNotifier::activated,
+                             [weak = weak_from_this(), entry = std::weak_ptr<Client>(client)] {
+                                 const auto core = weak.lock();
+                                 const auto client = entry.lock();
+                                 if (core && client)
+                                     core->flush(client);
+                             });
+        }
+        client->writable->setEnabled(true);
+        // Reading goes on meanwhile, so a hang-up is seen (the write side does not report it),
+        // though the next request waits for the end of this reply.
+        client->readable->setEnabled(true);
+        return;
+    }
+    if (client->writable)
+        client->writable->setEnabled(false);
+    serve(client);
+}
+
+void AgentSocket::Core::drop(Client &client)
+{
+    if (client.gone)
+        return;
+    QStringList names;
+    {
+        std::lock_guard guard(lock);
+        clients.erase(client.fd);
+        names = liveNamesLocked();
+    }
+    close(client);
+    std::erase_if(served, [&](const std::shared_ptr<Client> &entry) { return entry.get() == &client; });
+    tell(names);
+}
+
+void AgentSocket::Core::close(Client &client)
+{
+    client.gone = true;
+    client.readable.reset();
+    client.writable.reset();
+    ::close(client.fd);
 }
 
 void AgentSocket::Core::noteName(int fd, const AgentRequest &request)
@@ -319,50 +458,15 @@ void AgentSocket::Core::noteName(int fd, const AgentRequest &request)
     tell(names);
 }
 
-std::optional<QByteArray> AgentSocket::Core::ask(AgentRequest request)
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application)
-        return std::nullopt;
-    const auto waiter = std::make_shared<Waiter>();
-    Reply reply = [unanswered = std::make_shared<Unanswered>(waiter)](QByteArray bytes) {
-        unanswered->waiter->finish(std::move(bytes));
-    };
-    QMetaObject::invokeMethod(
-        application,
-        [weak = weak_from_this(), request = std::move(request), reply = std::move(reply)]() mutable {
-            const auto core = weak.lock();
-            if (!core)
-                return;
-            Answer answer;
-            {
-                std::lock_guard guard(core->callbackLock);
-                answer = core->answer;
-            }
-            if (answer)
-                answer(request, std::move(reply));
-        },
-        Qt::QueuedConnection);
-    return waiter->wait();
-}
-
-void AgentSocket::Core::drop(int fd)
-{
-    QStringList names;
-    {
-        std::lock_guard guard(lock);
-        clients.erase(fd);
-        names = liveNamesLocked();
-    }
-    ::close(fd);
-    tell(names);
-}
-
 void AgentSocket::Core::tell(const QStringList &names)
 {
-    std::lock_guard guard(callbackLock);
-    if (changed)
-        changed(names);
+    Changed telling;
+    {
+        std::lock_guard guard(callbackLock);
+        telling = changed;
+    }
+    if (telling)
+        telling(names);
 }
 
 AgentSocket::AgentSocket(QString path, Answer answer, Changed changed, PeerCheck peerCheck)

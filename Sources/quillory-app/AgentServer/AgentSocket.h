@@ -11,19 +11,21 @@
 #include <memory>
 
 // The application's end of the agent link: a Unix-domain stream socket in the support folder
-// that serves the bridge one JSON object per line each way. Connections are accepted on a
-// thread of their own; each accepted client is served by its own thread, which reads every
-// request line, hands it to the owner's answer function on the main thread and writes the
-// reply back.
+// that serves the bridge one JSON object per line each way. Connections are accepted, and their
+// peers checked, on a thread of their own; each admitted client is then served on the main
+// thread, where its answers are made anyway: its request lines are read as they arrive, handed
+// one at a time to the owner's answer function, and each reply is sent as far as the socket
+// takes it at once, the rest as the client reads. Nothing there waits on a client, and a call
+// crosses no other thread on its way in or out.
 class AgentSocket {
 public:
     // Gives the reply line (without its line feed) to the waiting client. Call it once, on the
     // main thread, now or later; dropping every copy without calling it drops the client.
     using Reply = std::function<void(QByteArray reply)>;
-    // Turns one request, read once on the client's thread, into one reply; runs on the main
-    // thread.
+    // Turns one request, read once, into one reply; runs on the main thread. The client's next
+    // request is read only once this one is answered.
     using Answer = std::function<void(const AgentRequest &request, Reply reply)>;
-    // Told the connected agents' names (see liveNames) after a change; runs on client threads.
+    // Told the connected agents' names (see liveNames) after a change; runs on the main thread.
     using Changed = std::function<void(const QStringList &names)>;
     // Whether the peer on a freshly accepted connection may be served; runs before anything is
     // read from it. Without one no peer is served at all. It only keeps other programs out:
@@ -36,8 +38,9 @@ public:
     static constexpr qsizetype pendingLimit = Agent::requestLimit;
     static constexpr int clientLimit = 16;
 
+    // Made, used and destroyed on the main thread.
     AgentSocket(QString path, Answer answer, Changed changed, PeerCheck peerCheck);
-    // Stops listening; client threads still answering end on their own, without calling answer.
+    // Stops listening and closes every client; a reply given later goes nowhere.
     ~AgentSocket();
     AgentSocket(const AgentSocket &) = delete;
     AgentSocket &operator=(const AgentSocket &) = delete;
@@ -47,7 +50,8 @@ public:
     bool start();
     // Stops listening, removes our socket file and shuts every client down.
     void stop();
-    // Shuts down every client connection; each client's thread then ends and reports the drop.
+    // Shuts down every client connection; each is then dropped, and the drop reported, once it
+    // is read again or its pending reply is sent.
     void dropAll();
 
     // While paused, new connections are closed as soon as they are accepted.

@@ -129,9 +129,16 @@ TEST_F(AgentDeskReadTest, StatusFollowsEachChangeOfReachCountsAndConnectedApps)
 {
     seed({item(Source::notes, QStringLiteral("a")), item(Source::notes, QStringLiteral("b"))});
     AgentDesk &agents = open();
+    // The reply is pieced together from a kept part: it must read as the whole object written
+    // at once, compact with sorted keys.
+    auto status = [&] {
+        const QString text = agents.status(agents.guardNow(), QStringLiteral("Tester"));
+        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+        EXPECT_EQ(text, AgentDesk::json(object));
+        return object;
+    };
     auto notes = [&] {
-        const QJsonObject status = result(QStringLiteral("status"));
-        for (const QJsonValue &app : status.value(QLatin1String("apps")).toArray()) {
+        for (const QJsonValue &app : status().value(QLatin1String("apps")).toArray()) {
             if (app.toObject().value(QLatin1String("app")) == QLatin1String("notes"))
                 return app.toObject();
         }
@@ -149,12 +156,20 @@ TEST_F(AgentDeskReadTest, StatusFollowsEachChangeOfReachCountsAndConnectedApps)
     EXPECT_EQ(notes().value(QLatin1String("items")).toInt(), 3);
 
     clock.advance(61);
-    EXPECT_EQ(result(QStringLiteral("status")).value(QLatin1String("now")).toString(), QStringLiteral("2026-05-01T09:01:01+02:00"));
+    EXPECT_EQ(status().value(QLatin1String("now")).toString(), QStringLiteral("2026-05-01T09:01:01+02:00"));
+    model->setZone(QStringLiteral("UTC"));
+    EXPECT_EQ(status().value(QLatin1String("now")).toString(), QStringLiteral("2026-05-01T07:01:01Z"));
+    EXPECT_EQ(status().value(QLatin1String("timeZone")).toString(), QStringLiteral("UTC"));
 
     model->setEnabled({});
-    const QJsonObject status = result(QStringLiteral("status"));
-    EXPECT_TRUE(status.value(QLatin1String("apps")).toArray().isEmpty());
-    EXPECT_TRUE(status.value(QLatin1String("notConnected")).toArray().contains(QStringLiteral("Notes")));
+    const QJsonObject none = status();
+    EXPECT_TRUE(none.value(QLatin1String("apps")).toArray().isEmpty());
+    EXPECT_TRUE(none.value(QLatin1String("notConnected")).toArray().contains(QStringLiteral("Notes")));
+
+    model->setEnabled(AppModel::SourceSet(SourceInfo::allCases().cbegin(), SourceInfo::allCases().cend()));
+    const QJsonObject every = status();
+    EXPECT_EQ(every.value(QLatin1String("apps")).toArray().size(), SourceInfo::allCases().size());
+    EXPECT_FALSE(every.contains(QLatin1String("notConnected")));
 }
 TEST_F(AgentDeskReadTest, SearchFiltersByAppAndCountsAllItFound)
 {

@@ -96,6 +96,23 @@ struct Client {
         }
     }
 
+    // Exactly count bytes, or none when the server closed or nothing came in time.
+    std::optional<QByteArray> bytes(qsizetype count, int milliseconds = 5000)
+    {
+        QByteArray received(count, Qt::Uninitialized);
+        qsizetype have = 0;
+        while (have < count) {
+            pollfd watched{fd, POLLIN, 0};
+            if (::poll(&watched, 1, milliseconds) <= 0)
+                return std::nullopt;
+            const ssize_t got = ::recv(fd, received.data() + have, size_t(count - have), 0);
+            if (got <= 0)
+                return std::nullopt;
+            have += got;
+        }
+        return received;
+    }
+
     // Whether the server ends the connection within the time, without sending anything.
     bool closedByServer(int milliseconds = 5000) const
     {
@@ -242,6 +259,94 @@ TEST(AgentSocket, AReplyMayComeLaterFromTheMainThread)
         return client.line();
     });
     EXPECT_EQ(reply, QByteArray("later:x"));
+}
+
+TEST(AgentSocket, AClientsNextRequestWaitsForTheReplyBeforeIt)
+{
+    Desk desk;
+    const QString path = socketFolder() + "/agent.sock";
+    QList<AgentSocket::Reply> held;
+    AgentSocket socket(
+        path,
+        [&](const AgentRequest &request, AgentSocket::Reply reply) {
+            desk.requests.append(request.line);
+            held.append(std::move(reply));
+        },
+        desk.changed(), desk.anyone());
+    ASSERT_TRUE(socket.start());
+    Client client(path);
+    ASSERT_TRUE(client.send("one\ntwo\n"));
+    ASSERT_TRUE(TestLoop::until([&] { return held.size() == 1; }));
+    TestLoop::until([] { return false; }, 100); // the second line must not be asked meanwhile
+    EXPECT_EQ(desk.requests, QList<QByteArray>{"one"});
+
+    held.takeFirst()("first");
+    ASSERT_TRUE(TestLoop::until([&] { return held.size() == 1; }));
+    EXPECT_EQ(desk.requests, (QList<QByteArray>{"one", "two"}));
+    held.takeFirst()("second");
+    EXPECT_EQ(onWorker([&] { return QList<std::optional<QByteArray>>{client.line(), client.line()}; }),
+              (QList<std::optional<QByteArray>>{QByteArray("first"), QByteArray("second")}));
+}
+
+TEST(AgentSocket, AReplyTheClientIsSlowToReadHoldsUpNobodyElse)
+{
+    Desk desk;
+    const QString path = socketFolder() + "/agent.sock";
+    // Far more than a socket buffers: most of it waits until the client reads.
+    const QByteArray large(4 * 1024 * 1024, 'r');
+    AgentSocket socket(
+        path,
+        [&](const AgentRequest &request, AgentSocket::Reply reply) {
+            desk.requests.append(request.line);
+            reply(request.line == "large" ? large : "got:" + request.line);
+        },
+        desk.changed(), desk.anyone());
+    ASSERT_TRUE(socket.start());
+    Client slow(path);
+    ASSERT_TRUE(slow.send("large\n"));
+    ASSERT_TRUE(TestLoop::until([&] { return desk.requests.size() == 1; }));
+
+    // Another client is served while the large reply waits for room.
+    EXPECT_EQ(onWorker([&] {
+                  Client other(path);
+                  other.send("quick\n");
+                  return other.line();
+              }),
+              QByteArray("got:quick"));
+
+    // The slow client gets every byte, then its next answer.
+    const auto received = onWorker([&] {
+        const auto reply = slow.bytes(large.size() + 1);
+        slow.send("after\n");
+        return std::pair{reply, slow.line()};
+    });
+    EXPECT_EQ(received.first, large + '\n');
+    EXPECT_EQ(received.second, QByteArray("got:after"));
+}
+
+TEST(AgentSocket, AClientThatStopsReadingIsStillDroppedWhenShutDown)
+{
+    Desk desk;
+    const QString path = socketFolder() + "/agent.sock";
+    bool answered = false;
+    AgentSocket socket(
+        path,
+        [&](const AgentRequest &, AgentSocket::Reply reply) {
+            QTimer::singleShot(0, [&answered, reply] {
+                reply(QByteArray(4 * 1024 * 1024, 'r'));
+                answered = true;
+            });
+        },
+        desk.changed(), desk.anyone());
+    ASSERT_TRUE(socket.start());
+    Client client(path);
+    ASSERT_TRUE(client.send("{\"agent\":\"Cursor\"}\n"));
+    // The reply has filled the socket and waits for room.
+    ASSERT_TRUE(TestLoop::until([&] { return answered; }));
+
+    socket.dropAll();
+    EXPECT_TRUE(TestLoop::until([&] { return socket.liveNames().isEmpty(); }));
+    EXPECT_EQ(desk.reported().last(), QStringList());
 }
 
 TEST(AgentSocket, DropsAClientOnce4000000BytesWaitWithoutALineFeed)
