@@ -283,6 +283,11 @@ CloudDatabase::Response CloudDatabase::request(const QByteArray &verb, const QSt
     if (response.status == 0 || timedOut || brokenOff(reply->error()))
         throw transportError(reply->error(), timedOut);
     response.body = reply->readAll();
+    // Qt can end a reply as done when the connection closes once what came is read; a body
+    // shorter than the length it was sent with was cut short all the same.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (verb != "HEAD" && length.isValid() && length.toLongLong() != response.body.size())
+        throw transportError(QNetworkReply::RemoteHostClosedError, false);
     response.etag = reply->rawHeader("ETag");
     response.retryAfter = reply->rawHeader("Retry-After");
     if (response.status == 429) {

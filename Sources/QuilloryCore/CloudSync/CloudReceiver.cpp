@@ -148,8 +148,16 @@ void CloudReceiver::say(const QString &line) const
 
 void CloudReceiver::changed()
 {
-    if (onChange)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), onChange, Qt::QueuedConnection);
+    // Told on the main thread, and only while the receiver lives: whoever set the handler may
+    // have gone with it before the notice comes round.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak = weak_from_this()] {
+            const std::shared_ptr<CloudReceiver> self = weak.lock();
+            if (self && self->onChange)
+                self->onChange();
+        },
+        Qt::QueuedConnection);
 }
 
 void CloudReceiver::clear()
@@ -178,11 +186,7 @@ void CloudReceiver::startOver(const QString &tag)
 {
     say(text("zone replaced on the Mac: starting over"));
     takeTag(tag);
-    const std::weak_ptr<CloudReceiver> weak = weak_from_this();
-    engine->perform([weak](const CloudDatabase &database) {
-        if (const std::shared_ptr<CloudReceiver> self = weak.lock())
-            self->fetchWholeZone(database);
-    });
+    engine->perform([this](const CloudDatabase &database) { fetchWholeZone(database); });
 }
 
 void CloudReceiver::fetchWholeZone(const CloudDatabase &database)
@@ -349,11 +353,7 @@ QCoro::Task<void> CloudReceiver::checkTag()
         co_return;
     say(text("server tag differs from ours: reading the whole zone"));
     takeTag(tag);
-    const std::weak_ptr<CloudReceiver> weak = weak_from_this();
-    const QFuture<void> whole = engine->perform([weak](const CloudDatabase &database) {
-        if (const std::shared_ptr<CloudReceiver> self = weak.lock())
-            self->fetchWholeZone(database);
-    });
+    const QFuture<void> whole = engine->perform([this](const CloudDatabase &database) { fetchWholeZone(database); });
     co_await SyncEngine::wait(whole);
 }
 
@@ -366,28 +366,24 @@ QCoro::Task<void> CloudReceiver::fetch()
 
 QCoro::Task<void> CloudReceiver::probe()
 {
-    const std::weak_ptr<CloudReceiver> weak = weak_from_this();
-    const QFuture<void> probing = engine->perform([weak](const CloudDatabase &database) {
-        const std::shared_ptr<CloudReceiver> self = weak.lock();
-        if (!self)
-            return;
+    const QFuture<void> probing = engine->perform([this](const CloudDatabase &database) {
         const QStringList zones = database.zones();
-        self->say(text("server zones ") + quotedList(zones));
+        say(text("server zones ") + quotedList(zones));
         if (!zones.contains(Cloud::zoneName))
             return;
         const qsizetype count = database.listZone().size();
         qsizetype holds = 0;
         bool tagged = false;
         {
-            QMutexLocker locker(&self->lock);
-            holds = self->names.size();
-            tagged = self->generation.has_value();
+            QMutexLocker locker(&lock);
+            holds = names.size();
+            tagged = generation.has_value();
         }
-        self->say(text("server zone %1 holds %2 records; this phone holds %3, tag %4")
-                      .arg(Cloud::zoneName)
-                      .arg(count)
-                      .arg(holds)
-                      .arg(tagged ? text("set") : text("none")));
+        say(text("server zone %1 holds %2 records; this phone holds %3, tag %4")
+                .arg(Cloud::zoneName)
+                .arg(count)
+                .arg(holds)
+                .arg(tagged ? text("set") : text("none")));
     });
     try {
         co_await SyncEngine::wait(probing);

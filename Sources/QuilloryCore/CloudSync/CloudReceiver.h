@@ -61,6 +61,9 @@ private:
     mutable QMutex lock;
     const CloudFiles files;
     Index &index;
+    // Goes first when the receiver goes, ending its thread, so work there holds the receiver by
+    // plain pointer: a shared hold could leave that thread the last owner, destroying the engine
+    // from inside itself.
     std::unique_ptr<SyncEngine> engine;
     QHash<QString, QString> names;
     std::optional<QString> generation;

@@ -145,6 +145,19 @@ void CloudSender::newZone(const QString &tag, SyncEngine &engine)
     engine.addPendingRecordZoneChanges({saveChange(Cloud::generationName)});
 }
 
+void CloudSender::tell(std::function<void()> call)
+{
+    // Only while the sender lives: whoever set the handler may have gone with it before the call
+    // comes round.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak = weak_from_this(), call = std::move(call)] {
+            if (const std::shared_ptr<CloudSender> self = weak.lock())
+                call();
+        },
+        Qt::QueuedConnection);
+}
+
 void CloudSender::announce()
 {
     std::function<void(const CloudStatus &)> handler;
@@ -155,7 +168,7 @@ void CloudSender::announce()
         handler = statusHandler;
     }
     if (handler)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [handler, copy] { handler(copy); }, Qt::QueuedConnection);
+        tell([handler, copy] { handler(copy); });
 }
 
 void CloudSender::wantPlan()
@@ -167,7 +180,7 @@ void CloudSender::wantPlan()
             handler = planHandler;
     }
     if (handler)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), handler, Qt::QueuedConnection);
+        tell(std::move(handler));
 }
 
 QString CloudSender::words(const CloudError &error)
@@ -261,33 +274,29 @@ std::optional<SyncEngineDelegate::Batch> CloudSender::nextRecordZoneChangeBatch(
         if (stopped)
             return std::nullopt;
     }
-    const std::weak_ptr<CloudSender> weak = weak_from_this();
     SyncEngine *queue = &engine;
-    Batch batch = SyncEngine::batch(engine.pendingRecordZoneChanges(), [weak, queue](const QString &name) -> std::optional<CloudRecord> {
-        const std::shared_ptr<CloudSender> self = weak.lock();
-        if (!self)
-            return std::nullopt;
+    Batch batch = SyncEngine::batch(engine.pendingRecordZoneChanges(), [this, queue](const QString &name) -> std::optional<CloudRecord> {
         CloudRecord record;
         if (name == Cloud::generationName) {
-            QMutexLocker locker(&self->lock);
-            if (!self->generation) {
+            QMutexLocker locker(&lock);
+            if (!generation) {
                 locker.unlock();
                 queue->removePendingRecordZoneChanges({saveChange(name)});
                 return std::nullopt;
             }
-            record = self->serverCopies.value(name, CloudRecord{name, Cloud::recordType, std::nullopt, std::nullopt});
-            record.json = self->generation->toUtf8();
+            record = serverCopies.value(name, CloudRecord{name, Cloud::recordType, std::nullopt, std::nullopt});
+            record.json = generation->toUtf8();
             return record;
         }
-        QMutexLocker locker(&self->lock);
-        const auto found = self->pending.constFind(name);
-        if (found == self->pending.cend()) {
+        QMutexLocker locker(&lock);
+        const auto found = pending.constFind(name);
+        if (found == pending.cend()) {
             locker.unlock();
             queue->removePendingRecordZoneChanges({saveChange(name)});
             return std::nullopt;
         }
-        self->inFlight.insert(name, found->entry);
-        record = self->serverCopies.value(name, CloudRecord{name, Cloud::recordType, std::nullopt, std::nullopt});
+        inFlight.insert(name, found->entry);
+        record = serverCopies.value(name, CloudRecord{name, Cloud::recordType, std::nullopt, std::nullopt});
         record.json = found->data;
         return record;
     });

@@ -91,6 +91,8 @@ private:
     // With the lock held.
     void newZone(const QString &tag, SyncEngine &engine);
     bool saveLedger();
+    // Runs the call on the main thread if the sender still lives by then.
+    void tell(std::function<void()> call);
     void announce();
     void wantPlan();
     void sentRecordZoneChanges(const SyncEvent &event, SyncEngine &queue);
@@ -99,6 +101,9 @@ private:
     mutable QMutex lock;
     const CloudFiles files;
     const LedgerWriter writeLedger;
+    // Goes first when the sender goes, ending its thread, so the engine's calls hold the sender
+    // by plain pointer: a shared hold could leave that thread the last owner, destroying the
+    // engine from inside itself.
     std::unique_ptr<SyncEngine> engine;
     CloudLedger ledger;
     QHash<QString, CloudPlan::Save> pending;

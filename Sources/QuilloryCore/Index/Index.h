@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <variant>
 
 struct sqlite3;
@@ -157,7 +158,9 @@ public:
     // Brings the substring search's trigram table and letter masks up to every item, a few
     // hundred rows per hold of the connection; until it has, that search reads every item. Run
     // after an import has landed; a failure is dropped (the search keeps reading every item).
-    void indexSubstrings();
+    // A stop ends it before its next hold: what it added stays, and the next build goes on
+    // from there.
+    void indexSubstrings(const std::stop_token &stop = {});
     // search() followed by the calendar events of the people it found.
     QList<Item> searchWithGuests(const QString &text, int limit) const;
     // Contact cards holding any of the handles.
@@ -179,7 +182,6 @@ public:
     QList<Item> recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const;
     // The items of one source and kind, newest first.
     QList<Item> items(Source source, const QString &kind) const;
-    int unread(Source source) const;
     // How many of recent() of one source, at most `newest`, are unread, leaving out the items of
     // `hiddenIDs` and those holding a handle whose key is in `hiddenKeys`.
     int unreadAmongNewest(Source source, int newest, const QSet<QString> &hiddenIDs, const QSet<QString> &hiddenKeys) const;

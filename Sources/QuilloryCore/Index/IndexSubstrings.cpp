@@ -55,7 +55,7 @@ void Index::coverUnlocked(const Item &item)
     substrings.rewritten(rowid);
 }
 
-void Index::indexSubstrings()
+void Index::indexSubstrings(const std::stop_token &stop)
 {
     try {
         const qint64 live = rowCount(QStringLiteral("SELECT count(*) FROM items"));
@@ -63,7 +63,7 @@ void Index::indexSubstrings()
             if (substrings.worthRebuilding(live))
                 substrings.forget();
         });
-        while (locked([&] { return indexSubstringsUnlocked(rowsPerHold); })) {
+        while (!stop.stop_requested() && locked([&] { return indexSubstringsUnlocked(rowsPerHold); })) {
         }
     } catch (const IndexError &) {
         locked([&] { substrings.forget(); });

@@ -40,6 +40,7 @@ AppModel::AppModel(const LaunchOptions &options, Environment environment)
 
 AppModel::~AppModel()
 {
+    substringsStop.request_stop();
     // Tasks hold the model: they go first, before the index and the rest they use; a write
     // under way finishes before the index closes.
     taskQueue.reset();

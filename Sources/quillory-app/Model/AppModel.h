@@ -48,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class AddLine;
 class AgentDesk;
@@ -128,6 +129,11 @@ public:
     // Starts writing the demo attachment files off the main thread, once per run; nothing
     // outside demo runs. The shell starts it once the window has been drawn.
     void writeDemoFiles();
+    // Brings the substring search's index up to every item on the writer thread, behind the
+    // writes queued there before it. An import asks once its rows are in; the shell asks for a
+    // demo run, whose data is seeded without one, once the window has been drawn. A build still
+    // running when the model goes stops at its next batch and starts over at the next run.
+    void indexSubstrings();
     // Ends when the demo attachment files are in place, starting their write when nothing has;
     // at once outside demo runs. Whatever reads the files awaits it first.
     QCoro::Task<> demoFiles();
@@ -752,6 +758,8 @@ private:
     // Index writes of imports run here, one at a time, never on the shared pool, where
     // slow reads may hold every thread.
     std::unique_ptr<QThreadPool> writer;
+    // Asked when the model goes, so that quitting does not wait for a substring build.
+    std::stop_source substringsStop;
     std::unique_ptr<Keys> keyMap;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();

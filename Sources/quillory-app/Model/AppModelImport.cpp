@@ -264,7 +264,7 @@ QCoro::Task<> AppModel::importOnce(Source source)
         co_return;
     // The substring search's index takes the new rows once they are in, behind this write.
     if (wrote)
-        writer->start([index = indexFile.get()] { index->indexSubstrings(); });
+        indexSubstrings();
     if (failure) {
         setProblem(failed + *failure);
         co_return;

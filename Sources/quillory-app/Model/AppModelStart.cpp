@@ -248,6 +248,11 @@ void AppModel::writeDemoFiles()
     });
 }
 
+void AppModel::indexSubstrings()
+{
+    writer->start([index = indexFile.get(), stop = substringsStop.get_token()] { index->indexSubstrings(stop); });
+}
+
 QCoro::Task<> AppModel::demoFiles()
 {
     writeDemoFiles();

@@ -107,6 +107,9 @@ void QuilloryApp::settle(const QDBusConnection &bus)
     if (instance->serving())
         intents = std::make_unique<IntentBus>(bus, [this] { openMain(); });
     appModel->writeDemoFiles();
+    // The demo data was seeded without an import, the step that otherwise asks for this.
+    if (appModel->demo())
+        appModel->indexSubstrings();
 }
 
 MainWindow *QuilloryApp::window() const

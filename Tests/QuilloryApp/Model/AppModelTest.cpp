@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Defaults.h"
 #include "Fixtures/ItemFactory.h"
+#include "Fixtures/RawDatabase.h"
 #include "Keychain.h"
 #include "Model/DemoData.h"
 #include "TestLoop.h"
@@ -239,6 +240,25 @@ TEST_F(AppModelTest, ADemoStartStoresAccessAtOnceAndLeavesTheAttachmentFilesForL
     model->writeDemoFiles();
     TestLoop::awaitTask(model->demoFiles());
     EXPECT_EQ(demoData->filesWritten, 1);
+}
+
+// The demo data lands without an import, the step that otherwise asks for the substring
+// search's index: making the model builds none, and the build the shell asks for once the window
+// is drawn takes every row.
+TEST_F(AppModelTest, ADemoRunBuildsTheSubstringIndexWhenAskedNotWhileStarting)
+{
+    AppModel::Environment plain = environment();
+    const QString path = folder + QStringLiteral("/support/plain.db");
+    plain.openIndex = [path](const QString &, bool) {
+        return IndexOpener::Opened{std::make_unique<Index>(path, std::nullopt), std::nullopt};
+    };
+    const auto model = make({QStringLiteral("--demo")}, plain);
+    RawDatabase raw(path);
+    const QString held = QStringLiteral("SELECT count(*) FROM items_trigram WHERE items_trigram MATCH '\"ote\"'");
+    EXPECT_EQ(raw.number(held), 0);
+    model->indexSubstrings();
+    EXPECT_TRUE(TestLoop::until([&] { return raw.number(held) == 10; }));
+    EXPECT_EQ(ItemFactory::ids(model->index().search(QStringLiteral("ote 7"), 5)), QStringList{QStringLiteral("notes:n7")});
 }
 
 TEST_F(AppModelTest, TheViewOptionPicksTheFirstPage)

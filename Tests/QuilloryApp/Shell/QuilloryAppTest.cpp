@@ -1,3 +1,4 @@
+#include "Fixtures/RawDatabase.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Shell/PasswordAuth.h"
 #include "Shell/QuilloryApp.h"
@@ -44,6 +45,19 @@ TEST_F(QuilloryAppTest, ADemoStartOpensMainAndInstallsTheOwnerCheck)
 
     run.app.reset();
     EXPECT_EQ(&UserAuth::current(), &auth);
+}
+
+TEST_F(QuilloryAppTest, ADemoStartBuildsTheSubstringIndexOnceMainIsDrawn)
+{
+    QuilloryApp::Started run = begin({QStringLiteral("--demo")});
+    ASSERT_NE(run.app, nullptr);
+    RawDatabase raw(indexPath());
+    const qint64 holding = raw.number(QStringLiteral(
+        "SELECT count(*) FROM items WHERE title LIKE '%ssp%' OR snippet LIKE '%ssp%' OR container LIKE '%ssp%' OR body LIKE '%ssp%'"));
+    ASSERT_GT(holding, 0);
+    EXPECT_TRUE(until([&] {
+        return raw.number(QStringLiteral("SELECT count(*) FROM items_trigram WHERE items_trigram MATCH '\"ssp\"'")) == holding;
+    }));
 }
 
 TEST_F(QuilloryAppTest, WithNoWindowOnScreenMainOpensAfterNineTenthsOfASecond)

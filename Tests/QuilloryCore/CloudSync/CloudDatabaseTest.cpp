@@ -141,14 +141,26 @@ TEST(CloudDatabaseTest, AnAnswerCutShortAfterItsStatusIsAFailureNotAShorterRecor
 {
     const QByteArray start = databaseAt(text("http://127.0.0.1/")).seal(recordA, "{\"title\":\"a whole record\"}").left(34);
     const QByteArray head = "HTTP/1.1 200 Canned\r\nETag: \"t1\"\r\n";
-    const QList<std::pair<const char *, CannedServer::Answer>> table{
-        {"closed before its length", CannedServer::raw(head + "Content-Length: 500\r\n\r\n" + start)},
-        {"closed inside a chunk", CannedServer::raw(head + "Transfer-Encoding: chunked\r\n\r\n1f4\r\n" + start)},
-        {"stalled past the time limit", CannedServer::stall(head + "Content-Length: 500\r\n\r\n" + start)},
+    // Qt's HTTP client may end a chunked answer that broke off as if its last chunk had come, so
+    // that one can also arrive as a whole body: it never opens, and so is read again next time.
+    const struct {
+        const char *what;
+        CannedServer::Answer answer;
+        bool mayArrive;
+    } table[] = {
+        {"closed before its length", CannedServer::raw(head + "Content-Length: 500\r\n\r\n" + start), false},
+        {"closed inside a chunk", CannedServer::raw(head + "Transfer-Encoding: chunked\r\n\r\n1f4\r\n" + start), true},
+        {"stalled past the time limit", CannedServer::stall(head + "Content-Length: 500\r\n\r\n" + start), false},
     };
-    for (const auto &[what, answer] : table) {
-        CannedServer server([&answer](const CannedServer::Request &) { return answer; });
-        EXPECT_EQ(codeOf([&] { databaseAt(server.url(), 0.5).fetchRecord(recordA); }), CloudError::networkFailure) << what;
+    for (const auto &row : table) {
+        CannedServer server([&row](const CannedServer::Request &) { return row.answer; });
+        try {
+            const CloudRecord record = databaseAt(server.url(), 0.5).fetchRecord(recordA);
+            EXPECT_TRUE(row.mayArrive) << row.what;
+            EXPECT_EQ(record.json, std::nullopt) << row.what;
+        } catch (const CloudError &error) {
+            EXPECT_EQ(error.code(), CloudError::networkFailure) << row.what;
+        }
     }
 }
 

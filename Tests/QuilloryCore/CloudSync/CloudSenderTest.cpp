@@ -344,6 +344,49 @@ TEST_F(CloudSyncTest, SigningOutAndInMakesANewZone)
     EXPECT_EQ(status.held, 3);
 }
 
+// A notice still on its way to the main thread when its sender or receiver goes is dropped:
+// whoever set the handler may have gone with it.
+TEST_F(CloudSyncTest, NoNoticeArrivesAfterItsSenderOrReceiverWent)
+{
+    const auto calls = std::make_shared<int>(0);
+    const auto account = [](CloudAccount::Change change) {
+        SyncEvent event;
+        event.kind = SyncEvent::Kind::accountChange;
+        event.accountChange = change;
+        return event;
+    };
+    sender->setOnStatus([calls](const CloudStatus &) { ++*calls; });
+    sender->setOnWantsPlan([calls] { ++*calls; });
+    // A sign-in tells the status and asks for a plan.
+    const auto signIn = [&] {
+        SyncEngine queue(std::nullopt, *sender, SyncEngine::Mode::manual);
+        sender->handleEvent(account(CloudAccount::Change::signIn), queue);
+    };
+    signIn();
+    TestLoop::spin();
+    ASSERT_EQ(*calls, 2);
+    signIn();
+    sender.reset();
+    TestLoop::spin();
+    EXPECT_EQ(*calls, 2);
+
+    auto phone = std::make_unique<ReceiverHost>(dir.path() + text("/phone"));
+    ASSERT_TRUE(phone->receiver);
+    phone->receiver->onChange = [calls] { ++*calls; };
+    // A sign-out clears the copy and says so.
+    const auto signOut = [&] {
+        SyncEngine engine(std::nullopt, *phone->receiver, SyncEngine::Mode::manual);
+        phone->receiver->handleEvent(account(CloudAccount::Change::signOut), engine);
+    };
+    signOut();
+    TestLoop::spin();
+    ASSERT_EQ(*calls, 3);
+    signOut();
+    phone.reset();
+    TestLoop::spin();
+    EXPECT_EQ(*calls, 3);
+}
+
 // A ledger writer that fails every write after the first `through`, as when the disk fills.
 CloudSender::LedgerWriter failingAfter(int through)
 {

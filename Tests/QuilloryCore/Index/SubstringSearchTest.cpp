@@ -3,11 +3,14 @@
 
 #include "Fixtures/GeneratedNotes.h"
 #include "Fixtures/ItemFactory.h"
+#include "Fixtures/RawDatabase.h"
 #include "IndexTesting.h"
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
+
+#include <stop_token>
 
 using IndexTesting::freshPath;
 using IndexTesting::key;
@@ -104,6 +107,30 @@ TEST(SubstringSearchTest, EveryItemWriteKeepsTheResultsTheSame)
     index.upsert(ItemFactory::item(Source::reminders, "r3", "Late zebra", "kayak"));
     index.indexSubstrings();
     files.expectSame(texts, "built again");
+}
+
+TEST(SubstringSearchTest, AStoppedBuildLeavesTheScanToAnswerAndTheNextBuildCompletesIt)
+{
+    TwoConnections files;
+    Index &index = files.index;
+    GeneratedNotes::Vocabulary vocabulary(500);
+    index.replace(Source::notes, GeneratedNotes::generate(vocabulary, 1200));
+    index.indexSubstrings();
+    // The new rows, our own notes among them, are not in the table until a build takes them.
+    index.replace(Source::notes, GeneratedNotes::generate(vocabulary, 1500) + ownNotes());
+    RawDatabase raw(files.path, key());
+    const QString heldWith = QStringLiteral("SELECT count(*) FROM items_trigram WHERE items_trigram MATCH '\"rèm\"'");
+    const QStringList texts = needles(vocabulary);
+
+    std::stop_source quitting;
+    quitting.request_stop();
+    index.indexSubstrings(quitting.get_token());
+    EXPECT_EQ(raw.number(heldWith), 0);
+    files.expectSame(texts, "stopped");
+
+    index.indexSubstrings();
+    EXPECT_EQ(raw.number(heldWith), 1);
+    files.expectSame(texts, "built after the stop");
 }
 
 TEST(SubstringSearchTest, TrigramQueriesQuoteEveryPiece)
