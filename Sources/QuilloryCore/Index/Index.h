@@ -182,6 +182,7 @@ public:
     QList<Item> recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const;
     // The items of one source and kind, newest first.
     QList<Item> items(Source source, const QString &kind) const;
+    int unread(Source source) const;
     // How many of recent() of one source, at most `newest`, are unread, leaving out the items of
     // `hiddenIDs` and those holding a handle whose key is in `hiddenKeys`.
     int unreadAmongNewest(Source source, int newest, const QSet<QString> &hiddenIDs, const QSet<QString> &hiddenKeys) const;

@@ -85,6 +85,12 @@ QList<Item> Index::items(Source source, const QString &kind) const
     return items("source=? AND kind=? ORDER BY COALESCE(modified_at, start_at) DESC, title", {rawValue(source), kind});
 }
 
+int Index::unread(Source source) const
+{
+    return int(firstCount(query<qint64>(QStringLiteral("SELECT COUNT(*) FROM items WHERE source=? AND unread=1"),
+                                        {rawValue(source)}, [](const Row &row) { return row.integer(0); })));
+}
+
 std::optional<Item> Index::item(const QString &id) const
 {
     const QList<Item> found = items("id=?", {id});

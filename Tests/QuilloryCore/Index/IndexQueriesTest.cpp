@@ -59,11 +59,16 @@ TEST_F(IndexQueriesTest, RemindersAndCounts)
         item.done = done;
         return item;
     };
+    Item unreadMail = ItemFactory::item(Source::mail, "1", "Unread");
+    unreadMail.unread = true;
     index.replace(Source::reminders, {reminder("b", 200, false), reminder("a", 100, false), reminder("done", 50, true),
                                       reminder("later", 900, false), reminder("open", std::nullopt, false),
                                       reminder("open2", std::nullopt, false), reminder("closed", std::nullopt, true)});
+    index.replace(Source::mail, {unreadMail, ItemFactory::item(Source::mail, "2", "Read")});
     EXPECT_EQ(ids(index.openReminders(Date{500})), (QStringList{"reminders:a", "reminders:b"}));
     EXPECT_EQ(index.openRemindersWithoutDate(), 2);
+    EXPECT_EQ(index.unread(Source::mail), 1);
+    EXPECT_EQ(index.unread(Source::notes), 0);
 }
 
 TEST_F(IndexQueriesTest, RecentAndKindListsAreNewestFirst)
