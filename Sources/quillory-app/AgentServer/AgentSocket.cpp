@@ -148,6 +148,9 @@ struct AgentSocket::Core : std::enable_shared_from_this<Core> {
     void ask(const std::shared_ptr<Client> &client, const AgentRequest &request);
     void finish(const std::shared_ptr<Client> &client, QByteArray reply);
     void flush(const std::shared_ptr<Client> &client);
+    // A notifier on the client's descriptor that runs `serve` while the core and the client live.
+    Notifier watch(const std::shared_ptr<Client> &client, QSocketNotifier::Type type,
+                   void (Core::*serve)(const std::shared_ptr<Client> &));
     void drop(Client &client);
     void close(Client &client);
     void noteName(int fd, const AgentRequest &request);
@@ -309,17 +312,24 @@ void AgentSocket::Core::acceptAll(int listening)
     }
 }
 
-void AgentSocket::Core::adopt(int fd)
+Notifier AgentSocket::Core::watch(const std::shared_ptr<Client> &client, QSocketNotifier::Type type,
+                                  void (Core::*serve)(const std::shared_ptr<Client> &))
 {
-    const auto client = std::make_shared<Client>(fd);
-    client->readable.reset(new QSocketNotifier(fd, QSocketNotifier::Read));
-    QObject::connect(client->readable.get(), &QSocketNotifier::activated,
-                     [weak = weak_from_this(), entry = std::weak_ptr<Client>(client)] {
+    Notifier notifier(new QSocketNotifier(client->fd, type));
+    QObject::connect(notifier.get(), &QSocketNotifier::activated,
+                     [weak = weak_from_this(), entry = std::weak_ptr<Client>(client), serve] {
                          const auto core = weak.lock();
                          const auto client = entry.lock();
                          if (core && client)
-                             core->read(client);
+                             ((*core).*serve)(client);
                      });
+    return notifier;
+}
+
+void AgentSocket::Core::adopt(int fd)
+{
+    const auto client = std::make_shared<Client>(fd);
+    client->readable = watch(client, QSocketNotifier::Read, &Core::read);
     served.push_back(client);
 }
 
@@ -397,16 +407,8 @@ void AgentSocket::Core::flush(const std::shared_ptr<Client> &client)
     }
     if (!client->unsent.isEmpty()) {
         // The client is slow to read: the rest goes as it makes room.
-        if (!client->writable) {
-            client->writable.reset(new QSocketNotifier(client->fd, QSocketNotifier::Write));
-            QObject::connect(client->writable.get(), &QSocketNotifier::activated,
-                             [weak = weak_from_this(), entry = std::weak_ptr<Client>(client)] {
-                                 const auto core = weak.lock();
-                                 const auto client = entry.lock();
-                                 if (core && client)
-                                     core->flush(client);
-                             });
-        }
+        if (!client->writable)
+            client->writable = watch(client, QSocketNotifier::Write, &Core::flush);
         client->writable->setEnabled(true);
         // Reading goes on meanwhile, so a hang-up is seen (the write side does not report it),
         // though the next request waits for the end of this reply.
