@@ -11,6 +11,7 @@
 #include "Model/DemoData.h"
 #include "Model/Handles.h"
 #include "Model/Keys.h"
+#include "Model/Navigation.h"
 
 #include <QFile>
 
@@ -25,7 +26,8 @@ AppModel *AppModel::current()
 AppModel::AppModel(const LaunchOptions &options) : AppModel(options, Environment()) {}
 
 AppModel::AppModel(const LaunchOptions &options, Environment environment)
-    : sharedLine(std::make_unique<AddLine>()), launchOptions(options)
+    : sharedLine(std::make_unique<AddLine>()), launchOptions(options),
+      nav(std::make_unique<Navigation>([this](const Place &place) { return name(place); }))
 {
     // The derived app lists follow every field they read.
     for (auto signal : {&AppModel::enabledChanged, &AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged}) {

@@ -15,7 +15,6 @@
 #include "Model/Dest.h"
 #include "Model/FolderPrompt.h"
 #include "Model/HomeCardID.h"
-#include "Model/History.h"
 #include "Model/LaunchOptions.h"
 #include "Model/Observed.h"
 #include "Model/Pane.h"
@@ -58,6 +57,7 @@ class Defaults;
 class DemoData;
 class DropProvider;
 class Keys;
+class Navigation;
 class QThreadPool;
 class QUrl;
 class UndoManager;
@@ -79,7 +79,6 @@ public:
     using CountMap = QHash<Source, int>;
     using ReasonMap = QHash<Source, QString>;
     using IDCounts = QHash<QString, int>;
-    using Places = History<Place>;
     using CardList = QList<HomeCardID>;
     using Projects = QList<Project>;
     using Plans = QList<Plan>;
@@ -463,15 +462,8 @@ public:
     std::optional<QString> runaway(const Plan &plan) const;
 
     // ---- Navigation ----
-    // The current place: the page (home when none) and the search as typed when it holds
-    // more than blanks and tabs.
-    Place here() const;
-    bool canGoBack() const;
-    bool canGoForward() const;
-    void goBack();
-    void goForward();
-    std::optional<QString> backName() const;
-    std::optional<QString> forwardName() const;
+    // The page, the search and their history.
+    Navigation &navigation() const { return *nav; }
     // The title of a place.
     QString name(const Place &place) const;
 
@@ -542,7 +534,6 @@ public:
     TaskHandle mirrorQueue;
     // Finishes when the task in mirrorQueue ends, however it ends.
     QFuture<void> mirrorQueueEnd;
-    bool stepping = false;
     // The debounced import waiting per source.
     QHash<Source, TaskHandle> pending;
     // What launch and change watching observe.
@@ -596,9 +587,6 @@ signals:
     QUILLORY_OBSERVED(bool, sidebarShown, setSidebarShown) = true;
     QUILLORY_OBSERVED(std::optional<QString>, problem, setProblem);
     QUILLORY_OBSERVED(Date, now, setNow);
-    QUILLORY_OBSERVED_CUSTOM(std::optional<Pane>, selection, setSelection) = Pane{};
-    QUILLORY_OBSERVED_CUSTOM(QString, search, setSearch);
-    QUILLORY_OBSERVED(Places, history, setHistory) = Places(60);
     QUILLORY_OBSERVED_CUSTOM(SourceSet, waitingForDisk, setWaitingForDisk);
     QUILLORY_OBSERVED(SourceSet, needsAccess, setNeedsAccess);
     QUILLORY_OBSERVED(LinkedAccounts, accounts, setAccounts);
@@ -686,9 +674,6 @@ private:
     // isOverdue with the start of today as the machine's zone holds it, for callers that test
     // many items.
     bool isOverdue(const Item &item, Date floatingToday) const;
-    // Records a place in the history, announcing the change.
-    void visit(const Place &place);
-    void step(bool back);
 
     // ---- Plans ----
     // Plans left running by a run that never ended (a crash, a quit) become stopped, or done
@@ -753,6 +738,7 @@ private:
     // slow reads may hold every thread.
     std::unique_ptr<QThreadPool> writer;
     std::unique_ptr<Keys> keyMap;
+    std::unique_ptr<Navigation> nav;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };

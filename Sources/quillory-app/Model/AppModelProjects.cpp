@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Index/Projects.h"
 #include "Model/Naming.h"
+#include "Model/Navigation.h"
 
 #include <QScopeGuard>
 
@@ -187,8 +188,8 @@ void AppModel::deleteProject(const Project &project)
     const KeptProject kept = keep(project);
     index().setPref(::Projects::mirrorKey(project.id), std::nullopt);
     index().deleteProject(project.id);
-    if (selection() == Pane::project(project.id))
-        setSelection(Pane{});
+    if (nav->selection() == Pane::project(project.id))
+        nav->setSelection(Pane{});
     reloadPrivate();
     reloadProjects();
     bumpRevision();
@@ -311,8 +312,8 @@ void AppModel::unskip(const QString &id, const QString &project)
 void AppModel::setProjectPrivate(const Project &project, bool on)
 {
     index().setPrivate(project.id, on);
-    if (on && !unlocked(unlockedUntil()) && selection() == Pane::project(project.id))
-        setSelection(Pane{});
+    if (on && !unlocked(unlockedUntil()) && nav->selection() == Pane::project(project.id))
+        nav->setSelection(Pane{});
     reloadPrivate();
     bumpRevision();
 }
@@ -328,8 +329,8 @@ void AppModel::answerProjectPrompt(const QString &typed)
     } else {
         const Project made = createProject(name, prompt->adding);
         if (prompt->adding.isEmpty()) {
-            setSelection(Pane::project(made.id));
-            setSearch(QString());
+            nav->setSelection(Pane::project(made.id));
+            nav->setSearch(QString());
         }
     }
     setProjectPrompt(std::nullopt);

@@ -17,6 +17,7 @@
 #include "Model/DemoData.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
+#include "Model/Navigation.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
 #include "SecureRandom.h"
@@ -136,7 +137,7 @@ void AppModel::start(Environment &environment)
 
     applyView();
     if (launchOptions.query)
-        setSearch(*launchOptions.query);
+        nav->setSearch(*launchOptions.query);
 
     setEnabled(index().enabledSources());
     setDismissed(index().dismissed());
@@ -160,7 +161,7 @@ void AppModel::start(Environment &environment)
     startCloud(support);
 
     if (!demo() && !launchOptions.view && enabled().isEmpty())
-        setSelection(Pane{Pane::Kind::connections});
+        nav->setSelection(Pane{Pane::Kind::connections});
     agents = std::make_unique<AgentDesk>(*this);
 
     currentModel = this;
@@ -266,7 +267,7 @@ void AppModel::applyView()
         return;
     }
     if (const std::optional<Pane> pane = viewPane(word)) {
-        setSelection(*pane);
+        nav->setSelection(*pane);
         if (word == QLatin1String("homeedit"))
             setCustomizingHome(true);
     }

@@ -1,6 +1,7 @@
 #include "Views/Parts/ItemMenu.h"
 
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 #include "Views/Parts/MenuTexts.h"
 
 #include "Pasteboard.h"
@@ -35,8 +36,8 @@ std::optional<QString> firstHandle(const QStringList &handles, bool email)
 // Shows a page with an empty search, as every "Show" entry does.
 void show(AppModel &model, const Pane &pane)
 {
-    model.setSelection(pane);
-    model.setSearch(QString());
+    model.navigation().setSelection(pane);
+    model.navigation().setSearch(QString());
 }
 
 } // namespace

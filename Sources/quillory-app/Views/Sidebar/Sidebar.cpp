@@ -1,6 +1,7 @@
 #include "Views/Sidebar/Sidebar.h"
 
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Views/Rows/ProjectDropRow.h"
@@ -168,7 +169,7 @@ QList<MenuEntry> Sidebar::homeMenu() const
                             [to] {
                                 if (!to)
                                     return;
-                                to->setSelection(Pane{Pane::Kind::home});
+                                to->navigation().setSelection(Pane{Pane::Kind::home});
                                 to->setCustomizingHome(true);
                             }),
             reset};
