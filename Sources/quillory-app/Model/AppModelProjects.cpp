@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "Index/Projects.h"
+#include "Model/Author.h"
 #include "Model/Naming.h"
 #include "Model/Navigation.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString byUser = QStringLiteral("You");
 const QString linkPrefix = QStringLiteral("link:");
 const QString filePrefix = QStringLiteral("file:");
 constexpr int suggestionLimit = 30;
@@ -153,7 +153,7 @@ Project AppModel::createProject(const QString &name, const QStringList &adding)
         // The members come and go with the project: one step.
         ++undoQuiet;
         const auto lower = qScopeGuard([this] { --undoQuiet; });
-        addToProject(adding, made.id, byUser);
+        addToProject(adding, made.id, Author::you);
     }
     bumpRevision();
     const QString id = made.id;
@@ -274,11 +274,11 @@ void AppModel::addNew(const QString &id, Source source, const QString &title, co
     if (id.startsWith(linkPrefix) || index().item(id)) {
         ++undoQuiet;
         const auto lower = qScopeGuard([this] { --undoQuiet; });
-        addToProject(QStringList{id}, project, byUser);
+        addToProject(QStringList{id}, project, Author::you);
         return;
     }
     // Not imported yet: the member stands for the item until the next read brings it.
-    index().addMembers({Member{project, id, rawValue(source), title, std::nullopt, Date::now(), byUser}});
+    index().addMembers({Member{project, id, rawValue(source), title, std::nullopt, Date::now(), Author::you}});
     reloadProjects();
     bumpRevision();
 }

@@ -1,6 +1,7 @@
 #include "Views/Parts/ItemMenu.h"
 
 #include "Model/AppModel.h"
+#include "Model/Author.h"
 #include "Model/Navigation.h"
 #include "Views/Parts/MenuTexts.h"
 
@@ -123,7 +124,7 @@ QList<MenuEntry> ItemMenu::entries() const
         const bool member = holding.contains(project.id);
         MenuEntry entry = MenuEntry::item(member ? MenuTexts::member(project.name) : project.name, [to, item, id = project.id] {
             if (to)
-                to->addToProject(QList<Item>{item}, id, MenuTexts::you());
+                to->addToProject(QList<Item>{item}, id, Author::you);
         });
         entry.enabled = !member;
         adding << entry;
