@@ -12,6 +12,7 @@
 #include "Model/Handles.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 
 #include <QFile>
 
@@ -95,9 +96,9 @@ void AppModel::setWaitingForDisk(const SourceSet &value)
 
 void AppModel::refreshCounts()
 {
-    const bool anyPrivate = !privateIDs().isEmpty();
-    const Index::Tally tally = index().tally(anyPrivate ? privateIDs() : QSet<QString>(),
-                                             anyPrivate ? QStringList(privateHandles().cbegin(), privateHandles().cend()) : QStringList());
+    const bool anyPrivate = !gate->privateIDs().isEmpty();
+    const Index::Tally tally = index().tally(anyPrivate ? gate->privateIDs() : QSet<QString>(),
+                                             anyPrivate ? QStringList(gate->privateHandles().cbegin(), gate->privateHandles().cend()) : QStringList());
     // Per source, the private ids the index holds (a mark lowers a count only while its item is
     // there) and the items of private people, each once.
     QHash<Source, QSet<QString>> hidden;
@@ -117,12 +118,12 @@ void AppModel::refreshCounts()
 void AppModel::reloadPrivate()
 {
     try {
-        setPrivateIDs(index().privateIDs());
+        gate->setPrivateIDs(index().privateIDs());
         const QSet<QString> handles = index().privateHandles();
-        setPrivateHandles(handles);
-        setPrivateKeys(Handles::keys(QStringList(handles.cbegin(), handles.cend())));
+        gate->setPrivateHandles(handles);
+        gate->setPrivateKeys(Handles::keys(QStringList(handles.cbegin(), handles.cend())));
         QSet<QString> people;
-        for (const QString &id : privateIDs()) {
+        for (const QString &id : gate->privateIDs()) {
             if (id.startsWith(QLatin1String("contacts:")))
                 people.insert(id);
         }

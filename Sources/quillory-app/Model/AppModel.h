@@ -58,6 +58,7 @@ class DemoData;
 class DropProvider;
 class Keys;
 class Navigation;
+class PrivacyGate;
 class QThreadPool;
 class QUrl;
 class UndoManager;
@@ -265,6 +266,8 @@ public:
     void clear(const QList<Alert> &cleared);
 
     // ---- Private marks and unlock ----
+    // The marks as the index holds them, and the unlock that shows private items.
+    PrivacyGate &privacy() const { return *gate; }
     struct UnmarkChoice {
         QString label;
         QSet<QString> to;
@@ -275,7 +278,6 @@ public:
         QSet<QString> ids;
         bool operator==(const KeepTooChoice &) const = default;
     };
-    bool isPrivate(const Item &item) const;
     // Marks or unmarks; `handingTo` is the set of cards the user agreed keep a person's marks.
     void setPrivate(const Item &item, bool on, const std::optional<QSet<QString>> &handingTo = std::nullopt);
     // Each private person with the number of other items that carry their handles.
@@ -289,9 +291,6 @@ public:
     QList<Item> privateItems() const;
     // Keeps phone sync's copy of who is private up to date.
     void keepPeople(const QSet<QString> &people);
-    // Shows private items for a while, once the owner is verified.
-    QCoro::Task<> unlock();
-    void scheduleRelock();
     // Asks the user to prove they own this account.
     QCoro::Task<bool> verify(QString reason);
 
@@ -545,8 +544,6 @@ public:
     // The 15 s clock timer and the 300 s refresh timer.
     std::optional<Clock::TimerId> clock;
     std::optional<Clock::TimerId> refresher;
-    // The pending relock of private items.
-    TaskHandle relock;
     QHash<Source, Date> lastImport;
     // When each source's last successful read began: a store changed after it may hold edits
     // the read missed.
@@ -593,11 +590,6 @@ signals:
     QUILLORY_OBSERVED(ReasonMap, whyNone, setWhyNone);
     QUILLORY_OBSERVED(std::optional<QString>, zoneID, setZoneID);
     QUILLORY_OBSERVED(QStringList, recentZones, setRecentZones);
-    QUILLORY_OBSERVED(QSet<QString>, privateIDs, setPrivateIDs);
-    QUILLORY_OBSERVED(QSet<QString>, privateHandles, setPrivateHandles);
-    QUILLORY_OBSERVED(QSet<QString>, privateKeys, setPrivateKeys);
-    QUILLORY_OBSERVED(std::optional<QString>, privateProblem, setPrivateProblem);
-    QUILLORY_OBSERVED(std::optional<Date>, unlockedUntil, setUnlockedUntil);
     QUILLORY_OBSERVED(QSet<QString>, dismissed, setDismissed);
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
@@ -649,8 +641,6 @@ private:
     void startClock();
     void tick();
     void watchSleep();
-    // Locks private items again at once.
-    void relockNow();
     // The one entry that reads a source; requests meeting a running import fold into one more.
     QCoro::Task<> importSource(Source source);
     QCoro::Task<> importOnce(Source source);
@@ -739,6 +729,7 @@ private:
     std::unique_ptr<QThreadPool> writer;
     std::unique_ptr<Keys> keyMap;
     std::unique_ptr<Navigation> nav;
+    std::unique_ptr<PrivacyGate> gate;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };

@@ -7,6 +7,7 @@
 #include "Model/Author.h"
 #include "Model/Naming.h"
 #include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 
 #include <QScopeGuard>
 
@@ -17,11 +18,6 @@ namespace {
 const QString linkPrefix = QStringLiteral("link:");
 const QString filePrefix = QStringLiteral("file:");
 constexpr int suggestionLimit = 30;
-
-bool unlocked(const std::optional<Date> &until)
-{
-    return until.value_or(Date::distantPast()) > Clock::current().now();
-}
 
 } // namespace
 
@@ -54,11 +50,11 @@ std::optional<Project> AppModel::project(const QString &id) const
 
 QList<Project> AppModel::sidebarProjects() const
 {
-    if (unlocked(unlockedUntil()))
+    if (gate->unlocked())
         return projects();
     QList<Project> listed;
     for (const Project &project : projects()) {
-        if (!privateIDs().contains(project.id))
+        if (!gate->privateIDs().contains(project.id))
             listed.append(project);
     }
     return listed;
@@ -83,11 +79,11 @@ QList<Item> AppModel::projectItems(const QString &id) const
     QList<Item> items;
     for (const Member &member : index().members(id)) {
         if (const std::optional<Item> item = index().item(member.item)) {
-            if (!isPrivate(*item))
+            if (!gate->isPrivate(*item))
                 items.append(*item);
             continue;
         }
-        if (privateIDs().contains(member.item))
+        if (gate->privateIDs().contains(member.item))
             continue;
         const Item standIn = snapshot(member);
         if (!namesPrivatePerson(standIn))
@@ -99,13 +95,13 @@ QList<Item> AppModel::projectItems(const QString &id) const
 QStringList AppModel::privateNames() const
 {
     QStringList names;
-    for (const QString &id : privateIDs()) {
+    for (const QString &id : gate->privateIDs()) {
         if (!id.startsWith(QLatin1String("contacts:")))
             continue;
         if (const std::optional<Item> card = index().item(id))
             names.append(card->title);
     }
-    for (const QString &handle : privateHandles())
+    for (const QString &handle : gate->privateHandles())
         names << handle << Naming::pretty(handle);
     names.removeAll(QString());
     return names;
@@ -312,7 +308,7 @@ void AppModel::unskip(const QString &id, const QString &project)
 void AppModel::setProjectPrivate(const Project &project, bool on)
 {
     index().setPrivate(project.id, on);
-    if (on && !unlocked(unlockedUntil()) && nav->selection() == Pane::project(project.id))
+    if (on && !gate->unlocked() && nav->selection() == Pane::project(project.id))
         nav->setSelection(Pane{});
     reloadPrivate();
     bumpRevision();

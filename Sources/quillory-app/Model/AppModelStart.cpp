@@ -18,6 +18,7 @@
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
 #include "SecureRandom.h"
@@ -90,6 +91,8 @@ void AppModel::start(Environment &environment)
     LinuxShares::install();
 
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
+    gate = std::make_unique<PrivacyGate>(demo(), *userDefaults, *taskQueue,
+                                         [this](QString reason) { return verify(std::move(reason)); });
 
     if (demo()) {
         setOpensHidden(launchOptions.startHidden);
@@ -263,7 +266,7 @@ void AppModel::applyView()
     // Private items open only after the owner is verified; a demo run has no owner to verify.
     if (word == QLatin1String("private")) {
         if (demo())
-            setUnlockedUntil(now().adding(118));
+            gate->setUnlockedUntil(now().adding(118));
         return;
     }
     if (const std::optional<Pane> pane = viewPane(word)) {

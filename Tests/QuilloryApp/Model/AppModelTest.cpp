@@ -8,6 +8,7 @@
 #include "Keychain.h"
 #include "Model/DemoData.h"
 #include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "TestLoop.h"
 #include "TestMain.h"
 #include "UserAuth.h"
@@ -214,7 +215,7 @@ TEST_F(AppModelTest, DemoSeedingEnablesWhatTheMachineHasAndMarksTheDemoPrivateIt
     EXPECT_TRUE(model->enabled().contains(Source::notes));
     EXPECT_EQ(model->index().count(Source::notes), 0);
     EXPECT_EQ(model->index().count(Source::word), 1);
-    EXPECT_EQ(model->privateIDs(),
+    EXPECT_EQ(model->privacy().privateIDs(),
               (QSet<QString>{QStringLiteral("contacts:demo-alex"), QStringLiteral("notes:demo-party"), QStringLiteral("notes:demo-rings"),
                              QStringLiteral("notes:demo-passport"), QStringLiteral("textedit:demo-offer")}));
     EXPECT_EQ(demoData->projectsSeeded, 1);
@@ -262,8 +263,8 @@ TEST_F(AppModelTest, TheViewOptionPicksTheFirstPage)
         EXPECT_EQ(model->customizingHome(), c.customizing) << qPrintable(c.arguments.join(u' '));
     }
     // Private items open without an owner check only where there is no owner: in a demo run.
-    EXPECT_FALSE(make({QStringLiteral("--view"), QStringLiteral("private")})->unlockedUntil());
-    EXPECT_EQ(make({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("private")})->unlockedUntil(), clock.now().adding(118));
+    EXPECT_FALSE(make({QStringLiteral("--view"), QStringLiteral("private")})->privacy().unlockedUntil());
+    EXPECT_EQ(make({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("private")})->privacy().unlockedUntil(), clock.now().adding(118));
 }
 
 TEST_F(AppModelTest, TheZoneOptionWinsForThisRunOnly)
@@ -288,7 +289,7 @@ TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
 {
     const auto model = make({QStringLiteral("--demo")});
     Index &index = model->index();
-    for (const QString &id : model->privateIDs())
+    for (const QString &id : model->privacy().privateIDs())
         index.setPrivate(id, false);
     index.replace(Source::contacts, {withHandles(Source::contacts, QStringLiteral("ann"), {QStringLiteral("+1-555-010-2030")}),
                                      withHandles(Source::contacts, QStringLiteral("ann-work"), {QStringLiteral("5550102030")}),
@@ -311,10 +312,10 @@ TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
     EXPECT_EQ(model->counts().value(Source::calendar), 0);
     EXPECT_EQ(model->counts().size(), SourceInfo::allCases().size());
     EXPECT_EQ(countsSpy.count(), 1) << "one notification for every source that changed";
-    EXPECT_TRUE(model->privateKeys().contains(QStringLiteral("5550102030")));
+    EXPECT_TRUE(model->privacy().privateKeys().contains(QStringLiteral("5550102030")));
 
     // Without marks every count is the index's own.
-    for (const QString &id : model->privateIDs())
+    for (const QString &id : model->privacy().privateIDs())
         index.setPrivate(id, false);
     model->reloadPrivate();
     model->refreshCounts();

@@ -1,6 +1,7 @@
 // Projects and the undo of their edits, on a model whose sources are never read, with the
 // undo manager a window would hand over (or none).
 #include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "ProjectsFixture.h"
 
 #include "Index/Projects.h"
@@ -202,7 +203,7 @@ TEST_F(ProjectsTest, ADeletedPrivateMirroredProjectComesBackWholeAndGoesAgainOnR
     EXPECT_TRUE(model->index().members(garden.id).isEmpty());
     EXPECT_TRUE(model->index().skips(garden.id).isEmpty());
     EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), std::nullopt);
-    EXPECT_FALSE(model->privateIDs().contains(garden.id));
+    EXPECT_FALSE(model->privacy().privateIDs().contains(garden.id));
     EXPECT_EQ(model->navigation().selection(), Pane{});
     EXPECT_FALSE(model->projectCounts().contains(garden.id));
 
@@ -213,7 +214,7 @@ TEST_F(ProjectsTest, ADeletedPrivateMirroredProjectComesBackWholeAndGoesAgainOnR
         EXPECT_EQ(model->project(garden.id), garden);
         EXPECT_EQ(model->index().members(garden.id), members);
         EXPECT_EQ(model->index().skips(garden.id), skips);
-        EXPECT_TRUE(model->privateIDs().contains(garden.id));
+        EXPECT_TRUE(model->privacy().privateIDs().contains(garden.id));
         EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), QStringLiteral("on"));
         EXPECT_EQ(model->projectCounts().value(garden.id), 2);
         EXPECT_EQ(model->navigation().selection(), Pane{}) << "the page stays at Home";
@@ -222,7 +223,7 @@ TEST_F(ProjectsTest, ADeletedPrivateMirroredProjectComesBackWholeAndGoesAgainOnR
         undo.redo();
         EXPECT_EQ(model->project(garden.id), std::nullopt);
         EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), std::nullopt);
-        EXPECT_FALSE(model->privateIDs().contains(garden.id));
+        EXPECT_FALSE(model->privacy().privateIDs().contains(garden.id));
     }
 }
 
@@ -393,7 +394,7 @@ TEST_F(ProjectsTest, ProjectItemsStandInForWhatTheIndexLostAndLeaveOutWhatIsPriv
 
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open);
-        model->setUnlockedUntil(open ? std::optional<Date>(clock.now().adding(60)) : std::nullopt);
+        model->privacy().setUnlockedUntil(open ? std::optional<Date>(clock.now().adding(60)) : std::nullopt);
         const QList<Item> items = model->projectItems(garden.id);
         QStringList ids;
         for (const Item &item : items)
@@ -522,7 +523,7 @@ TEST_F(ProjectsTest, APrivateProjectShowsOnlyWhileUnlockedAndItsPageClosesWhenLo
     EXPECT_EQ(model->sidebarProjects(), QList<Project>{kitchen});
     EXPECT_EQ(model->projects(), (QList<Project>{garden, kitchen}));
 
-    model->setUnlockedUntil(clock.now().adding(60));
+    model->privacy().setUnlockedUntil(clock.now().adding(60));
     EXPECT_EQ(model->sidebarProjects(), (QList<Project>{garden, kitchen}));
     model->navigation().setSelection(Pane::project(kitchen.id));
     model->setProjectPrivate(kitchen, true);

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "Views/Parts/MenuTexts.h"
 
 #include "Pasteboard.h"
@@ -145,7 +146,7 @@ QList<MenuEntry> ItemMenu::entries() const
     }
 
     entries << MenuEntry::separator();
-    const bool kept = here.isPrivate(item);
+    const bool kept = here.privacy().isPrivate(item);
     const QString keepTitle = source == Source::contacts ? MenuTexts::keepNamePrivate(item.title) : MenuTexts::keepPrivate();
     entries << MenuEntry::item(kept ? MenuTexts::stopKeepingPrivate() : keepTitle, [to, item, on = !kept] {
         if (to)

@@ -1,6 +1,7 @@
 // The item menu as data on a small index, its actions against a workspace that records what it
 // is asked, and the one helper that draws every menu table.
 #include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Model/ProjectsFixture.h"
 
 #include "Views/Parts/ItemMenu.h"
@@ -224,10 +225,10 @@ TEST_F(ItemMenuTest, PrivateEntryTogglesTheMark)
     const Item note = ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"));
     auto model = open({note});
     choose(ItemMenu(*model, note).entries(), QStringLiteral("Keep private"));
-    EXPECT_TRUE(model->isPrivate(note));
+    EXPECT_TRUE(model->privacy().isPrivate(note));
     EXPECT_EQ(lines(ItemMenu(*model, note).entries()).last(), QStringLiteral("Stop keeping private"));
     choose(ItemMenu(*model, note).entries(), QStringLiteral("Stop keeping private"));
-    EXPECT_FALSE(model->isPrivate(note));
+    EXPECT_FALSE(model->privacy().isPrivate(note));
 }
 
 TEST_F(ItemMenuTest, OpenCallsTheModelForTheItem)

@@ -1,5 +1,6 @@
 // The person row, the problem bar, the project drop row and the day heading.
 #include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DropProvider.h"
@@ -86,9 +87,9 @@ TEST_F(RowsTest, AProjectRowShowsItsPrivacyAndTakesItemsLinksAndTextButNoImage)
     const ProjectDropRow row(*model, kitchen);
     EXPECT_EQ(row.label(), QStringLiteral("Kitchen"));
     EXPECT_EQ(row.symbol(), QStringLiteral("rectangle.stack"));
-    model->setPrivateIDs({kitchen.id});
+    model->privacy().setPrivateIDs({kitchen.id});
     EXPECT_EQ(row.symbol(), QStringLiteral("lock"));
-    model->setPrivateIDs({});
+    model->privacy().setPrivateIDs({});
     EXPECT_EQ(row.symbol(), QStringLiteral("rectangle.stack"));
 
     const std::unique_ptr<ItemMimeData> item = dragProvider(*model->index().item(QStringLiteral("notes:n")));
