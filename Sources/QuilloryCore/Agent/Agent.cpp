@@ -1,6 +1,7 @@
 #include "Agent.h"
 
 #include "Index/QuilloryPaths.h"
+#include "Model/Author.h"
 
 const QString Agent::instructions = QStringLiteral(
     "Quillory holds the user's Apple apps in one place on their Mac: Calendar, Reminders, Contacts, Notes, Mail, "
@@ -45,7 +46,7 @@ QString Agent::outsideName(const QString &name)
     if (name.isEmpty())
         return QStringLiteral("Agent");
     // The log and the Settings page show these names for the user's own entries.
-    static const QStringList reserved{QStringLiteral("Ask"), QStringLiteral("Siri and Shortcuts"), QStringLiteral("You")};
+    static const QStringList reserved{QStringLiteral("Ask"), QStringLiteral("Siri and Shortcuts"), Author::you};
     const QString plain = name.simplified();
     for (const QString &own : reserved) {
         if (plain.compare(own, Qt::CaseInsensitive) == 0)

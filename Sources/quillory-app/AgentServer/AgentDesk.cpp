@@ -10,6 +10,7 @@
 #include "Connectors/ReadError.h"
 #include "Defaults.h"
 #include "Model/AppModel.h"
+#include "Model/PrivacyGate.h"
 #include "Model/UserText.h"
 
 #include <QJsonDocument>
@@ -252,7 +253,7 @@ AgentGuard AgentDesk::guardNow() const
     QHash<Source, Reach> reaches;
     for (Source app : SourceInfo::allCases())
         reaches.insert(app, reach(app));
-    return AgentGuard(reaches, model.enabled(), model.privateIDs(), model.privateHandles());
+    return AgentGuard(reaches, model.enabled(), model.privacy().privateIDs(), model.privacy().privateHandles());
 }
 
 QCoro::Task<QString> AgentDesk::run(QString tool, QJsonObject args, QString agent)

@@ -5,6 +5,7 @@
 #include "AgentServer/DeskTexts.h"
 #include "AgentServer/Refusal.h"
 #include "Model/AppModel.h"
+#include "Model/PrivacyGate.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ AgentGuard AgentDesk::askGate() const
     QHash<Source, Reach> reaches;
     for (Source app : SourceInfo::allCases())
         reaches.insert(app, writable.contains(app) ? Reach::write : Reach::read);
-    return AgentGuard(reaches, model.enabled(), model.privateIDs(), model.privateHandles());
+    return AgentGuard(reaches, model.enabled(), model.privacy().privateIDs(), model.privacy().privateHandles());
 }
 
 QList<Item> AgentDesk::askFind(const QString &words, std::optional<Source> in) const

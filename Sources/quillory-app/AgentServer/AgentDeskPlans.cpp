@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
+#include "Model/PrivacyGate.h"
 #include "Plans/Plans.h"
 
 #include <QJsonArray>
@@ -244,7 +245,7 @@ QString AgentDesk::listPlans(const QString &agent)
     // folder or list.
     QSet<QString> hidden;
     for (const Project &project : model.projects()) {
-        if (model.privateIDs().contains(project.id)) {
+        if (model.privacy().privateIDs().contains(project.id)) {
             hidden.insert(project.id);
             hidden.insert(project.name);
         }

@@ -7,6 +7,7 @@
 #include "Index/Index.h"
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
+#include "Model/Author.h"
 #include "Model/UserText.h"
 #include "Plans/Plans.h"
 #include "UndoManager.h"
@@ -23,7 +24,6 @@
 namespace {
 
 const QString checkAgent = QStringLiteral("Check agent");
-const QString you = QStringLiteral("You");
 const QString kitchenID = QStringLiteral("project:demo-kitchen");
 const QString japanID = QStringLiteral("project:demo-japan");
 const QString plugsID = QStringLiteral("reminders:demo-plugs");
@@ -355,7 +355,7 @@ QCoro::Task<> PlanRun::stickiesSection()
 
 QCoro::Task<> PlanRun::textFileSection()
 {
-    const Plan files = Plans::copyToNotes(model.all(Source::textedit), QStringLiteral("From TextEdit"), you);
+    const Plan files = Plans::copyToNotes(model.all(Source::textedit), QStringLiteral("From TextEdit"), Author::you);
     const bool privateLeftOut = std::none_of(files.steps.cbegin(), files.steps.cend(),
                                              [](const PlanStep &step) { return step.item == QStringLiteral("textedit:demo-offer"); });
     check(QStringLiteral("Private file left out"), privateLeftOut,
@@ -378,7 +378,7 @@ QCoro::Task<> PlanRun::textFileSection()
     QStringList folders;
     for (const Item &note : notes)
         folders.append(container(note.id));
-    const std::optional<Plan> drafted = draft(Plans::gather(notes, japan->name, you), QStringLiteral("Gather notes"));
+    const std::optional<Plan> drafted = draft(Plans::gather(notes, japan->name, Author::you), QStringLiteral("Gather notes"));
     if (!drafted)
         co_return;
     co_await model.runPlan(drafted->id);
@@ -444,7 +444,7 @@ QCoro::Task<> PlanRun::gatherSection()
     stray.removeIf([&](const Item &item) {
         return item.source != Source::reminders || item.container == garage->name || item.container == Plans::archive;
     });
-    const Plan gather = Plans::gatherReminders(stray, garage->name, you);
+    const Plan gather = Plans::gatherReminders(stray, garage->name, Author::you);
     QSet<QString> stepIDs;
     QStringList titles;
     bool moves = true;
@@ -508,7 +508,7 @@ QCoro::Task<> PlanRun::gatherSection()
 
 QCoro::Task<> PlanRun::archiveSection()
 {
-    const Plan archive = Plans::archiveFinished(model.all(Source::reminders), you);
+    const Plan archive = Plans::archiveFinished(model.all(Source::reminders), Author::you);
     if (const std::optional<Plan> drafted = draft(archive, QStringLiteral("Archive finished"))) {
         const QString yuzu = container(yuzuID);
         co_await model.runPlan(drafted->id);
@@ -535,7 +535,7 @@ QCoro::Task<> PlanRun::archiveSection()
         }
     }
 
-    const Plan merge = Plans::mergeDuplicates(model.all(Source::notes), you);
+    const Plan merge = Plans::mergeDuplicates(model.all(Source::notes), Author::you);
     std::optional<PlanStep> step;
     for (const PlanStep &candidate : merge.steps) {
         if (candidate.title == title) {
@@ -582,12 +582,12 @@ QCoro::Task<> PlanRun::runawaySection()
 
     QList<Item> scratch = model.index().all(Source::notes);
     scratch.removeIf([](const Item &note) { return !note.title.startsWith(QStringLiteral("Scratch ")); });
-    const Plan plan = Plans::gather(scratch, QStringLiteral("Scratch"), you);
+    const Plan plan = Plans::gather(scratch, QStringLiteral("Scratch"), Author::you);
     QList<PlanStep> steps;
     for (int i = 0; i <= 200; ++i)
         steps.append(PlanStep::make(PlanOp::moveToFolder, QStringLiteral("notes:") + QString::number(i), {}, Source::notes, QString(),
                                     QString(), QString(), QStringLiteral("x")));
-    const Plan big = Plan::make(QStringLiteral("plan:") + QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("t"), you,
+    const Plan big = Plan::make(QStringLiteral("plan:") + QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("t"), Author::you,
                                 Clock::current().now(), steps);
     const std::optional<QString> count = Plans::runaway(big, {{Source::notes, 10000}});
     check(QStringLiteral("Runaway guard (count)"), count && count->contains(QStringLiteral("more than 200")), QStringLiteral("201 items"));

@@ -7,6 +7,7 @@
 #include "Demo/DemoNames.h"
 #include "Index/Index.h"
 #include "Model/AppModel.h"
+#include "Model/Author.h"
 #include "Model/Naming.h"
 #include "Model/SideLayout.h"
 #include "Plans/Plans.h"
@@ -15,7 +16,6 @@ namespace {
 
 const QString kitchen = QStringLiteral("project:demo-kitchen");
 const QString japan = QStringLiteral("project:demo-japan");
-const QString you = QStringLiteral("You");
 // Six times 24 hours, not six calendar days.
 constexpr double projectAge = 518400;
 
@@ -34,7 +34,7 @@ void addMembers(Index &index, const QString &project, const QStringList &ids, Da
     QList<Member> members;
     for (const QString &id : ids) {
         if (const std::optional<Item> item = index.item(id))
-            members.append(Member{project, item->id, rawValue(item->source), item->title, item->url, added, you});
+            members.append(Member{project, item->id, rawValue(item->source), item->title, item->url, added, Author::you});
     }
     index.addMembers(members);
 }
@@ -127,13 +127,13 @@ void Demo::seedProjects(Index &index) const
                {QStringLiteral("notes:demo-shelf"), QStringLiteral("stickies:demo-shelf"), QStringLiteral("reminders:demo-plugs"),
                 QStringLiteral("calendar:demo-hardware"), QStringLiteral("safari:demo-oak"), QStringLiteral("safari:demo-shelves")},
                created);
-    index.addMembers({Member::link(kitchen, DemoNames::anchorsAddress, DemoNames::anchorsTitle, you)});
+    index.addMembers({Member::link(kitchen, DemoNames::anchorsAddress, DemoNames::anchorsTitle, Author::you)});
     addMembers(index, japan,
                {QStringLiteral("notes:demo-trip"), QStringLiteral("safari:demo-jr"), QStringLiteral("safari:demo-arashiyama"),
                 QStringLiteral("safari:demo-ryokan"), QStringLiteral("numbers:demo-trip"), QStringLiteral("textedit:demo-packing"),
                 QStringLiteral("reminders:demo-flights"), QStringLiteral("calendar:demo-flight"), QStringLiteral("calendar:demo-kyoto")},
                created);
-    index.savePlan(Plans::copyToNotes(index.all(Source::stickies), QStringLiteral("From Stickies"), you));
+    index.savePlan(Plans::copyToNotes(index.all(Source::stickies), QStringLiteral("From Stickies"), Author::you));
 }
 
 void Demo::seedProjectFolders(SideLayout &layout, const QStringList &all)

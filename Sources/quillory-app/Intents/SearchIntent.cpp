@@ -4,6 +4,7 @@
 #include "AgentServer/Refusal.h"
 #include "Intents/IntentTexts.h"
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ QCoro::Task<IntentResult> find(QString query)
         throw Refusal(IntentTexts::stillOpening);
     if (model->hidden())
         throw Refusal(DeskTexts::unavailable);
-    model->setSearch(query);
+    model->navigation().setSearch(query);
     co_return IntentResult{};
 }
 

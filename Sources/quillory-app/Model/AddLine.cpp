@@ -4,12 +4,13 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/Asking.h"
 #include "Model/Blanks.h"
+#include "Model/Navigation.h"
 
 #include <QPointer>
 
 bool AppModel::onHome() const
 {
-    const Place place = here();
+    const Place place = nav->here();
     return place.query.isEmpty() && place.pane.kind == Pane::Kind::home;
 }
 

@@ -11,6 +11,8 @@
 #include "Model/DemoData.h"
 #include "Model/Handles.h"
 #include "Model/Keys.h"
+#include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 
 #include <QFile>
 
@@ -25,7 +27,8 @@ AppModel *AppModel::current()
 AppModel::AppModel(const LaunchOptions &options) : AppModel(options, Environment()) {}
 
 AppModel::AppModel(const LaunchOptions &options, Environment environment)
-    : sharedLine(std::make_unique<AddLine>()), launchOptions(options)
+    : sharedLine(std::make_unique<AddLine>()), launchOptions(options),
+      nav(std::make_unique<Navigation>([this](const Place &place) { return name(place); }))
 {
     // The derived app lists follow every field they read.
     for (auto signal : {&AppModel::enabledChanged, &AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged}) {
@@ -94,9 +97,9 @@ void AppModel::setWaitingForDisk(const SourceSet &value)
 
 void AppModel::refreshCounts()
 {
-    const bool anyPrivate = !privateIDs().isEmpty();
-    const Index::Tally tally = index().tally(anyPrivate ? privateIDs() : QSet<QString>(),
-                                             anyPrivate ? QStringList(privateHandles().cbegin(), privateHandles().cend()) : QStringList());
+    const bool anyPrivate = !gate->privateIDs().isEmpty();
+    const Index::Tally tally = index().tally(anyPrivate ? gate->privateIDs() : QSet<QString>(),
+                                             anyPrivate ? QStringList(gate->privateHandles().cbegin(), gate->privateHandles().cend()) : QStringList());
     // Per source, the private ids the index holds (a mark lowers a count only while its item is
     // there) and the items of private people, each once.
     QHash<Source, QSet<QString>> hidden;
@@ -116,12 +119,12 @@ void AppModel::refreshCounts()
 void AppModel::reloadPrivate()
 {
     try {
-        setPrivateIDs(index().privateIDs());
+        gate->setPrivateIDs(index().privateIDs());
         const QSet<QString> handles = index().privateHandles();
-        setPrivateHandles(handles);
-        setPrivateKeys(Handles::keys(QStringList(handles.cbegin(), handles.cend())));
+        gate->setPrivateHandles(handles);
+        gate->setPrivateKeys(Handles::keys(QStringList(handles.cbegin(), handles.cend())));
         QSet<QString> people;
-        for (const QString &id : privateIDs()) {
+        for (const QString &id : gate->privateIDs()) {
             if (id.startsWith(QLatin1String("contacts:")))
                 people.insert(id);
         }

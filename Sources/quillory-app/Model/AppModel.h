@@ -15,7 +15,6 @@
 #include "Model/Dest.h"
 #include "Model/FolderPrompt.h"
 #include "Model/HomeCardID.h"
-#include "Model/History.h"
 #include "Model/LaunchOptions.h"
 #include "Model/Observed.h"
 #include "Model/Pane.h"
@@ -59,6 +58,8 @@ class Defaults;
 class DemoData;
 class DropProvider;
 class Keys;
+class Navigation;
+class PrivacyGate;
 class QThreadPool;
 class QUrl;
 class UndoManager;
@@ -80,7 +81,6 @@ public:
     using CountMap = QHash<Source, int>;
     using ReasonMap = QHash<Source, QString>;
     using IDCounts = QHash<QString, int>;
-    using Places = History<Place>;
     using CardList = QList<HomeCardID>;
     using Projects = QList<Project>;
     using Plans = QList<Plan>;
@@ -272,6 +272,8 @@ public:
     void clear(const QList<Alert> &cleared);
 
     // ---- Private marks and unlock ----
+    // The marks as the index holds them, and the unlock that shows private items.
+    PrivacyGate &privacy() const { return *gate; }
     struct UnmarkChoice {
         QString label;
         QSet<QString> to;
@@ -282,7 +284,6 @@ public:
         QSet<QString> ids;
         bool operator==(const KeepTooChoice &) const = default;
     };
-    bool isPrivate(const Item &item) const;
     // Marks or unmarks; `handingTo` is the set of cards the user agreed keep a person's marks.
     void setPrivate(const Item &item, bool on, const std::optional<QSet<QString>> &handingTo = std::nullopt);
     // Each private person with the number of other items that carry their handles.
@@ -296,9 +297,6 @@ public:
     QList<Item> privateItems() const;
     // Keeps phone sync's copy of who is private up to date.
     void keepPeople(const QSet<QString> &people);
-    // Shows private items for a while, once the owner is verified.
-    QCoro::Task<> unlock();
-    void scheduleRelock();
     // Asks the user to prove they own this account.
     QCoro::Task<bool> verify(QString reason);
 
@@ -469,15 +467,8 @@ public:
     std::optional<QString> runaway(const Plan &plan) const;
 
     // ---- Navigation ----
-    // The current place: the page (home when none) and the search as typed when it holds
-    // more than blanks and tabs.
-    Place here() const;
-    bool canGoBack() const;
-    bool canGoForward() const;
-    void goBack();
-    void goForward();
-    std::optional<QString> backName() const;
-    std::optional<QString> forwardName() const;
+    // The page, the search and their history.
+    Navigation &navigation() const { return *nav; }
     // The title of a place.
     QString name(const Place &place) const;
 
@@ -548,7 +539,6 @@ public:
     TaskHandle mirrorQueue;
     // Finishes when the task in mirrorQueue ends, however it ends.
     QFuture<void> mirrorQueueEnd;
-    bool stepping = false;
     // The debounced import waiting per source.
     QHash<Source, TaskHandle> pending;
     // What launch and change watching observe.
@@ -560,8 +550,6 @@ public:
     // The 15 s clock timer and the 300 s refresh timer.
     std::optional<Clock::TimerId> clock;
     std::optional<Clock::TimerId> refresher;
-    // The pending relock of private items.
-    TaskHandle relock;
     QHash<Source, Date> lastImport;
     // When each source's last successful read began: a store changed after it may hold edits
     // the read missed.
@@ -602,20 +590,12 @@ signals:
     QUILLORY_OBSERVED(bool, sidebarShown, setSidebarShown) = true;
     QUILLORY_OBSERVED(std::optional<QString>, problem, setProblem);
     QUILLORY_OBSERVED(Date, now, setNow);
-    QUILLORY_OBSERVED_CUSTOM(std::optional<Pane>, selection, setSelection) = Pane{};
-    QUILLORY_OBSERVED_CUSTOM(QString, search, setSearch);
-    QUILLORY_OBSERVED(Places, history, setHistory) = Places(60);
     QUILLORY_OBSERVED_CUSTOM(SourceSet, waitingForDisk, setWaitingForDisk);
     QUILLORY_OBSERVED(SourceSet, needsAccess, setNeedsAccess);
     QUILLORY_OBSERVED(LinkedAccounts, accounts, setAccounts);
     QUILLORY_OBSERVED(ReasonMap, whyNone, setWhyNone);
     QUILLORY_OBSERVED(std::optional<QString>, zoneID, setZoneID);
     QUILLORY_OBSERVED(QStringList, recentZones, setRecentZones);
-    QUILLORY_OBSERVED(QSet<QString>, privateIDs, setPrivateIDs);
-    QUILLORY_OBSERVED(QSet<QString>, privateHandles, setPrivateHandles);
-    QUILLORY_OBSERVED(QSet<QString>, privateKeys, setPrivateKeys);
-    QUILLORY_OBSERVED(std::optional<QString>, privateProblem, setPrivateProblem);
-    QUILLORY_OBSERVED(std::optional<Date>, unlockedUntil, setUnlockedUntil);
     QUILLORY_OBSERVED(QSet<QString>, dismissed, setDismissed);
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
@@ -667,8 +647,6 @@ private:
     void startClock();
     void tick();
     void watchSleep();
-    // Locks private items again at once.
-    void relockNow();
     // The one entry that reads a source; requests meeting a running import fold into one more.
     QCoro::Task<> importSource(Source source);
     QCoro::Task<> importOnce(Source source);
@@ -692,9 +670,6 @@ private:
     // isOverdue with the start of today as the machine's zone holds it, for callers that test
     // many items.
     bool isOverdue(const Item &item, Date floatingToday) const;
-    // Records a place in the history, announcing the change.
-    void visit(const Place &place);
-    void step(bool back);
 
     // ---- Plans ----
     // Plans left running by a run that never ended (a crash, a quit) become stopped, or done
@@ -761,6 +736,8 @@ private:
     // Asked when the model goes, so that quitting does not wait for a substring build.
     std::stop_source substringsStop;
     std::unique_ptr<Keys> keyMap;
+    std::unique_ptr<Navigation> nav;
+    std::unique_ptr<PrivacyGate> gate;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };

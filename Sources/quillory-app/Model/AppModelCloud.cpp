@@ -11,6 +11,7 @@
 #include "Defaults.h"
 #include "Model/CloudLink.h"
 #include "Model/Handles.h"
+#include "Model/PrivacyGate.h"
 #include "Model/UserText.h"
 #include "ScreenLock.h"
 #include "Thumbs/Thumbs.h"
@@ -86,7 +87,7 @@ void AppModel::startCloud(const QString &folder)
 {
     cloudFolder = folder;
     QSet<QString> people;
-    for (const QString &id : privateIDs()) {
+    for (const QString &id : gate->privateIDs()) {
         if (id.startsWith(QLatin1String("contacts:")))
             people.insert(id);
     }
@@ -440,7 +441,7 @@ void AppModel::demoStatus()
         if (!enabled().contains(source) || syncOff().contains(source))
             continue;
         const QList<Item> items = index().all(source);
-        status.held += std::count_if(items.cbegin(), items.cend(), [this](const Item &item) { return !isPrivate(item); });
+        status.held += std::count_if(items.cbegin(), items.cend(), [this](const Item &item) { return !gate->isPrivate(item); });
     }
     status.lastSent = Clock::current().now().adding(-demoSentAgo);
     setCloudStatus(status);

@@ -3,6 +3,7 @@
 
 #include "Defaults.h"
 #include "Model/Handles.h"
+#include "Model/PrivacyGate.h"
 #include "Model/When.h"
 
 #include <algorithm>
@@ -89,8 +90,8 @@ void AppModel::setZone(const std::optional<QString> &identifier)
 
 QList<Item> AppModel::visible(QList<Item> items) const
 {
-    if (!privateIDs().isEmpty())
-        items.removeIf([this](const Item &item) { return isPrivate(item); });
+    if (!gate->privateIDs().isEmpty())
+        items.removeIf([this](const Item &item) { return gate->isPrivate(item); });
     return items;
 }
 

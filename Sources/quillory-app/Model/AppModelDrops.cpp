@@ -2,13 +2,13 @@
 // after the drop and added as one undo step.
 #include "Model/AppModel.h"
 
+#include "Model/Author.h"
 #include "Model/DropProvider.h"
 
 #include <QUrl>
 
 namespace {
 
-const QString byUser = QStringLiteral("You");
 
 // Where a dropped file may already be indexed, in the order asked.
 const QList<Source> &fileSources()
@@ -43,7 +43,7 @@ bool AppModel::takeDrop(const QList<std::shared_ptr<DropProvider>> &providers, c
             for (const Dropped &thing : std::as_const(things)) {
                 switch (thing.kind) {
                 case Dropped::Kind::id:
-                    addToProject(QStringList{thing.text}, project, byUser);
+                    addToProject(QStringList{thing.text}, project, Author::you);
                     break;
                 case Dropped::Kind::url:
                     addDropped(thing.url, project);
@@ -62,11 +62,11 @@ void AppModel::addDropped(const QString &text, const QString &project)
 {
     const QString trimmed = text.trimmed();
     if (index().item(trimmed)) {
-        addToProject(QStringList{trimmed}, project, byUser);
+        addToProject(QStringList{trimmed}, project, Author::you);
         return;
     }
     if (trimmed.startsWith(QLatin1String("http")) && QUrl(trimmed, QUrl::StrictMode).isValid())
-        addToProject(QStringList{QStringLiteral("link:") + trimmed}, project, byUser);
+        addToProject(QStringList{QStringLiteral("link:") + trimmed}, project, Author::you);
 }
 
 void AppModel::addDropped(const QUrl &url, const QString &project)
@@ -85,5 +85,5 @@ void AppModel::addDropped(const QUrl &url, const QString &project)
     } else {
         id = QStringLiteral("link:") + url.toString(QUrl::FullyEncoded);
     }
-    addToProject(QStringList{id}, project, byUser);
+    addToProject(QStringList{id}, project, Author::you);
 }

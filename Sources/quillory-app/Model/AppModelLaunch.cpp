@@ -10,6 +10,7 @@
 #include "ListFormat.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoData.h"
+#include "Model/PrivacyGate.h"
 #include "SystemEvents.h"
 
 #include <algorithm>
@@ -97,22 +98,15 @@ void AppModel::tick()
 {
     setNow(Clock::current().now());
     clocks().tidy(now());
-    if (unlockedUntil() && *unlockedUntil() <= now())
-        relockNow();
+    if (gate->unlockedUntil() && *gate->unlockedUntil() <= now())
+        gate->relockNow();
 }
 
 void AppModel::watchSleep()
 {
     SystemEvents &events = SystemEvents::current();
     for (auto signal : {&SystemEvents::willSleep, &SystemEvents::screenLocked})
-        observers.append(connect(&events, signal, this, &AppModel::relockNow, Qt::QueuedConnection));
-}
-
-void AppModel::relockNow()
-{
-    relock.cancel();
-    setUnlockedUntil(std::nullopt);
-    setPrivateProblem(std::nullopt);
+        observers.append(connect(&events, signal, gate.get(), &PrivacyGate::relockNow, Qt::QueuedConnection));
 }
 
 void AppModel::scanAccounts()

@@ -1,5 +1,6 @@
 // Lists across sources: the newest and unread items, today's, people and what links to them.
 #include "Model/AppModel.h"
+#include "Model/PrivacyGate.h"
 
 #include <QLocale>
 
@@ -73,9 +74,9 @@ int AppModel::unreadCount(Source source) const
     if (!enabled().contains(source))
         return 0;
     // Counted in the index over the rows recent() gives, leaving out what visible() would.
-    const bool anyPrivate = !privateIDs().isEmpty();
-    return index().unreadAmongNewest(source, 400, anyPrivate ? privateIDs() : QSet<QString>(),
-                                     anyPrivate ? privateKeys() : QSet<QString>());
+    const bool anyPrivate = !gate->privateIDs().isEmpty();
+    return index().unreadAmongNewest(source, 400, anyPrivate ? gate->privateIDs() : QSet<QString>(),
+                                     anyPrivate ? gate->privateKeys() : QSet<QString>());
 }
 
 QList<Item> AppModel::touchedToday() const

@@ -7,6 +7,7 @@
 #include "ListFormat.h"
 #include "Model/Handles.h"
 #include "Model/Naming.h"
+#include "Model/PrivacyGate.h"
 #include "UserAuth.h"
 
 #include <QDir>
@@ -22,10 +23,6 @@ const QString peopleStale =
     QStringLiteral("Quillory couldn't update its list of who you marked private, so if it ever rebuilds its index some of "
                    "them might not stay private. It tries again when your private marks or Contacts change.");
 
-// How long an unlock lasts when the user chose nothing, and at the most.
-constexpr qint64 defaultRelockMinutes = 2;
-constexpr qint64 longestRelockMinutes = 1440;
-constexpr double demoUnlock = 120;
 // The most people an offer names before it counts the rest.
 constexpr qsizetype namedPeople = 3;
 
@@ -53,29 +50,19 @@ QSet<QString> ids(const QList<Item> &items)
 
 } // namespace
 
-bool AppModel::isPrivate(const Item &item) const
-{
-    if (privateIDs().contains(item.id))
-        return true;
-    if (privateKeys().isEmpty())
-        return false;
-    return std::any_of(item.handles.cbegin(), item.handles.cend(),
-                       [&](const QString &handle) { return privateKeys().contains(Handles::key(handle)); });
-}
-
 void AppModel::setPrivate(const Item &item, bool on, const std::optional<QSet<QString>> &handingTo)
 {
     if (on) {
         index().setPrivate(item.id, true);
         reloadPrivate();
         // The index drops a failed write: only a mark that reads back counts.
-        setPrivateProblem(privateIDs().contains(item.id) ? std::nullopt : std::optional<QString>(notMarked));
+        gate->setPrivateProblem(gate->privateIDs().contains(item.id) ? std::nullopt : std::optional<QString>(notMarked));
     } else {
         if (index().unmark(item.id, handingTo)) {
             forgetHeldPerson(item.id);
-            setPrivateProblem(std::nullopt);
+            gate->setPrivateProblem(std::nullopt);
         } else {
-            setPrivateProblem(notUnmarked);
+            gate->setPrivateProblem(notUnmarked);
         }
         reloadPrivate();
     }
@@ -150,8 +137,8 @@ void AppModel::keepPrivateToo(const QSet<QString> &ids)
         index().setPrivate(id, true);
     reloadPrivate();
     // Only marks that read back count as made.
-    const bool anyHeld = std::any_of(marking.cbegin(), marking.cend(), [&](const QString &id) { return privateIDs().contains(id); });
-    setPrivateProblem(anyHeld ? std::nullopt : std::optional<QString>(notMarked));
+    const bool anyHeld = std::any_of(marking.cbegin(), marking.cend(), [&](const QString &id) { return gate->privateIDs().contains(id); });
+    gate->setPrivateProblem(anyHeld ? std::nullopt : std::optional<QString>(notMarked));
     refreshCounts();
     setRevision(revision() + 1);
     scheduleCloudPush(3);
@@ -160,7 +147,7 @@ void AppModel::keepPrivateToo(const QSet<QString> &ids)
 QList<Item> AppModel::privateItems() const
 {
     QList<Item> items;
-    for (const QString &id : privateIDs()) {
+    for (const QString &id : gate->privateIDs()) {
         if (id.startsWith(peoplePrefix))
             continue;
         if (const std::optional<Item> item = index().item(id))
@@ -192,42 +179,6 @@ void AppModel::keepPeople(const QSet<QString> &people)
         setProblem(peopleStale);
     else if (problem() == peopleStale)
         setProblem(std::nullopt);
-}
-
-QCoro::Task<> AppModel::unlock()
-{
-    if (unlockedUntil() && *unlockedUntil() > Clock::current().now())
-        co_return;
-    if (demo()) {
-        setUnlockedUntil(Clock::current().now().adding(demoUnlock));
-        scheduleRelock();
-        co_return;
-    }
-    const QPointer<AppModel> self(this);
-    QCoro::Task<bool> asking = verify(QStringLiteral("show private items"));
-    const bool verified = co_await asking;
-    if (!self || !verified)
-        co_return;
-    // Another kind of value, or none, reads as the default; a huge one is capped, so the end
-    // stays a time.
-    qint64 minutes = userDefaults->integer(QStringLiteral("private.relockMinutes")).value_or(0);
-    if (minutes < 1)
-        minutes = defaultRelockMinutes;
-    minutes = std::min(minutes, longestRelockMinutes);
-    setUnlockedUntil(Clock::current().now().adding(double(minutes) * 60));
-    scheduleRelock();
-}
-
-void AppModel::scheduleRelock()
-{
-    relock.cancel();
-    const Date end = unlockedUntil().value_or(Clock::current().now());
-    const double wait = std::max(end.since(Clock::current().now()), 1.0);
-    relock = tasks().start([this, wait]() -> MainTask {
-        if (!co_await Tasks::sleep(wait))
-            co_return;
-        relockNow();
-    });
 }
 
 QCoro::Task<bool> AppModel::verify(QString reason)

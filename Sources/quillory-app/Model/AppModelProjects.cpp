@@ -4,7 +4,10 @@
 
 #include "Clock.h"
 #include "Index/Projects.h"
+#include "Model/Author.h"
 #include "Model/Naming.h"
+#include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 
 #include <QScopeGuard>
 
@@ -12,15 +15,9 @@
 
 namespace {
 
-const QString byUser = QStringLiteral("You");
 const QString linkPrefix = QStringLiteral("link:");
 const QString filePrefix = QStringLiteral("file:");
 constexpr int suggestionLimit = 30;
-
-bool unlocked(const std::optional<Date> &until)
-{
-    return until.value_or(Date::distantPast()) > Clock::current().now();
-}
 
 } // namespace
 
@@ -53,11 +50,11 @@ std::optional<Project> AppModel::project(const QString &id) const
 
 QList<Project> AppModel::sidebarProjects() const
 {
-    if (unlocked(unlockedUntil()))
+    if (gate->unlocked())
         return projects();
     QList<Project> listed;
     for (const Project &project : projects()) {
-        if (!privateIDs().contains(project.id))
+        if (!gate->privateIDs().contains(project.id))
             listed.append(project);
     }
     return listed;
@@ -82,11 +79,11 @@ QList<Item> AppModel::projectItems(const QString &id) const
     QList<Item> items;
     for (const Member &member : index().members(id)) {
         if (const std::optional<Item> item = index().item(member.item)) {
-            if (!isPrivate(*item))
+            if (!gate->isPrivate(*item))
                 items.append(*item);
             continue;
         }
-        if (privateIDs().contains(member.item))
+        if (gate->privateIDs().contains(member.item))
             continue;
         const Item standIn = snapshot(member);
         if (!namesPrivatePerson(standIn))
@@ -98,13 +95,13 @@ QList<Item> AppModel::projectItems(const QString &id) const
 QStringList AppModel::privateNames() const
 {
     QStringList names;
-    for (const QString &id : privateIDs()) {
+    for (const QString &id : gate->privateIDs()) {
         if (!id.startsWith(QLatin1String("contacts:")))
             continue;
         if (const std::optional<Item> card = index().item(id))
             names.append(card->title);
     }
-    for (const QString &handle : privateHandles())
+    for (const QString &handle : gate->privateHandles())
         names << handle << Naming::pretty(handle);
     names.removeAll(QString());
     return names;
@@ -152,7 +149,7 @@ Project AppModel::createProject(const QString &name, const QStringList &adding)
         // The members come and go with the project: one step.
         ++undoQuiet;
         const auto lower = qScopeGuard([this] { --undoQuiet; });
-        addToProject(adding, made.id, byUser);
+        addToProject(adding, made.id, Author::you);
     }
     bumpRevision();
     const QString id = made.id;
@@ -187,8 +184,8 @@ void AppModel::deleteProject(const Project &project)
     const KeptProject kept = keep(project);
     index().setPref(::Projects::mirrorKey(project.id), std::nullopt);
     index().deleteProject(project.id);
-    if (selection() == Pane::project(project.id))
-        setSelection(Pane{});
+    if (nav->selection() == Pane::project(project.id))
+        nav->setSelection(Pane{});
     reloadPrivate();
     reloadProjects();
     bumpRevision();
@@ -273,11 +270,11 @@ void AppModel::addNew(const QString &id, Source source, const QString &title, co
     if (id.startsWith(linkPrefix) || index().item(id)) {
         ++undoQuiet;
         const auto lower = qScopeGuard([this] { --undoQuiet; });
-        addToProject(QStringList{id}, project, byUser);
+        addToProject(QStringList{id}, project, Author::you);
         return;
     }
     // Not imported yet: the member stands for the item until the next read brings it.
-    index().addMembers({Member{project, id, rawValue(source), title, std::nullopt, Date::now(), byUser}});
+    index().addMembers({Member{project, id, rawValue(source), title, std::nullopt, Date::now(), Author::you}});
     reloadProjects();
     bumpRevision();
 }
@@ -311,8 +308,8 @@ void AppModel::unskip(const QString &id, const QString &project)
 void AppModel::setProjectPrivate(const Project &project, bool on)
 {
     index().setPrivate(project.id, on);
-    if (on && !unlocked(unlockedUntil()) && selection() == Pane::project(project.id))
-        setSelection(Pane{});
+    if (on && !gate->unlocked() && nav->selection() == Pane::project(project.id))
+        nav->setSelection(Pane{});
     reloadPrivate();
     bumpRevision();
 }
@@ -328,8 +325,8 @@ void AppModel::answerProjectPrompt(const QString &typed)
     } else {
         const Project made = createProject(name, prompt->adding);
         if (prompt->adding.isEmpty()) {
-            setSelection(Pane::project(made.id));
-            setSearch(QString());
+            nav->setSelection(Pane::project(made.id));
+            nav->setSearch(QString());
         }
     }
     setProjectPrompt(std::nullopt);

@@ -17,6 +17,8 @@
 #include "Model/DemoData.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
+#include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
 #include "SecureRandom.h"
@@ -89,6 +91,8 @@ void AppModel::start(Environment &environment)
     LinuxShares::install();
 
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
+    gate = std::make_unique<PrivacyGate>(demo(), *userDefaults, *taskQueue,
+                                         [this](QString reason) { return verify(std::move(reason)); });
 
     if (demo()) {
         setOpensHidden(launchOptions.startHidden);
@@ -136,7 +140,7 @@ void AppModel::start(Environment &environment)
 
     applyView();
     if (launchOptions.query)
-        setSearch(*launchOptions.query);
+        nav->setSearch(*launchOptions.query);
 
     setEnabled(index().enabledSources());
     setDismissed(index().dismissed());
@@ -160,7 +164,7 @@ void AppModel::start(Environment &environment)
     startCloud(support);
 
     if (!demo() && !launchOptions.view && enabled().isEmpty())
-        setSelection(Pane{Pane::Kind::connections});
+        nav->setSelection(Pane{Pane::Kind::connections});
     agents = std::make_unique<AgentDesk>(*this);
 
     currentModel = this;
@@ -267,11 +271,11 @@ void AppModel::applyView()
     // Private items open only after the owner is verified; a demo run has no owner to verify.
     if (word == QLatin1String("private")) {
         if (demo())
-            setUnlockedUntil(now().adding(118));
+            gate->setUnlockedUntil(now().adding(118));
         return;
     }
     if (const std::optional<Pane> pane = viewPane(word)) {
-        setSelection(*pane);
+        nav->setSelection(*pane);
         if (word == QLatin1String("homeedit"))
             setCustomizingHome(true);
     }

@@ -6,6 +6,7 @@
 #include "Connectors/SafariTabs.h"
 #include "Demo/DemoNames.h"
 #include "Index/Projects.h"
+#include "Model/Author.h"
 #include "Workspace.h"
 
 #include <QUrl>
@@ -17,7 +18,6 @@ namespace {
 
 using Tab = ::Projects::Tab;
 
-const QString byUser = QStringLiteral("You");
 const QString safariID = QStringLiteral("com.apple.Safari");
 
 // What a demo run saves in place of Safari's front window; the last is the demo's oak page,
@@ -120,7 +120,7 @@ QCoro::Task<> AppModel::saveSafariTabs(Project project)
 
     QList<Member> members;
     for (const Tab &tab : fresh(index(), tabs, project))
-        members.append(Member::link(project.id, tab.url, tab.title, byUser));
+        members.append(Member::link(project.id, tab.url, tab.title, Author::you));
     const QList<Member> added = index().addMembers(members);
     reloadProjects();
     bumpRevision();

@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 
 #include "Index/Projects.h"
+#include "Model/PrivacyGate.h"
 #include "UndoManager.h"
 
 #include <QScopeGuard>
@@ -70,7 +71,7 @@ UndoTarget *AppModel::target(const QList<Member> &members)
 
 AppModel::KeptProject AppModel::keep(const Project &project) const
 {
-    return KeptProject{project, index().members(project.id), index().skips(project.id), privateIDs().contains(project.id),
+    return KeptProject{project, index().members(project.id), index().skips(project.id), gate->privateIDs().contains(project.id),
                        index().pref(::Projects::mirrorKey(project.id))};
 }
 

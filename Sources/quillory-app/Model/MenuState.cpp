@@ -4,6 +4,7 @@
 #include "LanguageModel.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/Keys.h"
+#include "Model/Navigation.h"
 
 MenuState MenuState::of(const AppModel &model)
 {
@@ -14,7 +15,7 @@ MenuState MenuState::of(const AppModel &model)
     state.hasApps = !model.enabled().isEmpty();
     state.sidebar = model.sidebarShown();
     state.arranging = model.customizingHome();
-    state.back = model.canGoBack();
-    state.forward = model.canGoForward();
+    state.back = model.navigation().canGoBack();
+    state.forward = model.navigation().canGoForward();
     return state;
 }

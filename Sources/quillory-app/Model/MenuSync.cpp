@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Model/AppModel.h"
 #include "Model/Keys.h"
+#include "Model/Navigation.h"
 
 MenuSync &MenuSync::shared()
 {
@@ -35,9 +36,9 @@ void MenuSync::follow(AppModel &model)
     QObject::connect(&model, &AppModel::sidebarShownChanged, watch, changed);
     QObject::connect(&model, &AppModel::customizingHomeChanged, watch, changed);
     // canGoBack and canGoForward read the history and the current place.
-    QObject::connect(&model, &AppModel::historyChanged, watch, changed);
-    QObject::connect(&model, &AppModel::selectionChanged, watch, changed);
-    QObject::connect(&model, &AppModel::searchChanged, watch, changed);
+    QObject::connect(&model.navigation(), &Navigation::historyChanged, watch, changed);
+    QObject::connect(&model.navigation(), &Navigation::selectionChanged, watch, changed);
+    QObject::connect(&model.navigation(), &Navigation::searchChanged, watch, changed);
 }
 
 #include "moc_MenuSync.cpp"

@@ -1,23 +1,24 @@
 #include "Model/PageRefresh.h"
 
 #include "Model/AppModel.h"
+#include "Model/PrivacyGate.h"
 
 PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()> view, QObject *parent)
     : QObject(parent), model(&model), view(std::move(view)), shownDay(model.day(0))
 {
     setObjectName(QStringLiteral("pageRefresh"));
     using Signal = void (AppModel::*)();
-    const auto follow = [&](Change change, std::initializer_list<Signal> notices) {
+    const auto follow = [&]<class Sender>(Change change, Sender &sender, std::initializer_list<void (Sender::*)()> notices) {
         if (!changes.testFlag(change))
             return;
-        for (Signal signal : notices)
-            connect(&model, signal, this, &PageRefresh::request);
+        for (auto signal : notices)
+            connect(&sender, signal, this, &PageRefresh::request);
     };
-    follow(Change::content, {&AppModel::revisionChanged, &AppModel::enabledChanged});
-    follow(Change::privacy, {&AppModel::privateIDsChanged, &AppModel::privateHandlesChanged, &AppModel::unlockedUntilChanged});
-    follow(Change::counts, {&AppModel::countsChanged, &AppModel::projectCountsChanged, &AppModel::accessChanged, &AppModel::busyChanged});
-    follow(Change::projects, {&AppModel::projectsChanged, &AppModel::plansChanged});
-    follow(Change::arrangement,
+    follow(Change::content, model, {&AppModel::revisionChanged, &AppModel::enabledChanged});
+    follow(Change::privacy, model.privacy(), {&PrivacyGate::privateIDsChanged, &PrivacyGate::privateHandlesChanged, &PrivacyGate::unlockedUntilChanged});
+    follow(Change::counts, model, {&AppModel::countsChanged, &AppModel::projectCountsChanged, &AppModel::accessChanged, &AppModel::busyChanged});
+    follow(Change::projects, model, {&AppModel::projectsChanged, &AppModel::plansChanged});
+    follow(Change::arrangement, model,
            {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
     if (changes.testFlag(Change::day)) {
         for (Signal signal : {&AppModel::nowChanged, &AppModel::zoneIDChanged})

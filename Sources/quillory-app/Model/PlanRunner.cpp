@@ -5,6 +5,7 @@
 #include "Connectors/ClockSleep.h"
 #include "Connectors/NextTurn.h"
 #include "Defaults.h"
+#include "Model/Navigation.h"
 #include "Model/Skip.h"
 #include "Model/UserText.h"
 #include "Plans/Plans.h"
@@ -27,8 +28,8 @@ std::optional<Plan> AppModel::draftPlan(const Plan &plan, bool show)
     save(plan);
     if (show) {
         setOpenPlan(plan.id);
-        setSelection(Pane{Pane::Kind::plans});
-        setSearch(QString());
+        nav->setSelection(Pane{Pane::Kind::plans});
+        nav->setSearch(QString());
     }
     return plan;
 }

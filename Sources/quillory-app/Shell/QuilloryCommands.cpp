@@ -5,6 +5,7 @@
 #include "Model/Keys.h"
 #include "Model/MenuState.h"
 #include "Model/MenuSync.h"
+#include "Model/Navigation.h"
 #include "UndoManager.h"
 #include "Views/Hide/QuickHideController.h"
 
@@ -62,8 +63,8 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
     }, true);
 
     QMenu *go = bar->addMenu(QStringLiteral("Go"));
-    add(go, QStringLiteral("Back"), KeyAction::back, [this] { this->model.goBack(); }, false);
-    add(go, QStringLiteral("Forward"), KeyAction::forward, [this] { this->model.goForward(); }, false);
+    add(go, QStringLiteral("Back"), KeyAction::back, [this] { this->model.navigation().goBack(); }, false);
+    add(go, QStringLiteral("Forward"), KeyAction::forward, [this] { this->model.navigation().goForward(); }, false);
     go->addSeparator();
     const QList<std::tuple<QString, KeyAction, Pane::Kind>> pages{
         {QStringLiteral("Home"), KeyAction::home, Pane::Kind::home},
@@ -104,8 +105,8 @@ QAction *QuilloryCommands::add(QMenu *menu, const QString &title, std::optional<
 
 void QuilloryCommands::show(const Pane &pane)
 {
-    model.setSelection(pane);
-    model.setSearch(QString());
+    model.navigation().setSelection(pane);
+    model.navigation().setSearch(QString());
 }
 
 void QuilloryCommands::fill()

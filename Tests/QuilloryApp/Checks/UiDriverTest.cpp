@@ -1,5 +1,6 @@
 // The UI driver the checks and the widget tests share: what it finds and clicks, and the checks'
 // wait for a page on the process clock.
+#include "Model/Navigation.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Checks/UiDriver.h"
@@ -20,7 +21,7 @@ TEST_F(UiDriverTest, TheChecksWaitForAPageOnTheProcessClockUpToItsLimit)
     ASSERT_NE(driver.pageTitle(), QStringLiteral("Notes"));
     EXPECT_FALSE(TestLoop::awaitTask(clock, driver.waitForPage(QStringLiteral("Notes"), 500)));
 
-    model->setSelection(Pane::app(Source::notes));
+    model->navigation().setSelection(Pane::app(Source::notes));
     EXPECT_TRUE(TestLoop::awaitTask(clock, driver.waitForPage(QStringLiteral("Notes"), 500)));
     spin();
     ASSERT_NE(driver.find<QLabel>(QStringLiteral("appName")), nullptr);

@@ -1,6 +1,7 @@
 // The intents on a bus of the test's own: what each call answers and with which error, the reply
 // held back while the model starts, the window brought up only by a search that went through,
 // and callers of another user turned away before anything runs.
+#include "Model/Navigation.h"
 #include "QuilloryApp/AgentServer/DeskFixture.h"
 
 #include "Intents/IntentBus.h"
@@ -148,7 +149,7 @@ TEST_F(IntentBusTest, OnlyASearchThatWentThroughBringsTheWindowUp)
     agents.setSiriOn(false);
     EXPECT_EQ(outcome(QStringLiteral("Search"), {QStringLiteral("kitchen")}), QStringLiteral("reply: "));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(model->search(), QStringLiteral("kitchen"));
+    EXPECT_EQ(model->navigation().search(), QStringLiteral("kitchen"));
 }
 
 // A bus that admits every user lets another user reach the object; the call is turned away

@@ -1,6 +1,7 @@
 // The intents as in-process callers run them: the spoken day, the arguments the adds hand the
 // desk, the wait for a model that is still starting, the search and the item query. The machine
 // is in Berlin, the display zone in Tokyo, on Friday 1 May 2026, 09:00 Berlin time.
+#include "Model/Navigation.h"
 #include "QuilloryApp/AgentServer/DeskFixture.h"
 
 #include "Fixtures/ItemFactory.h"
@@ -208,13 +209,13 @@ TEST_F(IntentsTest, SearchNeitherWaitsNorLiftsQuickHide)
     AgentDesk &agents = openDemo();
     model->setHidden(true);
     EXPECT_EQ(outcome(SearchIntent{QStringLiteral("kitchen")}), QStringLiteral("Quillory isn't available right now."));
-    EXPECT_EQ(model->search(), QString());
+    EXPECT_EQ(model->navigation().search(), QString());
     EXPECT_TRUE(model->hidden());
 
     model->setHidden(false);
     agents.setSiriOn(false);
     EXPECT_EQ(outcome(SearchIntent{QStringLiteral("kitchen")}), QStringLiteral("(no dialog)"));
-    EXPECT_EQ(model->search(), QStringLiteral("kitchen"));
+    EXPECT_EQ(model->navigation().search(), QStringLiteral("kitchen"));
 }
 
 TEST_F(IntentsTest, AnItemFoundCanBeOpenedByItsId)

@@ -2,6 +2,7 @@
 // write nothing outside) and a plain one whose Reminders is not connected.
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Index/Projects.h"
@@ -183,8 +184,8 @@ TEST_F(AddLineTest, OnHomeIsHomeOrNoPaneWithABlankSearch)
         {Pane{Pane::Kind::today}, "", false},
     };
     for (const auto &c : cases) {
-        model->setSelection(c.pane);
-        model->setSearch(QString::fromUtf8(c.search));
+        model->navigation().setSelection(c.pane);
+        model->navigation().setSearch(QString::fromUtf8(c.search));
         EXPECT_EQ(model->onHome(), c.onHome) << c.search;
     }
 }

@@ -21,6 +21,7 @@
 #include "Fixtures/MessagesStore.h"
 #include "Fixtures/QtPrinters.h"
 #include "Keychain.h"
+#include "Model/PrivacyGate.h"
 #include "SystemEvents.h"
 #include "SystemSettings.h"
 #include "TestLoop.h"
@@ -333,24 +334,24 @@ TEST_F(AppModelRefreshTest, TheClockTicksEveryFifteenSecondsAndRelocksAnExpiredU
 {
     const Date start = clock.now();
     const auto model = launched({}, {});
-    model->setUnlockedUntil(start.adding(20));
-    model->setPrivateProblem(QStringLiteral("Earlier trouble."));
+    model->privacy().setUnlockedUntil(start.adding(20));
+    model->privacy().setPrivateProblem(QStringLiteral("Earlier trouble."));
     pass(clock, 14.875);
     EXPECT_EQ(model->now(), start);
     pass(clock, 0.125);
     EXPECT_EQ(model->now(), start.adding(15));
-    EXPECT_TRUE(model->unlockedUntil()) << "not due yet at the first tick";
+    EXPECT_TRUE(model->privacy().unlockedUntil()) << "not due yet at the first tick";
     pass(clock, 15);
     EXPECT_EQ(model->now(), start.adding(30));
-    EXPECT_EQ(model->unlockedUntil(), std::nullopt);
-    EXPECT_EQ(model->privateProblem(), std::nullopt);
+    EXPECT_EQ(model->privacy().unlockedUntil(), std::nullopt);
+    EXPECT_EQ(model->privacy().privateProblem(), std::nullopt);
 
     // Sleep and a locked screen relock at once.
     for (auto signal : {&SystemEvents::willSleep, &SystemEvents::screenLocked}) {
-        model->setUnlockedUntil(clock.now().adding(100));
+        model->privacy().setUnlockedUntil(clock.now().adding(100));
         emit(events.*signal)();
         spin();
-        EXPECT_EQ(model->unlockedUntil(), std::nullopt);
+        EXPECT_EQ(model->privacy().unlockedUntil(), std::nullopt);
     }
 }
 

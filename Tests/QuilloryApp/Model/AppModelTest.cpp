@@ -8,6 +8,8 @@
 #include "Fixtures/RawDatabase.h"
 #include "Keychain.h"
 #include "Model/DemoData.h"
+#include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "TestLoop.h"
 #include "TestMain.h"
 #include "UserAuth.h"
@@ -90,7 +92,7 @@ protected:
 TEST_F(AppModelTest, AFirstRunOpensOnConnectionsAndStoresTheHideChoice)
 {
     const auto model = make({});
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::connections});
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::connections});
     EXPECT_EQ(defaults->boolean(QStringLiteral("sidebar.hideEmpty")), true);
     EXPECT_TRUE(model->sidebarShown());
     EXPECT_EQ(model->homeCards(), HomeCards::allCases());
@@ -101,7 +103,7 @@ TEST_F(AppModelTest, AFirstRunOpensOnConnectionsAndStoresTheHideChoice)
 
     // A view word that names no page still counts as asked for: Home stays.
     const auto second = make({QStringLiteral("--view"), QStringLiteral("Today")});
-    EXPECT_EQ(second->selection(), Pane{});
+    EXPECT_EQ(second->navigation().selection(), Pane{});
     EXPECT_EQ(AppModel::current(), second.get());
 }
 
@@ -188,7 +190,7 @@ TEST_F(AppModelTest, AnIndexThatWillNotOpenIsStoodInForByATemporaryOne)
     EXPECT_TRUE(model->indexStandIn());
     EXPECT_FALSE(model->cloudHold());
     EXPECT_EQ(logged, QStringList{QStringLiteral("index open failed: the disk is full")});
-    EXPECT_EQ(model->name(model->here()), QStringLiteral("Search \u201Cabc\u201D"));
+    EXPECT_EQ(model->name(model->navigation().here()), QStringLiteral("Search \u201Cabc\u201D"));
 
     // The stand-in works, and leaves nothing behind.
     model->index().replace(Source::notes, {ItemFactory::item(Source::notes, QStringLiteral("a"), QStringLiteral("A"))});
@@ -214,12 +216,12 @@ TEST_F(AppModelTest, DemoSeedingEnablesWhatTheMachineHasAndMarksTheDemoPrivateIt
     EXPECT_TRUE(model->enabled().contains(Source::notes));
     EXPECT_EQ(model->index().count(Source::notes), 0);
     EXPECT_EQ(model->index().count(Source::word), 1);
-    EXPECT_EQ(model->privateIDs(),
+    EXPECT_EQ(model->privacy().privateIDs(),
               (QSet<QString>{QStringLiteral("contacts:demo-alex"), QStringLiteral("notes:demo-party"), QStringLiteral("notes:demo-rings"),
                              QStringLiteral("notes:demo-passport"), QStringLiteral("textedit:demo-offer")}));
     EXPECT_EQ(demoData->projectsSeeded, 1);
     EXPECT_EQ(model->recentZones(), (QStringList{QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")}));
-    EXPECT_EQ(model->selection(), Pane{}) << "a demo run never forces Connections";
+    EXPECT_EQ(model->navigation().selection(), Pane{}) << "a demo run never forces Connections";
     EXPECT_TRUE(model->emptyApps().isEmpty()) << "no access was read yet";
 }
 
@@ -277,12 +279,12 @@ TEST_F(AppModelTest, TheViewOptionPicksTheFirstPage)
     };
     for (const Case &c : cases) {
         const auto model = make(c.arguments);
-        EXPECT_EQ(model->selection(), c.page) << qPrintable(c.arguments.join(u' '));
+        EXPECT_EQ(model->navigation().selection(), c.page) << qPrintable(c.arguments.join(u' '));
         EXPECT_EQ(model->customizingHome(), c.customizing) << qPrintable(c.arguments.join(u' '));
     }
     // Private items open without an owner check only where there is no owner: in a demo run.
-    EXPECT_FALSE(make({QStringLiteral("--view"), QStringLiteral("private")})->unlockedUntil());
-    EXPECT_EQ(make({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("private")})->unlockedUntil(), clock.now().adding(118));
+    EXPECT_FALSE(make({QStringLiteral("--view"), QStringLiteral("private")})->privacy().unlockedUntil());
+    EXPECT_EQ(make({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("private")})->privacy().unlockedUntil(), clock.now().adding(118));
 }
 
 TEST_F(AppModelTest, TheZoneOptionWinsForThisRunOnly)
@@ -307,7 +309,7 @@ TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
 {
     const auto model = make({QStringLiteral("--demo")});
     Index &index = model->index();
-    for (const QString &id : model->privateIDs())
+    for (const QString &id : model->privacy().privateIDs())
         index.setPrivate(id, false);
     index.replace(Source::contacts, {withHandles(Source::contacts, QStringLiteral("ann"), {QStringLiteral("+1-555-010-2030")}),
                                      withHandles(Source::contacts, QStringLiteral("ann-work"), {QStringLiteral("5550102030")}),
@@ -330,10 +332,10 @@ TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
     EXPECT_EQ(model->counts().value(Source::calendar), 0);
     EXPECT_EQ(model->counts().size(), SourceInfo::allCases().size());
     EXPECT_EQ(countsSpy.count(), 1) << "one notification for every source that changed";
-    EXPECT_TRUE(model->privateKeys().contains(QStringLiteral("5550102030")));
+    EXPECT_TRUE(model->privacy().privateKeys().contains(QStringLiteral("5550102030")));
 
     // Without marks every count is the index's own.
-    for (const QString &id : model->privateIDs())
+    for (const QString &id : model->privacy().privateIDs())
         index.setPrivate(id, false);
     model->reloadPrivate();
     model->refreshCounts();
@@ -368,37 +370,37 @@ TEST_F(AppModelTest, EmptyAndSidebarAppsFollowEveryInput)
 TEST_F(AppModelTest, BackAndForwardRestorePagesWithTheirSearches)
 {
     const auto model = make({QStringLiteral("--demo")});
-    EXPECT_FALSE(model->canGoBack());
-    model->setSelection(Pane{Pane::Kind::today});
-    EXPECT_EQ(model->backName(), QStringLiteral("Home"));
-    model->setSearch(QStringLiteral("abc"));
-    model->setSelection(Pane{Pane::Kind::stream});
+    EXPECT_FALSE(model->navigation().canGoBack());
+    model->navigation().setSelection(Pane{Pane::Kind::today});
+    EXPECT_EQ(model->navigation().backName(), QStringLiteral("Home"));
+    model->navigation().setSearch(QStringLiteral("abc"));
+    model->navigation().setSelection(Pane{Pane::Kind::stream});
     const QList<AppModel::Place> expected{{Pane{}, QString()}, {Pane{Pane::Kind::today}, QString()}, {Pane{Pane::Kind::today}, QStringLiteral("abc")}};
-    EXPECT_EQ(model->history().back(), expected);
-    EXPECT_EQ(model->search(), QString());
-    EXPECT_EQ(model->backName(), QStringLiteral("Search \u201Cabc\u201D"));
+    EXPECT_EQ(model->navigation().history().back(), expected);
+    EXPECT_EQ(model->navigation().search(), QString());
+    EXPECT_EQ(model->navigation().backName(), QStringLiteral("Search \u201Cabc\u201D"));
 
-    model->goBack();
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::today});
-    EXPECT_EQ(model->search(), QStringLiteral("abc"));
-    model->goBack();
-    EXPECT_EQ(model->search(), QString());
-    EXPECT_EQ(model->forwardName(), QStringLiteral("Search \u201Cabc\u201D"));
-    model->setSelection(Pane{Pane::Kind::plans});
-    EXPECT_FALSE(model->canGoForward());
+    model->navigation().goBack();
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::today});
+    EXPECT_EQ(model->navigation().search(), QStringLiteral("abc"));
+    model->navigation().goBack();
+    EXPECT_EQ(model->navigation().search(), QString());
+    EXPECT_EQ(model->navigation().forwardName(), QStringLiteral("Search \u201Cabc\u201D"));
+    model->navigation().setSelection(Pane{Pane::Kind::plans});
+    EXPECT_FALSE(model->navigation().canGoForward());
 
     // Blanks are no search; none and Home are the same page.
-    model->setSearch(QStringLiteral("  \t"));
-    const qsizetype before = model->history().back().size();
-    model->setSelection(std::nullopt);
-    model->setSelection(Pane{});
-    EXPECT_EQ(model->history().back().size(), before + 1);
-    EXPECT_EQ(model->history().back().last(), (AppModel::Place{Pane{Pane::Kind::plans}, QString()}));
-    EXPECT_EQ(model->search(), QString());
+    model->navigation().setSearch(QStringLiteral("  \t"));
+    const qsizetype before = model->navigation().history().back().size();
+    model->navigation().setSelection(std::nullopt);
+    model->navigation().setSelection(Pane{});
+    EXPECT_EQ(model->navigation().history().back().size(), before + 1);
+    EXPECT_EQ(model->navigation().history().back().last(), (AppModel::Place{Pane{Pane::Kind::plans}, QString()}));
+    EXPECT_EQ(model->navigation().search(), QString());
 
     for (int i = 0; i < 61; ++i)
-        model->setSelection(i % 2 ? Pane{Pane::Kind::today} : Pane::project(QStringLiteral("gone")));
-    EXPECT_EQ(model->history().back().size(), 60);
+        model->navigation().setSelection(i % 2 ? Pane{Pane::Kind::today} : Pane::project(QStringLiteral("gone")));
+    EXPECT_EQ(model->navigation().history().back().size(), 60);
     EXPECT_EQ(model->name({Pane::project(QStringLiteral("gone")), QString()}), QStringLiteral("Project"));
     EXPECT_EQ(model->name({Pane::person(QStringLiteral("contacts:nobody")), QString()}), QStringLiteral("People"));
 }
@@ -406,14 +408,14 @@ TEST_F(AppModelTest, BackAndForwardRestorePagesWithTheirSearches)
 TEST_F(AppModelTest, BackIsNotPossibleWhenEveryEntryIsTheCurrentPlace)
 {
     const auto model = make({QStringLiteral("--demo")});
-    AppModel::Places only(60);
+    Navigation::Places only(60);
     only.visit({Pane{}, QString()});
-    model->setHistory(only);
-    EXPECT_FALSE(model->canGoBack());
-    EXPECT_FALSE(model->backName());
-    model->goBack();
-    EXPECT_TRUE(model->history().back().isEmpty());
-    EXPECT_TRUE(model->history().forward().isEmpty());
+    model->navigation().setHistory(only);
+    EXPECT_FALSE(model->navigation().canGoBack());
+    EXPECT_FALSE(model->navigation().backName());
+    model->navigation().goBack();
+    EXPECT_TRUE(model->navigation().history().back().isEmpty());
+    EXPECT_TRUE(model->navigation().history().forward().isEmpty());
 }
 
 MainTask record(QStringList *log, QString name, AppModel *expected)

@@ -1,4 +1,5 @@
 #include "CloudFixture.h"
+#include "Model/PrivacyGate.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ TEST_F(CloudHoldTest, AReadAfterARebuildMarksOnlyTheNewNotesAndPushesNothing)
         for (const Item &item : fresh)
             marked.insert(item.id);
         EXPECT_EQ(model->index().privateIDs(), marked) << on;
-        EXPECT_EQ(model->privateIDs(), marked) << on << ": the model took the marks in";
+        EXPECT_EQ(model->privacy().privateIDs(), marked) << on << ": the model took the marks in";
         EXPECT_EQ(model->counts().value(Source::notes), 12) << on;
         EXPECT_EQ(model->cloudHold()->restored, QSet<QString>{QStringLiteral("notes")});
         EXPECT_TRUE(model->cloudHold()->paused);

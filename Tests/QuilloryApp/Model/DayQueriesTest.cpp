@@ -1,3 +1,4 @@
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/When.h"
@@ -105,8 +106,8 @@ TEST_F(DayQueriesTest, PrivateItemsAndPeopleAreLeftOutOfEveryList)
     EXPECT_EQ(model->visible(all), (QList<Item>{byMail, byPhone, other}));
     model->setPrivate(ann, true);
     EXPECT_EQ(model->visible(all), QList<Item>{other});
-    EXPECT_TRUE(model->isPrivate(byMail)) << "addresses compare without letter case";
-    EXPECT_TRUE(model->isPrivate(byPhone)) << "numbers compare by their last ten digits";
+    EXPECT_TRUE(model->privacy().isPrivate(byMail)) << "addresses compare without letter case";
+    EXPECT_TRUE(model->privacy().isPrivate(byPhone)) << "numbers compare by their last ten digits";
 }
 
 TEST_F(DayQueriesTest, ChoosingAZoneKeepsTheLastFiveAndFollowsTheMachineAgain)

@@ -1,6 +1,7 @@
 // The plan runner in a demo run, where steps change the index alone: when the plan is kept,
 // stopping between steps, running again, undoing, plans left running by a run that died, and the
 // calls that must change nothing.
+#include "Model/Navigation.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DemoData.h"
@@ -249,8 +250,8 @@ TEST_F(PlanRunner, CallsForAPlanInAnotherStateOrWhileOneRunsChangeNothing)
 
 TEST_F(PlanRunner, DraftingStoresAndShowsOnlyPlansWithSteps)
 {
-    model->setSelection(Pane{Pane::Kind::home});
-    model->setSearch(QStringLiteral("kitchen"));
+    model->navigation().setSelection(Pane{Pane::Kind::home});
+    model->navigation().setSearch(QStringLiteral("kitchen"));
     const int revision = model->revision();
 
     EXPECT_EQ(model->draftPlan(Plans::gather({}, QStringLiteral("Work"), QStringLiteral("You")), true), std::nullopt);
@@ -261,14 +262,14 @@ TEST_F(PlanRunner, DraftingStoresAndShowsOnlyPlansWithSteps)
     EXPECT_EQ(model->draftPlan(quiet, false), quiet);
     EXPECT_EQ(model->plans(), QList<Plan>{quiet});
     EXPECT_EQ(model->revision(), revision + 1);
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::home});
-    EXPECT_EQ(model->search(), QStringLiteral("kitchen"));
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::home});
+    EXPECT_EQ(model->navigation().search(), QStringLiteral("kitchen"));
 
     const Plan shown = Plans::gather(notes(2), QStringLiteral("Work"), QStringLiteral("You"));
     model->draftPlan(shown, true);
     EXPECT_EQ(model->openPlan(), shown.id);
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::plans});
-    EXPECT_EQ(model->search(), QString());
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::plans});
+    EXPECT_EQ(model->navigation().search(), QString());
 }
 
 TEST_F(PlanRunner, EveryStepFailingStillEndsDoneAndADemoRunRecountsWithoutImporting)

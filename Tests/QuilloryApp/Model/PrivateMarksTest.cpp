@@ -1,3 +1,4 @@
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Fixtures/RawDatabase.h"
@@ -30,14 +31,14 @@ TEST_F(PrivateMarksTest, AMarkThatDoesNotHoldIsReportedAndChangesNoCount)
     const auto model = make();
     const AppModel::CountMap counts = model->counts();
     model->setPrivate(note, true);
-    EXPECT_EQ(model->privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
-    EXPECT_FALSE(model->isPrivate(note));
+    EXPECT_EQ(model->privacy().privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
+    EXPECT_FALSE(model->privacy().isPrivate(note));
     EXPECT_EQ(model->counts(), counts);
 
     Item ann = card(QStringLiteral("ann"), QStringLiteral("Ann"), {QStringLiteral("ann@example.com")});
     model->index().upsert(ann);
     model->keepPrivateToo({ann.id});
-    EXPECT_EQ(model->privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
+    EXPECT_EQ(model->privacy().privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
 }
 
 TEST_F(PrivateMarksTest, MarkingUnmarkingAndTheOffersThatNameTheCards)
@@ -46,8 +47,8 @@ TEST_F(PrivateMarksTest, MarkingUnmarkingAndTheOffersThatNameTheCards)
     seed({ann, ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Note"))});
     const auto model = make();
     model->setPrivate(ann, true);
-    EXPECT_EQ(model->privateProblem(), std::nullopt);
-    EXPECT_TRUE(model->privateIDs().contains(ann.id));
+    EXPECT_EQ(model->privacy().privateProblem(), std::nullopt);
+    EXPECT_TRUE(model->privacy().privateIDs().contains(ann.id));
 
     // Ann's card is gone; two other cards now hold her handles.
     model->index().replace(Source::contacts, {card(QStringLiteral("lee"), QStringLiteral("Ann Lee"), ann.handles),
@@ -59,12 +60,12 @@ TEST_F(PrivateMarksTest, MarkingUnmarkingAndTheOffersThatNameTheCards)
     // A third card took a handle meanwhile: the offer shown no longer holds.
     model->index().upsert(card(QStringLiteral("cy"), QStringLiteral("Cy"), ann.handles));
     model->setPrivate(ann, false, choice.to);
-    EXPECT_EQ(model->privateProblem(), QStringLiteral("Nothing was unmarked. Check the row and try again."));
-    EXPECT_TRUE(model->privateIDs().contains(ann.id));
+    EXPECT_EQ(model->privacy().privateProblem(), QStringLiteral("Nothing was unmarked. Check the row and try again."));
+    EXPECT_TRUE(model->privacy().privateIDs().contains(ann.id));
     model->index().remove(QStringLiteral("contacts:cy"));
     model->setPrivate(ann, false, choice.to);
-    EXPECT_EQ(model->privateProblem(), std::nullopt);
-    EXPECT_EQ(model->privateIDs(), (QSet<QString>{QStringLiteral("contacts:lee"), QStringLiteral("contacts:bo")}));
+    EXPECT_EQ(model->privacy().privateProblem(), std::nullopt);
+    EXPECT_EQ(model->privacy().privateIDs(), (QSet<QString>{QStringLiteral("contacts:lee"), QStringLiteral("contacts:bo")}));
 }
 
 TEST_F(PrivateMarksTest, KeepTooNamesThreeAndCountsTheRest)
@@ -88,11 +89,11 @@ TEST_F(PrivateMarksTest, KeepTooNamesThreeAndCountsTheRest)
     EXPECT_EQ(model->keepTooChoice(ItemFactory::item(Source::contacts, QStringLiteral("alone"))), std::nullopt);
 
     model->keepPrivateToo({QStringLiteral("contacts:a"), QStringLiteral("notes:x"), QStringLiteral("contacts:gone")});
-    EXPECT_EQ(model->privateProblem(), std::nullopt);
-    EXPECT_TRUE(model->privateIDs().contains(QStringLiteral("contacts:a")));
-    EXPECT_EQ(model->privateIDs().size(), 3);
+    EXPECT_EQ(model->privacy().privateProblem(), std::nullopt);
+    EXPECT_TRUE(model->privacy().privateIDs().contains(QStringLiteral("contacts:a")));
+    EXPECT_EQ(model->privacy().privateIDs().size(), 3);
     model->keepPrivateToo({QStringLiteral("notes:x"), QStringLiteral("contacts:gone")});
-    EXPECT_EQ(model->privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
+    EXPECT_EQ(model->privacy().privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
 }
 
 TEST_F(PrivateMarksTest, APersonWhoseCardIsGoneIsNamedByWhatWasKept)
@@ -131,42 +132,42 @@ TEST_F(PrivateMarksTest, AnUnlockLastsAsLongAsChosenAndEndsByTheFirstRelock)
         else
             defaults->remove(QStringLiteral("private.relockMinutes"));
         auth.answers = {true};
-        run(model->unlock());
-        ASSERT_TRUE(model->unlockedUntil());
-        EXPECT_EQ(model->unlockedUntil()->since(clock.now()), c.open);
-        model->setPrivateProblem(QStringLiteral("Earlier trouble."));
+        run(model->privacy().unlock());
+        ASSERT_TRUE(model->privacy().unlockedUntil());
+        EXPECT_EQ(model->privacy().unlockedUntil()->since(clock.now()), c.open);
+        model->privacy().setPrivateProblem(QStringLiteral("Earlier trouble."));
         pass(c.open - 0.125);
-        EXPECT_TRUE(model->unlockedUntil());
+        EXPECT_TRUE(model->privacy().unlockedUntil());
         pass(0.25);
-        EXPECT_EQ(model->unlockedUntil(), std::nullopt);
-        EXPECT_EQ(model->privateProblem(), std::nullopt);
+        EXPECT_EQ(model->privacy().unlockedUntil(), std::nullopt);
+        EXPECT_EQ(model->privacy().privateProblem(), std::nullopt);
     }
     EXPECT_EQ(auth.reasons.first(), QStringLiteral("show private items"));
 
     // A huge choice is capped at a day; a locked screen ends it at once.
     defaults->set(QStringLiteral("private.relockMinutes"), qint64(1000000000000));
     auth.answers = {true};
-    run(model->unlock());
-    EXPECT_EQ(model->unlockedUntil()->since(clock.now()), 1440 * 60);
+    run(model->privacy().unlock());
+    EXPECT_EQ(model->privacy().unlockedUntil()->since(clock.now()), 1440 * 60);
     emit events.screenLocked();
     spin();
-    EXPECT_EQ(model->unlockedUntil(), std::nullopt);
+    EXPECT_EQ(model->privacy().unlockedUntil(), std::nullopt);
 
     // A failed or impossible check leaves everything locked.
     auth.answers = {false};
-    run(model->unlock());
-    EXPECT_EQ(model->unlockedUntil(), std::nullopt);
+    run(model->privacy().unlock());
+    EXPECT_EQ(model->privacy().unlockedUntil(), std::nullopt);
     auth.available = false;
-    run(model->unlock());
-    EXPECT_EQ(model->unlockedUntil(), std::nullopt);
+    run(model->privacy().unlock());
+    EXPECT_EQ(model->privacy().unlockedUntil(), std::nullopt);
 }
 
 TEST_F(PrivateMarksTest, ADemoUnlockAsksNoOneAndLastsTwoMinutes)
 {
     seed({});
     const auto model = make({QStringLiteral("--demo")});
-    run(model->unlock());
-    EXPECT_EQ(model->unlockedUntil()->since(clock.now()), 120);
+    run(model->privacy().unlock());
+    EXPECT_EQ(model->privacy().unlockedUntil()->since(clock.now()), 120);
     EXPECT_TRUE(auth.reasons.isEmpty());
     model->demoVerifyPasses = false;
     EXPECT_FALSE(run(model->verify(QStringLiteral("why"))));

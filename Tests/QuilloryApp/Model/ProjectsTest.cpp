@@ -1,5 +1,7 @@
 // Projects and the undo of their edits, on a model whose sources are never read, with the
 // undo manager a window would hand over (or none).
+#include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "ProjectsFixture.h"
 
 #include "Index/Projects.h"
@@ -190,7 +192,7 @@ TEST_F(ProjectsTest, ADeletedPrivateMirroredProjectComesBackWholeAndGoesAgainOnR
     model->skipSuggestion(QStringLiteral("notes:n3"), garden.id);
     model->index().setPref(Projects::mirrorKey(garden.id), QStringLiteral("on"));
     model->setProjectPrivate(garden, true);
-    model->setSelection(Pane::project(garden.id));
+    model->navigation().setSelection(Pane::project(garden.id));
     const QList<Member> members = model->index().members(garden.id);
     const QSet<QString> skips{QStringLiteral("notes:n1"), QStringLiteral("notes:n3")};
     ASSERT_EQ(model->index().skips(garden.id), skips);
@@ -201,8 +203,8 @@ TEST_F(ProjectsTest, ADeletedPrivateMirroredProjectComesBackWholeAndGoesAgainOnR
     EXPECT_TRUE(model->index().members(garden.id).isEmpty());
     EXPECT_TRUE(model->index().skips(garden.id).isEmpty());
     EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), std::nullopt);
-    EXPECT_FALSE(model->privateIDs().contains(garden.id));
-    EXPECT_EQ(model->selection(), Pane{});
+    EXPECT_FALSE(model->privacy().privateIDs().contains(garden.id));
+    EXPECT_EQ(model->navigation().selection(), Pane{});
     EXPECT_FALSE(model->projectCounts().contains(garden.id));
 
     for (int round = 0; round < 2; ++round) {
@@ -212,16 +214,16 @@ TEST_F(ProjectsTest, ADeletedPrivateMirroredProjectComesBackWholeAndGoesAgainOnR
         EXPECT_EQ(model->project(garden.id), garden);
         EXPECT_EQ(model->index().members(garden.id), members);
         EXPECT_EQ(model->index().skips(garden.id), skips);
-        EXPECT_TRUE(model->privateIDs().contains(garden.id));
+        EXPECT_TRUE(model->privacy().privateIDs().contains(garden.id));
         EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), QStringLiteral("on"));
         EXPECT_EQ(model->projectCounts().value(garden.id), 2);
-        EXPECT_EQ(model->selection(), Pane{}) << "the page stays at Home";
+        EXPECT_EQ(model->navigation().selection(), Pane{}) << "the page stays at Home";
 
         EXPECT_EQ(undo.redoActionName(), QStringLiteral("Delete Project"));
         undo.redo();
         EXPECT_EQ(model->project(garden.id), std::nullopt);
         EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), std::nullopt);
-        EXPECT_FALSE(model->privateIDs().contains(garden.id));
+        EXPECT_FALSE(model->privacy().privateIDs().contains(garden.id));
     }
 }
 
@@ -392,7 +394,7 @@ TEST_F(ProjectsTest, ProjectItemsStandInForWhatTheIndexLostAndLeaveOutWhatIsPriv
 
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open);
-        model->setUnlockedUntil(open ? std::optional<Date>(clock.now().adding(60)) : std::nullopt);
+        model->privacy().setUnlockedUntil(open ? std::optional<Date>(clock.now().adding(60)) : std::nullopt);
         const QList<Item> items = model->projectItems(garden.id);
         QStringList ids;
         for (const Item &item : items)
@@ -512,20 +514,20 @@ TEST_F(ProjectsTest, APrivateProjectShowsOnlyWhileUnlockedAndItsPageClosesWhenLo
     const Project garden = model->createProject(QStringLiteral("Garden"), {});
     const Project kitchen = model->createProject(QStringLiteral("Kitchen"), {});
     undo.removeAllActions();
-    model->setSelection(Pane::project(garden.id));
+    model->navigation().setSelection(Pane::project(garden.id));
 
     int revision = model->revision();
     model->setProjectPrivate(garden, true);
     EXPECT_EQ(model->revision(), revision + 1);
-    EXPECT_EQ(model->selection(), Pane{});
+    EXPECT_EQ(model->navigation().selection(), Pane{});
     EXPECT_EQ(model->sidebarProjects(), QList<Project>{kitchen});
     EXPECT_EQ(model->projects(), (QList<Project>{garden, kitchen}));
 
-    model->setUnlockedUntil(clock.now().adding(60));
+    model->privacy().setUnlockedUntil(clock.now().adding(60));
     EXPECT_EQ(model->sidebarProjects(), (QList<Project>{garden, kitchen}));
-    model->setSelection(Pane::project(kitchen.id));
+    model->navigation().setSelection(Pane::project(kitchen.id));
     model->setProjectPrivate(kitchen, true);
-    EXPECT_EQ(model->selection(), Pane::project(kitchen.id)) << "the unlock lasts";
+    EXPECT_EQ(model->navigation().selection(), Pane::project(kitchen.id)) << "the unlock lasts";
     clock.advance(61);
     EXPECT_TRUE(model->sidebarProjects().isEmpty()) << "an unlock past its time counts as over";
 
@@ -568,19 +570,19 @@ TEST_F(ProjectsTest, TheNameSheetMakesOrRenamesAndClosesOnAName)
     EXPECT_TRUE(model->projects().isEmpty());
     EXPECT_EQ(model->projectPrompt(), fresh);
 
-    model->setSearch(QStringLiteral("seeds"));
+    model->navigation().setSearch(QStringLiteral("seeds"));
     model->answerProjectPrompt(QStringLiteral("  Garden\n"));
     ASSERT_EQ(model->projects().size(), 1);
     const Project garden = model->projects().first();
     EXPECT_EQ(garden.name, QStringLiteral("Garden"));
-    EXPECT_EQ(model->selection(), Pane::project(garden.id));
-    EXPECT_EQ(model->search(), QString());
+    EXPECT_EQ(model->navigation().selection(), Pane::project(garden.id));
+    EXPECT_EQ(model->navigation().search(), QString());
     EXPECT_EQ(model->projectPrompt(), std::nullopt);
 
-    model->setSelection(Pane{});
+    model->navigation().setSelection(Pane{});
     model->setProjectPrompt(ProjectPrompt{QUuid::createUuid(), std::nullopt, {QStringLiteral("notes:n1")}});
     model->answerProjectPrompt(QStringLiteral("Seeds"));
-    EXPECT_EQ(model->selection(), Pane{}) << "a project made with items stays where the items were";
+    EXPECT_EQ(model->navigation().selection(), Pane{}) << "a project made with items stays where the items were";
     EXPECT_EQ(model->projectCounts().value(model->projects().last().id), 1);
 
     model->setProjectPrompt(ProjectPrompt{QUuid::createUuid(), garden, {}});

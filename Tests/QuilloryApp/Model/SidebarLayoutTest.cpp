@@ -1,3 +1,4 @@
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Fixtures/CapturedOutput.h"
@@ -190,7 +191,7 @@ TEST_F(SidebarLayout, EverySourceAndProjectMayBeHeldButOnlyListedOnesShow)
     // Private projects are held, in the model's order, but show only while unlocked.
     EXPECT_EQ(model->sideAll(SideSection::projects), (QStringList{a, b, c, d}));
     EXPECT_EQ(model->sideVisible(SideSection::projects), (QSet<QString>{a, c, d}));
-    model->setUnlockedUntil(Clock::current().now().adding(60));
+    model->privacy().setUnlockedUntil(Clock::current().now().adding(60));
     EXPECT_EQ(model->sideVisible(SideSection::projects), (QSet<QString>{a, b, c, d}));
 }
 

@@ -9,6 +9,7 @@
 #include "Keychain.h"
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
@@ -237,7 +238,7 @@ TEST_F(AgentEndToEnd, AnotherAgentIsAnsweredWhileASmallPlanRuns)
     model->demoSmallJobs = true;
     QStringList notes;
     for (const Item &note : model->index().all(Source::notes)) {
-        if (!model->privateIDs().contains(note.id) && note.kind != QLatin1String("locked"))
+        if (!model->privacy().privateIDs().contains(note.id) && note.kind != QLatin1String("locked"))
             notes.append(note.id);
     }
     ASSERT_GE(notes.size(), 2);

@@ -1,6 +1,7 @@
 #include "Model/AddLine.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
+#include "Model/Navigation.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Shell/QuilloryCommands.h"
 #include "UndoManager.h"
@@ -123,10 +124,10 @@ TEST_F(Menus, RefreshNeedsAConnectedAppAndPagesBringTheWindowForwardOutsideDemo)
 {
     build();
     EXPECT_FALSE(commands->item(KeyAction::refresh)->isEnabled());
-    model->setSearch(QStringLiteral("tea"));
+    model->navigation().setSearch(QStringLiteral("tea"));
     commands->item(KeyAction::stream)->trigger();
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::stream});
-    EXPECT_EQ(model->search(), QString());
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::stream});
+    EXPECT_EQ(model->navigation().search(), QString());
     EXPECT_EQ(broughtForward, 1);
     commands->item(KeyAction::quickHide)->trigger();
     EXPECT_EQ(broughtForward, 1);
@@ -170,8 +171,8 @@ TEST_F(Menus, AddOpensTheToolbarLineOffHomeAndFocusesTheLine)
         {Pane{Pane::Kind::home}, "tea", true},
     };
     for (const auto &c : cases) {
-        model->setSelection(c.pane);
-        model->setSearch(QString::fromUtf8(c.search));
+        model->navigation().setSelection(c.pane);
+        model->navigation().setSearch(QString::fromUtf8(c.search));
         const int focus = line.focusRequest();
         add->trigger();
         EXPECT_EQ(line.open(), c.open) << c.search;

@@ -1,10 +1,10 @@
 #include "Views/AppPage/AppList.h"
 
 #include "Model/AppModel.h"
+#include "Model/Author.h"
 #include "NameOrder.h"
 #include "Plans/Plans.h"
 #include "Views/Parts/AppIcons.h"
-#include "Views/Parts/MenuTexts.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -71,7 +71,7 @@ void AppList::openApp() const
 
 std::optional<AppList::Cleanup> AppList::cleanup() const
 {
-    const QString by = MenuTexts::you();
+    const QString by = Author::you;
     switch (shown) {
     case Source::stickies:
     case Source::textedit:

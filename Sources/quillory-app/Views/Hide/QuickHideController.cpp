@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/KeyInput.h"
 #include "Model/Keys.h"
+#include "Model/PrivacyGate.h"
 #include "UserAuth.h"
 #include "Views/Hide/CoverView.h"
 
@@ -115,9 +116,7 @@ void QuickHide::Controller::hide(bool launching)
         QuickHide::rememberHidden(model->defaults(), true);
     if (launching)
         quietUntil = Clock::current().now().adding(quietPeriod);
-    model->relock.cancel();
-    model->setUnlockedUntil(std::nullopt);
-    model->setPrivateProblem(std::nullopt);
+    model->privacy().relockNow();
 
     stash.clear();
     std::optional<QRect> reference;

@@ -1,6 +1,7 @@
 #include "Views/Main/BackForward.h"
 
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -21,20 +22,20 @@ BackForward::BackForward(AppModel &model, QWidget *parent)
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         row->addWidget(button);
     }
-    connect(back, &QToolButton::clicked, this, [this] { this->model.goBack(); });
-    connect(forward, &QToolButton::clicked, this, [this] { this->model.goForward(); });
-    for (auto signal : {&AppModel::historyChanged, &AppModel::selectionChanged, &AppModel::searchChanged,
-                        &AppModel::projectsChanged})
-        connect(&model, signal, this, &BackForward::update);
+    connect(back, &QToolButton::clicked, this, [this] { this->model.navigation().goBack(); });
+    connect(forward, &QToolButton::clicked, this, [this] { this->model.navigation().goForward(); });
+    for (auto signal : {&Navigation::historyChanged, &Navigation::selectionChanged, &Navigation::searchChanged})
+        connect(&model.navigation(), signal, this, &BackForward::update);
+    connect(&model, &AppModel::projectsChanged, this, &BackForward::update);
     update();
 }
 
 void BackForward::update()
 {
-    back->setEnabled(model.canGoBack());
-    forward->setEnabled(model.canGoForward());
-    const std::optional<QString> backName = model.backName();
-    const std::optional<QString> forwardName = model.forwardName();
+    back->setEnabled(model.navigation().canGoBack());
+    forward->setEnabled(model.navigation().canGoForward());
+    const std::optional<QString> backName = model.navigation().backName();
+    const std::optional<QString> forwardName = model.navigation().forwardName();
     back->setToolTip(backName ? QStringLiteral("Back to ") + *backName : QStringLiteral("Back"));
     forward->setToolTip(forwardName ? QStringLiteral("Forward to ") + *forwardName : QStringLiteral("Forward"));
 }

@@ -1,6 +1,7 @@
 #include "Views/Main/PageArea.h"
 
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 #include "Views/Main/Page.h"
 #include "Views/Main/PageTable.h"
 
@@ -11,14 +12,14 @@ PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(mo
     setObjectName(QStringLiteral("page"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (auto signal : {&AppModel::searchChanged, &AppModel::selectionChanged})
-        connect(&model, signal, this, &PageArea::follow);
+    for (auto signal : {&Navigation::searchChanged, &Navigation::selectionChanged})
+        connect(&model.navigation(), signal, this, &PageArea::follow);
     follow();
 }
 
 void PageArea::follow()
 {
-    const Place next = model.here();
+    const Place next = model.navigation().here();
     if (current && shown && PageTable::samePage(next, *current)) {
         if (!next.query.isEmpty())
             shown->setSearchText(next.query);

@@ -1,6 +1,7 @@
 #include "Views/Main/RootView.h"
 
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 #include "UndoManager.h"
 #include "Views/Main/BackForward.h"
 #include "Views/Main/HideButton.h"
@@ -84,11 +85,11 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     bar->addWidget(search);
     window.addToolBar(Qt::TopToolBarArea, bar);
 
-    search->setText(model.search());
-    connect(search, &QLineEdit::textEdited, this, [this](const QString &text) { this->model.setSearch(text); });
-    connect(&model, &AppModel::searchChanged, this, [this] {
-        if (search->text() != this->model.search())
-            search->setText(this->model.search());
+    search->setText(model.navigation().search());
+    connect(search, &QLineEdit::textEdited, this, [this](const QString &text) { this->model.navigation().setSearch(text); });
+    connect(&model.navigation(), &Navigation::searchChanged, this, [this] {
+        if (search->text() != this->model.navigation().search())
+            search->setText(this->model.navigation().search());
     });
     connect(&model, &AppModel::findRequestChanged, this, [this] { search->setFocus(Qt::ShortcutFocusReason); });
 

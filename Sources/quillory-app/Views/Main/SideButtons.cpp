@@ -1,6 +1,7 @@
 #include "Views/Main/SideButtons.h"
 
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -26,9 +27,9 @@ bool SideButtons::eventFilter(QObject *watched, QEvent *event)
     if (static_cast<QWidget *>(watched)->window() != window)
         return false;
     if (press->button() == Qt::BackButton)
-        model.goBack();
+        model.navigation().goBack();
     else
-        model.goForward();
+        model.navigation().goForward();
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "Views/Parts/ItemMenu.h"
 
 #include "Model/AppModel.h"
+#include "Model/Author.h"
+#include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "Views/Parts/MenuTexts.h"
 
 #include "Pasteboard.h"
@@ -35,8 +38,8 @@ std::optional<QString> firstHandle(const QStringList &handles, bool email)
 // Shows a page with an empty search, as every "Show" entry does.
 void show(AppModel &model, const Pane &pane)
 {
-    model.setSelection(pane);
-    model.setSearch(QString());
+    model.navigation().setSelection(pane);
+    model.navigation().setSearch(QString());
 }
 
 } // namespace
@@ -122,7 +125,7 @@ QList<MenuEntry> ItemMenu::entries() const
         const bool member = holding.contains(project.id);
         MenuEntry entry = MenuEntry::item(member ? MenuTexts::member(project.name) : project.name, [to, item, id = project.id] {
             if (to)
-                to->addToProject(QList<Item>{item}, id, MenuTexts::you());
+                to->addToProject(QList<Item>{item}, id, Author::you);
         });
         entry.enabled = !member;
         adding << entry;
@@ -143,7 +146,7 @@ QList<MenuEntry> ItemMenu::entries() const
     }
 
     entries << MenuEntry::separator();
-    const bool kept = here.isPrivate(item);
+    const bool kept = here.privacy().isPrivate(item);
     const QString keepTitle = source == Source::contacts ? MenuTexts::keepNamePrivate(item.title) : MenuTexts::keepPrivate();
     entries << MenuEntry::item(kept ? MenuTexts::stopKeepingPrivate() : keepTitle, [to, item, on = !kept] {
         if (to)

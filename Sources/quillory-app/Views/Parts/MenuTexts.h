@@ -25,8 +25,6 @@ inline QString removeFrom(const QString &project) { return QStringLiteral("Remov
 inline QString stopKeepingPrivate() { return QStringLiteral("Stop keeping private"); }
 inline QString keepNamePrivate(const QString &name) { return QStringLiteral("Keep ") + name + QStringLiteral(" private"); }
 inline QString keepPrivate() { return QStringLiteral("Keep private"); }
-// The author of the items added to a project from the menu.
-inline QString you() { return QStringLiteral("You"); }
 
 inline QString openApp(const QString &app) { return QStringLiteral("Open ") + app; }
 inline QString showInQuillory() { return QStringLiteral("Show in Quillory"); }

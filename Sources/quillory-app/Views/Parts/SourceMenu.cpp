@@ -2,6 +2,7 @@
 
 #include "MainTask.h"
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 #include "Views/Parts/MenuTexts.h"
 
 namespace {
@@ -50,8 +51,8 @@ QList<MenuEntry> SourceMenu::entries() const
         return [to, pane] {
             if (!to)
                 return;
-            to->setSelection(pane);
-            to->setSearch(QString());
+            to->navigation().setSelection(pane);
+            to->navigation().setSearch(QString());
         };
     };
     return {

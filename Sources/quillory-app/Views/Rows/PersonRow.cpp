@@ -1,6 +1,7 @@
 #include "Views/Rows/PersonRow.h"
 
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 
 std::optional<QString> PersonRow::secondLine() const
 {
@@ -11,6 +12,6 @@ std::optional<QString> PersonRow::secondLine() const
 
 void PersonRow::open(AppModel &model) const
 {
-    model.setSelection(Pane::person(person.id));
-    model.setSearch(QString());
+    model.navigation().setSelection(Pane::person(person.id));
+    model.navigation().setSearch(QString());
 }

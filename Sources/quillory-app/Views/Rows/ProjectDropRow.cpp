@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/DropProvider.h"
 #include "Model/MimeDropProvider.h"
+#include "Model/PrivacyGate.h"
 
 #include <QMimeData>
 
@@ -10,7 +11,7 @@ ProjectDropRow::ProjectDropRow(AppModel &model, Project project) : model(&model)
 
 QString ProjectDropRow::symbol() const
 {
-    return model && model->privateIDs().contains(project.id) ? QStringLiteral("lock") : QStringLiteral("rectangle.stack");
+    return model && model->privacy().privateIDs().contains(project.id) ? QStringLiteral("lock") : QStringLiteral("rectangle.stack");
 }
 
 bool ProjectDropRow::accepts(const QMimeData &data)

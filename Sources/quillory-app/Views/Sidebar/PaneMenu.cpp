@@ -1,6 +1,7 @@
 #include "Views/Sidebar/PaneMenu.h"
 
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 #include "Views/Parts/MenuTexts.h"
 #include "Views/Sidebar/SidebarTexts.h"
 
@@ -20,8 +21,8 @@ QList<MenuEntry> PaneMenu::entries() const
     entries.append(MenuEntry::item(MenuTexts::connections(), [to] {
         if (!to)
             return;
-        to->setSelection(Pane{Pane::Kind::connections});
-        to->setSearch(QString());
+        to->navigation().setSelection(Pane{Pane::Kind::connections});
+        to->navigation().setSearch(QString());
     }));
     return entries;
 }

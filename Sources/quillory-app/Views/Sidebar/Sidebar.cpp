@@ -1,6 +1,8 @@
 #include "Views/Sidebar/Sidebar.h"
 
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Views/Rows/ProjectDropRow.h"
@@ -168,7 +170,7 @@ QList<MenuEntry> Sidebar::homeMenu() const
                             [to] {
                                 if (!to)
                                     return;
-                                to->setSelection(Pane{Pane::Kind::home});
+                                to->navigation().setSelection(Pane{Pane::Kind::home});
                                 to->setCustomizingHome(true);
                             }),
             reset};

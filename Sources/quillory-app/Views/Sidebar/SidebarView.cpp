@@ -1,6 +1,7 @@
 #include "Views/Sidebar/SidebarView.h"
 
 #include "Model/AppModel.h"
+#include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Rows/ProjectDropRow.h"
@@ -49,7 +50,7 @@ SidebarView::SidebarView(AppModel &model, QWidget *parent) : QTreeView(parent), 
     using Change = PageRefresh::Change;
     new PageRefresh(model, Change::content | Change::privacy | Change::counts | Change::day | Change::projects | Change::arrangement,
                     [this] { refresh(); }, this);
-    connect(&model, &AppModel::selectionChanged, this, &SidebarView::showSelection);
+    connect(&model.navigation(), &Navigation::selectionChanged, this, &SidebarView::showSelection);
     showSelection();
 }
 
@@ -79,7 +80,7 @@ void SidebarView::showSelection()
     if (!appModel)
         return;
     syncing = true;
-    const std::optional<Pane> page = appModel->selection();
+    const std::optional<Pane> page = appModel->navigation().selection();
     const QModelIndex at = page ? treeModel->indexOf(*page) : QModelIndex();
     if (at.isValid())
         selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
@@ -94,7 +95,7 @@ void SidebarView::picked(const QModelIndex &index)
         return;
     const SidebarRow *row = treeModel->row(index);
     if (row && row->pane)
-        appModel->setSelection(*row->pane);
+        appModel->navigation().setSelection(*row->pane);
 }
 
 void SidebarView::mousePressEvent(QMouseEvent *event)

@@ -1,4 +1,5 @@
 // The page of one app: its head, clean-up offer and bodies, from a small index.
+#include "Model/Navigation.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Views/AppPage/AppList.h"
@@ -149,7 +150,7 @@ TEST_F(AppListTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsThePla
     EXPECT_EQ(cleanup->toolTip(), QStringLiteral("Lists every change first; nothing runs until you tap Run"));
     cleanup->trigger();
     ASSERT_EQ(model->plans().size(), 1);
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::plans});
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::plans});
     EXPECT_EQ(model->openPlan(), model->plans().first().id);
 }
 

@@ -1,4 +1,5 @@
 // The Notes page of the demo run: what it lists, how it looks, and its Open button in the window.
+#include "Model/Navigation.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/AppPage/AppList.h"
@@ -24,7 +25,7 @@ TEST_F(NotesPage, OpensFromTheWindowAndItsButtonOpensTheApp)
     MainWindow window(*model, [] {});
     window.show();
     const Driver driver(&window);
-    model->setSelection(Pane::app(Source::notes));
+    model->navigation().setSelection(Pane::app(Source::notes));
     ASSERT_TRUE(driver.waitForPage(QStringLiteral("Notes")));
     ASSERT_TRUE(driver.click(QStringLiteral("openButton")));
     // The demo machine opens nothing; it records what it was asked to open.

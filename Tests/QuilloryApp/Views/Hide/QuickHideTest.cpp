@@ -1,4 +1,5 @@
 #include "Model/Keys.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Hide/Honeycomb.h"
 #include "Views/Hide/QuickHideController.h"
@@ -77,12 +78,12 @@ TEST_F(QuickHideTest, HidingStashesTitledWindowsInOrderAndAVerifiedRevealBringsT
     const auto second = window(QStringLiteral("second"));
     first->show();
     second->show();
-    model->setUnlockedUntil(clock.now().adding(60));
+    model->privacy().setUnlockedUntil(clock.now().adding(60));
 
     QuickHide::shared().hide(false);
     EXPECT_TRUE(model->hidden());
     EXPECT_TRUE(hideOn());
-    EXPECT_FALSE(model->unlockedUntil().has_value());
+    EXPECT_FALSE(model->privacy().unlockedUntil().has_value());
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(second->isVisible());
     const QList<QuickHide::Controller::Stashed> &stashed = QuickHide::shared().stashed();

@@ -1,4 +1,5 @@
 #include "Model/Keys.h"
+#include "Model/Navigation.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/BackForward.h"
@@ -79,7 +80,7 @@ TEST_F(MainWindowTest, TheWindowIsMainWithItsSizesAndHandsItsUndoManagerToTheMod
     EXPECT_EQ(window->size(), QSize(1200, 780));
     EXPECT_EQ(model->undo.data(), &window->undoManager());
     EXPECT_EQ(window->root()->searchField()->placeholderText(), QStringLiteral("Search everything"));
-    EXPECT_EQ(window->root()->titleLabel()->text(), model->name(model->here()));
+    EXPECT_EQ(window->root()->titleLabel()->text(), model->name(model->navigation().here()));
 }
 
 TEST_F(MainWindowTest, ASearchWithMoreThanBlanksShowsTheResultsForTheTextAsTyped)
@@ -99,8 +100,8 @@ TEST_F(MainWindowTest, ASearchWithMoreThanBlanksShowsTheResultsForTheTextAsTyped
         {"", Pane{Pane::Kind::stream}, std::nullopt, "Stream"},
     };
     for (const auto &c : cases) {
-        model->setSelection(c.selection);
-        model->setSearch(QString::fromUtf8(c.search));
+        model->navigation().setSelection(c.selection);
+        model->navigation().setSearch(QString::fromUtf8(c.search));
         QWidget *page = window->root()->pageArea()->page();
         auto *results = qobject_cast<SearchResultsView *>(page);
         EXPECT_EQ(results != nullptr, c.query.has_value()) << c.search;
@@ -118,7 +119,7 @@ TEST_F(MainWindowTest, ThePageFollowsThePaneAndTheSearchAndLendsTheToolbarItsTit
     EXPECT_EQ(root.titleLabel()->text(), QStringLiteral("Home"));
     const qsizetype windowItems = root.toolbar()->actions().size();
 
-    model->setSelection(Pane::app(Source::notes));
+    model->navigation().setSelection(Pane::app(Source::notes));
     auto *notes = qobject_cast<AppListView *>(current());
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->source(), Source::notes);
@@ -128,22 +129,22 @@ TEST_F(MainWindowTest, ThePageFollowsThePaneAndTheSearchAndLendsTheToolbarItsTit
     EXPECT_TRUE(root.toolbar()->actions().contains(notes->toolbarActions().constLast())) << "the clean-up item";
 
     // The same pane keeps its page; a search replaces it and takes each new text.
-    model->setSelection(Pane::app(Source::notes));
+    model->navigation().setSelection(Pane::app(Source::notes));
     EXPECT_EQ(current(), notes);
-    model->setSearch(QStringLiteral(" tea"));
+    model->navigation().setSearch(QStringLiteral(" tea"));
     auto *results = qobject_cast<SearchResultsView *>(current());
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(*results->searchText(), QStringLiteral(" tea"));
     EXPECT_EQ(root.titleLabel()->text(), results->title());
     EXPECT_EQ(root.toolbar()->actions().size(), windowItems);
-    model->setSearch(QStringLiteral(" teas"));
+    model->navigation().setSearch(QStringLiteral(" teas"));
     EXPECT_EQ(current(), results);
     EXPECT_EQ(*results->searchText(), QStringLiteral(" teas"));
 
     // Blanks alone show the pane again.
-    model->setSearch(QStringLiteral("  "));
+    model->navigation().setSearch(QStringLiteral("  "));
     ASSERT_NE(qobject_cast<AppListView *>(current()), nullptr);
-    model->setSelection(Pane{Pane::Kind::stream});
+    model->navigation().setSelection(Pane{Pane::Kind::stream});
     EXPECT_EQ(qobject_cast<ListPage *>(current()), nullptr);
     EXPECT_EQ(root.titleLabel()->text(), QStringLiteral("Stream"));
     EXPECT_FALSE(root.subtitleLabel()->isVisibleTo(window));
@@ -175,12 +176,12 @@ TEST_F(MainWindowTest, HistoryButtonsNameTheirPages)
     EXPECT_FALSE(history->backButton()->isEnabled());
     EXPECT_EQ(history->backButton()->toolTip(), QStringLiteral("Back"));
     EXPECT_EQ(history->forwardButton()->toolTip(), QStringLiteral("Forward"));
-    model->setSelection(Pane{Pane::Kind::home});
-    model->setSelection(Pane{Pane::Kind::stream});
+    model->navigation().setSelection(Pane{Pane::Kind::home});
+    model->navigation().setSelection(Pane{Pane::Kind::stream});
     EXPECT_TRUE(history->backButton()->isEnabled());
     EXPECT_EQ(history->backButton()->toolTip(), QStringLiteral("Back to Home"));
     history->backButton()->click();
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::home});
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::home});
     EXPECT_EQ(history->forwardButton()->toolTip(), QStringLiteral("Forward to Stream"));
 }
 
@@ -210,31 +211,31 @@ TEST_F(MainWindowTest, TheRefreshPillShowsTheNote)
 TEST_F(MainWindowTest, SideButtonsStepThroughHistoryOverThisWindowOnly)
 {
     window->show();
-    model->setSelection(Pane{Pane::Kind::home});
-    model->setSelection(Pane{Pane::Kind::stream});
+    model->navigation().setSelection(Pane{Pane::Kind::home});
+    model->navigation().setSelection(Pane{Pane::Kind::stream});
     QWidget *inside = window->root()->searchField();
     QWidget other;
     other.show();
 
     EXPECT_TRUE(press(&other, Qt::BackButton));
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::stream});
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::stream});
     EXPECT_TRUE(press(inside, Qt::MiddleButton));
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::stream});
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::stream});
     EXPECT_FALSE(press(inside, Qt::BackButton));
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::home});
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::home});
     EXPECT_FALSE(press(inside, Qt::ForwardButton));
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::stream});
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::stream});
 
     // Gone with the window: a press elsewhere still reaches its widget and moves nothing.
     delete window;
     EXPECT_TRUE(press(&other, Qt::BackButton));
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::stream});
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::stream});
 }
 
 TEST_F(MainWindowTest, SearchFieldFollowsTheModelAndTakesFocusOnEveryFindRequest)
 {
     QLineEdit *search = window->root()->searchField();
-    model->setSearch(QStringLiteral("tea"));
+    model->navigation().setSearch(QStringLiteral("tea"));
     EXPECT_EQ(search->text(), QStringLiteral("tea"));
     window->show();
     QApplication::setActiveWindow(window);

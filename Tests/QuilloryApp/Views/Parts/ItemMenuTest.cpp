@@ -1,5 +1,7 @@
 // The item menu as data on a small index, its actions against a workspace that records what it
 // is asked, and the one helper that draws every menu table.
+#include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Model/ProjectsFixture.h"
 
 #include "Views/Parts/ItemMenu.h"
@@ -115,7 +117,7 @@ TEST_F(ItemMenuTest, ContactEntriesOpenSafeLinksAndThePersonPage)
 {
     const Item ann = contact(QStringLiteral("c1"), QStringLiteral("Ann"), {QStringLiteral("+1 (555) 123-4567"), QStringLiteral("ann@example.com")});
     auto model = open({ann});
-    model->setSearch(QStringLiteral("garden"));
+    model->navigation().setSearch(QStringLiteral("garden"));
     const QList<MenuEntry> entries = ItemMenu(*model, ann).entries();
     choose(entries, QStringLiteral("Message"));
     choose(entries, QStringLiteral("Call"));
@@ -124,8 +126,8 @@ TEST_F(ItemMenuTest, ContactEntriesOpenSafeLinksAndThePersonPage)
                                             QStringLiteral("url mailto:ann@example.com")}));
 
     choose(entries, QStringLiteral("Show Ann in Quillory"));
-    EXPECT_EQ(model->selection(), Pane::person(ann.id));
-    EXPECT_EQ(model->search(), QString());
+    EXPECT_EQ(model->navigation().selection(), Pane::person(ann.id));
+    EXPECT_EQ(model->navigation().search(), QString());
 }
 
 TEST_F(ItemMenuTest, AHandleCannotAddFieldsToTheLinkItOpens)
@@ -223,10 +225,10 @@ TEST_F(ItemMenuTest, PrivateEntryTogglesTheMark)
     const Item note = ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"));
     auto model = open({note});
     choose(ItemMenu(*model, note).entries(), QStringLiteral("Keep private"));
-    EXPECT_TRUE(model->isPrivate(note));
+    EXPECT_TRUE(model->privacy().isPrivate(note));
     EXPECT_EQ(lines(ItemMenu(*model, note).entries()).last(), QStringLiteral("Stop keeping private"));
     choose(ItemMenu(*model, note).entries(), QStringLiteral("Stop keeping private"));
-    EXPECT_FALSE(model->isPrivate(note));
+    EXPECT_FALSE(model->privacy().isPrivate(note));
 }
 
 TEST_F(ItemMenuTest, OpenCallsTheModelForTheItem)

@@ -1,4 +1,5 @@
 // The per-app menus as data for connected and unconnected apps, and what their entries do.
+#include "Model/Navigation.h"
 #include "QuilloryApp/Model/ProjectsFixture.h"
 
 #include "Views/Parts/SourceMenu.h"
@@ -60,10 +61,10 @@ TEST_F(SourceMenuTest, EntriesOpenTheAppShowPagesAndSwitchOff)
         Pane page;
     } pages[] = {{QStringLiteral("Show in Quillory"), Pane::app(Source::notes)}, {QStringLiteral("Connections"), Pane{Pane::Kind::connections}}};
     for (const auto &one : pages) {
-        model->setSearch(QStringLiteral("seeds"));
+        model->navigation().setSearch(QStringLiteral("seeds"));
         choose(entries, one.title);
-        EXPECT_EQ(model->selection(), one.page) << one.title.toStdString();
-        EXPECT_EQ(model->search(), QString()) << one.title.toStdString();
+        EXPECT_EQ(model->navigation().selection(), one.page) << one.title.toStdString();
+        EXPECT_EQ(model->navigation().search(), QString()) << one.title.toStdString();
     }
 
     // The switch runs as a task of the model, to its end after the menu is gone.

@@ -1,4 +1,6 @@
 // The person row, the problem bar, the project drop row and the day heading.
+#include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DropProvider.h"
@@ -51,15 +53,15 @@ protected:
 TEST_F(RowsTest, APersonRowOpensThePersonAndLeavesTheSearch)
 {
     const Item mia = *model->index().item(QStringLiteral("contacts:mia"));
-    model->setSearch(QStringLiteral("Mia"));
+    model->navigation().setSearch(QStringLiteral("Mia"));
     PersonList list(*model);
     list.setRows({PersonRow{mia, std::nullopt}});
     list.resize(400, 200);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
-    EXPECT_EQ(model->selection(), Pane::person(QStringLiteral("contacts:mia")));
-    EXPECT_EQ(model->search(), QString());
+    EXPECT_EQ(model->navigation().selection(), Pane::person(QStringLiteral("contacts:mia")));
+    EXPECT_EQ(model->navigation().search(), QString());
     EXPECT_EQ(PersonRow{mia}.secondLine(), std::nullopt) << "an empty snippet is no second line";
     std::unique_ptr<QMimeData> drag(list.dragData(0));
     EXPECT_TRUE(drag->hasFormat(DropProvider::itemType)) << "a person drags out as the contact";
@@ -85,9 +87,9 @@ TEST_F(RowsTest, AProjectRowShowsItsPrivacyAndTakesItemsLinksAndTextButNoImage)
     const ProjectDropRow row(*model, kitchen);
     EXPECT_EQ(row.label(), QStringLiteral("Kitchen"));
     EXPECT_EQ(row.symbol(), QStringLiteral("rectangle.stack"));
-    model->setPrivateIDs({kitchen.id});
+    model->privacy().setPrivateIDs({kitchen.id});
     EXPECT_EQ(row.symbol(), QStringLiteral("lock"));
-    model->setPrivateIDs({});
+    model->privacy().setPrivateIDs({});
     EXPECT_EQ(row.symbol(), QStringLiteral("rectangle.stack"));
 
     const std::unique_ptr<ItemMimeData> item = dragProvider(*model->index().item(QStringLiteral("notes:n")));

@@ -1,4 +1,5 @@
 // The search page of the demo run for a word typed into the window, against its reference.
+#include "Model/Navigation.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/Main/MainWindow.h"
@@ -19,8 +20,8 @@ TEST_F(SearchDump, ATypedWordShowsItsMatchesByApp)
     const Driver driver(&window);
     ASSERT_TRUE(Driver::type(window.root()->searchField(), QStringLiteral("kitchen")));
     ASSERT_TRUE(driver.waitForPage(QStringLiteral("Search")));
-    EXPECT_EQ(model->search(), QStringLiteral("kitchen"));
-    expectMatchesReference(dump(SearchResults(*model, model->search())), QStringLiteral("search-kitchen.json"));
+    EXPECT_EQ(model->navigation().search(), QStringLiteral("kitchen"));
+    expectMatchesReference(dump(SearchResults(*model, model->navigation().search())), QStringLiteral("search-kitchen.json"));
 }
 
 TEST_F(SearchDump, AWordNothingHasSaysSo)

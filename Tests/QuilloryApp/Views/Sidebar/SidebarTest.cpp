@@ -1,4 +1,5 @@
 // What the sidebar lists, counts and offers, read from a small index.
+#include "Model/Navigation.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Views/Sidebar/Sidebar.h"
@@ -260,17 +261,17 @@ TEST_F(SidebarTest, PageMenusOpenAppsGoToConnectionsAndResetHomeOnlyWhenMoved)
     EXPECT_EQ(titles(home), (QStringList{"Customize Home", "Reset Home"}));
     choose(home, QStringLiteral("Reset Home"));
     EXPECT_EQ(model->homeCards(), HomeCards::allCases());
-    model->setSelection(Pane{Pane::Kind::stream});
+    model->navigation().setSelection(Pane{Pane::Kind::stream});
     choose(home, QStringLiteral("Customize Home"));
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::home});
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::home});
     EXPECT_TRUE(model->customizingHome());
 
     const QList<MenuEntry> inbox = sidebar.rowMenu(SidebarSection::Kind::browse, *row(sections, QStringLiteral("Inbox")));
     EXPECT_EQ(titles(inbox), (QStringList{"Open Mail", "Open Messages", "Open Phone", "-", "Connections"}));
-    model->setSearch(QStringLiteral("tile"));
+    model->navigation().setSearch(QStringLiteral("tile"));
     choose(inbox, QStringLiteral("Connections"));
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::connections});
-    EXPECT_EQ(model->search(), QString());
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::connections});
+    EXPECT_EQ(model->navigation().search(), QString());
     EXPECT_EQ(titles(sidebar.rowMenu(SidebarSection::Kind::footer, *row(sections, QStringLiteral("Connections")))),
               (QStringList{"Google, Microsoft and other accounts", "Privacy & Security"}));
     EXPECT_EQ(titles(sidebar.headerMenu(SidebarSection::Kind::projects)), (QStringList{"New Project\u2026", "New Folder\u2026"}));

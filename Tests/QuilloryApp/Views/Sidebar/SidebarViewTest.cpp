@@ -1,4 +1,5 @@
 // The sidebar list offscreen: its tree, its drops, its selection and the folder prompt.
+#include "Model/Navigation.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DropProvider.h"
@@ -149,11 +150,11 @@ TEST_F(SidebarViewTest, TheHighlightFollowsThePageBothWays)
     start();
     const QModelIndex today = rowIndex(SidebarSection::Kind::pages, QStringLiteral("Today"));
     QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(today).center());
-    EXPECT_EQ(model->selection(), Pane{Pane::Kind::today});
-    model->setSelection(Pane::app(Source::notes));
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::today});
+    model->navigation().setSelection(Pane::app(Source::notes));
     EXPECT_EQ(sidebar->currentIndex(), rowIndex(SidebarSection::Kind::apps, QStringLiteral("Notes")));
     EXPECT_TRUE(sidebar->selectionModel()->isSelected(sidebar->currentIndex()));
-    model->setSelection(Pane{Pane::Kind::plans});
+    model->navigation().setSelection(Pane{Pane::Kind::plans});
     EXPECT_EQ(sidebar->tree().row(sidebar->currentIndex())->label, QStringLiteral("Plans"));
 }
 
@@ -165,7 +166,7 @@ TEST_F(SidebarViewTest, AFolderChevronClosesAndOpensTheFolder)
     EXPECT_EQ(rows(SideSection::projects), QStringLiteral("Japan trip | [Home]"));
     spin();
     EXPECT_EQ(sidebar->tree().row(rowIndex(SidebarSection::Kind::projects, QStringLiteral("Home")))->chevronAngle(), 0);
-    EXPECT_EQ(model->selection(), Pane{}) << "a folder is no page";
+    EXPECT_EQ(model->navigation().selection(), Pane{}) << "a folder is no page";
 }
 
 TEST_F(SidebarViewTest, APersonDroppedOnAProjectJoinsItOnceTheDropIsRead)
