@@ -20,6 +20,7 @@
 #include "Model/Pane.h"
 #include "Model/Place.h"
 #include "Model/ProjectPrompt.h"
+#include "Model/QuickHide.h"
 #include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
 #include "Model/SavedTabs.h"
@@ -122,6 +123,8 @@ public:
     EventStore &store() const { return *eventStore; }
     Keys &keys() const { return *keyMap; }
     Defaults &defaults() const { return *userDefaults; }
+    // Whether quick hide is on, its cover, and whether the last run ended hidden.
+    QuickHide::Settings hideSettings() const { return QuickHide::Settings(*userDefaults); }
     // Main-thread tasks that end with the model.
     TaskQueue &tasks() { return *taskQueue; }
     // Yes when the index is the temporary one made because the real index failed to open.

@@ -96,11 +96,11 @@ void AppModel::start(Environment &environment)
 
     if (demo()) {
         setOpensHidden(launchOptions.startHidden);
-    } else if (QuickHide::enabled(*userDefaults) && UserAuth::current().canEvaluate()) {
+    } else if (hideSettings().enabled() && UserAuth::current().canEvaluate()) {
         // Without a way to verify the user a hidden start could never be lifted.
-        setOpensHidden(userDefaults->boolean(QStringLiteral("hide.on")).value_or(false));
+        setOpensHidden(hideSettings().hiddenAtQuit());
     } else {
-        userDefaults->remove(QStringLiteral("hide.on"));
+        hideSettings().rememberHidden(false);
     }
 
     const QString support = environment.support.isEmpty() ? QuilloryPaths::support() : environment.support;

@@ -2,21 +2,41 @@
 
 #include "Defaults.h"
 
-bool QuickHide::enabled(const Defaults &defaults)
+namespace {
+
+const QString hiddenKey = QStringLiteral("hide.on");
+
+} // namespace
+
+QuickHide::Settings::Settings(Defaults &defaults)
+    : defaults(&defaults)
 {
-    return defaults.boolean(QStringLiteral("hide.enabled")).value_or(true);
 }
 
-std::optional<QString> QuickHide::coverSetting(const Defaults *defaults)
+QuickHide::Settings QuickHide::Settings::standard()
 {
-    return (defaults ? *defaults : Defaults::standard()).text(QStringLiteral("hide.cover"));
+    return Settings(Defaults::standard());
 }
 
-void QuickHide::rememberHidden(Defaults &defaults, bool hidden)
+bool QuickHide::Settings::enabled() const
 {
-    const QString key = QStringLiteral("hide.on");
+    return defaults->boolean(QStringLiteral("hide.enabled")).value_or(true);
+}
+
+std::optional<QString> QuickHide::Settings::cover() const
+{
+    return defaults->text(QStringLiteral("hide.cover"));
+}
+
+void QuickHide::Settings::rememberHidden(bool hidden)
+{
     if (hidden)
-        defaults.set(key, true);
+        defaults->set(hiddenKey, true);
     else
-        defaults.remove(key);
+        defaults->remove(hiddenKey);
+}
+
+bool QuickHide::Settings::hiddenAtQuit() const
+{
+    return defaults->boolean(hiddenKey).value_or(false);
 }

@@ -9,12 +9,24 @@ class Defaults;
 // Quick hide puts every window away behind a cover until the user is verified again.
 namespace QuickHide {
 
-// The user default "hide.enabled"; yes when absent or not a yes/no.
-bool enabled(const Defaults &defaults);
-// The user default "hide.cover" of the defaults given, or of the standard ones when none are.
-std::optional<QString> coverSetting(const Defaults *defaults);
-// Keeps in the user default "hide.on" whether the windows are hidden, so the next start hides
-// them too.
-void rememberHidden(Defaults &defaults, bool hidden);
+// The user's quick-hide settings in the defaults they were made with.
+class Settings {
+public:
+    explicit Settings(Defaults &defaults);
+    // Those of the standard user defaults, for when no model is running.
+    static Settings standard();
+
+    // "hide.enabled"; yes when absent or not a yes/no.
+    bool enabled() const;
+    // "hide.cover", as stored.
+    std::optional<QString> cover() const;
+    // Keeps in "hide.on" whether the windows are hidden, so the next start hides them too.
+    void rememberHidden(bool hidden);
+    // Whether the windows were hidden when the last run ended.
+    bool hiddenAtQuit() const;
+
+private:
+    Defaults *defaults;
+};
 
 } // namespace QuickHide

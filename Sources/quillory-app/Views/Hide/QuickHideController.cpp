@@ -72,7 +72,7 @@ QString QuickHide::coverKind()
     if (model && model->demo() && model->options().cover)
         kind = model->options().cover;
     else
-        kind = QuickHide::coverSetting(model ? &model->defaults() : nullptr);
+        kind = (model ? model->hideSettings() : QuickHide::Settings::standard()).cover();
     const QString word = kind.value_or(QString());
     if (word == QLatin1String("calculator") || word == QLatin1String("blank") || word == QLatin1String("browser"))
         return word;
@@ -113,7 +113,7 @@ void QuickHide::Controller::hide(bool launching)
         return;
     }
     if (!model->demo())
-        QuickHide::rememberHidden(model->defaults(), true);
+        model->hideSettings().rememberHidden(true);
     if (launching)
         quietUntil = Clock::current().now().adding(quietPeriod);
     model->privacy().relockNow();
@@ -217,7 +217,7 @@ bool QuickHide::Controller::toggle()
         startReveal();
         return true;
     }
-    if (!QuickHide::enabled(model->defaults()))
+    if (!model->hideSettings().enabled())
         return false;
     hide(false);
     return true;
@@ -252,7 +252,7 @@ QCoro::Task<> QuickHide::Controller::reveal()
         coverWindow = nullptr;
     }
     if (!model->demo())
-        QuickHide::rememberHidden(model->defaults(), false);
+        model->hideSettings().rememberHidden(false);
     quietUntil.reset();
     model->setOpensHidden(false);
     model->setHidden(false);
