@@ -5,6 +5,7 @@
 #include "Agent/PrivateFolder.h"
 #include "AgentServer/AgentDesk.h"
 #include "Clock.h"
+#include "CloudSync/CloudHold.h"
 #include "Connectors/LinuxShares.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/TempFolder.h"
@@ -18,6 +19,7 @@
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
+#include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
@@ -107,8 +109,9 @@ void AppModel::start(Environment &environment)
     // A folder that cannot be made shows itself when the index does not open.
     PrivateFolder::make(support);
     openIndex(environment, support);
+    phone = std::make_unique<PhoneSync>(*this);
     if (!standIn && !demo())
-        setCloudHold(CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))));
+        phone->setCloudHold(CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))));
     // The world clocks, alarms and timers; a demo run rings nothing, so it gets no notifier.
     clockStore = std::make_unique<ClockStore>(
         demo(), *userDefaults,
@@ -161,7 +164,7 @@ void AppModel::start(Environment &environment)
     setSideProjects(SideLayout::decode(index().pref(QStringLiteral("side.projects"))));
     setSideApps(SideLayout::decode(index().pref(QStringLiteral("side.apps"))));
     loadHome();
-    startCloud(support);
+    phone->startCloud(support);
 
     if (!demo() && !launchOptions.view && enabled().isEmpty())
         nav->setSelection(Pane{Pane::Kind::connections});
