@@ -8,6 +8,7 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoData.h"
+#include "Model/DemoState.h"
 #include "Model/Handles.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"

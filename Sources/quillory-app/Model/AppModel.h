@@ -53,6 +53,7 @@ class ClockStore;
 class Connector;
 class Defaults;
 class DemoData;
+class DemoState;
 class DropProvider;
 class Keys;
 class Navigation;
@@ -135,6 +136,8 @@ public:
     // Ends when the demo attachment files are in place, starting their write when nothing has;
     // at once outside demo runs. Whatever reads the files awaits it first.
     QCoro::Task<> demoFiles();
+    // What only demo runs and the scenario checks use; there in every run.
+    DemoState &demoState() const { return *demoOnly; }
 
     // ---- Agent desk ----
     // The one agent desk, made at start-up after the Home cards and the first page.
@@ -427,8 +430,6 @@ public:
     // Renames the Notes folder and the Reminders list (in a demo run, the members' containers);
     // run through queueMirrorRename.
     QCoro::Task<> renameMirror(Project project, QString old);
-    // Demo runs: the next rename to a name waits that many seconds first (scenario checks).
-    static inline QHash<QString, double> demoMirrorDelay;
 
     // ---- Saved Safari tabs ----
     // The project's web addresses in member order, each page once, private members left out.
@@ -499,14 +500,6 @@ public:
     // the read missed.
     QHash<Source, Date> lastReadStart;
     SourceSet readInFull;
-    bool demoSmallJobs = false;
-    bool demoVerifyPasses = true;
-    QStringList demoSent;
-    QStringList demoMail;
-    QStringList demoOpened;
-    QHash<QString, QStringList> demoTags;
-    QStringList demoTagWrites;
-    int demoVerifyAsked = 0;
     bool stopPlan = false;
 
     Q_PROPERTY(QList<Source> emptyApps READ emptyApps NOTIFY emptyAppsChanged)
@@ -538,8 +531,6 @@ signals:
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
     QUILLORY_OBSERVED(SourceSet, readAgainAfter, setReadAgainAfter);
-    QUILLORY_OBSERVED(bool, demoNoBrindle, setDemoNoBrindle) = false;
-    QUILLORY_OBSERVED(std::optional<QString>, demoSavesScroll, setDemoSavesScroll);
     QUILLORY_OBSERVED(QStringList, addedApps, setAddedApps);
     QUILLORY_OBSERVED(CardList, homeCards, setHomeCards) = HomeCards::allCases();
     QUILLORY_OBSERVED(bool, customizingHome, setCustomizingHome) = false;
@@ -554,10 +545,7 @@ signals:
     QUILLORY_OBSERVED_CUSTOM(std::optional<ProjectPrompt>, projectPrompt, setProjectPrompt);
     QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
     QUILLORY_OBSERVED(std::optional<QString>, mailBusy, setMailBusy);
-    QUILLORY_OBSERVED(std::optional<QString>, demoOpen, setDemoOpen);
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
-    QUILLORY_OBSERVED(std::optional<QString>, demoScroll, setDemoScroll);
-    QUILLORY_OBSERVED(std::optional<QString>, demoLook, setDemoLook);
     QUILLORY_OBSERVED(std::optional<SavedTabs>, savedTabs, setSavedTabs);
 
 private:
@@ -677,6 +665,7 @@ private:
     std::unique_ptr<Navigation> nav;
     std::unique_ptr<PrivacyGate> gate;
     std::unique_ptr<PhoneSync> phone;
+    std::unique_ptr<DemoState> demoOnly;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Defaults.h"
 #include "ListFormat.h"
+#include "Model/DemoState.h"
 #include "Model/Handles.h"
 #include "Model/Naming.h"
 #include "Model/PhoneSync.h"
@@ -157,8 +158,8 @@ QList<Item> AppModel::privateItems() const
 QCoro::Task<bool> AppModel::verify(QString reason)
 {
     if (demo()) {
-        ++demoVerifyAsked;
-        co_return demoVerifyPasses;
+        ++demoOnly->demoVerifyAsked;
+        co_return demoOnly->demoVerifyPasses;
     }
     UserAuth &auth = UserAuth::current();
     if (!auth.canEvaluate())

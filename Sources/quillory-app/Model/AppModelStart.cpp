@@ -16,6 +16,7 @@
 #include "Model/BrindleLink.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoData.h"
+#include "Model/DemoState.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
@@ -92,6 +93,7 @@ void AppModel::start(Environment &environment)
     // The share services this machine offers in place of the system's: stickies, reading list, boards, journal.
     LinuxShares::install();
 
+    demoOnly = std::make_unique<DemoState>();
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
     gate = std::make_unique<PrivacyGate>(demo(), *userDefaults, *taskQueue,
                                          [this](QString reason) { return verify(std::move(reason)); });

@@ -1,3 +1,4 @@
+#include "Model/DemoState.h"
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
@@ -170,9 +171,9 @@ TEST_F(PrivateMarksTest, ADemoUnlockAsksNoOneAndLastsTwoMinutes)
     run(model->privacy().unlock());
     EXPECT_EQ(model->privacy().unlockedUntil()->since(clock.now()), 120);
     EXPECT_TRUE(auth.reasons.isEmpty());
-    model->demoVerifyPasses = false;
+    model->demoState().demoVerifyPasses = false;
     EXPECT_FALSE(run(model->verify(QStringLiteral("why"))));
-    EXPECT_EQ(model->demoVerifyAsked, 1);
+    EXPECT_EQ(model->demoState().demoVerifyAsked, 1);
 }
 
 TEST_F(PrivateMarksTest, ThePhoneSyncListOfPrivatePeopleIsWrittenOncePerChange)
