@@ -8,6 +8,7 @@
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
 #include "Model/Author.h"
+#include "Model/DemoState.h"
 #include "Model/UserText.h"
 #include "Plans/Plans.h"
 #include "UndoManager.h"
@@ -669,7 +670,7 @@ QCoro::Task<> PlanRun::agentSteps()
     });
     check(QStringLiteral("Agent can't run a plan"), ran && ran->contains(QStringLiteral("no tool called")), ran.value_or(QStringLiteral("it ran")));
 
-    model.demoSmallJobs = true;
+    model.demoState().demoSmallJobs = true;
     const QJsonObject toastAsked{{QStringLiteral("project"), kitchenID}, {QStringLiteral("ids"), QJsonArray{toastID}}};
     reply = co_await call(QStringLiteral("add_to_project"), toastAsked);
     const QString smallJob = text(reply, QStringLiteral("plan")).value_or(QString());
@@ -700,7 +701,7 @@ QCoro::Task<> PlanRun::agentSteps()
     check(QStringLiteral("A merge never runs on its own"), text(reply, QStringLiteral("state")) == QStringLiteral("draft"),
           shown(reply, QStringLiteral("title")) + dot + shown(reply, QStringLiteral("state")));
 
-    model.demoSmallJobs = false;
+    model.demoState().demoSmallJobs = false;
     const QJsonObject partyAsked{{QStringLiteral("project"), kitchenID}, {QStringLiteral("ids"), QJsonArray{QStringLiteral("notes:demo-party")}}};
     const std::optional<QString> refused = co_await refusal([&]() -> QCoro::Task<> {
         co_await call(QStringLiteral("add_to_project"), partyAsked);

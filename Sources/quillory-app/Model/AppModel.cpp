@@ -7,11 +7,12 @@
 #include "Model/AddLine.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/Clocks/ClockStore.h"
-#include "Model/CloudLink.h"
 #include "Model/DemoData.h"
+#include "Model/DemoState.h"
 #include "Model/Handles.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
+#include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
 
 #include <QFile>
@@ -128,7 +129,7 @@ void AppModel::reloadPrivate()
             if (id.startsWith(QLatin1String("contacts:")))
                 people.insert(id);
         }
-        keepPeople(people);
+        phone->keepPeople(people);
     } catch (const IndexError &error) {
         // Showing what may be private is worse than showing stale marks: keep the marks held.
         qCCritical(IndexOpener::log()).noquote() << "private marks unreadable:" << error.description();

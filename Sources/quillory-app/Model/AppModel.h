@@ -1,8 +1,6 @@
 #pragma once
 
 #include "Clock.h"
-#include "CloudSync/CloudHold.h"
-#include "CloudSync/CloudStatus.h"
 #include "Connectors/Access.h"
 #include "Connectors/LinkedAccounts.h"
 #include "Date.h"
@@ -53,13 +51,14 @@
 class AddLine;
 class AgentDesk;
 class ClockStore;
-class CloudLink;
 class Connector;
 class Defaults;
 class DemoData;
+class DemoState;
 class DropProvider;
 class Keys;
 class Navigation;
+class PhoneSync;
 class PrivacyGate;
 class QThreadPool;
 class QUrl;
@@ -140,6 +139,8 @@ public:
     // Ends when the demo attachment files are in place, starting their write when nothing has;
     // at once outside demo runs. Whatever reads the files awaits it first.
     QCoro::Task<> demoFiles();
+    // What only demo runs and the scenario checks use; there in every run.
+    DemoState &demoState() const { return *demoOnly; }
 
     // ---- Agent desk ----
     // The one agent desk, made at start-up after the Home cards and the first page.
@@ -298,8 +299,6 @@ public:
     void keepPrivateToo(const QSet<QString> &ids);
     // The private items that are no person, newest first.
     QList<Item> privateItems() const;
-    // Keeps phone sync's copy of who is private up to date.
-    void keepPeople(const QSet<QString> &people);
     // Asks the user to prove they own this account.
     QCoro::Task<bool> verify(QString reason);
 
@@ -434,8 +433,6 @@ public:
     // Renames the Notes folder and the Reminders list (in a demo run, the members' containers);
     // run through queueMirrorRename.
     QCoro::Task<> renameMirror(Project project, QString old);
-    // Demo runs: the next rename to a name waits that many seconds first (scenario checks).
-    static inline QHash<QString, double> demoMirrorDelay;
 
     // ---- Saved Safari tabs ----
     // The project's web addresses in member order, each page once, private members left out.
@@ -476,63 +473,11 @@ public:
     QString name(const Place &place) const;
 
     // ---- Phone sync and its hold ----
-    // The open sender; present only while sync is open.
-    std::shared_ptr<CloudLink> cloud;
-    // Called once at start with the support folder: reads the switches and opens sync.
-    void startCloud(const QString &folder);
-    // Restores held marks, then asks for a push after that many seconds; a later call replaces
-    // a pending one.
-    void scheduleCloudPush(double after);
-    // "Show on iPhone" for one app.
-    void setShowsOnPhone(Source source, bool on);
-    // The names of the apps that go to the phone, each with no-break spaces.
-    QStringList phoneApps() const;
-    // Takes a status report of the sender.
-    void took(const CloudStatus &status);
-    // The app's own sentence that a status shows when the sender reports no problem.
-    std::optional<QString> keptProblem() const;
-    static bool isRelease();
-    static bool screenLocked();
-    // The apps whose records stay held until they have been read again.
-    QList<Source> holdWaiting() const;
-    bool holdWaitsOnContacts() const;
-    // The apps whose Show on iPhone goes off if the user resumes now.
-    QList<Source> resumeTurnsOff() const;
-    // What Settings says under the sync switch while a hold is in force.
-    std::optional<QString> holdNote() const;
-    // Marks private again what the apps read again need, from the hold.
-    void restoreHeldMarks();
-    void resumeAfterRebuild();
-    // The hold stops waiting for a person whose mark the user removed.
-    void forgetHeldPerson(const QString &id);
-    static std::optional<QString> keptLine(qsizetype items, qsizetype people);
-
-private:
-    void openSender();
-    void retryOpen();
-    void demoStatus();
-    // The app's items that go to the phone now, by app; none when the private marks can't be
-    // read. `withheldFrom` gets the apps some of whose items were left out as private.
-    std::optional<QHash<Source, QList<Item>>> phoneItems(SourceSet &withheldFrom);
-    MainTask pushTask(double after, std::shared_ptr<CloudLink> sender);
-    MainTask turnOffTask(std::shared_ptr<CloudLink> sender);
-    MainTask eraseTask(std::shared_ptr<CloudLink> sender);
-    // Stores syncOn, with its notice when it changes.
-    void storeSyncOn(bool on);
-    void saveSyncOff();
-    // Ends or saves a changed hold; no when saving it failed.
-    bool keepHold(const CloudHold &hold);
+    // The switches, the sender, the status and the hold after an index rebuild.
+    PhoneSync &phoneSync() const { return *phone; }
 
 public:
     // Plain fields: stored without notification.
-    std::optional<QString> turnOffProblem;
-    std::optional<QString> cloudFolder;
-    std::optional<QStringList> keptPeople;
-    // The pending delayed push and retry of phone sync.
-    TaskHandle cloudPush;
-    TaskHandle cloudRetry;
-    // Observes the screen's unlock while opening phone sync waits for it.
-    QMetaObject::Connection unlockWatch;
     int refreshes = 0;
     // The main window's undo manager, set by the window.
     QPointer<UndoManager> undo;
@@ -558,14 +503,6 @@ public:
     // the read missed.
     QHash<Source, Date> lastReadStart;
     SourceSet readInFull;
-    bool demoSmallJobs = false;
-    bool demoVerifyPasses = true;
-    QStringList demoSent;
-    QStringList demoMail;
-    QStringList demoOpened;
-    QHash<QString, QStringList> demoTags;
-    QStringList demoTagWrites;
-    int demoVerifyAsked = 0;
     bool stopPlan = false;
 
     Q_PROPERTY(QList<Source> emptyApps READ emptyApps NOTIFY emptyAppsChanged)
@@ -578,12 +515,6 @@ signals:
     // Observed fields, in the order of the record.
     QUILLORY_OBSERVED(AccessMap, access, setAccess);
     QUILLORY_OBSERVED(SourceSet, enabled, setEnabled);
-    QUILLORY_OBSERVED(CloudStatus, cloudStatus, setCloudStatus);
-    QUILLORY_OBSERVED_CUSTOM(bool, syncOn, setSyncOn) = false;
-    QUILLORY_OBSERVED(bool, syncBusy, setSyncBusy) = false;
-    QUILLORY_OBSERVED(std::optional<CloudHold>, cloudHold, setCloudHold);
-    QUILLORY_OBSERVED(std::optional<QString>, syncOffNote, setSyncOffNote);
-    QUILLORY_OBSERVED(SourceSet, syncOff, setSyncOff);
     QUILLORY_OBSERVED(CountMap, counts, setCounts);
     QUILLORY_OBSERVED(SourceSet, busy, setBusy);
     QUILLORY_OBSERVED_CUSTOM(bool, hideEmptyApps, setHideEmptyApps) = true;
@@ -603,8 +534,6 @@ signals:
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
     QUILLORY_OBSERVED(SourceSet, readAgainAfter, setReadAgainAfter);
-    QUILLORY_OBSERVED(bool, demoNoBrindle, setDemoNoBrindle) = false;
-    QUILLORY_OBSERVED(std::optional<QString>, demoSavesScroll, setDemoSavesScroll);
     QUILLORY_OBSERVED(QStringList, addedApps, setAddedApps);
     QUILLORY_OBSERVED(CardList, homeCards, setHomeCards) = HomeCards::allCases();
     QUILLORY_OBSERVED(bool, customizingHome, setCustomizingHome) = false;
@@ -619,10 +548,7 @@ signals:
     QUILLORY_OBSERVED_CUSTOM(std::optional<ProjectPrompt>, projectPrompt, setProjectPrompt);
     QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
     QUILLORY_OBSERVED(std::optional<QString>, mailBusy, setMailBusy);
-    QUILLORY_OBSERVED(std::optional<QString>, demoOpen, setDemoOpen);
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
-    QUILLORY_OBSERVED(std::optional<QString>, demoScroll, setDemoScroll);
-    QUILLORY_OBSERVED(std::optional<QString>, demoLook, setDemoLook);
     QUILLORY_OBSERVED(std::optional<SavedTabs>, savedTabs, setSavedTabs);
 
 private:
@@ -741,6 +667,8 @@ private:
     std::unique_ptr<Keys> keyMap;
     std::unique_ptr<Navigation> nav;
     std::unique_ptr<PrivacyGate> gate;
+    std::unique_ptr<PhoneSync> phone;
+    std::unique_ptr<DemoState> demoOnly;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };

@@ -10,6 +10,7 @@
 #include "Model/DemoData.h"
 #include "Model/Handles.h"
 #include "Model/Naming.h"
+#include "Model/PhoneSync.h"
 #include "Model/UserText.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ QCoro::Task<> AppModel::setConnected(Source source, bool on)
         setEnabled(enabled() - SourceSet{source});
         refreshCounts();
         setRevision(revision() + 1);
-        scheduleCloudPush(3);
+        phone->scheduleCloudPush(3);
         co_return;
     }
 
@@ -305,7 +306,7 @@ QCoro::Task<> AppModel::importOnce(Source source)
     }
     refreshCounts();
     setRevision(revision() + 1);
-    scheduleCloudPush(3);
+    phone->scheduleCloudPush(3);
 }
 
 std::optional<PrivacyPane> AppModel::privacyPane(Source source)

@@ -5,6 +5,7 @@
 #include "Connectors/Automation.h"
 #include "Connectors/NotesMirror.h"
 #include "Index/Projects.h"
+#include "Model/DemoState.h"
 #include "Model/UserText.h"
 
 #include <QPromise>
@@ -106,9 +107,9 @@ void AppModel::queueMirrorRename(const Project &project, const QString &old)
     mirrorQueue = tasks().start([this, end, before, project, old]() -> MainTask {
         QCoro::Task<> waiting = ended(before);
         co_await std::move(waiting);
-        if (demo() && demoMirrorDelay.contains(project.name)) {
+        if (demo() && demoOnly->demoMirrorDelay.contains(project.name)) {
             // Cut short by cancelling counts as held long enough.
-            co_await Tasks::sleep(demoMirrorDelay.take(project.name));
+            co_await Tasks::sleep(demoOnly->demoMirrorDelay.take(project.name));
         }
         QCoro::Task<> renaming = renameMirror(project, old);
         co_await std::move(renaming);

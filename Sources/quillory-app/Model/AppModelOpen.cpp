@@ -8,6 +8,7 @@
 #include "Connectors/MailReply.h"
 #include "Connectors/NotesShow.h"
 #include "Defaults.h"
+#include "Model/DemoState.h"
 #include "Model/OpenOnlyApp.h"
 #include "Workspace.h"
 
@@ -34,7 +35,7 @@ std::optional<QUrl> linkOf(const QString &text)
 void AppModel::open(const Item &item)
 {
     if (demo()) {
-        demoOpened.append(item.id);
+        demoOnly->demoOpened.append(item.id);
         return;
     }
     Workspace &workspace = Workspace::current();
@@ -145,7 +146,7 @@ MainTask AppModel::openMail(Item item, QStringList arguments)
 void AppModel::open(const QString &bundleID)
 {
     if (demo()) {
-        demoOpened.append(QStringLiteral("app:") + bundleID);
+        demoOnly->demoOpened.append(QStringLiteral("app:") + bundleID);
         return;
     }
     Workspace &workspace = Workspace::current();
@@ -156,7 +157,7 @@ void AppModel::open(const QString &bundleID)
 void AppModel::openURL(const QString &text)
 {
     if (demo()) {
-        demoOpened.append(QStringLiteral("url:") + text);
+        demoOnly->demoOpened.append(QStringLiteral("url:") + text);
         return;
     }
     if (const std::optional<QUrl> url = linkOf(text))

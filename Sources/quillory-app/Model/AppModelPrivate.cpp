@@ -2,15 +2,14 @@
 #include "Model/AppModel.h"
 
 #include "Clock.h"
-#include "CloudSync/CloudHold.h"
 #include "Defaults.h"
 #include "ListFormat.h"
+#include "Model/DemoState.h"
 #include "Model/Handles.h"
 #include "Model/Naming.h"
+#include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
 #include "UserAuth.h"
-
-#include <QDir>
 
 #include <algorithm>
 
@@ -19,9 +18,6 @@ namespace {
 const QString peoplePrefix = QStringLiteral("contacts:");
 const QString notUnmarked = QStringLiteral("Nothing was unmarked. Check the row and try again.");
 const QString notMarked = QStringLiteral("Nothing was marked. Check the row and try again.");
-const QString peopleStale =
-    QStringLiteral("Quillory couldn't update its list of who you marked private, so if it ever rebuilds its index some of "
-                   "them might not stay private. It tries again when your private marks or Contacts change.");
 
 // The most people an offer names before it counts the rest.
 constexpr qsizetype namedPeople = 3;
@@ -59,7 +55,7 @@ void AppModel::setPrivate(const Item &item, bool on, const std::optional<QSet<QS
         gate->setPrivateProblem(gate->privateIDs().contains(item.id) ? std::nullopt : std::optional<QString>(notMarked));
     } else {
         if (index().unmark(item.id, handingTo)) {
-            forgetHeldPerson(item.id);
+            phone->forgetHeldPerson(item.id);
             gate->setPrivateProblem(std::nullopt);
         } else {
             gate->setPrivateProblem(notUnmarked);
@@ -68,7 +64,7 @@ void AppModel::setPrivate(const Item &item, bool on, const std::optional<QSet<QS
     }
     refreshCounts();
     setRevision(revision() + 1);
-    scheduleCloudPush(3);
+    phone->scheduleCloudPush(3);
 }
 
 QList<QPair<Item, int>> AppModel::privatePeople() const
@@ -141,7 +137,7 @@ void AppModel::keepPrivateToo(const QSet<QString> &ids)
     gate->setPrivateProblem(anyHeld ? std::nullopt : std::optional<QString>(notMarked));
     refreshCounts();
     setRevision(revision() + 1);
-    scheduleCloudPush(3);
+    phone->scheduleCloudPush(3);
 }
 
 QList<Item> AppModel::privateItems() const
@@ -159,33 +155,11 @@ QList<Item> AppModel::privateItems() const
     return items;
 }
 
-void AppModel::keepPeople(const QSet<QString> &people)
-{
-    if (demo() || standIn || !cloudFolder)
-        return;
-    QStringList list(people.cbegin(), people.cend());
-    if (cloudHold()) {
-        for (const QString &id : cloudHold()->peopleToMark()) {
-            if (!list.contains(id))
-                list.append(id);
-        }
-    }
-    list = sorted(list);
-    if (keptPeople == list)
-        return;
-    const CloudHold::PeopleSave outcome = CloudHold::savePeople(list, QDir(*cloudFolder).filePath(QStringLiteral("cloud")));
-    keptPeople = outcome == CloudHold::PeopleSave::saved ? std::optional<QStringList>(list) : std::nullopt;
-    if (outcome == CloudHold::PeopleSave::stale)
-        setProblem(peopleStale);
-    else if (problem() == peopleStale)
-        setProblem(std::nullopt);
-}
-
 QCoro::Task<bool> AppModel::verify(QString reason)
 {
     if (demo()) {
-        ++demoVerifyAsked;
-        co_return demoVerifyPasses;
+        ++demoOnly->demoVerifyAsked;
+        co_return demoOnly->demoVerifyPasses;
     }
     UserAuth &auth = UserAuth::current();
     if (!auth.canEvaluate())

@@ -5,6 +5,7 @@
 #include "Agent/PrivateFolder.h"
 #include "AgentServer/AgentDesk.h"
 #include "Clock.h"
+#include "CloudSync/CloudHold.h"
 #include "Connectors/LinuxShares.h"
 #include "Connectors/MakeConnector.h"
 #include "Connectors/TempFolder.h"
@@ -15,9 +16,11 @@
 #include "Model/BrindleLink.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoData.h"
+#include "Model/DemoState.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
+#include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
@@ -90,6 +93,7 @@ void AppModel::start(Environment &environment)
     // The share services this machine offers in place of the system's: stickies, reading list, boards, journal.
     LinuxShares::install();
 
+    demoOnly = std::make_unique<DemoState>();
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
     gate = std::make_unique<PrivacyGate>(demo(), *userDefaults, *taskQueue,
                                          [this](QString reason) { return verify(std::move(reason)); });
@@ -107,8 +111,9 @@ void AppModel::start(Environment &environment)
     // A folder that cannot be made shows itself when the index does not open.
     PrivateFolder::make(support);
     openIndex(environment, support);
+    phone = std::make_unique<PhoneSync>(*this);
     if (!standIn && !demo())
-        setCloudHold(CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))));
+        phone->setCloudHold(CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))));
     // The world clocks, alarms and timers; a demo run rings nothing, so it gets no notifier.
     clockStore = std::make_unique<ClockStore>(
         demo(), *userDefaults,
@@ -161,7 +166,7 @@ void AppModel::start(Environment &environment)
     setSideProjects(SideLayout::decode(index().pref(QStringLiteral("side.projects"))));
     setSideApps(SideLayout::decode(index().pref(QStringLiteral("side.apps"))));
     loadHome();
-    startCloud(support);
+    phone->startCloud(support);
 
     if (!demo() && !launchOptions.view && enabled().isEmpty())
         nav->setSelection(Pane{Pane::Kind::connections});

@@ -4,6 +4,18 @@
 
 #include <type_traits>
 
+// Stores a value in an observed field of `owner` and emits its change signal only when the new
+// value differs from the old one by the type's own ==; answers whether it changed.
+template <class Owner, class T>
+bool assignObserved(Owner &owner, T &field, const T &value, void (Owner::*signal)())
+{
+    if (field == value)
+        return false;
+    field = value;
+    emit(owner.*signal)();
+    return true;
+}
+
 // Declares one observed field of a QObject class: the stored value, a getter, the Qt property
 // and its change signal. The setter goes through `assign`, which stores every value but
 // signals only when the new value differs from the old one by the type's own ==.

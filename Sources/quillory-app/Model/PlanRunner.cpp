@@ -5,6 +5,7 @@
 #include "Connectors/ClockSleep.h"
 #include "Connectors/NextTurn.h"
 #include "Defaults.h"
+#include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Model/Skip.h"
 #include "Model/UserText.h"
@@ -93,7 +94,7 @@ void AppModel::cancelPlan(const QString &id)
 bool AppModel::smallJobs() const
 {
     if (demo())
-        return demoSmallJobs;
+        return demoOnly->demoSmallJobs;
     return defaults().boolean(QStringLiteral("plans.smallJobs")).value_or(false);
 }
 

@@ -4,6 +4,7 @@
 #include "DeskFixture.h"
 
 #include "Fixtures/ItemFactory.h"
+#include "Model/DemoState.h"
 
 #include <functional>
 
@@ -208,7 +209,7 @@ TEST_F(AgentDeskSiriTest, OpenLogsAndOpensTheItemInItsApp)
     const Item shown = notes.first();
     const Item opened = agents.siriOpen(shown.id);
     EXPECT_EQ(opened.id, shown.id);
-    EXPECT_EQ(model->demoOpened, QStringList{shown.id});
+    EXPECT_EQ(model->demoState().demoOpened, QStringList{shown.id});
     EXPECT_EQ(agents.log().first().line, QStringLiteral("Opened \u201C") + shown.title + QStringLiteral("\u201D in Notes"));
     EXPECT_EQ(agents.log().first().tool, QStringLiteral("open"));
     EXPECT_EQ(agents.log().first().agent, siriAgent);

@@ -12,6 +12,7 @@
 #include "Intents/OpenItemIntent.h"
 #include "Intents/QuilloryItemQuery.h"
 #include "Intents/SearchIntent.h"
+#include "Model/DemoState.h"
 
 #include <QRegularExpression>
 
@@ -230,7 +231,7 @@ TEST_F(IntentsTest, AnItemFoundCanBeOpenedByItsId)
     EXPECT_EQ(run(QuilloryItemQuery::entities({QStringLiteral("notes:gone"), found.first().id})), found);
 
     EXPECT_EQ(outcome(OpenItemIntent{found.first()}), QStringLiteral("(no dialog)"));
-    EXPECT_EQ(model->demoOpened.last(), found.first().id);
+    EXPECT_EQ(model->demoState().demoOpened.last(), found.first().id);
     EXPECT_EQ(agents.log().first().line, QStringLiteral("Opened \u201CShelf sizes\u201D in Notes"));
     EXPECT_EQ(outcome(OpenItemIntent{QuilloryItem{QStringLiteral("notes:nope"), {}, {}}}), QStringLiteral("Quillory can't find that item."));
 }

@@ -3,12 +3,14 @@
 #include "BundleInfo.h"
 #include "Checks/CheckLauncher.h"
 #include "Clock.h"
+#include "CloudSync/CloudHold.h"
 #include "Defaults.h"
 #include "Fixtures/ItemFactory.h"
 #include "Fixtures/RawDatabase.h"
 #include "Keychain.h"
 #include "Model/DemoData.h"
 #include "Model/Navigation.h"
+#include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
 #include "TestLoop.h"
 #include "TestMain.h"
@@ -188,7 +190,7 @@ TEST_F(AppModelTest, AnIndexThatWillNotOpenIsStoodInForByATemporaryOne)
                                                "quit. Open it again once your Mac is unlocked and has free disk space; your iPhone "
                                                "keeps what it has."));
     EXPECT_TRUE(model->indexStandIn());
-    EXPECT_FALSE(model->cloudHold());
+    EXPECT_FALSE(model->phoneSync().cloudHold());
     EXPECT_EQ(logged, QStringList{QStringLiteral("index open failed: the disk is full")});
     EXPECT_EQ(model->name(model->navigation().here()), QStringLiteral("Search \u201Cabc\u201D"));
 

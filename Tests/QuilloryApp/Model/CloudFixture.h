@@ -7,6 +7,7 @@
 #include "CloudSync/CloudHold.h"
 #include "Connectors/Connector.h"
 #include "Model/CloudLink.h"
+#include "Model/PhoneSync.h"
 #include "ScreenLock.h"
 
 #include <QLocale>

@@ -46,7 +46,7 @@ TEST_F(CloudHoldTest, AReadAfterARebuildMarksOnlyTheNewNotesAndPushesNothing)
         opens = 0;
         link->pushes.clear();
         const auto model = open();
-        ASSERT_TRUE(model->cloudHold());
+        ASSERT_TRUE(model->phoneSync().cloudHold());
         EXPECT_EQ(opens, on ? 1 : 0);
         ASSERT_TRUE(until([&] { return model->problem().has_value(); })) << on;
         EXPECT_EQ(model->problem(), QStringLiteral("Kept 2 items private that weren't on your iPhone before the rebuild."));
@@ -56,11 +56,11 @@ TEST_F(CloudHoldTest, AReadAfterARebuildMarksOnlyTheNewNotesAndPushesNothing)
         EXPECT_EQ(model->index().privateIDs(), marked) << on;
         EXPECT_EQ(model->privacy().privateIDs(), marked) << on << ": the model took the marks in";
         EXPECT_EQ(model->counts().value(Source::notes), 12) << on;
-        EXPECT_EQ(model->cloudHold()->restored, QSet<QString>{QStringLiteral("notes")});
-        EXPECT_TRUE(model->cloudHold()->paused);
-        EXPECT_EQ(CloudHold::load(cloudFolder()), model->cloudHold()) << "the changed hold is saved";
+        EXPECT_EQ(model->phoneSync().cloudHold()->restored, QSet<QString>{QStringLiteral("notes")});
+        EXPECT_TRUE(model->phoneSync().cloudHold()->paused);
+        EXPECT_EQ(CloudHold::load(cloudFolder()), model->phoneSync().cloudHold()) << "the changed hold is saved";
         if (on) {
-            EXPECT_EQ(model->cloudStatus().problem, QStringLiteral(
+            EXPECT_EQ(model->phoneSync().cloudStatus().problem, QStringLiteral(
                 "Quillory rebuilt its index, so nothing goes to your iPhone until you choose Resume sync. Connect your apps "
                 "first, Contacts too, so their private marks come back first. An app whose marks can't come back stays off "
                 "for iPhone."));
@@ -70,7 +70,7 @@ TEST_F(CloudHoldTest, AReadAfterARebuildMarksOnlyTheNewNotesAndPushesNothing)
         // A later push request with nothing new changes nothing and says nothing more.
         model->setProblem(std::nullopt);
         const int revision = model->revision();
-        model->scheduleCloudPush(3);
+        model->phoneSync().scheduleCloudPush(3);
         EXPECT_EQ(model->problem(), std::nullopt);
         EXPECT_EQ(model->revision(), revision);
     }
@@ -84,22 +84,22 @@ TEST_F(CloudHoldTest, ResumingWithThePeopleUnknownTurnsTheirAppsOff)
     reads[Source::notes] = sent;
     defaults->set(syncOn, true);
     const auto model = open();
-    ASSERT_TRUE(until([&] { return model->cloudHold() && model->cloudHold()->restored.contains(QStringLiteral("notes")); }));
+    ASSERT_TRUE(until([&] { return model->phoneSync().cloudHold() && model->phoneSync().cloudHold()->restored.contains(QStringLiteral("notes")); }));
     EXPECT_EQ(model->problem(), std::nullopt) << "nothing new had to be kept private";
-    EXPECT_EQ(model->resumeTurnsOff(), (QList<Source>{Source::messages, Source::mail, Source::calls}));
-    EXPECT_EQ(model->holdNote(), QStringLiteral("Resuming now turns off Show on iPhone for Messages, Mail, and Phone, whose "
+    EXPECT_EQ(model->phoneSync().resumeTurnsOff(), (QList<Source>{Source::messages, Source::mail, Source::calls}));
+    EXPECT_EQ(model->phoneSync().holdNote(), QStringLiteral("Resuming now turns off Show on iPhone for Messages, Mail, and Phone, whose "
                                                 "private marks aren't back yet, and your iPhone removes theirs."));
 
-    model->resumeAfterRebuild();
-    EXPECT_EQ(model->syncOff(), (AppModel::SourceSet{Source::messages, Source::mail, Source::calls}));
+    model->phoneSync().resumeAfterRebuild();
+    EXPECT_EQ(model->phoneSync().syncOff(), (AppModel::SourceSet{Source::messages, Source::mail, Source::calls}));
     EXPECT_EQ(defaults->textList(QStringLiteral("sync.off")),
               (QStringList{QStringLiteral("calls"), QStringLiteral("mail"), QStringLiteral("messages")}));
     EXPECT_EQ(model->problem(), QStringLiteral("Show on iPhone is off for Messages, Mail, and Phone, since their private "
                                                "marks aren't back yet. Check what should stay private before you turn it on "
                                                "in Connections."));
-    EXPECT_EQ(model->cloudStatus().problem, std::nullopt) << "the rebuilt-index sentence goes with the pause";
+    EXPECT_EQ(model->phoneSync().cloudStatus().problem, std::nullopt) << "the rebuilt-index sentence goes with the pause";
     // Everything held is back and nobody waits: the hold is over.
-    EXPECT_EQ(model->cloudHold(), std::nullopt);
+    EXPECT_EQ(model->phoneSync().cloudHold(), std::nullopt);
     EXPECT_FALSE(QFile::exists(CloudHold::url(cloudFolder())));
     pass(0.75);
     ASSERT_TRUE(pushed(1));
@@ -107,7 +107,7 @@ TEST_F(CloudHoldTest, ResumingWithThePeopleUnknownTurnsTheirAppsOff)
 
     // A second resume finds no paused hold.
     model->setProblem(std::nullopt);
-    model->resumeAfterRebuild();
+    model->phoneSync().resumeAfterRebuild();
     EXPECT_EQ(model->problem(), std::nullopt);
 }
 
@@ -118,14 +118,14 @@ TEST_F(CloudHoldTest, AResumeThatCannotBeSavedStaysPaused)
     beginHold(cloudFolder(), sent);
     defaults->set(syncOn, true);
     const auto model = open();
-    ASSERT_TRUE(model->cloudHold());
+    ASSERT_TRUE(model->phoneSync().cloudHold());
     // A folder where the hold file was: it can be neither replaced nor removed.
     QFile::remove(CloudHold::url(cloudFolder()));
     ASSERT_TRUE(QDir().mkpath(CloudHold::url(cloudFolder()) + QStringLiteral("/blocked")));
-    model->resumeAfterRebuild();
+    model->phoneSync().resumeAfterRebuild();
     EXPECT_EQ(model->problem(), QStringLiteral("Quillory couldn't save that sync may resume. Try again in a moment."));
-    EXPECT_TRUE(model->cloudHold()->paused);
-    EXPECT_TRUE(model->syncOff().isEmpty());
+    EXPECT_TRUE(model->phoneSync().cloudHold()->paused);
+    EXPECT_TRUE(model->phoneSync().syncOff().isEmpty());
     EXPECT_EQ(defaults->textList(QStringLiteral("sync.off")), QStringList());
 }
 
@@ -137,10 +137,10 @@ TEST_F(CloudHoldTest, TheHoldNoteSaysWhatIsAwaited)
     const QString contactsPerson = QStringLiteral("contacts:x");
     const auto model = open();
 
-    model->setCloudHold(hold({note, mail}, QStringList{contactsPerson}));
-    EXPECT_EQ(model->holdWaiting(), (QList<Source>{Source::notes, Source::mail}));
-    EXPECT_TRUE(model->holdWaitsOnContacts());
-    EXPECT_EQ(model->holdNote(),
+    model->phoneSync().setCloudHold(hold({note, mail}, QStringList{contactsPerson}));
+    EXPECT_EQ(model->phoneSync().holdWaiting(), (QList<Source>{Source::notes, Source::mail}));
+    EXPECT_TRUE(model->phoneSync().holdWaitsOnContacts());
+    EXPECT_EQ(model->phoneSync().holdNote(),
               QStringLiteral("Waiting for Notes and Mail to be read again, and Contacts first, so people you marked private stay "
                              "private. Resuming now turns off Show on iPhone for Notes, Messages, Mail, and Phone, whose private "
                              "marks aren't back yet, and your iPhone removes theirs."));
@@ -157,22 +157,22 @@ TEST_F(CloudHoldTest, TheHoldNoteSaysWhatIsAwaited)
     for (const auto &c : counts) {
         CloudHold value = hold({}, QStringList{}, c.unfound);
         value.restored = {CloudHold::peopleEntry};
-        model->setCloudHold(value);
-        EXPECT_EQ(model->holdNote(), c.line) << c.unfound;
+        model->phoneSync().setCloudHold(value);
+        EXPECT_EQ(model->phoneSync().holdNote(), c.line) << c.unfound;
     }
 
     // Resumed, with an app still to be read again.
     CloudHold resumed = hold({note}, QStringList{});
     resumed.paused = false;
-    model->setCloudHold(resumed);
-    EXPECT_EQ(model->holdNote(),
+    model->phoneSync().setCloudHold(resumed);
+    EXPECT_EQ(model->phoneSync().holdNote(),
               QStringLiteral("Waiting for Notes to be read again. Nothing of theirs goes to your iPhone until then."));
-    model->setShowsOnPhone(Source::notes, false);
-    EXPECT_EQ(model->holdNote(), std::nullopt) << "an app off for the phone is not awaited";
-    model->setCloudHold(std::nullopt);
-    EXPECT_EQ(model->holdNote(), std::nullopt);
-    EXPECT_TRUE(model->holdWaiting().isEmpty());
-    EXPECT_TRUE(model->resumeTurnsOff().isEmpty());
+    model->phoneSync().setShowsOnPhone(Source::notes, false);
+    EXPECT_EQ(model->phoneSync().holdNote(), std::nullopt) << "an app off for the phone is not awaited";
+    model->phoneSync().setCloudHold(std::nullopt);
+    EXPECT_EQ(model->phoneSync().holdNote(), std::nullopt);
+    EXPECT_TRUE(model->phoneSync().holdWaiting().isEmpty());
+    EXPECT_TRUE(model->phoneSync().resumeTurnsOff().isEmpty());
 }
 
 TEST_F(CloudHoldTest, TheKeptLineCountsInTheLocalesWay)
@@ -191,7 +191,7 @@ TEST_F(CloudHoldTest, TheKeptLineCountsInTheLocalesWay)
         {1234, 0, QStringLiteral("Kept 1,234 items private that weren't on your iPhone before the rebuild.")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(AppModel::keptLine(c.items, c.people), c.line) << c.items << " " << c.people;
+        EXPECT_EQ(PhoneSync::keptLine(c.items, c.people), c.line) << c.items << " " << c.people;
 }
 
 TEST_F(CloudHoldTest, UnmarkingAPersonDropsThemFromTheHold)
@@ -208,12 +208,12 @@ TEST_F(CloudHoldTest, UnmarkingAPersonDropsThemFromTheHold)
     ASSERT_TRUE(QDir().mkpath(cloudFolder()));
     CloudHold value = hold({}, QStringList{sam.id});
     ASSERT_TRUE(value.save(cloudFolder()));
-    model->setCloudHold(value);
+    model->phoneSync().setCloudHold(value);
 
     model->setPrivate(jo, false);
     EXPECT_EQ(CloudHold::load(cloudFolder()), value) << "someone the hold doesn't hold: nothing is written";
     model->setPrivate(sam, false);
-    ASSERT_TRUE(model->cloudHold());
-    EXPECT_EQ(model->cloudHold()->people, QStringList());
-    EXPECT_EQ(CloudHold::load(cloudFolder()), model->cloudHold());
+    ASSERT_TRUE(model->phoneSync().cloudHold());
+    EXPECT_EQ(model->phoneSync().cloudHold()->people, QStringList());
+    EXPECT_EQ(CloudHold::load(cloudFolder()), model->phoneSync().cloudHold());
 }

@@ -34,7 +34,7 @@ TEST_F(CloudSyncTest, RequestsOneSecondApartMakeOnePushThreeSecondsAfterTheLast)
     seed(numbered(Source::notes, 2));
     defaults->set(syncOn, true);
     const auto model = open();
-    ASSERT_EQ(model->cloud, link);
+    ASSERT_EQ(model->phoneSync().cloud(), link);
     EXPECT_EQ(openedIn, QStringList{cloudFolder()});
     EXPECT_EQ(link->checks, 1);
     // Opening asks for the first push itself.
@@ -42,9 +42,9 @@ TEST_F(CloudSyncTest, RequestsOneSecondApartMakeOnePushThreeSecondsAfterTheLast)
     ASSERT_TRUE(pushed(1));
     EXPECT_EQ(itemIDs(link->pushes[0]), (QStringList{QStringLiteral("notes:1"), QStringLiteral("notes:2")}));
 
-    model->scheduleCloudPush(3);
+    model->phoneSync().scheduleCloudPush(3);
     pass(1);
-    model->scheduleCloudPush(3);
+    model->phoneSync().scheduleCloudPush(3);
     pass(2.875);
     spin();
     EXPECT_EQ(link->pushes.size(), 1) << "the first request was replaced by the second";
@@ -92,7 +92,7 @@ TEST_F(CloudSyncTest, ThePlanGetsTheItemsThatMayTravelAndTheCheckCountsThem)
         gone.append(Cloud::recordName(item.id));
     gone.sort();
     EXPECT_EQ(plan.deletes, gone) << "an app off for the phone is absent from the map";
-    EXPECT_EQ(model->phoneApps(), (QStringList{QStringLiteral("Stickies"), QStringLiteral("Messages"),
+    EXPECT_EQ(model->phoneSync().phoneApps(), (QStringList{QStringLiteral("Stickies"), QStringLiteral("Messages"),
                                                QString::fromUtf8("Voice\u00A0Memos")}));
     EXPECT_EQ(out.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{QStringLiteral("cloud-check: 1 items, 1 to save, 2 to delete, held [\"stickies\"]"),
                                         QStringLiteral("cloud-check: sent, server holds 0")}));
@@ -129,10 +129,10 @@ TEST_F(CloudSyncTest, UnreadableMarksMakeNoPlanAndSaySo)
         RawDatabase raw(indexPath());
         raw.exec(QStringLiteral("ALTER TABLE private RENAME TO private_gone"));
     }
-    model->scheduleCloudPush(3);
+    model->phoneSync().scheduleCloudPush(3);
     pass(3.25);
     EXPECT_FALSE(until([&] { return link->pushes.size() > 1; }, 500));
-    EXPECT_EQ(model->cloudStatus().problem,
+    EXPECT_EQ(model->phoneSync().cloudStatus().problem,
               QStringLiteral("Quillory couldn't read your private marks, so nothing goes to your iPhone until it can."));
 
     // Once the marks read again, the next push goes.
@@ -140,7 +140,7 @@ TEST_F(CloudSyncTest, UnreadableMarksMakeNoPlanAndSaySo)
         RawDatabase raw(indexPath());
         raw.exec(QStringLiteral("ALTER TABLE private_gone RENAME TO private"));
     }
-    model->scheduleCloudPush(3);
+    model->phoneSync().scheduleCloudPush(3);
     pass(3.25);
     EXPECT_TRUE(pushed(2));
 }
@@ -176,7 +176,7 @@ TEST_F(CloudSyncTest, TheSwitchStartsFromItsDefaultOrTheChannel)
             defaults->remove(syncOn);
         opens = 0;
         const auto model = open();
-        EXPECT_EQ(model->syncOn(), c.on) << c.what;
+        EXPECT_EQ(model->phoneSync().syncOn(), c.on) << c.what;
         EXPECT_EQ(opens, c.on ? 1 : 0) << c.what;
         EXPECT_EQ(defaults->value(syncOn), c.stored) << c.what << ": reading writes nothing";
     }
@@ -187,11 +187,11 @@ TEST_F(CloudSyncTest, AWordThatIsNoAppIsDroppedFromTheAppsOffForThePhone)
 {
     defaults->set(syncOff, QVariantList{QStringLiteral("mail"), QStringLiteral("bogus"), 7, QStringLiteral("notes")});
     const auto model = open();
-    EXPECT_EQ(model->syncOff(), (AppModel::SourceSet{Source::mail, Source::notes}));
-    model->setShowsOnPhone(Source::messages, false);
+    EXPECT_EQ(model->phoneSync().syncOff(), (AppModel::SourceSet{Source::mail, Source::notes}));
+    model->phoneSync().setShowsOnPhone(Source::messages, false);
     EXPECT_EQ(defaults->textList(syncOff),
               (QStringList{QStringLiteral("mail"), QStringLiteral("messages"), QStringLiteral("notes")}));
-    model->setShowsOnPhone(Source::mail, true);
+    model->phoneSync().setShowsOnPhone(Source::mail, true);
     EXPECT_EQ(defaults->textList(syncOff), (QStringList{QStringLiteral("messages"), QStringLiteral("notes")}));
 }
 
@@ -213,16 +213,16 @@ TEST_F(CloudSyncTest, ADemoRunTakesItsSwitchesAndWritesNoDefault)
     for (const auto &c : cases) {
         const auto model = open(QStringList{QStringLiteral("--demo")} + c.arguments);
         const QString what = c.arguments.join(QLatin1Char(' '));
-        EXPECT_EQ(model->syncOn(), c.on) << what.toStdString();
-        EXPECT_EQ(model->syncOff(), c.off) << what.toStdString();
+        EXPECT_EQ(model->phoneSync().syncOn(), c.on) << what.toStdString();
+        EXPECT_EQ(model->phoneSync().syncOff(), c.off) << what.toStdString();
         EXPECT_EQ(opens, 0) << "no sender without a check switch";
         if (c.on) {
-            EXPECT_GT(model->cloudStatus().held, 0);
-            EXPECT_EQ(model->cloudStatus().lastSent, clock.now().adding(-120));
+            EXPECT_GT(model->phoneSync().cloudStatus().held, 0);
+            EXPECT_EQ(model->phoneSync().cloudStatus().lastSent, clock.now().adding(-120));
         }
-        model->setSyncOn(!c.on);
-        model->setShowsOnPhone(Source::notes, false);
-        model->setSyncOn(c.on);
+        model->phoneSync().setSyncOn(!c.on);
+        model->phoneSync().setShowsOnPhone(Source::notes, false);
+        model->phoneSync().setSyncOn(c.on);
         EXPECT_FALSE(defaults->contains(syncOn));
         EXPECT_FALSE(defaults->contains(syncOff));
     }
@@ -251,30 +251,30 @@ TEST_F(CloudSyncTest, ATurnOffThatFailsKeepsSyncOnWithItsSentence)
         link = std::make_shared<FakeLink>();
         link->turnOffError = c.error;
         const auto model = open();
-        ASSERT_EQ(model->cloud, link);
-        model->setSyncOn(false);
-        EXPECT_TRUE(model->syncBusy()) << c.what;
-        model->setSyncOn(true);
-        ASSERT_TRUE(until([&] { return !model->syncBusy(); })) << c.what;
+        ASSERT_EQ(model->phoneSync().cloud(), link);
+        model->phoneSync().setSyncOn(false);
+        EXPECT_TRUE(model->phoneSync().syncBusy()) << c.what;
+        model->phoneSync().setSyncOn(true);
+        ASSERT_TRUE(until([&] { return !model->phoneSync().syncBusy(); })) << c.what;
         EXPECT_EQ(link->turnOffs, 1) << c.what << ": requests while busy do nothing";
-        EXPECT_TRUE(model->syncOn()) << c.what;
-        EXPECT_EQ(model->cloud, link) << c.what;
-        EXPECT_EQ(model->cloudStatus().problem, c.sentence) << c.what;
-        EXPECT_EQ(model->turnOffProblem, c.sentence) << c.what;
+        EXPECT_TRUE(model->phoneSync().syncOn()) << c.what;
+        EXPECT_EQ(model->phoneSync().cloud(), link) << c.what;
+        EXPECT_EQ(model->phoneSync().cloudStatus().problem, c.sentence) << c.what;
+        EXPECT_EQ(model->phoneSync().keptProblem(), c.sentence) << c.what;
         // The sender's later reports keep the sentence until a turn-off succeeds.
         link->onStatus(CloudStatus{5, std::nullopt, std::nullopt, true, false});
-        EXPECT_EQ(model->cloudStatus().problem, c.sentence) << c.what;
+        EXPECT_EQ(model->phoneSync().cloudStatus().problem, c.sentence) << c.what;
         EXPECT_EQ(defaults->boolean(syncOn), true) << c.what;
     }
 
     link = std::make_shared<FakeLink>();
     link->status = CloudStatus{4, clock.now(), std::nullopt, true, false};
     const auto model = open();
-    model->setSyncOn(false);
-    ASSERT_TRUE(until([&] { return !model->syncBusy(); }));
-    EXPECT_FALSE(model->syncOn());
-    EXPECT_EQ(model->cloud, nullptr);
-    EXPECT_EQ(model->cloudStatus(), CloudStatus{});
+    model->phoneSync().setSyncOn(false);
+    ASSERT_TRUE(until([&] { return !model->phoneSync().syncBusy(); }));
+    EXPECT_FALSE(model->phoneSync().syncOn());
+    EXPECT_EQ(model->phoneSync().cloud(), nullptr);
+    EXPECT_EQ(model->phoneSync().cloudStatus(), CloudStatus{});
     EXPECT_EQ(defaults->boolean(syncOn), false);
 }
 
@@ -287,14 +287,14 @@ TEST_F(CloudSyncTest, DeletedInSettingsTurnsSyncOffOnce)
     deleted.problem = CloudSender::deletedInSettings;
     link->onStatus(deleted);
     link->onStatus(deleted);
-    ASSERT_TRUE(until([&] { return !model->syncBusy(); }));
+    ASSERT_TRUE(until([&] { return !model->phoneSync().syncBusy(); }));
     EXPECT_EQ(link->turnOffs, 1);
-    EXPECT_FALSE(model->syncOn());
-    EXPECT_EQ(model->syncOffNote(),
+    EXPECT_FALSE(model->phoneSync().syncOn());
+    EXPECT_EQ(model->phoneSync().syncOffNote(),
               QStringLiteral("Sync turned off because Quillory's copy was deleted in iCloud settings. Turn it on to send again."));
 
-    model->setSyncOn(true);
-    EXPECT_EQ(model->syncOffNote(), std::nullopt);
+    model->phoneSync().setSyncOn(true);
+    EXPECT_EQ(model->phoneSync().syncOffNote(), std::nullopt);
     EXPECT_EQ(defaults->boolean(syncOn), true);
 }
 
@@ -306,14 +306,14 @@ TEST_F(CloudSyncTest, AnUnreadableStateFileIsTriedAgainEachMinuteAndAtUnlock)
         refuse = true;
         opens = 0;
         const auto model = open();
-        EXPECT_EQ(model->cloud, nullptr);
-        EXPECT_TRUE(model->syncOn());
-        EXPECT_EQ(model->cloudStatus().problem, locked ? QStringLiteral("Sync starts when this Mac is unlocked.")
+        EXPECT_EQ(model->phoneSync().cloud(), nullptr);
+        EXPECT_TRUE(model->phoneSync().syncOn());
+        EXPECT_EQ(model->phoneSync().cloudStatus().problem, locked ? QStringLiteral("Sync starts when this Mac is unlocked.")
                                                        : QStringLiteral("Quillory can't read its sync files yet. It tries again each minute."));
         // Turning off now would leave the copy in iCloud: the switch stays on.
-        model->setSyncOn(false);
-        EXPECT_TRUE(model->syncOn());
-        EXPECT_EQ(model->cloudStatus().problem,
+        model->phoneSync().setSyncOn(false);
+        EXPECT_TRUE(model->phoneSync().syncOn());
+        EXPECT_EQ(model->phoneSync().cloudStatus().problem,
                   QStringLiteral("Quillory can't read its sync files yet, so the copy in iCloud stays. Try again in a moment."));
         EXPECT_EQ(opens, 2);
         // The wait starts when the retry task does, on the next turn of the event loop.
@@ -326,7 +326,7 @@ TEST_F(CloudSyncTest, AnUnreadableStateFileIsTriedAgainEachMinuteAndAtUnlock)
             screen.setLocked(false);
         else
             pass(60.25);
-        ASSERT_EQ(model->cloud, link) << locked;
+        ASSERT_EQ(model->phoneSync().cloud(), link) << locked;
         pass(121);
         screen.setLocked(true);
         screen.setLocked(false);

@@ -6,6 +6,7 @@
 #include "EventStore.h"
 #include "Fixtures/Programs.h"
 #include "Index/Projects.h"
+#include "Model/DemoState.h"
 #include "NotesStore.h"
 #include "ScriptHost.h"
 #include "Workspace.h"
@@ -274,7 +275,7 @@ TEST_F(Mirrors, DemoRenamesMoveTheMembersContainersOneAfterAnother)
             found << model->index().item(item.id)->container;
         return found;
     };
-    AppModel::demoMirrorDelay.insert(QStringLiteral("Loft"), 0.4);
+    model->demoState().demoMirrorDelay.insert(QStringLiteral("Loft"), 0.4);
     Project loft = attic;
     loft.name = QStringLiteral("Loft");
     Project studio = attic;
@@ -288,7 +289,7 @@ TEST_F(Mirrors, DemoRenamesMoveTheMembersContainersOneAfterAnother)
     pass(0.4);
     EXPECT_TRUE(model->mirrorQueue.isFinished());
     EXPECT_EQ(containers(), (QStringList{QStringLiteral("Studio"), QStringLiteral("Studio"), QStringLiteral("Attic"), QStringLiteral("Elsewhere")}));
-    EXPECT_TRUE(AppModel::demoMirrorDelay.isEmpty());
+    EXPECT_TRUE(model->demoState().demoMirrorDelay.isEmpty());
 }
 
 } // namespace

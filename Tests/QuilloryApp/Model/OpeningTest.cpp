@@ -10,6 +10,7 @@
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/MailStore.h"
 #include "Fixtures/Programs.h"
+#include "Model/DemoState.h"
 #include "Model/OpenOnlyApp.h"
 #include "NotesStore.h"
 #include "ScriptHost.h"
@@ -69,7 +70,7 @@ TEST_F(OpeningTest, ADemoRunRecordsWhatItWouldOpenAndOpensNothing)
     model->open(QStringLiteral("com.google.Chrome"));
     model->openURL(QStringLiteral("not a link at all"));
     settle(*model);
-    EXPECT_EQ(model->demoOpened, (QStringList{QStringLiteral("safari:r1"), QStringLiteral("app:com.google.Chrome"),
+    EXPECT_EQ(model->demoState().demoOpened, (QStringList{QStringLiteral("safari:r1"), QStringLiteral("app:com.google.Chrome"),
                                               QStringLiteral("url:not a link at all")}));
     EXPECT_TRUE(workspace.calls.isEmpty());
 }
@@ -126,7 +127,7 @@ TEST_F(OpeningTest, ItemsOpenInTheirOwnApps)
         settle(*model);
         EXPECT_EQ(workspace.calls, c.calls) << c.what;
     }
-    EXPECT_TRUE(model->demoOpened.isEmpty());
+    EXPECT_TRUE(model->demoState().demoOpened.isEmpty());
 }
 
 TEST_F(OpeningTest, AppsAndLinksOpenOnlyWhenThereIsOne)

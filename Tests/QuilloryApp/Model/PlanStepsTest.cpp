@@ -6,6 +6,7 @@
 #include "Connectors/StickiesConnector.h"
 #include "EventStore.h"
 #include "Fixtures/Programs.h"
+#include "Model/DemoState.h"
 #include "Model/PlanActions.h"
 #include "NotesStore.h"
 #include "Plans/Plans.h"
@@ -222,7 +223,7 @@ TEST_F(PlanSteps, SmallJobsRunawaysAndTheReadsAfterARun)
     EXPECT_FALSE(model->smallJobs());
     defaults->set(QStringLiteral("plans.smallJobs"), true);
     EXPECT_TRUE(model->smallJobs());
-    model->demoSmallJobs = false;
+    model->demoState().demoSmallJobs = false;
     EXPECT_TRUE(model->smallJobs());
 
     // Two of four notes is more than a quarter of Notes.

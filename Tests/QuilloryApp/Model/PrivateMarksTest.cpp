@@ -1,3 +1,5 @@
+#include "Model/DemoState.h"
+#include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
@@ -169,9 +171,9 @@ TEST_F(PrivateMarksTest, ADemoUnlockAsksNoOneAndLastsTwoMinutes)
     run(model->privacy().unlock());
     EXPECT_EQ(model->privacy().unlockedUntil()->since(clock.now()), 120);
     EXPECT_TRUE(auth.reasons.isEmpty());
-    model->demoVerifyPasses = false;
+    model->demoState().demoVerifyPasses = false;
     EXPECT_FALSE(run(model->verify(QStringLiteral("why"))));
-    EXPECT_EQ(model->demoVerifyAsked, 1);
+    EXPECT_EQ(model->demoState().demoVerifyAsked, 1);
 }
 
 TEST_F(PrivateMarksTest, ThePhoneSyncListOfPrivatePeopleIsWrittenOncePerChange)
@@ -182,17 +184,16 @@ TEST_F(PrivateMarksTest, ThePhoneSyncListOfPrivatePeopleIsWrittenOncePerChange)
     const QString file = folder + QStringLiteral("/support/cloud/cloud-people.json");
     EXPECT_TRUE(QFileInfo::exists(file)) << "phone sync starts with the model and keeps the list from then on";
     QFile::remove(file);
-    model->cloudFolder = std::nullopt;
-    model->keepPeople({ann.id});
+    PhoneSync notStarted(*model);
+    notStarted.keepPeople({ann.id});
     EXPECT_FALSE(QFileInfo::exists(file)) << "nothing before phone sync starts";
 
-    model->cloudFolder = folder + QStringLiteral("/support");
-    model->keepPeople({ann.id});
+    model->phoneSync().keepPeople({ann.id});
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("[\"contacts:ann\"]"));
     QFile::remove(file);
-    model->keepPeople({ann.id});
+    model->phoneSync().keepPeople({ann.id});
     EXPECT_FALSE(QFileInfo::exists(file)) << "the same people are not written again";
     model->setPrivate(ann, true);
     EXPECT_FALSE(QFileInfo::exists(file)) << "marking Ann keeps the same list";

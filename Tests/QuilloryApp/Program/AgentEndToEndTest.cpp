@@ -8,6 +8,7 @@
 #include "Index/QuilloryPaths.h"
 #include "Keychain.h"
 #include "Model/AppModel.h"
+#include "Model/DemoState.h"
 #include "Model/LaunchOptions.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
@@ -235,7 +236,7 @@ TEST_F(AgentEndToEnd, StatusCountsWhatTheDemoShows)
 
 TEST_F(AgentEndToEnd, AnotherAgentIsAnsweredWhileASmallPlanRuns)
 {
-    model->demoSmallJobs = true;
+    model->demoState().demoSmallJobs = true;
     QStringList notes;
     for (const Item &note : model->index().all(Source::notes)) {
         if (!model->privacy().privateIDs().contains(note.id) && note.kind != QLatin1String("locked"))

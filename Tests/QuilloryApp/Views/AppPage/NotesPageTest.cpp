@@ -2,6 +2,7 @@
 #include "Model/Navigation.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/DemoState.h"
 #include "Views/AppPage/AppList.h"
 #include "Views/AppPage/AppListDump.h"
 #include "Views/AppPage/AppListView.h"
@@ -29,7 +30,7 @@ TEST_F(NotesPage, OpensFromTheWindowAndItsButtonOpensTheApp)
     ASSERT_TRUE(driver.waitForPage(QStringLiteral("Notes")));
     ASSERT_TRUE(driver.click(QStringLiteral("openButton")));
     // The demo machine opens nothing; it records what it was asked to open.
-    EXPECT_EQ(model->demoOpened, QStringList{QStringLiteral("app:com.apple.Notes")});
+    EXPECT_EQ(model->demoState().demoOpened, QStringList{QStringLiteral("app:com.apple.Notes")});
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Phone sync on the app's side: the switches, opening the one sender, the delayed push and the
 // status the Settings page shows.
-#include "Model/AppModel.h"
+#include "Model/PhoneSync.h"
 
 #include "Agent/PrivateFolder.h"
 #include "BundleInfo.h"
@@ -9,6 +9,7 @@
 #include "CloudSync/CloudSender.h"
 #include "Connectors/Background.h"
 #include "Defaults.h"
+#include "Model/AppModel.h"
 #include "Model/CloudLink.h"
 #include "Model/Handles.h"
 #include "Model/PrivacyGate.h"
@@ -17,6 +18,7 @@
 #include "Thumbs/Thumbs.h"
 
 #include <QDir>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstdio>
@@ -83,25 +85,27 @@ bool privateBy(const Item &item, const QSet<QString> &ids, const QSet<QString> &
 
 } // namespace
 
-void AppModel::startCloud(const QString &folder)
+PhoneSync::PhoneSync(AppModel &model, QObject *parent) : QObject(parent), model(model) {}
+
+void PhoneSync::startCloud(const QString &folder)
 {
     cloudFolder = folder;
     QSet<QString> people;
-    for (const QString &id : gate->privateIDs()) {
+    for (const QString &id : model.privacy().privateIDs()) {
         if (id.startsWith(QLatin1String("contacts:")))
             people.insert(id);
     }
     keepPeople(people);
 
-    if (demo()) {
+    if (model.demo()) {
         SourceSet off;
-        for (const QString &word : launchOptions.syncOff) {
+        for (const QString &word : model.options().syncOff) {
             if (const std::optional<Source> source = SourceInfo::fromRaw(word))
                 off.insert(*source);
         }
         setSyncOff(off);
-        storeSyncOn(launchOptions.sync != QStringLiteral("off"));
-        if (launchOptions.cloudCheck || launchOptions.cloudErase) {
+        storeSyncOn(model.options().sync != QStringLiteral("off"));
+        if (model.options().cloudCheck || model.options().cloudErase) {
             const std::optional<QString> environment = Cloud::environment();
             if (!Cloud::demoMaySend(environment)) {
                 checkLine(QStringLiteral("REFUSED: this copy is signed for iCloud ") + environment.value_or(QStringLiteral("unknown")) +
@@ -117,24 +121,24 @@ void AppModel::startCloud(const QString &folder)
     }
 
     SourceSet off;
-    for (const QVariant &word : defaults().list(syncOffKey).value_or(QVariantList())) {
+    for (const QVariant &word : model.defaults().list(syncOffKey).value_or(QVariantList())) {
         if (word.typeId() != QMetaType::QString)
             continue;
         if (const std::optional<Source> source = SourceInfo::fromRaw(word.toString()))
             off.insert(*source);
     }
     setSyncOff(off);
-    storeSyncOn(defaults().boolean(syncOnKey).value_or(isRelease()));
+    storeSyncOn(model.defaults().boolean(syncOnKey).value_or(isRelease()));
     if (syncOn())
         openSender();
 }
 
-void AppModel::openSender()
+void PhoneSync::openSender()
 {
-    if (!cloudFolder || cloud)
+    if (!cloudFolder || link)
         return;
     QString name = QStringLiteral("cloud");
-    if (demo()) {
+    if (model.demo()) {
         if (!Cloud::demoMaySend(Cloud::environment())) {
             demoStatus();
             return;
@@ -160,7 +164,7 @@ void AppModel::openSender()
         disconnect(unlockWatch);
         unlockWatch = {};
     }
-    const QPointer<AppModel> self(this);
+    const QPointer<PhoneSync> self(this);
     sender->setOnStatus([self](const CloudStatus &status) {
         if (self)
             self->took(status);
@@ -169,9 +173,9 @@ void AppModel::openSender()
         if (self)
             self->scheduleCloudPush(afterChange);
     });
-    cloud = sender;
+    link = sender;
     setCloudStatus(sender->currentStatus().keeping(keptProblem()));
-    tasks().start([sender]() -> MainTask {
+    model.tasks().start([sender]() -> MainTask {
         try {
             QCoro::Task<> checking = sender->checkAccount();
             co_await std::move(checking);
@@ -179,32 +183,32 @@ void AppModel::openSender()
             // The sender reports what it found through its status.
         }
     });
-    if (demo() && launchOptions.cloudErase) {
+    if (model.demo() && model.options().cloudErase) {
         setSyncBusy(true);
-        tasks().start([this, sender] { return eraseTask(sender); });
+        model.tasks().start([this, sender] { return eraseTask(sender); });
         return;
     }
     scheduleCloudPush(afterChange);
 }
 
-void AppModel::retryOpen()
+void PhoneSync::retryOpen()
 {
     cloudRetry.cancel();
-    cloudRetry = tasks().start([this]() -> MainTask {
+    cloudRetry = model.tasks().start([this]() -> MainTask {
         if (!co_await Tasks::sleep(retryEvery))
             co_return;
-        if (syncOn() && !cloud)
+        if (syncOn() && !link)
             openSender();
     });
     if (!unlockWatch) {
         unlockWatch = connect(&ScreenLock::current(), &ScreenLock::unlocked, this, [this] {
-            if (syncOn() && !cloud)
+            if (syncOn() && !link)
                 openSender();
         });
     }
 }
 
-void AppModel::took(const CloudStatus &status)
+void PhoneSync::took(const CloudStatus &status)
 {
     const bool wasDeleted = cloudStatus().deletedInSettings;
     setCloudStatus(status.keeping(keptProblem()));
@@ -214,34 +218,34 @@ void AppModel::took(const CloudStatus &status)
     }
 }
 
-std::optional<QString> AppModel::keptProblem() const
+std::optional<QString> PhoneSync::keptProblem() const
 {
     if (turnOffProblem)
         return turnOffProblem;
-    if (standIn)
+    if (model.indexStandIn())
         return waitsForIndex;
     if (cloudHold() && cloudHold()->paused)
         return rebuilt;
     return std::nullopt;
 }
 
-void AppModel::scheduleCloudPush(double after)
+void PhoneSync::scheduleCloudPush(double after)
 {
     restoreHeldMarks();
-    if (!cloud || syncBusy() || standIn || (cloudHold() && cloudHold()->paused))
+    if (!link || syncBusy() || model.indexStandIn() || (cloudHold() && cloudHold()->paused))
         return;
     cloudPush.cancel();
-    cloudPush = tasks().start([this, after, sender = cloud] { return pushTask(after, sender); });
+    cloudPush = model.tasks().start([this, after, sender = link] { return pushTask(after, sender); });
 }
 
-std::optional<QHash<Source, QList<Item>>> AppModel::phoneItems(SourceSet &withheldFrom)
+std::optional<QHash<Source, QList<Item>>> PhoneSync::phoneItems(SourceSet &withheldFrom)
 {
     // Read again here, where a failure shows: marks taken for none would send every private item.
     QSet<QString> ids;
     QSet<QString> keys;
     try {
-        ids = index().privateIDs();
-        const QSet<QString> handles = index().privateHandles();
+        ids = model.index().privateIDs();
+        const QSet<QString> handles = model.index().privateHandles();
         keys = Handles::keys(QStringList(handles.cbegin(), handles.cend()));
     } catch (const IndexError &) {
         return std::nullopt;
@@ -249,10 +253,10 @@ std::optional<QHash<Source, QList<Item>>> AppModel::phoneItems(SourceSet &withhe
     const QList<Source> unrestored = cloudHold() ? cloudHold()->unrestored() : QList<Source>();
     QHash<Source, QList<Item>> items;
     for (Source source : Cloud::travelling()) {
-        if (!enabled().contains(source) || syncOff().contains(source) || unrestored.contains(source))
+        if (!model.enabled().contains(source) || syncOff().contains(source) || unrestored.contains(source))
             continue;
         QList<Item> kept;
-        for (const Item &item : index().all(source)) {
+        for (const Item &item : model.index().all(source)) {
             if (privateBy(item, ids, keys))
                 withheldFrom.insert(source);
             else
@@ -263,12 +267,12 @@ std::optional<QHash<Source, QList<Item>>> AppModel::phoneItems(SourceSet &withhe
     return items;
 }
 
-MainTask AppModel::pushTask(double after, std::shared_ptr<CloudLink> sender)
+MainTask PhoneSync::pushTask(double after, std::shared_ptr<CloudLink> sender)
 {
     if (!co_await Tasks::sleep(after))
         co_return;
     // The thumbnails are made from the attachment files, which a demo run writes after start.
-    QCoro::Task<> files = demoFiles();
+    QCoro::Task<> files = model.demoFiles();
     co_await std::move(files);
     restoreHeldMarks();
     SourceSet withheldFrom;
@@ -287,7 +291,7 @@ MainTask AppModel::pushTask(double after, std::shared_ptr<CloudLink> sender)
     if (Tasks::isCancelled() || syncBusy())
         co_return;
     sender->push(plan);
-    if (!launchOptions.cloudCheck)
+    if (!model.options().cloudCheck)
         co_return;
     qsizetype count = 0;
     for (const QList<Item> &list : *items)
@@ -308,33 +312,33 @@ MainTask AppModel::pushTask(double after, std::shared_ptr<CloudLink> sender)
         checkLine(QStringLiteral("sent, server holds ") + QString::number(sender->currentStatus().held));
 }
 
-void AppModel::setSyncOn(const bool &on)
+void PhoneSync::setSyncOn(const bool &on)
 {
     if (on == syncOn() || syncBusy())
         return;
-    if (demo()) {
+    if (model.demo()) {
         storeSyncOn(on);
         if (on)
             demoStatus();
         return;
     }
     if (on) {
-        defaults().set(syncOnKey, true);
+        model.defaults().set(syncOnKey, true);
         setSyncOffNote(std::nullopt);
         storeSyncOn(true);
         openSender();
         return;
     }
-    if (!cloud) {
+    if (!link) {
         // The copy in iCloud can only be removed through a sender.
         if (Cloud::entitled())
             openSender();
-        if (!cloud) {
+        if (!link) {
             if (Cloud::entitled()) {
                 setCloudStatus(problemStatus(copyStays));
                 return;
             }
-            defaults().set(syncOnKey, false);
+            model.defaults().set(syncOnKey, false);
             storeSyncOn(false);
             setCloudStatus(CloudStatus{});
             return;
@@ -343,10 +347,10 @@ void AppModel::setSyncOn(const bool &on)
     setSyncBusy(true);
     turnOffProblem.reset();
     cloudPush.cancel();
-    tasks().start([this, sender = cloud] { return turnOffTask(sender); });
+    model.tasks().start([this, sender = link] { return turnOffTask(sender); });
 }
 
-MainTask AppModel::turnOffTask(std::shared_ptr<CloudLink> sender)
+MainTask PhoneSync::turnOffTask(std::shared_ptr<CloudLink> sender)
 {
     std::optional<QString> failure;
     try {
@@ -363,17 +367,17 @@ MainTask AppModel::turnOffTask(std::shared_ptr<CloudLink> sender)
         status.problem = failure;
         setCloudStatus(status);
     } else {
-        if (cloud == sender)
-            cloud.reset();
+        if (link == sender)
+            link.reset();
         setCloudStatus(CloudStatus{});
         storeSyncOn(false);
-        defaults().set(syncOnKey, false);
+        model.defaults().set(syncOnKey, false);
     }
     setSyncBusy(false);
     scheduleCloudPush(afterChange);
 }
 
-MainTask AppModel::eraseTask(std::shared_ptr<CloudLink> sender)
+MainTask PhoneSync::eraseTask(std::shared_ptr<CloudLink> sender)
 {
     std::optional<QString> failure;
     try {
@@ -385,20 +389,20 @@ MainTask AppModel::eraseTask(std::shared_ptr<CloudLink> sender)
     if (failure) {
         checkLine(QStringLiteral("erase failed ") + *failure);
     } else {
-        if (cloud == sender)
-            cloud.reset();
+        if (link == sender)
+            link.reset();
         checkLine(QStringLiteral("erased"));
     }
     setSyncBusy(false);
     scheduleCloudPush(afterChange);
 }
 
-void AppModel::storeSyncOn(bool on)
+void PhoneSync::storeSyncOn(bool on)
 {
-    assign(syncOnValue, on, &AppModel::syncOnChanged);
+    assign(syncOnValue, on, &PhoneSync::syncOnChanged);
 }
 
-void AppModel::setShowsOnPhone(Source source, bool on)
+void PhoneSync::setShowsOnPhone(Source source, bool on)
 {
     SourceSet off = syncOff();
     if (on)
@@ -406,53 +410,56 @@ void AppModel::setShowsOnPhone(Source source, bool on)
     else
         off.insert(source);
     setSyncOff(off);
-    if (!demo())
+    if (!model.demo())
         saveSyncOff();
-    else if (!cloud)
+    else if (!link)
         demoStatus();
     scheduleCloudPush(afterSwitch);
 }
 
-void AppModel::saveSyncOff()
+void PhoneSync::saveSyncOff()
 {
-    if (demo())
+    if (model.demo())
         return;
     QStringList words;
     for (Source source : syncOff())
         words.append(rawValue(source));
     words.sort();
-    defaults().set(syncOffKey, words);
+    model.defaults().set(syncOffKey, words);
 }
 
-QStringList AppModel::phoneApps() const
+QStringList PhoneSync::phoneApps() const
 {
     QStringList names;
     for (Source source : Cloud::travelling()) {
-        if (enabled().contains(source) && !syncOff().contains(source))
+        if (model.enabled().contains(source) && !syncOff().contains(source))
             names.append(appName(source).replace(QLatin1Char(' '), QChar(0x00A0)));
     }
     return names;
 }
 
-void AppModel::demoStatus()
+void PhoneSync::demoStatus()
 {
     CloudStatus status;
     for (Source source : Cloud::travelling()) {
-        if (!enabled().contains(source) || syncOff().contains(source))
+        if (!model.enabled().contains(source) || syncOff().contains(source))
             continue;
-        const QList<Item> items = index().all(source);
-        status.held += std::count_if(items.cbegin(), items.cend(), [this](const Item &item) { return !gate->isPrivate(item); });
+        const QList<Item> items = model.index().all(source);
+        status.held +=
+            std::count_if(items.cbegin(), items.cend(), [this](const Item &item) { return !model.privacy().isPrivate(item); });
     }
     status.lastSent = Clock::current().now().adding(-demoSentAgo);
     setCloudStatus(status);
 }
 
-bool AppModel::isRelease()
+bool PhoneSync::isRelease()
 {
     return BundleInfo::text(QStringLiteral("QuilloryChannel")) == QStringLiteral("release");
 }
 
-bool AppModel::screenLocked()
+bool PhoneSync::screenLocked()
 {
     return ScreenLock::current().locked();
 }
+
+#include "moc_PhoneSync.cpp"

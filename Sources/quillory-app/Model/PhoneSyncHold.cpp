@@ -1,8 +1,9 @@
 // The app's side of the sync hold after an index rebuild: what it waits for, putting private
 // marks back as apps are read again, and resuming.
-#include "Model/AppModel.h"
+#include "Model/PhoneSync.h"
 
 #include "ListFormat.h"
+#include "Model/AppModel.h"
 #include "Model/CloudLink.h"
 
 #include <QDir>
@@ -17,6 +18,9 @@ const QString saveFailed = QStringLiteral("Quillory couldn't save that your priv
 const QString resumeFailed = QStringLiteral("Quillory couldn't save that sync may resume. Try again in a moment.");
 const QString forgetFailed = QStringLiteral("Quillory couldn't save that you unmarked them, so the next time it opens it "
                                             "may keep them private again.");
+const QString peopleStale =
+    QStringLiteral("Quillory couldn't update its list of who you marked private, so if it ever rebuilds its index some of "
+                   "them might not stay private. It tries again when your private marks or Contacts change.");
 const QString unfoundEnding =
     QStringLiteral(" found in Contacts, so Quillory can't tell which mail, messages and calls are theirs.");
 
@@ -35,12 +39,12 @@ QString number(qsizetype value)
 
 } // namespace
 
-QList<Source> AppModel::holdWaiting() const
+QList<Source> PhoneSync::holdWaiting() const
 {
     return cloudHold() ? cloudHold()->waiting(syncOff()) : QList<Source>();
 }
 
-bool AppModel::holdWaitsOnContacts() const
+bool PhoneSync::holdWaitsOnContacts() const
 {
     if (!cloudHold() || !cloudHold()->paused || cloudHold()->peopleToMark().isEmpty())
         return false;
@@ -49,12 +53,12 @@ bool AppModel::holdWaitsOnContacts() const
     return std::any_of(personal.cbegin(), personal.cend(), [&](Source source) { return waiting.contains(source); });
 }
 
-QList<Source> AppModel::resumeTurnsOff() const
+QList<Source> PhoneSync::resumeTurnsOff() const
 {
-    return cloudHold() ? cloudHold()->turnOffAtResume(enabled(), syncOff()) : QList<Source>();
+    return cloudHold() ? cloudHold()->turnOffAtResume(model.enabled(), syncOff()) : QList<Source>();
 }
 
-std::optional<QString> AppModel::holdNote() const
+std::optional<QString> PhoneSync::holdNote() const
 {
     if (!cloudHold())
         return std::nullopt;
@@ -85,7 +89,7 @@ std::optional<QString> AppModel::holdNote() const
     return lines.join(QLatin1Char(' '));
 }
 
-bool AppModel::keepHold(const CloudHold &hold)
+bool PhoneSync::keepHold(const CloudHold &hold)
 {
     const QString folder = QDir(*cloudFolder).filePath(QStringLiteral("cloud"));
     if (hold.finished() && CloudHold::end(folder)) {
@@ -97,41 +101,41 @@ bool AppModel::keepHold(const CloudHold &hold)
     return saved;
 }
 
-void AppModel::restoreHeldMarks()
+void PhoneSync::restoreHeldMarks()
 {
-    if (!cloudHold() || standIn || !cloudFolder)
+    if (!cloudHold() || model.indexStandIn() || !cloudFolder)
         return;
     CloudHold hold = *cloudHold();
     CloudHold::Marks marks;
     marks.ids = [this](Source source) {
         QStringList ids;
-        for (const Item &item : index().items("source=? ORDER BY title", {rawValue(source)}))
+        for (const Item &item : model.index().items("source=? ORDER BY title", {rawValue(source)}))
             ids.append(item.id);
         return ids;
     };
     marks.privateIDs = [this] {
         // A failed read counts as nothing marked, so the app stays held.
         try {
-            return index().privateIDs();
+            return model.index().privateIDs();
         } catch (const IndexError &) {
             return QSet<QString>();
         }
     };
-    marks.markPrivate = [this](const QString &id) { index().setPrivate(id, true); };
-    const CloudHold::Restored restored = hold.restore(marks, enabled(), readInFull);
+    marks.markPrivate = [this](const QString &id) { model.index().setPrivate(id, true); };
+    const CloudHold::Restored restored = hold.restore(marks, model.enabled(), model.readInFull);
     if (!restored.changed)
         return;
     const bool saved = keepHold(hold);
-    reloadPrivate();
-    refreshCounts();
-    setRevision(revision() + 1);
+    model.reloadPrivate();
+    model.refreshCounts();
+    model.setRevision(model.revision() + 1);
     if (!saved)
-        setProblem(saveFailed);
+        model.setProblem(saveFailed);
     else if (const std::optional<QString> line = keptLine(restored.items, restored.people))
-        setProblem(line);
+        model.setProblem(line);
 }
 
-void AppModel::resumeAfterRebuild()
+void PhoneSync::resumeAfterRebuild()
 {
     if (!cloudHold() || !cloudHold()->paused || syncBusy() || !cloudFolder)
         return;
@@ -153,31 +157,53 @@ void AppModel::resumeAfterRebuild()
     } else {
         setSyncOff(before);
         saveSyncOff();
-        setProblem(resumeFailed);
+        model.setProblem(resumeFailed);
         return;
     }
     if (!turnedOff.isEmpty()) {
-        setProblem(QStringLiteral("Show on iPhone is off for ") + names(turnedOff) +
-                   QStringLiteral(", since their private marks aren't back yet. Check what should stay private before you "
-                                  "turn it on in Connections."));
+        model.setProblem(QStringLiteral("Show on iPhone is off for ") + names(turnedOff) +
+                         QStringLiteral(", since their private marks aren't back yet. Check what should stay private before you "
+                                        "turn it on in Connections."));
     }
-    if (cloud)
-        setCloudStatus(cloud->currentStatus().keeping(keptProblem()));
+    if (link)
+        setCloudStatus(link->currentStatus().keeping(keptProblem()));
     scheduleCloudPush(0.5);
 }
 
-void AppModel::forgetHeldPerson(const QString &id)
+void PhoneSync::forgetHeldPerson(const QString &id)
 {
-    if (!cloudHold() || standIn || !cloudFolder)
+    if (!cloudHold() || model.indexStandIn() || !cloudFolder)
         return;
     CloudHold hold = *cloudHold();
     if (!hold.forget(id))
         return;
     if (!keepHold(hold))
-        setProblem(forgetFailed);
+        model.setProblem(forgetFailed);
 }
 
-std::optional<QString> AppModel::keptLine(qsizetype items, qsizetype people)
+void PhoneSync::keepPeople(const QSet<QString> &people)
+{
+    if (model.demo() || model.indexStandIn() || !cloudFolder)
+        return;
+    QStringList list(people.cbegin(), people.cend());
+    if (cloudHold()) {
+        for (const QString &id : cloudHold()->peopleToMark()) {
+            if (!list.contains(id))
+                list.append(id);
+        }
+    }
+    std::sort(list.begin(), list.end());
+    if (keptPeople == list)
+        return;
+    const CloudHold::PeopleSave outcome = CloudHold::savePeople(list, QDir(*cloudFolder).filePath(QStringLiteral("cloud")));
+    keptPeople = outcome == CloudHold::PeopleSave::saved ? std::optional<QStringList>(list) : std::nullopt;
+    if (outcome == CloudHold::PeopleSave::stale)
+        model.setProblem(peopleStale);
+    else if (model.problem() == peopleStale)
+        model.setProblem(std::nullopt);
+}
+
+std::optional<QString> PhoneSync::keptLine(qsizetype items, qsizetype people)
 {
     QStringList lines;
     if (items >= 1) {

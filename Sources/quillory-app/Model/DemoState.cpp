@@ -1,0 +1,5 @@
+#include "Model/DemoState.h"
+
+DemoState::DemoState(QObject *parent) : QObject(parent) {}
+
+#include "moc_DemoState.cpp"
