@@ -4,13 +4,25 @@
 
 #include <type_traits>
 
+// The one body of every observed setter: stores the value and, when it differs from the old one,
+// emits the owner's change signal. Answers whether it changed.
+template <class Owner, class T>
+bool assignObserved(Owner &owner, T &field, const T &value, void (Owner::*signal)())
+{
+    if (field == value)
+        return false;
+    field = value;
+    emit(owner.*signal)();
+    return true;
+}
+
 // Declares one observed field of a QObject class: the stored value, a getter, the Qt property
 // and its change signal. The setter goes through `assign`, which stores every value but
 // signals only when the new value differs from the old one by the type's own ==.
 //
 // The class defines `template <class T> bool assign(T &field, const T &value, void (Class::*signal)())`
-// (the one helper every observed setter uses) and declares the setters of the _CUSTOM form itself,
-// so that side effects can follow the store.
+// (the one helper every observed setter uses, handing on to assignObserved) and declares the
+// setters of the _CUSTOM form itself, so that side effects can follow the store.
 #define QUILLORY_OBSERVED_FIELD(Type, name, Setter)                                                \
     Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                             \
 public:                                                                                            \
