@@ -13,6 +13,7 @@
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 
 #include <QFile>
 
@@ -135,6 +136,11 @@ void AppModel::reloadPrivate()
         setProblem(QStringLiteral("Quillory could not read its private marks (") + error.description() +
                    QStringLiteral(")."));
     }
+}
+
+void AppModel::bumpRevision()
+{
+    setRevision(revision() + 1);
 }
 
 QList<Source> AppModel::emptyApps() const

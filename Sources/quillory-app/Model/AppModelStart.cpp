@@ -19,6 +19,7 @@
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
 #include "SecureRandom.h"
@@ -146,8 +147,8 @@ void AppModel::start(Environment &environment)
     setDismissed(index().dismissed());
     reloadPrivate();
     refreshCounts();
-    setProjects(index().projects());
-    setProjectCounts(index().memberCounts());
+    book = std::make_unique<ProjectBook>(*this);
+    book->reloadProjects();
     setPlans(index().plans());
     recoverPlans();
 

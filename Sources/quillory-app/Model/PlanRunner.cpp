@@ -6,6 +6,7 @@
 #include "Connectors/NextTurn.h"
 #include "Defaults.h"
 #include "Model/Navigation.h"
+#include "Model/ProjectBook.h"
 #include "Model/Skip.h"
 #include "Model/UserText.h"
 #include "Plans/Plans.h"
@@ -177,7 +178,8 @@ void AppModel::show(const Plan &plan)
 
 void AppModel::settle(const Plan &plan)
 {
-    reloadProjects();
+    book->reloadProjects();
+    setPlans(index().plans());
     if (demo()) {
         refreshCounts();
         bumpRevision();

@@ -1,6 +1,7 @@
 // The one refresh of the pages: named groups of changes, one call per turn of the event loop,
 // and a day that changes only at midnight or with the zone.
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/PageRefresh.h"
@@ -34,7 +35,7 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
     PageRefresh refresh(*model, Change::counts | Change::privacy, [&] { ++calls; }, nullptr);
     for (int count = 1; count <= 30; ++count)
         model->setCounts({{Source::notes, count}});
-    model->setProjectCounts({{QStringLiteral("project:a"), 2}});
+    model->projectBook().setProjectCounts({{QStringLiteral("project:a"), 2}});
     model->privacy().setPrivateIDs({QStringLiteral("notes:a")});
     EXPECT_EQ(calls, 0) << "nothing is drawn while the changes come";
     QCoreApplication::processEvents();
