@@ -59,6 +59,33 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(PageRefreshTest, EachGroupFollowsItsListsWhereverTheyAreKept)
+{
+    using Change = PageRefresh::Change;
+    const Project garden{QStringLiteral("project:garden"), QStringLiteral("Garden"), model->now(), 1};
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        bool counts;
+        bool projects;
+    } changes[] = {
+        {"the projects", [&] { model->projectBook().setProjects({garden}); }, false, true},
+        {"the member counts", [&] { model->projectBook().setProjectCounts({{garden.id, 3}}); }, true, false},
+        {"the plans", [&] { model->setPlans({Plan{}}); }, false, true},
+        {"the app counts", [&] { model->setCounts({{Source::notes, 4}}); }, true, false},
+    };
+    for (const auto &change : changes) {
+        int counts = 0;
+        int projects = 0;
+        PageRefresh countsPage(*model, Change::counts, [&] { ++counts; }, nullptr);
+        PageRefresh projectsPage(*model, Change::projects, [&] { ++projects; }, nullptr);
+        change.make();
+        spin();
+        EXPECT_EQ(counts, int(change.counts)) << change.change;
+        EXPECT_EQ(projects, int(change.projects)) << change.change;
+    }
+}
+
 TEST_F(PageRefreshTest, TheDayChangesAtMidnightAndWithTheZoneNeverOnATick)
 {
     int calls = 0;
