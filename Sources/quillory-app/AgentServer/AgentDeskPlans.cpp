@@ -8,6 +8,7 @@
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 #include "Plans/Plans.h"
 
 #include <QJsonArray>
@@ -81,7 +82,7 @@ QString AgentDesk::createProject(const AgentGuard &guard, const QJsonObject &arg
         throw Refusal(QStringLiteral("A project needs a name."));
     if (name.size() > nameLimit)
         throw Refusal(QStringLiteral("Keep a project's name under 80 characters."));
-    for (const Project &project : model.projects()) {
+    for (const Project &project : model.projectBook().projects()) {
         if (guard.privateIDs.contains(project.id) || project.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         return json(QJsonObject{{QStringLiteral("existed"), true}, {QStringLiteral("id"), project.id}, {QStringLiteral("name"), project.name}});
@@ -98,7 +99,7 @@ QString AgentDesk::createProject(const AgentGuard &guard, const QJsonObject &arg
     }
     // Undone only through its log entry, never from the window's Edit menu.
     ++model.undoQuiet;
-    const Project made = model.createProject(name, {});
+    const Project made = model.projectBook().createProject(name, {});
     --model.undoQuiet;
     record(agent, QStringLiteral("create_project"), QStringLiteral("Made project ") + DeskTexts::quoted(made.name),
            QStringLiteral("project:") + made.id);
@@ -175,7 +176,7 @@ QCoro::Task<QString> AgentDesk::draftPlan(AgentGuard guard, QJsonObject args, QS
         if (id.isEmpty())
             return std::nullopt;
         const Project project = visibleProject(guard, id);
-        QList<Item> items = guard.filter(model.projectItems(project.id));
+        QList<Item> items = guard.filter(model.projectBook().projectItems(project.id));
         items.removeIf([app](const Item &item) { return item.source != app; });
         if (place.isEmpty())
             place = project.name;
@@ -244,7 +245,7 @@ QString AgentDesk::listPlans(const QString &agent)
     // Plans about a private project would name it: its id as a step's target, or its name as a
     // folder or list.
     QSet<QString> hidden;
-    for (const Project &project : model.projects()) {
+    for (const Project &project : model.projectBook().projects()) {
         if (model.privacy().privateIDs().contains(project.id)) {
             hidden.insert(project.id);
             hidden.insert(project.name);

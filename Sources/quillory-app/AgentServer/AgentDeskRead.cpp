@@ -5,6 +5,7 @@
 #include "AgentServer/Refusal.h"
 #include "Clock.h"
 #include "Model/AppModel.h"
+#include "Model/ProjectBook.h"
 #include "Model/When.h"
 
 #include <QJsonArray>
@@ -177,7 +178,7 @@ int AgentDesk::limit(const QJsonObject &args)
 
 Project AgentDesk::visibleProject(const AgentGuard &guard, const QString &id) const
 {
-    const std::optional<Project> project = model.project(id);
+    const std::optional<Project> project = model.projectBook().project(id);
     if (!project || guard.privateIDs.contains(id))
         throw Refusal(DeskTexts::noProject);
     return *project;
@@ -382,11 +383,11 @@ QString AgentDesk::person(const AgentGuard &guard, const QJsonObject &args, cons
 QString AgentDesk::listProjects(const AgentGuard &guard, const QString &agent)
 {
     QJsonArray projects;
-    for (const Project &project : model.projects()) {
+    for (const Project &project : model.projectBook().projects()) {
         if (guard.privateIDs.contains(project.id))
             continue;
         projects.append(QJsonObject{{QStringLiteral("id"), project.id},
-                                    {QStringLiteral("items"), int(guard.filter(model.projectItems(project.id)).size())},
+                                    {QStringLiteral("items"), int(guard.filter(model.projectBook().projectItems(project.id)).size())},
                                     {QStringLiteral("name"), project.name}});
     }
     record(agent, QStringLiteral("list_projects"), QStringLiteral("Listed ") + counted(projects.size(), "project", "projects"));
@@ -397,7 +398,7 @@ QString AgentDesk::getProject(const AgentGuard &guard, const QJsonObject &args, 
 {
     const Project project = visibleProject(guard, text(args, QStringLiteral("id")));
     QJsonArray items;
-    for (const Item &item : guard.filter(model.projectItems(project.id))) {
+    for (const Item &item : guard.filter(model.projectBook().projectItems(project.id))) {
         QJsonObject entry = summary(item);
         if (item.url && item.url->startsWith(QLatin1String("http")))
             entry.insert(QStringLiteral("url"), *item.url);

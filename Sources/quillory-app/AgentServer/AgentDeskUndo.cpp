@@ -9,6 +9,7 @@
 #include "Connectors/DiskAccess.h"
 #include "Connectors/ReadError.h"
 #include "Model/AppModel.h"
+#include "Model/ProjectBook.h"
 #include "Model/UserText.h"
 #include "Plans/PlanScripts.h"
 #include "TextError.h"
@@ -101,7 +102,7 @@ QCoro::Task<> AgentDesk::undo(AgentAction action)
             model.index().remove(QStringLiteral("textedit:") + saved->path);
             model.scheduleImport(Source::textedit);
         } else if (kind == QLatin1String("project")) {
-            model.dropAgentProject(rest);
+            model.projectBook().dropAgentProject(rest);
         } else if (kind == QLatin1String("plan")) {
             const std::optional<Plan> plan = model.index().plan(rest);
             if (plan && plan->state == PlanState::running) {

@@ -9,6 +9,7 @@
 #include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/DemoState.h"
+#include "Model/ProjectBook.h"
 #include "Model/UserText.h"
 #include "Plans/Plans.h"
 #include "UndoManager.h"
@@ -211,7 +212,7 @@ QCoro::Task<PlanRun::Added> PlanRun::add(QString text, Dest dest, Project projec
     line.save(model, false, project);
     co_await CheckRun::settle(400);
     Added added{std::nullopt, line.flash().value_or(QStringLiteral("nil"))};
-    for (const Item &item : model.projectItems(project.id)) {
+    for (const Item &item : model.projectBook().projectItems(project.id)) {
         if (!before.contains(item.id)) {
             added.item = item;
             break;
@@ -237,10 +238,10 @@ QCoro::Task<> PlanRun::go()
     if (!desk)
         co_await run.stop(QStringLiteral("FAIL no agent desk"));
 
-    kitchen = model.project(kitchenID);
-    japan = model.project(japanID);
+    kitchen = model.projectBook().project(kitchenID);
+    japan = model.projectBook().project(japanID);
     QStringList names;
-    for (const Project &project : model.projects())
+    for (const Project &project : model.projectBook().projects())
         names.append(project.name);
     check(QStringLiteral("Demo projects"), kitchen && japan, names.join(QStringLiteral(", ")));
 
@@ -259,7 +260,7 @@ QCoro::Task<> PlanRun::go()
 QCoro::Task<> PlanRun::kitchenSection()
 {
     const QString id = kitchen->id;
-    const QList<Item> items = model.projectItems(id);
+    const QList<Item> items = model.projectBook().projectItems(id);
     QSet<Source> apps;
     for (const Item &item : items)
         apps.insert(item.source);
@@ -268,7 +269,7 @@ QCoro::Task<> PlanRun::kitchenSection()
 
     const auto suggested = [&] {
         QStringList ids;
-        for (const Item &item : model.suggestions(*kitchen))
+        for (const Item &item : model.projectBook().suggestions(*kitchen))
             ids.append(item.id);
         return ids;
     };
@@ -279,19 +280,19 @@ QCoro::Task<> PlanRun::kitchenSection()
           ids.join(QStringLiteral(", ")));
 
     const QString budget = QStringLiteral("numbers:demo-budget");
-    model.skipSuggestion(budget, id);
+    model.projectBook().skipSuggestion(budget, id);
     check(QStringLiteral("Not this"), !suggested().contains(budget), QStringLiteral("budget no longer suggested"));
 
-    const qsizetype earlier = model.projectTabs(id).size();
-    co_await model.saveSafariTabs(*kitchen);
-    const std::optional<SavedTabs> saved = model.savedTabs();
-    const qsizetype tabs = model.projectTabs(id).size();
+    const qsizetype earlier = model.projectBook().projectTabs(id).size();
+    co_await model.projectBook().saveSafariTabs(*kitchen);
+    const std::optional<SavedTabs> saved = model.projectBook().savedTabs();
+    const qsizetype tabs = model.projectBook().projectTabs(id).size();
     check(QStringLiteral("Save Safari's tabs"), saved && saved->count == 2 && tabs == earlier + 2,
           QStringLiteral("saved ") + QString::number(saved ? saved->count : -1) +
               QStringLiteral("; the oak page was already in it; ") + QString::number(tabs) + QStringLiteral(" tabs"));
 
-    model.setSavedTabs(std::nullopt);
-    const QString opened = co_await model.openTabs(*kitchen);
+    model.projectBook().setSavedTabs(std::nullopt);
+    const QString opened = co_await model.projectBook().openTabs(*kitchen);
     check(QStringLiteral("Open tabs"),
           opened.startsWith(QStringLiteral("Opened ") + QString::number(earlier + 2) + QStringLiteral(" tabs")), opened);
 
@@ -299,20 +300,22 @@ QCoro::Task<> PlanRun::kitchenSection()
     const QString path = QStringLiteral("/tmp/quillory-check/floor plan.pdf");
     const QString link = QStringLiteral("link:") + page;
     const QString file = QStringLiteral("file:") + path;
-    model.addDropped(page, id);
-    model.addDropped(QUrl::fromLocalFile(path), id);
+    model.projectBook().addDropped(page, id);
+    model.projectBook().addDropped(QUrl::fromLocalFile(path), id);
     const QStringList members = memberIDs(id);
     check(QStringLiteral("Drops"), members.contains(link) && members.contains(file), QStringLiteral("a link and a file"));
 
-    model.removeFromProject({link, file}, id);
+    model.projectBook().removeFromProject({link, file}, id);
     check(QStringLiteral("Remove from project"),
           model.index().item(QStringLiteral("notes:demo-shelf")).has_value() && !memberIDs(id).contains(link),
           QStringLiteral("the link is out; every app item is untouched"));
 
-    const Project temporary = model.createProject(QStringLiteral("Check temp"), {QStringLiteral("notes:demo-shelf"), plugsID});
-    model.deleteProject(temporary);
+    const Project temporary =
+        model.projectBook().createProject(QStringLiteral("Check temp"), {QStringLiteral("notes:demo-shelf"), plugsID});
+    model.projectBook().deleteProject(temporary);
     check(QStringLiteral("Delete project keeps items"),
-          !model.project(temporary.id) && model.index().item(QStringLiteral("notes:demo-shelf")) && model.index().item(plugsID),
+          !model.projectBook().project(temporary.id) && model.index().item(QStringLiteral("notes:demo-shelf")) &&
+              model.index().item(plugsID),
           QStringLiteral("grouping gone, items still there"));
 }
 
@@ -374,7 +377,7 @@ QCoro::Task<> PlanRun::textFileSection()
 
     if (!japan)
         co_return;
-    QList<Item> notes = model.projectItems(japan->id);
+    QList<Item> notes = model.projectBook().projectItems(japan->id);
     notes.removeIf([](const Item &item) { return item.source != Source::notes; });
     QStringList folders;
     for (const Item &note : notes)
@@ -394,26 +397,27 @@ QCoro::Task<> PlanRun::textFileSection()
 
 QCoro::Task<> PlanRun::garageSection()
 {
-    garage = model.createProject(QStringLiteral("Garage"), {plugsID});
+    garage = model.projectBook().createProject(QStringLiteral("Garage"), {plugsID});
     const auto folder = [](const std::optional<Item> &item) { return item ? item->container : QStringLiteral("not added"); };
 
     const Added wallHooks = co_await add(QStringLiteral("Buy wall hooks"), Dest::reminders, *garage);
     hooks = wallHooks.item;
     check(QStringLiteral("Mirror off: the default list"),
-          !model.isMirrored(*garage) && hooks && hooks->container == QStringLiteral("Reminders") &&
+          !model.projectBook().isMirrored(*garage) && hooks && hooks->container == QStringLiteral("Reminders") &&
               wallHooks.flash == QStringLiteral("Added to Reminders and Garage"),
           folder(hooks) + QStringLiteral("; ") + wallHooks.flash);
 
-    co_await model.setMirror(*garage, true);
+    co_await model.projectBook().setMirror(*garage, true);
     const QString name = QStringLiteral("Garage");
     check(QStringLiteral("Mirror on"),
-          model.isMirrored(*garage) && model.mirrorPlace(Dest::notes, garage) == name && model.mirrorPlace(Dest::reminders, garage) == name &&
-              !model.mirrorPlace(Dest::calendar, garage) && !model.mirrorPlace(Dest::notes, kitchen),
+          model.projectBook().isMirrored(*garage) && model.projectBook().mirrorPlace(Dest::notes, garage) == name &&
+              model.projectBook().mirrorPlace(Dest::reminders, garage) == name &&
+              !model.projectBook().mirrorPlace(Dest::calendar, garage) && !model.projectBook().mirrorPlace(Dest::notes, kitchen),
           QStringLiteral("notes and reminders go to Garage; events and other projects don't"));
 
     std::optional<QString> preview;
     if (const std::optional<QuickPlan> plan = model.plan(QStringLiteral("Sweep the floor"), Dest::reminders))
-        preview = model.describe(*plan, model.mirrorPlace(plan->dest, garage));
+        preview = model.describe(*plan, model.projectBook().mirrorPlace(plan->dest, garage));
     check(QStringLiteral("Goes to names the list"), preview == QStringLiteral("Reminders \u25B8 Garage"), preview.value_or(QStringLiteral("none")));
 
     const Added paintShelf = co_await add(QStringLiteral("Shelf for paint cans"), Dest::notes, *garage);
@@ -441,7 +445,7 @@ QCoro::Task<> PlanRun::gatherSection()
     const QString shelfID = shelf ? shelf->id : QString();
     const QString sweepID = sweep ? sweep->id : QString();
 
-    QList<Item> stray = model.projectItems(garage->id);
+    QList<Item> stray = model.projectBook().projectItems(garage->id);
     stray.removeIf([&](const Item &item) {
         return item.source != Source::reminders || item.container == garage->name || item.container == Plans::archive;
     });
@@ -483,25 +487,26 @@ QCoro::Task<> PlanRun::gatherSection()
         check(QStringLiteral("Agent gather_reminders"), false, describe(error));
     }
 
-    model.renameProject(*garage, QStringLiteral("Workshop"));
+    model.projectBook().renameProject(*garage, QStringLiteral("Workshop"));
     // The folder and list follow once every queued mirror rename has run.
-    co_await QFuture<void>(model.mirrorQueueEnd);
-    if (const std::optional<Project> renamed = model.project(garage->id))
+    co_await QFuture<void>(model.projectBook().mirrorQueueEnd());
+    if (const std::optional<Project> renamed = model.projectBook().project(garage->id))
         garage = renamed;
     const QString workshop = QStringLiteral("Workshop");
     check(QStringLiteral("Rename carries the folder and list"),
           container(shelfID) == workshop && container(sweepID) == workshop && container(plugsID) == plugs &&
-              model.mirrorPlace(Dest::notes, garage) == workshop,
+              model.projectBook().mirrorPlace(Dest::notes, garage) == workshop,
           QStringLiteral("note ") + container(shelfID) + QStringLiteral(", reminder ") + container(sweepID) +
               QStringLiteral(", plugs still ") + container(plugsID));
 
-    co_await model.setMirror(*garage, false);
+    co_await model.projectBook().setMirror(*garage, false);
     check(QStringLiteral("Mirror off again"),
-          !model.isMirrored(*garage) && !model.mirrorPlace(Dest::reminders, garage) && container(sweepID) == workshop,
+          !model.projectBook().isMirrored(*garage) && !model.projectBook().mirrorPlace(Dest::reminders, garage) &&
+              container(sweepID) == workshop,
           QStringLiteral("new things go to the defaults; the list keeps what's in it"));
-    co_await model.setMirror(*garage, true);
+    co_await model.projectBook().setMirror(*garage, true);
 
-    model.deleteProject(*garage);
+    model.projectBook().deleteProject(*garage);
     check(QStringLiteral("Delete keeps the folder and list"),
           !model.index().pref(QStringLiteral("mirror.") + garage->id) && container(shelfID) == workshop && container(sweepID) == workshop,
           QStringLiteral("grouping and switch gone; the note and reminder stay"));
@@ -710,7 +715,7 @@ QCoro::Task<> PlanRun::agentSteps()
           refused.value_or(QStringLiteral("added")));
 
     if (japan) {
-        model.setProjectPrivate(*japan, true);
+        model.projectBook().setProjectPrivate(*japan, true);
         reply = co_await call(QStringLiteral("list_projects"));
         const qsizetype listed = list(reply, QStringLiteral("projects")).size();
         const QJsonObject japanAsked{{QStringLiteral("id"), japan->id}};
@@ -719,19 +724,19 @@ QCoro::Task<> PlanRun::agentSteps()
         });
         check(QStringLiteral("Private project hidden"), listed == 1 && hidden == QStringLiteral("No project with that id."),
               QString::number(listed) + QStringLiteral(" listed; ") + hidden.value_or(QStringLiteral("read it")));
-        model.setProjectPrivate(*japan, false);
+        model.projectBook().setProjectPrivate(*japan, false);
     }
 
     const QJsonObject gardenAsked{{QStringLiteral("name"), QStringLiteral("Garden")}};
     reply = co_await call(QStringLiteral("create_project"), gardenAsked);
     const QString made = text(reply, QStringLiteral("id")).value_or(QString());
-    const std::optional<Project> garden = model.project(made);
+    const std::optional<Project> garden = model.projectBook().project(made);
     check(QStringLiteral("Agent create_project"), garden && garden->name == QStringLiteral("Garden"), made);
 
     const QString projectToken = QStringLiteral("project:") + made;
     if (const std::optional<AgentAction> entry = logged(projectToken)) {
         co_await desk->undo(*entry);
-        check(QStringLiteral("History undo of a project"), !model.project(made), QStringLiteral("Garden gone"));
+        check(QStringLiteral("History undo of a project"), !model.projectBook().project(made), QStringLiteral("Garden gone"));
     } else {
         check(QStringLiteral("History undo of a project"), false, QStringLiteral("no ") + projectToken + QStringLiteral(" in the log"));
     }

@@ -5,6 +5,7 @@
 #include "Model/Asking.h"
 #include "Model/Blanks.h"
 #include "Model/Navigation.h"
+#include "Model/ProjectBook.h"
 
 #include <QPointer>
 
@@ -74,7 +75,7 @@ void AddLine::save(AppModel &model, bool ai, std::optional<Project> project)
     setSaving(true);
     const QString saved = text();
     model.tasks().start([line = QPointer<AddLine>(this), &model, plan = *plan, project = std::move(project), saved]() -> MainTask {
-        const std::optional<QString> place = model.mirrorPlace(plan.dest, project);
+        const std::optional<QString> place = model.projectBook().mirrorPlace(plan.dest, project);
         QCoro::Task<std::optional<QString>> adding = model.addItem(plan, project);
         const std::optional<QString> id = co_await std::move(adding);
         if (line)
@@ -84,7 +85,7 @@ void AddLine::save(AppModel &model, bool ai, std::optional<Project> project)
             co_return;
         if (project && !id->isEmpty()) {
             if (const std::optional<Source> source = DestInfo::source(plan.dest))
-                model.addNew(*id, *source, plan.title, project->id);
+                model.projectBook().addNew(*id, *source, plan.title, project->id);
         }
         if (!line)
             co_return;

@@ -14,6 +14,7 @@
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 
 #include <QFile>
 
@@ -136,6 +137,11 @@ void AppModel::reloadPrivate()
         setProblem(QStringLiteral("Quillory could not read its private marks (") + error.description() +
                    QStringLiteral(")."));
     }
+}
+
+void AppModel::bumpRevision()
+{
+    setRevision(revision() + 1);
 }
 
 QList<Source> AppModel::emptyApps() const

@@ -17,11 +17,9 @@
 #include "Model/Observed.h"
 #include "Model/Pane.h"
 #include "Model/Place.h"
-#include "Model/ProjectPrompt.h"
 #include "Model/QuickHide.h"
 #include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
-#include "Model/SavedTabs.h"
 #include "Model/SideLayout.h"
 #include "Model/SideSection.h"
 #include "Model/Source.h"
@@ -55,13 +53,12 @@ class Connector;
 class Defaults;
 class DemoData;
 class DemoState;
-class DropProvider;
 class Keys;
 class Navigation;
 class PhoneSync;
 class PrivacyGate;
+class ProjectBook;
 class QThreadPool;
-class QUrl;
 class UndoManager;
 
 // The one observable record of the running application: every page, the tray panel, the
@@ -80,9 +77,7 @@ public:
     using SourceSet = QSet<Source>;
     using CountMap = QHash<Source, int>;
     using ReasonMap = QHash<Source, QString>;
-    using IDCounts = QHash<QString, int>;
     using CardList = QList<HomeCardID>;
-    using Projects = QList<Project>;
     using Plans = QList<Plan>;
     // A scenario check's task, given the model.
     using CheckEntry = std::function<MainTask(AppModel &)>;
@@ -239,8 +234,6 @@ public:
     // The index's matches of a search text, at most `limit`, followed by the events of the
     // people among them; none of them private.
     QList<Item> found(const QString &query, int limit) const;
-    // The ids of the projects that hold the item.
-    QStringList projectsHolding(const QString &itemID) const;
 
     // ---- Sidebar layouts ----
     // An edit of a section's layout, given the layout to change in place and every key the
@@ -316,56 +309,16 @@ public:
     // The reminders list of that title in that account, made and saved when missing; throws
     // the store's StoreError when saving fails.
     EventStore::Calendar reminderList(const QString &name, const EventStore::Source &account);
-    bool isMirrored(const Project &project) const;
-    // The project's name when it mirrors to the destination's app (Reminders, Notes).
-    std::optional<QString> mirrorPlace(Dest dest, const std::optional<Project> &project) const;
     // The one add-or-ask line of Home, the toolbar and its drop-down.
     AddLine &bar() const { return *sharedLine; }
     // Whether the window shows Home: the pane is Home or none and no search is typed.
     bool onHome() const;
 
     // ---- Projects ----
-    // Every edit of a project's existence, name or members is one named step of the window's
-    // undo manager; marking a project private and quick adds are not.
-
-    // What a deleted project needs to come back.
-    struct KeptProject {
-        Project project;
-        QList<Member> members;
-        QSet<QString> skips;
-        // Its id was marked private.
-        bool hidden = false;
-        // Its mirror setting; none when it was not mirrored.
-        std::optional<QString> mirror;
-        bool operator==(const KeptProject &) const = default;
-    };
-    // The sources whose items may be suggested for a project, in the order they are offered.
-    static const QList<Source> &suggestFrom();
-    std::optional<Project> project(const QString &id) const;
-    // The projects, private ones only while the unlock lasts. Read again on a change of
-    // revision, projects, privateIDs or unlockedUntil.
-    QList<Project> sidebarProjects() const;
-    // The members as items, in the order they were added; private ones are left out even
-    // while the unlock lasts.
-    QList<Item> projectItems(const QString &id) const;
-    Project createProject(const QString &name, const QStringList &adding);
-    void renameProject(const Project &project, const QString &name);
-    // With its members, skips, private mark and mirror setting.
-    void deleteProject(const Project &project);
-    // Item ids, "link:" and "file:" ids, and ids that only another project holds; the rest are
-    // left out. Answers how many members were added.
-    int addToProject(const QStringList &ids, const QString &project, const QString &by);
-    int addToProject(const QList<Item> &items, const QString &project, const QString &by);
-    void removeFromProject(const QStringList &ids, const QString &project);
-    // Puts an item a quick add just wrote into the project, also before it is imported.
-    void addNew(const QString &id, Source source, const QString &title, const QString &project);
-    // At most 30 items that seem to belong, none of them private.
-    QList<Item> suggestions(const Project &project) const;
-    void skipSuggestion(const QString &id, const QString &project);
-    void setProjectPrivate(const Project &project, bool on);
-    // The name typed into the sheet of projectPrompt: makes or renames the project and closes
-    // the sheet. A name of blanks alone changes nothing and leaves the sheet open.
-    void answerProjectPrompt(const QString &typed);
+    // The projects and their members, drops onto them, their mirrors and saved tabs.
+    ProjectBook &projectBook() const { return *book; }
+    // The book registers undo steps, counts revisions and asks apps' access the way the model does.
+    friend class ProjectBook;
 
     // ---- Undo of project edits ----
     using UndoAction = std::function<void(AppModel &)>;
@@ -374,30 +327,6 @@ public:
     void undoable(const QString &name, UndoTarget *target, UndoAction action);
     // Runs the body so that every step it registers makes one undo step.
     void asOneStep(const std::function<void()> &body);
-    // The target of steps about these members: their project's, none when they are of several.
-    UndoTarget *target(const QList<Member> &members);
-    KeptProject keep(const Project &project) const;
-    // Brings a deleted project back; deleting it again is the reverse step.
-    void restoreProject(const KeptProject &kept);
-    // Those members whose item is a turned-down suggestion of their project.
-    QList<Member> skipped(const QList<Member> &members) const;
-    // Takes members out of the projects that still exist and turns `skips` down again.
-    void dropMembers(const QList<Member> &members, const QList<Member> &skips);
-    void putBack(const QList<Member> &members, const QList<Member> &skips);
-    // Deletes an agent's project with no step and forgets every step about it.
-    void dropAgentProject(const QString &id);
-    // One target per project id, made on first need and kept for the model's life.
-    QHash<QString, std::shared_ptr<UndoTarget>> projectTargets;
-
-    // ---- Drops onto projects ----
-    // Takes a drop when any of its things is an item of ours, an address or text, and adds
-    // them afterwards, in order, as one undo step. No for a drop it refuses.
-    bool takeDrop(const QList<std::shared_ptr<DropProvider>> &providers, const QString &project);
-    // An indexed item's id or an http(s) address; any other text adds nothing.
-    void addDropped(const QString &text, const QString &project);
-    // A file as the item a document reader indexed for it, else as a file; any other address
-    // as a link.
-    void addDropped(const QUrl &url, const QString &project);
 
     // ---- Opening items, apps and links ----
     // The add-apps panel: its texts and the apps it offers.
@@ -424,27 +353,6 @@ public:
     AppChooser chooseApps;
 
     // ---- Project mirrors ----
-    // Turning on makes the project's Notes folder and Reminders list (either will do) before
-    // the setting is written; turning off leaves both where they are. Failures go to problem.
-    QCoro::Task<> setMirror(Project project, bool on);
-    // Renames the mirror of a renamed project (it carries the new name) after every rename
-    // queued before it, so the folder and list follow the names in the order they changed.
-    void queueMirrorRename(const Project &project, const QString &old);
-    // Renames the Notes folder and the Reminders list (in a demo run, the members' containers);
-    // run through queueMirrorRename.
-    QCoro::Task<> renameMirror(Project project, QString old);
-
-    // ---- Saved Safari tabs ----
-    // The project's web addresses in member order, each page once, private members left out.
-    QStringList projectTabs(const QString &projectID) const;
-    // Adds the pages of Safari's front window that the project lacks; the outcome is savedTabs
-    // or a sentence in problem.
-    QCoro::Task<> saveSafariTabs(Project project);
-    // Opens the project's pages in a new Safari window; answers the confirmation, "" when
-    // nothing was opened.
-    QCoro::Task<QString> openTabs(Project project);
-    // Closes the Safari window of that id later; an id that is no whole number closes nothing.
-    void closeSafariWindow(const QString &window);
 
     // ---- Plans ----
     // One plan at a time runs or is undone, the one runningPlan names; calls made meanwhile,
@@ -483,10 +391,6 @@ public:
     QPointer<UndoManager> undo;
     int undoQuiet = 0;
     int undoStep = 0;
-    // The running chain of project-mirror updates.
-    TaskHandle mirrorQueue;
-    // Finishes when the task in mirrorQueue ends, however it ends.
-    QFuture<void> mirrorQueueEnd;
     // The debounced import waiting per source.
     QHash<Source, TaskHandle> pending;
     // What launch and change watching observe.
@@ -537,19 +441,14 @@ signals:
     QUILLORY_OBSERVED(QStringList, addedApps, setAddedApps);
     QUILLORY_OBSERVED(CardList, homeCards, setHomeCards) = HomeCards::allCases();
     QUILLORY_OBSERVED(bool, customizingHome, setCustomizingHome) = false;
-    QUILLORY_OBSERVED(Projects, projects, setProjects);
     QUILLORY_OBSERVED(SideLayout, sideProjects, setSideProjects);
     QUILLORY_OBSERVED(SideLayout, sideApps, setSideApps);
     QUILLORY_OBSERVED(std::optional<FolderPrompt>, folderPrompt, setFolderPrompt);
-    QUILLORY_OBSERVED(IDCounts, projectCounts, setProjectCounts);
     QUILLORY_OBSERVED(Plans, plans, setPlans);
     QUILLORY_OBSERVED(std::optional<QString>, runningPlan, setRunningPlan);
-    QUILLORY_OBSERVED(std::optional<Project>, deletingProject, setDeletingProject);
-    QUILLORY_OBSERVED_CUSTOM(std::optional<ProjectPrompt>, projectPrompt, setProjectPrompt);
     QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
     QUILLORY_OBSERVED(std::optional<QString>, mailBusy, setMailBusy);
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
-    QUILLORY_OBSERVED(std::optional<SavedTabs>, savedTabs, setSavedTabs);
 
 private:
     // The one helper of every observed setter: stores the value, signals only on a change.
@@ -630,19 +529,7 @@ private:
     QCoro::Task<> putBack(QString item, std::optional<QString> folder);
 
     // ---- Projects ----
-    // `projects`, `projectCounts` and `plans` from the index.
-    void reloadProjects();
     void bumpRevision();
-    UndoTarget *projectTarget(const QString &id);
-    void unskip(const QString &id, const QString &project);
-    // An item standing for a member the index does not hold.
-    Item snapshot(const Member &member) const;
-    // The names by which a private person may show: their cards' titles and their handles,
-    // as kept and as shown.
-    QStringList privateNames() const;
-    // Members made from ids; an id that leads to nothing is left out.
-    QList<Member> members(const QStringList &ids, const QString &project, const QString &by) const;
-    int addMembers(const QList<Member> &members, const QString &project);
 
     static inline QPointer<AppModel> currentModel;
 
@@ -669,6 +556,7 @@ private:
     std::unique_ptr<PrivacyGate> gate;
     std::unique_ptr<PhoneSync> phone;
     std::unique_ptr<DemoState> demoOnly;
+    std::unique_ptr<ProjectBook> book;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };

@@ -10,8 +10,3 @@ QList<Item> AppModel::found(const QString &query, int limit) const
 {
     return visible(index().searchWithGuests(query, limit));
 }
-
-QStringList AppModel::projectsHolding(const QString &itemID) const
-{
-    return index().projectIDs(itemID);
-}

@@ -1,6 +1,8 @@
 // The titles of places, as the window and Back and Forward name them.
 #include "Model/AppModel.h"
 
+#include "Model/ProjectBook.h"
+
 QString AppModel::name(const Place &place) const
 {
     if (!place.query.isEmpty())
@@ -12,9 +14,10 @@ QString AppModel::name(const Place &place) const
     }
     case Pane::Kind::app: return appName(place.pane.source);
     case Pane::Kind::project: {
-        const auto found = std::find_if(projects().cbegin(), projects().cend(),
+        const ProjectBook::Projects &projects = book->projects();
+        const auto found = std::find_if(projects.cbegin(), projects.cend(),
                                         [&](const Project &project) { return project.id == place.pane.id; });
-        return found != projects().cend() ? found->name : QStringLiteral("Project");
+        return found != projects.cend() ? found->name : QStringLiteral("Project");
     }
     case Pane::Kind::home: return QStringLiteral("Home");
     case Pane::Kind::today: return QStringLiteral("Today");

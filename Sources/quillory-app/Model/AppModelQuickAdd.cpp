@@ -9,6 +9,7 @@
 #include "Connectors/NotesAdd.h"
 #include "Defaults.h"
 #include "Model/JournalShare.h"
+#include "Model/ProjectBook.h"
 #include "Model/UserText.h"
 #include "Model/When.h"
 #include "NamedBoard.h"
@@ -187,7 +188,7 @@ std::optional<QuickPlan> AppModel::plan(const QString &text, std::optional<Dest>
 
 QCoro::Task<std::optional<QString>> AppModel::addItem(QuickPlan plan, std::optional<Project> project)
 {
-    const std::optional<QString> place = mirrorPlace(plan.dest, project);
+    const std::optional<QString> place = book->mirrorPlace(plan.dest, project);
     if (demo())
         co_return addDemoItem(*this, plan, place);
 
@@ -368,16 +369,4 @@ EventStore::Calendar AppModel::reminderList(const QString &name, const EventStor
     EventStore::Calendar made{.title = name, .type = EventStore::EntityType::reminder, .source = account.identifier};
     store().saveCalendar(made);
     return made;
-}
-
-bool AppModel::isMirrored(const Project &project) const
-{
-    return index().pref(QStringLiteral("mirror.") + project.id) == QStringLiteral("on");
-}
-
-std::optional<QString> AppModel::mirrorPlace(Dest dest, const std::optional<Project> &project) const
-{
-    if (!project || (dest != Dest::reminders && dest != Dest::notes) || !isMirrored(*project))
-        return std::nullopt;
-    return project->name;
 }

@@ -2,6 +2,8 @@
 // its layout changes, is stored and, in a live demo run, traced.
 #include "Model/AppModel.h"
 
+#include "Model/ProjectBook.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -27,7 +29,7 @@ QStringList AppModel::sideAll(SideSection section) const
         for (Source source : SourceInfo::allCases())
             keys.append(rawValue(source));
     } else {
-        for (const Project &project : projects())
+        for (const Project &project : book->projects())
             keys.append(project.id);
     }
     return keys;
@@ -40,7 +42,7 @@ QSet<QString> AppModel::sideVisible(SideSection section) const
         for (Source source : sidebarApps())
             keys.insert(rawValue(source));
     } else {
-        for (const Project &project : sidebarProjects())
+        for (const Project &project : book->sidebarProjects())
             keys.insert(project.id);
     }
     return keys;
@@ -76,7 +78,7 @@ void AppModel::editSide(SideSection section, const SideEdit &edit)
             const std::optional<SideLayout::Folder> folder = layout.folder(row.key);
             label = QLatin1Char('[') + (folder ? folder->name : QStringLiteral("?")) + QLatin1Char(']');
         } else if (section == SideSection::projects) {
-            const std::optional<Project> named = project(row.key);
+            const std::optional<Project> named = book->project(row.key);
             label = named ? named->name : row.key;
         } else {
             label = row.key;

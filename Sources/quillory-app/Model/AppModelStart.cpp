@@ -22,6 +22,7 @@
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
 #include "SecureRandom.h"
@@ -151,8 +152,8 @@ void AppModel::start(Environment &environment)
     setDismissed(index().dismissed());
     reloadPrivate();
     refreshCounts();
-    setProjects(index().projects());
-    setProjectCounts(index().memberCounts());
+    book = std::make_unique<ProjectBook>(*this);
+    book->reloadProjects();
     setPlans(index().plans());
     recoverPlans();
 

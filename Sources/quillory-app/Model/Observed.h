@@ -21,8 +21,8 @@ bool assignObserved(Owner &owner, T &field, const T &value, void (Owner::*signal
 // signals only when the new value differs from the old one by the type's own ==.
 //
 // The class defines `template <class T> bool assign(T &field, const T &value, void (Class::*signal)())`
-// (the one helper every observed setter uses) and declares the setters of the _CUSTOM form itself,
-// so that side effects can follow the store.
+// (the one helper every observed setter uses, handing on to assignObserved) and declares the
+// setters of the _CUSTOM form itself, so that side effects can follow the store.
 #define QUILLORY_OBSERVED_FIELD(Type, name, Setter)                                                \
     Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                             \
 public:                                                                                            \

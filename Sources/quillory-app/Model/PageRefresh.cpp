@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 
 PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()> view, QObject *parent)
     : QObject(parent), model(&model), view(std::move(view)), shownDay(model.day(0))
@@ -16,8 +17,10 @@ PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()>
     };
     follow(Change::content, model, {&AppModel::revisionChanged, &AppModel::enabledChanged});
     follow(Change::privacy, model.privacy(), {&PrivacyGate::privateIDsChanged, &PrivacyGate::privateHandlesChanged, &PrivacyGate::unlockedUntilChanged});
-    follow(Change::counts, model, {&AppModel::countsChanged, &AppModel::projectCountsChanged, &AppModel::accessChanged, &AppModel::busyChanged});
-    follow(Change::projects, model, {&AppModel::projectsChanged, &AppModel::plansChanged});
+    follow(Change::counts, model, {&AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged});
+    follow(Change::counts, model.projectBook(), {&ProjectBook::projectCountsChanged});
+    follow(Change::projects, model.projectBook(), {&ProjectBook::projectsChanged});
+    follow(Change::projects, model, {&AppModel::plansChanged});
     follow(Change::arrangement, model,
            {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
     if (changes.testFlag(Change::day)) {

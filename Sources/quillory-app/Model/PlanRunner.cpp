@@ -7,6 +7,7 @@
 #include "Defaults.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
+#include "Model/ProjectBook.h"
 #include "Model/Skip.h"
 #include "Model/UserText.h"
 #include "Plans/Plans.h"
@@ -178,7 +179,8 @@ void AppModel::show(const Plan &plan)
 
 void AppModel::settle(const Plan &plan)
 {
-    reloadProjects();
+    book->reloadProjects();
+    setPlans(index().plans());
     if (demo()) {
         refreshCounts();
         bumpRevision();

@@ -6,6 +6,7 @@
 #include "Model/MenuState.h"
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
+#include "Model/ProjectBook.h"
 #include "UndoManager.h"
 #include "Views/Hide/QuickHideController.h"
 
@@ -34,7 +35,8 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
         line.setOpen(!this->model.onHome());
         line.setFocusRequest(line.focusRequest() + 1);
     }, true);
-    add(file, QStringLiteral("New Project…"), KeyAction::newProject, [this] { this->model.setProjectPrompt(ProjectPrompt{}); }, true);
+    add(file, QStringLiteral("New Project…"), KeyAction::newProject,
+        [this] { this->model.projectBook().setProjectPrompt(ProjectPrompt{}); }, true);
 
     QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
     this->undo = edit->addAction(QStringLiteral("Undo"));

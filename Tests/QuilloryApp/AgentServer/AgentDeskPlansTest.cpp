@@ -5,6 +5,7 @@
 #include "Connectors/DiskAccess.h"
 #include "Fixtures/ItemFactory.h"
 #include "Fixtures/Programs.h"
+#include "Model/ProjectBook.h"
 #include "NotesStore.h"
 #include "Plans/Plans.h"
 #include "ScriptHost.h"
@@ -35,7 +36,7 @@ protected:
         AgentDesk &agents = open();
         agents.setReach(Reach::write, Source::notes);
         agents.setReach(Reach::write, Source::reminders);
-        kitchen = model->createProject(QStringLiteral("Kitchen"), {});
+        kitchen = model->projectBook().createProject(QStringLiteral("Kitchen"), {});
         return agents;
     }
 
@@ -138,7 +139,7 @@ TEST_F(AgentDeskPlansTest, AddToProjectDraftsAPlanOfWhatIsNotThereYet)
 TEST_F(AgentDeskPlansTest, DraftPlanChecksInItsOrder)
 {
     AgentDesk &agents = openSeeded();
-    const QString secret = model->createProject(QString(81, u'c'), {QStringLiteral("reminders:r2")}).id;
+    const QString secret = model->projectBook().createProject(QString(81, u'c'), {QStringLiteral("reminders:r2")}).id;
     const struct {
         const char *name;
         QJsonObject args;
@@ -183,7 +184,7 @@ TEST_F(AgentDeskPlansTest, DraftPlanChecksInItsOrder)
 
     // A project's notes stand for the ids, its name for the folder.
     model->setEnabled({Source::notes, Source::reminders, Source::stickies});
-    model->addToProject(QStringList{QStringLiteral("notes:n2"), QStringLiteral("notes:n3")}, kitchen.id, QStringLiteral("You"));
+    model->projectBook().addToProject(QStringList{QStringLiteral("notes:n2"), QStringLiteral("notes:n3")}, kitchen.id, QStringLiteral("You"));
     const QJsonObject gathered = result(QStringLiteral("draft_plan"),
                                         args({{QStringLiteral("op"), QStringLiteral("gather_notes")}, {QStringLiteral("project"), kitchen.id},
                                               {QStringLiteral("ids"), idList({QStringLiteral("notes:n0")})}}));
@@ -214,7 +215,7 @@ TEST_F(AgentDeskPlansTest, SmallJobsRunAtOnceWhenTheUserAllowsIt)
     EXPECT_EQ(model->index().members(kitchen.id).size(), 20);
 
     // 21 items is no small job; neither is anything while another plan runs.
-    const Project other = model->createProject(QStringLiteral("Other"), {});
+    const Project other = model->projectBook().createProject(QStringLiteral("Other"), {});
     EXPECT_EQ(result(QStringLiteral("add_to_project"), args({{QStringLiteral("project"), other.id}, {QStringLiteral("ids"), idList(twentyOne)}}))
                   .value(QLatin1String("state")).toString(),
               QStringLiteral("draft"));
@@ -261,7 +262,7 @@ TEST_F(AgentDeskPlansTest, ListPlansLeavesOutCancelledPlansAndPlansAboutPrivateP
 TEST_F(AgentDeskPlansTest, APlanNamingAPrivateProjectIsNotListed)
 {
     openSeeded();
-    const Project secret = model->createProject(QStringLiteral("Secret"), {});
+    const Project secret = model->projectBook().createProject(QStringLiteral("Secret"), {});
     const QList<Item> two{model->index().item(QStringLiteral("notes:n0")).value(), model->index().item(QStringLiteral("notes:n1")).value()};
     const Plan adding = model->draftPlan(Plans::addToProject(two, secret, QStringLiteral("Agent")), false).value();
     ASSERT_EQ(adding.title, QStringLiteral("Add 2 to Secret"));
@@ -342,11 +343,11 @@ TEST_F(AgentDeskUndoTest, EachKindIsTakenBackOrLeftUndoableWithTheReason)
     EXPECT_TRUE(marked(action));
 
     // A project an agent made goes with its members.
-    const Project made = model->createProject(QStringLiteral("Agent's"), {QStringLiteral("notes:n1")});
+    const Project made = model->projectBook().createProject(QStringLiteral("Agent's"), {QStringLiteral("notes:n1")});
     action = logged(QStringLiteral("project:") + made.id);
     run(desk().undo(action));
     EXPECT_TRUE(marked(action));
-    EXPECT_EQ(model->project(made.id), std::nullopt);
+    EXPECT_EQ(model->projectBook().project(made.id), std::nullopt);
 }
 
 TEST_F(AgentDeskUndoTest, AFileGoesToTheTrashOnlyWhileItIsTheOneTheAgentSaved)

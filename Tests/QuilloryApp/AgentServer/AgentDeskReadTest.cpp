@@ -3,6 +3,7 @@
 #include "DeskFixture.h"
 
 #include "Fixtures/ItemFactory.h"
+#include "Model/ProjectBook.h"
 
 namespace {
 
@@ -377,9 +378,9 @@ TEST_F(AgentDeskReadTest, ProjectsLeaveOutPrivateOnesAndPrivateMembers)
     Item secret = item(Source::notes, QStringLiteral("secret"), QStringLiteral("Budget"));
     seed({page, file, secret});
     open();
-    const Project kitchen = model->createProject(QStringLiteral("Kitchen"), {page.id, file.id, secret.id});
-    const Project hidden = model->createProject(QStringLiteral("Secret"), {});
-    model->setProjectPrivate(hidden, true);
+    const Project kitchen = model->projectBook().createProject(QStringLiteral("Kitchen"), {page.id, file.id, secret.id});
+    const Project hidden = model->projectBook().createProject(QStringLiteral("Secret"), {});
+    model->projectBook().setProjectPrivate(hidden, true);
     model->index().setPrivate(secret.id, true);
     model->reloadPrivate();
 
@@ -397,7 +398,7 @@ TEST_F(AgentDeskReadTest, ProjectsLeaveOutPrivateOnesAndPrivateMembers)
 
     for (const QString &id : {hidden.id, QStringLiteral("project:none")})
         EXPECT_EQ(refusal(QStringLiteral("get_project"), {{QStringLiteral("id"), id}}), QStringLiteral("No project with that id."));
-    model->setProjectPrivate(kitchen, true);
+    model->projectBook().setProjectPrivate(kitchen, true);
     result(QStringLiteral("list_projects"));
     EXPECT_EQ(lastLine(), QStringLiteral("Listed 0 projects"));
 }

@@ -7,6 +7,7 @@
 #include "Index/IndexOpener.h"
 #include "Keychain.h"
 #include "Model/AppModel.h"
+#include "Model/ProjectBook.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -171,7 +172,7 @@ TEST_F(DemoSidebar, ADemoStartPutsKitchenInHomeAndTheDocumentAppsInWork)
     const auto model = start();
     QStringList projects;
     QHash<QString, QString> names;
-    for (const Project &project : model->projects()) {
+    for (const Project &project : model->projectBook().projects()) {
         projects.append(project.id);
         names.insert(project.id, project.name);
     }

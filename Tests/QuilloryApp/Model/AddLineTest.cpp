@@ -3,6 +3,7 @@
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Index/Projects.h"
@@ -18,7 +19,7 @@ protected:
     // A project named Garage, mirrored into its apps or not.
     Project garage(AppModel &model, bool mirrored)
     {
-        const Project made = model.createProject(QStringLiteral("Garage"), {});
+        const Project made = model.projectBook().createProject(QStringLiteral("Garage"), {});
         if (mirrored)
             model.index().setPref(Projects::mirrorKey(made.id), QStringLiteral("on"));
         return made;
@@ -28,7 +29,7 @@ protected:
 TEST_F(AddLineTest, EachPresetHasItsPlaceholder)
 {
     const auto model = make({QStringLiteral("--demo")});
-    const Project shed = model->createProject(QStringLiteral("Shed"), {});
+    const Project shed = model->projectBook().createProject(QStringLiteral("Shed"), {});
     AddLine line;
     const struct {
         std::optional<Dest> preset;
@@ -81,7 +82,7 @@ TEST_F(AddLineTest, ConfirmationsNameTheAppAndTheProject)
     const QuickPlan reminder = *model->plan(QStringLiteral("Buy oil"), Dest::reminders);
     const QuickPlan board = *model->plan(QStringLiteral("Shelf plan"), Dest::board);
     const QuickPlan journal = *model->plan(QStringLiteral("Quiet day"), Dest::journal);
-    const std::optional<QString> place = model->mirrorPlace(Dest::reminders, mirrored);
+    const std::optional<QString> place = model->projectBook().mirrorPlace(Dest::reminders, mirrored);
     ASSERT_EQ(place, QStringLiteral("Garage"));
 
     EXPECT_EQ(AddLine::confirmation(*model, reminder, place, mirrored, QStringLiteral("reminders:1")),
@@ -114,7 +115,7 @@ TEST_F(AddLineTest, ReturnAddsIntoTheProjectFlashesForThreeSecondsAndKeepsWhatWa
     EXPECT_TRUE(line.flash()->endsWith(QStringLiteral(" and the project")));
     EXPECT_EQ(line.text(), QStringLiteral("Buy oil and"));
     EXPECT_EQ(line.preset(), Dest::reminders);
-    EXPECT_EQ(model->projectItems(mirrored.id).size(), 1) << "a second Return while saving adds nothing";
+    EXPECT_EQ(model->projectBook().projectItems(mirrored.id).size(), 1) << "a second Return while saving adds nothing";
 
     pass(2.875);
     EXPECT_TRUE(line.flash());

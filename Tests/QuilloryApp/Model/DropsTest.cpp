@@ -4,6 +4,7 @@
 
 #include "Model/DropProvider.h"
 #include "Model/MimeDropProvider.h"
+#include "Model/ProjectBook.h"
 
 #include <QMimeData>
 
@@ -92,7 +93,7 @@ protected:
     std::unique_ptr<AppModel> openWith(const QList<Item> &items)
     {
         auto model = open(items);
-        garden = model->createProject(QStringLiteral("Garden"), {}).id;
+        garden = model->projectBook().createProject(QStringLiteral("Garden"), {}).id;
         undo.removeAllActions();
         return model;
     }
@@ -101,7 +102,7 @@ protected:
     bool drop(AppModel &model, const QList<std::shared_ptr<DropProvider>> &providers)
     {
         const int before = model.tasks().unfinished();
-        if (!model.takeDrop(providers, garden))
+        if (!model.projectBook().takeDrop(providers, garden))
             return false;
         EXPECT_TRUE(until([&] { return model.tasks().unfinished() <= before; })) << "the drop did not end";
         return true;
@@ -137,11 +138,11 @@ TEST_F(DropsTest, ADragWithNoItemAddressOrTextIsRefused)
 {
     const auto model = openWith({});
     const int before = model->tasks().unfinished();
-    EXPECT_FALSE(model->takeDrop({FakeProvider::image()}, garden));
-    EXPECT_FALSE(model->takeDrop({}, garden));
+    EXPECT_FALSE(model->projectBook().takeDrop({FakeProvider::image()}, garden));
+    EXPECT_FALSE(model->projectBook().takeDrop({}, garden));
     QMimeData picture;
     picture.setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
-    EXPECT_FALSE(model->takeDrop(MimeDropProvider::providers(picture), garden));
+    EXPECT_FALSE(model->projectBook().takeDrop(MimeDropProvider::providers(picture), garden));
     EXPECT_EQ(model->tasks().unfinished(), before) << "no task started";
 
     // With something readable beside it, the drop is taken and the picture skipped.
@@ -232,7 +233,7 @@ TEST_F(DropsTest, ThingsThatCannotBeReadAreSkippedAndTheRestKeepTheirOrder)
     const auto broken = FakeProvider::item(QByteArray("notes:\xff\xfe"));
 
     const int before = model->tasks().unfinished();
-    ASSERT_TRUE(model->takeDrop({failing, threaded, stuck, twice, now, broken}, garden));
+    ASSERT_TRUE(model->projectBook().takeDrop({failing, threaded, stuck, twice, now, broken}, garden));
     ASSERT_TRUE(until([&] { return stuck->loads == 1; }));
     spin();
     EXPECT_EQ(twice->loads, 0) << "one thing is read at a time";

@@ -7,6 +7,7 @@
 #include "Fixtures/Programs.h"
 #include "Index/Projects.h"
 #include "Model/DemoState.h"
+#include "Model/ProjectBook.h"
 #include "NotesStore.h"
 #include "ScriptHost.h"
 #include "Workspace.h"
@@ -81,9 +82,9 @@ TEST_F(Mirrors, TurningOnMakesTheFolderAndTheListOnceAndOffLeavesThem)
     const Project garden = project(QStringLiteral("Garden"));
 
     const int before = model->revision();
-    run(model->setMirror(garden, true));
+    run(model->projectBook().setMirror(garden, true));
     EXPECT_EQ(model->problem(), std::nullopt);
-    EXPECT_TRUE(model->isMirrored(garden));
+    EXPECT_TRUE(model->projectBook().isMirrored(garden));
     EXPECT_GT(model->revision(), before);
     EXPECT_EQ(folders(QStringLiteral("Garden")), 1);
     EXPECT_EQ(lists(*model, QStringLiteral("Garden")), 1);
@@ -94,19 +95,19 @@ TEST_F(Mirrors, TurningOnMakesTheFolderAndTheListOnceAndOffLeavesThem)
             EXPECT_EQ(list.source, defaultList.source);
         }
     }
-    EXPECT_EQ(model->mirrorPlace(Dest::notes, garden), QStringLiteral("Garden"));
-    EXPECT_EQ(model->mirrorPlace(Dest::reminders, garden), QStringLiteral("Garden"));
-    EXPECT_EQ(model->mirrorPlace(Dest::calendar, garden), std::nullopt);
+    EXPECT_EQ(model->projectBook().mirrorPlace(Dest::notes, garden), QStringLiteral("Garden"));
+    EXPECT_EQ(model->projectBook().mirrorPlace(Dest::reminders, garden), QStringLiteral("Garden"));
+    EXPECT_EQ(model->projectBook().mirrorPlace(Dest::calendar, garden), std::nullopt);
 
-    run(model->setMirror(garden, false));
-    EXPECT_FALSE(model->isMirrored(garden));
+    run(model->projectBook().setMirror(garden, false));
+    EXPECT_FALSE(model->projectBook().isMirrored(garden));
     EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), std::nullopt);
     EXPECT_EQ(folders(QStringLiteral("Garden")), 1);
     EXPECT_EQ(lists(*model, QStringLiteral("Garden")), 1);
 
     // On again: the folder is there already and the list is found, so neither doubles.
-    run(model->setMirror(garden, true));
-    EXPECT_TRUE(model->isMirrored(garden));
+    run(model->projectBook().setMirror(garden, true));
+    EXPECT_TRUE(model->projectBook().isMirrored(garden));
     EXPECT_EQ(model->problem(), std::nullopt);
     EXPECT_EQ(folders(QStringLiteral("Garden")), 1);
     EXPECT_EQ(lists(*model, QStringLiteral("Garden")), 1);
@@ -156,8 +157,8 @@ TEST_F(Mirrors, TurningOnSaysWhyAnAppMadeNothing)
         model->setProblem(c.banner);
         const Project named = project(QString::fromLatin1(c.name));
 
-        run(model->setMirror(named, true));
-        EXPECT_EQ(model->isMirrored(named), c.mirrored);
+        run(model->projectBook().setMirror(named, true));
+        EXPECT_EQ(model->projectBook().isMirrored(named), c.mirrored);
         EXPECT_EQ(model->problem(), QString::fromUtf8(c.problem));
         EXPECT_EQ(folders(named.name), c.notes && !c.notesFails ? 1 : 0);
     }
@@ -176,14 +177,14 @@ TEST_F(Mirrors, ARenameAndItsUndoReachNotesAndRemindersInOrder)
     const auto model = make();
     grantReminders(*model);
     Project alpha = project(QStringLiteral("Alpha"));
-    run(model->setMirror(alpha, true));
-    ASSERT_TRUE(model->isMirrored(alpha));
+    run(model->projectBook().setMirror(alpha, true));
+    ASSERT_TRUE(model->projectBook().isMirrored(alpha));
 
     Project beta = alpha;
     beta.name = QStringLiteral("Beta");
     const int tasks = model->tasks().unfinished();
-    model->queueMirrorRename(beta, QStringLiteral("Alpha"));
-    model->queueMirrorRename(alpha, QStringLiteral("Beta"));
+    model->projectBook().queueMirrorRename(beta, QStringLiteral("Alpha"));
+    model->projectBook().queueMirrorRename(alpha, QStringLiteral("Beta"));
     ASSERT_TRUE(until([&] { return model->tasks().unfinished() <= tasks; }, 20000));
 
     EXPECT_EQ(model->problem(), std::nullopt);
@@ -191,7 +192,7 @@ TEST_F(Mirrors, ARenameAndItsUndoReachNotesAndRemindersInOrder)
     EXPECT_EQ(folders(QStringLiteral("Beta")), 0);
     EXPECT_EQ(lists(*model, QStringLiteral("Alpha")), 1);
     EXPECT_EQ(lists(*model, QStringLiteral("Beta")), 0);
-    EXPECT_TRUE(model->isMirrored(alpha));
+    EXPECT_TRUE(model->projectBook().isMirrored(alpha));
 }
 
 TEST_F(Mirrors, RenamingMakesAMissingFolderAndLeavesAListOfTheNewName)
@@ -207,7 +208,7 @@ TEST_F(Mirrors, RenamingMakesAMissingFolderAndLeavesAListOfTheNewName)
     Project workshop = project(QStringLiteral("Workshop"));
     model->index().setPref(Projects::mirrorKey(workshop.id), QStringLiteral("on"));
 
-    run(model->renameMirror(workshop, QStringLiteral("Shed")));
+    run(model->projectBook().renameMirror(workshop, QStringLiteral("Shed")));
     EXPECT_EQ(model->problem(), std::nullopt);
     EXPECT_EQ(folders(QStringLiteral("Workshop")), 1);
     EXPECT_EQ(model->store().calendar(old.identifier)->title, QStringLiteral("Shed"));
@@ -215,7 +216,7 @@ TEST_F(Mirrors, RenamingMakesAMissingFolderAndLeavesAListOfTheNewName)
 
     // No list of either name: none is made here.
     Project loft = project(QStringLiteral("Loft"));
-    run(model->renameMirror(loft, QStringLiteral("Attic")));
+    run(model->projectBook().renameMirror(loft, QStringLiteral("Attic")));
     EXPECT_EQ(lists(*model, QStringLiteral("Loft")), 0);
 }
 
@@ -224,23 +225,23 @@ TEST_F(Mirrors, RenameFailuresKeepTheOldNamesAndTheSetting)
     const auto model = make();
     grantReminders(*model);
     Project porch = project(QStringLiteral("Porch"));
-    run(model->setMirror(porch, true));
-    ASSERT_TRUE(model->isMirrored(porch));
+    run(model->projectBook().setMirror(porch, true));
+    ASSERT_TRUE(model->projectBook().isMirrored(porch));
     Project deck = porch;
     deck.name = QStringLiteral("Deck");
 
     ScriptHost::setInterpreterPath(busyNotes());
-    run(model->renameMirror(deck, QStringLiteral("Porch")));
+    run(model->projectBook().renameMirror(deck, QStringLiteral("Porch")));
     EXPECT_EQ(model->problem(), QStringLiteral("Notes kept the folder as Porch: Notes got an error: Notes is busy."));
     EXPECT_EQ(lists(*model, QStringLiteral("Deck")), 1);
     EXPECT_EQ(folders(QStringLiteral("Porch")), 1);
 
     desk.notesRunning = false;
     machine(*model).setWriteFailure(QStringLiteral("The store is locked."));
-    run(model->renameMirror(porch, QStringLiteral("Deck")));
+    run(model->projectBook().renameMirror(porch, QStringLiteral("Deck")));
     EXPECT_EQ(model->problem(), QStringLiteral("Reminders kept the list as Deck: The store is locked."));
     EXPECT_EQ(lists(*model, QStringLiteral("Deck")), 1);
-    EXPECT_TRUE(model->isMirrored(porch));
+    EXPECT_TRUE(model->projectBook().isMirrored(porch));
 }
 
 TEST_F(Mirrors, DemoRenamesMoveTheMembersContainersOneAfterAnother)
@@ -266,8 +267,8 @@ TEST_F(Mirrors, DemoRenamesMoveTheMembersContainersOneAfterAnother)
         members.append(Member{attic.id, item.id, rawValue(item.source), item.title, std::nullopt, Date{}, QStringLiteral("You")});
     }
     ASSERT_EQ(model->index().addMembers(members).size(), 4);
-    run(model->setMirror(attic, true));
-    ASSERT_TRUE(model->isMirrored(attic));
+    run(model->projectBook().setMirror(attic, true));
+    ASSERT_TRUE(model->projectBook().isMirrored(attic));
 
     const auto containers = [&] {
         QStringList found;
@@ -280,14 +281,14 @@ TEST_F(Mirrors, DemoRenamesMoveTheMembersContainersOneAfterAnother)
     loft.name = QStringLiteral("Loft");
     Project studio = attic;
     studio.name = QStringLiteral("Studio");
-    model->queueMirrorRename(loft, QStringLiteral("Attic"));
-    model->queueMirrorRename(studio, QStringLiteral("Loft"));
+    model->projectBook().queueMirrorRename(loft, QStringLiteral("Attic"));
+    model->projectBook().queueMirrorRename(studio, QStringLiteral("Loft"));
 
     pass(0.3);
     EXPECT_EQ(containers(), (QStringList{QStringLiteral("Attic"), QStringLiteral("Attic"), QStringLiteral("Attic"), QStringLiteral("Elsewhere")}));
-    EXPECT_FALSE(model->mirrorQueue.isFinished());
+    EXPECT_FALSE(model->projectBook().mirrorQueue().isFinished());
     pass(0.4);
-    EXPECT_TRUE(model->mirrorQueue.isFinished());
+    EXPECT_TRUE(model->projectBook().mirrorQueue().isFinished());
     EXPECT_EQ(containers(), (QStringList{QStringLiteral("Studio"), QStringLiteral("Studio"), QStringLiteral("Attic"), QStringLiteral("Elsewhere")}));
     EXPECT_TRUE(model->demoState().demoMirrorDelay.isEmpty());
 }

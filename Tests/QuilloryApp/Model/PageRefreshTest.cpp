@@ -1,6 +1,7 @@
 // The one refresh of the pages: named groups of changes, one call per turn of the event loop,
 // and a day that changes only at midnight or with the zone.
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/PageRefresh.h"
@@ -34,7 +35,7 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
     PageRefresh refresh(*model, Change::counts | Change::privacy, [&] { ++calls; }, nullptr);
     for (int count = 1; count <= 30; ++count)
         model->setCounts({{Source::notes, count}});
-    model->setProjectCounts({{QStringLiteral("project:a"), 2}});
+    model->projectBook().setProjectCounts({{QStringLiteral("project:a"), 2}});
     model->privacy().setPrivateIDs({QStringLiteral("notes:a")});
     EXPECT_EQ(calls, 0) << "nothing is drawn while the changes come";
     QCoreApplication::processEvents();
@@ -56,6 +57,33 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
     refresh.request();
     spin();
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(PageRefreshTest, EachGroupFollowsItsListsWhereverTheyAreKept)
+{
+    using Change = PageRefresh::Change;
+    const Project garden{QStringLiteral("project:garden"), QStringLiteral("Garden"), model->now(), 1};
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        bool counts;
+        bool projects;
+    } changes[] = {
+        {"the projects", [&] { model->projectBook().setProjects({garden}); }, false, true},
+        {"the member counts", [&] { model->projectBook().setProjectCounts({{garden.id, 3}}); }, true, false},
+        {"the plans", [&] { model->setPlans({Plan{}}); }, false, true},
+        {"the app counts", [&] { model->setCounts({{Source::notes, 4}}); }, true, false},
+    };
+    for (const auto &change : changes) {
+        int counts = 0;
+        int projects = 0;
+        PageRefresh countsPage(*model, Change::counts, [&] { ++counts; }, nullptr);
+        PageRefresh projectsPage(*model, Change::projects, [&] { ++projects; }, nullptr);
+        change.make();
+        spin();
+        EXPECT_EQ(counts, int(change.counts)) << change.change;
+        EXPECT_EQ(projects, int(change.projects)) << change.change;
+    }
 }
 
 TEST_F(PageRefreshTest, TheDayChangesAtMidnightAndWithTheZoneNeverOnATick)

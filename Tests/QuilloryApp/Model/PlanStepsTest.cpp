@@ -8,6 +8,7 @@
 #include "Fixtures/Programs.h"
 #include "Model/DemoState.h"
 #include "Model/PlanActions.h"
+#include "Model/ProjectBook.h"
 #include "NotesStore.h"
 #include "Plans/Plans.h"
 #include "ScriptHost.h"
@@ -236,7 +237,7 @@ TEST_F(PlanSteps, SmallJobsRunawaysAndTheReadsAfterARun)
     model->index().saveProject(project);
     ran(*model, Plans::addToProject(items, project, QStringLiteral("You")));
     EXPECT_EQ(model->tasks().unfinished(), 0);
-    EXPECT_EQ(model->projectCounts().value(project.id), 4);
+    EXPECT_EQ(model->projectBook().projectCounts().value(project.id), 4);
     ran(*model, gathering);
     EXPECT_EQ(model->tasks().unfinished(), 1);
 }

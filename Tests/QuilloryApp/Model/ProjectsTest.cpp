@@ -2,6 +2,7 @@
 // undo manager a window would hand over (or none).
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 #include "ProjectsFixture.h"
 
 #include "Index/Projects.h"
@@ -36,51 +37,51 @@ TEST_F(ProjectsTest, WithoutAWindowEveryEditHappensAndNoStepIsKept)
     const auto model = open({titled(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds")),
                              titled(Source::notes, QStringLiteral("n2"), QStringLiteral("Soil"))});
     model->undo = nullptr;
-    const Project garden = model->createProject(QStringLiteral("Garden"), {QStringLiteral("notes:n1")});
-    model->renameProject(garden, QStringLiteral("Yard"));
-    EXPECT_EQ(model->addToProject(QStringList{QStringLiteral("notes:n2")}, garden.id, you), 1);
-    model->removeFromProject({QStringLiteral("notes:n1")}, garden.id);
-    model->skipSuggestion(QStringLiteral("notes:n1"), garden.id);
-    model->asOneStep([&] { model->addToProject(QStringList{QStringLiteral("notes:n1")}, garden.id, you); });
-    EXPECT_EQ(model->project(garden.id)->name, QStringLiteral("Yard"));
+    const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {QStringLiteral("notes:n1")});
+    model->projectBook().renameProject(garden, QStringLiteral("Yard"));
+    EXPECT_EQ(model->projectBook().addToProject(QStringList{QStringLiteral("notes:n2")}, garden.id, you), 1);
+    model->projectBook().removeFromProject({QStringLiteral("notes:n1")}, garden.id);
+    model->projectBook().skipSuggestion(QStringLiteral("notes:n1"), garden.id);
+    model->asOneStep([&] { model->projectBook().addToProject(QStringList{QStringLiteral("notes:n1")}, garden.id, you); });
+    EXPECT_EQ(model->projectBook().project(garden.id)->name, QStringLiteral("Yard"));
     EXPECT_EQ(memberItems(*model, garden.id), (QStringList{"notes:n2", "notes:n1"}));
     EXPECT_EQ(model->undoStep, 0);
 
     // A window opened afterwards finds nothing to undo; its edits are kept from then on.
     model->undo = &undo;
     EXPECT_FALSE(undo.canUndo());
-    model->deleteProject(*model->project(garden.id));
+    model->projectBook().deleteProject(*model->projectBook().project(garden.id));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Project"));
-    EXPECT_EQ(model->project(garden.id), std::nullopt);
+    EXPECT_EQ(model->projectBook().project(garden.id), std::nullopt);
 }
 
 TEST_F(ProjectsTest, ANewProjectSortsLastAndItsMembersComeAndGoWithItInOneStep)
 {
     const auto model = open({titled(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds")),
                              titled(Source::notes, QStringLiteral("n2"), QStringLiteral("Soil"))});
-    const Project first = model->createProject(QStringLiteral("First"), {});
-    const Project second = model->createProject(QStringLiteral("Second"), {});
+    const Project first = model->projectBook().createProject(QStringLiteral("First"), {});
+    const Project second = model->projectBook().createProject(QStringLiteral("Second"), {});
     EXPECT_EQ(first.sort, 1);
     EXPECT_EQ(second.sort, 2);
     EXPECT_TRUE(first.id.startsWith(QStringLiteral("project:")));
     EXPECT_EQ(first.id.size(), 8 + 36);
-    model->deleteProject(first);
+    model->projectBook().deleteProject(first);
     const int revision = model->revision();
-    const Project garden = model->createProject(
+    const Project garden = model->projectBook().createProject(
         QStringLiteral("Garden"), {QStringLiteral("notes:n1"), QStringLiteral("notes:n2"), QStringLiteral("link:https://www.example.com/a")});
     EXPECT_EQ(garden.sort, 3) << "one more than the greatest sort, not than the number of projects";
     EXPECT_GT(model->revision(), revision);
-    EXPECT_EQ(model->projects().last(), garden);
-    EXPECT_EQ(model->projectCounts().value(garden.id), 3);
+    EXPECT_EQ(model->projectBook().projects().last(), garden);
+    EXPECT_EQ(model->projectBook().projectCounts().value(garden.id), 3);
 
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Project"));
     undo.undo();
-    EXPECT_EQ(model->project(garden.id), std::nullopt);
+    EXPECT_EQ(model->projectBook().project(garden.id), std::nullopt);
     EXPECT_TRUE(model->index().members(garden.id).isEmpty());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Project")) << "the members were no step of their own";
     EXPECT_EQ(undo.redoActionName(), QStringLiteral("New Project"));
     undo.redo();
-    EXPECT_EQ(model->project(garden.id), garden);
+    EXPECT_EQ(model->projectBook().project(garden.id), garden);
     EXPECT_EQ(memberItems(*model, garden.id), (QStringList{"notes:n1", "notes:n2", "link:https://www.example.com/a"}));
 }
 
@@ -91,13 +92,13 @@ TEST_F(ProjectsTest, AddingMakesAMemberOfEachKindOfIdAndLeavesOutWhatLeadsNowher
     Item seeds = titled(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"));
     seeds.url = QStringLiteral("https://notes.example/n1");
     const auto model = open({seeds, untitled});
-    const Project other = model->createProject(QStringLiteral("Other"), {});
+    const Project other = model->projectBook().createProject(QStringLiteral("Other"), {});
     model->index().addMembers({stored(other.id, QStringLiteral("mail:gone"), QStringLiteral("mail"), QStringLiteral("Old thread"),
                                       QStringLiteral("message://gone"))});
-    const Project garden = model->createProject(QStringLiteral("Garden"), {});
+    const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {});
 
     const int revision = model->revision();
-    EXPECT_EQ(model->addToProject(QStringList{"notes:n1", "notes:n2", "link:https://www.example.org/page", "mail:gone",
+    EXPECT_EQ(model->projectBook().addToProject(QStringList{"notes:n1", "notes:n2", "link:https://www.example.org/page", "mail:gone",
                                               "file:/home/u/Report.PDF", "calendar:nothing", "file:/home/u/plan.key"},
                                   garden.id, you),
               6);
@@ -129,7 +130,7 @@ TEST_F(ProjectsTest, AddingMakesAMemberOfEachKindOfIdAndLeavesOutWhatLeadsNowher
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add to Project"));
 
     // Nothing new: no step, but the pages still read again.
-    EXPECT_EQ(model->addToProject(QStringList{"notes:n1", "link:https://www.example.org/page"}, garden.id, you), 0);
+    EXPECT_EQ(model->projectBook().addToProject(QStringList{"notes:n1", "link:https://www.example.org/page"}, garden.id, you), 0);
     EXPECT_EQ(model->revision(), revision + 2);
     undo.undo();
     EXPECT_TRUE(model->index().members(garden.id).isEmpty()) << "the one step left undoes the first addition";
@@ -137,7 +138,7 @@ TEST_F(ProjectsTest, AddingMakesAMemberOfEachKindOfIdAndLeavesOutWhatLeadsNowher
     // Items given as values become members whether or not the index holds them.
     Item outside = titled(Source::pages, QStringLiteral("/docs/Plan.pages"), QString());
     outside.snippet = QStringLiteral("Draft");
-    EXPECT_EQ(model->addToProject(QList<Item>{outside}, garden.id, QStringLiteral("Agent")), 1);
+    EXPECT_EQ(model->projectBook().addToProject(QList<Item>{outside}, garden.id, QStringLiteral("Agent")), 1);
     EXPECT_EQ(model->index().members(garden.id).first().title, QStringLiteral("Draft"));
     EXPECT_EQ(model->index().members(garden.id).first().by, QStringLiteral("Agent"));
 }
@@ -146,10 +147,10 @@ TEST_F(ProjectsTest, TurnedDownSuggestionsComeBackWithTheUndoOfWhatClearedThem)
 {
     const auto model = open({titled(Source::notes, QStringLiteral("n1"), QStringLiteral("Garden seeds")),
                              titled(Source::notes, QStringLiteral("n2"), QStringLiteral("Garden soil"))});
-    const Project garden = model->createProject(QStringLiteral("Garden"), {});
+    const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {});
     const QString n1 = QStringLiteral("notes:n1");
 
-    model->skipSuggestion(n1, garden.id);
+    model->projectBook().skipSuggestion(n1, garden.id);
     EXPECT_EQ(model->index().skips(garden.id), QSet<QString>{n1});
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Not This"));
     undo.undo();
@@ -158,7 +159,7 @@ TEST_F(ProjectsTest, TurnedDownSuggestionsComeBackWithTheUndoOfWhatClearedThem)
     undo.redo();
     EXPECT_EQ(model->index().skips(garden.id), QSet<QString>{n1});
 
-    model->addToProject(QStringList{n1}, garden.id, you);
+    model->projectBook().addToProject(QStringList{n1}, garden.id, you);
     EXPECT_TRUE(model->index().skips(garden.id).isEmpty());
     undo.undo();
     EXPECT_TRUE(model->index().members(garden.id).isEmpty());
@@ -170,10 +171,10 @@ TEST_F(ProjectsTest, TurnedDownSuggestionsComeBackWithTheUndoOfWhatClearedThem)
     // Once the project is gone (here deleted with no step), undoing an addition to it turns
     // nothing down and leaves no redo.
     const QString n2 = QStringLiteral("notes:n2");
-    model->skipSuggestion(n2, garden.id);
-    model->addToProject(QStringList{n2}, garden.id, you);
+    model->projectBook().skipSuggestion(n2, garden.id);
+    model->projectBook().addToProject(QStringList{n2}, garden.id, you);
     ++model->undoQuiet;
-    model->deleteProject(garden);
+    model->projectBook().deleteProject(garden);
     --model->undoQuiet;
     undo.undo();
     EXPECT_TRUE(model->index().skips(garden.id).isEmpty());
@@ -185,43 +186,43 @@ TEST_F(ProjectsTest, ADeletedPrivateMirroredProjectComesBackWholeAndGoesAgainOnR
     const auto model = open({titled(Source::notes, QStringLiteral("n1"), QStringLiteral("Garden seeds")),
                              titled(Source::notes, QStringLiteral("n3"), QStringLiteral("Garden hose"))});
     const Project garden =
-        model->createProject(QStringLiteral("Garden"), {QStringLiteral("notes:n1"), QStringLiteral("link:https://example.com/soil")});
-    const Project other = model->createProject(QStringLiteral("Other"), {});
+        model->projectBook().createProject(QStringLiteral("Garden"), {QStringLiteral("notes:n1"), QStringLiteral("link:https://example.com/soil")});
+    const Project other = model->projectBook().createProject(QStringLiteral("Other"), {});
     // One dismissal is of an item that is also a member: bringing the members back clears it.
-    model->skipSuggestion(QStringLiteral("notes:n1"), garden.id);
-    model->skipSuggestion(QStringLiteral("notes:n3"), garden.id);
+    model->projectBook().skipSuggestion(QStringLiteral("notes:n1"), garden.id);
+    model->projectBook().skipSuggestion(QStringLiteral("notes:n3"), garden.id);
     model->index().setPref(Projects::mirrorKey(garden.id), QStringLiteral("on"));
-    model->setProjectPrivate(garden, true);
+    model->projectBook().setProjectPrivate(garden, true);
     model->navigation().setSelection(Pane::project(garden.id));
     const QList<Member> members = model->index().members(garden.id);
     const QSet<QString> skips{QStringLiteral("notes:n1"), QStringLiteral("notes:n3")};
     ASSERT_EQ(model->index().skips(garden.id), skips);
 
-    model->deleteProject(garden);
-    EXPECT_EQ(model->project(garden.id), std::nullopt);
-    EXPECT_EQ(model->projects(), QList<Project>{other});
+    model->projectBook().deleteProject(garden);
+    EXPECT_EQ(model->projectBook().project(garden.id), std::nullopt);
+    EXPECT_EQ(model->projectBook().projects(), QList<Project>{other});
     EXPECT_TRUE(model->index().members(garden.id).isEmpty());
     EXPECT_TRUE(model->index().skips(garden.id).isEmpty());
     EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), std::nullopt);
     EXPECT_FALSE(model->privacy().privateIDs().contains(garden.id));
     EXPECT_EQ(model->navigation().selection(), Pane{});
-    EXPECT_FALSE(model->projectCounts().contains(garden.id));
+    EXPECT_FALSE(model->projectBook().projectCounts().contains(garden.id));
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Project"));
         undo.undo();
-        EXPECT_EQ(model->project(garden.id), garden);
+        EXPECT_EQ(model->projectBook().project(garden.id), garden);
         EXPECT_EQ(model->index().members(garden.id), members);
         EXPECT_EQ(model->index().skips(garden.id), skips);
         EXPECT_TRUE(model->privacy().privateIDs().contains(garden.id));
         EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), QStringLiteral("on"));
-        EXPECT_EQ(model->projectCounts().value(garden.id), 2);
+        EXPECT_EQ(model->projectBook().projectCounts().value(garden.id), 2);
         EXPECT_EQ(model->navigation().selection(), Pane{}) << "the page stays at Home";
 
         EXPECT_EQ(undo.redoActionName(), QStringLiteral("Delete Project"));
         undo.redo();
-        EXPECT_EQ(model->project(garden.id), std::nullopt);
+        EXPECT_EQ(model->projectBook().project(garden.id), std::nullopt);
         EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), std::nullopt);
         EXPECT_FALSE(model->privacy().privateIDs().contains(garden.id));
     }
@@ -234,16 +235,16 @@ TEST_F(ProjectsTest, OneStepGathersARunAndLeavesTheManagerAsItFoundIt)
                              titled(Source::notes, QStringLiteral("n3"), QStringLiteral("Three"))});
     // As in a window: registrations between two turns of the event loop make one step.
     undo.setGroupsByEvent(true);
-    const Project a = model->createProject(QStringLiteral("A"), {});
-    const Project b = model->createProject(QStringLiteral("B"), {});
-    const Project c = model->createProject(QStringLiteral("C"), {});
+    const Project a = model->projectBook().createProject(QStringLiteral("A"), {});
+    const Project b = model->projectBook().createProject(QStringLiteral("B"), {});
+    const Project c = model->projectBook().createProject(QStringLiteral("C"), {});
     spin();
 
     model->asOneStep([&] {
-        model->addToProject(QStringList{QStringLiteral("notes:n1")}, a.id, you);
-        model->addToProject(QStringList{QStringLiteral("notes:n2")}, b.id, you);
+        model->projectBook().addToProject(QStringList{QStringLiteral("notes:n1")}, a.id, you);
+        model->projectBook().addToProject(QStringList{QStringLiteral("notes:n2")}, b.id, you);
         // A run inside a run is part of it.
-        model->asOneStep([&] { model->addToProject(QStringList{QStringLiteral("notes:n3")}, c.id, you); });
+        model->asOneStep([&] { model->projectBook().addToProject(QStringList{QStringLiteral("notes:n3")}, c.id, you); });
         EXPECT_EQ(model->undoStep, 2);
     });
     EXPECT_EQ(model->undoStep, 0);
@@ -258,7 +259,7 @@ TEST_F(ProjectsTest, OneStepGathersARunAndLeavesTheManagerAsItFoundIt)
         EXPECT_EQ(model->index().members(project.id).size(), 1) << project.name.toStdString();
 
     // A run that registers nothing leaves no empty step behind.
-    model->asOneStep([&] { model->addToProject(QStringList{QStringLiteral("notes:n1")}, a.id, you); });
+    model->asOneStep([&] { model->projectBook().addToProject(QStringList{QStringLiteral("notes:n1")}, a.id, you); });
     EXPECT_EQ(undo.groupingLevel(), 0);
     undo.undo();
     EXPECT_TRUE(model->index().members(c.id).isEmpty()) << "the one Undo still takes the whole run back";
@@ -266,7 +267,7 @@ TEST_F(ProjectsTest, OneStepGathersARunAndLeavesTheManagerAsItFoundIt)
     // A body that throws still closes its group and gives back the grouping.
     spin();
     EXPECT_THROW(model->asOneStep([&] {
-        model->addToProject(QStringList{QStringLiteral("notes:n1")}, a.id, you);
+        model->projectBook().addToProject(QStringList{QStringLiteral("notes:n1")}, a.id, you);
         throw std::runtime_error("stopped");
     }),
                  std::runtime_error);
@@ -284,88 +285,88 @@ TEST_F(ProjectsTest, StepsAboutMembersGoAgainstTheirProjectsOneTarget)
     const Member inA = stored(QStringLiteral("project:A"), QStringLiteral("notes:1"), QStringLiteral("notes"), QStringLiteral("1"));
     const Member alsoInA = stored(QStringLiteral("project:A"), QStringLiteral("notes:2"), QStringLiteral("notes"), QStringLiteral("2"));
     const Member inB = stored(QStringLiteral("project:B"), QStringLiteral("notes:1"), QStringLiteral("notes"), QStringLiteral("1"));
-    UndoTarget *a = model->target({inA});
+    UndoTarget *a = model->projectBook().target({inA});
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(model->target({alsoInA, inA}), a);
-    EXPECT_NE(model->target({inB}), a);
-    EXPECT_EQ(model->target({inA, inB}), nullptr);
-    EXPECT_EQ(model->target({}), nullptr);
-    EXPECT_EQ(model->projectTargets.size(), 2);
+    EXPECT_EQ(model->projectBook().target({alsoInA, inA}), a);
+    EXPECT_NE(model->projectBook().target({inB}), a);
+    EXPECT_EQ(model->projectBook().target({inA, inB}), nullptr);
+    EXPECT_EQ(model->projectBook().target({}), nullptr);
+    EXPECT_EQ(model->projectBook().projectTargets().size(), 2);
 }
 
 TEST_F(ProjectsTest, DroppingAnAgentsProjectForgetsEveryStepAboutItAndNoOther)
 {
     const auto model = open({titled(Source::notes, QStringLiteral("n1"), QStringLiteral("One")),
                              titled(Source::notes, QStringLiteral("n2"), QStringLiteral("Two"))});
-    const Project kept = model->createProject(QStringLiteral("Kept"), {});
-    model->addToProject(QStringList{QStringLiteral("notes:n1")}, kept.id, you);
-    const Project gone = model->createProject(QStringLiteral("Gone"), {});
-    model->deleteProject(gone);
+    const Project kept = model->projectBook().createProject(QStringLiteral("Kept"), {});
+    model->projectBook().addToProject(QStringList{QStringLiteral("notes:n1")}, kept.id, you);
+    const Project gone = model->projectBook().createProject(QStringLiteral("Gone"), {});
+    model->projectBook().deleteProject(gone);
 
-    const Project agents = model->createProject(QStringLiteral("Agent's"), {});
-    model->renameProject(agents, QStringLiteral("Agent's plan"));
-    model->addToProject(QStringList{QStringLiteral("notes:n2"), QStringLiteral("notes:n1")}, agents.id, QStringLiteral("Agent"));
-    model->removeFromProject({QStringLiteral("notes:n2")}, agents.id);
-    model->deleteProject(*model->project(agents.id));
+    const Project agents = model->projectBook().createProject(QStringLiteral("Agent's"), {});
+    model->projectBook().renameProject(agents, QStringLiteral("Agent's plan"));
+    model->projectBook().addToProject(QStringList{QStringLiteral("notes:n2"), QStringLiteral("notes:n1")}, agents.id, QStringLiteral("Agent"));
+    model->projectBook().removeFromProject({QStringLiteral("notes:n2")}, agents.id);
+    model->projectBook().deleteProject(*model->projectBook().project(agents.id));
     undo.undo();
     ASSERT_TRUE(undo.canRedo()) << "the restore registered deleting it again";
 
-    model->dropAgentProject(agents.id);
-    EXPECT_EQ(model->project(agents.id), std::nullopt);
+    model->projectBook().dropAgentProject(agents.id);
+    EXPECT_EQ(model->projectBook().project(agents.id), std::nullopt);
     EXPECT_TRUE(model->index().members(agents.id).isEmpty());
     EXPECT_FALSE(undo.canRedo());
-    EXPECT_TRUE(model->projectTargets.contains(agents.id)) << "its target stays";
+    EXPECT_TRUE(model->projectBook().projectTargets().contains(agents.id)) << "its target stays";
 
     const QStringList left{"Delete Project", "New Project", "Add to Project", "New Project"};
     for (const QString &name : left) {
         EXPECT_EQ(undo.undoActionName(), name);
         undo.undo();
-        EXPECT_EQ(model->project(agents.id), std::nullopt) << name.toStdString();
+        EXPECT_EQ(model->projectBook().project(agents.id), std::nullopt) << name.toStdString();
     }
     EXPECT_FALSE(undo.canUndo());
-    EXPECT_TRUE(model->projects().isEmpty()) << "the other projects' steps all ran";
+    EXPECT_TRUE(model->projectBook().projects().isEmpty()) << "the other projects' steps all ran";
 
-    model->dropAgentProject(QStringLiteral("project:none"));
-    EXPECT_FALSE(model->projectTargets.contains(QStringLiteral("project:none")));
+    model->projectBook().dropAgentProject(QStringLiteral("project:none"));
+    EXPECT_FALSE(model->projectBook().projectTargets().contains(QStringLiteral("project:none")));
 }
 
 TEST_F(ProjectsTest, RenamingIsAStepOnlyWhenTheNameChangesAndMovesAMirrorAlong)
 {
     const auto model = open();
-    const Project garden = model->createProject(QStringLiteral("Garden"), {});
-    const Project kept = model->createProject(QStringLiteral("Kept"), {});
+    const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {});
+    const Project kept = model->projectBook().createProject(QStringLiteral("Kept"), {});
     int revision = model->revision();
-    model->renameProject(kept, QStringLiteral("Kept"));
+    model->projectBook().renameProject(kept, QStringLiteral("Kept"));
     EXPECT_EQ(model->revision(), revision + 1);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Project"));
-    EXPECT_FALSE(model->mirrorQueue);
+    EXPECT_FALSE(model->projectBook().mirrorQueue());
 
-    model->renameProject(garden, QStringLiteral("Yard"));
-    EXPECT_EQ(model->project(garden.id)->name, QStringLiteral("Yard"));
-    EXPECT_EQ(model->project(garden.id)->sort, garden.sort);
-    EXPECT_EQ(model->project(garden.id)->created, garden.created);
+    model->projectBook().renameProject(garden, QStringLiteral("Yard"));
+    EXPECT_EQ(model->projectBook().project(garden.id)->name, QStringLiteral("Yard"));
+    EXPECT_EQ(model->projectBook().project(garden.id)->sort, garden.sort);
+    EXPECT_EQ(model->projectBook().project(garden.id)->created, garden.created);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Project"));
-    EXPECT_FALSE(model->mirrorQueue) << "not mirrored";
+    EXPECT_FALSE(model->projectBook().mirrorQueue()) << "not mirrored";
     undo.undo();
-    EXPECT_EQ(model->project(garden.id)->name, QStringLiteral("Garden"));
+    EXPECT_EQ(model->projectBook().project(garden.id)->name, QStringLiteral("Garden"));
     EXPECT_EQ(undo.redoActionName(), QStringLiteral("Rename Project"));
     undo.redo();
-    EXPECT_EQ(model->project(garden.id)->name, QStringLiteral("Yard"));
+    EXPECT_EQ(model->projectBook().project(garden.id)->name, QStringLiteral("Yard"));
 
     model->index().setPref(Projects::mirrorKey(garden.id), QStringLiteral("on"));
-    model->renameProject(*model->project(garden.id), QStringLiteral("Back yard"));
-    EXPECT_TRUE(model->mirrorQueue) << "the mirror follows the new name";
+    model->projectBook().renameProject(*model->projectBook().project(garden.id), QStringLiteral("Back yard"));
+    EXPECT_TRUE(model->projectBook().mirrorQueue()) << "the mirror follows the new name";
     EXPECT_EQ(model->index().pref(Projects::mirrorKey(garden.id)), QStringLiteral("on"));
 
     // A step whose project is gone (here deleted with no step) does nothing.
     ++model->undoQuiet;
-    model->deleteProject(*model->project(garden.id));
+    model->projectBook().deleteProject(*model->projectBook().project(garden.id));
     --model->undoQuiet;
     revision = model->revision();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Project"));
     undo.undo();
     EXPECT_EQ(model->revision(), revision);
-    EXPECT_EQ(model->project(garden.id), std::nullopt);
+    EXPECT_EQ(model->projectBook().project(garden.id), std::nullopt);
     EXPECT_FALSE(undo.canRedo());
 }
 
@@ -376,7 +377,7 @@ TEST_F(ProjectsTest, ProjectItemsStandInForWhatTheIndexLostAndLeaveOutWhatIsPriv
     const Item ann = card(QStringLiteral("ann"), QStringLiteral("Ann Lee"), {QStringLiteral("5550100100")});
     const auto model = open({titled(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds")),
                              titled(Source::notes, QStringLiteral("n2"), QStringLiteral("Secret")), thread, ann});
-    const Project garden = model->createProject(QStringLiteral("Garden"), {});
+    const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {});
     model->index().addMembers({
         stored(garden.id, QStringLiteral("notes:n1"), QStringLiteral("notes"), QStringLiteral("Seeds")),
         stored(garden.id, QStringLiteral("notes:n2"), QStringLiteral("notes"), QStringLiteral("Secret")),
@@ -395,7 +396,7 @@ TEST_F(ProjectsTest, ProjectItemsStandInForWhatTheIndexLostAndLeaveOutWhatIsPriv
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open);
         model->privacy().setUnlockedUntil(open ? std::optional<Date>(clock.now().adding(60)) : std::nullopt);
-        const QList<Item> items = model->projectItems(garden.id);
+        const QList<Item> items = model->projectBook().projectItems(garden.id);
         QStringList ids;
         for (const Item &item : items)
             ids.append(item.id);
@@ -426,7 +427,7 @@ TEST_F(ProjectsTest, AStandInForAConversationThatNamesAPrivatePersonIsLeftOut)
     const auto model = open({card(QStringLiteral("ann"), QStringLiteral("Ann Lee"),
                                   {QStringLiteral("ann@example.com"), QStringLiteral("+15550100199")}),
                              card(QStringLiteral("bo"), QStringLiteral("Bo Chan"), {QStringLiteral("bo@example.com")})});
-    const Project trip = model->createProject(QStringLiteral("Trip"), {});
+    const Project trip = model->projectBook().createProject(QStringLiteral("Trip"), {});
     // None of these items is in the index any more; the members kept their old titles.
     const struct {
         const char *item;
@@ -452,7 +453,7 @@ TEST_F(ProjectsTest, AStandInForAConversationThatNamesAPrivatePersonIsLeftOut)
 
     const auto shown = [&] {
         QStringList ids;
-        for (const Item &item : model->projectItems(trip.id))
+        for (const Item &item : model->projectBook().projectItems(trip.id))
             ids.append(item.id);
         return ids;
     };
@@ -486,9 +487,9 @@ TEST_F(ProjectsTest, SuggestionsComeFromTheConnectedSuggestedSourcesOnly)
     model->setPrivate(*model->index().item(QStringLiteral("notes:private")), true);
     // Stickies is no longer connected: its items stay in the index but are not offered.
     model->setEnabled(model->enabled() - AppModel::SourceSet{Source::stickies});
-    const Project garden = model->createProject(QStringLiteral("Garden"), {QStringLiteral("notes:0")});
+    const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {QStringLiteral("notes:0")});
 
-    const QList<Item> offered = model->suggestions(garden);
+    const QList<Item> offered = model->projectBook().suggestions(garden);
     ASSERT_EQ(offered.size(), 30);
     QStringList ids;
     for (const Item &item : offered)
@@ -496,62 +497,62 @@ TEST_F(ProjectsTest, SuggestionsComeFromTheConnectedSuggestedSourcesOnly)
     EXPECT_EQ(ids.first(), QStringLiteral("notes:1")) << "the member is not offered";
     EXPECT_EQ(ids.last(), QStringLiteral("notes:30"));
 
-    model->removeFromProject({QStringLiteral("notes:0")}, garden.id);
+    model->projectBook().removeFromProject({QStringLiteral("notes:0")}, garden.id);
     for (int i = 0; i < 35; ++i)
-        model->skipSuggestion(QStringLiteral("notes:%1").arg(i), garden.id);
+        model->projectBook().skipSuggestion(QStringLiteral("notes:%1").arg(i), garden.id);
     ids.clear();
-    for (const Item &item : model->suggestions(garden))
+    for (const Item &item : model->projectBook().suggestions(garden))
         ids.append(item.id);
     EXPECT_EQ(ids, QStringList{"reminders:open"});
 
-    const Project tiny = model->createProject(QStringLiteral(" Ga "), {});
-    EXPECT_TRUE(model->suggestions(tiny).isEmpty());
+    const Project tiny = model->projectBook().createProject(QStringLiteral(" Ga "), {});
+    EXPECT_TRUE(model->projectBook().suggestions(tiny).isEmpty());
 }
 
 TEST_F(ProjectsTest, APrivateProjectShowsOnlyWhileUnlockedAndItsPageClosesWhenLocked)
 {
     const auto model = open();
-    const Project garden = model->createProject(QStringLiteral("Garden"), {});
-    const Project kitchen = model->createProject(QStringLiteral("Kitchen"), {});
+    const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {});
+    const Project kitchen = model->projectBook().createProject(QStringLiteral("Kitchen"), {});
     undo.removeAllActions();
     model->navigation().setSelection(Pane::project(garden.id));
 
     int revision = model->revision();
-    model->setProjectPrivate(garden, true);
+    model->projectBook().setProjectPrivate(garden, true);
     EXPECT_EQ(model->revision(), revision + 1);
     EXPECT_EQ(model->navigation().selection(), Pane{});
-    EXPECT_EQ(model->sidebarProjects(), QList<Project>{kitchen});
-    EXPECT_EQ(model->projects(), (QList<Project>{garden, kitchen}));
+    EXPECT_EQ(model->projectBook().sidebarProjects(), QList<Project>{kitchen});
+    EXPECT_EQ(model->projectBook().projects(), (QList<Project>{garden, kitchen}));
 
     model->privacy().setUnlockedUntil(clock.now().adding(60));
-    EXPECT_EQ(model->sidebarProjects(), (QList<Project>{garden, kitchen}));
+    EXPECT_EQ(model->projectBook().sidebarProjects(), (QList<Project>{garden, kitchen}));
     model->navigation().setSelection(Pane::project(kitchen.id));
-    model->setProjectPrivate(kitchen, true);
+    model->projectBook().setProjectPrivate(kitchen, true);
     EXPECT_EQ(model->navigation().selection(), Pane::project(kitchen.id)) << "the unlock lasts";
     clock.advance(61);
-    EXPECT_TRUE(model->sidebarProjects().isEmpty()) << "an unlock past its time counts as over";
+    EXPECT_TRUE(model->projectBook().sidebarProjects().isEmpty()) << "an unlock past its time counts as over";
 
-    model->setProjectPrivate(garden, false);
-    EXPECT_EQ(model->sidebarProjects(), QList<Project>{garden});
+    model->projectBook().setProjectPrivate(garden, false);
+    EXPECT_EQ(model->projectBook().sidebarProjects(), QList<Project>{garden});
     EXPECT_FALSE(undo.canUndo()) << "marks are no undo steps";
 }
 
 TEST_F(ProjectsTest, AQuickAddGoesIntoTheProjectWithoutAStep)
 {
     const auto model = open({titled(Source::reminders, QStringLiteral("r1"), QStringLiteral("Buy seeds"))});
-    const Project garden = model->createProject(QStringLiteral("Garden"), {});
+    const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {});
     undo.removeAllActions();
 
-    model->addNew(QStringLiteral("notes:new"), Source::notes, QStringLiteral("Typed line"), garden.id);
-    model->addNew(QStringLiteral("reminders:r1"), Source::reminders, QStringLiteral("As typed"), garden.id);
-    model->addNew(QStringLiteral("link:https://example.com/read"), Source::safari, QStringLiteral("Read later"), garden.id);
+    model->projectBook().addNew(QStringLiteral("notes:new"), Source::notes, QStringLiteral("Typed line"), garden.id);
+    model->projectBook().addNew(QStringLiteral("reminders:r1"), Source::reminders, QStringLiteral("As typed"), garden.id);
+    model->projectBook().addNew(QStringLiteral("link:https://example.com/read"), Source::safari, QStringLiteral("Read later"), garden.id);
     const QList<Member> members = model->index().members(garden.id);
     ASSERT_EQ(members.size(), 3);
     EXPECT_EQ(members[0], (Member{garden.id, QStringLiteral("notes:new"), QStringLiteral("notes"), QStringLiteral("Typed line"),
                                   std::nullopt, clock.now(), you}));
     EXPECT_EQ(members[1].title, QStringLiteral("Buy seeds")) << "the index's item wins";
     EXPECT_EQ(members[2].title, QStringLiteral("example.com"));
-    EXPECT_EQ(model->projectCounts().value(garden.id), 3);
+    EXPECT_EQ(model->projectBook().projectCounts().value(garden.id), 3);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(model->undoQuiet, 0);
 }
@@ -559,43 +560,43 @@ TEST_F(ProjectsTest, AQuickAddGoesIntoTheProjectWithoutAStep)
 TEST_F(ProjectsTest, TheNameSheetMakesOrRenamesAndClosesOnAName)
 {
     const auto model = open({titled(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"))});
-    QSignalSpy prompts(model.get(), &AppModel::projectPromptChanged);
+    QSignalSpy prompts(&model->projectBook(), &ProjectBook::projectPromptChanged);
     const ProjectPrompt fresh;
-    model->setProjectPrompt(fresh);
-    model->setProjectPrompt(fresh);
+    model->projectBook().setProjectPrompt(fresh);
+    model->projectBook().setProjectPrompt(fresh);
     EXPECT_EQ(prompts.count(), 2) << "every prompt is shown";
     EXPECT_NE(ProjectPrompt().id, fresh.id);
 
-    model->answerProjectPrompt(QStringLiteral(" \n\t"));
-    EXPECT_TRUE(model->projects().isEmpty());
-    EXPECT_EQ(model->projectPrompt(), fresh);
+    model->projectBook().answerProjectPrompt(QStringLiteral(" \n\t"));
+    EXPECT_TRUE(model->projectBook().projects().isEmpty());
+    EXPECT_EQ(model->projectBook().projectPrompt(), fresh);
 
     model->navigation().setSearch(QStringLiteral("seeds"));
-    model->answerProjectPrompt(QStringLiteral("  Garden\n"));
-    ASSERT_EQ(model->projects().size(), 1);
-    const Project garden = model->projects().first();
+    model->projectBook().answerProjectPrompt(QStringLiteral("  Garden\n"));
+    ASSERT_EQ(model->projectBook().projects().size(), 1);
+    const Project garden = model->projectBook().projects().first();
     EXPECT_EQ(garden.name, QStringLiteral("Garden"));
     EXPECT_EQ(model->navigation().selection(), Pane::project(garden.id));
     EXPECT_EQ(model->navigation().search(), QString());
-    EXPECT_EQ(model->projectPrompt(), std::nullopt);
+    EXPECT_EQ(model->projectBook().projectPrompt(), std::nullopt);
 
     model->navigation().setSelection(Pane{});
-    model->setProjectPrompt(ProjectPrompt{QUuid::createUuid(), std::nullopt, {QStringLiteral("notes:n1")}});
-    model->answerProjectPrompt(QStringLiteral("Seeds"));
+    model->projectBook().setProjectPrompt(ProjectPrompt{QUuid::createUuid(), std::nullopt, {QStringLiteral("notes:n1")}});
+    model->projectBook().answerProjectPrompt(QStringLiteral("Seeds"));
     EXPECT_EQ(model->navigation().selection(), Pane{}) << "a project made with items stays where the items were";
-    EXPECT_EQ(model->projectCounts().value(model->projects().last().id), 1);
+    EXPECT_EQ(model->projectBook().projectCounts().value(model->projectBook().projects().last().id), 1);
 
-    model->setProjectPrompt(ProjectPrompt{QUuid::createUuid(), garden, {}});
-    model->answerProjectPrompt(QStringLiteral("Yard"));
-    EXPECT_EQ(model->project(garden.id)->name, QStringLiteral("Yard"));
-    EXPECT_EQ(model->projects().size(), 2);
+    model->projectBook().setProjectPrompt(ProjectPrompt{QUuid::createUuid(), garden, {}});
+    model->projectBook().answerProjectPrompt(QStringLiteral("Yard"));
+    EXPECT_EQ(model->projectBook().project(garden.id)->name, QStringLiteral("Yard"));
+    EXPECT_EQ(model->projectBook().projects().size(), 2);
 }
 
 TEST_F(ProjectsTest, AStepOutlivingItsModelDoesNothing)
 {
     auto model = open();
-    const Project garden = model->createProject(QStringLiteral("Garden"), {});
-    model->deleteProject(garden);
+    const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {});
+    model->projectBook().deleteProject(garden);
     model.reset();
     undo.undo();
     EXPECT_FALSE(undo.canRedo());

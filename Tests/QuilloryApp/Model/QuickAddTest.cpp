@@ -1,6 +1,7 @@
 // Quick add: planning typed lines on a fixed Wednesday morning in Berlin, and writing plans into
 // this machine's stand-in apps, read back through the same readers an import uses.
 #include "Model/AppModel.h"
+#include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Clock.h"
@@ -345,8 +346,8 @@ TEST_F(QuickAddTest, TheWordingNamesThePlaceAndTheDay)
     const std::optional<QuickPlan> dentist = model->plan(QStringLiteral("Dentist tomorrow at 3pm"), std::nullopt);
     const std::optional<QuickPlan> rent = model->plan(QStringLiteral("Pay rent Friday"), std::nullopt);
     ASSERT_TRUE(dentist && rent);
-    EXPECT_EQ(model->describe(*dentist, model->mirrorPlace(dentist->dest, garden)), QStringLiteral("Calendar · Tomorrow 15:00"));
-    EXPECT_EQ(model->describe(*rent, model->mirrorPlace(rent->dest, garden)), QStringLiteral("Reminders ▸ Garden · Friday"));
+    EXPECT_EQ(model->describe(*dentist, model->projectBook().mirrorPlace(dentist->dest, garden)), QStringLiteral("Calendar · Tomorrow 15:00"));
+    EXPECT_EQ(model->describe(*rent, model->projectBook().mirrorPlace(rent->dest, garden)), QStringLiteral("Reminders ▸ Garden · Friday"));
     EXPECT_EQ(model->describe(QuickPlan{Dest::readingList, QStringLiteral("x"), berlin(2025, 3, 13), false, std::nullopt}, std::nullopt),
               QStringLiteral("Reading List"));
     EXPECT_EQ(model->describe(QuickPlan{Dest::reminders, QStringLiteral("x"), std::nullopt, false, std::nullopt}, std::nullopt),
@@ -358,15 +359,15 @@ TEST_F(QuickAddTest, OnlyMirroredProjectsGiveRemindersAndNotesAPlace)
     const auto model = make();
     const Project garden = project(*model, QStringLiteral("Garden"), true);
     const Project shed = project(*model, QStringLiteral("Shed"), false);
-    EXPECT_TRUE(model->isMirrored(garden));
-    EXPECT_FALSE(model->isMirrored(shed));
+    EXPECT_TRUE(model->projectBook().isMirrored(garden));
+    EXPECT_FALSE(model->projectBook().isMirrored(shed));
     model->index().setPref(QStringLiteral("mirror.") + shed.id, QStringLiteral("On"));
-    EXPECT_FALSE(model->isMirrored(shed));
+    EXPECT_FALSE(model->projectBook().isMirrored(shed));
     for (Dest dest : DestInfo::allCases()) {
         const bool placed = dest == Dest::reminders || dest == Dest::notes;
-        EXPECT_EQ(model->mirrorPlace(dest, garden), placed ? std::optional<QString>(QStringLiteral("Garden")) : std::nullopt);
-        EXPECT_EQ(model->mirrorPlace(dest, shed), std::nullopt);
-        EXPECT_EQ(model->mirrorPlace(dest, std::nullopt), std::nullopt);
+        EXPECT_EQ(model->projectBook().mirrorPlace(dest, garden), placed ? std::optional<QString>(QStringLiteral("Garden")) : std::nullopt);
+        EXPECT_EQ(model->projectBook().mirrorPlace(dest, shed), std::nullopt);
+        EXPECT_EQ(model->projectBook().mirrorPlace(dest, std::nullopt), std::nullopt);
     }
 }
 

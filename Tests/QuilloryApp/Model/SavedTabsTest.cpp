@@ -4,6 +4,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Fixtures/Programs.h"
+#include "Model/ProjectBook.h"
 #include "SafariWindows.h"
 #include "ScriptHost.h"
 #include "Workspace.h"
@@ -96,16 +97,16 @@ TEST_F(SavedTabsTest, SavingTakesTheFrontWindowsNewPagesOnce)
     });
 
     const int before = model->revision();
-    run(model->saveSafariTabs(oak));
+    run(model->projectBook().saveSafariTabs(oak));
     EXPECT_EQ(model->problem(), std::nullopt);
-    ASSERT_TRUE(model->savedTabs());
-    const SavedTabs saved = *model->savedTabs();
+    ASSERT_TRUE(model->projectBook().savedTabs());
+    const SavedTabs saved = *model->projectBook().savedTabs();
     EXPECT_FALSE(saved.id.isNull());
     EXPECT_EQ(saved.project, oak.id);
     EXPECT_EQ(saved.count, 2);
     EXPECT_EQ(saved.window, QString::number(front.id));
     EXPECT_GT(model->revision(), before);
-    EXPECT_EQ(model->projectCounts().value(oak.id), 3);
+    EXPECT_EQ(model->projectBook().projectCounts().value(oak.id), 3);
 
     const QList<Member> members = model->index().members(oak.id);
     ASSERT_EQ(members.size(), 3);
@@ -117,10 +118,10 @@ TEST_F(SavedTabsTest, SavingTakesTheFrontWindowsNewPagesOnce)
     EXPECT_EQ(members[2].url, QStringLiteral("https://wood.example.org/boards"));
 
     // The same window again: a new confirmation that added nothing.
-    run(model->saveSafariTabs(oak));
-    ASSERT_TRUE(model->savedTabs());
-    EXPECT_NE(model->savedTabs()->id, saved.id);
-    EXPECT_EQ(model->savedTabs()->count, 0);
+    run(model->projectBook().saveSafariTabs(oak));
+    ASSERT_TRUE(model->projectBook().savedTabs());
+    EXPECT_NE(model->projectBook().savedTabs()->id, saved.id);
+    EXPECT_EQ(model->projectBook().savedTabs()->count, 0);
     EXPECT_EQ(model->index().members(oak.id).size(), 3);
 }
 
@@ -143,7 +144,7 @@ TEST_F(SavedTabsTest, ASaveWithoutWebPagesSaysWhyAndChangesNothing)
     const auto model = make();
     const Project oak = project(*model, QStringLiteral("Oak"), {link(QStringLiteral("https://example.com/kept"))});
     const SavedTabs earlier{QUuid::createUuid(), oak.id, 1, QStringLiteral("7")};
-    model->setSavedTabs(earlier);
+    model->projectBook().setSavedTabs(earlier);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(SafariWindows::defaultPath());
@@ -151,9 +152,9 @@ TEST_F(SavedTabsTest, ASaveWithoutWebPagesSaysWhyAndChangesNothing)
             SafariWindows().open(*c.window);
         ScriptHost::setInterpreterPath(c.refused ? failing() : scripts.path());
         model->setProblem(std::nullopt);
-        run(model->saveSafariTabs(oak));
+        run(model->projectBook().saveSafariTabs(oak));
         EXPECT_EQ(model->problem(), QString::fromUtf8(c.problem));
-        EXPECT_EQ(model->savedTabs(), earlier);
+        EXPECT_EQ(model->projectBook().savedTabs(), earlier);
         EXPECT_EQ(urls(model->index().members(oak.id)), QStringList{QStringLiteral("https://example.com/kept")});
     }
 }
@@ -173,18 +174,18 @@ TEST_F(SavedTabsTest, OpeningWordsTheCountAndOpensTheProjectsPagesInANewWindow)
     };
 
     const Project none = project(*model, QStringLiteral("None"), {member(note), member(secret)});
-    EXPECT_EQ(run(model->openTabs(none)), QString());
+    EXPECT_EQ(run(model->projectBook().openTabs(none)), QString());
     EXPECT_TRUE(SafariWindows().windows().isEmpty());
 
     const Project one = project(*model, QStringLiteral("One"), {member(note), link(QStringLiteral("https://example.com/a"))});
-    EXPECT_EQ(run(model->openTabs(one)), QStringLiteral("Opened 1 tab in a new Safari window"));
+    EXPECT_EQ(run(model->projectBook().openTabs(one)), QStringLiteral("Opened 1 tab in a new Safari window"));
     ASSERT_EQ(SafariWindows().windows().size(), 1);
 
     const Project two = project(*model, QStringLiteral("Two"),
                                 {link(QStringLiteral("https://example.com/a")), member(secret), link(QStringLiteral("https://www.example.com/a")),
                                  link(QStringLiteral("http://example.org/b"))});
-    EXPECT_EQ(model->projectTabs(two.id), (QStringList{QStringLiteral("https://example.com/a"), QStringLiteral("http://example.org/b")}));
-    EXPECT_EQ(run(model->openTabs(two)), QStringLiteral("Opened 2 tabs in a new Safari window"));
+    EXPECT_EQ(model->projectBook().projectTabs(two.id), (QStringList{QStringLiteral("https://example.com/a"), QStringLiteral("http://example.org/b")}));
+    EXPECT_EQ(run(model->projectBook().openTabs(two)), QStringLiteral("Opened 2 tabs in a new Safari window"));
     EXPECT_EQ(model->problem(), std::nullopt);
 
     const QList<SafariWindows::Window> windows = SafariWindows().windows();
@@ -198,7 +199,7 @@ TEST_F(SavedTabsTest, OpeningWordsTheCountAndOpensTheProjectsPagesInANewWindow)
     EXPECT_EQ(desk.openedWith.value(0), QStringLiteral("com.apple.Safari"));
 
     ScriptHost::setInterpreterPath(failing());
-    EXPECT_EQ(run(model->openTabs(two)), QString());
+    EXPECT_EQ(run(model->projectBook().openTabs(two)), QString());
     EXPECT_EQ(model->problem(),
               QStringLiteral("Quillory couldn't open Safari. Allow it in System Settings ▸ Privacy & Security ▸ Automation."));
     EXPECT_EQ(desk.opened.size(), 3);
@@ -214,17 +215,17 @@ TEST_F(SavedTabsTest, ClosingTakesOnlyAWholeNumberAsTheWindowsID)
     const int tasks = model->tasks().unfinished();
     for (const QString &id : {QString(), QStringLiteral("12a"), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("1.5"),
                               QStringLiteral(" 7"), QStringLiteral("+-5"), QStringLiteral("９"), QStringLiteral("9223372036854775808")})
-        model->closeSafariWindow(id);
+        model->projectBook().closeSafariWindow(id);
     EXPECT_EQ(model->tasks().unfinished(), tasks);
     spin();
     EXPECT_FALSE(QFile::exists(log));
 
-    model->closeSafariWindow(QStringLiteral("+") + QString::number(window.id));
+    model->projectBook().closeSafariWindow(QStringLiteral("+") + QString::number(window.id));
     EXPECT_TRUE(until([] { return SafariWindows().windows().isEmpty(); }));
     EXPECT_TRUE(QFile::exists(log));
 
     // A window that is gone already: the failed close says nothing.
-    model->closeSafariWindow(QString::number(window.id));
+    model->projectBook().closeSafariWindow(QString::number(window.id));
     EXPECT_TRUE(until([&] { return model->tasks().unfinished() <= tasks; }));
     EXPECT_EQ(model->problem(), std::nullopt);
 }
@@ -234,26 +235,26 @@ TEST_F(SavedTabsTest, ADemoRunSavesItsOwnTabsAndOpensNothing)
     const auto model = make({QStringLiteral("--demo")});
     spin();
     const Project shelf = project(*model, QStringLiteral("Shelf"));
-    run(model->saveSafariTabs(shelf));
-    ASSERT_TRUE(model->savedTabs());
-    EXPECT_EQ(model->savedTabs()->count, 3);
-    EXPECT_EQ(model->savedTabs()->window, QString());
+    run(model->projectBook().saveSafariTabs(shelf));
+    ASSERT_TRUE(model->projectBook().savedTabs());
+    EXPECT_EQ(model->projectBook().savedTabs()->count, 3);
+    EXPECT_EQ(model->projectBook().savedTabs()->window, QString());
     QStringList titles;
     for (const Member &member : model->index().members(shelf.id))
         titles << member.title;
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Oil finishes for white oak, compared"), QStringLiteral("Stud finder basics"),
                                    QStringLiteral("White oak boards, 1 x 10")}));
 
-    EXPECT_EQ(run(model->openTabs(shelf)), QStringLiteral("Opened 3 tabs in a new Safari window"));
+    EXPECT_EQ(run(model->projectBook().openTabs(shelf)), QStringLiteral("Opened 3 tabs in a new Safari window"));
     EXPECT_TRUE(SafariWindows().windows().isEmpty());
     EXPECT_TRUE(desk.opened.isEmpty());
 
     // Kitchen holds the demo's oak page already: the other two come in.
-    const std::optional<Project> kitchen = model->project(QStringLiteral("project:demo-kitchen"));
+    const std::optional<Project> kitchen = model->projectBook().project(QStringLiteral("project:demo-kitchen"));
     ASSERT_TRUE(kitchen);
-    run(model->saveSafariTabs(*kitchen));
-    ASSERT_TRUE(model->savedTabs());
-    EXPECT_EQ(model->savedTabs()->count, 2);
+    run(model->projectBook().saveSafariTabs(*kitchen));
+    ASSERT_TRUE(model->projectBook().savedTabs());
+    EXPECT_EQ(model->projectBook().savedTabs()->count, 2);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Fixtures/CapturedOutput.h"
@@ -39,7 +40,7 @@ QString everyRow(const SideLayout &layout, const QStringList &all, const AppMode
 {
     QStringList rows;
     for (const SideLayout::Row &row : layout.rows(all, QSet<QString>(all.cbegin(), all.cend()))) {
-        const std::optional<Project> project = model.project(row.key);
+        const std::optional<Project> project = model.projectBook().project(row.key);
         const QString label = row.isFolder() ? QStringLiteral("[") + layout.folder(row.key)->name + QStringLiteral("]")
                                              : (project ? project->name : row.key);
         rows.append(QString(row.depth * 2, QLatin1Char(' ')) + label);

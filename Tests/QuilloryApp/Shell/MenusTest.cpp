@@ -2,6 +2,7 @@
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
+#include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Shell/QuilloryCommands.h"
 #include "UndoManager.h"
@@ -135,9 +136,9 @@ TEST_F(Menus, RefreshNeedsAConnectedAppAndPagesBringTheWindowForwardOutsideDemo)
     commands->item(KeyAction::find)->trigger();
     EXPECT_EQ(model->findRequest(), before + 1);
     commands->item(KeyAction::newProject)->trigger();
-    ASSERT_TRUE(model->projectPrompt().has_value());
-    EXPECT_FALSE(model->projectPrompt()->renaming.has_value());
-    EXPECT_TRUE(model->projectPrompt()->adding.isEmpty());
+    ASSERT_TRUE(model->projectBook().projectPrompt().has_value());
+    EXPECT_FALSE(model->projectBook().projectPrompt()->renaming.has_value());
+    EXPECT_TRUE(model->projectBook().projectPrompt()->adding.isEmpty());
 }
 
 TEST_F(Menus, UndoAndRedoCarryTheWindowsActionNames)

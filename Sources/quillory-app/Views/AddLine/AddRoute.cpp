@@ -2,6 +2,7 @@
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
+#include "Model/ProjectBook.h"
 
 const QString AddRoute::goesTo = QStringLiteral("Goes to");
 const QString AddRoute::askTitle = QStringLiteral("Ask");
@@ -35,7 +36,7 @@ QString AddRoute::iconBundle() const
 QString AddRoute::preview() const
 {
     const std::optional<QuickPlan> next = plan();
-    return next ? model.describe(*next, model.mirrorPlace(next->dest, project)) : QString();
+    return next ? model.describe(*next, model.projectBook().mirrorPlace(next->dest, project)) : QString();
 }
 
 QString AddRoute::flash() const

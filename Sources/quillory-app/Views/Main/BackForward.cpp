@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/ProjectBook.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -26,7 +27,7 @@ BackForward::BackForward(AppModel &model, QWidget *parent)
     connect(forward, &QToolButton::clicked, this, [this] { this->model.navigation().goForward(); });
     for (auto signal : {&Navigation::historyChanged, &Navigation::selectionChanged, &Navigation::searchChanged})
         connect(&model.navigation(), signal, this, &BackForward::update);
-    connect(&model, &AppModel::projectsChanged, this, &BackForward::update);
+    connect(&model.projectBook(), &ProjectBook::projectsChanged, this, &BackForward::update);
     update();
 }
 

@@ -1,10 +1,11 @@
 #include "Views/Main/BlankPage.h"
 
 #include "Model/AppModel.h"
+#include "Model/ProjectBook.h"
 
 BlankPage::BlankPage(AppModel &model, Pane pane, QWidget *parent) : Page(parent), model(&model), pane(std::move(pane))
 {
-    connect(&model, &AppModel::projectsChanged, this, &Page::changed);
+    connect(&model.projectBook(), &ProjectBook::projectsChanged, this, &Page::changed);
 }
 
 QString BlankPage::title() const

@@ -4,6 +4,7 @@
 #include "Model/Author.h"
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 #include "Views/Parts/MenuTexts.h"
 
 #include "Pasteboard.h"
@@ -118,14 +119,14 @@ QList<MenuEntry> ItemMenu::entries() const
     entries << MenuEntry::item(MenuTexts::clear(), clear, bool(clear));
     entries << MenuEntry::separator();
 
-    const QStringList holding = here.projectsHolding(item.id);
-    const QList<Project> projects = here.sidebarProjects();
+    const QStringList holding = here.projectBook().projectsHolding(item.id);
+    const QList<Project> projects = here.projectBook().sidebarProjects();
     QList<MenuEntry> adding;
     for (const Project &project : projects) {
         const bool member = holding.contains(project.id);
         MenuEntry entry = MenuEntry::item(member ? MenuTexts::member(project.name) : project.name, [to, item, id = project.id] {
             if (to)
-                to->addToProject(QList<Item>{item}, id, Author::you);
+                to->projectBook().addToProject(QList<Item>{item}, id, Author::you);
         });
         entry.enabled = !member;
         adding << entry;
@@ -133,15 +134,15 @@ QList<MenuEntry> ItemMenu::entries() const
     adding << MenuEntry::separator(!projects.isEmpty());
     adding << MenuEntry::item(MenuTexts::newProject(), [to, id = item.id] {
         if (to)
-            to->setProjectPrompt(ProjectPrompt{QUuid::createUuid(), std::nullopt, {id}});
+            to->projectBook().setProjectPrompt(ProjectPrompt{QUuid::createUuid(), std::nullopt, {id}});
     });
     entries << MenuEntry::submenu(MenuTexts::addToProject(), adding);
 
     if (inProject) {
-        const std::optional<Project> shown = here.project(*inProject);
+        const std::optional<Project> shown = here.projectBook().project(*inProject);
         entries << MenuEntry::item(MenuTexts::removeFrom(shown ? shown->name : QString()), [to, id = item.id, project = *inProject] {
             if (to)
-                to->removeFromProject({id}, project);
+                to->projectBook().removeFromProject({id}, project);
         }, shown && holding.contains(*inProject));
     }
 

@@ -4,6 +4,7 @@
 #include "Model/DropProvider.h"
 #include "Model/MimeDropProvider.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 
 #include <QMimeData>
 
@@ -23,5 +24,5 @@ bool ProjectDropRow::drop(const QMimeData &data) const
 {
     if (!model || !accepts(data))
         return false;
-    return model->takeDrop(MimeDropProvider::providers(data), project.id);
+    return model->projectBook().takeDrop(MimeDropProvider::providers(data), project.id);
 }

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Views/Rows/ProjectDropRow.h"
@@ -92,7 +93,7 @@ QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
             row.open = folder.open();
             row.symbol = QStringLiteral("folder");
         } else if (section == SideSection::projects) {
-            const std::optional<Project> project = model->project(layoutRow.key);
+            const std::optional<Project> project = model->projectBook().project(layoutRow.key);
             if (!project)
                 continue;
             const ProjectDropRow drop(*model, *project);
@@ -100,7 +101,7 @@ QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
             row.label = drop.label();
             row.symbol = drop.symbol();
             row.pane = Pane::project(project->id);
-            row.badge = countBadge(model->projectCounts().value(project->id, 0));
+            row.badge = countBadge(model->projectBook().projectCounts().value(project->id, 0));
         } else {
             const std::optional<Source> source = SourceInfo::fromRaw(layoutRow.key);
             if (!source)
@@ -250,7 +251,7 @@ QList<MenuEntry> Sidebar::headerMenu(SidebarSection::Kind section) const
 void Sidebar::newProject() const
 {
     if (model)
-        model->setProjectPrompt(ProjectPrompt{});
+        model->projectBook().setProjectPrompt(ProjectPrompt{});
 }
 
 void Sidebar::newFolder(SideSection section) const

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DropProvider.h"
+#include "Model/ProjectBook.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Rows/ProjectDropRow.h"
 #include "Views/Sidebar/SidebarTexts.h"
@@ -220,7 +221,7 @@ std::optional<Project> SidebarTree::projectFor(const QModelIndex &parent, int ro
     const SidebarRow *onto = row < 0 ? this->row(parent) : nullptr;
     if (!onto || onto->kind != SidebarRow::Kind::project || !model)
         return std::nullopt;
-    return model->project(onto->key);
+    return model->projectBook().project(onto->key);
 }
 
 bool SidebarTree::canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) const

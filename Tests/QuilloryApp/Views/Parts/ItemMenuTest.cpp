@@ -2,6 +2,7 @@
 // is asked, and the one helper that draws every menu table.
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
 #include "QuilloryApp/Model/ProjectsFixture.h"
 
 #include "Views/Parts/ItemMenu.h"
@@ -195,8 +196,8 @@ TEST_F(ItemMenuTest, ProjectEntriesFollowMembershipAndThePage)
 {
     const Item note = ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"));
     auto model = open({note});
-    const Project garden = model->createProject(QStringLiteral("Garden"), {note.id});
-    const Project work = model->createProject(QStringLiteral("Work"), {});
+    const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {note.id});
+    const Project work = model->projectBook().createProject(QStringLiteral("Work"), {});
     spin();
 
     const QList<MenuEntry> onPage = ItemMenu(*model, note, garden.id).entries();
@@ -215,9 +216,9 @@ TEST_F(ItemMenuTest, ProjectEntriesFollowMembershipAndThePage)
     EXPECT_FALSE(model->index().projectIDs(note.id).contains(garden.id));
 
     choose(onPage, QStringLiteral("New Project\u2026"));
-    ASSERT_TRUE(model->projectPrompt().has_value());
-    EXPECT_EQ(model->projectPrompt()->adding, QStringList{note.id});
-    EXPECT_FALSE(model->projectPrompt()->renaming.has_value());
+    ASSERT_TRUE(model->projectBook().projectPrompt().has_value());
+    EXPECT_EQ(model->projectBook().projectPrompt()->adding, QStringList{note.id});
+    EXPECT_FALSE(model->projectBook().projectPrompt()->renaming.has_value());
 }
 
 TEST_F(ItemMenuTest, PrivateEntryTogglesTheMark)

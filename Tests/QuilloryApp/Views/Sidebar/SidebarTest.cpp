@@ -1,5 +1,6 @@
 // What the sidebar lists, counts and offers, read from a small index.
 #include "Model/Navigation.h"
+#include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Views/Sidebar/Sidebar.h"
@@ -278,6 +279,6 @@ TEST_F(SidebarTest, PageMenusOpenAppsGoToConnectionsAndResetHomeOnlyWhenMoved)
     choose(sidebar.headerMenu(SidebarSection::Kind::apps), QStringLiteral("New Folder\u2026"));
     EXPECT_EQ(model->folderPrompt()->section, SideSection::apps);
     choose(sidebar.headerMenu(SidebarSection::Kind::projects), QStringLiteral("New Project\u2026"));
-    ASSERT_TRUE(model->projectPrompt());
-    EXPECT_FALSE(model->projectPrompt()->renaming);
+    ASSERT_TRUE(model->projectBook().projectPrompt());
+    EXPECT_FALSE(model->projectBook().projectPrompt()->renaming);
 }

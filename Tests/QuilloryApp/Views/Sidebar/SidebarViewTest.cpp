@@ -1,5 +1,6 @@
 // The sidebar list offscreen: its tree, its drops, its selection and the folder prompt.
 #include "Model/Navigation.h"
+#include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DropProvider.h"
@@ -41,7 +42,7 @@ protected:
             QString label = row.key;
             if (row.isFolder())
                 label = QLatin1Char('[') + model->sideLayout(section).folder(row.key)->name + QLatin1Char(']');
-            else if (const std::optional<Project> project = model->project(row.key))
+            else if (const std::optional<Project> project = model->projectBook().project(row.key))
                 label = project->name;
             shown.append(QString(row.depth * 2, QLatin1Char(' ')) + label);
         }

@@ -1,11 +1,12 @@
 // Saved Safari tabs: a project takes in the tabs of Safari's front window, opens its web pages
 // again in a new window, and closes the window whose tabs it saved.
-#include "Model/AppModel.h"
+#include "Model/ProjectBook.h"
 
 #include "Connectors/Automation.h"
 #include "Connectors/SafariTabs.h"
 #include "Demo/DemoNames.h"
 #include "Index/Projects.h"
+#include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Workspace.h"
 
@@ -71,7 +72,7 @@ bool wholeNumber(const QString &text)
 
 } // namespace
 
-QStringList AppModel::projectTabs(const QString &projectID) const
+QStringList ProjectBook::projectTabs(const QString &projectID) const
 {
     QStringList pages;
     for (const Item &item : projectItems(projectID)) {
@@ -84,12 +85,12 @@ QStringList AppModel::projectTabs(const QString &projectID) const
     return pages;
 }
 
-QCoro::Task<> AppModel::saveSafariTabs(Project project)
+QCoro::Task<> ProjectBook::saveSafariTabs(Project project)
 {
     QList<Tab> tabs = demoTabs();
     QString window;
-    if (!demo()) {
-        const QPointer<AppModel> self(this);
+    if (!model.demo()) {
+        const QPointer<ProjectBook> self(this);
         QString output;
         bool failed = false;
         try {
@@ -101,33 +102,33 @@ QCoro::Task<> AppModel::saveSafariTabs(Project project)
         if (!self)
             co_return;
         if (failed) {
-            setProblem(QStringLiteral("Quillory couldn't read Safari's tabs. Allow it in System Settings ▸ Privacy & "
-                                      "Security ▸ Automation."));
+            model.setProblem(QStringLiteral("Quillory couldn't read Safari's tabs. Allow it in System Settings ▸ Privacy & "
+                                            "Security ▸ Automation."));
             co_return;
         }
         const qsizetype split = output.indexOf(QChar(SafariTabs::windowEnd));
         if (split < 0) {
-            setProblem(QStringLiteral("Safari has no window open."));
+            model.setProblem(QStringLiteral("Safari has no window open."));
             co_return;
         }
         tabs = ::Projects::parseTabs(output.mid(split + 1));
         if (tabs.isEmpty()) {
-            setProblem(QStringLiteral("That Safari window has no web pages in it."));
+            model.setProblem(QStringLiteral("That Safari window has no web pages in it."));
             co_return;
         }
         window = output.left(split).trimmed();
     }
 
     QList<Member> members;
-    for (const Tab &tab : fresh(index(), tabs, project))
+    for (const Tab &tab : fresh(model.index(), tabs, project))
         members.append(Member::link(project.id, tab.url, tab.title, Author::you));
-    const QList<Member> added = index().addMembers(members);
+    const QList<Member> added = model.index().addMembers(members);
     reloadProjects();
-    bumpRevision();
+    model.bumpRevision();
     setSavedTabs(SavedTabs{QUuid::createUuid(), project.id, int(added.size()), window});
 }
 
-QCoro::Task<QString> AppModel::openTabs(Project project)
+QCoro::Task<QString> ProjectBook::openTabs(Project project)
 {
     const QStringList pages = projectTabs(project.id);
     if (pages.isEmpty())
@@ -135,10 +136,10 @@ QCoro::Task<QString> AppModel::openTabs(Project project)
     const QString confirmation = QStringLiteral("Opened ") + QString::number(pages.size())
                                  + (pages.size() == 1 ? QStringLiteral(" tab") : QStringLiteral(" tabs"))
                                  + QStringLiteral(" in a new Safari window");
-    if (demo())
+    if (model.demo())
         co_return confirmation;
 
-    const QPointer<AppModel> self(this);
+    const QPointer<ProjectBook> self(this);
     bool failed = false;
     try {
         QCoro::Task<QString> opening = Automation::osascript(SafariTabs::openScript(), pages);
@@ -149,8 +150,8 @@ QCoro::Task<QString> AppModel::openTabs(Project project)
     if (!self)
         co_return QString();
     if (failed) {
-        setProblem(QStringLiteral("Quillory couldn't open Safari. Allow it in System Settings ▸ Privacy & Security ▸ "
-                                  "Automation."));
+        model.setProblem(QStringLiteral("Quillory couldn't open Safari. Allow it in System Settings ▸ Privacy & Security ▸ "
+                                        "Automation."));
         co_return QString();
     }
     // Safari here keeps the window; the pages themselves show in the desktop's browser.
@@ -159,11 +160,11 @@ QCoro::Task<QString> AppModel::openTabs(Project project)
     co_return confirmation;
 }
 
-void AppModel::closeSafariWindow(const QString &window)
+void ProjectBook::closeSafariWindow(const QString &window)
 {
-    if (demo() || !wholeNumber(window))
+    if (model.demo() || !wholeNumber(window))
         return;
-    tasks().start([window]() -> MainTask {
+    model.tasks().start([window]() -> MainTask {
         QCoro::Task<QString> closing = Automation::osascript(SafariTabs::closeScript(), {window});
         try {
             co_await std::move(closing);

@@ -1,9 +1,10 @@
 // Projects: the lists the pages read, and the edits of projects and their members, each one
 // step of the window's undo manager.
-#include "Model/AppModel.h"
+#include "Model/ProjectBook.h"
 
 #include "Clock.h"
 #include "Index/Projects.h"
+#include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/Naming.h"
 #include "Model/Navigation.h"
@@ -21,7 +22,9 @@ constexpr int suggestionLimit = 30;
 
 } // namespace
 
-const QList<Source> &AppModel::suggestFrom()
+ProjectBook::ProjectBook(AppModel &model, QObject *parent) : QObject(parent), model(model) {}
+
+const QList<Source> &ProjectBook::suggestFrom()
 {
     static const QList<Source> sources{
         Source::notes, Source::reminders, Source::calendar, Source::stickies, Source::textedit, Source::pages,
@@ -32,14 +35,14 @@ const QList<Source> &AppModel::suggestFrom()
     return sources;
 }
 
-void AppModel::setProjectPrompt(const std::optional<ProjectPrompt> &value)
+void ProjectBook::setProjectPrompt(const std::optional<ProjectPrompt> &value)
 {
     // Every prompt is news to the sheet, also one equal to the last.
     projectPromptValue = value;
     emit projectPromptChanged();
 }
 
-std::optional<Project> AppModel::project(const QString &id) const
+std::optional<Project> ProjectBook::project(const QString &id) const
 {
     for (const Project &project : projects()) {
         if (project.id == id)
@@ -48,19 +51,19 @@ std::optional<Project> AppModel::project(const QString &id) const
     return std::nullopt;
 }
 
-QList<Project> AppModel::sidebarProjects() const
+QList<Project> ProjectBook::sidebarProjects() const
 {
-    if (gate->unlocked())
+    if (model.privacy().unlocked())
         return projects();
     QList<Project> listed;
     for (const Project &project : projects()) {
-        if (!gate->privateIDs().contains(project.id))
+        if (!model.privacy().privateIDs().contains(project.id))
             listed.append(project);
     }
     return listed;
 }
 
-QList<Item> AppModel::projectItems(const QString &id) const
+QList<Item> ProjectBook::projectItems(const QString &id) const
 {
     // A conversation, mail, call or card keeps the title it had, often a person's name or
     // number, after its item left the index.
@@ -77,13 +80,13 @@ QList<Item> AppModel::projectItems(const QString &id) const
     };
 
     QList<Item> items;
-    for (const Member &member : index().members(id)) {
-        if (const std::optional<Item> item = index().item(member.item)) {
-            if (!gate->isPrivate(*item))
+    for (const Member &member : model.index().members(id)) {
+        if (const std::optional<Item> item = model.index().item(member.item)) {
+            if (!model.privacy().isPrivate(*item))
                 items.append(*item);
             continue;
         }
-        if (gate->privateIDs().contains(member.item))
+        if (model.privacy().privateIDs().contains(member.item))
             continue;
         const Item standIn = snapshot(member);
         if (!namesPrivatePerson(standIn))
@@ -92,22 +95,27 @@ QList<Item> AppModel::projectItems(const QString &id) const
     return items;
 }
 
-QStringList AppModel::privateNames() const
+QStringList ProjectBook::projectsHolding(const QString &itemID) const
+{
+    return model.index().projectIDs(itemID);
+}
+
+QStringList ProjectBook::privateNames() const
 {
     QStringList names;
-    for (const QString &id : gate->privateIDs()) {
+    for (const QString &id : model.privacy().privateIDs()) {
         if (!id.startsWith(QLatin1String("contacts:")))
             continue;
-        if (const std::optional<Item> card = index().item(id))
+        if (const std::optional<Item> card = model.index().item(id))
             names.append(card->title);
     }
-    for (const QString &handle : gate->privateHandles())
+    for (const QString &handle : model.privacy().privateHandles())
         names << handle << Naming::pretty(handle);
     names.removeAll(QString());
     return names;
 }
 
-Item AppModel::snapshot(const Member &member) const
+Item ProjectBook::snapshot(const Member &member) const
 {
     Item item;
     item.id = member.item;
@@ -125,78 +133,73 @@ Item AppModel::snapshot(const Member &member) const
     return item;
 }
 
-void AppModel::reloadProjects()
+void ProjectBook::reloadProjects()
 {
-    setProjects(index().projects());
-    setProjectCounts(index().memberCounts());
-    setPlans(index().plans());
+    setProjects(model.index().projects());
+    setProjectCounts(model.index().memberCounts());
 }
 
-void AppModel::bumpRevision()
-{
-    setRevision(revision() + 1);
-}
-
-Project AppModel::createProject(const QString &name, const QStringList &adding)
+Project ProjectBook::createProject(const QString &name, const QStringList &adding)
 {
     qint64 sort = 0;
     for (const Project &project : projects())
         sort = std::max(sort, project.sort);
     const Project made{::Projects::newID(), name, Date::now(), sort + 1};
-    index().saveProject(made);
+    model.index().saveProject(made);
     reloadProjects();
     if (!adding.isEmpty()) {
         // The members come and go with the project: one step.
-        ++undoQuiet;
-        const auto lower = qScopeGuard([this] { --undoQuiet; });
+        ++model.undoQuiet;
+        const auto lower = qScopeGuard([this] { --model.undoQuiet; });
         addToProject(adding, made.id, Author::you);
     }
-    bumpRevision();
+    model.bumpRevision();
     const QString id = made.id;
-    undoable(QStringLiteral("New Project"), projectTarget(id), [id](AppModel &model) {
-        if (const std::optional<Project> project = model.project(id))
-            model.deleteProject(*project);
+    model.undoable(QStringLiteral("New Project"), projectTarget(id), [id](AppModel &model) {
+        if (const std::optional<Project> project = model.projectBook().project(id))
+            model.projectBook().deleteProject(*project);
     });
     return made;
 }
 
-void AppModel::renameProject(const Project &project, const QString &name)
+void ProjectBook::renameProject(const Project &project, const QString &name)
 {
     Project renamed = project;
     renamed.name = name;
-    index().saveProject(renamed);
+    model.index().saveProject(renamed);
     reloadProjects();
-    bumpRevision();
+    model.bumpRevision();
     if (name == project.name)
         return;
     if (isMirrored(project))
         queueMirrorRename(renamed, project.name);
     const QString id = project.id;
     const QString old = project.name;
-    undoable(QStringLiteral("Rename Project"), projectTarget(id), [id, old](AppModel &model) {
-        if (const std::optional<Project> project = model.project(id))
-            model.renameProject(*project, old);
+    model.undoable(QStringLiteral("Rename Project"), projectTarget(id), [id, old](AppModel &model) {
+        if (const std::optional<Project> project = model.projectBook().project(id))
+            model.projectBook().renameProject(*project, old);
     });
 }
 
-void AppModel::deleteProject(const Project &project)
+void ProjectBook::deleteProject(const Project &project)
 {
     const KeptProject kept = keep(project);
-    index().setPref(::Projects::mirrorKey(project.id), std::nullopt);
-    index().deleteProject(project.id);
-    if (nav->selection() == Pane::project(project.id))
-        nav->setSelection(Pane{});
-    reloadPrivate();
+    model.index().setPref(::Projects::mirrorKey(project.id), std::nullopt);
+    model.index().deleteProject(project.id);
+    if (model.navigation().selection() == Pane::project(project.id))
+        model.navigation().setSelection(Pane{});
+    model.reloadPrivate();
     reloadProjects();
-    bumpRevision();
-    undoable(QStringLiteral("Delete Project"), nullptr, [kept](AppModel &model) { model.restoreProject(kept); });
+    model.bumpRevision();
+    model.undoable(QStringLiteral("Delete Project"), nullptr,
+                   [kept](AppModel &model) { model.projectBook().restoreProject(kept); });
 }
 
-QList<Member> AppModel::members(const QStringList &ids, const QString &project, const QString &by) const
+QList<Member> ProjectBook::members(const QStringList &ids, const QString &project, const QString &by) const
 {
     QList<Member> made;
     for (const QString &id : ids) {
-        if (const std::optional<Item> item = index().item(id)) {
+        if (const std::optional<Item> item = model.index().item(id)) {
             made.append(Member::of(*item, project, by));
         } else if (id.startsWith(linkPrefix)) {
             made.append(Member::link(project, id.mid(linkPrefix.size()), QString(), by));
@@ -205,8 +208,8 @@ QList<Member> AppModel::members(const QStringList &ids, const QString &project, 
         } else {
             // An item gone from the index lives on as another project's member.
             std::optional<Member> known;
-            for (const QString &holder : index().projectIDs(id)) {
-                for (const Member &member : index().members(holder)) {
+            for (const QString &holder : model.index().projectIDs(id)) {
+                for (const Member &member : model.index().members(holder)) {
                     if (member.item == id) {
                         known = member;
                         break;
@@ -222,26 +225,26 @@ QList<Member> AppModel::members(const QStringList &ids, const QString &project, 
     return made;
 }
 
-int AppModel::addMembers(const QList<Member> &made, const QString &project)
+int ProjectBook::addMembers(const QList<Member> &made, const QString &project)
 {
     // Adding clears these skips: undoing the addition turns them down again.
     const QList<Member> skips = skipped(made);
-    const QList<Member> added = index().addMembers(made);
+    const QList<Member> added = model.index().addMembers(made);
     reloadProjects();
-    bumpRevision();
+    model.bumpRevision();
     if (!added.isEmpty()) {
-        undoable(QStringLiteral("Add to Project"), projectTarget(project),
-                 [added, skips](AppModel &model) { model.dropMembers(added, skips); });
+        model.undoable(QStringLiteral("Add to Project"), projectTarget(project),
+                       [added, skips](AppModel &model) { model.projectBook().dropMembers(added, skips); });
     }
     return int(added.size());
 }
 
-int AppModel::addToProject(const QStringList &ids, const QString &project, const QString &by)
+int ProjectBook::addToProject(const QStringList &ids, const QString &project, const QString &by)
 {
     return addMembers(members(ids, project, by), project);
 }
 
-int AppModel::addToProject(const QList<Item> &items, const QString &project, const QString &by)
+int ProjectBook::addToProject(const QList<Item> &items, const QString &project, const QString &by)
 {
     QList<Member> made;
     for (const Item &item : items)
@@ -249,72 +252,74 @@ int AppModel::addToProject(const QList<Item> &items, const QString &project, con
     return addMembers(made, project);
 }
 
-void AppModel::removeFromProject(const QStringList &ids, const QString &project)
+void ProjectBook::removeFromProject(const QStringList &ids, const QString &project)
 {
     QList<Member> removed;
-    for (const Member &member : index().members(project)) {
+    for (const Member &member : model.index().members(project)) {
         if (ids.contains(member.item))
             removed.append(member);
     }
-    index().removeMembers(project, ids);
+    model.index().removeMembers(project, ids);
     reloadProjects();
-    bumpRevision();
+    model.bumpRevision();
     if (!removed.isEmpty()) {
-        undoable(QStringLiteral("Remove from Project"), projectTarget(project),
-                 [removed](AppModel &model) { model.putBack(removed, {}); });
+        model.undoable(QStringLiteral("Remove from Project"), projectTarget(project),
+                       [removed](AppModel &model) { model.projectBook().putBack(removed, {}); });
     }
 }
 
-void AppModel::addNew(const QString &id, Source source, const QString &title, const QString &project)
+void ProjectBook::addNew(const QString &id, Source source, const QString &title, const QString &project)
 {
-    if (id.startsWith(linkPrefix) || index().item(id)) {
-        ++undoQuiet;
-        const auto lower = qScopeGuard([this] { --undoQuiet; });
+    if (id.startsWith(linkPrefix) || model.index().item(id)) {
+        ++model.undoQuiet;
+        const auto lower = qScopeGuard([this] { --model.undoQuiet; });
         addToProject(QStringList{id}, project, Author::you);
         return;
     }
     // Not imported yet: the member stands for the item until the next read brings it.
-    index().addMembers({Member{project, id, rawValue(source), title, std::nullopt, Date::now(), Author::you}});
+    model.index().addMembers({Member{project, id, rawValue(source), title, std::nullopt, Date::now(), Author::you}});
     reloadProjects();
-    bumpRevision();
+    model.bumpRevision();
 }
 
-QList<Item> AppModel::suggestions(const Project &project) const
+QList<Item> ProjectBook::suggestions(const Project &project) const
 {
     QList<Item> candidates;
     for (Source source : suggestFrom()) {
-        if (enabled().contains(source))
-            candidates.append(visible(index().all(source)));
+        if (model.enabled().contains(source))
+            candidates.append(model.visible(model.index().all(source)));
     }
     candidates.removeIf([](const Item &item) { return item.source == Source::reminders && item.done; });
-    return ::Projects::suggestions(project.name, index().members(project.id), index().skips(project.id),
+    return ::Projects::suggestions(project.name, model.index().members(project.id), model.index().skips(project.id),
                                  droppingFinderCopies(candidates), suggestionLimit);
 }
 
-void AppModel::skipSuggestion(const QString &id, const QString &project)
+void ProjectBook::skipSuggestion(const QString &id, const QString &project)
 {
-    index().skip(project, id);
-    bumpRevision();
-    undoable(QStringLiteral("Not This"), projectTarget(project), [id, project](AppModel &model) { model.unskip(id, project); });
+    model.index().skip(project, id);
+    model.bumpRevision();
+    model.undoable(QStringLiteral("Not This"), projectTarget(project),
+                   [id, project](AppModel &model) { model.projectBook().unskip(id, project); });
 }
 
-void AppModel::unskip(const QString &id, const QString &project)
+void ProjectBook::unskip(const QString &id, const QString &project)
 {
-    index().unskip(project, id);
-    bumpRevision();
-    undoable(QStringLiteral("Not This"), projectTarget(project), [id, project](AppModel &model) { model.skipSuggestion(id, project); });
+    model.index().unskip(project, id);
+    model.bumpRevision();
+    model.undoable(QStringLiteral("Not This"), projectTarget(project),
+                   [id, project](AppModel &model) { model.projectBook().skipSuggestion(id, project); });
 }
 
-void AppModel::setProjectPrivate(const Project &project, bool on)
+void ProjectBook::setProjectPrivate(const Project &project, bool on)
 {
-    index().setPrivate(project.id, on);
-    if (on && !gate->unlocked() && nav->selection() == Pane::project(project.id))
-        nav->setSelection(Pane{});
-    reloadPrivate();
-    bumpRevision();
+    model.index().setPrivate(project.id, on);
+    if (on && !model.privacy().unlocked() && model.navigation().selection() == Pane::project(project.id))
+        model.navigation().setSelection(Pane{});
+    model.reloadPrivate();
+    model.bumpRevision();
 }
 
-void AppModel::answerProjectPrompt(const QString &typed)
+void ProjectBook::answerProjectPrompt(const QString &typed)
 {
     const std::optional<ProjectPrompt> prompt = projectPrompt();
     const QString name = typed.trimmed();
@@ -325,9 +330,11 @@ void AppModel::answerProjectPrompt(const QString &typed)
     } else {
         const Project made = createProject(name, prompt->adding);
         if (prompt->adding.isEmpty()) {
-            nav->setSelection(Pane::project(made.id));
-            nav->setSearch(QString());
+            model.navigation().setSelection(Pane::project(made.id));
+            model.navigation().setSearch(QString());
         }
     }
     setProjectPrompt(std::nullopt);
 }
+
+#include "moc_ProjectBook.cpp"

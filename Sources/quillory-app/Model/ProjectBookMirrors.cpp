@@ -1,10 +1,11 @@
 // Project mirrors: a Notes folder and a Reminders list named after a project, made when the
 // mirror is turned on and renamed with the project, one rename after another.
-#include "Model/AppModel.h"
+#include "Model/ProjectBook.h"
 
 #include "Connectors/Automation.h"
 #include "Connectors/NotesMirror.h"
 #include "Index/Projects.h"
+#include "Model/AppModel.h"
 #include "Model/DemoState.h"
 #include "Model/UserText.h"
 
@@ -39,22 +40,22 @@ QCoro::Task<> ended(QFuture<void> task)
 
 } // namespace
 
-QCoro::Task<> AppModel::setMirror(Project project, bool on)
+QCoro::Task<> ProjectBook::setMirror(Project project, bool on)
 {
     const QString key = ::Projects::mirrorKey(project.id);
-    if (!on || demo()) {
-        index().setPref(key, on ? std::optional<QString>(QStringLiteral("on")) : std::nullopt);
-        setRevision(revision() + 1);
+    if (!on || model.demo()) {
+        model.index().setPref(key, on ? std::optional<QString>(QStringLiteral("on")) : std::nullopt);
+        model.setRevision(model.revision() + 1);
         co_return;
     }
 
-    const QPointer<AppModel> self(this);
+    const QPointer<ProjectBook> self(this);
     bool made = false;
     // Only a sentence of this call keeps the generic one out: an older banner says nothing
     // about why this mirror stayed off.
     bool told = false;
 
-    if (accessNow(Source::notes) == Access::granted) {
+    if (model.accessNow(Source::notes) == Access::granted) {
         std::optional<QString> failure;
         try {
             QCoro::Task<QString> running = Automation::osascript(NotesMirror::folderScript(), {project.name});
@@ -66,16 +67,16 @@ QCoro::Task<> AppModel::setMirror(Project project, bool on)
         if (!self)
             co_return;
         if (failure) {
-            setProblem(QStringLiteral("Notes didn't make the ") + project.name + QStringLiteral(" folder: ") + *failure);
+            model.setProblem(QStringLiteral("Notes didn't make the ") + project.name + QStringLiteral(" folder: ") + *failure);
             told = true;
         }
     }
 
-    if (accessNow(Source::reminders) == Access::granted) {
+    if (model.accessNow(Source::reminders) == Access::granted) {
         std::optional<QString> reason;
-        if (const std::optional<EventStore::Source> account = listAccount(store())) {
+        if (const std::optional<EventStore::Source> account = listAccount(model.store())) {
             try {
-                reminderList(project.name, *account);
+                model.reminderList(project.name, *account);
                 made = true;
             } catch (const std::exception &error) {
                 reason = userText(error);
@@ -84,32 +85,32 @@ QCoro::Task<> AppModel::setMirror(Project project, bool on)
             reason = QStringLiteral("Reminders has no account to make the list in.");
         }
         if (reason) {
-            setProblem(QStringLiteral("Reminders didn't make the ") + project.name + QStringLiteral(" list: ") + *reason);
+            model.setProblem(QStringLiteral("Reminders didn't make the ") + project.name + QStringLiteral(" list: ") + *reason);
             told = true;
         }
     }
 
     if (made) {
-        index().setPref(key, QStringLiteral("on"));
-        setRevision(revision() + 1);
+        model.index().setPref(key, QStringLiteral("on"));
+        model.setRevision(model.revision() + 1);
     } else if (!told) {
-        setProblem(QStringLiteral("Connect Notes or Reminders first, then try again."));
+        model.setProblem(QStringLiteral("Connect Notes or Reminders first, then try again."));
     }
 }
 
-void AppModel::queueMirrorRename(const Project &project, const QString &old)
+void ProjectBook::queueMirrorRename(const Project &project, const QString &old)
 {
     // The promise lives in the task's body, which the queue drops when the task ends however
     // it ends; dropping it finishes the future, so a rename never waits for one that is gone.
     auto end = std::make_shared<QPromise<void>>();
     end->start();
-    const QFuture<void> before = std::exchange(mirrorQueueEnd, end->future());
-    mirrorQueue = tasks().start([this, end, before, project, old]() -> MainTask {
+    const QFuture<void> before = std::exchange(mirrorQueueEndValue, end->future());
+    mirrorQueueValue = model.tasks().start([this, end, before, project, old]() -> MainTask {
         QCoro::Task<> waiting = ended(before);
         co_await std::move(waiting);
-        if (demo() && demoOnly->demoMirrorDelay.contains(project.name)) {
+        if (model.demo() && model.demoState().demoMirrorDelay.contains(project.name)) {
             // Cut short by cancelling counts as held long enough.
-            co_await Tasks::sleep(demoOnly->demoMirrorDelay.take(project.name));
+            co_await Tasks::sleep(model.demoState().demoMirrorDelay.take(project.name));
         }
         QCoro::Task<> renaming = renameMirror(project, old);
         co_await std::move(renaming);
@@ -117,25 +118,37 @@ void AppModel::queueMirrorRename(const Project &project, const QString &old)
     });
 }
 
-QCoro::Task<> AppModel::renameMirror(Project project, QString old)
+bool ProjectBook::isMirrored(const Project &project) const
 {
-    if (demo()) {
-        for (const Member &member : index().members(project.id)) {
-            std::optional<Item> item = index().item(member.item);
+    return model.index().pref(QStringLiteral("mirror.") + project.id) == QStringLiteral("on");
+}
+
+std::optional<QString> ProjectBook::mirrorPlace(Dest dest, const std::optional<Project> &project) const
+{
+    if (!project || (dest != Dest::reminders && dest != Dest::notes) || !isMirrored(*project))
+        return std::nullopt;
+    return project->name;
+}
+
+QCoro::Task<> ProjectBook::renameMirror(Project project, QString old)
+{
+    if (model.demo()) {
+        for (const Member &member : model.index().members(project.id)) {
+            std::optional<Item> item = model.index().item(member.item);
             if (!item || (item->source != Source::notes && item->source != Source::reminders) || item->container != old)
                 continue;
             item->container = project.name;
             try {
-                index().upsert(*item);
+                model.index().upsert(*item);
             } catch (const IndexError &) {
             }
         }
-        setRevision(revision() + 1);
+        model.setRevision(model.revision() + 1);
         co_return;
     }
 
-    const QPointer<AppModel> self(this);
-    if (accessNow(Source::notes) == Access::granted) {
+    const QPointer<ProjectBook> self(this);
+    if (model.accessNow(Source::notes) == Access::granted) {
         std::optional<QString> failure;
         try {
             QCoro::Task<QString> running = Automation::osascript(NotesMirror::renameScript(), {old, project.name});
@@ -146,13 +159,13 @@ QCoro::Task<> AppModel::renameMirror(Project project, QString old)
         if (!self)
             co_return;
         if (failure)
-            setProblem(QStringLiteral("Notes kept the folder as ") + old + QStringLiteral(": ") + *failure);
+            model.setProblem(QStringLiteral("Notes kept the folder as ") + old + QStringLiteral(": ") + *failure);
     }
 
-    if (accessNow(Source::reminders) == Access::granted) {
-        if (const std::optional<EventStore::Source> account = listAccount(store())) {
+    if (model.accessNow(Source::reminders) == Access::granted) {
+        if (const std::optional<EventStore::Source> account = listAccount(model.store())) {
             QList<EventStore::Calendar> lists;
-            for (const EventStore::Calendar &list : store().calendars(EventStore::EntityType::reminder)) {
+            for (const EventStore::Calendar &list : model.store().calendars(EventStore::EntityType::reminder)) {
                 if (list.source == account->identifier)
                     lists.append(list);
             }
@@ -164,9 +177,10 @@ QCoro::Task<> AppModel::renameMirror(Project project, QString old)
                 if (const auto list = named(old); list != lists.end()) {
                     list->title = project.name;
                     try {
-                        store().saveCalendar(*list);
+                        model.store().saveCalendar(*list);
                     } catch (const std::exception &error) {
-                        setProblem(QStringLiteral("Reminders kept the list as ") + old + QStringLiteral(": ") + userText(error));
+                        model.setProblem(QStringLiteral("Reminders kept the list as ") + old + QStringLiteral(": ")
+                                         + userText(error));
                     }
                 }
             }
@@ -174,6 +188,6 @@ QCoro::Task<> AppModel::renameMirror(Project project, QString old)
     }
 
     // The items' containers show the new names once read again.
-    scheduleImport(Source::notes);
-    scheduleImport(Source::reminders);
+    model.scheduleImport(Source::notes);
+    model.scheduleImport(Source::reminders);
 }

@@ -1,7 +1,8 @@
 // Drops onto projects: items of the application's own lists, addresses, files and text, read
 // after the drop and added as one undo step.
-#include "Model/AppModel.h"
+#include "Model/ProjectBook.h"
 
+#include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/DropProvider.h"
 
@@ -22,7 +23,7 @@ const QList<Source> &fileSources()
 
 } // namespace
 
-bool AppModel::takeDrop(const QList<std::shared_ptr<DropProvider>> &providers, const QString &project)
+bool ProjectBook::takeDrop(const QList<std::shared_ptr<DropProvider>> &providers, const QString &project)
 {
     QList<std::shared_ptr<DropProvider>> taken;
     for (const std::shared_ptr<DropProvider> &provider : providers) {
@@ -31,7 +32,7 @@ bool AppModel::takeDrop(const QList<std::shared_ptr<DropProvider>> &providers, c
     }
     if (taken.isEmpty())
         return false;
-    tasks().start([this, taken, project]() -> MainTask {
+    model.tasks().start([this, taken, project]() -> MainTask {
         // One after another, so that the members come in the order of the dragged things.
         QList<Dropped> things;
         for (const std::shared_ptr<DropProvider> &provider : taken) {
@@ -39,7 +40,7 @@ bool AppModel::takeDrop(const QList<std::shared_ptr<DropProvider>> &providers, c
             if (const std::optional<Dropped> thing = co_await std::move(load))
                 things.append(*thing);
         }
-        asOneStep([&] {
+        model.asOneStep([&] {
             for (const Dropped &thing : std::as_const(things)) {
                 switch (thing.kind) {
                 case Dropped::Kind::id:
@@ -58,10 +59,10 @@ bool AppModel::takeDrop(const QList<std::shared_ptr<DropProvider>> &providers, c
     return true;
 }
 
-void AppModel::addDropped(const QString &text, const QString &project)
+void ProjectBook::addDropped(const QString &text, const QString &project)
 {
     const QString trimmed = text.trimmed();
-    if (index().item(trimmed)) {
+    if (model.index().item(trimmed)) {
         addToProject(QStringList{trimmed}, project, Author::you);
         return;
     }
@@ -69,7 +70,7 @@ void AppModel::addDropped(const QString &text, const QString &project)
         addToProject(QStringList{QStringLiteral("link:") + trimmed}, project, Author::you);
 }
 
-void AppModel::addDropped(const QUrl &url, const QString &project)
+void ProjectBook::addDropped(const QUrl &url, const QString &project)
 {
     QString id;
     if (url.isLocalFile()) {
@@ -77,7 +78,7 @@ void AppModel::addDropped(const QUrl &url, const QString &project)
         id = QStringLiteral("file:") + path;
         for (Source source : fileSources()) {
             const QString indexed = rawValue(source) + QLatin1Char(':') + path;
-            if (index().item(indexed)) {
+            if (model.index().item(indexed)) {
                 id = indexed;
                 break;
             }
