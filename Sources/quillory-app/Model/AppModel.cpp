@@ -12,6 +12,7 @@
 #include "Model/Handles.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 
 #include <QFile>

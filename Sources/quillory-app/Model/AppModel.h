@@ -27,8 +27,6 @@
 #include "Model/SideSection.h"
 #include "Model/Source.h"
 #include "Model/UndoTarget.h"
-#include "Plans/Plan.h"
-#include "Plans/PlanStep.h"
 #include "SystemSettings.h"
 #include "Workspace.h"
 
@@ -59,6 +57,7 @@ class DemoData;
 class DropProvider;
 class Keys;
 class Navigation;
+class PlanRunner;
 class PrivacyGate;
 class QThreadPool;
 class QUrl;
@@ -83,7 +82,6 @@ public:
     using IDCounts = QHash<QString, int>;
     using CardList = QList<HomeCardID>;
     using Projects = QList<Project>;
-    using Plans = QList<Plan>;
     // A scenario check's task, given the model.
     using CheckEntry = std::function<MainTask(AppModel &)>;
 
@@ -447,24 +445,8 @@ public:
     void closeSafariWindow(const QString &window);
 
     // ---- Plans ----
-    // One plan at a time runs or is undone, the one runningPlan names; calls made meanwhile,
-    // and calls for a plan the index does not hold or in the wrong state, do nothing.
-
-    // Stores a new plan and lists it; with show, opens it on the Plans page. None, with the
-    // problem set, for a plan without steps.
-    std::optional<Plan> draftPlan(const Plan &plan, bool show);
-    // Runs the waiting steps of a draft or stopped plan in order, until none is left or
-    // stopPlan is set between two steps, keeping the plan in the index after every step that
-    // changed an app and every Plans::chunk project steps.
-    QCoro::Task<> runPlan(QString id);
-    // A draft becomes cancelled.
-    void cancelPlan(const QString &id);
-    // Undoes the done steps of a stopped or done plan, the last first.
-    QCoro::Task<> undoPlan(QString id);
-    // Whether small agent plans may run without review.
-    bool smallJobs() const;
-    // Why the plan changes too much at once, by the current counts; none when it does not.
-    std::optional<QString> runaway(const Plan &plan) const;
+    // The plans, and the runner that drafts, runs, stops and undoes them.
+    PlanRunner &planRunner() const { return *runner; }
 
     // ---- Navigation ----
     // The page, the search and their history.
@@ -563,7 +545,6 @@ public:
     QHash<QString, QStringList> demoTags;
     QStringList demoTagWrites;
     int demoVerifyAsked = 0;
-    bool stopPlan = false;
 
     Q_PROPERTY(QList<Source> emptyApps READ emptyApps NOTIFY emptyAppsChanged)
     Q_PROPERTY(QList<Source> sidebarApps READ sidebarApps NOTIFY sidebarAppsChanged)
@@ -610,11 +591,8 @@ signals:
     QUILLORY_OBSERVED(SideLayout, sideApps, setSideApps);
     QUILLORY_OBSERVED(std::optional<FolderPrompt>, folderPrompt, setFolderPrompt);
     QUILLORY_OBSERVED(IDCounts, projectCounts, setProjectCounts);
-    QUILLORY_OBSERVED(Plans, plans, setPlans);
-    QUILLORY_OBSERVED(std::optional<QString>, runningPlan, setRunningPlan);
     QUILLORY_OBSERVED(std::optional<Project>, deletingProject, setDeletingProject);
     QUILLORY_OBSERVED_CUSTOM(std::optional<ProjectPrompt>, projectPrompt, setProjectPrompt);
-    QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
     QUILLORY_OBSERVED(std::optional<QString>, mailBusy, setMailBusy);
     QUILLORY_OBSERVED(std::optional<QString>, demoOpen, setDemoOpen);
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
@@ -671,35 +649,6 @@ private:
     // many items.
     bool isOverdue(const Item &item, Date floatingToday) const;
 
-    // ---- Plans ----
-    // Plans left running by a run that never ended (a crash, a quit) become stopped, or done
-    // when no step waits.
-    void recoverPlans();
-    // Performs one step and gives it back done, skipped or failed.
-    QCoro::Task<PlanStep> run(PlanStep step, QString by);
-    // Stores the plan, lists the stored plans and counts a revision.
-    void save(const Plan &plan);
-    // Puts the plan in place of its listed copy, storing nothing.
-    void show(const Plan &plan);
-    // Reloads what a finished run or undo changed and reads its apps again.
-    void settle(const Plan &plan);
-    // The step actions: each records in the step what its undo needs and throws Skip when the
-    // step cannot be done.
-    void addToProjectStep(PlanStep &step, const QString &by);
-    QCoro::Task<> copyToNotes(PlanStep &step);
-    QCoro::Task<> moveToFolder(PlanStep &step);
-    void archiveReminder(PlanStep &step);
-    void moveToList(PlanStep &step);
-    QCoro::Task<> merge(PlanStep &step);
-    // A demo run's move of the step's item into another container, recording the old one.
-    void moveInIndex(PlanStep &step, const QString &container);
-    // Reverses one done step: it comes back undone, or done with why when that failed.
-    QCoro::Task<PlanStep> reverse(PlanStep step);
-    // Puts a set-aside text file back (in a demo run, the item's container).
-    void moveBack(const PlanStep &step);
-    // Puts a moved note back into the folder it came from.
-    QCoro::Task<> putBack(QString item, std::optional<QString> folder);
-
     // ---- Projects ----
     // `projects`, `projectCounts` and `plans` from the index.
     void reloadProjects();
@@ -738,6 +687,7 @@ private:
     std::unique_ptr<Keys> keyMap;
     std::unique_ptr<Navigation> nav;
     std::unique_ptr<PrivacyGate> gate;
+    std::unique_ptr<PlanRunner> runner;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };

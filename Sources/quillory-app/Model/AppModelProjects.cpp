@@ -7,6 +7,7 @@
 #include "Model/Author.h"
 #include "Model/Naming.h"
 #include "Model/Navigation.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 
 #include <QScopeGuard>
@@ -129,7 +130,7 @@ void AppModel::reloadProjects()
 {
     setProjects(index().projects());
     setProjectCounts(index().memberCounts());
-    setPlans(index().plans());
+    runner->reload();
 }
 
 void AppModel::bumpRevision()

@@ -18,6 +18,7 @@
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
@@ -148,8 +149,9 @@ void AppModel::start(Environment &environment)
     refreshCounts();
     setProjects(index().projects());
     setProjectCounts(index().memberCounts());
-    setPlans(index().plans());
-    recoverPlans();
+    runner = std::make_unique<PlanRunner>(*this, [this] { reloadProjects(); }, [this] { bumpRevision(); });
+    runner->reload();
+    runner->recoverPlans();
 
     if (demo() && !index().pref(QStringLiteral("side.projects"))) {
         try {

@@ -9,8 +9,21 @@
 // signals only when the new value differs from the old one by the type's own ==.
 //
 // The class defines `template <class T> bool assign(T &field, const T &value, void (Class::*signal)())`
-// (the one helper every observed setter uses) and declares the setters of the _CUSTOM form itself,
-// so that side effects can follow the store.
+// (the one helper every observed setter uses, in its body assignObserved) and declares the setters
+// of the _CUSTOM form itself, so that side effects can follow the store.
+
+// Stores the value in the owner's field and, when it differs from the old one, emits the signal;
+// answers whether it differed.
+template <class Owner, class T>
+bool assignObserved(Owner &owner, T &field, const T &value, void (Owner::*signal)())
+{
+    if (field == value)
+        return false;
+    field = value;
+    emit(owner.*signal)();
+    return true;
+}
+
 #define QUILLORY_OBSERVED_FIELD(Type, name, Setter)                                                \
     Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                             \
 public:                                                                                            \

@@ -1,6 +1,7 @@
 #include "Model/PageRefresh.h"
 
 #include "Model/AppModel.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 
 PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()> view, QObject *parent)
@@ -17,7 +18,8 @@ PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()>
     follow(Change::content, model, {&AppModel::revisionChanged, &AppModel::enabledChanged});
     follow(Change::privacy, model.privacy(), {&PrivacyGate::privateIDsChanged, &PrivacyGate::privateHandlesChanged, &PrivacyGate::unlockedUntilChanged});
     follow(Change::counts, model, {&AppModel::countsChanged, &AppModel::projectCountsChanged, &AppModel::accessChanged, &AppModel::busyChanged});
-    follow(Change::projects, model, {&AppModel::projectsChanged, &AppModel::plansChanged});
+    follow(Change::projects, model, {&AppModel::projectsChanged});
+    follow(Change::projects, model.planRunner(), {&PlanRunner::plansChanged});
     follow(Change::arrangement, model,
            {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
     if (changes.testFlag(Change::day)) {
