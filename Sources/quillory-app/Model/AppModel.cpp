@@ -1,6 +1,5 @@
 #include "Model/AppModel.h"
 
-#include "AgentServer/AgentDesk.h"
 #include "Connectors/Connector.h"
 #include "Defaults.h"
 #include "EventStore.h"
@@ -71,8 +70,6 @@ void AppModel::setHidden(const bool &value)
 {
     if (!assign(hiddenValue, value, &AppModel::hiddenChanged))
         return;
-    if (agents)
-        agents->quickHide(value);
     // Hiding forgets the Ask conversation, ends its answers and empties the add line.
     if (value) {
         if (askBox)

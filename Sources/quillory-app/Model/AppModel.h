@@ -84,6 +84,8 @@ public:
     using Projects = QList<Project>;
     // A scenario check's task, given the model.
     using CheckEntry = std::function<MainTask(AppModel &)>;
+    // The agent desk, with the deleter of the desk's own side: the model knows it by name only.
+    using Agents = std::unique_ptr<AgentDesk, void (*)(AgentDesk *)>;
 
     // What construction reaches outside the model; every member has a default for a real run.
     struct Environment {
@@ -105,6 +107,8 @@ public:
         std::function<std::unique_ptr<EventStore>()> makeStore;
         // Makes the connector of a source, given the shared event store; makeConnector when empty.
         std::function<std::unique_ptr<Connector>(Source, EventStore *)> makeConnector;
+        // Makes the agent desk of the model; the model has no desk when empty.
+        std::function<Agents(AppModel &)> makeAgents;
     };
 
     explicit AppModel(const LaunchOptions &options);
@@ -137,10 +141,12 @@ public:
     QCoro::Task<> demoFiles();
 
     // ---- Agent desk ----
-    // The one agent desk, made at start-up after the Home cards and the first page.
-    std::unique_ptr<AgentDesk> agents;
-    // The desk asks a connector's access the way the model does.
-    friend class AgentDesk;
+    // The one agent desk, made at start-up after the Home cards and the first page, when the
+    // environment makes one.
+    Agents agents{nullptr, nullptr};
+    // What a fresh connector answers, without asking the user; the desk asks a connector's
+    // access the way the model does.
+    Access accessNow(Source source) const;
 
     // ---- Ask ----
     // The one Ask conversation, made at start-up after the agent desk and kept for the model's life.
@@ -634,8 +640,6 @@ private:
     void cameForward();
     void refreshStale(double olderThan);
     std::unique_ptr<Connector> connector(Source source) const;
-    // What a fresh connector answers, without asking the user.
-    Access accessNow(Source source) const;
     void loadHome();
     void saveHome();
     // The words of a lower-cased text that say what it is about: runs of letters longer than

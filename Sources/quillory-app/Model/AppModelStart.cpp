@@ -3,7 +3,6 @@
 #include "Model/AppModel.h"
 
 #include "Agent/PrivateFolder.h"
-#include "AgentServer/AgentDesk.h"
 #include "Clock.h"
 #include "Connectors/LinuxShares.h"
 #include "Connectors/MakeConnector.h"
@@ -167,7 +166,8 @@ void AppModel::start(Environment &environment)
 
     if (!demo() && !launchOptions.view && enabled().isEmpty())
         nav->setSelection(Pane{Pane::Kind::connections});
-    agents = std::make_unique<AgentDesk>(*this);
+    if (environment.makeAgents)
+        agents = environment.makeAgents(*this);
 
     currentModel = this;
     queueStartTasks(environment);

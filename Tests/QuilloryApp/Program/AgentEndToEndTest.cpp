@@ -144,6 +144,7 @@ protected:
         defaults = std::make_unique<Defaults>(folder + QStringLiteral("/defaults.plist"));
         AppModel::Environment environment;
         environment.defaults = defaults.get();
+        environment.makeAgents = AgentDesk::make;
         model = std::make_unique<AppModel>(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), std::move(environment));
         TestLoop::spin();
         ASSERT_TRUE(model->agents && model->agents->socket()) << "the agent socket is not open";
