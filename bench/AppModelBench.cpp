@@ -21,6 +21,7 @@
 #include "Support/ScratchHome.h"
 #include "ModelRun.h"
 
+#include "AgentServer/AgentDesk.h"
 #include "Connectors/DiskAccess.h"
 #include "Connectors/MakeConnector.h"
 #include "Defaults.h"
@@ -114,6 +115,7 @@ void modelStart(const QString &folder, Defaults &defaults, const std::shared_ptr
     environment.defaults = &defaults;
     environment.support = folder;
     environment.demoData = demo;
+    environment.makeAgents = AgentDesk::make;
     AppModel model(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), environment);
     QCoreApplication::processEvents();
 }
@@ -192,6 +194,7 @@ AppModel::Environment environmentOn(const QString &folder, Defaults &defaults)
     environment.openIndex = [path = folder + QStringLiteral("/model.db")](const QString &, bool) {
         return IndexOpener::Opened{std::make_unique<Index>(path, indexKey), std::nullopt};
     };
+    environment.makeAgents = AgentDesk::make;
     return environment;
 }
 

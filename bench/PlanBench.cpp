@@ -18,6 +18,7 @@
 #include "Model/AppModel.h"
 #include "Model/DemoData.h"
 #include "Model/LaunchOptions.h"
+#include "Model/PlanRunner.h"
 #include "Plans/Plans.h"
 
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ double timedRun(AppModel &model, VirtualClock &clock, const QString &id)
 {
     bool ended = false;
     const auto run = [&]() -> QCoro::Task<> {
-        QCoro::Task<> running = model.runPlan(id);
+        QCoro::Task<> running = model.planRunner().runPlan(id);
         co_await std::move(running);
         ended = true;
     };
@@ -96,17 +97,17 @@ double timedChunkedWalk(AppModel &model, Plan plan)
                 model.index().savePlan(plan);
                 unsaved = 0;
             }
-            QList<Plan> listed = model.plans();
+            QList<Plan> listed = model.planRunner().plans();
             for (Plan &each : listed) {
                 if (each.id == plan.id)
                     each = plan;
             }
-            model.setPlans(listed);
+            model.planRunner().setPlans(listed);
             QCoreApplication::processEvents();
         }
         plan.state = PlanState::done;
         model.index().savePlan(plan);
-        model.setPlans(model.index().plans());
+        model.planRunner().setPlans(model.index().plans());
     });
 }
 
@@ -141,7 +142,7 @@ int main(int argc, char **argv)
         inWork = !inWork;
         const Plan plan = Plans::gather(model.index().all(Source::notes), inWork ? QStringLiteral("Work") : QStringLiteral("Notes"),
                                         QStringLiteral("You"));
-        if (plan.steps.size() != noteCount || !model.draftPlan(plan, false))
+        if (plan.steps.size() != noteCount || !model.planRunner().draftPlan(plan, false))
             fail(QStringLiteral("the plan holds %1 steps, not %2").arg(plan.steps.size()).arg(noteCount));
         return plan;
     };

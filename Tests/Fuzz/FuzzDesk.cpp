@@ -25,6 +25,7 @@ AgentDesk &FuzzDesk::desk()
         environment.defaults = &defaults;
         environment.support = folder + QStringLiteral("/support");
         environment.makeStore = [] { return std::make_unique<LinuxEventStore>(folder + QStringLiteral("/events.sqlite")); };
+        environment.makeAgents = AgentDesk::make;
         auto made = std::make_unique<AppModel>(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}),
                                                std::move(environment));
         TestLoop::spin();

@@ -113,9 +113,15 @@ AgentDesk::AgentDesk(AppModel &model) : model(model), logWriter(model.index())
     if (onValue)
         startListening();
     refreshAdded();
+    connect(&model, &AppModel::hiddenChanged, this, [this] { quickHide(this->model.hidden()); });
 }
 
 AgentDesk::~AgentDesk() = default;
+
+std::unique_ptr<AgentDesk, void (*)(AgentDesk *)> AgentDesk::make(AppModel &model)
+{
+    return {new AgentDesk(model), [](AgentDesk *desk) { delete desk; }};
+}
 
 // ---- Switches ----
 

@@ -53,6 +53,9 @@ public:
 
     explicit AgentDesk(AppModel &model);
     ~AgentDesk() override;
+    // The desk of the model, as the model owns it: the model knows the desk by name only, so
+    // the desk's deletion comes with it.
+    static std::unique_ptr<AgentDesk, void (*)(AgentDesk *)> make(AppModel &model);
 
     // ---- Switches ----
     // Reach in one app: what the user saved, a saved "write" counting as read outside the apps
@@ -65,8 +68,6 @@ public:
     const WriteBudget &budget() const { return writeBudget; }
     // The socket server while it listens; null otherwise.
     AgentSocket *socket() const { return server.get(); }
-    // The desk's side of quick hide: pauses the socket and, when hiding, lets every agent go.
-    void quickHide(bool hidden);
 
     // ---- Answering ----
     // One request line in, one reply line out; never fails.
@@ -232,6 +233,9 @@ private:
         return true;
     }
 
+    // The desk's side of quick hide, following the model's: pauses the socket and, when
+    // hiding, lets every agent go.
+    void quickHide(bool hidden);
     // Opens the socket server unless it is open.
     void startListening();
     // The display zone.

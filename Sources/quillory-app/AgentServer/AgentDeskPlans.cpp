@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Plans/Plans.h"
@@ -252,7 +253,7 @@ QString AgentDesk::listPlans(const QString &agent)
         }
     }
     QJsonArray listed;
-    for (const Plan &plan : model.plans()) {
+    for (const Plan &plan : model.planRunner().plans()) {
         if (listed.size() == plansListed)
             break;
         if (plan.state == PlanState::cancelled ||
@@ -272,9 +273,9 @@ QString AgentDesk::listPlans(const QString &agent)
 
 QCoro::Task<QString> AgentDesk::draft(Plan plan, QString tool, QString agent)
 {
-    model.draftPlan(plan, false);
+    model.planRunner().draftPlan(plan, false);
     const QString token = QStringLiteral("plan:") + plan.id;
-    const bool runs = !model.runningPlan() && Plans::runsOnItsOwn(plan, model.smallJobs(), model.counts());
+    const bool runs = !model.planRunner().runningPlan() && Plans::runsOnItsOwn(plan, model.planRunner().smallJobs(), model.counts());
     if (!runs) {
         record(agent, tool, QStringLiteral("Drafted ") + DeskTexts::quoted(plan.title) + QStringLiteral(" · waiting for your Run"),
                token);
@@ -283,14 +284,14 @@ QCoro::Task<QString> AgentDesk::draft(Plan plan, QString tool, QString agent)
                           {QStringLiteral("state"), rawValue(PlanState::draft)},
                           {QStringLiteral("steps"), int(plan.steps.size())},
                           {QStringLiteral("title"), plan.title}};
-        if (const std::optional<QString> big = model.runaway(plan))
+        if (const std::optional<QString> big = model.planRunner().runaway(plan))
             reply.insert(QStringLiteral("big"), *big);
         co_return json(reply);
     }
 
     // The model and its desk may go while the plan runs.
     const QPointer<AgentDesk> self(this);
-    QCoro::Task<> running = model.runPlan(plan.id);
+    QCoro::Task<> running = model.planRunner().runPlan(plan.id);
     co_await std::move(running);
     if (!self)
         throw Refusal(DeskTexts::unavailable);

@@ -9,6 +9,7 @@
 #include "Connectors/DiskAccess.h"
 #include "Connectors/ReadError.h"
 #include "Model/AppModel.h"
+#include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
 #include "Model/UserText.h"
 #include "Plans/PlanScripts.h"
@@ -110,14 +111,14 @@ QCoro::Task<> AgentDesk::undo(AgentAction action)
                 co_return;
             }
             if (plan && plan->state == PlanState::draft) {
-                model.cancelPlan(rest);
+                model.planRunner().cancelPlan(rest);
             } else if (plan && plan->canUndo()) {
                 // undoPlan does nothing while another plan runs or is undone.
-                if (model.runningPlan()) {
+                if (model.planRunner().runningPlan()) {
                     model.setProblem(QStringLiteral("Another plan is running. Try this again when it has finished."));
                     co_return;
                 }
-                QCoro::Task<> undoing = model.undoPlan(rest);
+                QCoro::Task<> undoing = model.planRunner().undoPlan(rest);
                 co_await std::move(undoing);
                 if (!self)
                     co_return;

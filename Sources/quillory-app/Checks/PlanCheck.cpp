@@ -9,6 +9,7 @@
 #include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/DemoState.h"
+#include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
 #include "Model/UserText.h"
 #include "Plans/Plans.h"
@@ -224,7 +225,7 @@ QCoro::Task<PlanRun::Added> PlanRun::add(QString text, Dest dest, Project projec
 std::optional<Plan> PlanRun::draft(const Plan &plan, const QString &skipped)
 {
     model.setProblem(std::nullopt);
-    std::optional<Plan> drafted = model.draftPlan(plan, false);
+    std::optional<Plan> drafted = model.planRunner().draftPlan(plan, false);
     if (!drafted)
         check(skipped, false, QStringLiteral("not drafted: ") + model.problem().value_or(QString()));
     return drafted;
@@ -323,7 +324,7 @@ QCoro::Task<> PlanRun::stickiesSection()
 {
     const qsizetype notes = model.index().all(Source::notes).size();
     std::optional<Plan> seeded;
-    for (const Plan &plan : model.plans()) {
+    for (const Plan &plan : model.planRunner().plans()) {
         if (plan.state == PlanState::draft && !plan.steps.isEmpty() && plan.steps.first().op == PlanOp::copyToNotes) {
             seeded = plan;
             break;
@@ -334,11 +335,11 @@ QCoro::Task<> PlanRun::stickiesSection()
         co_return;
     }
 
-    const std::optional<QString> guard = model.runaway(*seeded);
+    const std::optional<QString> guard = model.planRunner().runaway(*seeded);
     check(QStringLiteral("Runaway guard (share)"), guard && guard->contains(QStringLiteral("more than a quarter")),
           guard.value_or(QStringLiteral("none")));
 
-    co_await model.runPlan(seeded->id);
+    co_await model.planRunner().runPlan(seeded->id);
     const std::optional<Plan> ran = model.index().plan(seeded->id);
     QList<Item> copies = model.index().all(Source::notes);
     copies.removeIf([](const Item &note) { return note.container != QStringLiteral("From Stickies"); });
@@ -350,7 +351,7 @@ QCoro::Task<> PlanRun::stickiesSection()
     check(QStringLiteral("Copies checked word for word"), matchOneToOne(copies, model.index().all(Source::stickies)),
           QStringLiteral("every copy holds its sticky's text"));
 
-    co_await model.undoPlan(seeded->id);
+    co_await model.planRunner().undoPlan(seeded->id);
     const std::optional<Plan> undone = model.index().plan(seeded->id);
     const qsizetype now = model.index().all(Source::notes).size();
     check(QStringLiteral("Undo batch (copy)"), undone && undone->state == PlanState::undone && now == notes,
@@ -367,11 +368,11 @@ QCoro::Task<> PlanRun::textFileSection()
 
     if (const std::optional<Plan> drafted = draft(files, QStringLiteral("Copy text files"))) {
         const QString toast = container(toastID);
-        co_await model.runPlan(drafted->id);
+        co_await model.planRunner().runPlan(drafted->id);
         const std::optional<Plan> ran = model.index().plan(drafted->id);
         check(QStringLiteral("Copy text files"), ran && ran->state == PlanState::done && container(toastID) == Plans::archive,
               QStringLiteral("toast: ") + toast + arrow + container(toastID));
-        co_await model.undoPlan(drafted->id);
+        co_await model.planRunner().undoPlan(drafted->id);
         check(QStringLiteral("Undo batch (files)"), container(toastID) == toast, QStringLiteral("toast back in ") + container(toastID));
     }
 
@@ -385,10 +386,10 @@ QCoro::Task<> PlanRun::textFileSection()
     const std::optional<Plan> drafted = draft(Plans::gather(notes, japan->name, Author::you), QStringLiteral("Gather notes"));
     if (!drafted)
         co_return;
-    co_await model.runPlan(drafted->id);
+    co_await model.planRunner().runPlan(drafted->id);
     const bool gathered = std::all_of(notes.cbegin(), notes.cend(), [&](const Item &note) { return container(note.id) == japan->name; });
     check(QStringLiteral("Gather notes"), gathered, QString::number(notes.size()) + QStringLiteral(" into ") + japan->name);
-    co_await model.undoPlan(drafted->id);
+    co_await model.planRunner().undoPlan(drafted->id);
     QStringList now;
     for (const Item &note : notes)
         now.append(container(note.id));
@@ -463,12 +464,12 @@ QCoro::Task<> PlanRun::gatherSection()
 
     const QString plugs = container(plugsID);
     if (const std::optional<Plan> drafted = draft(gather, QStringLiteral("Gather reminders"))) {
-        co_await model.runPlan(drafted->id);
+        co_await model.planRunner().runPlan(drafted->id);
         const std::optional<Plan> ran = model.index().plan(drafted->id);
         check(QStringLiteral("Gather reminders"),
               ran && ran->state == PlanState::done && container(plugsID) == QStringLiteral("Garage") && container(hooksID) == QStringLiteral("Garage"),
               QStringLiteral("plugs: ") + plugs + arrow + container(plugsID));
-        co_await model.undoPlan(drafted->id);
+        co_await model.planRunner().undoPlan(drafted->id);
         check(QStringLiteral("Undo gather reminders"), container(plugsID) == plugs && container(hooksID) == QStringLiteral("Reminders"),
               QStringLiteral("back in ") + plugs);
     }
@@ -482,7 +483,7 @@ QCoro::Task<> PlanRun::gatherSection()
               text(reply, QStringLiteral("state")) == QStringLiteral("draft") && stored && !stored->steps.isEmpty() &&
                   stored->steps.first().op == PlanOp::moveToList && container(plugsID) == plugs,
               shown(reply, QStringLiteral("title")) + dot + QStringLiteral("nothing ran"));
-        model.cancelPlan(planID);
+        model.planRunner().cancelPlan(planID);
     } catch (const std::exception &error) {
         check(QStringLiteral("Agent gather_reminders"), false, describe(error));
     }
@@ -517,13 +518,13 @@ QCoro::Task<> PlanRun::archiveSection()
     const Plan archive = Plans::archiveFinished(model.all(Source::reminders), Author::you);
     if (const std::optional<Plan> drafted = draft(archive, QStringLiteral("Archive finished"))) {
         const QString yuzu = container(yuzuID);
-        co_await model.runPlan(drafted->id);
+        co_await model.planRunner().runPlan(drafted->id);
         QStringList items;
         for (const PlanStep &step : drafted->steps)
             items.append(step.item);
         check(QStringLiteral("Archive finished"), items == QStringList{yuzuID} && container(yuzuID) == Plans::archive,
               QStringLiteral("yuzu: ") + yuzu + arrow + container(yuzuID));
-        co_await model.undoPlan(drafted->id);
+        co_await model.planRunner().undoPlan(drafted->id);
         check(QStringLiteral("Undo archive"), container(yuzuID) == yuzu, QStringLiteral("back in ") + yuzu);
     }
 
@@ -549,7 +550,7 @@ QCoro::Task<> PlanRun::archiveSection()
             break;
         }
     }
-    const std::optional<Plan> drafted = step ? model.draftPlan(merge, false) : std::nullopt;
+    const std::optional<Plan> drafted = step ? model.planRunner().draftPlan(merge, false) : std::nullopt;
     if (!drafted) {
         QStringList titles;
         for (const PlanStep &candidate : merge.steps)
@@ -560,7 +561,7 @@ QCoro::Task<> PlanRun::archiveSection()
     }
     check(QStringLiteral("Merge keeps the newest"), step->item == paintA && step->others == QStringList{paintB}, step->before);
 
-    co_await model.runPlan(drafted->id);
+    co_await model.planRunner().runPlan(drafted->id);
     const std::optional<Item> kept = model.index().item(paintA);
     const std::optional<Item> other = model.index().item(paintB);
     check(QStringLiteral("Merge"),
@@ -568,7 +569,7 @@ QCoro::Task<> PlanRun::archiveSection()
               container(paintB) == Plans::archive && other && other->body == sage,
           QStringLiteral("kept note has both; the other is in Archive, untouched"));
 
-    co_await model.undoPlan(drafted->id);
+    co_await model.planRunner().undoPlan(drafted->id);
     const std::optional<Item> back = model.index().item(paintA);
     check(QStringLiteral("Undo merge"), back && back->body == hall && container(paintB) == QStringLiteral("Home"),
           QStringLiteral("text and folder back"));
@@ -599,19 +600,19 @@ QCoro::Task<> PlanRun::runawaySection()
     check(QStringLiteral("Runaway guard (count)"), count && count->contains(QStringLiteral("more than 200")), QStringLiteral("201 items"));
 
     if (const std::optional<Plan> drafted = draft(plan, QStringLiteral("Runaway guard (60 notes)"))) {
-        const std::optional<QString> share = model.runaway(*drafted);
+        const std::optional<QString> share = model.planRunner().runaway(*drafted);
         check(QStringLiteral("Runaway guard (60 notes)"), share.has_value(), share.value_or(QStringLiteral("none")));
 
-        QCoro::Task<> running = model.runPlan(drafted->id);
+        QCoro::Task<> running = model.planRunner().runPlan(drafted->id);
         co_await CheckRun::settle(400);
-        model.stopPlan = true;
+        model.planRunner().stop();
         co_await std::move(running);
         const std::optional<Plan> stopped = model.index().plan(drafted->id);
         check(QStringLiteral("Stop"), stopped && stopped->state == PlanState::stopped && stopped->done() > 0 && stopped->waiting() > 0,
               QString::number(stopped ? stopped->done() : 0) + QStringLiteral(" of 60 ran, ") +
                   QString::number(stopped ? stopped->waiting() : 0) + QStringLiteral(" waiting"));
 
-        co_await model.undoPlan(drafted->id);
+        co_await model.planRunner().undoPlan(drafted->id);
         const std::optional<Plan> undone = model.index().plan(drafted->id);
         const QList<Item> notes = model.index().all(Source::notes);
         const bool home = std::none_of(notes.cbegin(), notes.cend(), [](const Item &note) { return note.container == QStringLiteral("Scratch"); });
@@ -621,7 +622,7 @@ QCoro::Task<> PlanRun::runawaySection()
     for (int n = 1; n <= 60; ++n)
         model.index().remove(scratchID(n));
     model.refreshCounts();
-    check(QStringLiteral("Small jobs off by default"), !model.smallJobs(), QStringLiteral("agent plans wait for Run"));
+    check(QStringLiteral("Small jobs off by default"), !model.planRunner().smallJobs(), QStringLiteral("agent plans wait for Run"));
 }
 
 QCoro::Task<> PlanRun::agentSection()

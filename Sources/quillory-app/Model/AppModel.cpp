@@ -1,6 +1,5 @@
 #include "Model/AppModel.h"
 
-#include "AgentServer/AgentDesk.h"
 #include "Connectors/Connector.h"
 #include "Defaults.h"
 #include "EventStore.h"
@@ -13,6 +12,7 @@
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 
@@ -72,8 +72,6 @@ void AppModel::setHidden(const bool &value)
 {
     if (!assign(hiddenValue, value, &AppModel::hiddenChanged))
         return;
-    if (agents)
-        agents->quickHide(value);
     // Hiding forgets the Ask conversation, ends its answers and empties the add line.
     if (value) {
         if (askBox)

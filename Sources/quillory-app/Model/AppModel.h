@@ -24,8 +24,6 @@
 #include "Model/SideSection.h"
 #include "Model/Source.h"
 #include "Model/UndoTarget.h"
-#include "Plans/Plan.h"
-#include "Plans/PlanStep.h"
 #include "SystemSettings.h"
 #include "Workspace.h"
 
@@ -56,6 +54,7 @@ class DemoState;
 class Keys;
 class Navigation;
 class PhoneSync;
+class PlanRunner;
 class PrivacyGate;
 class ProjectBook;
 class QThreadPool;
@@ -78,9 +77,10 @@ public:
     using CountMap = QHash<Source, int>;
     using ReasonMap = QHash<Source, QString>;
     using CardList = QList<HomeCardID>;
-    using Plans = QList<Plan>;
     // A scenario check's task, given the model.
     using CheckEntry = std::function<MainTask(AppModel &)>;
+    // The agent desk, with the deleter of the desk's own side: the model knows it by name only.
+    using Agents = std::unique_ptr<AgentDesk, void (*)(AgentDesk *)>;
 
     // What construction reaches outside the model; every member has a default for a real run.
     struct Environment {
@@ -102,6 +102,8 @@ public:
         std::function<std::unique_ptr<EventStore>()> makeStore;
         // Makes the connector of a source, given the shared event store; makeConnector when empty.
         std::function<std::unique_ptr<Connector>(Source, EventStore *)> makeConnector;
+        // Makes the agent desk of the model; the model has no desk when empty.
+        std::function<Agents(AppModel &)> makeAgents;
     };
 
     explicit AppModel(const LaunchOptions &options);
@@ -138,10 +140,12 @@ public:
     DemoState &demoState() const { return *demoOnly; }
 
     // ---- Agent desk ----
-    // The one agent desk, made at start-up after the Home cards and the first page.
-    std::unique_ptr<AgentDesk> agents;
-    // The desk asks a connector's access the way the model does.
-    friend class AgentDesk;
+    // The one agent desk, made at start-up after the Home cards and the first page, when the
+    // environment makes one.
+    Agents agents{nullptr, nullptr};
+    // What a fresh connector answers, without asking the user; the desk asks a connector's
+    // access the way the model does.
+    Access accessNow(Source source) const;
 
     // ---- Ask ----
     // The one Ask conversation, made at start-up after the agent desk and kept for the model's life.
@@ -355,24 +359,8 @@ public:
     // ---- Project mirrors ----
 
     // ---- Plans ----
-    // One plan at a time runs or is undone, the one runningPlan names; calls made meanwhile,
-    // and calls for a plan the index does not hold or in the wrong state, do nothing.
-
-    // Stores a new plan and lists it; with show, opens it on the Plans page. None, with the
-    // problem set, for a plan without steps.
-    std::optional<Plan> draftPlan(const Plan &plan, bool show);
-    // Runs the waiting steps of a draft or stopped plan in order, until none is left or
-    // stopPlan is set between two steps, keeping the plan in the index after every step that
-    // changed an app and every Plans::chunk project steps.
-    QCoro::Task<> runPlan(QString id);
-    // A draft becomes cancelled.
-    void cancelPlan(const QString &id);
-    // Undoes the done steps of a stopped or done plan, the last first.
-    QCoro::Task<> undoPlan(QString id);
-    // Whether small agent plans may run without review.
-    bool smallJobs() const;
-    // Why the plan changes too much at once, by the current counts; none when it does not.
-    std::optional<QString> runaway(const Plan &plan) const;
+    // The plans, and the runner that drafts, runs, stops and undoes them.
+    PlanRunner &planRunner() const { return *runner; }
 
     // ---- Navigation ----
     // The page, the search and their history.
@@ -407,7 +395,6 @@ public:
     // the read missed.
     QHash<Source, Date> lastReadStart;
     SourceSet readInFull;
-    bool stopPlan = false;
 
     Q_PROPERTY(QList<Source> emptyApps READ emptyApps NOTIFY emptyAppsChanged)
     Q_PROPERTY(QList<Source> sidebarApps READ sidebarApps NOTIFY sidebarAppsChanged)
@@ -444,9 +431,6 @@ signals:
     QUILLORY_OBSERVED(SideLayout, sideProjects, setSideProjects);
     QUILLORY_OBSERVED(SideLayout, sideApps, setSideApps);
     QUILLORY_OBSERVED(std::optional<FolderPrompt>, folderPrompt, setFolderPrompt);
-    QUILLORY_OBSERVED(Plans, plans, setPlans);
-    QUILLORY_OBSERVED(std::optional<QString>, runningPlan, setRunningPlan);
-    QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
     QUILLORY_OBSERVED(std::optional<QString>, mailBusy, setMailBusy);
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
 
@@ -484,8 +468,6 @@ private:
     void cameForward();
     void refreshStale(double olderThan);
     std::unique_ptr<Connector> connector(Source source) const;
-    // What a fresh connector answers, without asking the user.
-    Access accessNow(Source source) const;
     void loadHome();
     void saveHome();
     // The words of a lower-cased text that say what it is about: runs of letters longer than
@@ -498,35 +480,6 @@ private:
     // isOverdue with the start of today as the machine's zone holds it, for callers that test
     // many items.
     bool isOverdue(const Item &item, Date floatingToday) const;
-
-    // ---- Plans ----
-    // Plans left running by a run that never ended (a crash, a quit) become stopped, or done
-    // when no step waits.
-    void recoverPlans();
-    // Performs one step and gives it back done, skipped or failed.
-    QCoro::Task<PlanStep> run(PlanStep step, QString by);
-    // Stores the plan, lists the stored plans and counts a revision.
-    void save(const Plan &plan);
-    // Puts the plan in place of its listed copy, storing nothing.
-    void show(const Plan &plan);
-    // Reloads what a finished run or undo changed and reads its apps again.
-    void settle(const Plan &plan);
-    // The step actions: each records in the step what its undo needs and throws Skip when the
-    // step cannot be done.
-    void addToProjectStep(PlanStep &step, const QString &by);
-    QCoro::Task<> copyToNotes(PlanStep &step);
-    QCoro::Task<> moveToFolder(PlanStep &step);
-    void archiveReminder(PlanStep &step);
-    void moveToList(PlanStep &step);
-    QCoro::Task<> merge(PlanStep &step);
-    // A demo run's move of the step's item into another container, recording the old one.
-    void moveInIndex(PlanStep &step, const QString &container);
-    // Reverses one done step: it comes back undone, or done with why when that failed.
-    QCoro::Task<PlanStep> reverse(PlanStep step);
-    // Puts a set-aside text file back (in a demo run, the item's container).
-    void moveBack(const PlanStep &step);
-    // Puts a moved note back into the folder it came from.
-    QCoro::Task<> putBack(QString item, std::optional<QString> folder);
 
     // ---- Projects ----
     void bumpRevision();
@@ -557,6 +510,7 @@ private:
     std::unique_ptr<PhoneSync> phone;
     std::unique_ptr<DemoState> demoOnly;
     std::unique_ptr<ProjectBook> book;
+    std::unique_ptr<PlanRunner> runner;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };

@@ -3,7 +3,6 @@
 #include "Model/AppModel.h"
 
 #include "Agent/PrivateFolder.h"
-#include "AgentServer/AgentDesk.h"
 #include "Clock.h"
 #include "CloudSync/CloudHold.h"
 #include "Connectors/LinuxShares.h"
@@ -21,6 +20,7 @@
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/QuickHide.h"
@@ -154,8 +154,9 @@ void AppModel::start(Environment &environment)
     refreshCounts();
     book = std::make_unique<ProjectBook>(*this);
     book->reloadProjects();
-    setPlans(index().plans());
-    recoverPlans();
+    runner = std::make_unique<PlanRunner>(*this, [this] { book->reloadProjects(); }, [this] { bumpRevision(); });
+    runner->reload();
+    runner->recoverPlans();
 
     if (demo() && !index().pref(QStringLiteral("side.projects"))) {
         try {
@@ -171,7 +172,8 @@ void AppModel::start(Environment &environment)
 
     if (!demo() && !launchOptions.view && enabled().isEmpty())
         nav->setSelection(Pane{Pane::Kind::connections});
-    agents = std::make_unique<AgentDesk>(*this);
+    if (environment.makeAgents)
+        agents = environment.makeAgents(*this);
 
     currentModel = this;
     queueStartTasks(environment);

@@ -1,6 +1,7 @@
 #include "Model/PageRefresh.h"
 
 #include "Model/AppModel.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 
@@ -20,7 +21,7 @@ PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()>
     follow(Change::counts, model, {&AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged});
     follow(Change::counts, model.projectBook(), {&ProjectBook::projectCountsChanged});
     follow(Change::projects, model.projectBook(), {&ProjectBook::projectsChanged});
-    follow(Change::projects, model, {&AppModel::plansChanged});
+    follow(Change::projects, model.planRunner(), {&PlanRunner::plansChanged});
     follow(Change::arrangement, model,
            {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
     if (changes.testFlag(Change::day)) {

@@ -1,10 +1,11 @@
 // The plan runner: drafting, running, stopping and cancelling plans, one step at a time on the
 // main thread, each step's outcome kept in the step itself.
-#include "Model/AppModel.h"
+#include "Model/PlanRunner.h"
 
 #include "Connectors/ClockSleep.h"
 #include "Connectors/NextTurn.h"
 #include "Defaults.h"
+#include "Model/AppModel.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
@@ -21,26 +22,31 @@ constexpr double demoPause = 0.04;
 
 } // namespace
 
-std::optional<Plan> AppModel::draftPlan(const Plan &plan, bool show)
+PlanRunner::PlanRunner(AppModel &model, std::function<void()> reloadProjects, std::function<void()> bumpRevision, QObject *parent)
+    : QObject(parent), model(model), reloadProjects(std::move(reloadProjects)), bumpRevision(std::move(bumpRevision))
+{
+}
+
+std::optional<Plan> PlanRunner::draftPlan(const Plan &plan, bool show)
 {
     if (plan.steps.isEmpty()) {
-        setProblem(QStringLiteral("There's nothing for that to change."));
+        model.setProblem(QStringLiteral("There's nothing for that to change."));
         return std::nullopt;
     }
     save(plan);
     if (show) {
         setOpenPlan(plan.id);
-        nav->setSelection(Pane{Pane::Kind::plans});
-        nav->setSearch(QString());
+        model.navigation().setSelection(Pane{Pane::Kind::plans});
+        model.navigation().setSearch(QString());
     }
     return plan;
 }
 
-QCoro::Task<> AppModel::runPlan(QString id)
+QCoro::Task<> PlanRunner::runPlan(QString id)
 {
     if (runningPlan())
         co_return;
-    std::optional<Plan> stored = index().plan(id);
+    std::optional<Plan> stored = model.index().plan(id);
     if (!stored || (stored->state != PlanState::draft && stored->state != PlanState::stopped))
         co_return;
     Plan plan = std::move(*stored);
@@ -65,11 +71,11 @@ QCoro::Task<> AppModel::runPlan(QString id)
         // leaves what undo needs; project steps, which change only the index, every chunk.
         ++unsaved;
         if (plan.steps[at].op != PlanOp::addToProject || unsaved >= ::Plans::chunk) {
-            index().savePlan(plan);
+            model.index().savePlan(plan);
             unsaved = 0;
         }
         show(plan);
-        if (demo())
+        if (model.demo())
             co_await ClockSleep(demoPause);
         else
             co_await NextTurn();
@@ -83,42 +89,47 @@ QCoro::Task<> AppModel::runPlan(QString id)
     settle(plan);
 }
 
-void AppModel::cancelPlan(const QString &id)
+void PlanRunner::cancelPlan(const QString &id)
 {
-    std::optional<Plan> plan = index().plan(id);
+    std::optional<Plan> plan = model.index().plan(id);
     if (!plan || plan->state != PlanState::draft)
         return;
     plan->state = PlanState::cancelled;
     save(*plan);
 }
 
-bool AppModel::smallJobs() const
+bool PlanRunner::smallJobs() const
 {
-    if (demo())
-        return demoOnly->demoSmallJobs;
-    return defaults().boolean(QStringLiteral("plans.smallJobs")).value_or(false);
+    if (model.demo())
+        return model.demoState().demoSmallJobs;
+    return model.defaults().boolean(QStringLiteral("plans.smallJobs")).value_or(false);
 }
 
-std::optional<QString> AppModel::runaway(const Plan &plan) const
+std::optional<QString> PlanRunner::runaway(const Plan &plan) const
 {
-    return ::Plans::runaway(plan, counts());
+    return ::Plans::runaway(plan, model.counts());
 }
 
-void AppModel::recoverPlans()
+void PlanRunner::reload()
+{
+    setPlans(model.index().plans());
+}
+
+void PlanRunner::recoverPlans()
 {
     bool changed = false;
     for (Plan plan : plans()) {
         if (plan.state != PlanState::running)
             continue;
         plan.state = plan.waiting() == 0 ? PlanState::done : PlanState::stopped;
-        index().savePlan(plan);
+        model.index().savePlan(plan);
         changed = true;
     }
     if (changed)
-        setPlans(index().plans());
+        setPlans(model.index().plans());
 }
 
-QCoro::Task<PlanStep> AppModel::run(PlanStep step, QString by)
+QCoro::Task<PlanStep> PlanRunner::run(PlanStep step, QString by)
 {
     try {
         switch (step.op) {
@@ -158,14 +169,14 @@ QCoro::Task<PlanStep> AppModel::run(PlanStep step, QString by)
     co_return step;
 }
 
-void AppModel::save(const Plan &plan)
+void PlanRunner::save(const Plan &plan)
 {
-    index().savePlan(plan);
-    setPlans(index().plans());
+    model.index().savePlan(plan);
+    setPlans(model.index().plans());
     bumpRevision();
 }
 
-void AppModel::show(const Plan &plan)
+void PlanRunner::show(const Plan &plan)
 {
     Plans listed = plans();
     for (Plan &each : listed) {
@@ -177,12 +188,12 @@ void AppModel::show(const Plan &plan)
     }
 }
 
-void AppModel::settle(const Plan &plan)
+void PlanRunner::settle(const Plan &plan)
 {
-    book->reloadProjects();
-    setPlans(index().plans());
-    if (demo()) {
-        refreshCounts();
+    reloadProjects();
+    reload();
+    if (model.demo()) {
+        model.refreshCounts();
         bumpRevision();
         return;
     }
@@ -198,6 +209,8 @@ void AppModel::settle(const Plan &plan)
         touched.insert(Source::notes);
     for (Source source : SourceInfo::allCases()) {
         if (touched.contains(source))
-            scheduleImport(source);
+            model.scheduleImport(source);
     }
 }
+
+#include "moc_PlanRunner.cpp"

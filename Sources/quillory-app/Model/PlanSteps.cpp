@@ -1,13 +1,14 @@
 // What each kind of plan step does in the user's apps and projects: Notes through its scripts,
 // Reminders through the shared event store, text files on disk; a demo run changes the index
 // alone. Every action records in the step what undo needs, as soon as it has changed something.
-#include "Model/AppModel.h"
+#include "Model/PlanRunner.h"
 
 #include "Connectors/Automation.h"
 #include "Connectors/DiskAccess.h"
 #include "Connectors/RtfText.h"
 #include "Connectors/StickiesConnector.h"
 #include "FileWrite.h"
+#include "Model/AppModel.h"
 #include "Model/PlanActions.h"
 #include "Model/Skip.h"
 #include "Model/When.h"
@@ -136,29 +137,29 @@ QString PlanActions::copiedText(const Item &item)
     return text.isEmpty() ? item.title : text;
 }
 
-void AppModel::addToProjectStep(PlanStep &step, const QString &by)
+void PlanRunner::addToProjectStep(PlanStep &step, const QString &by)
 {
     Member member;
-    if (const std::optional<Item> item = index().item(step.item))
+    if (const std::optional<Item> item = model.index().item(step.item))
         member = Member::of(*item, step.target, by);
     else if (step.item.startsWith(QStringLiteral("link:")))
         member = Member::link(step.target, step.item.mid(5), step.title, by);
     else
         throw Skip{goneText};
-    const bool added = !index().addMembers({member}).isEmpty();
+    const bool added = !model.index().addMembers({member}).isEmpty();
     // Nothing added is fine when it was a member already, and a failure otherwise.
-    if (!added && !index().projectIDs(member.item).contains(step.target))
+    if (!added && !model.index().projectIDs(member.item).contains(step.target))
         throw TextError(QStringLiteral("Quillory couldn't add it to the project."));
     step.made = added ? QStringLiteral("added") : QString();
 }
 
-QCoro::Task<> AppModel::copyToNotes(PlanStep &step)
+QCoro::Task<> PlanRunner::copyToNotes(PlanStep &step)
 {
-    const std::optional<Item> item = index().item(step.item);
+    const std::optional<Item> item = model.index().item(step.item);
     if (!item)
         throw Skip{goneText};
 
-    if (demo()) {
+    if (model.demo()) {
         const QString text = item->body.isEmpty() ? item->title : item->body;
         Item copy;
         copy.id = QStringLiteral("notes:demo-copy-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(6);
@@ -169,10 +170,10 @@ QCoro::Task<> AppModel::copyToNotes(PlanStep &step)
         copy.modified = Date::now();
         copy.body = text;
         copy.kind = QStringLiteral("note");
-        index().upsert(copy);
-        const std::optional<Item> stored = index().item(copy.id);
+        model.index().upsert(copy);
+        const std::optional<Item> stored = model.index().item(copy.id);
         if (!stored || !::Plans::copied(text, stored->body)) {
-            index().remove(copy.id);
+            model.index().remove(copy.id);
             throw Skip{QStringLiteral("The copy didn't match, so the original was left alone.")};
         }
         step.made = copy.id;
@@ -217,14 +218,14 @@ QCoro::Task<> AppModel::copyToNotes(PlanStep &step)
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<> AppModel::moveToFolder(PlanStep &step)
+QCoro::Task<> PlanRunner::moveToFolder(PlanStep &step)
 {
-    const std::optional<Item> item = index().item(step.item);
+    const std::optional<Item> item = model.index().item(step.item);
     if (!item)
         throw Skip{goneText};
     if (item->kind == QLatin1String("locked"))
         throw Skip{QStringLiteral("It's locked in Notes.")};
-    if (demo()) {
+    if (model.demo()) {
         moveInIndex(step, step.target);
         co_return;
     }
@@ -233,31 +234,31 @@ QCoro::Task<> AppModel::moveToFolder(PlanStep &step)
     step.from = {folder.trimmed()};
 }
 
-void AppModel::archiveReminder(PlanStep &step)
+void PlanRunner::archiveReminder(PlanStep &step)
 {
-    if (demo()) {
-        if (!index().item(step.item))
+    if (model.demo()) {
+        if (!model.index().item(step.item))
             throw Skip{goneText};
         moveInIndex(step, ::Plans::archive);
         return;
     }
-    std::optional<EventStore::Reminder> reminder = store().reminder(PlanActions::appKey(step.item));
+    std::optional<EventStore::Reminder> reminder = model.store().reminder(PlanActions::appKey(step.item));
     if (!reminder)
         throw Skip{reminderGoneText};
     if (!reminder->completed)
         throw Skip{QStringLiteral("It isn't finished any more.")};
-    const std::optional<EventStore::Calendar> list = store().calendar(reminder->calendar);
+    const std::optional<EventStore::Calendar> list = model.store().calendar(reminder->calendar);
     const EventStore::Calendar archive =
-        reminderList(::Plans::archive, EventStore::Source{.identifier = list ? list->source : QString()});
+        model.reminderList(::Plans::archive, EventStore::Source{.identifier = list ? list->source : QString()});
     step.from = {reminder->calendar};
     reminder->calendar = archive.identifier;
-    store().saveReminder(*reminder);
+    model.store().saveReminder(*reminder);
 }
 
-void AppModel::moveToList(PlanStep &step)
+void PlanRunner::moveToList(PlanStep &step)
 {
-    if (demo()) {
-        const std::optional<Item> item = index().item(step.item);
+    if (model.demo()) {
+        const std::optional<Item> item = model.index().item(step.item);
         if (!item)
             throw Skip{goneText};
         if (item->container == step.target)
@@ -265,27 +266,27 @@ void AppModel::moveToList(PlanStep &step)
         moveInIndex(step, step.target);
         return;
     }
-    std::optional<EventStore::Reminder> reminder = store().reminder(PlanActions::appKey(step.item));
+    std::optional<EventStore::Reminder> reminder = model.store().reminder(PlanActions::appKey(step.item));
     if (!reminder)
         throw Skip{reminderGoneText};
-    const std::optional<EventStore::Calendar> list = store().calendar(reminder->calendar);
+    const std::optional<EventStore::Calendar> list = model.store().calendar(reminder->calendar);
     if (list && list->title == step.target)
         throw Skip{QStringLiteral("It's already in ") + step.target + QLatin1Char('.')};
     const EventStore::Calendar destination =
-        reminderList(step.target, EventStore::Source{.identifier = list ? list->source : QString()});
+        model.reminderList(step.target, EventStore::Source{.identifier = list ? list->source : QString()});
     step.from = {reminder->calendar};
     reminder->calendar = destination.identifier;
-    store().saveReminder(*reminder);
+    model.store().saveReminder(*reminder);
 }
 
-QCoro::Task<> AppModel::merge(PlanStep &step)
+QCoro::Task<> PlanRunner::merge(PlanStep &step)
 {
-    const std::optional<Item> kept = index().item(step.item);
+    const std::optional<Item> kept = model.index().item(step.item);
     if (!kept)
         throw Skip{QStringLiteral("The note to keep is gone.")};
     QList<Item> others;
     for (const QString &id : std::as_const(step.others)) {
-        if (std::optional<Item> other = index().item(id))
+        if (std::optional<Item> other = model.index().item(id))
             others.append(std::move(*other));
     }
     if (others.size() < step.others.size())
@@ -293,7 +294,7 @@ QCoro::Task<> AppModel::merge(PlanStep &step)
     const QString on = When::abbreviated(Date::now());
     const auto textOf = [](const Item &item) { return item.body.isEmpty() ? item.title : item.body; };
 
-    if (demo()) {
+    if (model.demo()) {
         step.prior = kept->body;
         QStringList parts{kept->body};
         for (const Item &other : std::as_const(others))
@@ -301,7 +302,7 @@ QCoro::Task<> AppModel::merge(PlanStep &step)
         Item merged = *kept;
         merged.body = parts.join(QStringLiteral("\n\n"));
         merged.modified = Date::now();
-        index().upsert(merged);
+        model.index().upsert(merged);
         for (const Item &other : std::as_const(others)) {
             if (!::Plans::copied(textOf(other), merged.body))
                 throw Skip{QStringLiteral("The merged text didn't match.")};
@@ -310,7 +311,7 @@ QCoro::Task<> AppModel::merge(PlanStep &step)
         for (Item other : std::as_const(others)) {
             step.from.append(other.container);
             other.container = ::Plans::archive;
-            index().upsert(other);
+            model.index().upsert(other);
         }
         co_return;
     }
@@ -380,12 +381,12 @@ QCoro::Task<> AppModel::merge(PlanStep &step)
     std::rethrow_exception(failure);
 }
 
-void AppModel::moveInIndex(PlanStep &step, const QString &container)
+void PlanRunner::moveInIndex(PlanStep &step, const QString &container)
 {
-    std::optional<Item> item = index().item(step.item);
+    std::optional<Item> item = model.index().item(step.item);
     if (!item)
         throw Skip{goneText};
     step.from = {item->container};
     item->container = container;
-    index().upsert(*item);
+    model.index().upsert(*item);
 }

@@ -1,10 +1,11 @@
 // Undoing a plan: its done steps are reversed from the last to the first with what each step
 // recorded when it ran. A reversal that fails leaves its step done with the reason, and the
 // walk goes on.
-#include "Model/AppModel.h"
+#include "Model/PlanRunner.h"
 
 #include "Connectors/ReadError.h"
 #include "FileWrite.h"
+#include "Model/AppModel.h"
 #include "Model/PlanActions.h"
 #include "Model/Skip.h"
 #include "Model/UserText.h"
@@ -20,11 +21,11 @@ const QString failedPrefix = QStringLiteral("Undo didn't work: ");
 
 } // namespace
 
-QCoro::Task<> AppModel::undoPlan(QString id)
+QCoro::Task<> PlanRunner::undoPlan(QString id)
 {
     if (runningPlan())
         co_return;
-    std::optional<Plan> stored = index().plan(id);
+    std::optional<Plan> stored = model.index().plan(id);
     if (!stored || !stored->canUndo())
         co_return;
     Plan plan = std::move(*stored);
@@ -36,7 +37,7 @@ QCoro::Task<> AppModel::undoPlan(QString id)
         QCoro::Task<PlanStep> reversing = reverse(plan.steps[at]);
         plan.steps[at] = co_await std::move(reversing);
         // Kept at once, so a reversed step is never reversed a second time.
-        index().savePlan(plan);
+        model.index().savePlan(plan);
         show(plan);
     }
     if (plan.done() == 0)
@@ -46,19 +47,19 @@ QCoro::Task<> AppModel::undoPlan(QString id)
     settle(plan);
 }
 
-QCoro::Task<PlanStep> AppModel::reverse(PlanStep step)
+QCoro::Task<PlanStep> PlanRunner::reverse(PlanStep step)
 {
     try {
         switch (step.op) {
         case PlanOp::addToProject:
             // Only what the plan added goes; an item that was a member before stays.
             if (step.made == QLatin1String("added"))
-                index().removeMembers(step.target, {step.item});
+                model.index().removeMembers(step.target, {step.item});
             break;
         case PlanOp::copyToNotes:
-            if (demo()) {
+            if (model.demo()) {
                 if (!step.made.isEmpty())
-                    index().remove(step.made);
+                    model.index().remove(step.made);
             } else if (!step.made.isEmpty()) {
                 try {
                     QCoro::Task<QString> deleting = PlanActions::perform(PlanScripts::deleteNote(step.made));
@@ -78,23 +79,23 @@ QCoro::Task<PlanStep> AppModel::reverse(PlanStep step)
         }
         case PlanOp::archive:
         case PlanOp::moveToList:
-            if (demo()) {
+            if (model.demo()) {
                 moveBack(step);
             } else {
-                std::optional<EventStore::Reminder> reminder = store().reminder(PlanActions::appKey(step.item));
-                if (!reminder || step.from.isEmpty() || !store().calendar(step.from.first()))
+                std::optional<EventStore::Reminder> reminder = model.store().reminder(PlanActions::appKey(step.item));
+                if (!reminder || step.from.isEmpty() || !model.store().calendar(step.from.first()))
                     throw Skip{QStringLiteral("That reminder or its list is gone.")};
                 reminder->calendar = step.from.first();
-                store().saveReminder(*reminder);
+                model.store().saveReminder(*reminder);
             }
             break;
         case PlanOp::merge: {
-            if (demo()) {
-                std::optional<Item> kept = index().item(step.item);
+            if (model.demo()) {
+                std::optional<Item> kept = model.index().item(step.item);
                 if (!kept)
                     throw Skip{QStringLiteral("The kept note is gone.")};
                 kept->body = step.prior;
-                index().upsert(*kept);
+                model.index().upsert(*kept);
             } else {
                 QCoro::Task<QString> restoring =
                     PlanActions::perform(PlanScripts::setBody(PlanActions::appKey(step.item), step.prior));
@@ -117,13 +118,13 @@ QCoro::Task<PlanStep> AppModel::reverse(PlanStep step)
     co_return step;
 }
 
-void AppModel::moveBack(const PlanStep &step)
+void PlanRunner::moveBack(const PlanStep &step)
 {
-    if (demo()) {
-        std::optional<Item> item = index().item(step.item);
+    if (model.demo()) {
+        std::optional<Item> item = model.index().item(step.item);
         if (!step.from.isEmpty() && item) {
             item->container = step.from.first();
-            index().upsert(*item);
+            model.index().upsert(*item);
         }
         return;
     }
@@ -138,14 +139,14 @@ void AppModel::moveBack(const PlanStep &step)
                     PlanActions::reason());
 }
 
-QCoro::Task<> AppModel::putBack(QString item, std::optional<QString> folder)
+QCoro::Task<> PlanRunner::putBack(QString item, std::optional<QString> folder)
 {
     if (!folder || folder->isEmpty())
         co_return;
-    if (demo()) {
-        if (std::optional<Item> moved = index().item(item)) {
+    if (model.demo()) {
+        if (std::optional<Item> moved = model.index().item(item)) {
             moved->container = *folder;
-            index().upsert(*moved);
+            model.index().upsert(*moved);
         }
         co_return;
     }

@@ -8,6 +8,7 @@
 #include "Model/Author.h"
 #include "Model/Naming.h"
 #include "Model/Navigation.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 
 #include <QScopeGuard>

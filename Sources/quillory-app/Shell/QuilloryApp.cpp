@@ -1,5 +1,6 @@
 #include "Shell/QuilloryApp.h"
 
+#include "AgentServer/AgentDesk.h"
 #include "Checks/CheckEntries.h"
 #include "Defaults.h"
 #include "Index/QuilloryPaths.h"
@@ -75,6 +76,8 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
     QApplication::setQuitOnLastWindowClosed(false);
     applyAppearance(options, defaults);
 
+    if (!environment.makeAgents)
+        environment.makeAgents = AgentDesk::make;
     if (!environment.startChecks) {
         environment.startChecks = [](AppModel &model) {
             CheckLauncher::start(model, CheckEntries::all(), [&model] { MenuSync::follow(model); });

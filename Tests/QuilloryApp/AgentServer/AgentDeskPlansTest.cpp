@@ -5,6 +5,7 @@
 #include "Connectors/DiskAccess.h"
 #include "Fixtures/ItemFactory.h"
 #include "Fixtures/Programs.h"
+#include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
 #include "NotesStore.h"
 #include "Plans/Plans.h"
@@ -133,7 +134,7 @@ TEST_F(AgentDeskPlansTest, AddToProjectDraftsAPlanOfWhatIsNotThereYet)
     EXPECT_EQ(lastLine(), QStringLiteral("Drafted \u201C") + plan.title + QStringLiteral("\u201D · waiting for your Run"));
     EXPECT_EQ(agents.log().first().undo, QStringLiteral("plan:") + plan.id);
     // The agent's plan is not opened on the Plans page.
-    EXPECT_EQ(model->openPlan(), std::nullopt);
+    EXPECT_EQ(model->planRunner().openPlan(), std::nullopt);
 }
 
 TEST_F(AgentDeskPlansTest, DraftPlanChecksInItsOrder)
@@ -219,11 +220,11 @@ TEST_F(AgentDeskPlansTest, SmallJobsRunAtOnceWhenTheUserAllowsIt)
     EXPECT_EQ(result(QStringLiteral("add_to_project"), args({{QStringLiteral("project"), other.id}, {QStringLiteral("ids"), idList(twentyOne)}}))
                   .value(QLatin1String("state")).toString(),
               QStringLiteral("draft"));
-    model->setRunningPlan(QStringLiteral("plan:busy"));
+    model->planRunner().setRunningPlan(QStringLiteral("plan:busy"));
     EXPECT_EQ(result(QStringLiteral("add_to_project"), args({{QStringLiteral("project"), other.id}, {QStringLiteral("ids"), idList(twenty.mid(0, 1))}}))
                   .value(QLatin1String("state")).toString(),
               QStringLiteral("draft"));
-    model->setRunningPlan(std::nullopt);
+    model->planRunner().setRunningPlan(std::nullopt);
 
     // A plan that changes more than a quarter of an app waits, and says so.
     const QJsonObject big = result(QStringLiteral("draft_plan"),
@@ -249,7 +250,7 @@ TEST_F(AgentDeskPlansTest, ListPlansLeavesOutCancelledPlansAndPlansAboutPrivateP
     model->index().savePlan(secret);
     model->index().setPrivate(kitchen.id, true);
     model->reloadPrivate();
-    model->setPlans(model->index().plans());
+    model->planRunner().setPlans(model->index().plans());
 
     const QJsonArray plans = result(QStringLiteral("list_plans")).value(QLatin1String("plans")).toArray();
     ASSERT_EQ(plans.size(), 20);
@@ -264,10 +265,10 @@ TEST_F(AgentDeskPlansTest, APlanNamingAPrivateProjectIsNotListed)
     openSeeded();
     const Project secret = model->projectBook().createProject(QStringLiteral("Secret"), {});
     const QList<Item> two{model->index().item(QStringLiteral("notes:n0")).value(), model->index().item(QStringLiteral("notes:n1")).value()};
-    const Plan adding = model->draftPlan(Plans::addToProject(two, secret, QStringLiteral("Agent")), false).value();
+    const Plan adding = model->planRunner().draftPlan(Plans::addToProject(two, secret, QStringLiteral("Agent")), false).value();
     ASSERT_EQ(adding.title, QStringLiteral("Add 2 to Secret"));
     // A gather into a folder named after it names it too.
-    model->draftPlan(Plans::gather(two, QStringLiteral("Secret"), QStringLiteral("Agent")), false);
+    model->planRunner().draftPlan(Plans::gather(two, QStringLiteral("Secret"), QStringLiteral("Agent")), false);
     model->index().setPrivate(secret.id, true);
     model->reloadPrivate();
 
@@ -428,20 +429,20 @@ TEST_F(AgentDeskUndoTest, APlanIsCancelledUndoneOrLeftWhileAPlanRuns)
 {
     openSeeded();
     const Item note = model->index().item(QStringLiteral("notes:n0")).value();
-    const Plan drafted = model->draftPlan(Plans::addToProject({note}, kitchen, QStringLiteral("Tester")), false).value();
+    const Plan drafted = model->planRunner().draftPlan(Plans::addToProject({note}, kitchen, QStringLiteral("Tester")), false).value();
     AgentAction action = logged(QStringLiteral("plan:") + drafted.id);
     run(desk().undo(action));
     EXPECT_TRUE(marked(action));
     EXPECT_EQ(model->index().plan(drafted.id)->state, PlanState::cancelled);
 
-    const Plan ran = model->draftPlan(Plans::addToProject({note}, kitchen, QStringLiteral("Tester")), false).value();
-    run(model->runPlan(ran.id));
+    const Plan ran = model->planRunner().draftPlan(Plans::addToProject({note}, kitchen, QStringLiteral("Tester")), false).value();
+    run(model->planRunner().runPlan(ran.id));
     action = logged(QStringLiteral("plan:") + ran.id);
-    model->setRunningPlan(QStringLiteral("plan:other"));
+    model->planRunner().setRunningPlan(QStringLiteral("plan:other"));
     run(desk().undo(action));
     EXPECT_FALSE(desk().log().first().undone);
     EXPECT_EQ(model->problem(), QStringLiteral("Another plan is running. Try this again when it has finished."));
-    model->setRunningPlan(std::nullopt);
+    model->planRunner().setRunningPlan(std::nullopt);
     run(desk().undo(action));
     EXPECT_TRUE(marked(action));
     EXPECT_EQ(model->index().plan(ran.id)->state, PlanState::undone);

@@ -7,6 +7,7 @@
 #include "Index/IndexOpener.h"
 #include "Keychain.h"
 #include "Model/AppModel.h"
+#include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
 #include "TestMain.h"
 
@@ -190,7 +191,7 @@ TEST_F(DemoSidebar, ADemoStartPutsKitchenInHomeAndTheDocumentAppsInWork)
     EXPECT_EQ(model->index().pref(QStringLiteral("side.apps")), model->sideApps().encoded());
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/defaults.plist"))) << "a demo start writes no default";
     EXPECT_EQ(model->index().privateIDs(), QSet<QString>(Demo::privateIDs().cbegin(), Demo::privateIDs().cend()));
-    EXPECT_EQ(model->plans().size(), 1);
+    EXPECT_EQ(model->planRunner().plans().size(), 1);
 }
 
 TEST_F(DemoSidebar, ALiveDemoStartPrintsBothSeededSectionsInOrder)

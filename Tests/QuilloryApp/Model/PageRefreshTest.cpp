@@ -1,5 +1,6 @@
 // The one refresh of the pages: named groups of changes, one call per turn of the event loop,
 // and a day that changes only at midnight or with the zone.
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelFixture.h"
@@ -46,7 +47,7 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
 
     // Changes of groups the page does not show call nothing.
     model->setRevision(model->revision() + 1);
-    model->setPlans({});
+    model->planRunner().setPlans({});
     model->setSideApps(SideLayout{});
     model->setNow(model->now().adding(3600));
     spin();

@@ -2,6 +2,7 @@
 // stopping between steps, running again, undoing, plans left running by a run that died, and the
 // calls that must change nothing.
 #include "Model/Navigation.h"
+#include "Model/PlanRunner.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DemoData.h"
@@ -45,7 +46,7 @@ public:
     }
 };
 
-class PlanRunner : public ModelFixture::Test {
+class PlanRunnerTest : public ModelFixture::Test {
 protected:
     void SetUp() override
     {
@@ -71,7 +72,7 @@ protected:
 
     Plan drafted(const Plan &plan)
     {
-        const std::optional<Plan> stored = model->draftPlan(plan, false);
+        const std::optional<Plan> stored = model->planRunner().draftPlan(plan, false);
         EXPECT_TRUE(stored);
         return plan;
     }
@@ -85,14 +86,15 @@ protected:
     QList<qsizetype> watchSaves(const QString &id)
     {
         QList<qsizetype> saved;
-        const QMetaObject::Connection watching = QObject::connect(model.get(), &AppModel::plansChanged, model.get(), [this, id, &saved] {
-            const Index reader(indexPath(), std::nullopt);
-            const std::optional<Plan> plan = reader.plan(id);
-            const qsizetype done = plan ? plan->done() : -1;
-            if (saved.isEmpty() || saved.last() != done)
-                saved.append(done);
-        });
-        finish(model->runPlan(id));
+        const QMetaObject::Connection watching =
+            QObject::connect(&model->planRunner(), &PlanRunner::plansChanged, model.get(), [this, id, &saved] {
+                const Index reader(indexPath(), std::nullopt);
+                const std::optional<Plan> plan = reader.plan(id);
+                const qsizetype done = plan ? plan->done() : -1;
+                if (saved.isEmpty() || saved.last() != done)
+                    saved.append(done);
+            });
+        finish(model->planRunner().runPlan(id));
         QObject::disconnect(watching);
         return saved;
     }
@@ -101,9 +103,9 @@ protected:
     // Plans page does while a step runs.
     void stopAfter(qsizetype done)
     {
-        stopping = QObject::connect(model.get(), &AppModel::plansChanged, model.get(), [this, done] {
-            if (model->plans().first().done() == done)
-                model->stopPlan = true;
+        stopping = QObject::connect(&model->planRunner(), &PlanRunner::plansChanged, model.get(), [this, done] {
+            if (model->planRunner().plans().first().done() == done)
+                model->planRunner().stop();
         });
     }
 
@@ -120,7 +122,7 @@ protected:
     QMetaObject::Connection stopping;
 };
 
-TEST_F(PlanRunner, ProjectStepsAreKeptEveryChunkAndStepsThatMoveThingsAfterEachStep)
+TEST_F(PlanRunnerTest, ProjectStepsAreKeptEveryChunkAndStepsThatMoveThingsAfterEachStep)
 {
     const Plan adding = drafted(Plans::addToProject(notes(60), project, QStringLiteral("You")));
     EXPECT_EQ(watchSaves(adding.id), (QList<qsizetype>{0, 25, 50, 60}));
@@ -130,57 +132,57 @@ TEST_F(PlanRunner, ProjectStepsAreKeptEveryChunkAndStepsThatMoveThingsAfterEachS
     const Plan gathering = drafted(Plans::gather(notes(60), QStringLiteral("Work"), QStringLiteral("You")));
     ASSERT_EQ(gathering.steps.size(), 60);
     EXPECT_EQ(watchSaves(gathering.id), upTo(60));
-    EXPECT_EQ(model->runningPlan(), std::nullopt);
+    EXPECT_EQ(model->planRunner().runningPlan(), std::nullopt);
     for (const Item &note : notes(60))
         EXPECT_EQ(note.container, QStringLiteral("Work"));
 }
 
-TEST_F(PlanRunner, AStopLetsTheStepFinishAndARunAgainKeepsTheFirstRunDate)
+TEST_F(PlanRunnerTest, AStopLetsTheStepFinishAndARunAgainKeepsTheFirstRunDate)
 {
     const Plan plan = drafted(Plans::gather(notes(30), QStringLiteral("Work"), QStringLiteral("You")));
     stopAfter(10);
     const Date firstRun = clock.now();
-    finish(model->runPlan(plan.id));
+    finish(model->planRunner().runPlan(plan.id));
     QObject::disconnect(stopping);
     Plan now = stored(plan.id);
     EXPECT_EQ(now.state, PlanState::stopped);
     EXPECT_EQ(now.done(), 10);
     EXPECT_EQ(now.waiting(), 20);
     EXPECT_EQ(now.ran, firstRun);
-    EXPECT_FALSE(model->stopPlan);
-    EXPECT_EQ(model->plans().first(), now);
+    EXPECT_FALSE(model->planRunner().stopAsked());
+    EXPECT_EQ(model->planRunner().plans().first(), now);
 
     clock.advance(3600);
-    finish(model->runPlan(plan.id));
+    finish(model->planRunner().runPlan(plan.id));
     now = stored(plan.id);
     EXPECT_EQ(now.state, PlanState::done);
     EXPECT_EQ(now.done(), 30);
     EXPECT_EQ(now.ran, firstRun);
 }
 
-TEST_F(PlanRunner, UndoAfterAStopUndoesTheDoneStepsAndLeavesTheWaitingOnes)
+TEST_F(PlanRunnerTest, UndoAfterAStopUndoesTheDoneStepsAndLeavesTheWaitingOnes)
 {
     const Plan plan = drafted(Plans::gather(notes(30), QStringLiteral("Work"), QStringLiteral("You")));
     stopAfter(10);
-    finish(model->runPlan(plan.id));
+    finish(model->planRunner().runPlan(plan.id));
     QObject::disconnect(stopping);
 
-    finish(model->undoPlan(plan.id));
+    finish(model->planRunner().undoPlan(plan.id));
     const Plan undone = stored(plan.id);
     EXPECT_EQ(undone.state, PlanState::undone);
     EXPECT_EQ(std::count_if(undone.steps.cbegin(), undone.steps.cend(), [](const PlanStep &step) { return step.state == StepState::undone; }), 10);
     EXPECT_EQ(undone.waiting(), 20);
-    EXPECT_EQ(model->runningPlan(), std::nullopt);
+    EXPECT_EQ(model->planRunner().runningPlan(), std::nullopt);
     for (const Item &note : notes(30))
         EXPECT_EQ(note.container, QStringLiteral("Notes"));
 
     // An undone plan neither runs nor undoes again.
-    finish(model->runPlan(plan.id));
-    finish(model->undoPlan(plan.id));
+    finish(model->planRunner().runPlan(plan.id));
+    finish(model->planRunner().undoPlan(plan.id));
     EXPECT_EQ(stored(plan.id), undone);
 }
 
-TEST_F(PlanRunner, APlanLeftRunningIsStoppedOrDoneWhenTheModelIsMadeAgain)
+TEST_F(PlanRunnerTest, APlanLeftRunningIsStoppedOrDoneWhenTheModelIsMadeAgain)
 {
     Plan interrupted = Plans::gather(notes(3), QStringLiteral("Work"), QStringLiteral("You"));
     interrupted.state = PlanState::running;
@@ -198,11 +200,11 @@ TEST_F(PlanRunner, APlanLeftRunningIsStoppedOrDoneWhenTheModelIsMadeAgain)
     model = makeDemo();
     EXPECT_EQ(stored(interrupted.id).state, PlanState::stopped);
     EXPECT_EQ(stored(finished.id).state, PlanState::done);
-    for (const Plan &listed : model->plans())
+    for (const Plan &listed : model->planRunner().plans())
         EXPECT_NE(listed.state, PlanState::running);
 
     // Only the step still waiting runs: the failed one keeps its reason.
-    finish(model->runPlan(interrupted.id));
+    finish(model->planRunner().runPlan(interrupted.id));
     const Plan ran = stored(interrupted.id);
     EXPECT_EQ(ran.state, PlanState::done);
     EXPECT_EQ(ran.steps[0].from, QStringList{QStringLiteral("Notes")});
@@ -213,7 +215,7 @@ TEST_F(PlanRunner, APlanLeftRunningIsStoppedOrDoneWhenTheModelIsMadeAgain)
     EXPECT_EQ(notes(3)[2].container, QStringLiteral("Work"));
 }
 
-TEST_F(PlanRunner, CallsForAPlanInAnotherStateOrWhileOneRunsChangeNothing)
+TEST_F(PlanRunnerTest, CallsForAPlanInAnotherStateOrWhileOneRunsChangeNothing)
 {
     const struct {
         const char *name;
@@ -228,58 +230,58 @@ TEST_F(PlanRunner, CallsForAPlanInAnotherStateOrWhileOneRunsChangeNothing)
         Plan plan = Plans::gather(notes(2), QStringLiteral("Work"), QStringLiteral("You"));
         plan.state = c.state;
         model->index().savePlan(plan);
-        model->setRunningPlan(c.busy ? std::optional<QString>(QStringLiteral("plan:other")) : std::nullopt);
-        finish(model->runPlan(plan.id));
-        finish(model->undoPlan(plan.id));
-        model->cancelPlan(plan.id);
+        model->planRunner().setRunningPlan(c.busy ? std::optional<QString>(QStringLiteral("plan:other")) : std::nullopt);
+        finish(model->planRunner().runPlan(plan.id));
+        finish(model->planRunner().undoPlan(plan.id));
+        model->planRunner().cancelPlan(plan.id);
         EXPECT_EQ(stored(plan.id).state, c.busy ? PlanState::cancelled : c.state) << c.name;
         EXPECT_EQ(stored(plan.id).done(), 0) << c.name;
         EXPECT_EQ(notes(2).first().container, QStringLiteral("Notes")) << c.name;
     }
-    model->setRunningPlan(std::nullopt);
+    model->planRunner().setRunningPlan(std::nullopt);
 
     // A stopped plan is not cancelled; a draft is.
     Plan stopped = Plans::gather(notes(2), QStringLiteral("Work"), QStringLiteral("You"));
     stopped.state = PlanState::stopped;
     model->index().savePlan(stopped);
-    model->cancelPlan(stopped.id);
+    model->planRunner().cancelPlan(stopped.id);
     EXPECT_EQ(stored(stopped.id).state, PlanState::stopped);
-    model->cancelPlan(QStringLiteral("plan:none"));
+    model->planRunner().cancelPlan(QStringLiteral("plan:none"));
     EXPECT_FALSE(model->index().plan(QStringLiteral("plan:none")));
 }
 
-TEST_F(PlanRunner, DraftingStoresAndShowsOnlyPlansWithSteps)
+TEST_F(PlanRunnerTest, DraftingStoresAndShowsOnlyPlansWithSteps)
 {
     model->navigation().setSelection(Pane{Pane::Kind::home});
     model->navigation().setSearch(QStringLiteral("kitchen"));
     const int revision = model->revision();
 
-    EXPECT_EQ(model->draftPlan(Plans::gather({}, QStringLiteral("Work"), QStringLiteral("You")), true), std::nullopt);
+    EXPECT_EQ(model->planRunner().draftPlan(Plans::gather({}, QStringLiteral("Work"), QStringLiteral("You")), true), std::nullopt);
     EXPECT_EQ(model->problem(), QStringLiteral("There's nothing for that to change."));
-    EXPECT_TRUE(model->plans().isEmpty());
+    EXPECT_TRUE(model->planRunner().plans().isEmpty());
 
     const Plan quiet = Plans::gather(notes(1), QStringLiteral("Work"), QStringLiteral("Agent"));
-    EXPECT_EQ(model->draftPlan(quiet, false), quiet);
-    EXPECT_EQ(model->plans(), QList<Plan>{quiet});
+    EXPECT_EQ(model->planRunner().draftPlan(quiet, false), quiet);
+    EXPECT_EQ(model->planRunner().plans(), QList<Plan>{quiet});
     EXPECT_EQ(model->revision(), revision + 1);
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::home});
     EXPECT_EQ(model->navigation().search(), QStringLiteral("kitchen"));
 
     const Plan shown = Plans::gather(notes(2), QStringLiteral("Work"), QStringLiteral("You"));
-    model->draftPlan(shown, true);
-    EXPECT_EQ(model->openPlan(), shown.id);
+    model->planRunner().draftPlan(shown, true);
+    EXPECT_EQ(model->planRunner().openPlan(), shown.id);
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::plans});
     EXPECT_EQ(model->navigation().search(), QString());
 }
 
-TEST_F(PlanRunner, EveryStepFailingStillEndsDoneAndADemoRunRecountsWithoutImporting)
+TEST_F(PlanRunnerTest, EveryStepFailingStillEndsDoneAndADemoRunRecountsWithoutImporting)
 {
     QList<Item> gone;
     for (int i = 0; i < 3; ++i)
         gone.append(ItemFactory::item(Source::notes, QStringLiteral("gone%1").arg(i), QStringLiteral("Gone %1").arg(i)));
     const Plan plan = drafted(Plans::gather(gone, QStringLiteral("Work"), QStringLiteral("You")));
     model->setCounts({});
-    finish(model->runPlan(plan.id));
+    finish(model->planRunner().runPlan(plan.id));
     const Plan ran = stored(plan.id);
     EXPECT_EQ(ran.state, PlanState::done);
     for (const PlanStep &step : ran.steps) {
@@ -290,7 +292,7 @@ TEST_F(PlanRunner, EveryStepFailingStillEndsDoneAndADemoRunRecountsWithoutImport
     EXPECT_FALSE(ran.canUndo());
 }
 
-TEST_F(PlanRunner, DemoStepsChangeTheIndexAndTheirUndoPutsItBack)
+TEST_F(PlanRunnerTest, DemoStepsChangeTheIndexAndTheirUndoPutsItBack)
 {
     const Item sticky = model->index().item(QStringLiteral("stickies:s")).value();
     const Item file = model->index().item(QStringLiteral("textedit:t")).value();
@@ -307,7 +309,7 @@ TEST_F(PlanRunner, DemoStepsChangeTheIndexAndTheirUndoPutsItBack)
                                  QStringLiteral("Errands"));
     plan.steps.append(merge);
     drafted(plan);
-    finish(model->runPlan(plan.id));
+    finish(model->planRunner().runPlan(plan.id));
 
     const Plan ran = stored(plan.id);
     ASSERT_EQ(ran.steps.size(), 6);
@@ -336,7 +338,7 @@ TEST_F(PlanRunner, DemoStepsChangeTheIndexAndTheirUndoPutsItBack)
     EXPECT_TRUE(kept.body.contains(twins[1].body));
     EXPECT_EQ(model->index().item(twins[0].id)->container, QStringLiteral("Archive"));
 
-    finish(model->undoPlan(plan.id));
+    finish(model->planRunner().undoPlan(plan.id));
     const Plan undone = stored(plan.id);
     EXPECT_EQ(undone.state, PlanState::undone);
     EXPECT_FALSE(model->index().item(ran.steps[0].made));
@@ -348,7 +350,7 @@ TEST_F(PlanRunner, DemoStepsChangeTheIndexAndTheirUndoPutsItBack)
     EXPECT_EQ(undone.steps[4].state, StepState::skipped);
 }
 
-TEST_F(PlanRunner, UndoRemovesOnlyTheMembersThePlanAdded)
+TEST_F(PlanRunnerTest, UndoRemovesOnlyTheMembersThePlanAdded)
 {
     const QList<Item> three = notes(3);
     model->index().addMembers({Member::of(three[1], project.id, QStringLiteral("You"))});
@@ -356,7 +358,7 @@ TEST_F(PlanRunner, UndoRemovesOnlyTheMembersThePlanAdded)
     plan.steps.append(PlanStep::make(PlanOp::addToProject, QStringLiteral("link:https://example.com/a"), {}, Source::safari,
                                      QStringLiteral("Example"), QString(), QString(), project.id));
     drafted(plan);
-    finish(model->runPlan(plan.id));
+    finish(model->planRunner().runPlan(plan.id));
     const Plan ran = stored(plan.id);
     EXPECT_EQ(ran.steps[0].made, QStringLiteral("added"));
     EXPECT_EQ(ran.steps[1].made, QString());
@@ -366,7 +368,7 @@ TEST_F(PlanRunner, UndoRemovesOnlyTheMembersThePlanAdded)
     EXPECT_EQ(members.last().title, QStringLiteral("Example"));
     EXPECT_EQ(members.last().by, QStringLiteral("Agent"));
 
-    finish(model->undoPlan(plan.id));
+    finish(model->planRunner().undoPlan(plan.id));
     const Plan undone = stored(plan.id);
     for (const PlanStep &step : undone.steps)
         EXPECT_EQ(step.state, StepState::undone);

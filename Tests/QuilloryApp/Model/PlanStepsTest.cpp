@@ -1,5 +1,6 @@
 // Plan steps and their undo outside a demo run: the real script interpreter acting on the
 // stand-in Notes store, the machine's event store and text files in a scratch folder.
+#include "Model/PlanRunner.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Connectors/Automation.h"
@@ -73,16 +74,16 @@ protected:
     // Drafts, runs and reads back the plan.
     Plan ran(AppModel &model, const Plan &plan)
     {
-        EXPECT_TRUE(model.draftPlan(plan, false));
-        run(model.runPlan(plan.id));
-        EXPECT_EQ(model.runningPlan(), std::nullopt);
+        EXPECT_TRUE(model.planRunner().draftPlan(plan, false));
+        run(model.planRunner().runPlan(plan.id));
+        EXPECT_EQ(model.planRunner().runningPlan(), std::nullopt);
         return model.index().plan(plan.id).value();
     }
 
     Plan undone(AppModel &model, const Plan &plan)
     {
-        run(model.undoPlan(plan.id));
-        EXPECT_EQ(model.runningPlan(), std::nullopt);
+        run(model.planRunner().undoPlan(plan.id));
+        EXPECT_EQ(model.planRunner().runningPlan(), std::nullopt);
         return model.index().plan(plan.id).value();
     }
 
@@ -221,16 +222,16 @@ TEST_F(PlanSteps, SmallJobsRunawaysAndTheReadsAfterARun)
     // The reads of the launch end first.
     ASSERT_TRUE(until([&] { return model->tasks().unfinished() == 0; }));
 
-    EXPECT_FALSE(model->smallJobs());
+    EXPECT_FALSE(model->planRunner().smallJobs());
     defaults->set(QStringLiteral("plans.smallJobs"), true);
-    EXPECT_TRUE(model->smallJobs());
+    EXPECT_TRUE(model->planRunner().smallJobs());
     model->demoState().demoSmallJobs = false;
-    EXPECT_TRUE(model->smallJobs());
+    EXPECT_TRUE(model->planRunner().smallJobs());
 
     // Two of four notes is more than a quarter of Notes.
     const Plan gathering = Plans::gather(items.mid(0, 2), QStringLiteral("Desk"), QStringLiteral("You"));
-    EXPECT_EQ(model->runaway(gathering), QStringLiteral("It changes 2 of your 4 notes, more than a quarter of Notes."));
-    EXPECT_EQ(model->runaway(Plans::gather(items.mid(0, 1), QStringLiteral("Desk"), QStringLiteral("You"))), std::nullopt);
+    EXPECT_EQ(model->planRunner().runaway(gathering), QStringLiteral("It changes 2 of your 4 notes, more than a quarter of Notes."));
+    EXPECT_EQ(model->planRunner().runaway(Plans::gather(items.mid(0, 1), QStringLiteral("Desk"), QStringLiteral("You"))), std::nullopt);
 
     // Project steps read nothing again; a plan that moved notes reads Notes again.
     const Project project{QStringLiteral("project:D"), QStringLiteral("Desk"), Date{}, 0};

@@ -10,6 +10,7 @@
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
 #include "Model/LaunchOptions.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Support/ScratchHome.h"
@@ -144,6 +145,7 @@ protected:
         defaults = std::make_unique<Defaults>(folder + QStringLiteral("/defaults.plist"));
         AppModel::Environment environment;
         environment.defaults = defaults.get();
+        environment.makeAgents = AgentDesk::make;
         model = std::make_unique<AppModel>(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), std::move(environment));
         TestLoop::spin();
         ASSERT_TRUE(model->agents && model->agents->socket()) << "the agent socket is not open";
@@ -251,13 +253,13 @@ TEST_F(AgentEndToEnd, AnotherAgentIsAnsweredWhileASmallPlanRuns)
 
     // The first plan's run waits on the demo pause, which only the virtual clock ends.
     Bridge running(opening() + gather(notes[0]));
-    ASSERT_TRUE(TestLoop::until([&] { return model->runningPlan().has_value(); }, waitLimit));
+    ASSERT_TRUE(TestLoop::until([&] { return model->planRunner().runningPlan().has_value(); }, waitLimit));
 
     Bridge other(opening() + toolCall(3, QStringLiteral("status"), {}) + gather(notes[1]));
     const QHash<int, QJsonObject> answered = other.replies();
     EXPECT_TRUE(toolText(answered[3]).contains(QLatin1String("apps")));
     EXPECT_EQ(toolText(answered[2]).value(QLatin1String("state")).toString(), QStringLiteral("draft"));
-    EXPECT_TRUE(model->runningPlan().has_value());
+    EXPECT_TRUE(model->planRunner().runningPlan().has_value());
 
     const QJsonObject ran = toolText(running.replies([&] { clock.advance(0.01); })[2]);
     EXPECT_EQ(ran.value(QLatin1String("state")).toString(), QStringLiteral("done"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AgentServer/AgentDesk.h"
 #include "Clock.h"
 #include "Defaults.h"
 #include "EventStore.h"
@@ -85,7 +86,8 @@ protected:
             index.setEnabled(it.key(), true);
     }
 
-    // What a model of this fixture reaches: its defaults, support folder, index and event store.
+    // What a model of this fixture reaches: its defaults, support folder, index, event store and
+    // agent desk.
     AppModel::Environment environment() const
     {
         AppModel::Environment environment;
@@ -95,6 +97,7 @@ protected:
             return IndexOpener::Opened{std::make_unique<Index>(path, std::nullopt), std::nullopt};
         };
         environment.makeStore = [path = folder + QStringLiteral("/events.sqlite")] { return std::make_unique<LinuxEventStore>(path); };
+        environment.makeAgents = AgentDesk::make;
         return environment;
     }
 

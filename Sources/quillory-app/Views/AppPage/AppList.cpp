@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Author.h"
+#include "Model/PlanRunner.h"
 #include "NameOrder.h"
 #include "Plans/Plans.h"
 #include "Views/Parts/AppIcons.h"
@@ -91,7 +92,7 @@ std::optional<AppList::Cleanup> AppList::cleanup() const
 void AppList::draft(const Cleanup &cleanup) const
 {
     if (model && cleanup.enabled())
-        model->draftPlan(cleanup.plan, true);
+        model->planRunner().draftPlan(cleanup.plan, true);
 }
 
 AppList::Body AppList::body() const

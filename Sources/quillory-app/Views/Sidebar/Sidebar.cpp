@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Views/Parts/ItemMenu.h"
@@ -54,7 +55,8 @@ int Sidebar::tomorrowCount() const
 
 int Sidebar::draftPlans() const
 {
-    return int(std::count_if(model->plans().cbegin(), model->plans().cend(), [](const Plan &plan) { return plan.state == PlanState::draft; }));
+    const QList<Plan> &plans = model->planRunner().plans();
+    return int(std::count_if(plans.cbegin(), plans.cend(), [](const Plan &plan) { return plan.state == PlanState::draft; }));
 }
 
 int Sidebar::streamCount() const

@@ -1,5 +1,6 @@
 // The page of one app: its head, clean-up offer and bodies, from a small index.
 #include "Model/Navigation.h"
+#include "Model/PlanRunner.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Views/AppPage/AppList.h"
@@ -149,9 +150,9 @@ TEST_F(AppListTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsThePla
     ASSERT_TRUE(cleanup->isEnabled());
     EXPECT_EQ(cleanup->toolTip(), QStringLiteral("Lists every change first; nothing runs until you tap Run"));
     cleanup->trigger();
-    ASSERT_EQ(model->plans().size(), 1);
+    ASSERT_EQ(model->planRunner().plans().size(), 1);
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::plans});
-    EXPECT_EQ(model->openPlan(), model->plans().first().id);
+    EXPECT_EQ(model->planRunner().openPlan(), model->planRunner().plans().first().id);
 }
 
 TEST_F(AppListTest, ReminderListsComeInTheFileManagersOrderWithTheirOpenRemindersByDue)
