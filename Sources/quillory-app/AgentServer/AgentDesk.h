@@ -69,6 +69,9 @@ public:
     void quickHide(bool hidden);
 
     // ---- Answering ----
+    // The reply line to a request: {"error":…,"text":…} as QJsonDocument writes it compact,
+    // written straight from the text.
+    static QByteArray reply(const QString &text, bool error);
     // One request line in, one reply line out; never fails.
     QCoro::Task<QByteArray> answer(QByteArray line);
     // The same for a request already read.
