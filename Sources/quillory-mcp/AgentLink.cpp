@@ -217,7 +217,8 @@ std::optional<AgentLink::Outcome> AgentLink::reply(const QByteArray &line)
 
 std::optional<QByteArray> AgentLink::readLine()
 {
-    std::vector<char> buffer(static_cast<size_t>(readSize));
+    if (buffer.empty())
+        buffer.resize(size_t(readSize));
     for (;;) {
         if (auto line = pending.takeLine())
             return line;

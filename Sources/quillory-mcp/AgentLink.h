@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The texts an agent host shows when a tool call cannot reach the application.
 namespace LinkText {
@@ -83,4 +84,5 @@ private:
     int timeout = receiveTimeout;
     int fd = -1;
     LineBuffer pending;
+    std::vector<char> buffer; // made on the first reply, kept for the next
 };

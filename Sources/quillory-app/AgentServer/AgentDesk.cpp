@@ -13,22 +13,17 @@
 #include "Model/PrivacyGate.h"
 #include "Model/UserText.h"
 
-#include <QJsonDocument>
 #include <QPointer>
 #include <QUuid>
 #include <QVariantMap>
+
+#include <cstring>
 
 namespace {
 
 const QString agentOnKey = QStringLiteral("agent.on");
 const QString siriOnKey = QStringLiteral("siri.on");
 const QString reachKey = QStringLiteral("agent.reach");
-
-QByteArray reply(const QString &text, bool error)
-{
-    // Written as AgentDesk::json writes, straight to bytes.
-    return QJsonDocument(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact);
-}
 
 // The sentence an agent gets for a failure that is no refusal.
 QString described(const std::exception &error)
@@ -218,6 +213,65 @@ void AgentDesk::startListening()
 }
 
 // ---- Answering ----
+
+QByteArray AgentDesk::reply(const QString &text, bool error)
+{
+    // The bytes Qt's compact writer gives for the object: keys sorted, "/" left alone, the
+    // short escapes, other controls as "\u00xx", UTF-8 for the rest but a lone surrogate as its
+    // escape. Each UTF-16 unit takes at most six bytes.
+    static const char hex[] = "0123456789abcdef";
+    const QByteArrayView opening = error ? QByteArrayView(R"({"error":true,"text":")") : QByteArrayView(R"({"error":false,"text":")");
+    QByteArray out(opening.size() + text.size() * 6 + 2, Qt::Uninitialized);
+    char *cursor = out.data();
+    std::memcpy(cursor, opening.data(), size_t(opening.size()));
+    cursor += opening.size();
+    const auto escape = [&](char16_t unit) {
+        *cursor++ = '\\';
+        *cursor++ = 'u';
+        for (int shift = 12; shift >= 0; shift -= 4)
+            *cursor++ = hex[(unit >> shift) & 0xf];
+    };
+    const char16_t *at = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = at + text.size();
+    while (at != end) {
+        const char16_t unit = *at++;
+        if (unit < 0x80) {
+            if (unit >= 0x20 && unit != '"' && unit != '\\') {
+                *cursor++ = char(unit);
+                continue;
+            }
+            switch (unit) {
+            case '"': *cursor++ = '\\'; *cursor++ = '"'; break;
+            case '\\': *cursor++ = '\\'; *cursor++ = '\\'; break;
+            case '\b': *cursor++ = '\\'; *cursor++ = 'b'; break;
+            case '\f': *cursor++ = '\\'; *cursor++ = 'f'; break;
+            case '\n': *cursor++ = '\\'; *cursor++ = 'n'; break;
+            case '\r': *cursor++ = '\\'; *cursor++ = 'r'; break;
+            case '\t': *cursor++ = '\\'; *cursor++ = 't'; break;
+            default: escape(unit); break;
+            }
+        } else if (unit < 0x800) {
+            *cursor++ = char(0xc0 | (unit >> 6));
+            *cursor++ = char(0x80 | (unit & 0x3f));
+        } else if (!QChar::isSurrogate(unit)) {
+            *cursor++ = char(0xe0 | (unit >> 12));
+            *cursor++ = char(0x80 | ((unit >> 6) & 0x3f));
+            *cursor++ = char(0x80 | (unit & 0x3f));
+        } else if (QChar::isHighSurrogate(unit) && at != end && QChar::isLowSurrogate(*at)) {
+            const char32_t code = QChar::surrogateToUcs4(unit, *at++);
+            *cursor++ = char(0xf0 | (code >> 18));
+            *cursor++ = char(0x80 | ((code >> 12) & 0x3f));
+            *cursor++ = char(0x80 | ((code >> 6) & 0x3f));
+            *cursor++ = char(0x80 | (code & 0x3f));
+        } else {
+            escape(unit);
+        }
+    }
+    *cursor++ = '"';
+    *cursor++ = '}';
+    out.truncate(cursor - out.constData());
+    return out;
+}
 
 QCoro::Task<QByteArray> AgentDesk::answer(QByteArray line)
 {

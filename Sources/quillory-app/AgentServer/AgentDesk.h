@@ -70,6 +70,9 @@ public:
     AgentSocket *socket() const { return server.get(); }
 
     // ---- Answering ----
+    // The reply line to a request: {"error":…,"text":…} as QJsonDocument writes it compact,
+    // written straight from the text.
+    static QByteArray reply(const QString &text, bool error);
     // One request line in, one reply line out; never fails.
     QCoro::Task<QByteArray> answer(QByteArray line);
     // The same for a request already read.
@@ -95,10 +98,13 @@ public:
     // ---- Item wording and the pieces the tools share ----
     // An item in a list.
     QJsonObject summary(const Item &item) const;
+    // The same with its times in the given zone, for lists, which take the display zone once.
+    static QJsonObject summary(const Item &item, const QTimeZone &zone);
     // An item read on its own: the summary with its link, people, handles and text.
     QJsonObject full(const Item &item, const AgentGuard &guard) const;
     // "yyyy-MM-dd" in the display zone.
     QString dayText(Date date) const;
+    static QString dayText(Date date, const QTimeZone &zone);
     // An internet date-time in the display zone, whole seconds, "Z" at offset zero.
     QString dateTime(Date date) const;
     // The same in the given zone, for callers that have the display zone already.

@@ -48,11 +48,12 @@ int clamped(double number, int lowest, int highest)
     return int(std::clamp(number, double(lowest), double(highest)));
 }
 
-QJsonArray summaries(const AgentDesk &desk, const QList<Item> &items, qsizetype count = std::numeric_limits<qsizetype>::max())
+// Items in a list, their times in the zone, which is looked up once for the whole list.
+QJsonArray summaries(const QTimeZone &zone, const QList<Item> &items, qsizetype count = std::numeric_limits<qsizetype>::max())
 {
     QJsonArray list;
     for (qsizetype i = 0; i < std::min(count, items.size()); ++i)
-        list.append(desk.summary(items.at(i)));
+        list.append(AgentDesk::summary(items.at(i), zone));
     return list;
 }
 
@@ -86,7 +87,12 @@ QString AgentDesk::json(const QJsonObject &object)
 
 QString AgentDesk::dayText(Date date) const
 {
-    const QDate day = date.toDateTime(zone()).date();
+    return dayText(date, zone());
+}
+
+QString AgentDesk::dayText(Date date, const QTimeZone &zone)
+{
+    const QDate day = date.toDateTime(zone).date();
     return QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day());
 }
 
@@ -111,6 +117,11 @@ QString AgentDesk::dateTime(Date date, const QTimeZone &zone)
 
 QJsonObject AgentDesk::summary(const Item &item) const
 {
+    return summary(item, zone());
+}
+
+QJsonObject AgentDesk::summary(const Item &item, const QTimeZone &zone)
+{
     QJsonObject object{{QStringLiteral("app"), rawValue(item.source)},
                        {QStringLiteral("id"), item.id},
                        {QStringLiteral("title"), item.title}};
@@ -119,19 +130,19 @@ QJsonObject AgentDesk::summary(const Item &item) const
     if (item.source == Source::reminders)
         object.insert(QStringLiteral("done"), item.done);
     if (item.due)
-        object.insert(QStringLiteral("due"), item.dueIsDateOnly ? dayText(When::floating(*item.due)) : dateTime(*item.due));
+        object.insert(QStringLiteral("due"), item.dueIsDateOnly ? dayText(When::floating(*item.due), zone) : dateTime(*item.due, zone));
     if (item.end && !item.allDay)
-        object.insert(QStringLiteral("end"), dateTime(*item.end));
+        object.insert(QStringLiteral("end"), dateTime(*item.end, zone));
     if (!item.container.isEmpty())
         object.insert(QStringLiteral("in"), item.container);
     if (!item.kind.isEmpty())
         object.insert(QStringLiteral("kind"), item.kind);
     if (item.modified && item.source != Source::calendar)
-        object.insert(QStringLiteral("modified"), dateTime(*item.modified));
+        object.insert(QStringLiteral("modified"), dateTime(*item.modified, zone));
     if (!item.snippet.isEmpty())
         object.insert(QStringLiteral("snippet"), item.snippet);
     if (item.start)
-        object.insert(QStringLiteral("start"), item.allDay ? dayText(When::floating(*item.start)) : dateTime(*item.start));
+        object.insert(QStringLiteral("start"), item.allDay ? dayText(When::floating(*item.start), zone) : dateTime(*item.start, zone));
     if (item.unread)
         object.insert(QStringLiteral("unread"), true);
     return object;
@@ -275,7 +286,7 @@ QString AgentDesk::search(const AgentGuard &guard, const QJsonObject &args, cons
            QStringLiteral("Searched ") + DeskTexts::quoted(query) + DeskTexts::dot + QString::number(found.size()) + QStringLiteral(" found"));
     return json(QJsonObject{{QStringLiteral("found"), int(found.size())},
                             {QStringLiteral("query"), query},
-                            {QStringLiteral("results"), summaries(*this, found, limit(args))}});
+                            {QStringLiteral("results"), summaries(zone(), found, limit(args))}});
 }
 
 QString AgentDesk::getItem(const AgentGuard &guard, const QJsonObject &args, const QString &agent)
@@ -298,7 +309,7 @@ QString AgentDesk::recent(const AgentGuard &guard, const QJsonObject &args, cons
     // An app whose items carry no dates still has something to show.
     if (items.isEmpty())
         items = newestFirst(guard.filter(model.index().all(source)));
-    const QJsonArray results = summaries(*this, items, limit(args));
+    const QJsonArray results = summaries(zone(), items, limit(args));
     record(agent, QStringLiteral("recent"), QStringLiteral("Read the newest in ") + appName(source) + DeskTexts::dot + QString::number(results.size()));
     return json(QJsonObject{{QStringLiteral("app"), rawValue(source)}, {QStringLiteral("results"), results}});
 }
@@ -330,9 +341,9 @@ QString AgentDesk::agenda(const AgentGuard &guard, const QJsonObject &args, cons
     for (int i = 0; i < days; ++i) {
         const Date day = Date::fromDateTime(first.addDays(i).startOfDay(shown));
         entries.append(QJsonObject{
-            {QStringLiteral("date"), dayText(day)},
-            {QStringLiteral("events"), summaries(*this, calendar ? guard.filter(model.events(day)) : QList<Item>())},
-            {QStringLiteral("reminders"), summaries(*this, reminders ? guard.filter(model.reminders(day)) : QList<Item>())},
+            {QStringLiteral("date"), dayText(day, shown)},
+            {QStringLiteral("events"), summaries(shown, calendar ? guard.filter(model.events(day)) : QList<Item>())},
+            {QStringLiteral("reminders"), summaries(shown, reminders ? guard.filter(model.reminders(day)) : QList<Item>())},
         });
     }
     QJsonArray notIncluded;
@@ -368,7 +379,7 @@ QString AgentDesk::person(const AgentGuard &guard, const QJsonObject &args, cons
     const Item &found = matches.first();
     const QList<Item> together = newestFirst(guard.filter(model.index().itemsFor(found.handles, Source::contacts)));
 
-    QJsonObject reply{{QStringLiteral("person"), full(found, guard)}, {QStringLiteral("together"), summaries(*this, together, togetherSent)}};
+    QJsonObject reply{{QStringLiteral("person"), full(found, guard)}, {QStringLiteral("together"), summaries(zone(), together, togetherSent)}};
     if (matches.size() > 1) {
         QJsonArray others;
         for (qsizetype i = 1; i < matches.size() && i <= othersSent; ++i)

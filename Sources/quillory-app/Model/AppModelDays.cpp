@@ -3,6 +3,7 @@
 
 #include "Defaults.h"
 #include "Model/Handles.h"
+#include "Model/MachineZone.h"
 #include "Model/PrivacyGate.h"
 #include "Model/When.h"
 
@@ -55,7 +56,7 @@ QTimeZone AppModel::zone() const
         if (chosen.isValid())
             return chosen;
     }
-    return QTimeZone::systemTimeZone();
+    return MachineZone::current();
 }
 
 bool AppModel::zoneIsOverridden() const

@@ -194,6 +194,35 @@ TEST_F(AgentDeskTest, TheGatesAnswerInTheirOrder)
     EXPECT_TRUE(agents.log().isEmpty());
 }
 
+// The whole array as UTF-16 units, a null unit included.
+template <size_t size>
+QString units(const char16_t (&text)[size])
+{
+    return QString::fromUtf16(text, size - 1);
+}
+
+TEST(AgentDeskReply, IsWrittenByteForByteAsQtWritesTheObject)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral(R"({"apps":[{"app":"notes","name":"Notes"}],"timeZone":"Europe/Berlin"})"),
+        QStringLiteral("quote \" backslash \\ slash / and ünïcödé, 日本, 🌷"),
+        QStringLiteral("\b\f\n\r\t"),
+        units(u"\u0000\u0001\u001f \u007f\u0080\u07ff\u0800\uffff\ufffe"),
+        // Surrogates: a pair, and lone ones at the start, in the middle and at the end.
+        units(u"\xd83c\xdf37"),
+        units(u"\xdf37" u"a" u"\xd83c"),
+        units(u"a" u"\xd83c" u"b" u"\xd83c" u"\xd83c\xdf37"),
+    };
+    for (const QString &text : texts) {
+        for (const bool error : {false, true}) {
+            const QByteArray written =
+                QJsonDocument(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact);
+            EXPECT_EQ(AgentDesk::reply(text, error), written) << written.toStdString();
+        }
+    }
+}
+
 TEST_F(AgentDeskTest, TheAgentIsNamedAsTheLiveListNamesIt)
 {
     AgentDesk &agents = open();
