@@ -122,7 +122,7 @@ std::unique_ptr<AgentDesk, void (*)(AgentDesk *)> AgentDesk::make(AppModel &mode
 
 void AgentDesk::setOn(const bool &value)
 {
-    assign(onValue, value, &AgentDesk::onChanged);
+    assignObserved(*this, onValue, value, &AgentDesk::onChanged);
     if (!model.demo())
         model.defaults().set(agentOnKey, value);
     if (value) {
@@ -138,7 +138,7 @@ void AgentDesk::setOn(const bool &value)
 
 void AgentDesk::setSiriOn(const bool &value)
 {
-    assign(siriOnValue, value, &AgentDesk::siriOnChanged);
+    assignObserved(*this, siriOnValue, value, &AgentDesk::siriOnChanged);
     if (!model.demo())
         model.defaults().set(siriOnKey, value);
 }

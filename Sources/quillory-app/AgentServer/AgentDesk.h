@@ -229,15 +229,6 @@ signals:
     QUILLORY_OBSERVED_CUSTOM(bool, siriOn, setSiriOn) = false;
 
 private:
-    template <class T>
-    bool assign(T &field, const T &value, void (AgentDesk::*signal)())
-    {
-        if (field == value)
-            return false;
-        field = value;
-        emit(this->*signal)();
-        return true;
-    }
 
     // The desk's side of quick hide, following the model's: pauses the socket and, when
     // hiding, lets every agent go.

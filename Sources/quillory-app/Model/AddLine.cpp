@@ -17,7 +17,7 @@ bool AppModel::onHome() const
 
 void AddLine::setText(const QString &value)
 {
-    assign(textValue, value, &AddLine::textChanged);
+    assignObserved(*this, textValue, value, &AddLine::textChanged);
     if (value.isEmpty()) {
         setPreset(std::nullopt);
         setAsks(std::nullopt);

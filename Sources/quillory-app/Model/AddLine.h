@@ -50,13 +50,4 @@ public:
     static QString confirmation(const AppModel &model, const QuickPlan &plan, const std::optional<QString> &place,
                                 const std::optional<Project> &project, const QString &id);
 
-    template <class T>
-    bool assign(T &field, const T &value, void (AddLine::*signal)())
-    {
-        if (field == value)
-            return false;
-        field = value;
-        emit(this->*signal)();
-        return true;
-    }
 };

@@ -63,14 +63,14 @@ AppModel::~AppModel()
 
 void AppModel::setHideEmptyApps(const bool &value)
 {
-    assign(hideEmptyAppsValue, value, &AppModel::hideEmptyAppsChanged);
+    assignObserved(*this, hideEmptyAppsValue, value, &AppModel::hideEmptyAppsChanged);
     if (!demo())
         userDefaults->set(QStringLiteral("sidebar.hideEmpty"), value);
 }
 
 void AppModel::setHidden(const bool &value)
 {
-    if (!assign(hiddenValue, value, &AppModel::hiddenChanged))
+    if (!assignObserved(*this, hiddenValue, value, &AppModel::hiddenChanged))
         return;
     // Hiding forgets the Ask conversation, ends its answers and empties the add line.
     if (value) {
@@ -83,7 +83,7 @@ void AppModel::setHidden(const bool &value)
 
 void AppModel::setWaitingForDisk(const SourceSet &value)
 {
-    assign(waitingForDiskValue, value, &AppModel::waitingForDiskChanged);
+    assignObserved(*this, waitingForDiskValue, value, &AppModel::waitingForDiskChanged);
     if (demo())
         return;
     QStringList keys;

@@ -435,16 +435,6 @@ signals:
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
 
 private:
-    // The one helper of every observed setter: stores the value, signals only on a change.
-    template <class T>
-    bool assign(T &field, const T &value, void (AppModel::*signal)())
-    {
-        if (field == value)
-            return false;
-        field = value;
-        emit(this->*signal)();
-        return true;
-    }
 
     void start(Environment &environment);
     void openIndex(Environment &environment, const QString &support);

@@ -41,9 +41,4 @@ public:
     QUILLORY_OBSERVED(std::optional<QString>, demoLook, setDemoLook);
 
 private:
-    template <class T>
-    bool assign(T &field, const T &value, void (DemoState::*signal)())
-    {
-        return assignObserved(*this, field, value, signal);
-    }
 };

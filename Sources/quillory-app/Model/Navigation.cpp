@@ -14,7 +14,7 @@ Place Navigation::here() const
 void Navigation::setSelection(const std::optional<Pane> &value)
 {
     const std::optional<Pane> old = selectionValue;
-    assign(selectionValue, value, &Navigation::selectionChanged);
+    assignObserved(*this, selectionValue, value, &Navigation::selectionChanged);
     if (stepping || old.value_or(Pane{}) == value.value_or(Pane{}))
         return;
     // The search went with the page being left.
@@ -26,7 +26,7 @@ void Navigation::setSelection(const std::optional<Pane> &value)
 void Navigation::setSearch(const QString &value)
 {
     const QString old = searchValue;
-    assign(searchValue, value, &Navigation::searchChanged);
+    assignObserved(*this, searchValue, value, &Navigation::searchChanged);
     // Only the start of a search is a place: editing or clearing one under way is not.
     if (stepping || !Blanks::only(old) || Blanks::only(value))
         return;

@@ -37,15 +37,6 @@ public:
     QUILLORY_OBSERVED(Places, history, setHistory) = Places(60);
 
 private:
-    template <class T>
-    bool assign(T &field, const T &value, void (Navigation::*signal)())
-    {
-        if (field == value)
-            return false;
-        field = value;
-        emit(this->*signal)();
-        return true;
-    }
 
     // Records a place in the history, announcing the change.
     void visit(const Place &place);

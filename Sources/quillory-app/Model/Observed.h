@@ -17,12 +17,9 @@ bool assignObserved(Owner &owner, T &field, const T &value, void (Owner::*signal
 }
 
 // Declares one observed field of a QObject class: the stored value, a getter, the Qt property
-// and its change signal. The setter goes through `assign`, which stores every value but
-// signals only when the new value differs from the old one by the type's own ==.
-//
-// The class defines `template <class T> bool assign(T &field, const T &value, void (Class::*signal)())`
-// (the one helper every observed setter uses, handing on to assignObserved) and declares the
-// setters of the _CUSTOM form itself, so that side effects can follow the store.
+// and its change signal. The setter goes through `assignObserved`, which stores every value but
+// signals only when the new value differs from the old one by the type's own ==. The class
+// declares the setters of the _CUSTOM form itself, so that side effects can follow the store.
 #define QUILLORY_OBSERVED_FIELD(Type, name, Setter)                                                \
     Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                             \
 public:                                                                                            \
@@ -34,7 +31,7 @@ private:                                                                        
 
 #define QUILLORY_OBSERVED(Type, name, Setter)                                                      \
 public:                                                                                            \
-    void Setter(const Type &value) { assign(name##Value, value, &std::remove_pointer_t<decltype(this)>::name##Changed); } \
+    void Setter(const Type &value) { assignObserved(*this, name##Value, value, &std::remove_pointer_t<decltype(this)>::name##Changed); } \
     QUILLORY_OBSERVED_FIELD(Type, name, Setter)
 
 // A field whose setter has side effects: the class defines `void Setter(const Type &)`.

@@ -399,7 +399,7 @@ MainTask PhoneSync::eraseTask(std::shared_ptr<CloudLink> sender)
 
 void PhoneSync::storeSyncOn(bool on)
 {
-    assign(syncOnValue, on, &PhoneSync::syncOnChanged);
+    assignObserved(*this, syncOnValue, on, &PhoneSync::syncOnChanged);
 }
 
 void PhoneSync::setShowsOnPhone(Source source, bool on)

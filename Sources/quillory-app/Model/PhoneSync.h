@@ -74,11 +74,6 @@ public:
     QUILLORY_OBSERVED(SourceSet, syncOff, setSyncOff);
 
 private:
-    template <class T>
-    bool assign(T &field, const T &value, void (PhoneSync::*signal)())
-    {
-        return assignObserved(*this, field, value, signal);
-    }
 
     void openSender();
     void retryOpen();

@@ -60,11 +60,6 @@ public:
     QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
 
 private:
-    template <class T>
-    bool assign(T &field, const T &value, void (PlanRunner::*signal)())
-    {
-        return assignObserved(*this, field, value, signal);
-    }
 
     // Performs one step and gives it back done, skipped or failed.
     QCoro::Task<PlanStep> run(PlanStep step, QString by);

@@ -44,15 +44,6 @@ public:
     QUILLORY_OBSERVED(std::optional<Date>, unlockedUntil, setUnlockedUntil);
 
 private:
-    template <class T>
-    bool assign(T &field, const T &value, void (PrivacyGate::*signal)())
-    {
-        if (field == value)
-            return false;
-        field = value;
-        emit(this->*signal)();
-        return true;
-    }
 
     const bool demo;
     Defaults &defaults;

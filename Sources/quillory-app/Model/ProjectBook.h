@@ -152,11 +152,6 @@ public:
     QUILLORY_OBSERVED(std::optional<SavedTabs>, savedTabs, setSavedTabs);
 
 private:
-    template <class T>
-    bool assign(T &field, const T &value, void (ProjectBook::*signal)())
-    {
-        return assignObserved(*this, field, value, signal);
-    }
 
     UndoTarget *projectTarget(const QString &id);
     void unskip(const QString &id, const QString &project);

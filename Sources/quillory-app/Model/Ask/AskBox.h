@@ -199,15 +199,6 @@ signals:
     QUILLORY_OBSERVED(QString, draft, setDraft);
 
 private:
-    template <class T>
-    bool assign(T &field, const T &value, void (AskBox::*signal)())
-    {
-        if (field == value)
-            return false;
-        field = value;
-        emit(this->*signal)();
-        return true;
-    }
 
     struct Running;
     struct ToolSession;

@@ -200,7 +200,7 @@ std::optional<QStringList> ClockStore::clockAppCities() const
 void ClockStore::setCanRing(const std::optional<bool> &value)
 {
     const bool turnedOn = value == true && canRingValue != true;
-    if (!assign(canRingValue, value, &ClockStore::canRingChanged))
+    if (!assignObserved(*this, canRingValue, value, &ClockStore::canRingChanged))
         return;
     // Alarms and timers made while ringing was refused or undecided get their requests now.
     if (turnedOn && !demoRun)

@@ -61,15 +61,6 @@ public:
     static QByteArray encode(const QList<KAlarm> &alarms);
     static QByteArray encode(const QList<KTimer> &timers);
 
-    template <class T>
-    bool assign(T &field, const T &value, void (ClockStore::*signal)())
-    {
-        if (field == value)
-            return false;
-        field = value;
-        emit(this->*signal)();
-        return true;
-    }
 
 private:
     void loadStored();
