@@ -11,6 +11,8 @@
 
 #include <QStandardPaths>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class AgentDeskPlansTest : public DeskFixture::Test {
@@ -456,3 +458,4 @@ TEST_F(AgentDeskUndoTest, APlanIsCancelledUndoneOrLeftWhileAPlanRuns)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include "Fixtures/ItemFactory.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using ItemFactory::item;
@@ -421,3 +423,4 @@ TEST_F(AgentDeskReadTest, TheOrdersAreStable)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using ItemFactory::item;
@@ -228,3 +230,4 @@ TEST_F(AgentDeskSiriTest, TheCheckRunsAnyToolAsItsAgentInDemoRuns)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 constexpr double sixDays = 518400;
@@ -235,3 +237,4 @@ TEST_F(DemoSidebar, TheAppFolderEditPutsTheDocumentAppsIntoWorkAndKeepsOnlyKnown
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

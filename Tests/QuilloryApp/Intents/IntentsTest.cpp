@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using ItemFactory::item;
@@ -254,3 +256,4 @@ TEST_F(IntentsTest, UntitledItemsReadUntitledAndBlankWordsFindNothing)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class AddLineTest : public ModelFixture::Test {
@@ -235,3 +237,4 @@ TEST_F(AddLineTest, TheRouteRowTakesOneOfFourShapesAndItsMenuSetsTheRouting)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

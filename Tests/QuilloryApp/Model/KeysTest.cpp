@@ -16,6 +16,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 constexpr KeyMods cmd = KeyMods::command;
@@ -248,3 +250,4 @@ TEST_F(KeysTest, TheMonitorCatchesKeysBeforeMenuShortcuts)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -10,6 +10,8 @@
 #include "ScriptHost.h"
 #include "Workspace.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Notes counts as running (and so connected) while `notesRunning` holds.
@@ -292,3 +294,4 @@ TEST_F(Mirrors, DemoRenamesMoveTheMembersContainersOneAfterAnother)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

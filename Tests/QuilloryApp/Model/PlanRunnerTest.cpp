@@ -7,6 +7,8 @@
 #include "Model/DemoData.h"
 #include "Plans/Plans.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Sixty notes in the folder "Notes", sixty open reminders in "Errands" and two done ones, one
@@ -376,3 +378,4 @@ TEST_F(PlanRunner, UndoRemovesOnlyTheMembersThePlanAdded)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

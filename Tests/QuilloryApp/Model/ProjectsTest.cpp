@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ProjectsFixture;
 
 namespace {
@@ -602,3 +604,4 @@ TEST_F(ProjectsTest, AStepOutlivingItsModelDoesNothing)
     undo.undo();
     EXPECT_FALSE(undo.canUndo());
 }
+} // namespace QUILLORY_UNITY_ID

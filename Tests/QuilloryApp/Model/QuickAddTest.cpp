@@ -42,6 +42,8 @@
 #include <ctime>
 #include <functional>
 
+namespace QUILLORY_UNITY_ID {
+
 static void PrintTo(const QuickPlan &plan, std::ostream *out)
 {
     *out << '{' << rawValue(plan.dest).toStdString() << ", \"" << plan.title.toStdString() << "\", ";
@@ -757,3 +759,4 @@ TEST_F(QuickAddTest, ADemoRunAddsToItsIndexAtOnce)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include <QUrl>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Records the links handed to the desktop.
@@ -257,3 +259,4 @@ TEST_F(SavedTabsTest, ADemoRunSavesItsOwnTabsAndOpensNothing)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QString folderF = QStringLiteral("folder:F");
@@ -339,3 +341,4 @@ TEST(SideSection, RawValuesNameTheStoredLayouts)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -26,6 +26,8 @@
 
 #include <numeric>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 constexpr int waitLimit = 60000;
@@ -295,3 +297,4 @@ TEST_F(AgentEndToEnd, ARunningProgramAnswersTheSame)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

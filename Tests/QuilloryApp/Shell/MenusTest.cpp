@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class Menus : public ModelFixture::Test {
@@ -189,3 +191,4 @@ TEST_F(Menus, WithoutTheLanguageModelTheItemIsAddAlone)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -9,6 +9,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using Row = SideLayout::Row;
@@ -269,3 +271,4 @@ TEST(SideLayoutTest, JsonForm)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

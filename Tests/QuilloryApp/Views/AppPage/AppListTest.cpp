@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -199,3 +201,4 @@ TEST_F(AppListTest, AConnectedAppWithNothingSaysSo)
     ASSERT_NE(quiet, nullptr);
     EXPECT_EQ(quiet->text(), QStringLiteral("Nothing from Notes yet."));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -7,6 +7,8 @@
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/MainWindow.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using NotesPage = PageFixture::Test;
@@ -33,3 +35,4 @@ TEST_F(NotesPage, OpensFromTheWindowAndItsButtonOpensTheApp)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -20,6 +20,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class CalculatorCardTest : public ::testing::Test {
@@ -252,3 +254,4 @@ TEST(CalculatorCardChrome, OnlyACardWithChromeHeadsAndFramesItself)
     EXPECT_TRUE(bare.findChildren<SectionHead *>().isEmpty());
     EXPECT_TRUE(bare.findChildren<Panel *>().isEmpty());
 }
+} // namespace QUILLORY_UNITY_ID

@@ -14,6 +14,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class KeysSettingsTest : public ::testing::Test {
@@ -119,3 +121,4 @@ TEST_F(KeysSettingsTest, ClicksMoveOrStopTheRecordingAndHidingStopsIt)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

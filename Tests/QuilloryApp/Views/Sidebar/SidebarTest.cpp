@@ -5,6 +5,8 @@
 #include "Views/Sidebar/Sidebar.h"
 #include "Workspace.h"
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -281,3 +283,4 @@ TEST_F(SidebarTest, PageMenusOpenAppsGoToConnectionsAndResetHomeOnlyWhenMoved)
     ASSERT_TRUE(model->projectPrompt());
     EXPECT_FALSE(model->projectPrompt()->renaming);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -259,3 +261,4 @@ TEST_F(SidebarViewTest, TheFolderPromptNamesRenamesAndClearsItself)
     prompts.cancelButton()->click();
     EXPECT_FALSE(model->folderPrompt());
 }
+} // namespace QUILLORY_UNITY_ID
