@@ -1,3 +1,4 @@
+#include "Fixtures/QtPrinters.h"
 #include "Model/KeyInput.h"
 #include "Model/KeyTexts.h"
 #include "Model/Keys.h"
@@ -10,11 +11,6 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace QUILLORY_UNITY_ID {
 

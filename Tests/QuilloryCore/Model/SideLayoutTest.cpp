@@ -1,13 +1,8 @@
 #include "Model/SideLayout.h"
+#include "Fixtures/QtPrinters.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-
-// Readable failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace QUILLORY_UNITY_ID {
 

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "Fixtures/QtPrinters.h"
 #include "Views/Parts/CalculatorCard.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/SectionHead.h"
@@ -14,11 +15,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace QUILLORY_UNITY_ID {
 

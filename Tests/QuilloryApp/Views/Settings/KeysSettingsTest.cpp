@@ -1,3 +1,4 @@
+#include "Fixtures/QtPrinters.h"
 #include "Model/Keys.h"
 #include "TestMain.h"
 #include "Views/Settings/KeyRow.h"
@@ -8,11 +9,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace QUILLORY_UNITY_ID {
 
