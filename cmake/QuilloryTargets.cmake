@@ -55,7 +55,10 @@ function(quillory_test_pch target)
   endif()
 endfunction()
 
-# One test program per folder of test files, run by CTest one test case at a time.
+# One test program per folder of test files, run by CTest one test case at a time. Its files are
+# compiled a few at a time as one unit: each test file keeps its own code inside
+# `namespace QUILLORY_UNITY_ID { ... }`, a name unique to the file, so that files sharing a unit
+# never see each other's helpers.
 # PCH_FROM names a test program of the same tree (same libraries, so the same flags) whose
 # precompiled header this one reuses: one header per tree instead of one per program.
 function(quillory_test_folder folder)
@@ -67,6 +70,8 @@ function(quillory_test_folder folder)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/Tests ${folder})
   string(REPLACE "/" "" name "${rel}Tests")
   add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 UNITY_BUILD_UNIQUE_ID QUILLORY_UNITY_ID)
   quillory_autogen_refresh(${name} "${sources}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest)
   quillory_warnings(${name})

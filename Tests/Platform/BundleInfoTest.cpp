@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class BundleInfoTest : public ::testing::Test {
@@ -120,3 +122,4 @@ TEST_F(BundleInfoTest, AFileThatHoldsNoDictionaryChangesNothing)
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Info.plist")));
     EXPECT_EQ(BundleInfo::dictionary(), builtIn);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(DateTest, ConvertsBetweenTimeBasesExactly)
 {
     const Date date = Date::fromSince1970(978307200.0 + 12.25);
@@ -34,3 +36,4 @@ TEST(VirtualClockTest, FiresTimersInTimeOrderAndStopsWithTheirContext)
     EXPECT_EQ(Date::now(), Date{1025});
     EXPECT_EQ(clock.pendingTimers(), 1);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString text(const char *value)
@@ -136,3 +138,4 @@ TEST_F(CloudAccountTest, AChangedUrlOrUserIsAnotherAccount)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using Status = ContactStore::AuthorizationStatus;
 
 TEST(ContactStore, FullNameJoinsThePartsInTheOrderOfTheScript)
@@ -50,3 +52,4 @@ TEST(ContactStore, ContactsComeBackInOrderOnlyWithAccess)
     store.setFailure(QStringLiteral("The address book is damaged."));
     EXPECT_THROW(store.enumerateContacts([](const ContactStore::Contact &) {}), StoreError);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class DefaultsTest : public ::testing::Test {
@@ -400,3 +402,4 @@ TEST_F(DefaultsTest, StandardFileLivesInTheConfigFolder)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using Type = EventStore::EntityType;
@@ -246,3 +248,4 @@ TEST(EventStore, RemovingACalendarTakesItsEventsAndTheDefaultFallsBack)
     EXPECT_FALSE(store.event(event.eventIdentifier));
     EXPECT_FALSE(store.defaultCalendarForNewEvents());
 }
+} // namespace QUILLORY_UNITY_ID

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 TEST(FileIdentityTest, TextRoundTripsAndAnythingElseIsNone)
@@ -57,3 +59,4 @@ TEST(FileIdentityTest, OnlyARegularFileHasOneAndANewFileUnderTheNameDiffers)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

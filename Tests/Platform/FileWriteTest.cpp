@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString freshFolder(const char *name)
@@ -143,3 +145,4 @@ TEST(FileWriteTest, WriteAllFailsOnAClosedPipe)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(KeychainTest, MemoryDoubleKeepsFoundNotFoundAndErrorsApart)
 {
     MemoryKeychain keychain;
@@ -144,3 +146,4 @@ TEST(SecureRandomTest, FillsTheWholeBufferWithFreshBytes)
     // A buffer left zero in its last part would show as a long run of zero bytes.
     EXPECT_NE(a.right(64), QByteArray(64, '\0'));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using Kind = GenerationError::Kind;
@@ -319,3 +321,4 @@ TEST_F(LanguageModelTest, TheLocalModelNamesOnlyWhatItsToolReturned)
     LanguageModelSession plain(std::make_shared<LocalModel>(), {}, QString());
     EXPECT_EQ(TestLoop::awaitTask(clock, plain.streamResponse(QStringLiteral("What is love?"), {})), LocalModel::noToolsAnswer);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using LanguageRecognizer::Hypothesis;
 using LanguageRecognizer::Name;
 
@@ -45,3 +47,4 @@ TEST(LanguageRecognizerTest, PersonalNames)
     for (const auto &each : cases)
         EXPECT_EQ(LanguageRecognizer::names(QString::fromUtf8(each.text)), each.names) << each.text;
 }
+} // namespace QUILLORY_UNITY_ID

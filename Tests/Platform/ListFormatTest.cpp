@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(ListFormat, JoinsNamesAsTheLocaleWordsAList)
 {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -24,3 +26,4 @@ TEST(ListFormat, JoinsNamesAsTheLocaleWordsAList)
     // The default is the process's locale, which the tests pin to American English.
     EXPECT_EQ(ListFormat::conjunction({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("A and B"));
 }
+} // namespace QUILLORY_UNITY_ID

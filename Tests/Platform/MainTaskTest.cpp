@@ -15,6 +15,8 @@
 #include <coroutine>
 #include <stdexcept>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // One turn of the event loop: runs what is queued on it now (task starts, the ends of cancelled
@@ -402,3 +404,4 @@ TEST(MainTaskSystemClockTest, SleepsEndFromTheEventLoopAndGoWithTheirQueue)
 }
 
 }
+} // namespace QUILLORY_UNITY_ID

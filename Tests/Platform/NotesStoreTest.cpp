@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(NotesStore, PlainTextOfABody)
 {
     const struct {
@@ -59,3 +61,4 @@ TEST(NotesStore, MakingMovingAndDeletingNotes)
     EXPECT_THROW(store.setBody(locked.id, QStringLiteral("changed")), StoreError);
     EXPECT_EQ(store.note(locked.id)->body, QStringLiteral("secret"));
 }
+} // namespace QUILLORY_UNITY_ID

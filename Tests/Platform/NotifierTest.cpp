@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 Date berlin(int year, int month, int day, int hour, int minute)
@@ -181,3 +183,4 @@ TEST_F(NotifierTest, AllowedOnlyWhileAServerAnswers)
     Notifier noBus(QDBusConnection(QStringLiteral("no bus")), file());
     EXPECT_FALSE(TestLoop::awaitTask(noBus.allowed()));
 }
+} // namespace QUILLORY_UNITY_ID

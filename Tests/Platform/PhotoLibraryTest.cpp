@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using Status = PhotoLibrary::AuthorizationStatus;
 using Filter = PhotoLibrary::Filter;
 
@@ -50,3 +52,4 @@ TEST(PhotoLibrary, FetchesNewestFirstWithALimitAndTheFavouritesFilter)
     EXPECT_EQ(library.requestAuthorization(), Status::denied);
     EXPECT_TRUE(library.fetchAssets(Filter::all, 10).isEmpty());
 }
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // A binary property list by hand: the objects in order, 4-byte offsets, references of refSize.
@@ -186,3 +188,4 @@ TEST(PlistValue, NestingDeeperThanTheLimitIsNeitherReadNorWritten)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

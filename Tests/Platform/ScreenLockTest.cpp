@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
@@ -103,5 +105,6 @@ TEST(ScreenLockTest, WithoutLogindItIsNeverLocked)
     EXPECT_FALSE(lock.locked());
     EXPECT_EQ(unlocks.count(), 0);
 }
+} // namespace QUILLORY_UNITY_ID
 
 #include "ScreenLockTest.moc"

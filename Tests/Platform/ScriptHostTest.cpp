@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(ScriptHost, KnownScriptAnswersItsResultWithALineFeed)
 {
     const QString script = QStringLiteral("on run argv\n\treturn item 1 of argv\nend run\n");
@@ -121,3 +123,4 @@ TEST(ScriptHost, MalformedInputIsRefusedWithStatusTwo)
     EXPECT_EQ(taken.status, 0);
     EXPECT_EQ(taken.out, QByteArray("b c\n"));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(ShareServicesTest, ThisSystemHasNoSharingServices)
 {
     SystemShareServices system;
@@ -58,3 +60,4 @@ TEST(ShareServicesTest, RecordingDoubleTakesOnlyWhatItsServicesAccept)
     EXPECT_EQ(services.handed()[0].service, "links");
     EXPECT_EQ(services.handed()[1].service, "anything");
 }
+} // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 struct Closer {
@@ -68,3 +70,4 @@ TEST(SqliteBindTest, BindAllReportsAPositionTheStatementLacks)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // How many pixels are painted, and whether every painted one is in the ink's colour.
@@ -65,3 +67,4 @@ TEST(SymbolsTest, AnUnknownNameOrAnEmptySizeDrawsNothing)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
@@ -208,5 +210,6 @@ TEST(SystemEventsTest, WithoutABusOrLogindItStaysSilent)
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("refused"));
 }
+} // namespace QUILLORY_UNITY_ID
 
 #include "SystemEventsTest.moc"

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class RevealingWorkspace : public Workspace {
@@ -106,3 +108,4 @@ TEST(SystemSettingsTest, TheRecordingDoubleTakesTheProcessSettingsForItsScope)
     const QList<RecordingSystemSettings::Opened> afterwards{{PrivacyPane::photos, QString()}};
     EXPECT_EQ(outer.opened, afterwards);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <random>
 
+namespace QUILLORY_UNITY_ID {
+
 using TextDetector::Match;
 
 namespace {
@@ -369,3 +371,4 @@ TEST(TextDetector, SpansNeverOverlapAndStayInsideTheText)
         }
     }
 }
+} // namespace QUILLORY_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(TextTest, CountsAndCutsUserPerceivedCharacters)
 {
     const QString family = QStringLiteral("👨‍👩‍👧");
@@ -27,3 +29,4 @@ TEST(TextTest, CountsAndCutsUserPerceivedCharacters)
         EXPECT_EQ(Text::characters(c.text), c.characters) << c.text.toStdString();
     }
 }
+} // namespace QUILLORY_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(TypeRegistryTest, ExtensionsFindTheirTypes)
 {
     const struct {
@@ -51,3 +53,4 @@ TEST(TypeRegistryTest, ATypesPreferredExtensionIsItsFirst)
     EXPECT_EQ(TypeRegistry::preferredExtension("public.image"), std::nullopt);
     EXPECT_EQ(TypeRegistry::preferredExtension("com.example.unknown"), std::nullopt);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // A document of words whose every edit registers its own reverse, as the app model does.
@@ -205,3 +207,4 @@ TEST(UndoManagerTest, AStepCanForgetItsOwnTargetWhileItRuns)
     EXPECT_FALSE(undo.canRedo());
     EXPECT_TRUE(undo.canUndo());
 }
+} // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QByteArray right = QByteArrayLiteral("corr\xC3\xA8""ct horse 9!");
@@ -99,3 +101,4 @@ TEST(ScriptedUserAuth, UnavailableShowsNothingAndKeepsItsAnswers)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

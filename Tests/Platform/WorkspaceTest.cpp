@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // The file manager's reveal interface; answers with an error while `refuse` is set.
@@ -493,5 +495,6 @@ TEST(Workspace, AppsAreTheShownDesktopEntriesByName)
     };
     EXPECT_EQ(LinuxWorkspace().apps(), expected);
 }
+} // namespace QUILLORY_UNITY_ID
 
 #include "WorkspaceTest.moc"

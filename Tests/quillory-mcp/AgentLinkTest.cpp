@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString freshSocket()
@@ -316,3 +318,4 @@ TEST(AgentLink, AnApplicationOfAnotherUserIsNotTalkedTo)
     int status;
     ::waitpid(child, &status, 0);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QList<QJsonObject> answers(const QByteArray &output)
@@ -156,3 +158,4 @@ TEST(BridgeProgram, TheApplicationSeesTheAgentsNameAndEscapedSlashes)
     EXPECT_TRUE(lines[1].contains(R"("id":"x/1")")) << lines[1].constData();
     EXPECT_TRUE(lines[1].contains("Saved Notes/a/b.txt")) << lines[1].constData();
 }
+} // namespace QUILLORY_UNITY_ID

@@ -7,6 +7,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 struct Pipes {
@@ -131,3 +133,4 @@ TEST(LineLoop, WaitsOnNonBlockingPipesInsteadOfGivingUp)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(received, answer + '\n');
 }
+} // namespace QUILLORY_UNITY_ID

@@ -19,6 +19,8 @@
 #include <system_error>
 #include <utility>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const char *clientScript = R"(import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -144,3 +146,4 @@ TEST(McpSdk, AnOfficialClientListsTheToolsAndCallsOne)
     EXPECT_EQ(app.lines()[0],
               QByteArray(R"({"agent":"Claude Code","args":{"query":"tea\/coffee"},"tool":"search"})"));
 }
+} // namespace QUILLORY_UNITY_ID

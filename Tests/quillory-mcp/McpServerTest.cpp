@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 struct Calls {
@@ -227,3 +229,4 @@ TEST(McpServer, RefusesToolCallsWithoutAKnownName)
     }
     EXPECT_TRUE(calls.made.isEmpty());
 }
+} // namespace QUILLORY_UNITY_ID

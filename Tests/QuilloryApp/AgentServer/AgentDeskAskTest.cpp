@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using ItemFactory::ids;
@@ -184,3 +186,4 @@ TEST_F(AgentDeskAskTest, PersonPutsTheExactNameFirstWithFiveOthersAndEveryTiedIt
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -13,6 +13,8 @@
 
 #include <QStandardPaths>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class AgentDeskPlansTest : public DeskFixture::Test {
@@ -458,3 +460,4 @@ TEST_F(AgentDeskUndoTest, APlanIsCancelledUndoneOrLeftWhileAPlanRuns)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,8 @@
 #include "Fixtures/ItemFactory.h"
 #include "Model/ProjectBook.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using ItemFactory::item;
@@ -422,3 +424,4 @@ TEST_F(AgentDeskReadTest, TheOrdersAreStable)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using ItemFactory::item;
@@ -229,3 +231,4 @@ TEST_F(AgentDeskSiriTest, TheCheckRunsAnyToolAsItsAgentInDemoRuns)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

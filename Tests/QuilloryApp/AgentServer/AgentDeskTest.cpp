@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class AgentDeskTest : public DeskFixture::Test {};
@@ -342,3 +344,4 @@ TEST_F(AgentDeskTest, AReadLineReachesTheFileWithinTheLogDelayAndAnUndoableOneAt
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

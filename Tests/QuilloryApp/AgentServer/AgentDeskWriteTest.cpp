@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class AgentDeskWriteTest : public DeskFixture::Test {
@@ -186,3 +188,4 @@ TEST_F(AgentDeskWriteTest, FileNamesAreMadeSafeToSave)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class AgentSetupTest : public DeskFixture::Test {
@@ -368,3 +370,4 @@ TEST_F(AgentSetupTest, DemoRunsWriteNothingButStillCopy)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -27,6 +27,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString socketFolder()
@@ -788,3 +790,4 @@ TEST(AgentSocket, ServesAtMostSixteenClientsAtOnce)
               }),
               QByteArray("got:y"));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using Parsed = Agent::ParsedDate;
@@ -267,3 +269,4 @@ TEST_F(AgentWritersTest, LocalMidnightKeepsTheDisplayedDay)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

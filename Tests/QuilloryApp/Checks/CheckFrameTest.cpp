@@ -17,6 +17,8 @@
 
 #include <cstdlib>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const CheckStyle &style(const char *name)
@@ -255,3 +257,4 @@ TEST(CheckEndChild, RunsOnlyAsTheChildOfTheTestAbove)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

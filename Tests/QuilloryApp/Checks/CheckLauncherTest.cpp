@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 MainTask note(QStringList *log, QString name)
@@ -103,3 +105,4 @@ TEST(CheckLauncherRefusalTest, ADemoCheckWithoutDemoIsRefusedBeforeAnyWindow)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class IntentCheckTest : public ModelFixture::Test {
@@ -51,3 +53,4 @@ TEST_F(IntentCheckTest, AFullLogStillShowsTheThreeNewLinesAndEveryStepPasses)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

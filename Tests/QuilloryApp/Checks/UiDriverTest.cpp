@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using UiDriverTest = PageFixture::Test;
@@ -53,3 +55,4 @@ TEST_F(UiDriverTest, AHiddenOrDisabledWidgetIsNeitherFoundNorUsed)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QTimeZone berlin("Europe/Berlin");
@@ -64,3 +66,4 @@ TEST(DemoDates, DaysCountAcrossMonthsAndTheZoneStaysUntilTheScopeEnds)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

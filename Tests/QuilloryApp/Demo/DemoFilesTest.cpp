@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QStringList eight{"Bracket sizes.png", "IMG_2041.jpg", "IMG_2042.jpg", "IMG_2043.jpg", "IMG_2044.jpg",
@@ -133,3 +135,4 @@ TEST(DemoFiles, TheDemoFolderIsInThePrivateTemporaryFolder)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 TEST(DemoPhoto, TheLookFollowsTheHashOfTheNamesScalarValues)
@@ -69,3 +71,4 @@ TEST(DemoPhoto, TheSunStandsWhereTheLookPutsItCountedFromTheTopLeft)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 constexpr double sixDays = 518400;
@@ -237,3 +239,4 @@ TEST_F(DemoSidebar, TheAppFolderEditPutsTheDocumentAppsIntoWorkAndKeepsOnlyKnown
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

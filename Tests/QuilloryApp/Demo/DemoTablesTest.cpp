@@ -8,6 +8,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QTimeZone newYork("America/New_York");
@@ -291,3 +293,4 @@ TEST_F(DemoTables, AttachmentsPointIntoTheDemoFolderAndDrivesAndBrowsersHaveThei
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

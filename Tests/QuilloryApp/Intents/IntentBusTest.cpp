@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QString refused = QStringLiteral("com.pemvar.quillory.Error.Refused");
@@ -192,3 +194,4 @@ TEST_F(IntentBusTest, ACallerOfAnotherUserIsDenied)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

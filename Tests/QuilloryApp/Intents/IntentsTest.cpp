@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using ItemFactory::item;
@@ -255,3 +257,4 @@ TEST_F(IntentsTest, UntitledItemsReadUntitledAndBlankWordsFindNothing)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class AddLineTest : public ModelFixture::Test {
@@ -236,3 +238,4 @@ TEST_F(AddLineTest, TheRouteRowTakesOneOfFourShapesAndItsMenuSetsTheRouting)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

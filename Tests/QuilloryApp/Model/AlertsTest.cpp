@@ -1,5 +1,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -101,3 +103,4 @@ TEST_F(AlertsTest, APrivatePersonsItemsNeverAlert)
     model->setPrivate(*model->index().item(QStringLiteral("reminders:secret")), true);
     EXPECT_TRUE(model->alerts().isEmpty());
 }
+} // namespace QUILLORY_UNITY_ID

@@ -40,6 +40,8 @@
 
 #include <functional>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using TestLoop::awaitTask;
@@ -837,3 +839,4 @@ TEST_F(AppModelRefreshTest, EachTickTidiesTheClocks)
     EXPECT_EQ(model->clocks().timers().first().id, QStringLiteral("new"));
     EXPECT_EQ(defaults->data(QStringLiteral("clock.timers")), ClockStore::encode(model->clocks().timers()));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -24,6 +24,8 @@
 
 #include <atomic>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // A small demo data set: ten notes, a contact card with a phone number, and chats with it.
@@ -506,3 +508,4 @@ TEST_F(AppModelTest, ACancelledTaskWakesAtOnce)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

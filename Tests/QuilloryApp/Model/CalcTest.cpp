@@ -7,6 +7,8 @@
 #include <cmath>
 #include <optional>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 void expectValue(const std::optional<double> &value, const std::optional<double> &expected, const std::string &what)
@@ -173,3 +175,4 @@ TEST(CalcTest, PlainTextReadsBackToTheSameValue)
     // The exponent form is for reading only.
     EXPECT_EQ(Calc::evaluate(Calc::plain(1e15)), std::nullopt);
 }
+} // namespace QUILLORY_UNITY_ID

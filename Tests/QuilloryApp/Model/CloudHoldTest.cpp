@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace CloudFixture;
 
 namespace {
@@ -217,3 +219,4 @@ TEST_F(CloudHoldTest, UnmarkingAPersonDropsThemFromTheHold)
     EXPECT_EQ(model->phoneSync().cloudHold()->people, QStringList());
     EXPECT_EQ(CloudHold::load(cloudFolder()), model->phoneSync().cloudHold());
 }
+} // namespace QUILLORY_UNITY_ID

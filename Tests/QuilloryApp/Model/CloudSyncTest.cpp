@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace CloudFixture;
 
 namespace {
@@ -333,3 +335,4 @@ TEST_F(CloudSyncTest, AnUnreadableStateFileIsTriedAgainEachMinuteAndAtUnlock)
         EXPECT_EQ(opens, 4) << "an open sender stops the retries";
     }
 }
+} // namespace QUILLORY_UNITY_ID

@@ -3,6 +3,8 @@
 
 #include "Model/When.h"
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 using ItemFactory::ids;
 
@@ -138,3 +140,4 @@ TEST_F(DayQueriesTest, ChoosingAZoneKeepsTheLastFiveAndFollowsTheMachineAgain)
     EXPECT_EQ(model->zone().id(), QTimeZone::systemTimeZone().id());
     EXPECT_FALSE(model->zoneIsOverridden());
 }
+} // namespace QUILLORY_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include <thread>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ProjectsFixture;
 
 namespace {
@@ -281,3 +283,4 @@ TEST_F(DropsTest, AQtDragIsReadAsTheThingsItCarries)
     ASSERT_TRUE(drop(*model, providers));
     EXPECT_EQ(memberItems(*model, garden).last(), QStringLiteral("file:/home/u/list.txt"));
 }
+} // namespace QUILLORY_UNITY_ID

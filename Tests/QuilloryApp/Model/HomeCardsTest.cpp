@@ -1,5 +1,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -66,3 +68,4 @@ TEST_F(HomeCardsTest, ADemoRunLeavesTheDefaultsFileAsItWas)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -1,3 +1,4 @@
+#include "Fixtures/QtPrinters.h"
 #include "Model/KeyInput.h"
 #include "Model/KeyTexts.h"
 #include "Model/Keys.h"
@@ -11,10 +12,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+namespace QUILLORY_UNITY_ID {
 
 namespace {
 
@@ -248,3 +246,4 @@ TEST_F(KeysTest, TheMonitorCatchesKeysBeforeMenuShortcuts)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -9,6 +9,8 @@
 #include <limits>
 #include <ostream>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 std::ostream &operator<<(std::ostream &out, const std::optional<QString> &text)
@@ -358,3 +360,4 @@ TEST(LaunchOptions, EmptyListForm)
         {words("--empty calendar --empty"), emptied({})},
     });
 }
+} // namespace QUILLORY_UNITY_ID

@@ -12,6 +12,8 @@
 #include "ScriptHost.h"
 #include "Workspace.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Notes counts as running (and so connected) while `notesRunning` holds.
@@ -294,3 +296,4 @@ TEST_F(Mirrors, DemoRenamesMoveTheMembersContainersOneAfterAnother)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -384,3 +386,4 @@ TEST_F(OpeningTest, ADemoRunKeepsItsAddedAppsToItself)
     EXPECT_EQ(model->addedApps(), before);
     EXPECT_FALSE(defaults->contains(QStringLiteral("apps.added")));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -121,3 +123,4 @@ TEST_F(PageRefreshTest, ARecountAssignsTheCountsOnce)
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(model->counts().size(), SourceInfo::allCases().size());
 }
+} // namespace QUILLORY_UNITY_ID

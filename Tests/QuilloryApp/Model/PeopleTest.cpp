@@ -1,5 +1,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 using ItemFactory::ids;
 
@@ -188,3 +190,4 @@ TEST_F(PeopleTest, RelatedItemsNeverHoldTheItemItselfNorMoreThanSix)
     EXPECT_EQ(links.size(), 6);
     EXPECT_FALSE(ids(links).contains(self.id));
 }
+} // namespace QUILLORY_UNITY_ID

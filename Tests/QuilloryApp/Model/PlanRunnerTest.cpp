@@ -8,6 +8,8 @@
 #include "Model/DemoData.h"
 #include "Plans/Plans.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Sixty notes in the folder "Notes", sixty open reminders in "Errands" and two done ones, one
@@ -378,3 +380,4 @@ TEST_F(PlanRunnerTest, UndoRemovesOnlyTheMembersThePlanAdded)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

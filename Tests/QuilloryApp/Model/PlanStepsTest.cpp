@@ -14,6 +14,8 @@
 #include "Plans/Plans.h"
 #include "ScriptHost.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Sets the script time-out for one scope.
@@ -422,3 +424,4 @@ TEST_F(PlanSteps, ANotesThatNeverAnswersEndsTheStepAndTheRunGoesOn)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

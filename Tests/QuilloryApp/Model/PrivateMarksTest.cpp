@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -200,3 +202,4 @@ TEST_F(PrivateMarksTest, ThePhoneSyncListOfPrivatePeopleIsWrittenOncePerChange)
     model->setPrivate(ann, false);
     EXPECT_TRUE(QFileInfo::exists(file));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ProjectsFixture;
 
 namespace {
@@ -603,3 +605,4 @@ TEST_F(ProjectsTest, AStepOutlivingItsModelDoesNothing)
     undo.undo();
     EXPECT_FALSE(undo.canUndo());
 }
+} // namespace QUILLORY_UNITY_ID

@@ -43,6 +43,8 @@
 #include <ctime>
 #include <functional>
 
+namespace QUILLORY_UNITY_ID {
+
 static void PrintTo(const QuickPlan &plan, std::ostream *out)
 {
     *out << '{' << rawValue(plan.dest).toStdString() << ", \"" << plan.title.toStdString() << "\", ";
@@ -758,3 +760,4 @@ TEST_F(QuickAddTest, ADemoRunAddsToItsIndexAtOnce)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

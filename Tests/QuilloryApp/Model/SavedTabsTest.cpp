@@ -11,6 +11,8 @@
 
 #include <QUrl>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Records the links handed to the desktop.
@@ -258,3 +260,4 @@ TEST_F(SavedTabsTest, ADemoRunSavesItsOwnTabsAndOpensNothing)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QString folderF = QStringLiteral("folder:F");
@@ -340,3 +342,4 @@ TEST(SideSection, RawValuesNameTheStoredLayouts)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -14,6 +14,8 @@ inline void PrintTo(const Date &date, std::ostream *out)
     *out << date.toDateTime().toString(Qt::ISODateWithMs).toStdString();
 }
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QLocale enUS(QLocale::English, QLocale::UnitedStates);
@@ -367,3 +369,4 @@ TEST_F(WhenTest, Due)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

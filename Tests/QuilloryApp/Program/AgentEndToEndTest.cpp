@@ -28,6 +28,8 @@
 
 #include <numeric>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 constexpr int waitLimit = 60000;
@@ -298,3 +300,4 @@ TEST_F(AgentEndToEnd, ARunningProgramAnswersTheSame)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Long enough for a start, a push and a send on a loaded machine.
@@ -234,3 +236,4 @@ TEST(CloudEndToEndTest, AProductionCopyRefusesTheDemoCheck)
     EXPECT_EQ(refused.lines, QStringList{QStringLiteral("cloud-check: REFUSED: this copy is signed for iCloud Production, where "
                                                         "the real sync lives. Demo sends need a Development build.")});
 }
+} // namespace QUILLORY_UNITY_ID

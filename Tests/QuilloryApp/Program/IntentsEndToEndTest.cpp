@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 constexpr int waitLimit = 60000;
@@ -142,3 +144,4 @@ TEST_F(IntentsEndToEnd, AScriptReadsAddsFindsAndIsRefused)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

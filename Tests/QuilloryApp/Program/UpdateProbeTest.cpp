@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Long enough for a start on a loaded machine; a program that ignores the probe and opens its
@@ -183,3 +185,4 @@ TEST_F(UpdateProbe, AProbeThatIsNoTextIsIgnored)
         EXPECT_FALSE(QFileInfo::exists(answer));
     }
 }
+} // namespace QUILLORY_UNITY_ID

@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Generous for a start on a loaded machine; every wait is bounded by it.
@@ -284,5 +286,6 @@ TEST_F(WindowRun, TrayWithoutAWatcherThereIsNoItem)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID
 
 #include "WindowRunTest.moc"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Counts its paints.
@@ -52,3 +54,4 @@ TEST(AfterFirstPaint, WithoutAWindowTheWorkRunsWhenTheLoopTurns)
     TestLoop::spin();
     EXPECT_EQ(runs, 1);
 }
+} // namespace QUILLORY_UNITY_ID

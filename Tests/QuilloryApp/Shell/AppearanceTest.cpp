@@ -10,6 +10,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // The desktop portal's settings, served from a thread of its own so that the blocking read
@@ -104,5 +106,6 @@ TEST(Appearance, SystemFollowsThePortalUntilAWordFixesTheLook)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID
 
 #include "AppearanceTest.moc"

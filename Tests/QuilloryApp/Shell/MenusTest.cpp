@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class Menus : public ModelFixture::Test {
@@ -190,3 +192,4 @@ TEST_F(Menus, WithoutTheLanguageModelTheItemIsAddAlone)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QByteArray right = QByteArrayLiteral("corr\xC3\xA8""ct horse 9!");
@@ -111,3 +113,4 @@ TEST(PasswordAuth, EveryVerificationAsksAgain)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // A reader whose read is scripted: items, an error, a wait on the main thread, or never ending.
@@ -202,3 +204,4 @@ TEST(Probes, TheProgramPrintsTheConnectorProbeForAFixtureHome)
     EXPECT_EQ(QString::fromUtf8(quillory.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("messages\terror=ReadError"), QStringLiteral("mail\terror=ReadError")}));
 }
+} // namespace QUILLORY_UNITY_ID

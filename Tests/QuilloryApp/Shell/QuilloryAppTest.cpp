@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QDBusConnection noBus(QStringLiteral("quillory-app-no-bus"));
@@ -110,3 +112,4 @@ TEST_F(QuilloryAppTest, TheHideStageCoversMainWithTheCalculatorAndTheHoneycombBr
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include <future>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // The asking side blocks, as a second start does; the running side answers on this thread.
@@ -46,3 +48,4 @@ TEST(SingleInstance, WithoutABusNoOneServesOrAnswers)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

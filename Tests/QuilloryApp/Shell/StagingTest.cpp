@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class Staging : public ModelFixture::Test {
@@ -87,3 +89,4 @@ TEST_F(Staging, NothingOutsideDemo)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

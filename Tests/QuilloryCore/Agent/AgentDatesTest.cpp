@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 Date at(const char *isoWithZone)
@@ -82,3 +84,4 @@ TEST(AgentParseDate, ADayWhoseMidnightIsSkippedStartsAtItsFirstHour)
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->date, at("2024-09-08T01:00:00-03:00"));
 }
+} // namespace QUILLORY_UNITY_ID

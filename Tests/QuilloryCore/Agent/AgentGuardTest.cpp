@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 Item item(QString id, Source source, QStringList handles = {}, QString kind = QString())
@@ -92,3 +94,4 @@ TEST(AgentGuard, PrivateKeysFollowThePrivateHandles)
     AgentGuard open({{Source::calls, Reach::read}}, {Source::calls}, {}, {});
     EXPECT_TRUE(open.shows(item("calls:1", Source::calls, {"", "unknown"})));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QJsonObject toolNamed(const QString &name)
@@ -168,3 +170,4 @@ TEST(AgentConstants, OutsideNamesCannotPassForTheUsersOwnEntries)
     for (const auto &[name, shown] : cases)
         EXPECT_EQ(Agent::outsideName(name), shown) << qPrintable(name);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString freshFolder(const char *name)
@@ -137,3 +139,4 @@ TEST(InstanceLock, AFolderThatCannotBeMadeIsNoOtherInstance)
     EXPECT_EQ(lock.acquire(), InstanceLock::Outcome::unavailable);
     EXPECT_FALSE(lock.held());
 }
+} // namespace QUILLORY_UNITY_ID

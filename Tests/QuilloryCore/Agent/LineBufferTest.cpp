@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(LineBuffer, HandsOutLinesAsTheirLineFeedsArrive)
 {
     LineBuffer buffer;
@@ -37,3 +39,4 @@ TEST(LineBuffer, ManyShortLinesAndALongOneSurviveCompaction)
     EXPECT_TRUE(buffer.isEmpty());
     EXPECT_EQ(buffer.takeLine(), std::nullopt);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(Reach, RawValuesTitlesAndOrder)
 {
     EXPECT_EQ(ReachInfo::allCases(), (QList<Reach>{Reach::off, Reach::read, Reach::write}));
@@ -15,3 +17,4 @@ TEST(Reach, RawValuesTitlesAndOrder)
     for (const char *other : {"Read", "WRITE", "", " off", "none"})
         EXPECT_EQ(ReachInfo::fromRaw(QString::fromUtf8(other)), std::nullopt) << other;
 }
+} // namespace QUILLORY_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(WriteBudget, AllowsTwentyAdditionsInAnyRollingHour)
 {
     WriteBudget budget(20);
@@ -37,3 +39,4 @@ TEST(WriteBudget, ResetEmptiesAndStampsAheadOfNowStillCount)
     EXPECT_FALSE(budget.take(Date{100}));
     EXPECT_EQ(budget.used(Date{100}), 2);
 }
+} // namespace QUILLORY_UNITY_ID

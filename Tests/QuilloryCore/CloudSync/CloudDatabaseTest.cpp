@@ -8,6 +8,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString text(const char *value)
@@ -319,3 +321,4 @@ TEST_F(CloudDatabaseOnShareTest, AChangedCopyConflictsAndCarriesTheServerCopy)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class Folder {
@@ -156,3 +158,4 @@ TEST(CloudStatusTest, KeepsTheFirstProblem)
     EXPECT_EQ(fresh.keeping(std::nullopt), fresh);
     EXPECT_NE(fresh, (CloudStatus{.held = 1}));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -12,6 +12,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // A sync folder of its own for one case.
@@ -468,3 +470,4 @@ TEST(CloudHoldTest, FinishesAndIsRemovedOnceEveryAppIsBackAndTheUserResumes)
     EXPECT_TRUE(CloudHold::end(folder.path()));
     EXPECT_EQ(CloudHold::load(folder.path()), std::nullopt);
 }
+} // namespace QUILLORY_UNITY_ID

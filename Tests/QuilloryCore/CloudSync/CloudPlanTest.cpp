@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 Item item(Source source, int number, const QString &title = QStringLiteral("title"))
@@ -162,3 +164,4 @@ TEST(CloudLedgerTest, CountsLoadsAndSaves)
     EXPECT_FALSE(ledger.save(blocked));
     EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
+} // namespace QUILLORY_UNITY_ID

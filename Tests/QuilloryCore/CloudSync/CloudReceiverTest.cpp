@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString text(const char *value)
@@ -326,3 +328,4 @@ TEST_F(CloudReceiverEventsTest, SigningOutOrLosingTheZoneClearsTheCopy)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

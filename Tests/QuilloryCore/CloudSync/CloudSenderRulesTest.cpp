@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString text(const char *value)
@@ -180,3 +182,4 @@ TEST(CloudSenderRulesTest, DroppingTheZoneSucceedsOrPutsTheQueueBack)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString text(const char *value)
@@ -512,3 +514,4 @@ TEST_F(CloudSyncTest, AStartOverBetweenTagCheckAndApplyLetsNoOldRecordIn)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -15,6 +15,8 @@
 
 #include <atomic>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString text(const char *value)
@@ -298,3 +300,4 @@ TEST(SyncEngineRetryTest, ARateLimitWaitsAsLongAsTheServerAsks)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

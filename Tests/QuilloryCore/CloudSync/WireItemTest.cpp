@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 Attached file(const QString &name, std::optional<QByteArray> thumb = std::nullopt)
@@ -238,3 +240,4 @@ TEST(CloudTest, TravellingAppsAndEntitlements)
     EXPECT_FALSE(Cloud::entitled(QVariantList{Cloud::container, 1}));
     EXPECT_FALSE(Cloud::entitled(QVariant()));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // A home without an accounts database, a calendar store and an address book, all fresh.
@@ -232,3 +234,4 @@ TEST(LinkedAccounts, EqualityAndSummary)
     EXPECT_FALSE(ProviderInfo::fromRaw(QStringLiteral("Yahoo")));
     EXPECT_EQ(LinkedAccountsRead::fromRaw(QStringLiteral("system")), LinkedAccounts::Read::system);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Points the runner at an interpreter for one test.
@@ -235,3 +237,4 @@ TEST(Automation, LaunchHiddenWaitsForTheAppInSteps)
     clock.advance(0.15);
     EXPECT_EQ(answer, std::optional<bool>(false));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const Date now{700'000'000};
@@ -155,3 +157,4 @@ TEST_F(ReadingTest, EpisodesPlayedInTheLastSixtyDays)
         EXPECT_EQ(items[0].snippet, QStringLiteral("Played"));
     }
 }
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using Type = EventStore::EntityType;
@@ -206,3 +208,4 @@ TEST(RemindersConnector, SnippetIsTheFirstNonEmptyLine)
     for (const auto &c : cases)
         EXPECT_EQ(RemindersConnector::firstLine(QString::fromUtf8(c.notes)), QString::fromUtf8(c.line)) << c.notes;
 }
+} // namespace QUILLORY_UNITY_ID

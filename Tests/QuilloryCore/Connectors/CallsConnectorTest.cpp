@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const Date now{700'000'000};
@@ -102,3 +104,4 @@ TEST_F(CallsTest, NoHistoryIsNoAccess)
     EXPECT_EQ(makeConnector(Source::calls)->access(), Access::denied);
     EXPECT_THROW(fetch(), ReadError);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using Steady = std::chrono::steady_clock;
@@ -187,3 +189,4 @@ TEST(ChildProcess, ChildGetsTheEnvironmentGivenElseOurs)
               QByteArray("none:/nowhere:/bin\n"));
     qunsetenv("QUILLORY_CHILD_TEST");
 }
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QString sep = QStringLiteral(" \u203A ");
@@ -132,3 +134,4 @@ TEST(ChromiumConnector, TimeStamps)
             EXPECT_FALSE(date) << each.value.toString().toStdString();
     }
 }
+} // namespace QUILLORY_UNITY_ID

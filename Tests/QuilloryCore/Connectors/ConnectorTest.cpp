@@ -30,6 +30,8 @@
 
 #include <typeinfo>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // The shape every store reader has: the store is a file under the Library folder, a store that
@@ -148,3 +150,4 @@ TEST(WhyEmpty, EverySourceHasASentence)
     tree.folder(QStringLiteral("Library/CloudStorage/GoogleDrive-me"));
     EXPECT_EQ(whyEmpty(Source::googledrive), QStringLiteral("Nothing in Google Drive yet."));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString scratchFile(const QString &name)
@@ -157,3 +159,4 @@ TEST(PhotosConnector, FavouritesAmongTheNewestAreListedOnce)
     EXPECT_EQ(connector->access(), Access::denied);
     EXPECT_FALSE(TestLoop::awaitTask(connector->requestAccess()));
 }
+} // namespace QUILLORY_UNITY_ID

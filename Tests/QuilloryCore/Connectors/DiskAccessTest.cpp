@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 void touch(const QString &path)
@@ -133,3 +135,4 @@ TEST(DiskAccess, NewestByNameInPlainCharacterOrder)
     touch(mail + QStringLiteral("/V10"));
     EXPECT_EQ(DiskAccess::newest(mail, QString(), QString()), mail + QStringLiteral("/V9"));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <system_error>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString failureOf(const QString &path, const QStringList &arguments, double timeout = 5)
@@ -101,3 +103,4 @@ TEST(ReadError, DescriptionsAsValueAndForUsers)
     EXPECT_EQ(ReadError::noAccess().description(), QStringLiteral("noAccess"));
     EXPECT_TRUE(ReadError::noAccess().localizedDescription().contains(QStringLiteral("error 1")));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QStringList titles(const QList<Item> &items)
@@ -127,3 +129,4 @@ TEST(DriveConnector, BusyDriveGivesTheNewest300)
     EXPECT_EQ(items.back().title, QStringLiteral("f0299"));
     EXPECT_EQ(items.front().container, QStringLiteral("iCloud Drive"));
 }
+} // namespace QUILLORY_UNITY_ID

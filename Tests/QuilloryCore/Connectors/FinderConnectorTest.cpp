@@ -10,6 +10,8 @@
 
 #include <sys/xattr.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 Spotlight::Hit hit(const QString &path, std::optional<Date> modified, QStringList tags = {}, std::optional<Date> lastUsed = {},
@@ -155,3 +157,4 @@ TEST(FinderTags, FallsBackToTheDesktopTagAttribute)
     ASSERT_EQ(setxattr(QFile::encodeName(path).constData(), MetadataIndex::tagAttribute, "garbage", 7, 0), 0);
     EXPECT_EQ(FinderTags::read(path).size(), 2);
 }
+} // namespace QUILLORY_UNITY_ID

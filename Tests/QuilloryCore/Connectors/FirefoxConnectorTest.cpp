@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QString sep = QStringLiteral(" \u203A ");
@@ -174,3 +176,4 @@ TEST(FirefoxConnector, AFifoInPlaceOfABrowserFileIsNoAccessAtOnce)
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].id, QStringLiteral("firefox:bm:aa.home:h"));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
 
 namespace {
 
@@ -171,3 +172,4 @@ TEST(ForeignDB, DatabaseLockedByAnotherProcessGivesNone)
     holder.closeWriteChannel();
     holder.waitForFinished(5000);
 }
+} // namespace QUILLORY_UNITY_ID

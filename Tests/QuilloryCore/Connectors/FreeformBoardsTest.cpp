@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using FreeformPack::Board;
 
 namespace {
@@ -186,3 +188,4 @@ TEST(FreeformBoards, ShareOffersTheLinkToFreeformsExtension)
         EXPECT_EQ(freeform.handed(), (QList<RecordingShareServices::Handed>{{FreeformPack::shareService, {QVariant(link)}}}));
     }
 }
+} // namespace QUILLORY_UNITY_ID

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QVariantMap parametersOf(const QVariant &action)
@@ -242,3 +244,4 @@ TEST(FreeformPack, OfferTriesTheSecondSigningModeOnlyWhenTheFirstLeavesNoFile)
     EXPECT_EQ(lines(log).size(), 2);
     EXPECT_TRUE(helperFolders().isEmpty());
 }
+} // namespace QUILLORY_UNITY_ID

@@ -14,6 +14,8 @@
 
 #include <typeinfo>
 
+namespace QUILLORY_UNITY_ID {
+
 using FreeformPack::Info;
 
 namespace {
@@ -189,3 +191,4 @@ TEST(FreeformConnector, IsTheFactorysConnectorForFreeform)
     EXPECT_EQ(typeid(made), typeid(FreeformConnector));
     EXPECT_EQ(connector->source(), Source::freeform);
 }
+} // namespace QUILLORY_UNITY_ID

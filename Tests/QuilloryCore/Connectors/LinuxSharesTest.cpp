@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using FreeformPack::Info;
 
 // The board the sharing extension and the shortcuts tool write must read back as Freeform's own:
@@ -91,3 +93,4 @@ TEST(LinuxShares, ABoardThatCannotBeWrittenThrowsAndTheShareRefuses)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray(4096, 'x'));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const Date now{700'000'000};
@@ -252,3 +254,4 @@ TEST_F(MailTest, WhyMailReadsEmpty)
     oldStore.message({.subject = QStringLiteral("old"), .received = daysBefore(40), .mailbox = oldStore.mailbox(inbox)});
     EXPECT_EQ(whyEmpty(Source::mail), QStringLiteral("No mail arrived in the last 30 days (1 older messages)."));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 Item mailItem(const QString &id, const QString &title, const QStringList &handles)
@@ -153,3 +155,4 @@ TEST(MailReply, StandInMailFindsTheMessageAndRecordsTheReply)
     EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()[QStringLiteral("all")], true);
     EXPECT_EQ(outbox.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 }
+} // namespace QUILLORY_UNITY_ID

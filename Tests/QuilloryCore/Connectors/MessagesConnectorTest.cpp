@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const Date now{700'000'000};
@@ -260,3 +262,4 @@ TEST_F(MessagesTest, AFifoInPlaceOfTheStoreIsNoAccessAtOnce)
     EXPECT_EQ(access, Access::denied);
     EXPECT_EQ(failure, ReadError::Kind::noAccess);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using Message = Fixtures::MessagesStore::Message;
@@ -150,3 +152,4 @@ TEST(MessagesSend, StandInMessagesDeliversAndTheSendReadsBack)
     }
     EXPECT_EQ(outbox(QStringLiteral("messages-outbox.jsonl")).size(), 3);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QStringList names(const QList<MetadataIndex::Entry> &entries)
@@ -120,3 +122,4 @@ TEST(MetadataIndex, TagAttributeRoundTripKeepsStoredColours)
     EXPECT_EQ(MetadataIndex::tagNames(path), (QStringList{QStringLiteral("Red"), QStringLiteral("Home")}));
     EXPECT_EQ(MetadataIndex::parseTagList("not a plist"), std::nullopt);
 }
+} // namespace QUILLORY_UNITY_ID

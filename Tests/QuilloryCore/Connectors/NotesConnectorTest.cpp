@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QChar US(0x1F);
@@ -206,3 +208,4 @@ TEST(NotesConnector, ReadsTheNotesStoreThroughTheInterpreter)
     ASSERT_TRUE(longItem);
     EXPECT_EQ(longItem->body.size(), NotesConnector::textLimit);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QString sep = QStringLiteral(" \u203A ");
@@ -160,3 +162,4 @@ TEST(SafariConnector, TabGroupsAndOtherDevices)
                           QStringLiteral("INSERT INTO bookmarks VALUES (5, 'X', 'https://x.example/')")});
     EXPECT_EQ(SafariConnector().read().size(), 3);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString write(const QString &path, const QByteArray &bytes)
@@ -100,3 +102,4 @@ TEST(ShortcutsTool, RunsOnlyTheActionsItKnows)
     EXPECT_EQ(outcome({QStringLiteral("run"), FreeformPack::name, QStringLiteral("--output-type"), QStringLiteral("public.png")}),
               QStringLiteral("Output of the type \"public.png\" isn't supported."));
 }
+} // namespace QUILLORY_UNITY_ID

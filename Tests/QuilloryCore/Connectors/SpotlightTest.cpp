@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(Spotlight, PlaceLabels)
 {
     DiskAccess::ScopedHome home(QStringLiteral("/Users/u"));
@@ -51,3 +53,4 @@ TEST(Spotlight, FindDropsTrashContainersAndBundlesAndSortsNewestFirst)
     EXPECT_EQ(hits[1].path, tree.path(QStringLiteral("Docs/tagged.txt")));
     EXPECT_TRUE(Spotlight::find(QStringLiteral("not a query"), std::nullopt, 50).isEmpty());
 }
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // The shape the note editor writes: header tables, a starred colour table, line ends as "\"
@@ -104,3 +106,4 @@ TEST(StickiesConnector, NotesBecomeItems)
     EXPECT_EQ(stickies.access(), Access::denied);
     EXPECT_THROW(stickies.read(), ReadError);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString sizeOf(const QString &path)
@@ -170,3 +172,4 @@ TEST(StoreProbe, TheProgramPrintsItForAFixtureHome)
     EXPECT_TRUE(lines.contains(QStringLiteral("== blobs: no access")));
     EXPECT_TRUE(lines.contains(QStringLiteral("== board shape: no access")));
 }
+} // namespace QUILLORY_UNITY_ID

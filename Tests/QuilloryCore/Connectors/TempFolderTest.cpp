@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 int modeOf(const QString &path)
@@ -49,3 +51,4 @@ TEST(TempFolder, RefusesAFolderThatIsNotPrivate)
     EXPECT_FALSE(folder.startsWith(shared));
     EXPECT_EQ(modeOf(folder), 0700);
 }
+} // namespace QUILLORY_UNITY_ID

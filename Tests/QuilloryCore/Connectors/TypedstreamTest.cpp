@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // "NSString", the five bytes Messages writes after it, then the given length bytes and text.
@@ -43,3 +45,4 @@ TEST(Typedstream, ReadsWhatMessagesArchives)
     for (const QString &text : {QStringLiteral("See you at 6 🙂"), QString(200, QLatin1Char('x')), QString(70000, QLatin1Char('y'))})
         EXPECT_EQ(Typedstream::text(Fixtures::MessagesStore::archived(text)), text) << text.size();
 }
+} // namespace QUILLORY_UNITY_ID

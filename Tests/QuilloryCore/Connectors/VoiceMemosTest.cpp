@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using Fixtures::mp4Box;
 
 namespace {
@@ -256,3 +258,4 @@ TEST(MemoProbe, DescribesTheStore)
                          QStringLiteral("  tsrp shape (1 files): not JSON, 16 B, magic 706c61696e6c7920"),
                      }));
 }
+} // namespace QUILLORY_UNITY_ID

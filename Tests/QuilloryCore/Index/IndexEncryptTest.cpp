@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using IndexTesting::freshPath;
 using IndexTesting::key;
 
@@ -147,3 +149,4 @@ TEST(IndexEncryptTest, ATargetThatCannotBeClearedKeepsEverything)
         EXPECT_EQ(Index(plain, std::nullopt).count(Source::notes), 2);
     }
 }
+} // namespace QUILLORY_UNITY_ID

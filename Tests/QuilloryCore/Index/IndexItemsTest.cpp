@@ -9,6 +9,8 @@
 
 #include <thread>
 
+namespace QUILLORY_UNITY_ID {
+
 using IndexTesting::freshPath;
 using IndexTesting::key;
 
@@ -255,3 +257,4 @@ TEST_F(IndexItemsTest, ThreadsShareTheIndexWithoutSeeingHalfAnImport)
     EXPECT_FALSE(torn);
     EXPECT_EQ(index.count(Source::notes), 200);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Every key test runs on its own in-memory keyring under the default service.
@@ -89,3 +91,4 @@ TEST_F(IndexKeyTest, RemovesOnlyTheCheckItem)
     IndexKey::setService("Something else");
     EXPECT_EQ(IndexKey::removeCheckItem(), -50);
 }
+} // namespace QUILLORY_UNITY_ID

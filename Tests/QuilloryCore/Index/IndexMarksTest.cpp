@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using IndexTesting::freshPath;
 using IndexTesting::key;
 
@@ -153,3 +155,4 @@ TEST(IndexMarksTest, AFailedReadIsReportedNotTakenForNothingPrivate)
     EXPECT_THROW(index.cardsTakingOver("contacts:gone"), IndexError);
     EXPECT_FALSE(index.unmark("contacts:ann", QSet<QString>{}));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QStringList logged;
@@ -290,3 +292,4 @@ TEST_F(IndexOpenerTest, RefusesAnIndexWithoutEncryption)
     }
     EXPECT_NE(IndexOpener::checked(std::make_unique<Index>(at("enc.db"), QByteArray(32, 'e'))), nullptr);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using IndexTesting::freshPath;
 using IndexTesting::key;
 
@@ -313,3 +315,4 @@ TEST(IndexProjectsTest, Preferences)
     index.setPref("side.apps", std::nullopt);
     EXPECT_EQ(index.pref("side.apps"), std::nullopt);
 }
+} // namespace QUILLORY_UNITY_ID

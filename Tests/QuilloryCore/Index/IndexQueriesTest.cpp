@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using IndexTesting::freshPath;
 using IndexTesting::key;
 
@@ -248,3 +250,4 @@ TEST_F(IndexQueriesTest, ItemsWhereBindsItsValues)
     EXPECT_TRUE(index.items("no_such_column=?", {QStringLiteral("x")}).isEmpty());
     EXPECT_EQ(index.count(Source::notes), 2);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using ItemFactory::ids;
 
 namespace {
@@ -148,3 +150,4 @@ TEST(ProjectsTest, ParsesTabs)
     const QList<Projects::Tab> tabs = Projects::parseTabs(text);
     EXPECT_EQ(tabs, (QList<Projects::Tab>{{"News", "https://news.example.com"}, {"", "http://untitled.com"}}));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Restores the process-wide override and XDG_DATA_HOME after each test.
@@ -53,3 +55,4 @@ TEST_F(QuilloryPathsTest, OverrideStandsInForTheLibraryFolder)
     QuilloryPaths::setOverride(std::nullopt);
     EXPECT_EQ(QuilloryPaths::support(), TestMain::scratch() + QStringLiteral("/data/Quillory"));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include <random>
 
+namespace QUILLORY_UNITY_ID {
+
 using IndexTesting::freshPath;
 using IndexTesting::key;
 
@@ -173,3 +175,4 @@ TEST(RelevanceTest, LengthsAreReadAgainOnlyAfterFullTextWrites)
     EXPECT_TRUE(relevance.refresh(raw.db));
     EXPECT_FALSE(relevance.refresh(raw.db));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -12,6 +12,8 @@
 
 #include <stop_token>
 
+namespace QUILLORY_UNITY_ID {
+
 using IndexTesting::freshPath;
 using IndexTesting::key;
 using ItemFactory::ids;
@@ -189,3 +191,4 @@ TEST(SubstringSearchTest, AFreshBuildMatchesTheItemsExactly)
     sqlite3_free(message);
     sqlite3_close_v2(db);
 }
+} // namespace QUILLORY_UNITY_ID

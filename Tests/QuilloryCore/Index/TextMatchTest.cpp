@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 struct Case {
@@ -84,3 +86,4 @@ TEST(TextMatchTest, AgreesWithLikeInSqlite)
     sqlite3_finalize(statement);
     sqlite3_close(db);
 }
+} // namespace QUILLORY_UNITY_ID

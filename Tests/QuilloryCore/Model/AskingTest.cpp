@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(AskingTest, IsQuestion)
 {
     const struct {
@@ -51,3 +53,4 @@ TEST(AskingTest, WordListsHaveTheirSizes)
     EXPECT_EQ(Asking::followUps().size(), 22);
     EXPECT_EQ(Asking::openers().size(), 7);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QJsonArray parsed(const QString &stored)
@@ -123,3 +125,4 @@ TEST(AttachedTest, EqualityAndHashCoverEveryField)
     }
     EXPECT_EQ(qHash(Attached(base), 1), qHash(base, 1));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include <QUrl>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(CatalogueTest, OpenOnlyApps)
 {
     const QList<OpenOnlyApp> &all = OpenOnlyApp::all();
@@ -33,3 +35,4 @@ TEST(CatalogueTest, BrindleLink)
     EXPECT_EQ(SourceInfo::of(BrindleLink::macID()), std::nullopt);
     EXPECT_EQ(QUrl(BrindleLink::phoneStore()).scheme(), "https");
 }
+} // namespace QUILLORY_UNITY_ID

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(HandlesTest, Key)
 {
     const struct {
@@ -76,3 +78,4 @@ TEST(HandlesTest, DroppingFinderCopies)
     for (const auto &c : cases)
         EXPECT_EQ(droppingFinderCopies(c.in), c.out);
 }
+} // namespace QUILLORY_UNITY_ID

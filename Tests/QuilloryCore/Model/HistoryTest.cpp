@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace QUILLORY_UNITY_ID {
+
 using Places = QList<QString>;
 
 TEST(HistoryTest, VisitRecordsOnceAndKeepsTheLimit)
@@ -62,3 +64,4 @@ TEST(HistoryTest, NowhereToGo)
     EXPECT_TRUE(history.forward().isEmpty());
     EXPECT_EQ(history.goForward("D"), std::nullopt);
 }
+} // namespace QUILLORY_UNITY_ID

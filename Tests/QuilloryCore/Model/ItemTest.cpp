@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 Item full()
@@ -108,3 +110,4 @@ TEST(ItemTest, HashSeparatesAbsentFromEmptyAndOrderOfFields)
     EXPECT_NE(e, f);
     EXPECT_NE(qHash(e, 0), qHash(f, 0));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 constexpr KeyMods cmd = KeyMods::command;
@@ -213,3 +215,4 @@ TEST(KeyMapTest, ReadingTheStoredFormSkipsWhatItCannotRead)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(MapsLinkTest, Place)
 {
     const struct {
@@ -62,3 +64,4 @@ TEST(JournalShareTest, HandsTheTextToJournalsService)
     EXPECT_EQ(services.handed()[0].service, JournalShare::service);
     EXPECT_EQ(services.handed()[0].items, QVariantList{QString("Walked by the sea")});
 }
+} // namespace QUILLORY_UNITY_ID

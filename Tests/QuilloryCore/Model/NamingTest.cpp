@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 Item card(const QString &id, const QString &name, const QStringList &handles)
@@ -118,3 +120,4 @@ TEST(NamingTest, ApplyNamesOnlyMessagesAndCalls)
     EXPECT_EQ(out[2].body, single.body);
     EXPECT_EQ(out[3], mail);
 }
+} // namespace QUILLORY_UNITY_ID

@@ -1,13 +1,10 @@
 #include "Model/SideLayout.h"
+#include "Fixtures/QtPrinters.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-// Readable failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+namespace QUILLORY_UNITY_ID {
 
 namespace {
 
@@ -269,3 +266,4 @@ TEST(SideLayoutTest, JsonForm)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(SourceTest, KeysKeepTheirOrderAndText)
 {
     const QStringList keys{
@@ -111,3 +113,4 @@ TEST(SourceTest, ShelvesAreMadeFromTheirExactTitle)
     EXPECT_EQ(ShelfInfo::allCases().size(), 5);
     EXPECT_EQ(rawValue(ShelfInfo::allCases()[1]), "Write and make");
 }
+} // namespace QUILLORY_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QTimeZone utc = QTimeZone::utc();
@@ -141,3 +143,4 @@ TEST(StacksTest, EntriesCompareByCaseAndPayload)
     EXPECT_EQ(qHash(StreamEntry::item(item), 0), qHash(StreamEntry::item(item), 0));
     EXPECT_NE(qHash(StreamEntry::item(item), 0), qHash(StreamEntry::stack(stack, false), 0));
 }
+} // namespace QUILLORY_UNITY_ID

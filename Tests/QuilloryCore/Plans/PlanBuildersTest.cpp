@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+namespace QUILLORY_UNITY_ID {
+
 using ItemFactory::ids;
 
 namespace {
@@ -297,3 +299,4 @@ TEST(PlanBuilders, CountWritesTheNounForTheNumber)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

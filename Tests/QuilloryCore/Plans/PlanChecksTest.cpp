@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 PlanStep step(PlanOp op, Source source, qsizetype others = 0)
@@ -180,3 +182,4 @@ TEST(PlanChecks, RichNotesAreLeftAlone)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

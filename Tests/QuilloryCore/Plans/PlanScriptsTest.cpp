@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 const QChar US(0x1F);
@@ -211,3 +213,4 @@ TEST(PlanScripts, SplitsAtTheFirstSeparatorOnly)
     for (const auto &each : cases)
         EXPECT_EQ(PlanScripts::split(each.answer), each.parts) << each.answer.toStdString();
 }
+} // namespace QUILLORY_UNITY_ID

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 PlanStep step(PlanOp op, int others = 0, StepState state = StepState::waiting)
@@ -234,3 +236,4 @@ TEST(PlansTest, EnumerationsReadOnlyTheirCaseNames)
     EXPECT_FALSE(StepStateInfo::fromRaw("Waiting"));
     EXPECT_EQ(Plans::archive, "Archive");
 }
+} // namespace QUILLORY_UNITY_ID

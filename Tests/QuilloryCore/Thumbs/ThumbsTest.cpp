@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 void setModified(const QString &path, Date when)
@@ -183,3 +185,4 @@ TEST_F(ThumbsTest, FillGivesTheFirstFourLocalFilesWithoutAPictureOne)
     EXPECT_EQ(files[5].thumb, std::nullopt);
     EXPECT_EQ(filled.value(Source::notes), QList<Item>{plain});
 }
+} // namespace QUILLORY_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include "Model/When.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using namespace AskFixture;
@@ -164,3 +166,4 @@ TEST_F(AskAnswersTest, QuestionHelpers)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -4,6 +4,8 @@
 #include "AgentServer/DeskTexts.h"
 #include "Model/When.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using namespace AskFixture;
@@ -139,3 +141,4 @@ TEST_F(AskCardsTest, AddSavesAsAskWithoutSpendingTheBudgetAndShowsARefusalUnchan
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

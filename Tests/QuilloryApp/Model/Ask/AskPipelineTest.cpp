@@ -3,6 +3,8 @@
 
 #include "GenerationError.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using namespace AskFixture;
@@ -281,3 +283,4 @@ TEST_F(AskPipelineTest, ClearEndsEveryAnswerAndNothingComesBack)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -1,6 +1,8 @@
 // Where questions go: the word tests, the person test and the classifier.
 #include "AskFixture.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using namespace AskFixture;
@@ -117,3 +119,4 @@ TEST_F(AskRoutingTest, TheClassifierDecidesLastAndAKnownNameKeepsTheQuestionWith
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

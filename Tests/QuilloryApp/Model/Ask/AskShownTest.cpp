@@ -5,6 +5,8 @@
 #include "LocalModel.h"
 #include "Model/When.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using namespace AskFixture;
@@ -102,3 +104,4 @@ TEST_F(AskLikelyTest, TheLocalModelAnswersFromWhatItsToolsReturned)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

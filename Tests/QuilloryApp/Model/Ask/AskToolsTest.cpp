@@ -3,6 +3,8 @@
 
 #include "Model/When.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using namespace AskFixture;
@@ -110,3 +112,4 @@ TEST_F(AskToolsTest, InstructionsNameTheAppsTheTimeAndTheWeek)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 using ModelFixture::at;
 
 namespace {
@@ -381,3 +383,4 @@ TEST_F(ClockStoreTest, OneBadElementLosesNothingElse)
     EXPECT_EQ(defaults->data(QStringLiteral("clock.alarms")), ClockStore::encode(store->alarms()));
     EXPECT_EQ(defaults->data(QStringLiteral("clock.timers")), QByteArray("not json"));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class AddRouteViewTest : public ModelFixture::Test {};
@@ -47,3 +49,4 @@ TEST_F(AddRouteViewTest, TheRowFollowsTheLineAndItsMenuSetsTheRouting)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -200,3 +202,4 @@ TEST_F(AppListTest, AConnectedAppWithNothingSaysSo)
     ASSERT_NE(quiet, nullptr);
     EXPECT_EQ(quiet->text(), QStringLiteral("Nothing from Notes yet."));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/MainWindow.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using NotesPage = PageFixture::Test;
@@ -34,3 +36,4 @@ TEST_F(NotesPage, OpensFromTheWindowAndItsButtonOpensTheApp)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

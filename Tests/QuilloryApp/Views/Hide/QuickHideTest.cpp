@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // A verification that waits until the test answers it.
@@ -293,3 +295,4 @@ TEST_F(QuickHideTest, TheShortcutTogglesButNotOnARepeat)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 class MainWindowTest : public ModelFixture::Test {
@@ -271,3 +273,4 @@ TEST_F(MainWindowTest, ActivationTellsTheModelTheAppCameForward)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -109,3 +111,4 @@ TEST_F(PagesRefreshTest, TheClockTickDrawsNothingAndRowsRepaintTheirTimes)
         EXPECT_EQ(drawn[at].second->size(), was[at]) << drawn[at].first.toStdString() << " is not drawn again on a tick";
     EXPECT_GT(paints.count, 0) << "the rows' times are painted again";
 }
+} // namespace QUILLORY_UNITY_ID

@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QPalette lightPalette()
@@ -105,3 +107,4 @@ TEST(AppIconTest, TheMusicAppsCarriedIconStandsInWhenItIsNotInstalled)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

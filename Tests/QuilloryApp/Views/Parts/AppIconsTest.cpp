@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Desktop entries in the scratch data folder stand for the installed apps. The icon cache
@@ -139,3 +141,4 @@ TEST(AppIconsTest, OwnMarksNeedBothSwitchesWhole)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 TEST(AvatarTest, ColorIsAFixedHashOfTheScalars)
@@ -66,3 +68,4 @@ TEST(AvatarTest, DrawsTheCircleInTheNamesColour)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "Fixtures/QtPrinters.h"
 #include "Views/Parts/CalculatorCard.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/SectionHead.h"
@@ -15,10 +16,7 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+namespace QUILLORY_UNITY_ID {
 
 namespace {
 
@@ -252,3 +250,4 @@ TEST(CalculatorCardChrome, OnlyACardWithChromeHeadsAndFramesItself)
     EXPECT_TRUE(bare.findChildren<SectionHead *>().isEmpty());
     EXPECT_TRUE(bare.findChildren<Panel *>().isEmpty());
 }
+} // namespace QUILLORY_UNITY_ID

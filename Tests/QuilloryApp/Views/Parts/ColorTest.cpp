@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 TEST(ColorTest, SevenCharacterTextsReadAsTheirLastSixHexDigits)
@@ -66,3 +68,4 @@ TEST(ColorTest, LabelColoursFollowTheAppearanceFromStrongestToFaintest)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

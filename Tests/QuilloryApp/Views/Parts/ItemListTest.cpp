@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QTest>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -165,3 +167,4 @@ TEST_F(ItemListTest, ScreenshotsOfRowsInLightAndDark)
         EXPECT_TRUE(picture.save(folder + QStringLiteral("/item-rows-%1.png").arg(QLatin1String(appearance.name))));
     }
 }
+} // namespace QUILLORY_UNITY_ID

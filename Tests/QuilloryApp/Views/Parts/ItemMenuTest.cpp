@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // The shown lines: "—" for a separator, a submenu as its title and its lines in brackets, a
@@ -300,3 +302,4 @@ TEST_F(ItemMenuTest, TheMenuIsBuiltAgainWhenItShows)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 Item item(const QString &title, std::optional<QString> url = std::nullopt)
@@ -108,3 +110,4 @@ TEST_F(ItemRowTest, ADropInThisProcessReadsTheItem)
     providers.first()->loadData(DropProvider::itemType, [&](std::optional<QByteArray> bytes) { loaded = bytes; });
     EXPECT_EQ(loaded, QByteArray("notes:n1"));
 }
+} // namespace QUILLORY_UNITY_ID

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 // Pictures for a person to look at, beside the test program: the 30 marks and a few section
@@ -85,3 +87,4 @@ TEST(ScreenshotsTest, TheMarksAndSectionHeadsInLightAndDark)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 TEST(SectionHeadTest, PartsGoIconSymbolCaptionAndCountAtTheRightEdge)
@@ -79,3 +81,4 @@ TEST(SectionHeadTest, ALitPanelDiffersOnlyInTheStrengthOfFillAndBorder)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,8 @@
 #include "Views/Parts/SourceMenu.h"
 #include "Workspace.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 QString lines(const QList<MenuEntry> &entries)
@@ -74,3 +76,4 @@ TEST_F(SourceMenuTest, EntriesOpenTheAppShowPagesAndSwitchOff)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

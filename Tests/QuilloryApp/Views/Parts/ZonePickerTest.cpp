@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -209,3 +211,4 @@ TEST_F(ZonePickerTest, TheButtonOpensAPopupWhoseRowsAndReturnChoose)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -106,3 +108,4 @@ TEST_F(LongListTest, TheKeyboardStepsOverHeadingsAndOpensAndShowsTheMenuOfItsRow
     EXPECT_FALSE(shown->actions().isEmpty());
     shown->close();
 }
+} // namespace QUILLORY_UNITY_ID

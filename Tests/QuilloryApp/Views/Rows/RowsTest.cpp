@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -120,3 +122,4 @@ TEST_F(RowsTest, ADayHeadingNamesTodayTomorrowAndThenTheWeekday)
     EXPECT_EQ(DayHeader::date(friday), QStringLiteral("Mar 14"));
     QLocale::setDefault(QLocale::c());
 }
+} // namespace QUILLORY_UNITY_ID

@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using SearchDump = PageFixture::Test;
@@ -30,3 +32,4 @@ TEST_F(SearchDump, AWordNothingHasSaysSo)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QTest>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -114,3 +116,4 @@ TEST_F(SearchResultsTest, ThePageFollowsTheIndexAndBuildsItsGroups)
     EXPECT_EQ(page.subtitle(), QStringLiteral("1 match"));
     EXPECT_EQ(groups().size(), 1);
 }
+} // namespace QUILLORY_UNITY_ID

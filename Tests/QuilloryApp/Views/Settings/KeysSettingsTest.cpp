@@ -1,3 +1,4 @@
+#include "Fixtures/QtPrinters.h"
 #include "Model/Keys.h"
 #include "TestMain.h"
 #include "Views/Settings/KeyRow.h"
@@ -9,10 +10,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+namespace QUILLORY_UNITY_ID {
 
 namespace {
 
@@ -119,3 +117,4 @@ TEST_F(KeysSettingsTest, ClicksMoveOrStopTheRecordingAndHidingStopsIt)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

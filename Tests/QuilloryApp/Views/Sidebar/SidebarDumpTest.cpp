@@ -4,6 +4,8 @@
 #include "Views/Sidebar/Sidebar.h"
 #include "Views/Sidebar/SidebarDump.h"
 
+namespace QUILLORY_UNITY_ID {
+
 namespace {
 
 using SidebarDump = PageFixture::Test;
@@ -14,3 +16,4 @@ TEST_F(SidebarDump, ListsTheDemoRunsSectionsRowsBadgesAndMenus)
 }
 
 } // namespace
+} // namespace QUILLORY_UNITY_ID

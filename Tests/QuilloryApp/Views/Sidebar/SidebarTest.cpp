@@ -6,6 +6,8 @@
 #include "Views/Sidebar/Sidebar.h"
 #include "Workspace.h"
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -282,3 +284,4 @@ TEST_F(SidebarTest, PageMenusOpenAppsGoToConnectionsAndResetHomeOnlyWhenMoved)
     ASSERT_TRUE(model->projectBook().projectPrompt());
     EXPECT_FALSE(model->projectBook().projectPrompt()->renaming);
 }
+} // namespace QUILLORY_UNITY_ID

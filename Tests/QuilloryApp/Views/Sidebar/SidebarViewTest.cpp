@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace QUILLORY_UNITY_ID {
+
 using namespace ModelFixture;
 
 namespace {
@@ -260,3 +262,4 @@ TEST_F(SidebarViewTest, TheFolderPromptNamesRenamesAndClearsItself)
     prompts.cancelButton()->click();
     EXPECT_FALSE(model->folderPrompt());
 }
+} // namespace QUILLORY_UNITY_ID
