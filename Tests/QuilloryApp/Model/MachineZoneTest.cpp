@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace QUILLORY_UNITY_ID {
+
 TEST(MachineZone, FollowsTZAsItChanges)
 {
     for (const char *zone : {"Europe/Berlin", "Asia/Tokyo", "Asia/Tokyo", "America/Los_Angeles"}) {
@@ -13,3 +15,4 @@ TEST(MachineZone, FollowsTZAsItChanges)
     }
     EXPECT_EQ(MachineZone::current(), QTimeZone::systemTimeZone());
 }
+} // namespace QUILLORY_UNITY_ID
