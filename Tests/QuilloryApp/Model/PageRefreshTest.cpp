@@ -74,7 +74,7 @@ TEST_F(PageRefreshTest, EachGroupFollowsItsListsWhereverTheyAreKept)
     } changes[] = {
         {"the projects", [&] { model->projectBook().setProjects({garden}); }, false, true},
         {"the member counts", [&] { model->projectBook().setProjectCounts({{garden.id, 3}}); }, true, false},
-        {"the plans", [&] { model->setPlans({Plan{}}); }, false, true},
+        {"the plans", [&] { model->planRunner().setPlans({Plan{}}); }, false, true},
         {"the app counts", [&] { model->setCounts({{Source::notes, 4}}); }, true, false},
     };
     for (const auto &change : changes) {

@@ -1,6 +1,5 @@
 #include "Views/Main/BackForward.h"
 
-#include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 
@@ -8,8 +7,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-BackForward::BackForward(AppModel &model, QWidget *parent)
-    : QWidget(parent), model(model), back(new QToolButton(this)), forward(new QToolButton(this))
+BackForward::BackForward(Navigation &navigation, ProjectBook &projects, QWidget *parent)
+    : QWidget(parent), navigation(navigation), back(new QToolButton(this)), forward(new QToolButton(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -23,20 +22,21 @@ BackForward::BackForward(AppModel &model, QWidget *parent)
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         row->addWidget(button);
     }
-    connect(back, &QToolButton::clicked, this, [this] { this->model.navigation().goBack(); });
-    connect(forward, &QToolButton::clicked, this, [this] { this->model.navigation().goForward(); });
+    connect(back, &QToolButton::clicked, this, [this] { this->navigation.goBack(); });
+    connect(forward, &QToolButton::clicked, this, [this] { this->navigation.goForward(); });
     for (auto signal : {&Navigation::historyChanged, &Navigation::selectionChanged, &Navigation::searchChanged})
-        connect(&model.navigation(), signal, this, &BackForward::update);
-    connect(&model.projectBook(), &ProjectBook::projectsChanged, this, &BackForward::update);
+        connect(&navigation, signal, this, &BackForward::update);
+    // A renamed project renames the places that show it.
+    connect(&projects, &ProjectBook::projectsChanged, this, &BackForward::update);
     update();
 }
 
 void BackForward::update()
 {
-    back->setEnabled(model.navigation().canGoBack());
-    forward->setEnabled(model.navigation().canGoForward());
-    const std::optional<QString> backName = model.navigation().backName();
-    const std::optional<QString> forwardName = model.navigation().forwardName();
+    back->setEnabled(navigation.canGoBack());
+    forward->setEnabled(navigation.canGoForward());
+    const std::optional<QString> backName = navigation.backName();
+    const std::optional<QString> forwardName = navigation.forwardName();
     back->setToolTip(backName ? QStringLiteral("Back to ") + *backName : QStringLiteral("Back"));
     forward->setToolTip(forwardName ? QStringLiteral("Forward to ") + *forwardName : QStringLiteral("Forward"));
 }

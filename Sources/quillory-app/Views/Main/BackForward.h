@@ -2,14 +2,15 @@
 
 #include <QWidget>
 
-class AppModel;
+class Navigation;
+class ProjectBook;
 class QToolButton;
 
 // The toolbar's back and forward pair over the window's page history.
 class BackForward : public QWidget {
     Q_OBJECT
 public:
-    explicit BackForward(AppModel &model, QWidget *parent = nullptr);
+    BackForward(Navigation &navigation, ProjectBook &projects, QWidget *parent = nullptr);
 
     QToolButton *backButton() const { return back; }
     QToolButton *forwardButton() const { return forward; }
@@ -17,7 +18,7 @@ public:
 private:
     void update();
 
-    AppModel &model;
+    Navigation &navigation;
     QToolButton *back;
     QToolButton *forward;
 };

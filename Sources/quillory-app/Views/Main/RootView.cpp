@@ -70,7 +70,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     lines->addWidget(title);
     lines->addWidget(subtitle);
     bar->addWidget(titles);
-    bar->addWidget(new BackForward(model, bar));
+    bar->addWidget(new BackForward(model.navigation(), model.projectBook(), bar));
     auto *spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
