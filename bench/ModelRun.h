@@ -35,7 +35,7 @@ inline bool landed(AppModel &model, std::chrono::milliseconds limit)
             return false;
         const AppModel::SourceSet &enabled = model.enabled();
         return !enabled.isEmpty()
-            && std::all_of(enabled.cbegin(), enabled.cend(), [&](Source source) { return model.lastImport.contains(source); });
+            && std::all_of(enabled.cbegin(), enabled.cend(), [&](Source source) { return model.lastImport().contains(source); });
     };
     const QDeadlineTimer deadline(limit);
     // An import that ends may start another at once (Contacts reads Messages again), so a

@@ -373,28 +373,20 @@ public:
     PhoneSync &phoneSync() const { return *phone; }
 
 public:
-    // Plain fields: stored without notification.
-    int refreshes = 0;
     // The main window's undo manager, set by the window.
     QPointer<UndoManager> undo;
+    // While above zero, undoable registers no steps (the edits being made are undo's own).
     int undoQuiet = 0;
-    int undoStep = 0;
-    // The debounced import waiting per source.
-    QHash<Source, TaskHandle> pending;
-    // What launch and change watching observe.
-    QList<QMetaObject::Connection> observers;
+    // Where asOneStep is: 0 outside it, 1 inside with no step yet, 2 once one was registered.
+    int undoStep() const { return undoSteps; }
     // The world clocks, alarms and timers, made at start-up and kept for the life of the model.
     ClockStore &clocks() const { return *clockStore; }
-    std::unique_ptr<ClockStore> clockStore;
-    std::unique_ptr<AddLine> sharedLine;
-    // The 15 s clock timer and the 300 s refresh timer.
-    std::optional<Clock::TimerId> clock;
-    std::optional<Clock::TimerId> refresher;
-    QHash<Source, Date> lastImport;
-    // When each source's last successful read began: a store changed after it may hold edits
-    // the read missed.
-    QHash<Source, Date> lastReadStart;
-    SourceSet readInFull;
+    // How many times the refresh timer has read stale sources.
+    int refreshes() const { return refreshCount; }
+    // When each source's last successful read ended.
+    const QHash<Source, Date> &lastImport() const { return lastImports; }
+    // The connected sources whose last successful read found items.
+    const SourceSet &readInFull() const { return fullyRead; }
 
     Q_PROPERTY(QList<Source> emptyApps READ emptyApps NOTIFY emptyAppsChanged)
     Q_PROPERTY(QList<Source> sidebarApps READ sidebarApps NOTIFY sidebarAppsChanged)
@@ -501,6 +493,22 @@ private:
     std::unique_ptr<DemoState> demoOnly;
     std::unique_ptr<ProjectBook> book;
     std::unique_ptr<PlanRunner> runner;
+    int refreshCount = 0;
+    int undoSteps = 0;
+    // The debounced import waiting per source.
+    QHash<Source, TaskHandle> pending;
+    // What launch and change watching observe.
+    QList<QMetaObject::Connection> observers;
+    std::unique_ptr<ClockStore> clockStore;
+    std::unique_ptr<AddLine> sharedLine;
+    // The 15 s clock timer and the 300 s refresh timer.
+    std::optional<Clock::TimerId> clock;
+    std::optional<Clock::TimerId> refresher;
+    QHash<Source, Date> lastImports;
+    // When each source's last successful read began: a store changed after it may hold edits
+    // the read missed.
+    QHash<Source, Date> lastReadStart;
+    SourceSet fullyRead;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };

@@ -69,7 +69,7 @@ QCoro::Task<> AppModel::setConnected(Source source, bool on)
             task->cancel();
         setWaitingForDisk(waitingForDisk() - SourceSet{source});
         setNeedsAccess(needsAccess() - SourceSet{source});
-        readInFull.remove(source);
+        fullyRead.remove(source);
         try {
             index().disconnect(source);
         } catch (const IndexError &) {
@@ -274,10 +274,10 @@ QCoro::Task<> AppModel::importOnce(Source source)
         co_return;
 
     if (none)
-        readInFull.remove(source);
+        fullyRead.remove(source);
     else
-        readInFull.insert(source);
-    lastImport.insert(source, Clock::current().now());
+        fullyRead.insert(source);
+    lastImports.insert(source, Clock::current().now());
     lastReadStart.insert(source, start);
     ReasonMap reasons = whyNone();
     if (none)

@@ -10,10 +10,10 @@ void AppModel::undoable(const QString &name, UndoTarget *target, UndoAction acti
     UndoManager *manager = undo.data();
     if (!manager || undoQuiet > 0)
         return;
-    if (undoStep == 1) {
+    if (undoSteps == 1) {
         // The group opens with its first step, so a run that registers nothing leaves none.
         manager->beginUndoGrouping();
-        undoStep = 2;
+        undoSteps = 2;
     }
     // The manager may outlive the model; a step whose model is gone does nothing.
     const QPointer<AppModel> self(this);
@@ -30,21 +30,21 @@ void AppModel::undoable(const QString &name, UndoTarget *target, UndoAction acti
 void AppModel::asOneStep(const std::function<void()> &body)
 {
     const QPointer<UndoManager> manager = undo;
-    if (!manager || manager->groupingLevel() != 0 || undoQuiet > 0 || undoStep != 0) {
+    if (!manager || manager->groupingLevel() != 0 || undoQuiet > 0 || undoSteps != 0) {
         body();
         return;
     }
     const bool byEvent = manager->groupsByEvent();
     manager->setGroupsByEvent(false);
-    undoStep = 1;
+    undoSteps = 1;
     // Closes the group and gives the manager back its grouping however the body ends.
     const auto close = qScopeGuard([&] {
         if (manager) {
-            if (undoStep == 2)
+            if (undoSteps == 2)
                 manager->endUndoGrouping();
             manager->setGroupsByEvent(byEvent);
         }
-        undoStep = 0;
+        undoSteps = 0;
     });
     body();
 }

@@ -120,8 +120,8 @@ void AppModel::refreshStale(double olderThan)
             }
         }
         const double threshold = source == Source::notes || source == Source::freeform ? longAge : olderThan;
-        const auto last = lastImport.constFind(source);
-        const bool stale = last == lastImport.constEnd() || now.since(*last) > threshold;
+        const auto last = lastImports.constFind(source);
+        const bool stale = last == lastImports.constEnd() || now.since(*last) > threshold;
         if (stale && accessNow(source) == Access::granted)
             startImport(source);
     }
@@ -129,7 +129,7 @@ void AppModel::refreshStale(double olderThan)
 
 void AppModel::refreshAll()
 {
-    ++refreshes;
+    ++refreshCount;
     scanAccounts();
     QList<Source> reading;
     for (Source source : SourceInfo::allCases()) {

@@ -122,7 +122,7 @@ void PhoneSync::restoreHeldMarks()
         }
     };
     marks.markPrivate = [this](const QString &id) { model.index().setPrivate(id, true); };
-    const CloudHold::Restored restored = hold.restore(marks, model.enabled(), model.readInFull);
+    const CloudHold::Restored restored = hold.restore(marks, model.enabled(), model.readInFull());
     if (!restored.changed)
         return;
     const bool saved = keepHold(hold);

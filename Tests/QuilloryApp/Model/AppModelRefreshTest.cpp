@@ -441,8 +441,8 @@ TEST_F(AppModelRefreshTest, ADisconnectDuringAnImportLeavesNothingBehind)
         spin();
         EXPECT_EQ(model->index().count(Source::mail), 0) << int(when);
         EXPECT_FALSE(model->index().enabledSources().contains(Source::mail));
-        EXPECT_FALSE(model->readInFull.contains(Source::mail));
-        EXPECT_FALSE(model->lastImport.contains(Source::mail));
+        EXPECT_FALSE(model->readInFull().contains(Source::mail));
+        EXPECT_FALSE(model->lastImport().contains(Source::mail));
         EXPECT_EQ(model->counts().value(Source::mail), 0);
         EXPECT_EQ(model->revision(), revision + 1) << "the dropped import changes nothing";
     }
@@ -495,14 +495,14 @@ TEST_F(AppModelRefreshTest, AnEmptyReadSaysWhyUntilALaterReadFindsItems)
     const auto model = launched({}, {Source::books});
     EXPECT_EQ(model->whyNone().value(Source::books), whyEmpty(Source::books));
     EXPECT_EQ(defaults->text(QStringLiteral("why.books")), whyEmpty(Source::books));
-    EXPECT_FALSE(model->readInFull.contains(Source::books));
+    EXPECT_FALSE(model->readInFull().contains(Source::books));
     EXPECT_EQ(model->index().count(Source::books), 0);
 
     sources.fakes[Source::books].items = some(Source::books, 2);
     awaitTask(model->readAgain(Source::books));
     EXPECT_FALSE(model->whyNone().contains(Source::books));
     EXPECT_FALSE(defaults->contains(QStringLiteral("why.books")));
-    EXPECT_TRUE(model->readInFull.contains(Source::books));
+    EXPECT_TRUE(model->readInFull().contains(Source::books));
     EXPECT_EQ(model->counts().value(Source::books), 2);
 }
 
@@ -512,7 +512,7 @@ TEST_F(AppModelRefreshTest, AFailedReadShowsItsOwnMessageAndKeepsTheLastCopy)
     const auto model = launched({}, {Source::notes});
     EXPECT_EQ(model->problem(), QStringLiteral("Notes could not be read: Quillory is not allowed to control Notes."));
     EXPECT_EQ(model->index().count(Source::notes), 1);
-    EXPECT_FALSE(model->lastImport.contains(Source::notes));
+    EXPECT_FALSE(model->lastImport().contains(Source::notes));
     EXPECT_FALSE(model->whyNone().contains(Source::notes));
 }
 
@@ -534,7 +534,7 @@ TEST_F(AppModelRefreshTest, ANotesReadThatNeverEndsHoldsBackNothingElse)
     // finds each of them stale.
     EXPECT_TRUE(until([&] { return model->busy() == AppModel::SourceSet{Source::notes}; }));
     for (Source source : {Source::messages, Source::calendar, Source::mail})
-        EXPECT_TRUE(model->lastImport.contains(source)) << rawValue(source).toStdString();
+        EXPECT_TRUE(model->lastImport().contains(source)) << rawValue(source).toStdString();
     EXPECT_EQ(model->index().count(Source::messages), 3);
 
     // The watchers and the timer work meanwhile.
@@ -574,7 +574,7 @@ TEST_F(AppModelRefreshTest, ACalendarNeverAskedIsGrantedAndReadButARefusalStands
     EXPECT_EQ(model->access().value(Source::calendar), Access::granted);
     EXPECT_TRUE(model->enabled().contains(Source::calendar));
     EXPECT_TRUE(model->index().enabledSources().contains(Source::calendar));
-    EXPECT_TRUE(model->lastImport.contains(Source::calendar));
+    EXPECT_TRUE(model->lastImport().contains(Source::calendar));
 
     // Refused in the system's settings: no asking, no connecting.
     awaitTask(model->setConnected(Source::calendar, false));
@@ -709,7 +709,7 @@ TEST_F(AppModelRefreshTest, ABoardStoreChangedDuringAReadIsReadAgainAndAnUntouch
         if (touchedDuringRead)
             touch(store, clock.now());
         pass(clock, 0.5);
-        ASSERT_TRUE(until([&] { return model->busy().isEmpty() && model->lastImport.contains(Source::freeform); }));
+        ASSERT_TRUE(until([&] { return model->busy().isEmpty() && model->lastImport().contains(Source::freeform); }));
 
         sources.fetches.clear();
         emit events.becameActive();
@@ -800,7 +800,7 @@ TEST_F(AppModelRefreshTest, RefreshNotesShowProgressAndANewerRefreshKeepsItsOwnN
     EXPECT_EQ(model->refreshNote(), (RefreshNote{second, 0, all}));
     pass(clock, 0.25);
     EXPECT_EQ(model->refreshNote(), std::nullopt);
-    EXPECT_EQ(model->refreshes, 3);
+    EXPECT_EQ(model->refreshes(), 3);
 }
 
 TEST_F(AppModelRefreshTest, ARefreshReadsEveryReadableSourceSideBySide)

@@ -47,7 +47,7 @@ TEST_F(ProjectsTest, WithoutAWindowEveryEditHappensAndNoStepIsKept)
     model->asOneStep([&] { model->projectBook().addToProject(QStringList{QStringLiteral("notes:n1")}, garden.id, you); });
     EXPECT_EQ(model->projectBook().project(garden.id)->name, QStringLiteral("Yard"));
     EXPECT_EQ(memberItems(*model, garden.id), (QStringList{"notes:n2", "notes:n1"}));
-    EXPECT_EQ(model->undoStep, 0);
+    EXPECT_EQ(model->undoStep(), 0);
 
     // A window opened afterwards finds nothing to undo; its edits are kept from then on.
     model->undo = &undo;
@@ -247,9 +247,9 @@ TEST_F(ProjectsTest, OneStepGathersARunAndLeavesTheManagerAsItFoundIt)
         model->projectBook().addToProject(QStringList{QStringLiteral("notes:n2")}, b.id, you);
         // A run inside a run is part of it.
         model->asOneStep([&] { model->projectBook().addToProject(QStringList{QStringLiteral("notes:n3")}, c.id, you); });
-        EXPECT_EQ(model->undoStep, 2);
+        EXPECT_EQ(model->undoStep(), 2);
     });
-    EXPECT_EQ(model->undoStep, 0);
+    EXPECT_EQ(model->undoStep(), 0);
     EXPECT_TRUE(undo.groupsByEvent());
     EXPECT_EQ(undo.groupingLevel(), 0);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add to Project"));
@@ -273,7 +273,7 @@ TEST_F(ProjectsTest, OneStepGathersARunAndLeavesTheManagerAsItFoundIt)
         throw std::runtime_error("stopped");
     }),
                  std::runtime_error);
-    EXPECT_EQ(model->undoStep, 0);
+    EXPECT_EQ(model->undoStep(), 0);
     EXPECT_EQ(undo.groupingLevel(), 0);
     EXPECT_TRUE(undo.groupsByEvent());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add to Project"));
