@@ -46,6 +46,7 @@
 
 class AddLine;
 class AgentDesk;
+class AskBox;
 class ClockStore;
 class Connector;
 class Defaults;
@@ -149,7 +150,6 @@ public:
 
     // ---- Ask ----
     // The one Ask conversation, made at start-up after the agent desk and kept for the model's life.
-    std::unique_ptr<class AskBox> askBox;
     AskBox &ask() const { return *askBox; }
 
     // ---- Counts and app lists ----
@@ -493,6 +493,7 @@ private:
     std::unique_ptr<DemoState> demoOnly;
     std::unique_ptr<ProjectBook> book;
     std::unique_ptr<PlanRunner> runner;
+    std::unique_ptr<AskBox> askBox;
     int refreshCount = 0;
     int undoSteps = 0;
     // The debounced import waiting per source.
