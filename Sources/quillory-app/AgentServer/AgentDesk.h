@@ -229,7 +229,6 @@ signals:
     QUILLORY_OBSERVED_CUSTOM(bool, siriOn, setSiriOn) = false;
 
 private:
-
     // The desk's side of quick hide, following the model's: pauses the socket and, when
     // hiding, lets every agent go.
     void quickHide(bool hidden);

@@ -29,8 +29,8 @@ AppModel *AppModel::current()
 AppModel::AppModel(const LaunchOptions &options) : AppModel(options, Environment()) {}
 
 AppModel::AppModel(const LaunchOptions &options, Environment environment)
-    : sharedLine(std::make_unique<AddLine>()), launchOptions(options),
-      nav(std::make_unique<Navigation>([this](const Place &place) { return name(place); }))
+    : launchOptions(options), nav(std::make_unique<Navigation>([this](const Place &place) { return name(place); })),
+      sharedLine(std::make_unique<AddLine>())
 {
     // The derived app lists follow every field they read.
     for (auto signal : {&AppModel::enabledChanged, &AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged}) {

@@ -427,7 +427,6 @@ signals:
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
 
 private:
-
     void start(Environment &environment);
     void openIndex(Environment &environment, const QString &support);
     void seedDemo(const Environment &environment);

@@ -39,6 +39,4 @@ public:
     QUILLORY_OBSERVED(std::optional<QString>, demoOpen, setDemoOpen);
     QUILLORY_OBSERVED(std::optional<QString>, demoScroll, setDemoScroll);
     QUILLORY_OBSERVED(std::optional<QString>, demoLook, setDemoLook);
-
-private:
 };

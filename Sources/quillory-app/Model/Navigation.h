@@ -37,7 +37,6 @@ public:
     QUILLORY_OBSERVED(Places, history, setHistory) = Places(60);
 
 private:
-
     // Records a place in the history, announcing the change.
     void visit(const Place &place);
     void step(bool back);

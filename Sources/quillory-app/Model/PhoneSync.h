@@ -74,7 +74,6 @@ public:
     QUILLORY_OBSERVED(SourceSet, syncOff, setSyncOff);
 
 private:
-
     void openSender();
     void retryOpen();
     void demoStatus();

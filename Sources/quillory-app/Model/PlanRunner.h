@@ -60,7 +60,6 @@ public:
     QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
 
 private:
-
     // Performs one step and gives it back done, skipped or failed.
     QCoro::Task<PlanStep> run(PlanStep step, QString by);
     // Stores the plan, lists the stored plans and counts a revision.

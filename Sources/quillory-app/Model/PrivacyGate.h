@@ -44,7 +44,6 @@ public:
     QUILLORY_OBSERVED(std::optional<Date>, unlockedUntil, setUnlockedUntil);
 
 private:
-
     const bool demo;
     Defaults &defaults;
     TaskQueue &tasks;

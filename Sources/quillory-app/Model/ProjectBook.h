@@ -152,7 +152,6 @@ public:
     QUILLORY_OBSERVED(std::optional<SavedTabs>, savedTabs, setSavedTabs);
 
 private:
-
     UndoTarget *projectTarget(const QString &id);
     void unskip(const QString &id, const QString &project);
     // An item standing for a member the index does not hold.

@@ -43,9 +43,8 @@
 #include <ctime>
 #include <functional>
 
-namespace QUILLORY_UNITY_ID {
-
-static void PrintTo(const QuickPlan &plan, std::ostream *out)
+// Readable failure messages for quick-add plans.
+inline void PrintTo(const QuickPlan &plan, std::ostream *out)
 {
     *out << '{' << rawValue(plan.dest).toStdString() << ", \"" << plan.title.toStdString() << "\", ";
     if (plan.date)
@@ -54,6 +53,8 @@ static void PrintTo(const QuickPlan &plan, std::ostream *out)
         *out << "no date";
     *out << (plan.hasTime ? ", timed, " : ", untimed, ") << (plan.url ? plan.url->toString().toStdString() : "no link") << '}';
 }
+
+namespace QUILLORY_UNITY_ID {
 
 namespace {
 

@@ -199,7 +199,6 @@ signals:
     QUILLORY_OBSERVED(QString, draft, setDraft);
 
 private:
-
     struct Running;
     struct ToolSession;
 
