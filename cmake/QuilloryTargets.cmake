@@ -74,7 +74,9 @@ function(quillory_test_folder folder)
     UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 UNITY_BUILD_UNIQUE_ID QUILLORY_UNITY_ID)
   # In a unit of several files GCC takes every file but the unit's own for a header, and warns
   # of each test deriving from its file's fixture in an anonymous namespace, which is as meant.
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   quillory_autogen_refresh(${name} "${sources}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest)
   quillory_warnings(${name})
