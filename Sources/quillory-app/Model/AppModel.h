@@ -324,7 +324,7 @@ public:
     // The book registers undo steps, counts revisions and asks apps' access the way the model does.
     friend class ProjectBook;
 
-    // ---- Undo of project edits ----
+    // ---- Undo ----
     using UndoAction = std::function<void(AppModel &)>;
     // Registers one step against the target, or the model when none. The action runs only
     // while the model lives.
@@ -355,8 +355,6 @@ public:
     void removeApp(const QString &bundleID);
     // The add-apps panel, set by the window; without one, adding is cancelled at once.
     AppChooser chooseApps;
-
-    // ---- Project mirrors ----
 
     // ---- Plans ----
     // The plans, and the runner that drafts, runs, stops and undoes them.
@@ -462,7 +460,7 @@ private:
     // many items.
     bool isOverdue(const Item &item, Date floatingToday) const;
 
-    // ---- Projects ----
+    // Counts a revision of the index.
     void bumpRevision();
 
     static inline QPointer<AppModel> currentModel;
