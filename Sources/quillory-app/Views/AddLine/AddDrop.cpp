@@ -89,8 +89,10 @@ AddDrop::AddDrop(AppModel &model, QWidget *over)
         },
         helpBox));
     column->addWidget(helpBox);
+    // 540 wide, unless the row of chips needs more even with its icons alone.
+    wide = std::max(width, helpBox->minimumSizeHint().width());
     for (QWidget *part : {routeBox, helpBox})
-        part->setFixedWidth(width);
+        part->setFixedWidth(wide);
 
     fade->setOpacity(1);
     setGraphicsEffect(fade);
@@ -126,7 +128,7 @@ void AddDrop::redraw()
     button->setEnabled(look.enabled);
     if (look.conversation && !talk) {
         talk = new HomeConversation(*model, true, 420, this);
-        talk->setFixedWidth(width);
+        talk->setFixedWidth(wide);
         column->insertWidget(column->indexOf(helpBox), talk);
         talk->show();
     } else if (!look.conversation && talk) {
@@ -182,7 +184,7 @@ void AddDrop::place(int lift)
     const QSize size = sizeHint();
     resize(size);
     // The panel's own edge, not the shadow margin, sits at the insets.
-    move(over->width() - trailingInset - width - shadow, topInset - lift);
+    move(over->width() - trailingInset - wide - shadow, topInset - lift);
 }
 
 void AddDrop::writeRect()
@@ -190,7 +192,7 @@ void AddDrop::writeRect()
     if (!model || !window())
         return;
     const QPoint origin = mapTo(window(), QPoint(shadow, 0));
-    model->bar().dropRect = QRect(origin, QSize(width, height() - shadow - 6));
+    model->bar().dropRect = QRect(origin, QSize(wide, height() - shadow - 6));
 }
 
 bool AddDrop::eventFilter(QObject *watched, QEvent *event)
@@ -226,7 +228,7 @@ void AddDrop::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel(shadow, 0.5, width, height() - shadow - 6 - 1);
+    const QRectF panel(shadow, 0.5, wide, height() - shadow - 6 - 1);
     // A soft shadow, 6 down: rings of falling opacity.
     for (int ring = shadow; ring > 0; ring -= 2) {
         QPainterPath path;

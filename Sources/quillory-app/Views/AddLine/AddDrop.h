@@ -61,4 +61,6 @@ private:
     QLabel *helpText;
     QPointer<HomeConversation> talk;
     QGraphicsOpacityEffect *fade;
+    // The panel's width.
+    int wide = width;
 };

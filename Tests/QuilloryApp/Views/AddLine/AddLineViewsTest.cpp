@@ -206,7 +206,7 @@ TEST_F(AddLineViewsTest, PressesCloseTheDropDownOnlyBelowTheToolbarAndOutsideIt)
     line().setOpen(true);
     spin();
     EXPECT_EQ(line().dropRect.topLeft().y(), drop()->mapTo(window, QPoint(0, 0)).y());
-    EXPECT_EQ(line().dropRect.width(), AddDrop::width);
+    EXPECT_GE(line().dropRect.width(), AddDrop::width);
     const int right = root.pageArea()->mapTo(window, QPoint(root.pageArea()->width(), 0)).x();
     EXPECT_EQ(right - line().dropRect.right() - 1, AddDrop::trailingInset);
 }
