@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 
+#include <QEvent>
 #include <QUrl>
 
 namespace {
@@ -210,6 +211,7 @@ void InlineMarkdown::setMarkdown(const QString &text)
     if (text == source && !this->text().isEmpty())
         return;
     source = text;
+    measuredWidth = -1;
     if (const std::optional<QString> rich = html(text)) {
         setTextFormat(Qt::RichText);
         setText(*rich);
@@ -217,6 +219,22 @@ void InlineMarkdown::setMarkdown(const QString &text)
         setTextFormat(Qt::PlainText);
         setText(text);
     }
+}
+
+int InlineMarkdown::heightForWidth(int width) const
+{
+    if (width != measuredWidth) {
+        measuredHeight = QLabel::heightForWidth(width);
+        measuredWidth = width;
+    }
+    return measuredHeight;
+}
+
+void InlineMarkdown::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        measuredWidth = -1;
+    QLabel::changeEvent(event);
 }
 
 std::optional<QString> InlineMarkdown::html(const QString &text)

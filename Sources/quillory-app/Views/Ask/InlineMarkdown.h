@@ -28,7 +28,16 @@ public:
     // Whether a link to that target may be offered.
     static bool linkable(const QString &target);
 
+    // Kept for the last width asked: a long answer is laid out once per change, not once per
+    // question of every layout pass.
+    int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QPointer<AppModel> model;
     QString source;
+    mutable int measuredWidth = -1;
+    mutable int measuredHeight = 0;
 };
