@@ -27,7 +27,10 @@ QPixmap appIcon(const QString &bundle, const QPalette &palette)
 
 QLabel *label(const QString &text, const QColor &ink, QWidget *parent)
 {
-    auto *shown = new QLabel(text, parent);
+    // The preview and the confirmation carry what the user typed: never read as markup.
+    auto *shown = new QLabel(parent);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setText(text);
     QPalette palette = shown->palette();
     palette.setColor(QPalette::WindowText, ink);
     shown->setPalette(palette);
