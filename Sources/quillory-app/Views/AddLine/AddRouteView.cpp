@@ -55,6 +55,19 @@ AddRouteView::AddRouteView(AppModel &model, AddLine &line, bool ai, std::optiona
 
 void AddRouteView::redraw()
 {
+    // Typing within one shape changes only the preview and the menu: the row is kept.
+    if (line && goesTo && shown.shape() == drawnShape && drawnShape != AddRoute::Shape::flash) {
+        if (drawnShape == AddRoute::Shape::dest) {
+            if (shown.iconBundle() != drawnBundle) {
+                drawnBundle = shown.iconBundle();
+                goesTo->setIcon(QIcon(appIcon(drawnBundle, palette())));
+            }
+            goesTo->setText(shown.preview());
+        }
+        goesTo->menu()->clear();
+        fillMenu();
+        return;
+    }
     while (QLayoutItem *item = row->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -64,6 +77,7 @@ void AddRouteView::redraw()
         return;
     const QPalette colors = palette();
     const AddRoute::Shape shape = shown.shape();
+    drawnShape = shape;
     if (shape == AddRoute::Shape::none)
         return;
     if (shape == AddRoute::Shape::flash) {
@@ -89,7 +103,8 @@ void AddRouteView::redraw()
         goesTo->setIcon(Symbols::icon(QStringLiteral("sparkles"), Color::accent(colors)));
         goesTo->setText(AddRoute::askTitle);
     } else {
-        goesTo->setIcon(QIcon(appIcon(shown.iconBundle(), colors)));
+        drawnBundle = shown.iconBundle();
+        goesTo->setIcon(QIcon(appIcon(drawnBundle, colors)));
         goesTo->setText(shown.preview());
     }
     goesTo->setMenu(new QMenu(goesTo));
