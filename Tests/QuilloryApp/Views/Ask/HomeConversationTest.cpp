@@ -201,9 +201,14 @@ TEST_F(HomeConversationTest, TheListGrowsToItsLimitThenScrollsAndFollowsTheEnd)
     EXPECT_GT(bar.maximum(), 0);
     EXPECT_EQ(bar.value(), bar.maximum()) << "a new turn scrolls to the end";
 
-    // A streaming answer: each snapshot replaces the turns, and the end stays in view.
+    // A streaming answer: each snapshot replaces the turns, and the end stays in view; text
+    // selected in an earlier answer stays selected.
     turns.append(turn(QStringLiteral("tell me more")));
     QWidget *first = view->findChildren<QWidget *>(QStringLiteral("askTurn")).value(0);
+    auto *earlier = first->findChild<QLabel *>(QStringLiteral("answer"));
+    ASSERT_NE(earlier, nullptr);
+    earlier->setSelection(0, 3);
+    ASSERT_EQ(earlier->selectedText(), QStringLiteral("One"));
     for (int i = 1; i <= 50; ++i) {
         turns.last().answer = QStringLiteral("word ").repeated(i * 4);
         box().setTurns(turns);
@@ -211,6 +216,7 @@ TEST_F(HomeConversationTest, TheListGrowsToItsLimitThenScrollsAndFollowsTheEnd)
         ASSERT_EQ(bar.value(), bar.maximum()) << "snapshot " << i;
     }
     EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("askTurn")).value(0), first) << "turns are kept, not made again";
+    EXPECT_EQ(earlier->selectedText(), QStringLiteral("One"));
 
     // A view made on the conversation as it is stays at its top.
     const auto another = show(false, 300);
