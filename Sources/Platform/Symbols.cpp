@@ -89,6 +89,11 @@ constexpr Row table[] = {
     {"sparkles", "actions/star-new"},
     {"checkmark.circle.fill", "emblems/emblem-ok"},
     {"chevron.up.chevron.down", "ui/pan-down"},
+    // The add lines and the Ask conversation.
+    {"xmark", "ui/window-close"},
+    {"plus.circle.fill", ":plus.circle.fill"},
+    {"stop.circle.fill", ":stop.circle.fill"},
+    {"bubble.left.fill", ":bubble.left.fill"},
 };
 
 const QHash<QString, QString> &pictures()

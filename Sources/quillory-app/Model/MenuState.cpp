@@ -1,7 +1,6 @@
 #include "Model/MenuState.h"
 
 #include "Model/AppModel.h"
-#include "LanguageModel.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
@@ -10,7 +9,7 @@ MenuState MenuState::of(const AppModel &model)
 {
     MenuState state;
     state.keys = model.keys().map();
-    state.ask = model.ask().languageModel()->availability() == LanguageModel::Availability::yes;
+    state.ask = model.ask().offered();
     state.hidden = model.hidden();
     state.hasApps = !model.enabled().isEmpty();
     state.sidebar = model.sidebarShown();

@@ -3,6 +3,7 @@
 #include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
+#include "Support/Xvfb.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -41,46 +43,6 @@ public:
 public slots:
     void RegisterStatusNotifierItem(const QString &service) { items.append(service); }
     void RegisterStatusNotifierHost(const QString &) {}
-};
-
-// An X server of the test's own.
-class Xvfb {
-public:
-    Xvfb()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty()) {
-            problem = QStringLiteral("Xvfb is needed (Debian: xvfb; scripts/setup installs it)");
-            return;
-        }
-        for (int number = 100 + int(::getpid() % 400); number < 1000; number += 7) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            display = QStringLiteral(":%1").arg(number);
-            server.start(program, {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!server.waitForStarted(5000))
-                continue;
-            if (TestLoop::until([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-                                             server.state() != QProcess::Running; }, 10000) &&
-                server.state() == QProcess::Running)
-                return;
-        }
-        problem = QStringLiteral("no Xvfb display could be started");
-    }
-    ~Xvfb()
-    {
-        server.terminate();
-        if (!server.waitForFinished(5000)) {
-            server.kill();
-            server.waitForFinished(5000);
-        }
-    }
-    QString display;
-    QString problem;
-
-private:
-    QProcess server;
 };
 
 // The built quillory program run with a home and XDG folders of its own, on Qt's offscreen
@@ -282,6 +244,65 @@ TEST_F(WindowRun, TrayWithoutAWatcherThereIsNoItem)
     const QStringList names = look.interface()->registeredServiceNames().value();
     for (const QString &name : names)
         EXPECT_FALSE(name.startsWith(QStringLiteral("org.kde.StatusNotifierItem"))) << qPrintable(name);
+    EXPECT_EQ(stop(*run), 0);
+}
+
+
+// Runs a helper program to its end within the limit; its output, or none when it failed.
+std::optional<QString> tool(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAll()).trimmed();
+}
+
+TEST_F(WindowRun, TheAddShortcutOnTodayFoldsOutTheDropDown)
+{
+    Xvfb x;
+    ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
+    ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), x.display);
+    const auto run = start({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("today")});
+
+    QString window;
+    ASSERT_TRUE(runningUntil(*run, [&] {
+        window = tool(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Quillory$")},
+                      environment)
+                     .value_or(QString())
+                     .section(QLatin1Char('\n'), 0, 0);
+        return !window.isEmpty();
+    })) << run->readAllStandardError().toStdString();
+    const auto grab = [&](const QString &path) {
+        return tool(import, {QStringLiteral("-window"), QStringLiteral("root"), path}, environment).has_value() ? QImage(path) : QImage();
+    };
+    // The window settles (its first pages and pictures) before the picture to compare with.
+    QThread::msleep(1500);
+    const QImage before = grab(root + QStringLiteral("/before.png"));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(tool(xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, environment));
+    ASSERT_TRUE(tool(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+n")}, environment));
+
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    const QString picture = shots + QStringLiteral("/addline-shortcut-today.png");
+    QImage after;
+    EXPECT_TRUE(runningUntil(*run, [&] {
+        after = grab(picture);
+        return !after.isNull() && after != before;
+    })) << "the drop-down showed no change on the screen";
     EXPECT_EQ(stop(*run), 0);
 }
 

@@ -120,6 +120,8 @@ public:
     const std::shared_ptr<LanguageModel> &languageModel() const { return language; }
     void setLanguageModel(std::shared_ptr<LanguageModel> model) { language = std::move(model); }
     Ready ready() const;
+    // Ask may be offered to the user: the model is ready. The add lines and the menus read this.
+    bool offered() const { return ready() == Ready::yes; }
 
     // ---- The conversation ----
     // Starts answering the text, or the draft when none is given; an empty handle when

@@ -27,7 +27,10 @@ QPixmap appIcon(const QString &bundle, const QPalette &palette)
 
 QLabel *label(const QString &text, const QColor &ink, QWidget *parent)
 {
-    auto *shown = new QLabel(text, parent);
+    // The preview and the confirmation carry what the user typed: never read as markup.
+    auto *shown = new QLabel(parent);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setText(text);
     QPalette palette = shown->palette();
     palette.setColor(QPalette::WindowText, ink);
     shown->setPalette(palette);
@@ -52,6 +55,19 @@ AddRouteView::AddRouteView(AppModel &model, AddLine &line, bool ai, std::optiona
 
 void AddRouteView::redraw()
 {
+    // Typing within one shape changes only the preview and the menu: the row is kept.
+    if (line && goesTo && shown.shape() == drawnShape && drawnShape != AddRoute::Shape::flash) {
+        if (drawnShape == AddRoute::Shape::dest) {
+            if (shown.iconBundle() != drawnBundle) {
+                drawnBundle = shown.iconBundle();
+                goesTo->setIcon(QIcon(appIcon(drawnBundle, palette())));
+            }
+            goesTo->setText(shown.preview());
+        }
+        goesTo->menu()->clear();
+        fillMenu();
+        return;
+    }
     while (QLayoutItem *item = row->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -61,6 +77,7 @@ void AddRouteView::redraw()
         return;
     const QPalette colors = palette();
     const AddRoute::Shape shape = shown.shape();
+    drawnShape = shape;
     if (shape == AddRoute::Shape::none)
         return;
     if (shape == AddRoute::Shape::flash) {
@@ -86,7 +103,8 @@ void AddRouteView::redraw()
         goesTo->setIcon(Symbols::icon(QStringLiteral("sparkles"), Color::accent(colors)));
         goesTo->setText(AddRoute::askTitle);
     } else {
-        goesTo->setIcon(QIcon(appIcon(shown.iconBundle(), colors)));
+        drawnBundle = shown.iconBundle();
+        goesTo->setIcon(QIcon(appIcon(drawnBundle, colors)));
         goesTo->setText(shown.preview());
     }
     goesTo->setMenu(new QMenu(goesTo));

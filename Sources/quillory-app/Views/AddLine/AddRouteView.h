@@ -27,4 +27,7 @@ private:
     QPointer<AddLine> line;
     QHBoxLayout *row;
     QToolButton *goesTo = nullptr;
+    // What the row was last drawn as.
+    AddRoute::Shape drawnShape = AddRoute::Shape::none;
+    QString drawnBundle;
 };

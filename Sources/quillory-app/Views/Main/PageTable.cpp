@@ -1,6 +1,7 @@
 #include "Views/Main/PageTable.h"
 
 #include "Model/Place.h"
+#include "Views/AddLine/HomeBarPage.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Search/SearchResultsView.h"
@@ -13,6 +14,7 @@ constexpr struct {
     PageTable::Factory make;
 } pages[] = {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
+    {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeBarPage(model); }},
 };
 
 } // namespace

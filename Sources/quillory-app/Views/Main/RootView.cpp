@@ -3,6 +3,9 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "UndoManager.h"
+#include "Views/AddLine/AddDrop.h"
+#include "Views/AddLine/DropCloser.h"
+#include "Views/AddLine/ToolbarAdd.h"
 #include "Views/Main/BackForward.h"
 #include "Views/Main/HideButton.h"
 #include "Views/Main/PageArea.h"
@@ -38,6 +41,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     column->addWidget(pages, 1);
     column->addWidget(new ProblemBar(model, detail), 0, Qt::AlignHCenter);
     refresh = new RefreshLine(model, detail);
+    new AddDrop(model, detail);
 
     split->addWidget(sidebar);
     split->addWidget(detail);
@@ -79,6 +83,17 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     pageItems->setVisible(false);
     bar->addWidget(new ZoneButton(model, bar));
     bar->addWidget(new HideButton(model, bar));
+    // The toolbar's add line, off Home only: Home has its own.
+    auto *addSpace = new QWidget(bar);
+    addSpace->setFixedWidth(12);
+    const QList<QAction *> addLine{bar->addWidget(addSpace), bar->addWidget(new ToolbarAdd(model, bar))};
+    const auto showAddLine = [this, addLine] {
+        for (QAction *action : addLine)
+            action->setVisible(!this->model.onHome());
+    };
+    for (auto signal : {&Navigation::searchChanged, &Navigation::selectionChanged})
+        connect(&model.navigation(), signal, this, showAddLine);
+    showAddLine();
     search->setPlaceholderText(QStringLiteral("Search everything"));
     search->setClearButtonEnabled(true);
     search->setMaximumWidth(260);
@@ -103,6 +118,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     model.undo = &undo;
     new SideButtons(model, &window);
     new FolderPrompts(model, &window);
+    new DropCloser(model, window);
 }
 
 void RootView::showSidebar(bool shown)

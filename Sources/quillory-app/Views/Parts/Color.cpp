@@ -2,6 +2,10 @@
 
 #include "Text.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <charconv>
 
 QColor Color::fromHex(const std::optional<QString> &hex, const QColor &fallback)
@@ -63,4 +67,41 @@ QColor Color::withOpacity(QColor color, qreal opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
+}
+
+namespace {
+
+// Sets the text colour again when the application's palette changes.
+class Ink final : public QObject {
+public:
+    Ink(QWidget &widget, QColor (*from)(const QPalette &)) : QObject(&widget), from(from) { widget.installEventFilter(this); }
+
+    void apply(QWidget &widget) const
+    {
+        const QColor color = from(QApplication::palette(&widget));
+        // Setting the palette sends a change of its own: only a new colour is set.
+        if (widget.palette().color(QPalette::WindowText) == color && widget.palette().isBrushSet(QPalette::Active, QPalette::WindowText))
+            return;
+        QPalette palette = widget.palette();
+        palette.setColor(QPalette::WindowText, color);
+        widget.setPalette(palette);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+            apply(*static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    QColor (*from)(const QPalette &);
+};
+
+} // namespace
+
+void Color::ink(QWidget &widget, QColor (*from)(const QPalette &))
+{
+    (new Ink(widget, from))->apply(widget);
 }

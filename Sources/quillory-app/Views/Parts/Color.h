@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QWidget;
+
 // Colours from the colour texts kept in items and marks, and the label colours of the current
 // appearance.
 namespace Color {
@@ -25,5 +27,8 @@ QColor quaternary(const QPalette &palette);
 QColor accent(const QPalette &palette);
 // The colour with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor color, qreal opacity);
+// Gives the widget's text the label colour `from` works out of the application's palette, now
+// and again whenever the appearance changes.
+void ink(QWidget &widget, QColor (*from)(const QPalette &));
 
 } // namespace Color

@@ -10,8 +10,6 @@ QLabel *mutedLabel(const QString &text, qreal size)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Color::secondary(palette));
-    label->setPalette(palette);
+    Color::ink(*label, Color::secondary);
     return label;
 }

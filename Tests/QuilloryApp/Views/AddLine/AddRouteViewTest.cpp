@@ -46,6 +46,14 @@ TEST_F(AddRouteViewTest, TheRowFollowsTheLineAndItsMenuSetsTheRouting)
     for (const QLabel *label : view.findChildren<QLabel *>())
         shown.append(label->text());
     EXPECT_TRUE(shown.contains(QStringLiteral("Added to Notes")));
+
+    // What the user typed shows as typed, never as markup.
+    line.setFlash(QStringLiteral("Added to Notes ▸ <b>bold</b>"));
+    for (const QLabel *label : view.findChildren<QLabel *>()) {
+        if (!label->text().isEmpty()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    }
 }
 
 } // namespace

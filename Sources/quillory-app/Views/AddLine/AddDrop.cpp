@@ -1,0 +1,246 @@
+#include "Views/AddLine/AddDrop.h"
+
+#include "Model/AddLine.h"
+#include "Model/AppModel.h"
+#include "Model/Ask/AskBox.h"
+#include "Model/Navigation.h"
+#include "Views/AddLine/AddLineLook.h"
+#include "Views/AddLine/AddRouteView.h"
+#include "Views/AddLine/CreateRow.h"
+#include "Views/AddLine/LineTexts.h"
+#include "Views/Ask/HomeConversation.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/Motion.h"
+#include "Views/Parts/PixelFont.h"
+#include "Views/Parts/ProminentButton.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal radius = 12;
+constexpr int shadow = 16;
+}
+
+AddDrop::AddDrop(AppModel &model, QWidget *over)
+    : QWidget(over), model(&model), column(new QVBoxLayout(this)), routeBox(new QWidget(this)), line(new QFrame(this)),
+      helpBox(new QWidget(this)), helpText(new QLabel(helpBox)), fade(new QGraphicsOpacityEffect(this))
+{
+    setObjectName(QStringLiteral("addDrop"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    AddLine &shared = model.bar();
+    const AddLineLook look = AddLineLook::of(model, shared);
+    // The shadow is drawn in the margin around the panel.
+    column->setContentsMargins(shadow, 0, shadow, shadow + 6);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto *routeRow = new QHBoxLayout(routeBox);
+    routeRow->setContentsMargins(14, 10, 14, 10);
+    routeRow->setSpacing(8);
+    route = new AddRouteView(model, shared, look.ai, std::nullopt, routeBox);
+    routeRow->addWidget(route, 1);
+    routeRow->addSpacing(8);
+    button = new ProminentButton(QString(), routeBox);
+    button->setObjectName(QStringLiteral("lineButton"));
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (!this->model)
+            return;
+        AddLine &bar = this->model->bar();
+        bar.save(*this->model, AddLineLook::of(*this->model, bar).ai, std::nullopt);
+    });
+    routeRow->addWidget(button);
+    column->addWidget(routeBox);
+
+    line->setObjectName(QStringLiteral("dropDivider"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: rgba(128,128,128,60);"));
+    column->addWidget(line);
+
+    helpBox->setObjectName(QStringLiteral("dropHelp"));
+    auto *helpColumn = new QVBoxLayout(helpBox);
+    helpColumn->setContentsMargins(14, 14, 14, 14);
+    helpColumn->setSpacing(11);
+    helpText->setObjectName(QStringLiteral("helpText"));
+    helpText->setTextFormat(Qt::PlainText);
+    helpText->setWordWrap(true);
+    helpText->setFont(pixelFont(12));
+    Color::ink(*helpText, Color::secondary);
+    helpColumn->addWidget(helpText);
+    // A pick hands the focus back to the toolbar field.
+    helpColumn->addWidget(new CreateRow(
+        model,
+        [this](Dest dest) {
+            if (!this->model)
+                return;
+            AddLine &bar = this->model->bar();
+            bar.setPreset(dest);
+            bar.setAsks(false);
+            bar.setFocusRequest(bar.focusRequest() + 1);
+        },
+        helpBox));
+    column->addWidget(helpBox);
+    // 540 wide, unless the row of chips needs more even with its icons alone.
+    wide = std::max(width, helpBox->minimumSizeHint().width());
+    for (QWidget *part : {routeBox, helpBox})
+        part->setFixedWidth(wide);
+
+    fade->setOpacity(1);
+    setGraphicsEffect(fade);
+    over->installEventFilter(this);
+
+    for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::savingChanged,
+                        &AddLine::flashChanged})
+        connect(&shared, signal, this, &AddDrop::redraw);
+    connect(&model.ask(), &AskBox::turnsChanged, this, &AddDrop::redraw);
+    connect(&shared, &AddLine::openChanged, this, &AddDrop::follow);
+    for (auto signal : {&Navigation::searchChanged, &Navigation::selectionChanged})
+        connect(&model.navigation(), signal, this, &AddDrop::follow);
+    redraw();
+    setVisible(false);
+    follow();
+}
+
+bool AddDrop::wanted() const
+{
+    return model && model->bar().open() && !model->onHome();
+}
+
+void AddDrop::redraw()
+{
+    if (!model)
+        return;
+    AddLine &shared = model->bar();
+    const AddLineLook look = AddLineLook::of(*model, shared);
+    const bool routeShown = !look.blank || shared.flash();
+    routeBox->setVisible(routeShown);
+    button->setVisible(look.offered);
+    button->setText(look.button);
+    button->setEnabled(look.enabled);
+    if (look.conversation && !talk) {
+        talk = new HomeConversation(*model, true, 420, this);
+        talk->setFixedWidth(wide);
+        column->insertWidget(column->indexOf(helpBox), talk);
+        talk->show();
+    } else if (!look.conversation && talk) {
+        delete talk.data();
+    }
+    helpBox->setVisible(!look.conversation && look.blank);
+    helpText->setText(look.ai ? LineTexts::helpAsk : LineTexts::helpPlain);
+    line->setVisible(routeShown && (look.conversation || look.blank));
+    adjustSize();
+    place();
+}
+
+void AddDrop::follow()
+{
+    const bool show = wanted();
+    if (show == isVisible())
+        return;
+    if (!Motion::on()) {
+        setVisible(show);
+        if (show) {
+            raise();
+            place();
+        }
+        return;
+    }
+    auto *move = new QVariantAnimation(this);
+    move->setDuration(160);
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    move->setStartValue(show ? 0.0 : 1.0);
+    move->setEndValue(show ? 1.0 : 0.0);
+    connect(move, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const qreal shown = value.toReal();
+        fade->setOpacity(shown);
+        place(int((1 - shown) * rise));
+    });
+    connect(move, &QVariantAnimation::finished, this, [this, show] {
+        if (!show)
+            setVisible(false);
+        fade->setOpacity(1);
+        place();
+    });
+    if (show) {
+        fade->setOpacity(0);
+        setVisible(true);
+        raise();
+    }
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void AddDrop::place(int lift)
+{
+    const QWidget *over = parentWidget();
+    const QSize size = sizeHint();
+    resize(size);
+    // The panel's own edge, not the shadow margin, sits at the insets.
+    move(over->width() - trailingInset - wide - shadow, topInset - lift);
+}
+
+void AddDrop::writeRect()
+{
+    if (!model || !window())
+        return;
+    const QPoint origin = mapTo(window(), QPoint(shadow, 0));
+    model->bar().dropRect = QRect(origin, QSize(wide, height() - shadow - 6));
+}
+
+bool AddDrop::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AddDrop::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && model) {
+        model->bar().setOpen(false);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AddDrop::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    writeRect();
+}
+
+void AddDrop::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    writeRect();
+}
+
+void AddDrop::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel(shadow, 0.5, wide, height() - shadow - 6 - 1);
+    // A soft shadow, 6 down: rings of falling opacity.
+    for (int ring = shadow; ring > 0; ring -= 2) {
+        QPainterPath path;
+        path.addRoundedRect(panel.adjusted(-ring / 2.0, -ring / 2.0 + 6, ring / 2.0, ring / 2.0 + 6), radius + ring / 2.0,
+                            radius + ring / 2.0);
+        painter.fillPath(path, QColor(0, 0, 0, int(0.22 * 255 * (1 - ring / qreal(shadow)) / 4)));
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(panel, radius, radius);
+    painter.fillPath(shape, palette().color(QPalette::Window));
+    painter.setPen(QPen(Color::withOpacity(Color::primary(palette()), 0.12), 1));
+    painter.drawPath(shape);
+}
+
+#include "moc_AddDrop.cpp"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Model/Dest.h"
+#include "Model/Source.h"
+#include "Views/Parts/MenuEntry.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AppModel;
+class Chip;
+
+// The row of "New" chips under an add line: four chips that pick the line's destination, one
+// chip per installed document app, and chips for a new email or message; each has a menu. Of
+// its two variants the titled one shows when it fits, else the one whose app chips show their
+// icons alone. The installed apps are looked up when the row is made.
+class CreateRow final : public QWidget {
+    Q_OBJECT
+
+public:
+    using Pick = std::function<void(Dest)>;
+
+    // The document apps offered, in order.
+    static const QList<Source> &documentApps();
+
+    CreateRow(AppModel &model, Pick pick, QWidget *parent = nullptr);
+
+    // The variant showing: the titled one, or the one of icons.
+    bool named() const;
+    QWidget *variant(bool named) const { return named ? titled : untitled; }
+    // The menu of a destination chip: new here, open the app, and show all of it when connected.
+    QList<MenuEntry> newMenu(const QString &noun, Dest dest, Source source) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *chips(bool named);
+    Chip *chip(const std::optional<QString> &title, const QString &bundleID, std::function<void()> action, QWidget *parent);
+    void choose();
+
+    QPointer<AppModel> model;
+    Pick pick;
+    QList<Source> installed;
+    QWidget *titled;
+    QWidget *untitled;
+};

@@ -1,0 +1,108 @@
+#include "Views/AddLine/HomeBar.h"
+
+#include "Model/AddLine.h"
+#include "Model/AppModel.h"
+#include "Model/Ask/AskBox.h"
+#include "Symbols.h"
+#include "Views/AddLine/AddLineLook.h"
+#include "Views/AddLine/AddRouteView.h"
+#include "Views/AddLine/CreateRow.h"
+#include "Views/AddLine/LineField.h"
+#include "Views/AddLine/LineTexts.h"
+#include "Views/AddLine/StopButton.h"
+#include "Views/Ask/HomeConversation.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/Panel.h"
+#include "Views/Parts/ProminentButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+HomeBar::HomeBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&model)
+{
+    setObjectName(QStringLiteral("homeBar"));
+    AddLine &line = model.bar();
+    const AddLineLook look = AddLineLook::of(model, line);
+
+    auto *content = new QWidget;
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(14, 14, 14, 14);
+    inner->setSpacing(12);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    symbol = new QLabel(content);
+    symbol->setObjectName(QStringLiteral("lineSymbol"));
+    symbol->setFixedSize(19, 19);
+    row->addWidget(symbol);
+    input = new LineField(model, line, std::nullopt, 15.5, content);
+    input->setObjectName(QStringLiteral("homeField"));
+    // Home's own placeholder, whatever destination is forced.
+    input->setPlaceholderText(look.ai ? LineTexts::homeAsk : LineTexts::homePlain);
+    row->addWidget(input, 1);
+    stop = new StopButton(model, 18, content);
+    row->addWidget(stop);
+    button = new ProminentButton(QString(), content);
+    button->setObjectName(QStringLiteral("lineButton"));
+    connect(button, &QPushButton::clicked, input, &LineField::save);
+    row->addWidget(button);
+    inner->addLayout(row);
+    route = new AddRouteView(model, line, look.ai, std::nullopt, content);
+    inner->addWidget(route);
+    inner->addWidget(new CreateRow(
+        model,
+        [this](Dest dest) {
+            if (!this->model)
+                return;
+            this->model->bar().setPreset(dest);
+            this->model->bar().setAsks(false);
+            input->setFocus(Qt::OtherFocusReason);
+        },
+        content));
+
+    panel = new Panel(content, 14, false, this);
+    connect(input, &LineField::focusChanged, panel, &Panel::setLit);
+    column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(panel);
+
+    for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::savingChanged,
+                        &AddLine::flashChanged})
+        connect(&line, signal, this, &HomeBar::redraw);
+    connect(&model.ask(), &AskBox::turnsChanged, this, &HomeBar::redraw);
+    redraw();
+}
+
+void HomeBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (model)
+        model->bar().setOpen(false);
+}
+
+void HomeBar::redraw()
+{
+    if (!model)
+        return;
+    AddLine &line = model->bar();
+    const AddLineLook look = AddLineLook::of(*model, line);
+    if (look.symbol != shownSymbol) {
+        shownSymbol = look.symbol;
+        symbol->setPixmap(Symbols::pixmap(look.symbol, 19, Color::accent(palette()), devicePixelRatioF()));
+    }
+    stop->setVisible(look.stop());
+    button->setVisible(look.offered);
+    button->setText(look.button);
+    button->setEnabled(look.enabled);
+    route->setVisible(!look.blank || line.flash());
+    if (look.conversation && !talk) {
+        talk = new HomeConversation(*model, false, 460, this);
+        column->addWidget(talk);
+        talk->show();
+    } else if (!look.conversation && talk) {
+        delete talk.data();
+    }
+}
+
+#include "moc_HomeBar.cpp"

@@ -1,0 +1,105 @@
+#include "Views/AddLine/ToolbarAdd.h"
+
+#include "Model/AddLine.h"
+#include "Model/AppModel.h"
+#include "Model/Ask/AskBox.h"
+#include "Model/KeyMap.h"
+#include "Model/Keys.h"
+#include "Symbols.h"
+#include "Views/AddLine/AddLineLook.h"
+#include "Views/AddLine/LineField.h"
+#include "Views/AddLine/LineTexts.h"
+#include "Views/AddLine/StopButton.h"
+#include "Views/Parts/Color.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+ToolbarAdd::ToolbarAdd(AppModel &model, QWidget *parent) : QWidget(parent), model(&model)
+{
+    setObjectName(QStringLiteral("toolbarAdd"));
+    AddLine &line = model.bar();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 0, 8, 0);
+    row->setSpacing(6);
+    symbol = new QLabel(this);
+    symbol->setObjectName(QStringLiteral("lineSymbol"));
+    symbol->setFixedSize(13, 13);
+    row->addWidget(symbol);
+    input = new LineField(model, line, std::nullopt, 13, this);
+    input->setObjectName(QStringLiteral("toolbarField"));
+    row->addWidget(input, 1);
+    stop = new StopButton(model, 14, this);
+    row->addWidget(stop);
+    show = new QToolButton(this);
+    show->setObjectName(QStringLiteral("showConversation"));
+    show->setAutoRaise(true);
+    show->setIconSize(QSize(11, 11));
+    show->setIcon(Symbols::icon(QStringLiteral("bubble.left.fill"), Color::accent(palette())));
+    show->setToolTip(LineTexts::showConversation);
+    connect(show, &QToolButton::clicked, this, [this] {
+        if (this->model)
+            this->model->bar().setOpen(true);
+    });
+    row->addWidget(show);
+    setMinimumWidth(190);
+    setMaximumWidth(320);
+    setFixedHeight(28);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    connect(input, &LineField::focusChanged, this, [this](bool focused) {
+        if (focused && this->model && isVisible())
+            this->model->bar().setOpen(true);
+    });
+    connect(input, &LineField::escaped, this, [this] {
+        if (this->model)
+            this->model->bar().setOpen(false);
+    });
+    connect(&line, &AddLine::textChanged, this, [this] {
+        if (this->model && isVisible() && !this->model->bar().text().isEmpty())
+            this->model->bar().setOpen(true);
+    });
+    for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::openChanged})
+        connect(&line, signal, this, &ToolbarAdd::redraw);
+    connect(&model.ask(), &AskBox::turnsChanged, this, &ToolbarAdd::redraw);
+    connect(&model.keys(), &Keys::mapChanged, this, &ToolbarAdd::redraw);
+    redraw();
+}
+
+QSize ToolbarAdd::sizeHint() const
+{
+    return {290, 28};
+}
+
+void ToolbarAdd::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    if (!model)
+        return;
+    input->setFocus(Qt::MouseFocusReason);
+    model->bar().setOpen(true);
+}
+
+void ToolbarAdd::redraw()
+{
+    if (!model)
+        return;
+    AddLine &line = model->bar();
+    const AddLineLook look = AddLineLook::of(*model, line);
+    if (look.symbol != shownSymbol) {
+        shownSymbol = look.symbol;
+        symbol->setPixmap(Symbols::pixmap(look.symbol, 13, Color::accent(palette()), devicePixelRatioF()));
+    }
+    input->setPlaceholderText(line.placeholder(look.ai, std::nullopt));
+    stop->setVisible(look.ai && look.busy);
+    show->setVisible(!(look.ai && look.busy) && look.conversation && !line.open());
+    QString help = look.ai ? LineTexts::toolbarAsk : LineTexts::toolbarPlain;
+    if (const std::optional<KeyCombo> combo = model->keys().map().combo(KeyAction::add))
+        help += QStringLiteral(" (") + combo->spoken() + QLatin1Char(')');
+    setToolTip(help);
+    input->setToolTip(help);
+}
+
+#include "moc_ToolbarAdd.cpp"

@@ -1,0 +1,29 @@
+#include "Views/Parts/Motion.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+
+bool Motion::on()
+{
+    static const bool moving = QGuiApplication::platformName() != QLatin1StringView("offscreen");
+    return moving;
+}
+
+void Motion::scroll(QScrollBar &bar, int value, double seconds, QEasingCurve::Type curve)
+{
+    auto *running = bar.findChild<QPropertyAnimation *>(QStringLiteral("motionScroll"), Qt::FindDirectChildrenOnly);
+    delete running;
+    if (!on() || seconds <= 0) {
+        bar.setValue(value);
+        return;
+    }
+    auto *move = new QPropertyAnimation(&bar, "value", &bar);
+    move->setObjectName(QStringLiteral("motionScroll"));
+    move->setDuration(int(seconds * 1000));
+    move->setEasingCurve(curve);
+    move->setStartValue(bar.value());
+    move->setEndValue(value);
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}

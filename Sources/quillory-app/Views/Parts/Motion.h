@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QEasingCurve>
+
+class QObject;
+class QScrollBar;
+
+// Small animations of the views. Offscreen (the tests, the benchmarks) they are off, so what a
+// view shows never depends on how long a test waited: each animation jumps to its end value.
+namespace Motion {
+
+bool on();
+
+// Moves the scroll bar to `value` over `seconds` along `curve`; at once when motion is off or
+// the time is zero. A move still running on the bar is replaced.
+void scroll(QScrollBar &bar, int value, double seconds, QEasingCurve::Type curve = QEasingCurve::OutCubic);
+
+} // namespace Motion

@@ -1,0 +1,166 @@
+// The add line as the user types and as Ask answers: Home's line and the conversation view
+// against the model work underneath them.
+//
+// 1. Forty keys typed into Home's line, offscreen, one key event at a time (the line, its look,
+//    route row and buttons follow each key), against AppModel::plan and AddLine::asking of
+//    each prefix alone.
+// 2. A 4,000-character answer arriving in 400 snapshots into a shown conversation of 12 turns,
+//    against the same snapshots given to the Ask box with no view watching.
+// Median and p95 per key or snapshot are printed with the ratio of the medians; the goal is a
+// ratio of at most 2.
+//
+// HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
+// Run: build/bin/quillory-addline-bench
+
+#include "BenchSupport.h"
+#include "Support/ScratchHome.h"
+
+#include "AgentServer/AgentDesk.h"
+#include "Defaults.h"
+#include "EventStore.h"
+#include "Index/Index.h"
+#include "Index/IndexOpener.h"
+#include "Model/AddLine.h"
+#include "Model/AppModel.h"
+#include "Model/Ask/AskBox.h"
+#include "Model/LaunchOptions.h"
+#include "Views/AddLine/HomeBar.h"
+#include "Views/AddLine/LineField.h"
+#include "Views/Ask/HomeConversation.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using Bench::fail;
+using Bench::number;
+
+void report(const char *what, const char *unit, const QList<double> &times)
+{
+    std::printf("%s: median %s ms, p95 %s ms over %lld %s\n", what, number(Bench::percentile(times, 0.5), 3).c_str(),
+                number(Bench::percentile(times, 0.95), 3).c_str(), static_cast<long long>(times.size()), unit);
+}
+
+void ratio(const QList<double> &view, const QList<double> &bare)
+{
+    std::printf("view/bare ratio of medians: %s (target at most 2)\n",
+                number(Bench::percentile(view, 0.5) / Bench::percentile(bare, 0.5), 2).c_str());
+}
+
+void type(QWidget &field, QChar c)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&field, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&field, &release);
+}
+
+AskBox::Turn turn(int number)
+{
+    AskBox::Turn made;
+    made.id = QUuid::createUuid();
+    made.question = QStringLiteral("What did Ana say about the trip, part %1?").arg(number);
+    made.answer = QStringLiteral("Ana said **the trip** is on for *Friday*, leaving at `8:15`, and asked you to bring the map. ")
+                      .repeated(3);
+    return made;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    pointHomeInto(scratch.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
+    AppModel::Environment environment;
+    environment.defaults = &defaults;
+    environment.support = scratch.filePath(QStringLiteral("support"));
+    const QString path = scratch.filePath(QStringLiteral("index.db"));
+    environment.openIndex = [&path](const QString &, bool) { return IndexOpener::Opened{std::make_unique<Index>(path, std::nullopt), std::nullopt}; };
+    environment.makeStore = [events = scratch.filePath(QStringLiteral("events.sqlite"))] { return std::make_unique<LinuxEventStore>(events); };
+    environment.makeAgents = AgentDesk::make;
+    AppModel model(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), environment);
+    app.processEvents();
+
+    // 1. Keys typed into Home's line.
+    const QString typed = QStringLiteral("Lunch with Ana on Friday at noon, bring map");
+    if (typed.size() < 40)
+        fail(QStringLiteral("the typed line is shorter than 40 keys"));
+    QList<double> keyTimes;
+    QList<double> planTimes;
+    {
+        HomeBar bar(model);
+        bar.resize(900, bar.sizeHint().height());
+        bar.show();
+        app.processEvents();
+        for (int round = 0; round < 5; ++round) {
+            model.bar().setText(QString());
+            app.processEvents();
+            for (qsizetype i = 0; i < 40; ++i) {
+                keyTimes.append(Bench::timed([&] {
+                    type(*bar.field(), typed.at(i));
+                    app.processEvents();
+                }));
+                AddLine alone;
+                alone.setText(typed.left(i + 1));
+                planTimes.append(Bench::timed([&] {
+                    (void)model.plan(alone.text(), alone.preset());
+                    (void)alone.asking(model, model.ask().offered());
+                }));
+            }
+        }
+        if (model.bar().text() != typed.left(40))
+            fail(QStringLiteral("the line did not take the keys: ") + model.bar().text());
+        model.bar().setText(QString());
+    }
+    std::printf("40 keys, 5 rounds\n");
+    report("Home's line (key, line, look and route row)", "keys", keyTimes);
+    report("AppModel::plan and AddLine::asking per prefix", "keys", planTimes);
+    ratio(keyTimes, planTimes);
+
+    // 2. A streamed answer into a shown conversation of 12 turns.
+    QList<AskBox::Turn> turns;
+    for (int i = 0; i < 11; ++i)
+        turns.append(turn(i));
+    turns.append(turn(11));
+    turns.last().answer.clear();
+    const QString answer = QStringLiteral("The trip to Lisbon: Ana booked the *10:40* train, Ben brings **the map**. ")
+                               .repeated(60)
+                               .left(4000);
+    const auto stream = [&](QList<double> &times) {
+        model.ask().setTurns(turns);
+        app.processEvents();
+        QList<AskBox::Turn> snapshot = turns;
+        for (int i = 1; i <= 400; ++i) {
+            snapshot.last().answer = answer.left(i * 10);
+            times.append(Bench::timed([&] {
+                model.ask().setTurns(snapshot);
+                app.processEvents();
+            }));
+        }
+    };
+    QList<double> viewTimes;
+    QList<double> boxTimes;
+    {
+        HomeConversation view(model, false, 460);
+        view.resize(720, 520);
+        view.show();
+        app.processEvents();
+        stream(viewTimes);
+    }
+    model.ask().setTurns({});
+    stream(boxTimes);
+    std::printf("a 4,000-character answer in 400 snapshots, 12 turns\n");
+    report("conversation view (snapshot and redraw)", "snapshots", viewTimes);
+    report("the Ask box alone", "snapshots", boxTimes);
+    ratio(viewTimes, boxTimes);
+    return 0;
+}
