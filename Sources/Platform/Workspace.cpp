@@ -115,7 +115,6 @@ const QString safari = QStringLiteral("com.apple.Safari");
 const QString finder = QStringLiteral("com.apple.finder");
 const QString calculator = QStringLiteral("com.apple.calculator");
 const QString settingsScheme = QStringLiteral("x-apple.systempreferences");
-const QString securityPane = QStringLiteral("com.apple.preference.security");
 
 bool isWeb(const QString &scheme)
 {
@@ -126,8 +125,25 @@ bool isWeb(const QString &scheme)
 // into the machine.
 bool opensForUser(const QString &scheme)
 {
-    return isWeb(scheme) || scheme == QLatin1String("mailto") || scheme == QLatin1String("sms") ||
-           scheme == QLatin1String("tel");
+    return isWeb(scheme) || scheme == QLatin1String("mailto") || scheme == QLatin1String("sms");
+}
+
+// Calls: only a program that says it takes such links gets one; the desktop's generic opener
+// might hand a number to a browser.
+bool isCall(const QString &scheme)
+{
+    return scheme == QLatin1String("tel") || scheme == QLatin1String("facetime-audio");
+}
+
+// The platform's apps that this desktop has a program of its own for, in order of preference.
+const QHash<QString, QStringList> &standIns()
+{
+    static const QHash<QString, QStringList> table{
+        {QStringLiteral("com.apple.clock"), {QStringLiteral("org.gnome.clocks"), QStringLiteral("org.kde.kclock")}},
+        {QStringLiteral("com.apple.weather"), {QStringLiteral("org.gnome.Weather")}},
+        {QStringLiteral("com.apple.Maps"), {QStringLiteral("org.gnome.Maps")}},
+    };
+    return table;
 }
 
 // The first installed entry that the mimeapps.list files name as the default for links of the
@@ -467,6 +483,11 @@ void LinuxWorkspace::open(const QString &bundleID)
     } else if (bundleID == calculator) {
         if (const std::optional<QString> entry = calculatorEntry())
             start(command(*entry));
+    } else if (standIns().contains(bundleID)) {
+        for (const QString &standIn : standIns().value(bundleID)) {
+            if (start(commandFor(standIn)))
+                break;
+        }
     } else if (!isPlatformApp(bundleID)) {
         start(commandFor(bundleID));
     }
@@ -478,15 +499,16 @@ void LinuxWorkspace::openURL(const QUrl &url, const std::optional<QString> &bund
         return;
     const QString scheme = url.scheme().toLower();
     if (scheme == settingsScheme) {
-        // Only the privacy panes stand in here.
-        if (url.path() == securityPane) {
-            if (const std::optional<PrivacyPane> pane = PrivacyPaneInfo::fromRaw(url.query()))
-                SystemSettings::current().open(*pane, QString());
-        }
+        SystemSettings::current().openLink(url);
         return;
     }
     if (scheme == QLatin1String("maps")) {
         showPlace(url);
+        return;
+    }
+    if (isCall(scheme)) {
+        if (const std::optional<QString> handler = schemeHandler(scheme))
+            start(command(*handler, url.toString(QUrl::FullyEncoded)));
         return;
     }
     if (!opensForUser(scheme))

@@ -65,12 +65,15 @@ public:
 };
 
 // Opening here: web links go to the desktop's browser, also when Safari is asked for; the
-// Calculator is the desktop's calculator, the first desktop entry in that category; Chrome,
+// Calculator is the desktop's calculator, the first desktop entry in that category; Clock,
+// Weather and Maps are the desktop's own (GNOME's clocks, else KDE's; GNOME's weather and
+// maps) when they are there; Chrome,
 // Edge, Firefox and any other app with a desktop entry start from that entry with the link as
 // one argument; Finder is the file manager; the platform's other apps (Notes, Maps, Mail,
 // Freeform ...) have no window here and open nothing, their own links included. What is opened
 // comes from other apps' stores and outside callers, so links open only for http, https,
-// mailto, sms and tel, and settings-pane links go to SystemSettings; nothing else opens, file
+// mailto and sms, calls (tel and facetime-audio) only with the program that handles their
+// kind, as one argument, and settings-pane links go to SystemSettings; nothing else opens, file
 // links included. A file that is or may run a program is revealed, never opened. A place link
 // ("maps://?q=" and the place) goes to the maps handler as "maps:q=" and the place, else to
 // the browser as a search of OpenStreetMap.

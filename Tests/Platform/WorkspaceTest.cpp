@@ -1,12 +1,12 @@
 #include "Workspace.h"
 
+#include "FakeFileManager.h"
 #include "PrivateBus.h"
+#include "ScopedEnv.h"
 #include "SystemSettings.h"
 #include "TestMain.h"
 
 #include <QCoreApplication>
-#include <QDBusContext>
-#include <QDBusError>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -18,46 +18,6 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
-
-// The file manager's reveal interface; answers with an error while `refuse` is set.
-class FakeFileManager : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QList<QStringList> shown;
-    bool refuse = false;
-
-public slots:
-    void ShowItems(const QStringList &uris, const QString &)
-    {
-        shown << uris;
-        if (refuse)
-            sendErrorReply(QDBusError::Failed, QStringLiteral("cannot show that"));
-    }
-};
-
-// Points an environment variable elsewhere for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QString &value) : name(name), previous(qgetenv(name)), had(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnv()
-    {
-        if (had)
-            qputenv(name, previous);
-        else
-            qunsetenv(name);
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *name;
-    QByteArray previous;
-    bool had;
-};
 
 // A fresh folder under the scratch folder.
 QString freshFolder(const QString &name)
@@ -183,9 +143,7 @@ TEST(Workspace, RevealAsksTheFileManagerElseOpensTheFolder)
     ASSERT_TRUE(bus.problem.isEmpty()) << bus.problem.toStdString();
     QDBusConnection fileManagerBus = bus.connect(QStringLiteral("filemanager"));
     FakeFileManager fileManager;
-    ASSERT_TRUE(fileManagerBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
-                                              QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(fileManagerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_TRUE(fileManager.serve(fileManagerBus));
 
     const QString folder = TestMain::scratch() + QStringLiteral("/Reveal");
     QDir().mkpath(folder + QStringLiteral("/Sub folder"));
@@ -287,7 +245,7 @@ TEST(Workspace, LinksOpenOnlyForTheKindsMeantForTheUser)
         {"HTTPS://example.com/", none, true},
         {"mailto:ana@example.com", none, true},
         {"sms:+15550001111", none, true},
-        {"tel:+15550001111", none, true},
+        {"tel:+15550001111", none, false},
         {"https://example.com/page", safari, true},
         {"mailto:ana@example.com", safari, false},
         {"https://example.com/page", QStringLiteral("com.apple.Notes"), false},
@@ -435,6 +393,32 @@ TEST(Workspace, OpeningAnAppStartsItsEntryFinderIsTheFileManagerOtherPlatformApp
     QFile::remove(config + QStringLiteral("/mimeapps.list"));
 }
 
+TEST(Workspace, ClockWeatherAndMapsAreTheDesktopsOwnWhenThereOtherPlatformTilesOpenNothing)
+{
+    const QString folder = freshFolder(QStringLiteral("open-stand-ins"));
+    const QString log = folder + QStringLiteral("/log");
+    const QByteArray program = QFile::encodeName(loggingProgram(folder, log));
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", freshFolder(QStringLiteral("open-stand-ins-system")));
+    const QStringList entries{writeEntry(QStringLiteral("org.kde.kclock.desktop"), "[Desktop Entry]\nExec=" + program + " kclock\n"),
+                              writeEntry(QStringLiteral("org.gnome.Maps.desktop"), "[Desktop Entry]\nExec=" + program + " maps %U\n")};
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [](const QUrl &) { return true; });
+    for (const char *app : {"com.apple.weather", "com.apple.stocks", "com.apple.news", "com.apple.journal", "com.apple.Home"})
+        workspace.open(QLatin1String(app));
+    workspace.open(QStringLiteral("com.apple.clock"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 1; }, 5000));
+    workspace.open(QStringLiteral("com.apple.Maps"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 2; }, 5000));
+    EXPECT_EQ(logLines(log), (QStringList{QStringLiteral("[kclock]"), QStringLiteral("[maps]")}));
+
+    // GNOME's clocks come first when both are there.
+    const QString gnome = writeEntry(QStringLiteral("org.gnome.clocks.desktop"), "[Desktop Entry]\nExec=" + program + " clocks\n");
+    workspace.open(QStringLiteral("com.apple.clock"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 3; }, 5000));
+    EXPECT_EQ(logLines(log).last(), QStringLiteral("[clocks]"));
+    for (const QString &entry : entries + QStringList{gnome})
+        QFile::remove(entry);
+}
+
 TEST(Workspace, TheCalculatorIsTheFirstShownCalculatorEntry)
 {
     const QString folder = freshFolder(QStringLiteral("open-calculator"));
@@ -556,5 +540,3 @@ TEST(Workspace, AppsAreTheShownDesktopEntriesByName)
     EXPECT_EQ(LinuxWorkspace().apps(), expected);
 }
 } // namespace QUILLORY_UNITY_ID
-
-#include "WorkspaceTest.moc"
