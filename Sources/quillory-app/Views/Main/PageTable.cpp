@@ -2,6 +2,7 @@
 
 #include "Model/Place.h"
 #include "Views/AppPage/AppListView.h"
+#include "Views/Connections/ConnectionsView.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Search/SearchResultsView.h"
 
@@ -13,6 +14,7 @@ constexpr struct {
     PageTable::Factory make;
 } pages[] = {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
+    {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(model); }},
 };
 
 } // namespace
