@@ -41,7 +41,9 @@ ConnectionsView::ConnectionsView(AppModel &model, QWidget *parent)
     column->setSpacing(0);
     column->addWidget(header());
     column->addSpacing(blockGap);
+    // Each step card carries the gap below it, so a hidden one leaves none.
     for (QWidget *card : {static_cast<QWidget *>(disk), static_cast<QWidget *>(shortcut)}) {
+        card->setContentsMargins(0, 0, 0, blockGap);
         card->hide();
         column->addWidget(card);
     }
