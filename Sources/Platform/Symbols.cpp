@@ -94,6 +94,17 @@ constexpr Row table[] = {
     {"plus.circle.fill", ":plus.circle.fill"},
     {"stop.circle.fill", ":stop.circle.fill"},
     {"bubble.left.fill", ":bubble.left.fill"},
+    // The Connections page and the reply box.
+    {"iphone", "devices/phone"},
+    {"iphone.slash", "devices/computer"},
+    {"lock.open", "status/changes-allow"},
+    {"arrow.right", "actions/go-next"},
+    {"xmark.circle.fill", "ui/window-close"},
+    {"paperplane", "actions/mail-send"},
+    {"clock", "status/appointment-soon"},
+    {"exclamationmark.triangle.fill", "status/dialog-warning"},
+    {"arrow.up.circle.fill", "actions/go-up"},
+    {"ellipsis.circle.fill", "actions/view-more"},
 };
 
 const QHash<QString, QString> &pictures()

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <atomic>
 
@@ -26,6 +28,17 @@ QString nearestExisting(const QString &store)
         folder = parent;
     }
     return folder;
+}
+
+const QString securityPane = QStringLiteral("com.apple.preference.security");
+
+// Starts the desktop entry's program with the arguments; false when the entry or its program is
+// not there.
+bool startEntry(const QString &bundleID, const QStringList &arguments)
+{
+    const std::optional<QString> entry = LinuxWorkspace::desktopEntry(bundleID);
+    const QStringList command = entry ? LinuxWorkspace::command(*entry) : QStringList();
+    return !command.isEmpty() && QProcess::startDetached(command.first(), arguments);
 }
 
 } // namespace
@@ -82,6 +95,14 @@ ScopedSystemSettings::~ScopedSystemSettings()
     SystemSettings::install(previous);
 }
 
+void SystemSettings::openLink(const QUrl &link)
+{
+    if (link.path() != securityPane)
+        return;
+    if (const std::optional<PrivacyPane> pane = PrivacyPaneInfo::fromRaw(link.query()))
+        open(*pane, QString());
+}
+
 void LinuxSystemSettings::open(PrivacyPane pane, const QString &store)
 {
     if (pane != PrivacyPane::allFiles || store.isEmpty())
@@ -89,6 +110,24 @@ void LinuxSystemSettings::open(PrivacyPane pane, const QString &store)
     const QString shown = nearestExisting(store);
     if (!shown.isEmpty())
         Workspace::current().reveal(shown);
+}
+
+void LinuxSystemSettings::openLink(const QUrl &link)
+{
+    const QString pane = link.path();
+    if (pane == QLatin1String("com.apple.Notifications-Settings.extension") || pane == QLatin1String("com.apple.preference.notifications")) {
+        if (!startEntry(QStringLiteral("org.gnome.Settings"), {QStringLiteral("notifications")}))
+            startEntry(QStringLiteral("systemsettings"), {QStringLiteral("kcm_notifications")});
+    } else if (pane == QLatin1String("com.apple.LoginItems-Settings.extension")) {
+        const QString shown = nearestExisting(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart"));
+        if (!shown.isEmpty())
+            Workspace::current().reveal(shown);
+    } else if (link.path() == securityPane && link.query() == rawValue(PrivacyPane::allFiles)) {
+        // A link names no store: the folder that holds them all.
+        open(PrivacyPane::allFiles, QDir::homePath() + QStringLiteral("/Library"));
+    } else {
+        SystemSettings::openLink(link);
+    }
 }
 
 void RecordingSystemSettings::open(PrivacyPane pane, const QString &store)

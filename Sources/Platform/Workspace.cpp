@@ -115,7 +115,6 @@ const QString safari = QStringLiteral("com.apple.Safari");
 const QString finder = QStringLiteral("com.apple.finder");
 const QString calculator = QStringLiteral("com.apple.calculator");
 const QString settingsScheme = QStringLiteral("x-apple.systempreferences");
-const QString securityPane = QStringLiteral("com.apple.preference.security");
 
 bool isWeb(const QString &scheme)
 {
@@ -126,28 +125,50 @@ bool isWeb(const QString &scheme)
 // into the machine.
 bool opensForUser(const QString &scheme)
 {
-    return isWeb(scheme) || scheme == QLatin1String("mailto") || scheme == QLatin1String("sms") ||
-           scheme == QLatin1String("tel");
+    return isWeb(scheme) || scheme == QLatin1String("mailto") || scheme == QLatin1String("sms");
 }
 
-// The desktop's default web browser: the first installed handler of web links that the
-// mimeapps.list files name, in their order of precedence.
-std::optional<QString> defaultBrowser()
+// Calls: only a program that says it takes such links gets one; the desktop's generic opener
+// might hand a number to a browser.
+bool isCall(const QString &scheme)
+{
+    return scheme == QLatin1String("tel") || scheme == QLatin1String("facetime-audio");
+}
+
+// The platform's apps that this desktop has a program of its own for, in order of preference.
+const QHash<QString, QStringList> &standIns()
+{
+    static const QHash<QString, QStringList> table{
+        {QStringLiteral("com.apple.clock"), {QStringLiteral("org.gnome.clocks"), QStringLiteral("org.kde.kclock")}},
+        {QStringLiteral("com.apple.weather"), {QStringLiteral("org.gnome.Weather")}},
+        {QStringLiteral("com.apple.Maps"), {QStringLiteral("org.gnome.Maps")}},
+    };
+    return table;
+}
+
+// The first installed entry that the mimeapps.list files name as the default for links of the
+// scheme, in their order of precedence.
+std::optional<QString> defaultEntry(const QString &scheme)
 {
     const QStringList lists = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("mimeapps.list")) +
                               QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, QStringLiteral("mimeapps.list"));
-    for (const char *scheme : {"https", "http"}) {
-        for (const QString &list : lists) {
-            const QString handlers = readEntry(list, QLatin1StringView("Default Applications"))
-                                         .value(QStringLiteral("x-scheme-handler/") + QLatin1String(scheme));
-            for (const QString &name : handlers.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-                const std::optional<QString> entry = findEntry(name.trimmed());
-                if (entry && !LinuxWorkspace::command(*entry).isEmpty())
-                    return entry;
-            }
+    for (const QString &list : lists) {
+        const QString handlers = readEntry(list, QLatin1StringView("Default Applications")).value(QStringLiteral("x-scheme-handler/") + scheme);
+        for (const QString &name : handlers.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const std::optional<QString> entry = findEntry(name.trimmed());
+            if (entry && !LinuxWorkspace::command(*entry).isEmpty())
+                return entry;
         }
     }
     return std::nullopt;
+}
+
+// The desktop's default web browser.
+std::optional<QString> defaultBrowser()
+{
+    if (std::optional<QString> entry = defaultEntry(QStringLiteral("https")))
+        return entry;
+    return defaultEntry(QStringLiteral("http"));
 }
 
 } // namespace
@@ -176,6 +197,11 @@ QIcon Workspace::icon(const QString &) const
 QIcon Workspace::documentIcon(const QString &) const
 {
     return {};
+}
+
+std::optional<QString> Workspace::schemeHandler(const QString &) const
+{
+    return std::nullopt;
 }
 
 Workspace &Workspace::current()
@@ -334,6 +360,17 @@ std::optional<QString> calculatorEntry()
     return std::nullopt;
 }
 
+// A scheme as links spell it: a letter, then letters, digits, "+", "-" and ".", in lower case.
+bool isScheme(const QString &scheme)
+{
+    if (scheme.isEmpty() || scheme[0] < QLatin1Char('a') || scheme[0] > QLatin1Char('z'))
+        return false;
+    return std::all_of(scheme.cbegin(), scheme.cend(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.');
+    });
+}
+
 // The command line of the app's desktop entry; empty when it has none or its program is missing.
 QStringList commandFor(const QString &bundleID, const QString &target = QString())
 {
@@ -342,6 +379,21 @@ QStringList commandFor(const QString &bundleID, const QString &target = QString(
 }
 
 } // namespace
+
+std::optional<QString> LinuxWorkspace::schemeHandler(const QString &scheme) const
+{
+    if (!isScheme(scheme))
+        return std::nullopt;
+    if (std::optional<QString> entry = defaultEntry(scheme))
+        return entry;
+    const QString type = QStringLiteral("x-scheme-handler/") + scheme;
+    for (const auto &[id, path] : installedEntries()) {
+        const QStringList types = readEntry(path).value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (types.contains(type) && !command(path).isEmpty())
+            return path;
+    }
+    return std::nullopt;
+}
 
 bool LinuxWorkspace::isInstalled(const QString &bundleID) const
 {
@@ -431,6 +483,11 @@ void LinuxWorkspace::open(const QString &bundleID)
     } else if (bundleID == calculator) {
         if (const std::optional<QString> entry = calculatorEntry())
             start(command(*entry));
+    } else if (standIns().contains(bundleID)) {
+        for (const QString &standIn : standIns().value(bundleID)) {
+            if (start(commandFor(standIn)))
+                break;
+        }
     } else if (!isPlatformApp(bundleID)) {
         start(commandFor(bundleID));
     }
@@ -442,11 +499,16 @@ void LinuxWorkspace::openURL(const QUrl &url, const std::optional<QString> &bund
         return;
     const QString scheme = url.scheme().toLower();
     if (scheme == settingsScheme) {
-        // Only the privacy panes stand in here.
-        if (url.path() == securityPane) {
-            if (const std::optional<PrivacyPane> pane = PrivacyPaneInfo::fromRaw(url.query()))
-                SystemSettings::current().open(*pane, QString());
-        }
+        SystemSettings::current().openLink(url);
+        return;
+    }
+    if (scheme == QLatin1String("maps")) {
+        showPlace(url);
+        return;
+    }
+    if (isCall(scheme)) {
+        if (const std::optional<QString> handler = schemeHandler(scheme))
+            start(command(*handler, url.toString(QUrl::FullyEncoded)));
         return;
     }
     if (!opensForUser(scheme))
@@ -459,6 +521,21 @@ void LinuxWorkspace::openURL(const QUrl &url, const std::optional<QString> &bund
     } else if (!isPlatformApp(*bundleID)) {
         start(commandFor(*bundleID, url.toString(QUrl::FullyEncoded)));
     }
+}
+
+void LinuxWorkspace::showPlace(const QUrl &link) const
+{
+    const QString query = link.query(QUrl::FullyDecoded);
+    if (!query.startsWith(QLatin1String("q=")))
+        return;
+    const QByteArray place = QUrl::toPercentEncoding(query.mid(2));
+    if (place.isEmpty())
+        return;
+    // Maps handlers here take the query form without a host; "maps://?q=" they refuse.
+    if (const std::optional<QString> handler = schemeHandler(QStringLiteral("maps")))
+        start(command(*handler, QStringLiteral("maps:q=") + QString::fromLatin1(place)));
+    else
+        handOver(QUrl(QStringLiteral("https://www.openstreetmap.org/search?query=") + QString::fromLatin1(place), QUrl::StrictMode));
 }
 
 void LinuxWorkspace::openFile(const QString &path)

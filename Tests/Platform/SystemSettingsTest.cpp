@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,75 @@ TEST(SystemSettingsTest, GrantsOurOwnLayersKeepOpenNothing)
         LinuxSystemSettings().open(pane, QString());
         EXPECT_TRUE(workspace.revealed.isEmpty()) << rawValue(pane).toStdString();
     }
+}
+
+TEST(SystemSettingsTest, EverySettingsLinkGoesWhereThisDesktopKeepsIt)
+{
+    const QString folder = TestMain::scratch() + QStringLiteral("/settings-links");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString log = folder + QStringLiteral("/log");
+    const QString logger = folder + QStringLiteral("/logger");
+    QFile program(logger);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\nprintf '%s %s\\n' \"$(basename \"$0\")\" \"$*\" >> '" + QFile::encodeName(log) + "'\n");
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString entries = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QDir().mkpath(entries);
+    const auto entry = [&](const QString &name) {
+        QFile file(entries + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nExec=" + QFile::encodeName(logger) + " --ignored\n");
+        return file.fileName();
+    };
+    const QString gnome = entry(QStringLiteral("org.gnome.Settings.desktop"));
+    const QString kde = entry(QStringLiteral("systemsettings.desktop"));
+    const QString library = QDir::homePath() + QStringLiteral("/Library");
+    QDir().mkpath(library);
+    const QString autostart = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    QDir().mkpath(autostart);
+    const auto lines = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+    };
+
+    const struct {
+        const char *link;
+        QStringList revealed;
+        QStringList ran;
+    } cases[] = {
+        {"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles", {library}, {}},
+        {"x-apple.systempreferences:com.apple.preference.security?Privacy_Contacts", {}, {}},
+        {"x-apple.systempreferences:com.apple.preference.security?Privacy_Automation", {}, {}},
+        {"x-apple.systempreferences:com.apple.LoginItems-Settings.extension", {autostart}, {}},
+        {"x-apple.systempreferences:com.apple.Notifications-Settings.extension", {}, {QStringLiteral("logger notifications")}},
+        {"x-apple.systempreferences:com.apple.Internet-Accounts-Settings.extension", {}, {}},
+        {"x-apple.systempreferences:com.apple.preference.displays", {}, {}},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(log);
+        RevealingWorkspace workspace;
+        ScopedWorkspace scoped(workspace);
+        LinuxSystemSettings().openLink(QUrl(QString::fromUtf8(c.link)));
+        if (!c.ran.isEmpty())
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !lines().isEmpty(); }, 5000)) << c.link;
+        EXPECT_EQ(workspace.revealed, c.revealed) << c.link;
+        EXPECT_EQ(lines(), c.ran) << c.link;
+    }
+
+    // Without GNOME's settings, KDE's; without either, nothing.
+    const QUrl notifications(QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension"));
+    QFile::remove(gnome);
+    QFile::remove(log);
+    LinuxSystemSettings().openLink(notifications);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lines().isEmpty(); }, 5000));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("logger kcm_notifications")});
+    QFile::remove(kde);
+    QFile::remove(log);
+    LinuxSystemSettings().openLink(notifications);
+    QTest::qWait(300);
+    EXPECT_TRUE(lines().isEmpty());
 }
 
 TEST(SystemSettingsTest, TheRecordingDoubleTakesTheProcessSettingsForItsScope)

@@ -1,12 +1,12 @@
 #include "Workspace.h"
 
+#include "FakeFileManager.h"
 #include "PrivateBus.h"
+#include "ScopedEnv.h"
 #include "SystemSettings.h"
 #include "TestMain.h"
 
 #include <QCoreApplication>
-#include <QDBusContext>
-#include <QDBusError>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -18,46 +18,6 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
-
-// The file manager's reveal interface; answers with an error while `refuse` is set.
-class FakeFileManager : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QList<QStringList> shown;
-    bool refuse = false;
-
-public slots:
-    void ShowItems(const QStringList &uris, const QString &)
-    {
-        shown << uris;
-        if (refuse)
-            sendErrorReply(QDBusError::Failed, QStringLiteral("cannot show that"));
-    }
-};
-
-// Points an environment variable elsewhere for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QString &value) : name(name), previous(qgetenv(name)), had(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnv()
-    {
-        if (had)
-            qputenv(name, previous);
-        else
-            qunsetenv(name);
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *name;
-    QByteArray previous;
-    bool had;
-};
 
 // A fresh folder under the scratch folder.
 QString freshFolder(const QString &name)
@@ -183,9 +143,7 @@ TEST(Workspace, RevealAsksTheFileManagerElseOpensTheFolder)
     ASSERT_TRUE(bus.problem.isEmpty()) << bus.problem.toStdString();
     QDBusConnection fileManagerBus = bus.connect(QStringLiteral("filemanager"));
     FakeFileManager fileManager;
-    ASSERT_TRUE(fileManagerBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
-                                              QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(fileManagerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_TRUE(fileManager.serve(fileManagerBus));
 
     const QString folder = TestMain::scratch() + QStringLiteral("/Reveal");
     QDir().mkpath(folder + QStringLiteral("/Sub folder"));
@@ -287,7 +245,7 @@ TEST(Workspace, LinksOpenOnlyForTheKindsMeantForTheUser)
         {"HTTPS://example.com/", none, true},
         {"mailto:ana@example.com", none, true},
         {"sms:+15550001111", none, true},
-        {"tel:+15550001111", none, true},
+        {"tel:+15550001111", none, false},
         {"https://example.com/page", safari, true},
         {"mailto:ana@example.com", safari, false},
         {"https://example.com/page", QStringLiteral("com.apple.Notes"), false},
@@ -297,7 +255,6 @@ TEST(Workspace, LinksOpenOnlyForTheKindsMeantForTheUser)
         {"data:text/html,<script>alert(1)</script>", none, false},
         {"ftp://example.com/file", none, false},
         {"smb://server/share", none, false},
-        {"maps://?q=Somewhere", none, false},
         {"message://%3Cabc@example.com%3E", none, false},
         {"freeform://board?id=ABC", none, false},
         {"freeform://board?id=ABC", QStringLiteral("com.apple.freeform"), false},
@@ -343,6 +300,67 @@ TEST(Workspace, AnAppWithADesktopEntryGetsTheLinkAsOneArgument)
                                           QStringLiteral("[mailto:ana@example.com]")}));
 }
 
+TEST(Workspace, ASchemesHandlerIsItsDefaultElseTheFirstEntryListingIt)
+{
+    const QString folder = freshFolder(QStringLiteral("scheme-handler"));
+    const QByteArray program = QFile::encodeName(loggingProgram(folder, folder + QStringLiteral("/log")));
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", freshFolder(QStringLiteral("scheme-handler-system")));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QStringList entries{
+        writeEntry(QStringLiteral("a-gone.desktop"), "[Desktop Entry]\nExec=/no/such/program %u\nMimeType=x-scheme-handler/tel;\n"),
+        writeEntry(QStringLiteral("b-dialer.desktop"), "[Desktop Entry]\nExec=" + program + " %u\nMimeType=text/plain;x-scheme-handler/tel;\n"),
+        writeEntry(QStringLiteral("c-phone.desktop"), "[Desktop Entry]\nExec=" + program + " %u\nMimeType=x-scheme-handler/tel\nNoDisplay=true\n"),
+        writeEntry(QStringLiteral("d-telly.desktop"), "[Desktop Entry]\nExec=" + program + " %u\nMimeType=x-scheme-handler/telx;\n"),
+    };
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [](const QUrl &) { return true; });
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + QLatin1Char('/');
+
+    // No default: the first entry that lists the scheme and whose program is there.
+    EXPECT_EQ(workspace.schemeHandler(QStringLiteral("tel")), applications + QStringLiteral("b-dialer.desktop"));
+    EXPECT_EQ(workspace.schemeHandler(QStringLiteral("facetime-audio")), std::nullopt);
+    EXPECT_EQ(workspace.schemeHandler(QStringLiteral("x-scheme-handler/tel")), std::nullopt);
+    EXPECT_EQ(workspace.schemeHandler(QString()), std::nullopt);
+
+    // The default wins, past a named entry that is missing or cannot run.
+    writeFile(config + QStringLiteral("/mimeapps.list"),
+              "[Added Associations]\nx-scheme-handler/tel=b-dialer.desktop;\n"
+              "[Default Applications]\nx-scheme-handler/tel=missing.desktop;a-gone.desktop;c-phone.desktop;\n");
+    EXPECT_EQ(workspace.schemeHandler(QStringLiteral("tel")), applications + QStringLiteral("c-phone.desktop"));
+    QFile::remove(config + QStringLiteral("/mimeapps.list"));
+    for (const QString &entry : entries)
+        QFile::remove(entry);
+}
+
+TEST(Workspace, APlaceGoesToTheMapsHandlerElseToAnOpenStreetMapSearch)
+{
+    const QString folder = freshFolder(QStringLiteral("maps"));
+    const QString log = folder + QStringLiteral("/log");
+    const QByteArray program = QFile::encodeName(loggingProgram(folder, log));
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", freshFolder(QStringLiteral("maps-system")));
+    QList<QUrl> handed;
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [&](const QUrl &url) {
+        handed << url;
+        return true;
+    });
+    const QUrl place(QStringLiteral("maps://?q=Caf%C3%A9%20Nord%2C%20Oslo%20%26%20more"));
+
+    workspace.openURL(place);
+    workspace.openURL(QUrl(QStringLiteral("maps://?q=")));
+    workspace.openURL(QUrl(QStringLiteral("maps://?ll=1,2")));
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed.first().toString(QUrl::FullyEncoded),
+              QStringLiteral("https://www.openstreetmap.org/search?query=Caf%C3%A9%20Nord%2C%20Oslo%20%26%20more"));
+
+    handed.clear();
+    const QString entry = writeEntry(QStringLiteral("org.example.Maps.desktop"),
+                                     "[Desktop Entry]\nExec=" + program + " %U\nMimeType=x-scheme-handler/geo;x-scheme-handler/maps;\n");
+    workspace.openURL(place);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logLines(log).isEmpty(); }, 5000));
+    EXPECT_EQ(logLines(log), QStringList{QStringLiteral("[maps:q=Caf%C3%A9%20Nord%2C%20Oslo%20%26%20more]")});
+    EXPECT_TRUE(handed.isEmpty());
+    QFile::remove(entry);
+}
+
 TEST(Workspace, OpeningAnAppStartsItsEntryFinderIsTheFileManagerOtherPlatformAppsHaveNoWindow)
 {
     const QString folder = freshFolder(QStringLiteral("open-app"));
@@ -373,6 +391,32 @@ TEST(Workspace, OpeningAnAppStartsItsEntryFinderIsTheFileManagerOtherPlatformApp
     ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 2; }, 5000));
     EXPECT_EQ(logLines(log), (QStringList{QStringLiteral("[one]"), QStringLiteral("[browser]")}));
     QFile::remove(config + QStringLiteral("/mimeapps.list"));
+}
+
+TEST(Workspace, ClockWeatherAndMapsAreTheDesktopsOwnWhenThereOtherPlatformTilesOpenNothing)
+{
+    const QString folder = freshFolder(QStringLiteral("open-stand-ins"));
+    const QString log = folder + QStringLiteral("/log");
+    const QByteArray program = QFile::encodeName(loggingProgram(folder, log));
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", freshFolder(QStringLiteral("open-stand-ins-system")));
+    const QStringList entries{writeEntry(QStringLiteral("org.kde.kclock.desktop"), "[Desktop Entry]\nExec=" + program + " kclock\n"),
+                              writeEntry(QStringLiteral("org.gnome.Maps.desktop"), "[Desktop Entry]\nExec=" + program + " maps %U\n")};
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [](const QUrl &) { return true; });
+    for (const char *app : {"com.apple.weather", "com.apple.stocks", "com.apple.news", "com.apple.journal", "com.apple.Home"})
+        workspace.open(QLatin1String(app));
+    workspace.open(QStringLiteral("com.apple.clock"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 1; }, 5000));
+    workspace.open(QStringLiteral("com.apple.Maps"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 2; }, 5000));
+    EXPECT_EQ(logLines(log), (QStringList{QStringLiteral("[kclock]"), QStringLiteral("[maps]")}));
+
+    // GNOME's clocks come first when both are there.
+    const QString gnome = writeEntry(QStringLiteral("org.gnome.clocks.desktop"), "[Desktop Entry]\nExec=" + program + " clocks\n");
+    workspace.open(QStringLiteral("com.apple.clock"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 3; }, 5000));
+    EXPECT_EQ(logLines(log).last(), QStringLiteral("[clocks]"));
+    for (const QString &entry : entries + QStringList{gnome})
+        QFile::remove(entry);
 }
 
 TEST(Workspace, TheCalculatorIsTheFirstShownCalculatorEntry)
@@ -496,5 +540,3 @@ TEST(Workspace, AppsAreTheShownDesktopEntriesByName)
     EXPECT_EQ(LinuxWorkspace().apps(), expected);
 }
 } // namespace QUILLORY_UNITY_ID
-
-#include "WorkspaceTest.moc"

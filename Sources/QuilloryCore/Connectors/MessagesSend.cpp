@@ -50,10 +50,10 @@ MessagesSend::Outcome MessagesSend::outcome(const QString &identifier, const QSt
 {
     const std::unique_ptr<ForeignDB> db = openStore();
     if (!db)
-        return Outcome::waiting;
+        return Outcome::none;
     const QSet<QString> columns = db->columns(QStringLiteral("message"));
     if (!columns.contains(QStringLiteral("is_from_me")) || !columns.contains(QStringLiteral("date")))
-        return Outcome::waiting;
+        return Outcome::none;
     const double bound = StoreTime::nanoseconds(since.adding(-slack));
     const QString statement =
         QStringLiteral("SELECT m.text AS text, m.attributedBody AS body, ") +
@@ -71,5 +71,5 @@ MessagesSend::Outcome MessagesSend::outcome(const QString &identifier, const QSt
             return Outcome::failed;
         return row.integer(QStringLiteral("sent")) == 1 ? Outcome::sent : Outcome::waiting;
     }
-    return Outcome::waiting;
+    return Outcome::none;
 }

@@ -10,7 +10,8 @@
 // The scripts take their inputs as run arguments, never inside the script text.
 namespace MessagesSend {
 
-enum class Outcome { sent, failed, waiting };
+// waiting: the store has the line, not yet marked; none: it has no such line, or cannot be read.
+enum class Outcome { sent, failed, waiting, none };
 
 // Arguments: the text, the chat's guid.
 QString toChat();
@@ -23,7 +24,7 @@ QString toPerson();
 std::optional<QString> chatID(const QString &identifier);
 
 // Whether the text the user sent to the chat since the given moment went out: the newest
-// matching message decides; waiting while the store gives no verdict.
+// matching message decides.
 Outcome outcome(const QString &identifier, const QString &text, Date since);
 
 // How far before the moment of sending a stored message may be dated and still count.

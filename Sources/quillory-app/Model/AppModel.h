@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Connectors/Access.h"
+#include "Connectors/FinderTags.h"
 #include "Connectors/LinkedAccounts.h"
 #include "Date.h"
 #include "EventStore.h"
@@ -20,6 +21,7 @@
 #include "Model/QuickHide.h"
 #include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
+#include "Model/ReplyState.h"
 #include "Model/SideLayout.h"
 #include "Model/SideSection.h"
 #include "Model/Source.h"
@@ -346,8 +348,35 @@ public:
     void open(const Item &item);
     // Starts the app or brings it forward; nothing when it is not installed.
     void open(const QString &bundleID);
+    // Whether the app is on this machine: the environment's answer when it gives one, else in a
+    // demo run whether the demo machine has it, else the workspace's. AppIcons answers the same.
+    bool isInstalled(const QString &bundleID) const;
     // Opens the link with the system's handler for it; nothing for a text that is no link.
     void openURL(const QString &text);
+    // Shows an event's place in Maps; nothing for any other item or a place that is no place.
+    void showInMaps(const Item &item);
+
+    // ---- Replies, calls and Mail ----
+    // Sends a line to the Messages chat of the item and watches Messages' store until it shows
+    // the line sent or failed, at most 15 s; `done` gets the state the send ended in (idle when
+    // there was nothing to send). A demo run writes the line into its chat instead.
+    TaskHandle sendMessage(const Item &item, const QString &text, std::function<void(const ReplyState &)> done);
+    // Calls a phone number, or an address over an audio call; nothing in a demo run.
+    void call(const QString &handle);
+    // Opens Mail's reply window for the message, else a new email to its sender.
+    void replyInMail(const Item &item, bool all);
+
+    // ---- Finder tags and reveal ----
+    QList<FinderTags::Tag> tags(const Item &item) const;
+    // Every tag on the Finder items, most used first; names that differ only in letter case
+    // are one tag, as first met.
+    QList<FinderTags::Tag> knownTags() const;
+    void addTag(const QString &name, const Item &item);
+    void removeTag(const QString &name, const Item &item);
+    // Replaces the file's tags; a failure shows in problem.
+    void setTags(const QStringList &names, const Item &item);
+    // Shows the file selected in the file manager.
+    void reveal(const Item &item);
     // Shows a Mail message (the arguments of its show script) in Mail, else opens Mail.
     MainTask openMail(Item item, QStringList arguments);
     // Offers the installed apps and adds the ones picked to addedApps.
@@ -430,7 +459,10 @@ private:
     void seedDemo(const Environment &environment);
     void applyView();
     void queueStartTasks(const Environment &environment);
-    bool locate(const Environment &environment, const QString &bundleID) const;
+    // The demo's send: the line goes into the demo chat and is recorded.
+    ReplyState demoSend(const Item &item, const QString &text);
+    // A new email to the sender, when Mail cannot find the message to reply to.
+    void newReply(const Item &item, const QString &address);
 
     // Launch: what needs the outside world, run once by the last task construction queues.
     void launch();
@@ -474,6 +506,8 @@ private:
     std::unique_ptr<EventStore> eventStore;
     std::function<std::unique_ptr<Connector>(Source, EventStore *)> makeConnectorFor;
     std::shared_ptr<const DemoData> demoSet;
+    // The environment's app lookup, when it gave one.
+    std::function<bool(const QString &bundleID)> locateApp;
     // The write of the demo attachment files, once started.
     std::optional<QFuture<void>> demoFilesWritten;
     // The change watchers are installed once per run.

@@ -85,6 +85,7 @@ void AppModel::start(Environment &environment)
     if (!environment.demoData)
         environment.demoData = std::make_shared<const Demo>();
     demoSet = environment.demoData;
+    locateApp = environment.locate;
     makeConnectorFor = environment.makeConnector ? environment.makeConnector
                                                  : [](Source source, EventStore *store) { return makeConnector(source, store); };
     writer = std::make_unique<QThreadPool>();
@@ -136,7 +137,7 @@ void AppModel::start(Environment &environment)
         for (const char *app : demoOutsideApps)
             added.append(QLatin1String(app));
         added.append(BrindleLink::macID());
-        added.removeIf([&](const QString &app) { return !locate(environment, app); });
+        added.removeIf([&](const QString &app) { return !isInstalled(app); });
         setAddedApps(added);
         seedDemo(environment);
     } else {
@@ -223,7 +224,7 @@ void AppModel::seedDemo(const Environment &environment)
         index().unsyncedBatch([&] {
             for (Source source : SourceInfo::allCases()) {
                 const bool office = source == Source::word || source == Source::excel || source == Source::powerpoint;
-                if (!office && !locate(environment, bundleID(source)))
+                if (!office && !isInstalled(bundleID(source)))
                     continue;
                 const QList<Item> items = launchOptions.empty.contains(rawValue(source)) ? QList<Item>() : data.items(source);
                 // One source that does not seed leaves the others to seed.
@@ -301,13 +302,16 @@ void AppModel::queueStartTasks(const Environment &environment)
     });
 }
 
-bool AppModel::locate(const Environment &environment, const QString &bundleID) const
+bool AppModel::isInstalled(const QString &bundleID) const
 {
-    if (environment.locate)
-        return environment.locate(bundleID);
+    if (locateApp)
+        return locateApp(bundleID);
     if (!demo())
         return Workspace::current().isInstalled(bundleID);
-    // A demo run stands for a whole machine that has every app it shows.
+    // A demo run stands for a whole machine that has every app it shows, and the platform's
+    // own apps, as every machine of that platform has.
+    if (LinuxWorkspace::isPlatformApp(bundleID))
+        return true;
     for (Source source : SourceInfo::allCases()) {
         if (::bundleID(source) == bundleID)
             return true;

@@ -14,3 +14,10 @@ QString userText(const std::exception &error)
         return index->description();
     return QString::fromUtf8(error.what());
 }
+
+bool refusesAutomation(const QString &error)
+{
+    const QString lowered = error.toLower();
+    return lowered.contains(QLatin1String("-1743")) || lowered.contains(QLatin1String("not authorized")) ||
+           lowered.contains(QLatin1String("not allowed"));
+}

@@ -15,6 +15,7 @@
 #include "UserAuth.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/MainWindow.h"
+#include "Views/Parts/OwnIcon.h"
 
 #include <QApplication>
 
@@ -74,6 +75,7 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
         return {nullptr, 1};
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(OwnIcon::icon());
     applyAppearance(options, defaults);
 
     if (!environment.makeAgents)

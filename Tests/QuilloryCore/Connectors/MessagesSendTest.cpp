@@ -3,6 +3,7 @@
 #include "Connectors/ReadError.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/MessagesStore.h"
+#include "Fixtures/Outbox.h"
 #include "Fixtures/Programs.h"
 
 #include "ScriptHost.h"
@@ -36,19 +37,6 @@ struct StandInApps {
     }
 };
 
-QList<QJsonObject> outbox(const QString &name)
-{
-    QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quillory-platform/") + name);
-    QList<QJsonObject> entries;
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.isEmpty())
-            entries << QJsonDocument::fromJson(line).object();
-    }
-    return entries;
-}
-
 } // namespace
 
 TEST(MessagesSend, ScriptTexts)
@@ -78,7 +66,7 @@ TEST(MessagesSend, DeliveryOutcome)
     Fixtures::HomeTree tree;
     const Date since = Date::now();
     const QString ident = QStringLiteral("+15550003333");
-    EXPECT_EQ(MessagesSend::outcome(ident, QStringLiteral("hi"), since), Outcome::waiting);
+    EXPECT_EQ(MessagesSend::outcome(ident, QStringLiteral("hi"), since), Outcome::none);
 
     Fixtures::MessagesStore store;
     const qint64 chat = store.chat(ident);
@@ -97,10 +85,10 @@ TEST(MessagesSend, DeliveryOutcome)
         const char *sent;
         Outcome outcome;
     } cases[] = {
-        {"sent early", Outcome::sent},    {"too early", Outcome::waiting}, {"twice", Outcome::sent},
-        {"  twice \n", Outcome::sent},    {"broken", Outcome::failed},     {"on its way", Outcome::waiting},
-        {"archived", Outcome::sent},      {"theirs", Outcome::waiting},    {"elsewhere", Outcome::waiting},
-        {"never sent", Outcome::waiting},
+        {"sent early", Outcome::sent},    {"too early", Outcome::none}, {"twice", Outcome::sent},
+        {"  twice \n", Outcome::sent},    {"broken", Outcome::failed},  {"on its way", Outcome::waiting},
+        {"archived", Outcome::sent},      {"theirs", Outcome::none},    {"elsewhere", Outcome::none},
+        {"never sent", Outcome::none},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MessagesSend::outcome(ident, QString::fromUtf8(c.sent), since), c.outcome) << c.sent;
@@ -138,7 +126,7 @@ TEST(MessagesSend, StandInMessagesDeliversAndTheSendReadsBack)
     EXPECT_EQ(Automation::run(MessagesSend::toPerson(), {QStringLiteral("Again"), QStringLiteral("ana@example.com")}), QString());
     EXPECT_EQ(MessagesSend::outcome(QStringLiteral("ana@example.com"), QStringLiteral("Again"), since), Outcome::sent);
 
-    const QList<QJsonObject> sent = outbox(QStringLiteral("messages-outbox.jsonl"));
+    const QList<QJsonObject> sent = Fixtures::outbox(QStringLiteral("messages-outbox.jsonl"));
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[0], (QJsonObject{{QStringLiteral("chat"), *guid}, {QStringLiteral("text"), QStringLiteral("Rehearsal at 7 \"sharp\"")}}));
     EXPECT_EQ(sent[1], (QJsonObject{{QStringLiteral("to"), QStringLiteral("ana@example.com")}, {QStringLiteral("text"), QStringLiteral("Hi Ana")}}));
@@ -150,6 +138,6 @@ TEST(MessagesSend, StandInMessagesDeliversAndTheSendReadsBack)
     } catch (const ReadError &error) {
         EXPECT_EQ(error.message(), QStringLiteral("Messages got an error: Can't get chat id \"iMessage;+;nowhere\". (-1728)"));
     }
-    EXPECT_EQ(outbox(QStringLiteral("messages-outbox.jsonl")).size(), 3);
+    EXPECT_EQ(Fixtures::outbox(QStringLiteral("messages-outbox.jsonl")).size(), 3);
 }
 } // namespace QUILLORY_UNITY_ID

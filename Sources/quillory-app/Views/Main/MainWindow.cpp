@@ -3,10 +3,12 @@
 #include "Model/AppModel.h"
 #include "Shell/QuilloryCommands.h"
 #include "SystemEvents.h"
+#include "Views/Parts/AppChooser.h"
 #include "Views/Main/RootView.h"
 
 #include <QEvent>
 #include <QMenuBar>
+#include <QPointer>
 
 MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
 {
@@ -18,6 +20,7 @@ MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
     rootView = new RootView(model, *this, undo);
     setCentralWidget(rootView);
     menus = new QuilloryCommands(model, menuBar(), undo, std::move(bringForward));
+    model.chooseApps = [window = QPointer<MainWindow>(this)](const AppModel::AppPanel &panel) { return AppChooser::choose(window, panel); };
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -3,6 +3,7 @@
 #include "Model/Place.h"
 #include "Views/AddLine/HomeBarPage.h"
 #include "Views/AppPage/AppListView.h"
+#include "Views/Connections/ConnectionsView.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Search/SearchResultsView.h"
 
@@ -15,6 +16,7 @@ constexpr struct {
 } pages[] = {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
     {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeBarPage(model); }},
+    {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(model); }},
 };
 
 } // namespace

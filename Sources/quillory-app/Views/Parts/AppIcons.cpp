@@ -1,5 +1,6 @@
 #include "Views/Parts/AppIcons.h"
 
+#include "Model/AppModel.h"
 #include "Views/Parts/Mark.h"
 #include "Workspace.h"
 
@@ -64,6 +65,9 @@ std::optional<Source> platformSource(const QString &bundleID)
 
 bool AppIcons::isInstalled(const QString &bundleID)
 {
+    // The running model knows the machine a demo run stands for.
+    if (const AppModel *model = AppModel::current())
+        return model->isInstalled(bundleID);
     return Workspace::current().isInstalled(bundleID);
 }
 

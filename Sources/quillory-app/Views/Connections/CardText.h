@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Views/Connections/Connections.h"
+
+#include <QFont>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The texts of the Connections page's cards: plain labels at a pixel size and weight, set in
+// one of the page's tones, and the link-style buttons of the status lines.
+namespace CardText {
+
+QLabel *label(qreal size, QFont::Weight weight = QFont::Normal, QWidget *parent = nullptr);
+QPushButton *link(qreal size, QWidget *parent = nullptr);
+QColor color(const QPalette &palette, Connections::Tone tone);
+void setTone(QWidget *widget, Connections::Tone tone);
+
+} // namespace CardText

@@ -1,0 +1,141 @@
+#include "Views/Connections/LaunchTile.h"
+
+#include "Symbols.h"
+#include "Views/Parts/AppIcon.h"
+#include "Views/Parts/Color.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace {
+
+constexpr int tileWidth = 76;
+constexpr int iconSide = 44;
+constexpr int gap = 6;
+constexpr qreal nameSize = 11.5;
+
+QFont nameFont(QFont font)
+{
+    font.setPixelSize(qRound(nameSize));
+    return font;
+}
+
+// The name under the icon, centred, in at most two lines.
+void paintName(QPainter &painter, const QWidget &tile, const QString &name)
+{
+    painter.setFont(nameFont(tile.font()));
+    painter.setPen(Color::secondary(tile.palette()));
+    const QRect below(0, iconSide + gap, tile.width(), tile.height() - iconSide - gap);
+    painter.drawText(below, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, name);
+}
+
+int tileHeight(const QWidget &tile)
+{
+    return iconSide + gap + 2 * QFontMetrics(nameFont(tile.font())).lineSpacing();
+}
+
+} // namespace
+
+LaunchTile::LaunchTile(const Connections &page, QWidget *parent) : QAbstractButton(parent), page(page), badge(new QToolButton(this))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    badge->setAutoRaise(true);
+    badge->setFocusPolicy(Qt::NoFocus);
+    badge->setFixedSize(17, 17);
+    badge->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Qt::gray));
+    badge->setIconSize(QSize(15, 15));
+    badge->hide();
+    connect(this, &QAbstractButton::clicked, this, [this] { this->page.open(shown.bundleID); });
+    connect(badge, &QToolButton::clicked, this, [this] { this->page.remove(shown.bundleID); });
+}
+
+void LaunchTile::show(const Connections::LaunchTile &tile)
+{
+    shown = tile;
+    setObjectName(QStringLiteral("tile:") + tile.bundleID);
+    setAccessibleName(tile.name);
+    setToolTip(tile.help);
+    setEnabled(tile.installed);
+    badge->setToolTip(QStringLiteral("Remove ") + tile.name + QStringLiteral(" from Quillory"));
+    badge->setVisible(tile.removable && underMouse());
+    update();
+}
+
+QSize LaunchTile::sizeHint() const
+{
+    return {tileWidth, tileHeight(*this)};
+}
+
+void LaunchTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setOpacity(shown.installed ? 1.0 : 0.35);
+    AppIcon::paint(painter, QRectF((width() - iconSide) / 2.0, 0, iconSide, iconSide), shown.bundleID, palette());
+    painter.restore();
+    paintName(painter, *this, shown.name);
+}
+
+void LaunchTile::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    badge->setVisible(shown.removable);
+}
+
+void LaunchTile::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    badge->hide();
+}
+
+void LaunchTile::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    // On the tile's top-right corner, 6 to the left; the tile's own top edge stands for the 5 up.
+    badge->move(width() - badge->width() - 6, 0);
+}
+
+void LaunchTile::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu;
+    MenuEntry::fill(menu, page.tileMenu(shown));
+    menu.exec(event->globalPos());
+}
+
+AddAppTile::AddAppTile(const Connections &page, QWidget *parent) : QAbstractButton(parent), page(page)
+{
+    setObjectName(QStringLiteral("addApp"));
+    setAccessibleName(Connections::addAppTitle());
+    setToolTip(Connections::addAppHelp());
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [this] { this->page.addApps(); });
+}
+
+QSize AddAppTile::sizeHint() const
+{
+    return {tileWidth, tileHeight(*this)};
+}
+
+void AddAppTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square((width() - 38) / 2.0, (iconSide - 38) / 2.0, 38, 38);
+    QPen dashed(Color::tertiary(palette()), 1.2);
+    dashed.setDashPattern({4 / 1.2, 3 / 1.2});
+    dashed.setMiterLimit(10);
+    painter.setPen(dashed);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(square, 10, 10);
+    const int plus = 16;
+    painter.drawPixmap(QRect(qRound(square.center().x()) - plus / 2, qRound(square.center().y()) - plus / 2, plus, plus),
+                       Symbols::pixmap(QStringLiteral("plus"), plus, Color::secondary(palette()), devicePixelRatioF()));
+    paintName(painter, *this, Connections::addAppTitle());
+}

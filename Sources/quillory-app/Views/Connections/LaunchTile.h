@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Views/Connections/Connections.h"
+
+#include <QAbstractButton>
+
+class QToolButton;
+
+// A tile that opens an app the page never reads: its icon and name, dimmed and disabled when
+// the app is not on this machine; an app the user added shows a remove badge while hovered.
+class LaunchTile final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    LaunchTile(const Connections &page, QWidget *parent = nullptr);
+
+    void show(const Connections::LaunchTile &tile);
+    const Connections::LaunchTile &tile() const { return shown; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Connections page;
+    Connections::LaunchTile shown;
+    QToolButton *badge;
+};
+
+// The last tile: adds any app to open from the page and from Home.
+class AddAppTile final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit AddAppTile(const Connections &page, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Connections page;
+};
