@@ -144,8 +144,9 @@ TEST(SystemSettingsTest, EverySettingsLinkGoesWhereThisDesktopKeepsIt)
         RevealingWorkspace workspace;
         ScopedWorkspace scoped(workspace);
         LinuxSystemSettings().openLink(QUrl(QString::fromUtf8(c.link)));
-        if (!c.ran.isEmpty())
+        if (!c.ran.isEmpty()) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !lines().isEmpty(); }, 5000)) << c.link;
+        }
         EXPECT_EQ(workspace.revealed, c.revealed) << c.link;
         EXPECT_EQ(lines(), c.ran) << c.link;
     }

@@ -136,10 +136,15 @@ TEST_F(QuickAddTest, TheRowFallsBackToIconsWhenNarrow)
 
 TEST_F(QuickAddTest, WithoutDocumentAppsTheDividersMeetAndShowAllNeedsAConnectedApp)
 {
-    RecordingWorkspace workspace;
+    // The machine the model stands for has no document app.
+    QSet<QString> missing;
     for (Source source : CreateRow::documentApps())
-        workspace.missing.insert(bundleID(source));
-    ScopedWorkspace scoped(workspace);
+        missing.insert(bundleID(source));
+    AppModel::Environment environment = this->environment();
+    environment.locate = [missing](const QString &app) { return !missing.contains(app); };
+    model.reset();
+    model = std::make_unique<AppModel>(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), environment);
+    spin();
     CreateRow row(*model, [](Dest) {});
     EXPECT_EQ(sequence(*row.variant(true)), (QStringList{"Event", "Reminder", "Note", "Sticky", "|", "|", "Mail", "Message"}));
 
