@@ -130,24 +130,29 @@ bool opensForUser(const QString &scheme)
            scheme == QLatin1String("tel");
 }
 
-// The desktop's default web browser: the first installed handler of web links that the
-// mimeapps.list files name, in their order of precedence.
-std::optional<QString> defaultBrowser()
+// The first installed entry that the mimeapps.list files name as the default for links of the
+// scheme, in their order of precedence.
+std::optional<QString> defaultEntry(const QString &scheme)
 {
     const QStringList lists = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("mimeapps.list")) +
                               QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, QStringLiteral("mimeapps.list"));
-    for (const char *scheme : {"https", "http"}) {
-        for (const QString &list : lists) {
-            const QString handlers = readEntry(list, QLatin1StringView("Default Applications"))
-                                         .value(QStringLiteral("x-scheme-handler/") + QLatin1String(scheme));
-            for (const QString &name : handlers.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-                const std::optional<QString> entry = findEntry(name.trimmed());
-                if (entry && !LinuxWorkspace::command(*entry).isEmpty())
-                    return entry;
-            }
+    for (const QString &list : lists) {
+        const QString handlers = readEntry(list, QLatin1StringView("Default Applications")).value(QStringLiteral("x-scheme-handler/") + scheme);
+        for (const QString &name : handlers.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const std::optional<QString> entry = findEntry(name.trimmed());
+            if (entry && !LinuxWorkspace::command(*entry).isEmpty())
+                return entry;
         }
     }
     return std::nullopt;
+}
+
+// The desktop's default web browser.
+std::optional<QString> defaultBrowser()
+{
+    if (std::optional<QString> entry = defaultEntry(QStringLiteral("https")))
+        return entry;
+    return defaultEntry(QStringLiteral("http"));
 }
 
 } // namespace
@@ -176,6 +181,11 @@ QIcon Workspace::icon(const QString &) const
 QIcon Workspace::documentIcon(const QString &) const
 {
     return {};
+}
+
+std::optional<QString> Workspace::schemeHandler(const QString &) const
+{
+    return std::nullopt;
 }
 
 Workspace &Workspace::current()
@@ -334,6 +344,17 @@ std::optional<QString> calculatorEntry()
     return std::nullopt;
 }
 
+// A scheme as links spell it: a letter, then letters, digits, "+", "-" and ".", in lower case.
+bool isScheme(const QString &scheme)
+{
+    if (scheme.isEmpty() || scheme[0] < QLatin1Char('a') || scheme[0] > QLatin1Char('z'))
+        return false;
+    return std::all_of(scheme.cbegin(), scheme.cend(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.');
+    });
+}
+
 // The command line of the app's desktop entry; empty when it has none or its program is missing.
 QStringList commandFor(const QString &bundleID, const QString &target = QString())
 {
@@ -342,6 +363,21 @@ QStringList commandFor(const QString &bundleID, const QString &target = QString(
 }
 
 } // namespace
+
+std::optional<QString> LinuxWorkspace::schemeHandler(const QString &scheme) const
+{
+    if (!isScheme(scheme))
+        return std::nullopt;
+    if (std::optional<QString> entry = defaultEntry(scheme))
+        return entry;
+    const QString type = QStringLiteral("x-scheme-handler/") + scheme;
+    for (const auto &[id, path] : installedEntries()) {
+        const QStringList types = readEntry(path).value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (types.contains(type) && !command(path).isEmpty())
+            return path;
+    }
+    return std::nullopt;
+}
 
 bool LinuxWorkspace::isInstalled(const QString &bundleID) const
 {
@@ -449,6 +485,10 @@ void LinuxWorkspace::openURL(const QUrl &url, const std::optional<QString> &bund
         }
         return;
     }
+    if (scheme == QLatin1String("maps")) {
+        showPlace(url);
+        return;
+    }
     if (!opensForUser(scheme))
         return;
     if (!bundleID) {
@@ -459,6 +499,21 @@ void LinuxWorkspace::openURL(const QUrl &url, const std::optional<QString> &bund
     } else if (!isPlatformApp(*bundleID)) {
         start(commandFor(*bundleID, url.toString(QUrl::FullyEncoded)));
     }
+}
+
+void LinuxWorkspace::showPlace(const QUrl &link) const
+{
+    const QString query = link.query(QUrl::FullyDecoded);
+    if (!query.startsWith(QLatin1String("q=")))
+        return;
+    const QByteArray place = QUrl::toPercentEncoding(query.mid(2));
+    if (place.isEmpty())
+        return;
+    // Maps handlers here take the query form without a host; "maps://?q=" they refuse.
+    if (const std::optional<QString> handler = schemeHandler(QStringLiteral("maps")))
+        start(command(*handler, QStringLiteral("maps:q=") + QString::fromLatin1(place)));
+    else
+        handOver(QUrl(QStringLiteral("https://www.openstreetmap.org/search?query=") + QString::fromLatin1(place), QUrl::StrictMode));
 }
 
 void LinuxWorkspace::openFile(const QString &path)

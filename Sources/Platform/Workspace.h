@@ -58,6 +58,10 @@ public:
     // The icon the desktop shows for documents of a uniform type identifier; null when the
     // identifier names no type with a file kind here.
     virtual QIcon documentIcon(const QString &typeIdentifier) const;
+    // The desktop entry that handles links of the scheme: the default that the mimeapps.list
+    // files name for it, else the first entry that lists it among its types; none when no
+    // program here takes such links.
+    virtual std::optional<QString> schemeHandler(const QString &scheme) const;
 };
 
 // Opening here: web links go to the desktop's browser, also when Safari is asked for; the
@@ -67,7 +71,9 @@ public:
 // Freeform ...) have no window here and open nothing, their own links included. What is opened
 // comes from other apps' stores and outside callers, so links open only for http, https,
 // mailto, sms and tel, and settings-pane links go to SystemSettings; nothing else opens, file
-// links included. A file that is or may run a program is revealed, never opened.
+// links included. A file that is or may run a program is revealed, never opened. A place link
+// ("maps://?q=" and the place) goes to the maps handler as "maps:q=" and the place, else to
+// the browser as a search of OpenStreetMap.
 class LinuxWorkspace final : public Workspace {
 public:
     // Hands a folder, a file or a link to the desktop's handler for it; answers whether it could.
@@ -104,6 +110,7 @@ public:
     // The icon of the type's file kind (its MIME type, from the type's file name extension) in
     // the desktop's icon theme, else its generic kind's, else the Adwaita theme's picture of it.
     QIcon documentIcon(const QString &typeIdentifier) const override;
+    std::optional<QString> schemeHandler(const QString &scheme) const override;
 
     // The desktop entry that stands for the app, when there is one.
     static std::optional<QString> desktopEntry(const QString &bundleID);
@@ -123,6 +130,7 @@ public:
 private:
     bool start(const QStringList &command) const;
     bool handOver(const QUrl &url) const;
+    void showPlace(const QUrl &link) const;
 
     std::optional<QDBusConnection> session;
     Opener opener;

@@ -297,7 +297,6 @@ TEST(Workspace, LinksOpenOnlyForTheKindsMeantForTheUser)
         {"data:text/html,<script>alert(1)</script>", none, false},
         {"ftp://example.com/file", none, false},
         {"smb://server/share", none, false},
-        {"maps://?q=Somewhere", none, false},
         {"message://%3Cabc@example.com%3E", none, false},
         {"freeform://board?id=ABC", none, false},
         {"freeform://board?id=ABC", QStringLiteral("com.apple.freeform"), false},
@@ -341,6 +340,67 @@ TEST(Workspace, AnAppWithADesktopEntryGetsTheLinkAsOneArgument)
     ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(log).size() == 2; }, 5000));
     EXPECT_EQ(logLines(log), (QStringList{QStringLiteral("[--new-window][") + link + QLatin1Char(']'),
                                           QStringLiteral("[mailto:ana@example.com]")}));
+}
+
+TEST(Workspace, ASchemesHandlerIsItsDefaultElseTheFirstEntryListingIt)
+{
+    const QString folder = freshFolder(QStringLiteral("scheme-handler"));
+    const QByteArray program = QFile::encodeName(loggingProgram(folder, folder + QStringLiteral("/log")));
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", freshFolder(QStringLiteral("scheme-handler-system")));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QStringList entries{
+        writeEntry(QStringLiteral("a-gone.desktop"), "[Desktop Entry]\nExec=/no/such/program %u\nMimeType=x-scheme-handler/tel;\n"),
+        writeEntry(QStringLiteral("b-dialer.desktop"), "[Desktop Entry]\nExec=" + program + " %u\nMimeType=text/plain;x-scheme-handler/tel;\n"),
+        writeEntry(QStringLiteral("c-phone.desktop"), "[Desktop Entry]\nExec=" + program + " %u\nMimeType=x-scheme-handler/tel\nNoDisplay=true\n"),
+        writeEntry(QStringLiteral("d-telly.desktop"), "[Desktop Entry]\nExec=" + program + " %u\nMimeType=x-scheme-handler/telx;\n"),
+    };
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [](const QUrl &) { return true; });
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + QLatin1Char('/');
+
+    // No default: the first entry that lists the scheme and whose program is there.
+    EXPECT_EQ(workspace.schemeHandler(QStringLiteral("tel")), applications + QStringLiteral("b-dialer.desktop"));
+    EXPECT_EQ(workspace.schemeHandler(QStringLiteral("facetime-audio")), std::nullopt);
+    EXPECT_EQ(workspace.schemeHandler(QStringLiteral("x-scheme-handler/tel")), std::nullopt);
+    EXPECT_EQ(workspace.schemeHandler(QString()), std::nullopt);
+
+    // The default wins, past a named entry that is missing or cannot run.
+    writeFile(config + QStringLiteral("/mimeapps.list"),
+              "[Added Associations]\nx-scheme-handler/tel=b-dialer.desktop;\n"
+              "[Default Applications]\nx-scheme-handler/tel=missing.desktop;a-gone.desktop;c-phone.desktop;\n");
+    EXPECT_EQ(workspace.schemeHandler(QStringLiteral("tel")), applications + QStringLiteral("c-phone.desktop"));
+    QFile::remove(config + QStringLiteral("/mimeapps.list"));
+    for (const QString &entry : entries)
+        QFile::remove(entry);
+}
+
+TEST(Workspace, APlaceGoesToTheMapsHandlerElseToAnOpenStreetMapSearch)
+{
+    const QString folder = freshFolder(QStringLiteral("maps"));
+    const QString log = folder + QStringLiteral("/log");
+    const QByteArray program = QFile::encodeName(loggingProgram(folder, log));
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", freshFolder(QStringLiteral("maps-system")));
+    QList<QUrl> handed;
+    LinuxWorkspace workspace(QDBusConnection(QStringLiteral("no session bus")), [&](const QUrl &url) {
+        handed << url;
+        return true;
+    });
+    const QUrl place(QStringLiteral("maps://?q=Caf%C3%A9%20Nord%2C%20Oslo%20%26%20more"));
+
+    workspace.openURL(place);
+    workspace.openURL(QUrl(QStringLiteral("maps://?q=")));
+    workspace.openURL(QUrl(QStringLiteral("maps://?ll=1,2")));
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed.first().toString(QUrl::FullyEncoded),
+              QStringLiteral("https://www.openstreetmap.org/search?query=Caf%C3%A9%20Nord%2C%20Oslo%20%26%20more"));
+
+    handed.clear();
+    const QString entry = writeEntry(QStringLiteral("org.example.Maps.desktop"),
+                                     "[Desktop Entry]\nExec=" + program + " %U\nMimeType=x-scheme-handler/geo;x-scheme-handler/maps;\n");
+    workspace.openURL(place);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logLines(log).isEmpty(); }, 5000));
+    EXPECT_EQ(logLines(log), QStringList{QStringLiteral("[maps:q=Caf%C3%A9%20Nord%2C%20Oslo%20%26%20more]")});
+    EXPECT_TRUE(handed.isEmpty());
+    QFile::remove(entry);
 }
 
 TEST(Workspace, OpeningAnAppStartsItsEntryFinderIsTheFileManagerOtherPlatformAppsHaveNoWindow)

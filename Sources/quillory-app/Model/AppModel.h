@@ -348,6 +348,8 @@ public:
     void open(const QString &bundleID);
     // Opens the link with the system's handler for it; nothing for a text that is no link.
     void openURL(const QString &text);
+    // Shows an event's place in Maps; nothing for any other item or a place that is no place.
+    void showInMaps(const Item &item);
     // Shows a Mail message (the arguments of its show script) in Mail, else opens Mail.
     MainTask openMail(Item item, QStringList arguments);
     // Offers the installed apps and adds the ones picked to addedApps.

@@ -9,6 +9,7 @@
 #include "Connectors/NotesShow.h"
 #include "Defaults.h"
 #include "Model/DemoState.h"
+#include "Model/MapsLink.h"
 #include "Model/OpenOnlyApp.h"
 #include "Workspace.h"
 
@@ -162,6 +163,20 @@ void AppModel::openURL(const QString &text)
     }
     if (const std::optional<QUrl> url = linkOf(text))
         Workspace::current().openURL(*url);
+}
+
+void AppModel::showInMaps(const Item &item)
+{
+    if (item.source != Source::calendar)
+        return;
+    const std::optional<QString> link = MapsLink::url(item.snippet);
+    if (!link)
+        return;
+    if (demo()) {
+        demoOnly->demoOpened.append(QStringLiteral("maps:") + item.id);
+        return;
+    }
+    openURL(*link);
 }
 
 void AppModel::addApps()

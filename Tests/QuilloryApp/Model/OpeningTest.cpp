@@ -305,7 +305,6 @@ TEST_F(OpeningOnThisMachineTest, OnlyLinksMeantForTheUserOpen)
     model->open(item(Source::freeform, QStringLiteral("B1"), QStringLiteral("file:///etc/passwd")));
     model->openURL(QStringLiteral("javascript:alert(1)"));
     model->openURL(QStringLiteral("file:///etc/passwd"));
-    model->openURL(QStringLiteral("maps://?q=Somewhere"));
     settle(*model);
     EXPECT_TRUE(handed.isEmpty());
 
@@ -313,6 +312,56 @@ TEST_F(OpeningOnThisMachineTest, OnlyLinksMeantForTheUserOpen)
     model->openURL(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars"));
     EXPECT_EQ(handed, QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))});
     EXPECT_EQ(settings.opened, (QList<RecordingSystemSettings::Opened>{{PrivacyPane::calendars, QString()}}));
+}
+
+TEST_F(OpeningOnThisMachineTest, AnEventsPlaceGoesToTheMapsHandlerElseToTheBrowser)
+{
+    const QString out = folder + QStringLiteral("/maps-arguments");
+    const QString maps = Fixtures::shellTool(QStringLiteral("maps"), QStringLiteral("printf '%s\\n' \"$#\" \"$@\" >> '") + out + QStringLiteral("'"));
+    auto event = [](const QString &key, const QString &place) {
+        Item made = item(Source::calendar, key);
+        made.snippet = place;
+        return made;
+    };
+    Item reminder = item(Source::reminders, QStringLiteral("r1"));
+    reminder.snippet = QStringLiteral("Caf\u00e9 Nord");
+
+    const auto model = make();
+    model->showInMaps(event(QStringLiteral("e1"), QStringLiteral("Caf\u00e9 Nord\nOslo")));
+    EXPECT_EQ(handed, QList<QUrl>{QUrl(QStringLiteral("https://www.openstreetmap.org/search?query=Caf%C3%A9%20Nord%2C%20Oslo"))});
+
+    const QString entries = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QDir().mkpath(entries);
+    QFile entry(entries + QStringLiteral("/org.example.Maps.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Maps\nExec=" + QFile::encodeName(maps) + " %u\nMimeType=x-scheme-handler/maps;\n");
+    entry.close();
+
+    handed.clear();
+    model->showInMaps(reminder);
+    model->showInMaps(event(QStringLiteral("e2"), QStringLiteral("Zoom")));
+    model->showInMaps(event(QStringLiteral("e3"), QStringLiteral("https://meet.example.com/abc")));
+    model->showInMaps(event(QStringLiteral("e4"), QString()));
+    model->showInMaps(event(QStringLiteral("e5"), QStringLiteral("Harbour Street 4")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 5000));
+    QTest::qWait(200);
+    QFile recorded(out);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(recorded.readAll()), QStringLiteral("1\nmaps:q=Harbour%20Street%204\n"));
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+TEST_F(OpeningTest, ADemoRunRecordsThePlaceItWouldShow)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    Item event = item(Source::calendar, QStringLiteral("e1"));
+    event.snippet = QStringLiteral("Harbour Street 4");
+    Item meeting = item(Source::calendar, QStringLiteral("e2"));
+    meeting.snippet = QStringLiteral("zoom.us/j/123");
+    model->showInMaps(event);
+    model->showInMaps(meeting);
+    EXPECT_EQ(model->demoState().demoOpened, QStringList{QStringLiteral("maps:calendar:e1")});
+    EXPECT_TRUE(workspace.calls.isEmpty());
 }
 
 // ---- Added apps ----
