@@ -89,6 +89,11 @@ constexpr Row table[] = {
     {"sparkles", "actions/star-new"},
     {"checkmark.circle.fill", "emblems/emblem-ok"},
     {"chevron.up.chevron.down", "ui/pan-down"},
+    // The day pages, their rows and the time-block line.
+    {"map", "actions/mark-location"},
+    {"calendar.badge.checkmark", "actions/appointment-new"},
+    {"arrow.right", "actions/go-next"},
+    {"clock.arrow.circlepath", "actions/document-open-recent"},
 };
 
 const QHash<QString, QString> &pictures()
