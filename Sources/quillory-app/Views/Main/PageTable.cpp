@@ -2,6 +2,8 @@
 
 #include "Model/Place.h"
 #include "Views/AppPage/AppListView.h"
+#include "Views/Days/ComingUpWidget.h"
+#include "Views/Days/DayPageWidget.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Search/SearchResultsView.h"
 
@@ -13,6 +15,9 @@ constexpr struct {
     PageTable::Factory make;
 } pages[] = {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
+    {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 0); }},
+    {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 1); }},
+    {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpWidget(model); }},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "UndoManager.h"
+#include "Views/Days/BlockedLine.h"
 #include "Views/Main/BackForward.h"
 #include "Views/Main/HideButton.h"
 #include "Views/Main/PageArea.h"
@@ -37,6 +38,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     column->setSpacing(0);
     column->addWidget(pages, 1);
     column->addWidget(new ProblemBar(model, detail), 0, Qt::AlignHCenter);
+    column->addWidget(new BlockedLine(model, detail));
     refresh = new RefreshLine(model, detail);
 
     split->addWidget(sidebar);
