@@ -49,6 +49,7 @@ QString BlockedLine::text(const TimeBlock &block, Date now)
 void BlockedLine::follow()
 {
     const std::optional<TimeBlock> block = model ? model->timeBlocks().lastBlock() : std::nullopt;
+    setVisible(block.has_value());
     if (block == showing)
         return;
     showing = block;
@@ -56,7 +57,6 @@ void BlockedLine::follow()
         Clock::current().cancel(*timer);
         timer.reset();
     }
-    setVisible(block.has_value());
     if (!block)
         return;
     line->setText(text(*block, model->now()));

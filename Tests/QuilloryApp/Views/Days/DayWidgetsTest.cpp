@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -163,7 +164,13 @@ TEST_F(DayWidgetsTest, DragsTheDayRefuses)
 
 TEST_F(DayWidgetsTest, TheConfirmationLineNamesTheHourAndGoesAfterTwelveSeconds)
 {
-    BlockedLine line(*model);
+    // At the foot of a page area that shows: hidden without a block.
+    QWidget area;
+    auto *column = new QVBoxLayout(&area);
+    auto *shown = new BlockedLine(*model, &area);
+    column->addWidget(shown);
+    area.show();
+    BlockedLine &line = *shown;
     EXPECT_TRUE(line.isHidden());
     TimeBlocks &blocks = model->timeBlocks();
     ASSERT_TRUE(blocks.block(QStringLiteral("reminders:demo-plugs"), model->day(1)));
