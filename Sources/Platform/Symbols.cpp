@@ -105,6 +105,11 @@ constexpr Row table[] = {
     {"exclamationmark.triangle.fill", "status/dialog-warning"},
     {"arrow.up.circle.fill", "actions/go-up"},
     {"ellipsis.circle.fill", "actions/view-more"},
+    // The day pages, their rows and the time-block line.
+    {"map", "actions/mark-location"},
+    {"calendar.badge.checkmark", "actions/appointment-new"},
+    {"arrow.right", "actions/go-next"},
+    {"clock.arrow.circlepath", "actions/document-open-recent"},
 };
 
 const QHash<QString, QString> &pictures()

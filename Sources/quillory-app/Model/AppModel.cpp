@@ -15,6 +15,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/TimeBlocks.h"
 
 #include <QFile>
 

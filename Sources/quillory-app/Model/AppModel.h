@@ -61,6 +61,7 @@ class PlanRunner;
 class PrivacyGate;
 class ProjectBook;
 class QThreadPool;
+class TimeBlocks;
 class UndoManager;
 
 // The one observable record of the running application: every page, the tray panel, the
@@ -389,6 +390,10 @@ public:
     // The plans, and the runner that drafts, runs, stops and undoes them.
     PlanRunner &planRunner() const { return *runner; }
 
+    // ---- Time blocks ----
+    // Reminders given an hour of calendar time, and the last block made.
+    TimeBlocks &timeBlocks() const { return *blocks; }
+
     // ---- Navigation ----
     // The page, the search and their history.
     Navigation &navigation() const { return *nav; }
@@ -524,6 +529,7 @@ private:
     std::unique_ptr<DemoState> demoOnly;
     std::unique_ptr<ProjectBook> book;
     std::unique_ptr<PlanRunner> runner;
+    std::unique_ptr<TimeBlocks> blocks;
     std::unique_ptr<AskBox> askBox;
     int refreshCount = 0;
     int undoSteps = 0;

@@ -11,6 +11,7 @@
 #include "Model/Handles.h"
 #include "Model/Naming.h"
 #include "Model/PhoneSync.h"
+#include "Model/TimeBlocks.h"
 #include "Model/UserText.h"
 
 #include <algorithm>
@@ -279,6 +280,7 @@ QCoro::Task<> AppModel::importOnce(Source source)
         fullyRead.insert(source);
     lastImports.insert(source, Clock::current().now());
     lastReadStart.insert(source, start);
+    blocks->importLanded(source, start);
     ReasonMap reasons = whyNone();
     if (none)
         reasons.insert(source, whyEmpty(source));

@@ -23,6 +23,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/TimeBlocks.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
 #include "SecureRandom.h"
@@ -158,6 +159,7 @@ void AppModel::start(Environment &environment)
     runner = std::make_unique<PlanRunner>(*this, [this] { book->reloadProjects(); }, [this] { bumpRevision(); });
     runner->reload();
     runner->recoverPlans();
+    blocks = std::make_unique<TimeBlocks>(*this);
 
     if (demo() && !index().pref(QStringLiteral("side.projects"))) {
         try {

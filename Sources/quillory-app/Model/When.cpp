@@ -127,6 +127,11 @@ QString When::longDay(Date date)
     return withSkeleton(u"EEEEMMMMd", date);
 }
 
+QString When::weekday(Date date)
+{
+    return QLocale().dayName(date.toDateTime(zone()).date().dayOfWeek(), QLocale::LongFormat);
+}
+
 QString When::clock(const QTimeZone &zone, Date at)
 {
     const QLocale locale;

@@ -29,6 +29,8 @@ QString monthDay(Date date);
 QString abbreviated(Date date);
 // Full weekday, month and day ("Monday, March 5"). "long" is a C++ keyword.
 QString longDay(Date date);
+// The full weekday name alone ("Monday").
+QString weekday(Date date);
 // The short time of day in the given zone (world clocks).
 QString clock(const QTimeZone &zone, Date at);
 // The zone's offset from GMT at that date: "GMT+5:30", "GMT−3" (U+2212), "GMT+0".

@@ -55,12 +55,19 @@ void appendItems(QList<ListRow> &rows, const QList<Item> &items)
 }
 
 // A heading, the rows under it, and the space below them.
-void appendGroup(QList<ListRow> &rows, HeadingRow heading, const QList<Item> &items)
+void appendGroup(QList<ListRow> &rows, HeadingRow heading, const QList<ListRow> &shown)
 {
     rows.append(ListRow{std::move(heading)});
     rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
-    appendItems(rows, items);
+    rows.append(shown);
     rows.append(ListRow{SpaceRow{RowMetrics::groupGap}});
+}
+
+QList<ListRow> itemRows(const QList<Item> &items)
+{
+    QList<ListRow> rows;
+    appendItems(rows, items);
+    return rows;
 }
 
 } // namespace
@@ -156,13 +163,20 @@ QList<ListRow> AppListView::body() const
     switch (page.body()) {
     case AppList::Body::calendar:
         for (const AppList::Day &day : page.calendarBody()) {
+            QList<ListRow> events;
+            for (const Item &event : day.events)
+                events.append(ListRow{EventRow::of(*model, event, false, false, false)});
             appendGroup(rows, HeadingRow{.style = HeadingRow::Style::day, .label = DayHeader::word(day.day, day.offset), .detail = DayHeader::date(day.day)},
-                        day.events);
+                        events);
         }
         break;
     case AppList::Body::reminders:
-        for (const AppList::Group &group : page.remindersBody())
-            appendGroup(rows, HeadingRow{.label = group.name, .count = group.count, .dot = true, .color = group.colorHex}, group.items);
+        for (const AppList::Group &group : page.remindersBody()) {
+            QList<ListRow> reminders;
+            for (const Item &reminder : group.items)
+                reminders.append(ListRow{ReminderRow{reminder, true, false}});
+            appendGroup(rows, HeadingRow{.label = group.name, .count = group.count, .dot = true, .color = group.colorHex}, reminders);
+        }
         break;
     case AppList::Body::contacts:
         for (const Item &contact : page.contactsBody())
@@ -187,7 +201,7 @@ QList<ListRow> AppListView::body() const
         if (groups.isEmpty())
             rows.append(ListRow{WidgetRow{QStringLiteral("quiet"), [quiet = page.nothingYet()] { return new Quiet(quiet); }}});
         for (const AppList::Group &group : groups)
-            appendGroup(rows, HeadingRow{.label = group.name, .count = group.count}, group.items);
+            appendGroup(rows, HeadingRow{.label = group.name, .count = group.count}, itemRows(group.items));
         break;
     }
     }

@@ -4,7 +4,6 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <QtMath>
 
@@ -32,7 +31,7 @@ QString DayHeader::word(Date day, int offset)
         return QStringLiteral("Today");
     if (offset == 1)
         return QStringLiteral("Tomorrow");
-    return QLocale().dayName(day.toDateTime(When::zone()).date().dayOfWeek(), QLocale::LongFormat);
+    return When::weekday(day);
 }
 
 QString DayHeader::date(Date day)

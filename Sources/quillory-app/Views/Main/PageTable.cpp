@@ -4,6 +4,8 @@
 #include "Views/AddLine/HomeBarPage.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Connections/ConnectionsView.h"
+#include "Views/Days/ComingUpWidget.h"
+#include "Views/Days/DayPageWidget.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Search/SearchResultsView.h"
 
@@ -17,6 +19,9 @@ constexpr struct {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
     {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeBarPage(model); }},
     {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(model); }},
+    {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 0); }},
+    {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 1); }},
+    {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpWidget(model); }},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Views/AddLine/AddDrop.h"
 #include "Views/AddLine/DropCloser.h"
 #include "Views/AddLine/ToolbarAdd.h"
+#include "Views/Days/BlockedLine.h"
 #include "Views/Main/BackForward.h"
 #include "Views/Main/HideButton.h"
 #include "Views/Main/PageArea.h"
@@ -40,6 +41,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     column->setSpacing(0);
     column->addWidget(pages, 1);
     column->addWidget(new ProblemBar(model, detail), 0, Qt::AlignHCenter);
+    column->addWidget(new BlockedLine(model, detail));
     refresh = new RefreshLine(model, detail);
     new AddDrop(model, detail);
 

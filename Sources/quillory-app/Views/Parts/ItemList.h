@@ -3,14 +3,28 @@
 #include "Views/Parts/ItemRow.h"
 #include "Views/Rows/RowListView.h"
 
-// A list of item rows for a caller that places it itself (a card, a panel): no panel of its
-// own. A click runs the row's action or opens the item in its app; a secondary click shows the
-// item's menu; a row can be dragged to wherever items are taken.
+// A list of item, event and reminder rows for a caller that places it itself (a card, a panel):
+// no panel of its own, and as tall as its rows, so it never scrolls. A click runs the row's
+// action or opens the item or its app; a secondary click shows the item's menu; a row can be
+// dragged to wherever items are taken.
 class ItemList final : public RowListView {
     Q_OBJECT
 
 public:
-    explicit ItemList(AppModel &model, QWidget *parent = nullptr) : RowListView(model, false, parent) {}
+    explicit ItemList(AppModel &model, QWidget *parent = nullptr);
 
-    void setRows(const QList<ItemRow> &rows) { setRowsOf(rows); }
+    void setRows(const QList<ItemRow> &rows) { setRows(toRows(rows)); }
+    void setRows(QList<ListRow> rows);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    static QList<ListRow> toRows(const QList<ItemRow> &rows);
+    int lastWidth = 0;
 };

@@ -15,6 +15,10 @@ const Item *ListRow::item() const
 {
     if (const ItemRow *itemRow = as<ItemRow>())
         return &itemRow->item;
+    if (const EventRow *event = as<EventRow>())
+        return &event->event;
+    if (const ReminderRow *reminder = as<ReminderRow>())
+        return &reminder->reminder;
     if (const PersonRow *person = as<PersonRow>())
         return &person->person;
     return nullptr;

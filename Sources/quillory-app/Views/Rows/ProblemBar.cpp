@@ -41,11 +41,15 @@ void ProblemBar::follow()
 
 void ProblemBar::paintEvent(QPaintEvent *)
 {
-    // The bar's material: the window's own colour, a hairline above.
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.setPen(Color::withOpacity(Color::primary(palette()), 0.12));
-    painter.drawLine(rect().topLeft(), rect().topRight());
+    paintBar(painter, rect(), palette());
+}
+
+void ProblemBar::paintBar(QPainter &painter, const QRect &rect, const QPalette &palette)
+{
+    painter.fillRect(rect, palette.color(QPalette::Window));
+    painter.setPen(Color::withOpacity(Color::primary(palette), 0.12));
+    painter.drawLine(rect.topLeft(), rect.topRight());
 }
 
 #include "moc_ProblemBar.cpp"

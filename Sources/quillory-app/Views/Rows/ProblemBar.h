@@ -5,6 +5,7 @@
 
 class AppModel;
 class QLabel;
+class QPainter;
 class QPushButton;
 
 // The banner at the foot of the page area that shows the model's problem sentence, with "OK"
@@ -17,6 +18,9 @@ public:
 
     QLabel *text() const { return sentence; }
     QPushButton *okButton() const { return ok; }
+    // The material of the bars at the foot of the page area: the window's own colour, a
+    // hairline above.
+    static void paintBar(QPainter &painter, const QRect &rect, const QPalette &palette);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

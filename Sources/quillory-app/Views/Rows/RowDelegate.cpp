@@ -24,7 +24,10 @@ bool closesPanel(RowListModel::PanelPlace place)
 } // namespace
 
 RowDelegate::RowDelegate(RowListView &view)
-    : QStyledItemDelegate(&view), view(view), items([&view] { return view.appModel() ? view.appModel()->now() : Date(); })
+    : QStyledItemDelegate(&view), view(view), items([&view] { return view.appModel() ? view.appModel()->now() : Date(); }),
+      events([&view] { return view.appModel() ? view.appModel()->now() : Date(); }),
+      reminders([&view] { return view.appModel() ? view.appModel()->now() : Date(); },
+                [&view](const Item &item) { return view.appModel() && view.appModel()->isOverdue(item); })
 {
 }
 
@@ -32,6 +35,10 @@ const RowPainter *RowDelegate::painter(const ListRow &row) const
 {
     if (row.as<ItemRow>())
         return &items;
+    if (row.as<EventRow>())
+        return &events;
+    if (row.as<ReminderRow>())
+        return &reminders;
     if (row.as<PersonRow>())
         return &people;
     if (row.as<HeadingRow>())

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Views/Rows/EventRowPainter.h"
 #include "Views/Rows/HeadingPainter.h"
 #include "Views/Rows/ItemRowPainter.h"
 #include "Views/Rows/PersonRowPainter.h"
+#include "Views/Rows/ReminderRowPainter.h"
 
 #include <QStyledItemDelegate>
 
@@ -25,6 +27,8 @@ private:
 
     RowListView &view;
     ItemRowPainter items;
+    EventRowPainter events;
+    ReminderRowPainter reminders;
     PersonRowPainter people;
     HeadingPainter headings;
 };

@@ -43,6 +43,10 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     const ListRow &shown = list.at(index.row());
     if (const ItemRow *item = shown.as<ItemRow>())
         return item->title();
+    if (const EventRow *event = shown.as<EventRow>())
+        return event->event.title;
+    if (const ReminderRow *reminder = shown.as<ReminderRow>())
+        return reminder->reminder.title;
     if (const PersonRow *person = shown.as<PersonRow>())
         return person->name();
     if (const HeadingRow *heading = shown.as<HeadingRow>())

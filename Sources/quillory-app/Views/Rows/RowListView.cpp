@@ -4,13 +4,17 @@
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
+#include "Views/Rows/EventRowPainter.h"
 #include "Views/Rows/RowDelegate.h"
 #include "Views/Rows/RowListModel.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QDrag>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolTip>
 
 RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
     : QListView(parent), app(&model), list(new RowListModel(panels, this))
@@ -29,7 +33,7 @@ RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
     connect(&model, &AppModel::nowChanged, viewport(), qOverload<>(&QWidget::update));
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
-            activate(index.row());
+            click(index.row(), pressedAt);
     });
 }
 
@@ -98,9 +102,56 @@ void RowListView::activate(int row)
             item->action();
         else
             app->open(item->item);
+    } else if (shown.as<EventRow>()) {
+        app->open(bundleID(Source::calendar));
+    } else if (shown.as<ReminderRow>()) {
+        app->open(bundleID(Source::reminders));
     } else if (const PersonRow *person = shown.as<PersonRow>()) {
         person->open(*app);
     }
+}
+
+void RowListView::click(int row, const QPoint &at)
+{
+    const EventRow *event = row >= 0 && row < list->rowCount() ? list->row(row).as<EventRow>() : nullptr;
+    if (app && event && event->mapPlace() && EventRowPainter::mapRect(contentRect(visualRect(list->index(row)))).contains(at))
+        app->showInMaps(event->event);
+    else
+        activate(row);
+}
+
+void RowListView::mousePressEvent(QMouseEvent *event)
+{
+    pressedAt = event->position().toPoint();
+    QListView::mousePressEvent(event);
+}
+
+QString RowListView::help(int row, const QPoint &at) const
+{
+    if (row < 0 || row >= list->rowCount())
+        return {};
+    const ListRow &shown = list->row(row);
+    if (const EventRow *event = shown.as<EventRow>()) {
+        if (event->mapPlace() && EventRowPainter::mapRect(contentRect(visualRect(list->index(row)))).contains(at))
+            return event->mapHelp();
+        return EventRow::help;
+    }
+    if (shown.as<ReminderRow>())
+        return ReminderRow::help;
+    return {};
+}
+
+bool RowListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+        const QString text = help(indexAt(at).row(), at);
+        if (!text.isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text, viewport());
+            return true;
+        }
+    }
+    return QListView::viewportEvent(event);
 }
 
 QList<MenuEntry> RowListView::menu(int row) const
@@ -108,10 +159,10 @@ QList<MenuEntry> RowListView::menu(int row) const
     if (!app || row < 0 || row >= list->rowCount())
         return {};
     const ListRow &shown = list->row(row);
-    if (const ItemRow *item = shown.as<ItemRow>())
-        return ItemMenu(*app, item->item, inProject).entries();
     if (const PersonRow *person = shown.as<PersonRow>())
         return ItemMenu(*app, person->person).entries();
+    if (const Item *item = shown.item())
+        return ItemMenu(*app, *item, inProject).entries();
     return {};
 }
 

@@ -33,6 +33,12 @@ public:
 
     // Runs the row's action.
     void activate(int row);
+    // A click at a point of the viewport on the row: an event's map button shows its place in
+    // Maps; anywhere else the row's action runs.
+    void click(int row, const QPoint &at);
+    // The help of the row at a point of the viewport: what a click there does; empty for rows
+    // without help.
+    QString help(int row, const QPoint &at) const;
     // The row's menu; none for a row that is no item or person.
     QList<MenuEntry> menu(int row) const;
     // What a drag of the row carries, recording its item as the one being dragged; null for a
@@ -54,6 +60,8 @@ protected:
     }
 
     void startDrag(Qt::DropActions supportedActions) override;
+    bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -66,6 +74,8 @@ private:
     QPointer<AppModel> app;
     RowListModel *list;
     std::optional<QString> inProject;
+    // Where the last press was, in the viewport: the click it ends is there.
+    QPoint pressedAt;
     // The widgets standing as rows, made for the rows now set.
     QList<QPointer<QWidget>> widgets;
 };

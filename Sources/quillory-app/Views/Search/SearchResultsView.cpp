@@ -43,9 +43,22 @@ void SearchResultsView::refresh()
         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = appName(group.source), .bundleID = bundleID(group.source),
                                        .count = group.items.size()}});
         rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
-        // Event and reminder rows join here; until then every match but a person is an item row.
-        for (const Item &item : group.items)
-            rows.append(group.source == Source::contacts ? ListRow{PersonRow{item, std::nullopt}} : ListRow{ItemRow{item}});
+        for (const Item &item : group.items) {
+            switch (group.source) {
+            case Source::contacts:
+                rows.append(ListRow{PersonRow{item, std::nullopt}});
+                break;
+            case Source::reminders:
+                rows.append(ListRow{ReminderRow{item, true, true}});
+                break;
+            case Source::calendar:
+                rows.append(ListRow{EventRow::of(*model, item, false, false, true)});
+                break;
+            default:
+                rows.append(ListRow{ItemRow{item}});
+                break;
+            }
+        }
         rows.append(ListRow{SpaceRow{RowMetrics::groupGap}});
     }
     setRows(std::move(rows));

@@ -1,0 +1,292 @@
+#include "Model/TimeBlocks.h"
+
+#include "Clock.h"
+#include "Connectors/CalendarConnector.h"
+#include "EventStore.h"
+#include "Index/Index.h"
+#include "Model/AppModel.h"
+#include "Model/DropProvider.h"
+#include "Model/PlanRunner.h"
+#include "Model/ProjectBook.h"
+#include "Model/TimeBlockTexts.h"
+#include "Model/UserText.h"
+#include "Model/When.h"
+#include "UndoManager.h"
+
+#include <QDateTime>
+#include <QScopeGuard>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int openingHour = 9;
+constexpr int closingHour = 21;
+// An event without an end, or shorter than this, still blocks this long.
+constexpr double shortestEvent = 60;
+constexpr int minutesPerDay = 24 * 60;
+
+// A wall-clock time of the date in the zone; none when the zone skips it.
+std::optional<Date> wallTime(QDate date, int hour, int minute, const QTimeZone &zone)
+{
+    const QDateTime time(date, QTime(hour, minute), zone);
+    if (!time.isValid() || time.date() != date)
+        return std::nullopt;
+    return Date::fromDateTime(time);
+}
+
+struct Span {
+    Date start;
+    Date end;
+};
+
+QString startSeconds(Date start)
+{
+    return QString::number(qint64(std::trunc(start.since1970())));
+}
+
+} // namespace
+
+TimeBlocks::TimeBlocks(AppModel &model, QObject *parent) : QObject(parent), model(model) {}
+
+bool TimeBlocks::isToday(Date day) const
+{
+    const QTimeZone zone = model.zone();
+    return day.toDateTime(zone).date() == model.now().toDateTime(zone).date();
+}
+
+std::optional<Date> TimeBlocks::freeHour(Date day, double length) const
+{
+    const QTimeZone zone = model.zone();
+    const QDate date = day.toDateTime(zone).date();
+    const QDateTime startTime = date.startOfDay(zone);
+    const QDateTime endTime = date.addDays(1).startOfDay(zone);
+    if (!startTime.isValid() || !endTime.isValid())
+        return std::nullopt;
+    const Date dayStart = Date::fromDateTime(startTime);
+    const Date dayEnd = Date::fromDateTime(endTime);
+
+    Date opening = wallTime(date, openingHour, 0, zone).value_or(dayStart);
+    if (isToday(day)) {
+        // The next half hour by the wall clock, seconds ignored: at 10:00 and 10:29 it is 10:30.
+        const QTime time = model.now().toDateTime(zone).time();
+        const int minute = (time.hour() * 60 + time.minute()) / 30 * 30 + 30;
+        const std::optional<Date> next = minute >= minutesPerDay ? std::optional<Date>(dayEnd) : wallTime(date, minute / 60, minute % 60, zone);
+        if (next)
+            opening = std::max(opening, *next);
+    }
+
+    QList<Span> busy;
+    for (const Item &event : model.index().events(dayStart, dayEnd)) {
+        if (event.allDay || !event.start)
+            continue;
+        const Date start = *event.start;
+        busy.append({start, std::max(event.end.value_or(start), start.adding(shortestEvent))});
+    }
+    const Date now = Clock::current().now();
+    for (const MadeHour &hour : made) {
+        if (now.since1970() - hour.at.since1970() < madeHourLife && hour.start < dayEnd && hour.end > dayStart)
+            busy.append({hour.start, hour.end});
+    }
+
+    QList<Date> candidates{opening};
+    for (const Span &span : std::as_const(busy)) {
+        if (span.end > opening)
+            candidates.append(span.end);
+    }
+    std::stable_sort(candidates.begin(), candidates.end());
+
+    const Date closing = wallTime(date, closingHour, 0, zone).value_or(dayEnd);
+    for (const Date limit : {closing, dayEnd}) {
+        for (const Date candidate : std::as_const(candidates)) {
+            const Date finish = candidate.adding(length);
+            if (finish > limit)
+                continue;
+            const bool collides = std::any_of(busy.cbegin(), busy.cend(),
+                                              [&](const Span &span) { return span.start < finish && span.end > candidate; });
+            if (!collides)
+                return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TimeBlock> TimeBlocks::block(const QString &id, Date day)
+{
+    const std::optional<Item> item = model.index().item(id);
+    if (!item || item->source != Source::reminders) {
+        model.setProblem(id.startsWith(QLatin1String("reminders:")) && !item ? TimeBlockTexts::reminderGone
+                                                                              : TimeBlockTexts::onlyReminders);
+        return std::nullopt;
+    }
+    if (!model.enabled().contains(Source::calendar)) {
+        model.setProblem(TimeBlockTexts::connectCalendar);
+        return std::nullopt;
+    }
+    const std::optional<Date> start = freeHour(day, hour);
+    if (!start) {
+        model.setProblem(isToday(day) ? TimeBlockTexts::noHourToday
+                                      : TimeBlockTexts::noHourOn + When::weekday(day) + QLatin1Char('.'));
+        return std::nullopt;
+    }
+    return place(id, item->title.isEmpty() ? TimeBlockTexts::untitled : item->title, item->container, *start,
+                 start->adding(hour), model.index().projectIDs(id));
+}
+
+std::optional<TimeBlock> TimeBlocks::place(const QString &reminder, const QString &title, const QString &list, Date start,
+                                           Date end, const QStringList &projects)
+{
+    if (!model.enabled().contains(Source::calendar)) {
+        model.setProblem(TimeBlockTexts::connectCalendar);
+        return std::nullopt;
+    }
+    QStringList kept;
+    for (const QString &project : projects) {
+        if (model.projectBook().project(project))
+            kept.append(project);
+    }
+
+    Item item;
+    QString handle;
+    if (model.demo()) {
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
+        item = Item{
+            .id = QStringLiteral("calendar:demo-block-") + key + QLatin1Char(':') + startSeconds(start),
+            .source = Source::calendar,
+            .title = title,
+            .container = QStringLiteral("Home"),
+            .colorHex = QStringLiteral("#FF3B30"),
+            .start = start,
+            .end = end,
+        };
+        handle = QStringLiteral("demo:") + item.id;
+    } else {
+        if (model.accessNow(Source::calendar) != Access::granted) {
+            model.setProblem(TimeBlockTexts::connectCalendar);
+            return std::nullopt;
+        }
+        EventStore::Event event;
+        event.title = title;
+        event.notes = list.isEmpty() ? TimeBlockTexts::fromReminders
+                                     : TimeBlockTexts::fromReminders + TimeBlockTexts::listSeparator + list;
+        if (const std::optional<EventStore::Calendar> calendar = model.store().defaultCalendarForNewEvents())
+            event.calendar = calendar->identifier;
+        event.start = start;
+        event.end = end;
+        event.timeZone = QString::fromUtf8(model.zone().id());
+        try {
+            model.store().saveEvent(event);
+        } catch (const std::exception &error) {
+            model.setProblem(TimeBlockTexts::saveRefused + userText(error));
+            return std::nullopt;
+        }
+        model.scheduleImport(Source::calendar);
+        handle = QStringLiteral("event:") + event.eventIdentifier;
+        item = CalendarConnector::item(event, event.calendar.isEmpty() ? std::nullopt : model.store().calendar(event.calendar));
+    }
+
+    try {
+        model.index().upsert(item);
+    } catch (const std::exception &) {
+        // The event is in Calendar: the next read brings its row.
+    }
+    made.insert(item.id, MadeHour{start, end, Clock::current().now()});
+
+    {
+        ++model.undoQuiet;
+        const auto lower = qScopeGuard([this] { --model.undoQuiet; });
+        for (const QString &project : std::as_const(kept))
+            model.projectBook().addNew(item.id, Source::calendar, title, project);
+    }
+
+    const TimeBlock placed{reminder, title, list, start, end, handle, item.id, kept, std::make_shared<UndoTarget>()};
+    setLastBlock(placed);
+    model.refreshCounts();
+    model.setRevision(model.revision() + 1);
+    // The step holds the block and so its target: no other target can take its address.
+    model.undoable(TimeBlockTexts::stepName, placed.target.get(), [placed](AppModel &owner) { owner.timeBlocks().unblock(placed); });
+    return placed;
+}
+
+bool TimeBlocks::unblock(const TimeBlock &block)
+{
+    if (block.event.startsWith(QLatin1String("event:"))) {
+        if (const std::optional<EventStore::Event> event = model.store().event(block.event.mid(6))) {
+            try {
+                model.store().removeEvent(*event, EventStore::Span::thisEvent);
+            } catch (const std::exception &error) {
+                // The event is still in Calendar: dropping its row now would only bring it back
+                // at the next read, and placing it again would write a second one.
+                model.setProblem(TimeBlockTexts::removalRefused + userText(error));
+                return false;
+            }
+            model.scheduleImport(Source::calendar);
+        }
+    }
+    model.index().remove(block.item);
+    made.remove(block.item);
+    for (const QString &project : block.projects)
+        model.index().removeMembers(project, QStringList{block.item});
+    if (lastBlock() == block)
+        setLastBlock(std::nullopt);
+    model.projectBook().reloadProjects();
+    model.planRunner().reload();
+    model.refreshCounts();
+    model.setRevision(model.revision() + 1);
+    model.undoable(TimeBlockTexts::stepName, nullptr, [block](AppModel &owner) {
+        owner.timeBlocks().place(block.reminder, block.title, block.list, block.start, block.end, block.projects);
+    });
+    return true;
+}
+
+void TimeBlocks::undoLastBlock()
+{
+    const std::optional<TimeBlock> last = lastBlock();
+    if (!last)
+        return;
+    UndoManager *manager = model.undo.data();
+    if (manager && manager->canUndo() && manager->undoActionName() == TimeBlockTexts::stepName) {
+        manager->undo();
+        return;
+    }
+    bool removed = false;
+    {
+        ++model.undoQuiet;
+        const auto lower = qScopeGuard([this] { --model.undoQuiet; });
+        removed = unblock(*last);
+    }
+    if (removed && manager)
+        manager->removeAllActions(last->target.get());
+}
+
+bool TimeBlocks::canTakeBlock(const std::optional<Item> &item) const
+{
+    return item && item->source == Source::reminders && model.enabled().contains(Source::calendar)
+        && model.index().item(item->id).has_value();
+}
+
+bool TimeBlocks::takeBlockDrop(const QList<std::shared_ptr<DropProvider>> &providers, Date day)
+{
+    const auto found = std::find_if(providers.cbegin(), providers.cend(), [](const std::shared_ptr<DropProvider> &provider) {
+        return provider->conformsTo(DropProvider::itemType);
+    });
+    if (found == providers.cend())
+        return false;
+    model.tasks().start([this, provider = *found, day]() -> MainTask {
+        QCoro::Task<std::optional<Dropped>> load = loadDropped(provider);
+        const std::optional<Dropped> dropped = co_await std::move(load);
+        if (!dropped || dropped->kind != Dropped::Kind::id)
+            co_return;
+        model.asOneStep([&] { block(dropped->text, day); });
+    });
+    return true;
+}
+
+void TimeBlocks::importLanded(Source source, Date readFrom)
+{
+    if (source != Source::calendar)
+        return;
+    made.removeIf([readFrom](const MadeHours::iterator &entry) { return !(entry->at > readFrom); });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Views/Parts/ListPage.h"
+
+#include <QPointer>
+
+class AppModel;
+
+// The Coming up page: a block of rows for each day from the day after tomorrow on that has
+// events or reminders, one line for each run of empty days, and the way to the Calendar page
+// when more events lie further out, drawn from a new ComingUpView each time something it reads
+// changes. Each day block, and each single empty day, takes time blocks for its day.
+class ComingUpWidget final : public ListPage {
+    Q_OBJECT
+
+public:
+    explicit ComingUpWidget(AppModel &model, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    QPointer<AppModel> model;
+};

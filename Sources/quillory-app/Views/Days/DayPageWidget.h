@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Views/Parts/ListPage.h"
+
+#include <QPointer>
+
+class AppModel;
+class DayPage;
+class QBoxLayout;
+
+// The Today or Tomorrow page: the next-event card, the schedule beside the due list (above it
+// when the page is too narrow for 440 + 20 + 330), and today's activity, drawn from a new
+// DayPage each time something it reads changes. The schedule takes time blocks for its day.
+class DayPageWidget final : public ListPage {
+    Q_OBJECT
+
+public:
+    DayPageWidget(AppModel &model, int offset, QWidget *parent = nullptr);
+
+    // Whether the schedule and the due list stand side by side now.
+    bool sideBySide() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    ListRow card(const DayPage &page) const;
+    ListRow sections(const DayPage &page);
+    ListRow activity(const DayPage &page) const;
+    // Sets the sections' direction for the list's column width; yes when it changed.
+    bool arrange();
+
+    QPointer<AppModel> model;
+    int offset;
+    // Where the schedule and the due list are laid out, while they are shown.
+    QPointer<QWidget> pair;
+};

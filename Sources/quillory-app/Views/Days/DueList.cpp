@@ -1,0 +1,27 @@
+#include "Views/Days/DueList.h"
+
+#include "Model/AppModel.h"
+
+DueList::DueList(const AppModel &model, const QList<Item> &reminders, bool isToday)
+    : isToday(isToday), remindersOn(model.enabled().contains(Source::reminders))
+{
+    for (const Item &reminder : reminders)
+        shown.append(ReminderRow{reminder, true, true});
+    // Read only where it shows.
+    if (isToday && remindersOn)
+        undated = model.index().openRemindersWithoutDate();
+}
+
+std::optional<QString> DueList::empty() const
+{
+    if (!remindersOn || !shown.isEmpty())
+        return std::nullopt;
+    return isToday ? QStringLiteral("Nothing due today.") : QStringLiteral("Nothing due.");
+}
+
+std::optional<QString> DueList::more() const
+{
+    if (undated < 1)
+        return std::nullopt;
+    return QString::number(undated) + QStringLiteral(" more with no date");
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Model/Item.h"
+
+#include <QString>
+
+#include <optional>
+
+class AppModel;
+
+// The card at the top of the Today page: the next timed event within a week, with the time left
+// until it starts, its title and its day, place and people. A click opens Calendar.
+struct NextUpCard {
+    Item event;
+    // "Next up · " and the time left.
+    QString line;
+    QString title;
+    // The day word and time, the place, and "with " and the names, joined by " · ".
+    QString details;
+
+    static inline const QString help = QStringLiteral("Open Calendar");
+
+    // None when there is no next event.
+    static std::optional<NextUpCard> of(const AppModel &model);
+
+    bool operator==(const NextUpCard &) const = default;
+};

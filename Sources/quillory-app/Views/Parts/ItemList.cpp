@@ -1,0 +1,50 @@
+#include "Views/Parts/ItemList.h"
+
+#include <QResizeEvent>
+
+ItemList::ItemList(AppModel &model, QWidget *parent) : RowListView(model, false, parent)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QList<ListRow> ItemList::toRows(const QList<ItemRow> &rows)
+{
+    QList<ListRow> listed;
+    listed.reserve(rows.size());
+    for (const ItemRow &row : rows)
+        listed.append(ListRow{row});
+    return listed;
+}
+
+void ItemList::setRows(QList<ListRow> rows)
+{
+    RowListView::setRows(std::move(rows));
+    updateGeometry();
+}
+
+int ItemList::heightForWidth(int) const
+{
+    int height = 0;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        height += std::max(0, sizeHintForRow(row));
+    return height + 2 * frameWidth();
+}
+
+QSize ItemList::sizeHint() const
+{
+    return {RowListView::sizeHint().width(), heightForWidth(width())};
+}
+
+void ItemList::resizeEvent(QResizeEvent *event)
+{
+    RowListView::resizeEvent(event);
+    // Row heights follow the width: wrapped titles.
+    if (event->size().width() != lastWidth) {
+        lastWidth = event->size().width();
+        updateGeometry();
+    }
+}
+
+#include "moc_ItemList.cpp"

@@ -1,0 +1,66 @@
+#include "Views/Rows/EventRow.h"
+
+#include "Model/AppModel.h"
+#include "Model/MapsLink.h"
+#include "Model/When.h"
+
+namespace {
+
+const QString allDayText = QStringLiteral("All day");
+
+} // namespace
+
+EventRow EventRow::of(const AppModel &model, const Item &event, bool past, bool current, bool showDay)
+{
+    QStringList names;
+    for (const Item &person : model.people(event))
+        names.append(person.title);
+    return EventRow{event, past, current, showDay, names};
+}
+
+bool EventRow::dayFirst() const
+{
+    return showDay && event.start.has_value();
+}
+
+QString EventRow::timeFirst(Date now) const
+{
+    if (dayFirst())
+        return When::day(event.allDay ? When::floating(*event.start) : *event.start, now);
+    if (event.allDay)
+        return allDayText;
+    return When::time(event.start.value_or(now));
+}
+
+QString EventRow::timeSecond() const
+{
+    if (dayFirst())
+        return event.allDay ? allDayText : When::time(*event.start);
+    if (!event.allDay && event.end)
+        return When::time(*event.end);
+    return {};
+}
+
+QString EventRow::detail() const
+{
+    QStringList parts;
+    if (!event.snippet.isEmpty())
+        parts.append(event.snippet);
+    if (!people.isEmpty())
+        parts.append(QStringLiteral("with ") + people.join(QStringLiteral(", ")));
+    if (!event.container.isEmpty())
+        parts.append(event.container);
+    return parts.join(QStringLiteral(" · "));
+}
+
+std::optional<QString> EventRow::mapPlace() const
+{
+    if (event.source != Source::calendar || !MapsLink::url(event.snippet))
+        return std::nullopt;
+    return event.snippet;
+}
+
+QString EventRow::mapHelp() const
+{
+    return QStringLiteral("Show ") + event.snippet + QStringLiteral(" in Maps");
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Date.h"
+#include "Model/Item.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class AppModel;
+
+// A calendar event as a row, wherever the window lists one: the time column, the colour bar,
+// the title with "Now" while it runs, and the place, the people and the calendar below. A click
+// opens Calendar; a place that Maps can find gets a map button at the trailing end.
+struct EventRow {
+    Item event;
+    // Over: drawn faded.
+    bool past = false;
+    // Going on: tinted, with "Now".
+    bool current = false;
+    // The time column also names the day.
+    bool showDay = false;
+    // The names of the people who share the event's handles.
+    QStringList people;
+
+    static inline const QString help = QStringLiteral("Open Calendar");
+    static inline const QString nowBadge = QStringLiteral("Now");
+
+    // The row of the event, with the people the model finds for it.
+    static EventRow of(const AppModel &model, const Item &event, bool past, bool current, bool showDay);
+
+    // The time column's two lines against `now`; the second may be empty.
+    QString timeFirst(Date now) const;
+    QString timeSecond() const;
+    // Whether the first line is the day word (then set in the larger font, the time below it).
+    bool dayFirst() const;
+    // The place, "with " and the names, and the calendar, joined by " · "; empty when none is.
+    QString detail() const;
+    // The place when Maps can find it; none otherwise, and then the row has no map button.
+    std::optional<QString> mapPlace() const;
+    // The map button's help: "Show " + the place + " in Maps".
+    QString mapHelp() const;
+
+    bool operator==(const EventRow &) const = default;
+};

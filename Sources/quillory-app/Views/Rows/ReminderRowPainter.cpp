@@ -1,0 +1,140 @@
+#include "Views/Rows/ReminderRowPainter.h"
+
+#include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
+#include "Views/Rows/ListRow.h"
+#include "Views/Rows/RowMetrics.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace {
+
+constexpr qreal insetX = 14;
+constexpr qreal insetY = 8;
+constexpr qreal gap = 10;
+constexpr qreal dot = 8;
+constexpr qreal lineGap = 2;
+constexpr qreal trailGap = 6;
+constexpr int titleLines = 2;
+
+const QFont &titleFont()
+{
+    static const QFont font = pixelFont(13.5);
+    return font;
+}
+
+const QFont &smallFont()
+{
+    static const QFont font = pixelFont(11.5);
+    return font;
+}
+
+const QColor red(0xFF, 0x3B, 0x30);
+
+// The title broken into at most two lines of the width, the second cut short when more is left.
+QStringList titleLinesOf(const QString &title, qreal width)
+{
+    QStringList lines;
+    QTextLayout layout(title, titleFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QFontMetricsF metrics(titleFont());
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(1, width));
+        if (lines.size() == titleLines - 1) {
+            lines.append(metrics.elidedText(title.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(title.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines.append(QString());
+    return lines;
+}
+
+// Where the texts and the due wording go: inset, dot, gap, texts, at least 6, due wording, inset.
+struct Layout {
+    qreal textLeft = 0;
+    qreal textWidth = 0;
+    QString due;
+    qreal dueWidth = 0;
+};
+
+Layout layoutOf(const ReminderRow &row, const QRectF &content, Date now)
+{
+    Layout result;
+    result.due = row.due(now);
+    result.dueWidth = result.due.isEmpty() ? 0 : QFontMetricsF(smallFont()).horizontalAdvance(result.due);
+    result.textLeft = content.left() + dot + gap;
+    result.textWidth = std::max<qreal>(0, content.right() - result.textLeft - (result.dueWidth > 0 ? trailGap + result.dueWidth : 0));
+    return result;
+}
+
+QRectF contentOf(const QRectF &area)
+{
+    return area.adjusted(RowMetrics::outerMargin + insetX, insetY, -RowMetrics::outerMargin - insetX, -insetY);
+}
+
+} // namespace
+
+ReminderRowPainter::ReminderRowPainter(std::function<Date()> now, std::function<bool(const Item &)> overdue)
+    : now(std::move(now)), overdue(std::move(overdue))
+{
+}
+
+void ReminderRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const
+{
+    const ReminderRow &shown = *row.as<ReminderRow>();
+    const QPalette &palette = option.palette;
+    const QRectF shape = area.adjusted(RowMetrics::outerMargin, 0, -RowMetrics::outerMargin, 0);
+    if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
+        QPainterPath path;
+        path.addRoundedRect(shape, RowMetrics::cornerRadius, RowMetrics::cornerRadius);
+        painter.fillPath(path, Color::withOpacity(Color::primary(palette), 0.05));
+    }
+    const QRectF content = contentOf(area);
+    const Layout layout = layoutOf(shown, content, now());
+    const QFontMetricsF title(titleFont());
+    const QFontMetricsF small(smallFont());
+
+    // The dot's bottom sits 1 below the first line's baseline.
+    const qreal baseline = content.top() + title.ascent();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Color::fromHex(shown.reminder.colorHex, Color::secondary(palette)));
+    painter.drawEllipse(QRectF(content.left(), baseline + 1 - dot, dot, dot));
+
+    qreal y = content.top();
+    painter.setFont(titleFont());
+    painter.setPen(Color::primary(palette));
+    for (const QString &line : titleLinesOf(shown.reminder.title, layout.textWidth)) {
+        painter.drawText(QRectF(layout.textLeft, y, layout.textWidth, title.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += title.height();
+    }
+    if (const QString detail = shown.detail(); !detail.isEmpty()) {
+        painter.setFont(smallFont());
+        painter.setPen(Color::secondary(palette));
+        painter.drawText(QRectF(layout.textLeft, y + lineGap, layout.textWidth, small.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         small.elidedText(detail, Qt::ElideRight, layout.textWidth));
+    }
+    if (layout.dueWidth > 0) {
+        painter.setFont(smallFont());
+        painter.setPen(overdue(shown.reminder) ? red : Color::tertiary(palette));
+        // On the title's first baseline.
+        painter.drawText(QPointF(content.right() - layout.dueWidth, baseline), layout.due);
+    }
+}
+
+qreal ReminderRowPainter::height(const ListRow &row, qreal width) const
+{
+    const ReminderRow &shown = *row.as<ReminderRow>();
+    const QRectF content = contentOf(QRectF(0, 0, width, 100));
+    const Layout layout = layoutOf(shown, content, now());
+    const qreal title = QFontMetricsF(titleFont()).height() * titleLinesOf(shown.reminder.title, layout.textWidth).size();
+    const qreal detail = shown.detail().isEmpty() ? 0 : lineGap + QFontMetricsF(smallFont()).height();
+    return title + detail + 2 * insetY;
+}

@@ -1,0 +1,257 @@
+// The day pages' widgets offscreen on the demo run: reminders dragged onto a day the way the
+// checks drag them, the confirmation line on the virtual clock, the schedule beside or above the
+// due list, and the rows the pages and the app and search pages share.
+#include "QuilloryApp/Support/DayFixture.h"
+
+#include "Model/DemoState.h"
+#include "Model/Dragging.h"
+#include "Model/DropProvider.h"
+#include "Model/Navigation.h"
+#include "Model/ProjectBook.h"
+#include "Model/TimeBlocks.h"
+#include "UndoManager.h"
+#include "Views/Days/BlockedLine.h"
+#include "Views/Days/ComingUpWidget.h"
+#include "Views/Days/ConnectPrompt.h"
+#include "Views/Days/DayDrop.h"
+#include "Views/Days/DayPageWidget.h"
+#include "Views/Parts/ItemList.h"
+#include "Views/Rows/EventRowPainter.h"
+#include "Views/Rows/LongList.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace QUILLORY_UNITY_ID {
+
+using namespace ModelFixture;
+
+namespace {
+
+using DayFixture::berlin;
+
+// The demo run on Thursday 13 March 2025, 10:30 in Berlin, en_US, with the window's undo manager.
+class DayWidgetsTest : public DayFixture::Test {
+protected:
+    void SetUp() override
+    {
+        DayFixture::Test::SetUp();
+        DayDrop::fade() = 0;
+        model = make({QStringLiteral("--demo")});
+        spin();
+        model->undo = &undo;
+    }
+
+    void TearDown() override
+    {
+        model.reset();
+        DayDrop::fade() = 0.12;
+        DayFixture::Test::TearDown();
+    }
+
+    // The drop target a page installed on one of its widgets.
+    static DayDrop *target(QWidget &page, const QString &name)
+    {
+        QWidget *widget = page.findChild<QWidget *>(name);
+        return widget ? widget->findChild<DayDrop *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+
+    // Enters the target with the payload; answers whether the target took the drag.
+    static bool enter(QWidget &widget, QMimeData &data)
+    {
+        QDragEnterEvent event(widget.rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+        return event.isAccepted();
+    }
+
+    static bool drop(QWidget &widget, QMimeData &data)
+    {
+        QDropEvent event(QPointF(widget.rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+        return event.isAccepted();
+    }
+
+    // A list of the rows, whose drag payload the checks send.
+    std::unique_ptr<ItemList> rows(const QList<ListRow> &shown)
+    {
+        auto list = std::make_unique<ItemList>(*model);
+        list->setRows(shown);
+        return list;
+    }
+
+    std::unique_ptr<AppModel> model;
+    UndoManager undo;
+};
+
+} // namespace
+
+TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
+{
+    DayPageWidget tomorrow(*model, 1);
+    tomorrow.resize(1100, 800);
+    QWidget *schedule = tomorrow.findChild<QWidget *>(QStringLiteral("schedule"));
+    ASSERT_TRUE(schedule);
+    DayDrop *drop = target(tomorrow, QStringLiteral("schedule"));
+    ASSERT_TRUE(drop);
+
+    const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
+    const Item hardware = *model->item(QStringLiteral("calendar:demo-hardware"));
+    const auto list = rows({ListRow{ReminderRow{plugs, true, true}}, ListRow{EventRow::of(*model, hardware, false, false, false)}});
+
+    // An event never lights the day.
+    std::unique_ptr<QMimeData> eventData(list->dragData(1));
+    EXPECT_FALSE(enter(*schedule, *eventData));
+    EXPECT_FALSE(drop->lit());
+
+    std::unique_ptr<QMimeData> data(list->dragData(0));
+    ASSERT_TRUE(data && data->hasFormat(DropProvider::itemType));
+    EXPECT_TRUE(enter(*schedule, *data));
+    EXPECT_TRUE(drop->lit());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(schedule, &leave);
+    EXPECT_FALSE(drop->lit());
+
+    ASSERT_TRUE(enter(*schedule, *data));
+    EXPECT_TRUE(this->drop(*schedule, *data));
+    EXPECT_FALSE(drop->lit());
+    // The drop answers before the block is made.
+    EXPECT_EQ(model->timeBlocks().lastBlock(), std::nullopt);
+    ASSERT_TRUE(until([&] { return model->timeBlocks().lastBlock().has_value(); }));
+    EXPECT_EQ(model->timeBlocks().lastBlock()->start, berlin(3, 14, 9));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Block Time"));
+}
+
+TEST_F(DayWidgetsTest, DragsTheDayRefuses)
+{
+    ComingUpWidget page(*model);
+    page.resize(900, 2000);
+    QWidget *saturday = page.findChild<QWidget *>(QStringLiteral("day2"));
+    ASSERT_TRUE(saturday);
+    DayDrop *drop = target(page, QStringLiteral("day2"));
+    ASSERT_TRUE(drop);
+    const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
+    const auto list = rows({ListRow{ReminderRow{plugs, true, true}}});
+    std::unique_ptr<QMimeData> data(list->dragData(0));
+
+    // Calendar off: nothing lights.
+    model->setEnabled(model->enabled() - QSet<Source>{Source::calendar});
+    EXPECT_FALSE(enter(*saturday, *data));
+    model->setEnabled(model->enabled() + QSet<Source>{Source::calendar});
+
+    // A reminder gone from the index.
+    Item gone = plugs;
+    gone.id = QStringLiteral("reminders:demo-gone");
+    Dragging::item() = gone;
+    EXPECT_FALSE(enter(*saturday, *data));
+
+    // A note's id under a reminder's drag is refused when it arrives.
+    data.reset(list->dragData(0));
+    QMimeData note;
+    note.setData(DropProvider::itemType, QByteArrayLiteral("notes:demo-shelf"));
+    ASSERT_TRUE(enter(*saturday, note));
+    EXPECT_TRUE(this->drop(*saturday, note));
+    ASSERT_TRUE(until([&] { return model->problem().has_value(); }));
+    EXPECT_EQ(model->problem(), QStringLiteral("Only reminders can be given time on the calendar."));
+    EXPECT_EQ(model->timeBlocks().lastBlock(), std::nullopt);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(DayWidgetsTest, TheConfirmationLineNamesTheHourAndGoesAfterTwelveSeconds)
+{
+    // At the foot of a page area that shows: hidden without a block.
+    QWidget area;
+    auto *column = new QVBoxLayout(&area);
+    auto *shown = new BlockedLine(*model, &area);
+    column->addWidget(shown);
+    area.show();
+    BlockedLine &line = *shown;
+    EXPECT_TRUE(line.isHidden());
+    TimeBlocks &blocks = model->timeBlocks();
+    ASSERT_TRUE(blocks.block(QStringLiteral("reminders:demo-plugs"), model->day(1)));
+    EXPECT_FALSE(line.isHidden());
+    EXPECT_EQ(line.sentence()->text(), QStringLiteral("“Buy wall plugs” is on the calendar, 9:00 AM to 10:00 AM, Friday."));
+
+    pass(8);
+    ASSERT_TRUE(blocks.block(QStringLiteral("reminders:demo-dentist"), model->day(0)));
+    EXPECT_EQ(line.sentence()->text(), QStringLiteral("“Call the dentist back” is on the calendar, 11:00 AM to 12:00 PM."));
+    pass(11);
+    EXPECT_TRUE(blocks.lastBlock().has_value()) << "a new block starts the 12 s again";
+    pass(1.5);
+    EXPECT_EQ(blocks.lastBlock(), std::nullopt);
+    EXPECT_TRUE(line.isHidden());
+}
+
+TEST_F(DayWidgetsTest, TheLinesUndoUnderALaterProjectEdit)
+{
+    BlockedLine line(*model);
+    const Project project = model->projectBook().createProject(QStringLiteral("Weekend"), {});
+    spin();
+    undo.removeAllActions();
+    const std::optional<TimeBlock> made = model->timeBlocks().block(QStringLiteral("reminders:demo-plugs"), model->day(1));
+    ASSERT_TRUE(made);
+    spin();
+    model->projectBook().addToProject(QStringList{QStringLiteral("notes:demo-curry")}, project.id, QStringLiteral("You"));
+    spin();
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("Add to Project"));
+
+    QTest::mouseClick(line.undoButton(), Qt::LeftButton);
+    EXPECT_EQ(model->index().item(made->item), std::nullopt);
+    EXPECT_TRUE(line.isHidden());
+    // One undo takes the edit back; nothing is left for the hour.
+    undo.undo();
+    EXPECT_TRUE(model->projectBook().projectItems(project.id).isEmpty());
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(model->index().item(made->item), std::nullopt);
+}
+
+TEST_F(DayWidgetsTest, TheScheduleStacksWhenThePageIsNarrow)
+{
+    DayPageWidget today(*model, 0);
+    today.resize(1100, 900);
+    today.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
+    EXPECT_TRUE(today.sideBySide());
+    today.resize(760, 900);
+    QTest::qWait(0);
+    EXPECT_FALSE(today.sideBySide());
+    today.resize(1000, 900);
+    QTest::qWait(0);
+    EXPECT_TRUE(today.sideBySide());
+}
+
+TEST_F(DayWidgetsTest, ConnectOpensTheConnectionsPageWhateverTheSource)
+{
+    ConnectPrompt prompt(*model, Source::reminders, QStringLiteral("Connect Reminders to see what is due."));
+    QTest::mouseClick(prompt.findChild<QPushButton *>(QStringLiteral("connectButton")), Qt::LeftButton);
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::connections});
+}
+
+TEST_F(DayWidgetsTest, RowClicksOpenTheirAppsAndTheMapButtonShowsThePlace)
+{
+    const Item dentist = *model->item(QStringLiteral("calendar:demo-dentist"));
+    const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
+    const auto list = rows({ListRow{EventRow::of(*model, dentist, false, true, false)}, ListRow{ReminderRow{plugs, true, true}}});
+    list->resize(600, 200);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    const QRect eventRect = list->visualRect(list->model()->index(0, 0));
+    EXPECT_EQ(list->help(0, eventRect.topLeft() + QPoint(40, 10)), QStringLiteral("Open Calendar"));
+    EXPECT_EQ(list->help(0, EventRowPainter::mapRect(QRectF(eventRect)).center().toPoint()),
+              QStringLiteral("Show ") + dentist.snippet + QStringLiteral(" in Maps"));
+    EXPECT_EQ(list->help(1, list->visualRect(list->model()->index(1, 0)).center()), QStringLiteral("Open Reminders"));
+
+    // A click on the map button shows the place; anywhere else on the row opens the app.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, EventRowPainter::mapRect(QRectF(eventRect)).center().toPoint());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, eventRect.topLeft() + QPoint(40, 10));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(model->demoState().demoOpened, (QStringList{QStringLiteral("maps:calendar:demo-dentist"), QStringLiteral("app:com.apple.iCal"),
+                                                          QStringLiteral("app:com.apple.reminders")}));
+}
+
+} // namespace QUILLORY_UNITY_ID
