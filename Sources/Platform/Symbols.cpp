@@ -89,6 +89,16 @@ constexpr Row table[] = {
     {"sparkles", "actions/star-new"},
     {"checkmark.circle.fill", "emblems/emblem-ok"},
     {"chevron.up.chevron.down", "ui/pan-down"},
+    // The plans' warnings, outcomes and steps.
+    {"exclamationmark.triangle.fill", "status/dialog-warning"},
+    {"arrow.right", "actions/go-next"},
+    {"xmark.circle", "status/dialog-error"},
+    {"minus.circle", "actions/list-remove"},
+    {"arrow.uturn.backward", "actions/edit-undo"},
+    {"arrow.uturn.backward.circle", "actions/edit-undo"},
+    // The add-to-project sheet.
+    {"magnifyingglass", "actions/edit-find"},
+    {"checkmark", "actions/object-select"},
 };
 
 const QHash<QString, QString> &pictures()

@@ -3,6 +3,7 @@
 #include "Model/Place.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/BlankPage.h"
+#include "Views/Plans/PlansPage.h"
 #include "Views/Search/SearchResultsView.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr struct {
     PageTable::Factory make;
 } pages[] = {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
+    {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansPage(model); }},
 };
 
 } // namespace
