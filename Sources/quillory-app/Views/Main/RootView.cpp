@@ -9,6 +9,7 @@
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/SideButtons.h"
 #include "Views/Parts/ZoneButton.h"
+#include "Views/Projects/ProjectPrompts.h"
 #include "Views/Rows/ProblemBar.h"
 #include "Views/Sidebar/FolderPrompts.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -103,6 +104,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     model.undo = &undo;
     new SideButtons(model, &window);
     new FolderPrompts(model, &window);
+    new ProjectPrompts(model, &window);
 }
 
 void RootView::showSidebar(bool shown)
