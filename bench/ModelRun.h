@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Connectors/Connector.h"
+#include "Index/Index.h"
+#include "Index/IndexOpener.h"
 #include "Model/AppModel.h"
 
 #include <QDeadlineTimer>
@@ -52,6 +54,22 @@ inline bool landed(AppModel &model, std::chrono::milliseconds limit)
         loop.exec();
     }
     return true;
+}
+
+// What a model needs to open the encrypted index at `path` with `key` and to read `notes` from
+// Notes at launch (every other source reads nothing); `defaults`, `path` and `notes` must outlive
+// the model.
+inline AppModel::Environment notesRun(Defaults &defaults, const QString &support, const QString &path, const QByteArray &key,
+                                      const QList<Item> &notes)
+{
+    AppModel::Environment environment;
+    environment.defaults = &defaults;
+    environment.support = support;
+    environment.openIndex = [&path, key](const QString &, bool) { return IndexOpener::Opened{std::make_unique<Index>(path, key), std::nullopt}; };
+    environment.makeConnector = [&notes](Source source, EventStore *) {
+        return std::make_unique<ReadyConnector>(source, source == Source::notes ? notes : QList<Item>());
+    };
+    return environment;
 }
 
 } // namespace Bench

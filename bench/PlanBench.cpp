@@ -6,6 +6,8 @@
 // each of them (the index commits each store to disk). Beside it, the same walk over the same
 // steps stores the plan only every 25 steps, as the runner once did; rounds alternate the two and
 // move every note each time. The ratio of the medians is the price of never losing a step.
+// A third run in each round has the Plans page showing the running plan (offscreen), against the
+// run with no page; the goal for that ratio is at most 1.5.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-plan-bench [rounds]
@@ -20,8 +22,9 @@
 #include "Model/LaunchOptions.h"
 #include "Model/PlanRunner.h"
 #include "Plans/Plans.h"
+#include "Views/Plans/PlansPage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 
@@ -115,7 +118,9 @@ double timedChunkedWalk(AppModel &model, Plan plan)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillory-plan-bench"));
     const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
     if (rounds < 1)
@@ -135,7 +140,7 @@ int main(int argc, char **argv)
     environment.demoData = std::make_shared<ManyNotes>();
     AppModel model(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), std::move(environment));
 
-    QList<double> runs, withFewerSaves;
+    QList<double> runs, withFewerSaves, withPage;
     bool inWork = false;
     // Every plan moves every note: into one folder, then back into the other.
     const auto nextPlan = [&] {
@@ -153,8 +158,19 @@ int main(int argc, char **argv)
         if (!finished || finished->state != PlanState::done || finished->done() != noteCount)
             fail(QStringLiteral("the plan did not run every step"));
         withFewerSaves.append(timedChunkedWalk(model, nextPlan()));
-        std::printf("round %d: %s ms saving after every step, %s ms every %d steps\n", round + 1,
-                    Bench::number(runs.last(), 1).c_str(), Bench::number(withFewerSaves.last(), 1).c_str(), Plans::chunk);
+        {
+            // The page opens on the new draft, as a plan drafted from a menu does, and follows the run.
+            const Plan shown = nextPlan();
+            model.planRunner().setOpenPlan(shown.id);
+            PlansPage page(model);
+            page.resize(1200, 900);
+            page.show();
+            app.processEvents();
+            withPage.append(timedRun(model, clock, shown.id));
+        }
+        std::printf("round %d: %s ms saving after every step, %s ms every %d steps, %s ms with the Plans page\n", round + 1,
+                    Bench::number(runs.last(), 1).c_str(), Bench::number(withFewerSaves.last(), 1).c_str(), Plans::chunk,
+                    Bench::number(withPage.last(), 1).c_str());
     }
 
     const double every = Bench::percentile(runs, 0.5);
@@ -163,5 +179,8 @@ int main(int argc, char **argv)
                 Bench::number(every / noteCount, 3).c_str());
     std::printf("%d steps, saving every %d steps: %s ms\n", noteCount, Plans::chunk, Bench::number(chunked, 1).c_str());
     std::printf("ratio: %s\n", Bench::number(every / chunked, 2).c_str());
+    const double paged = Bench::percentile(withPage, 0.5);
+    std::printf("%d steps with the Plans page showing the plan: %s ms\n", noteCount, Bench::number(paged, 1).c_str());
+    std::printf("page/no page ratio: %s (target at most 1.5)\n", Bench::number(paged / every, 2).c_str());
     return 0;
 }

@@ -68,14 +68,8 @@ int main(int argc, char **argv)
         index.setEnabled(Source::notes, true);
     }
     Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
-    AppModel::Environment environment;
-    environment.defaults = &defaults;
-    environment.support = scratch.filePath(QStringLiteral("support"));
-    environment.openIndex = [&path](const QString &, bool) { return IndexOpener::Opened{std::make_unique<Index>(path, indexKey), std::nullopt}; };
-    environment.makeConnector = [&notes](Source source, EventStore *) {
-        return std::make_unique<Bench::ReadyConnector>(source, source == Source::notes ? notes : QList<Item>());
-    };
-    AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
+    AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}),
+                   Bench::notesRun(defaults, scratch.filePath(QStringLiteral("support")), path, indexKey, notes));
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first import did not land"));
 

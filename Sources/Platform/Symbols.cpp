@@ -108,8 +108,15 @@ constexpr Row table[] = {
     // The day pages, their rows and the time-block line.
     {"map", "actions/mark-location"},
     {"calendar.badge.checkmark", "actions/appointment-new"},
-    {"arrow.right", "actions/go-next"},
     {"clock.arrow.circlepath", "actions/document-open-recent"},
+    // The plans' warnings, outcomes and steps.
+    {"xmark.circle", "status/dialog-error"},
+    {"minus.circle", "actions/list-remove"},
+    {"arrow.uturn.backward", "actions/edit-undo"},
+    {"arrow.uturn.backward.circle", "actions/edit-undo"},
+    // The add-to-project sheet.
+    {"magnifyingglass", "actions/edit-find"},
+    {"checkmark", "actions/object-select"},
 };
 
 const QHash<QString, QString> &pictures()

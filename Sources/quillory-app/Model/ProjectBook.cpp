@@ -327,7 +327,9 @@ void ProjectBook::answerProjectPrompt(const QString &typed)
     if (!prompt || name.isEmpty())
         return;
     if (prompt->renaming) {
-        renameProject(*prompt->renaming, name);
+        // The project as it is now: one deleted since the prompt opened must not come back.
+        if (const std::optional<Project> current = project(prompt->renaming->id))
+            renameProject(*current, name);
     } else {
         const Project made = createProject(name, prompt->adding);
         if (prompt->adding.isEmpty()) {
@@ -336,6 +338,16 @@ void ProjectBook::answerProjectPrompt(const QString &typed)
         }
     }
     setProjectPrompt(std::nullopt);
+}
+
+void ProjectBook::answerDeletingProject()
+{
+    // Deleting a project already gone would register a step whose undo brings it back.
+    if (const std::optional<Project> deleting = deletingProject()) {
+        if (const std::optional<Project> current = project(deleting->id))
+            deleteProject(*current);
+    }
+    setDeletingProject(std::nullopt);
 }
 
 #include "moc_ProjectBook.cpp"

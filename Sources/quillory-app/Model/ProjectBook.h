@@ -86,8 +86,12 @@ public:
     void skipSuggestion(const QString &id, const QString &project);
     void setProjectPrivate(const Project &project, bool on);
     // The name typed into the sheet of projectPrompt: makes or renames the project and closes
-    // the sheet. A name of blanks alone changes nothing and leaves the sheet open.
+    // the sheet. A name of blanks alone changes nothing and leaves the sheet open; a rename of a
+    // project gone meanwhile writes nothing and closes it.
     void answerProjectPrompt(const QString &typed);
+    // Deletes the project of deletingProject, as it is now, and clears it. A project gone
+    // meanwhile stays gone: nothing is written and no step registered.
+    void answerDeletingProject();
 
     // ---- Undo of project edits ----
     // The target of steps about these members: their project's, none when they are of several.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -95,6 +96,14 @@ protected:
     }
 
     QString support() const { return root + QStringLiteral("/data/Quillory"); }
+
+    // Runs the program on that X server and session bus.
+    void showOn(const Xvfb &x, const PrivateBus &bus)
+    {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), x.display);
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+    }
 
     QString root;
     QProcessEnvironment environment;
@@ -207,9 +216,7 @@ TEST_F(WindowRun, TrayTheItemRegistersLeavesWhileHiddenAndComesBackOnReveal)
     ASSERT_TRUE(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
                                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
     ASSERT_TRUE(host.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), x.display);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+    showOn(x, bus);
 
     const auto first = start({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("hide")});
     ASSERT_TRUE(TestLoop::until([&] { return watcher.items.size() == 1; }, waitLimit))
@@ -235,9 +242,7 @@ TEST_F(WindowRun, TrayWithoutAWatcherThereIsNoItem)
     PrivateBus bus;
     ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
     QDBusConnection look = bus.connect(QStringLiteral("look"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), x.display);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+    showOn(x, bus);
     const auto run = start({QStringLiteral("--demo")});
     ASSERT_TRUE(TestLoop::until([&] { return look.interface()->isServiceRegistered(QStringLiteral("com.pemvar.quillory")).value(); }, waitLimit));
     QThread::msleep(1500);
@@ -303,6 +308,48 @@ TEST_F(WindowRun, TheAddShortcutOnTodayFoldsOutTheDropDown)
         after = grab(picture);
         return !after.isNull() && after != before;
     })) << "the drop-down showed no change on the screen";
+    EXPECT_EQ(stop(*run), 0);
+}
+
+// A picture of the demo run's Plans page on a real X server, taken from outside with
+// ImageMagick's import, into the screenshots folder beside the test program.
+TEST_F(WindowRun, APictureOfTheDemoPlansPage)
+{
+    Xvfb x;
+    ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
+    PrivateBus bus;
+    ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
+    QDBusConnection look = bus.connect(QStringLiteral("look"));
+    showOn(x, bus);
+    const auto run = start({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("plans")});
+    ASSERT_TRUE(runningUntil(*run, [&] { return look.interface()->isServiceRegistered(QStringLiteral("com.pemvar.quillory")).value(); }));
+    // The window is drawn in the turns after the name is taken.
+    QThread::msleep(2000);
+
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("import"));
+    ASSERT_FALSE(program.isEmpty()) << "ImageMagick's import is needed (Debian: imagemagick; scripts/setup installs it)";
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/plans-window.png");
+    QFile::remove(path);
+    QProcess grab;
+    grab.setProcessChannelMode(QProcess::MergedChannels);
+    grab.start(program, {QStringLiteral("-display"), x.display, QStringLiteral("-window"), QStringLiteral("root"), path});
+    if (!grab.waitForFinished(30000)) {
+        grab.kill();
+        grab.waitForFinished(5000);
+        FAIL() << "import ran over its time";
+    }
+    EXPECT_EQ(grab.exitCode(), 0) << grab.readAll().toStdString();
+    const QImage picture(path);
+    ASSERT_FALSE(picture.isNull());
+    // A drawn window, not an empty screen: many colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4)
+            colours.insert(picture.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 50);
     EXPECT_EQ(stop(*run), 0);
 }
 

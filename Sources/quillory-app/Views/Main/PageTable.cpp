@@ -7,6 +7,7 @@
 #include "Views/Days/ComingUpWidget.h"
 #include "Views/Days/DayPageWidget.h"
 #include "Views/Main/BlankPage.h"
+#include "Views/Plans/PlansPage.h"
 #include "Views/Search/SearchResultsView.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr struct {
     {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 0); }},
     {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 1); }},
     {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpWidget(model); }},
+    {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansPage(model); }},
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/SideButtons.h"
 #include "Views/Parts/ZoneButton.h"
+#include "Views/Projects/ProjectPrompts.h"
 #include "Views/Rows/ProblemBar.h"
 #include "Views/Sidebar/FolderPrompts.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -121,6 +122,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     new SideButtons(model, &window);
     new FolderPrompts(model, &window);
     new DropCloser(model, window);
+    new ProjectPrompts(model, &window);
 }
 
 void RootView::showSidebar(bool shown)

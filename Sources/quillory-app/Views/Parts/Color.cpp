@@ -63,6 +63,26 @@ QColor Color::accent(const QPalette &palette)
     return palette.color(QPalette::Active, QPalette::Highlight);
 }
 
+QColor Color::orange()
+{
+    return QColor(0xFF, 0x95, 0x00);
+}
+
+QColor Color::yellow()
+{
+    return QColor(0xFF, 0xCC, 0x00);
+}
+
+QColor Color::green()
+{
+    return QColor(0x34, 0xC7, 0x59);
+}
+
+QColor Color::red()
+{
+    return QColor(0xFF, 0x3B, 0x30);
+}
+
 QColor Color::withOpacity(QColor color, qreal opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));

@@ -25,6 +25,11 @@ QColor secondary(const QPalette &palette);
 QColor tertiary(const QPalette &palette);
 QColor quaternary(const QPalette &palette);
 QColor accent(const QPalette &palette);
+// The status colours: running, stopped or left alone, done, failed.
+QColor orange();
+QColor yellow();
+QColor green();
+QColor red();
 // The colour with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor color, qreal opacity);
 // Gives the widget's text the label colour `from` works out of the application's palette, now

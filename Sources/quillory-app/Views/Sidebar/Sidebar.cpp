@@ -7,6 +7,7 @@
 #include "Model/ProjectBook.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
+#include "Views/Projects/ProjectMenu.h"
 #include "Views/Rows/ProjectDropRow.h"
 #include "Views/Sidebar/FolderMenu.h"
 #include "Views/Sidebar/FolderRow.h"
@@ -187,9 +188,10 @@ QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow
     switch (row.kind) {
     case SidebarRow::Kind::folder:
         return FolderMenu(*model, section == SidebarSection::Kind::apps ? SideSection::apps : SideSection::projects, row.key).entries();
-    case SidebarRow::Kind::project:
-        // The project's own menu joins here once it exists; its move entries are all it has yet.
-        return {SideMoveMenu(*model, SideSection::projects, row.key).entry()};
+    case SidebarRow::Kind::project: {
+        const std::optional<Project> project = model->projectBook().project(row.key);
+        return project ? ProjectMenu(*model, *project, false).entries() : QList<MenuEntry>();
+    }
     case SidebarRow::Kind::app: {
         const std::optional<Source> source = SourceInfo::fromRaw(row.key);
         if (!source)

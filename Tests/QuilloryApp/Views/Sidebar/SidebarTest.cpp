@@ -186,7 +186,11 @@ TEST_F(SidebarTest, MoveToOffersEveryOtherFolderAndNeverTheRowsOwnTree)
     // No folders yet: the top level alone, which holds the row already.
     EXPECT_EQ(titles(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a))),
               (QStringList{"Top Level (off)", "-", "New Folder\u2026"}));
-    EXPECT_EQ(titles(sidebar.rowMenu(SidebarSection::Kind::projects, a)), QStringList{"Move To"}) << "the project menu is not there yet";
+    // The project's own menu, its move entries among the rest.
+    EXPECT_EQ(titles(sidebar.rowMenu(SidebarSection::Kind::projects, a)),
+              (QStringList{"Open 0 tabs in Safari (off)", "Save Safari's tabs here", "-", "Rename\u2026", "Move To",
+                           "Gather its notes into one folder\u2026 (off)", "Gather its reminders into one list\u2026 (off)",
+                           "Keep it in Notes and Reminders too", "-", "Keep private", "-", "Delete Project\u2026"}));
 
     // "New Folder…" on a top-level row: a folder in its place, holding it.
     choose(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a)), QStringLiteral("New Folder\u2026"));

@@ -1,0 +1,113 @@
+#include "Views/Plans/PlansPage.h"
+
+#include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
+#include "Model/PlanRunner.h"
+#include "Views/Parts/Unavailable.h"
+#include "Views/Plans/PlanDetailView.h"
+#include "Views/Plans/PlanList.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Whether the widget takes typed text, and with it the Return key.
+bool typesText(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget) ||
+           qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+}
+
+} // namespace
+
+PlansPage::PlansPage(AppModel &model, QWidget *parent)
+    : Page(parent), model(&model), page(model), stack(new QStackedWidget(this)),
+      empty(new Unavailable(PlansView::emptySymbol(), PlansView::emptyLabel(), PlansView::emptyDescription())), split(new QWidget),
+      plans(new PlanList(split)), detailArea(new QWidget(split))
+{
+    setObjectName(QStringLiteral("plansPage"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack);
+    stack->addWidget(empty);
+    stack->addWidget(split);
+
+    auto *row = new QHBoxLayout(split);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *divider = new QFrame(split);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+    auto *detailLayout = new QVBoxLayout(detailArea);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(plans);
+    row->addWidget(divider);
+    row->addWidget(detailArea, 1);
+
+    connect(plans, &PlanList::chosen, this, [this](const std::optional<QString> &id) { page.choose(id); });
+    PlanRunner &runner = model.planRunner();
+    refresh = new PageRefresh(model, PageRefresh::Change::projects, [this] { redraw(); }, this);
+    connect(&runner, &PlanRunner::runningPlanChanged, refresh, &PageRefresh::request);
+    connect(&runner, &PlanRunner::openPlanChanged, refresh, &PageRefresh::request);
+    connect(&model, &AppModel::countsChanged, refresh, &PageRefresh::request);
+    connect(&model, &AppModel::nowChanged, this, [this] {
+        if (!this->model)
+            return;
+        plans->setNow(this->model->now());
+        if (shownDetail)
+            shownDetail->retime();
+    });
+    redraw();
+}
+
+PlanDetailView *PlansPage::detail() const
+{
+    return shownDetail;
+}
+
+void PlansPage::redraw()
+{
+    if (!model)
+        return;
+    if (page.empty()) {
+        stack->setCurrentWidget(empty);
+    } else {
+        stack->setCurrentWidget(split);
+        plans->setPlans(page.waiting(), page.history(), model->now());
+        plans->select(page.selection());
+    }
+    const std::optional<Plan> shown = page.shown();
+    if (shownDetail && (!shown || shown->id != shownDetail->planID())) {
+        delete shownDetail;
+        shownDetail = nullptr;
+    }
+    if (!shown || page.empty())
+        return;
+    if (shownDetail) {
+        shownDetail->setPlan(*shown);
+    } else {
+        shownDetail = new PlanDetailView(*model, *shown, detailArea);
+        detailArea->layout()->addWidget(shownDetail);
+    }
+}
+
+void PlansPage::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && shownDetail && !typesText(QApplication::focusWidget()) && shownDetail->pressDefault())
+        return;
+    Page::keyPressEvent(event);
+}
+
+#include "moc_PlansPage.cpp"

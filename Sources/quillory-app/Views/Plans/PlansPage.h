@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Views/Main/Page.h"
+#include "Views/Plans/PlansView.h"
+
+#include <QPointer>
+
+class AppModel;
+class PageRefresh;
+class PlanDetailView;
+class PlanList;
+class QStackedWidget;
+class QWidget;
+class Unavailable;
+
+// The Plans page: "No plans yet" while no plan is listed, else the plan list, a divider and
+// the detail of the shown plan. The list's choice is the model's openPlan, both ways. Drawn
+// again once per turn of the event loop when the plans, the running plan or the chosen plan
+// change; the clock's tick only rewords the times. Return runs the shown draft while the focus
+// is on this page and not in a text field.
+class PlansPage final : public Page {
+    Q_OBJECT
+
+public:
+    explicit PlansPage(AppModel &model, QWidget *parent = nullptr);
+
+    QString title() const override { return PlansView::title(); }
+    QString subtitle() const override { return PlansView::subtitle(); }
+
+    PlanList &list() const { return *plans; }
+    // The detail shown; null in the empty state.
+    PlanDetailView *detail() const;
+    PageRefresh &refresher() const { return *refresh; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void redraw();
+
+    QPointer<AppModel> model;
+    const PlansView page;
+    QStackedWidget *stack;
+    Unavailable *empty;
+    QWidget *split;
+    PlanList *plans;
+    QWidget *detailArea;
+    QPointer<PlanDetailView> shownDetail;
+    PageRefresh *refresh;
+};

@@ -1,0 +1,127 @@
+#include "Views/Plans/PlansView.h"
+
+#include "Model/AppModel.h"
+#include "Model/PlanRunner.h"
+#include "Model/PlanWords.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isWaiting(const Plan &plan)
+{
+    return plan.state == PlanState::draft || plan.state == PlanState::running || plan.state == PlanState::stopped;
+}
+
+bool isHistory(const Plan &plan)
+{
+    return plan.state == PlanState::done || plan.state == PlanState::undone;
+}
+
+QList<Plan> those(const QList<Plan> &plans, bool (*keep)(const Plan &))
+{
+    QList<Plan> kept;
+    for (const Plan &plan : plans) {
+        if (keep(plan))
+            kept.append(plan);
+    }
+    return kept;
+}
+
+} // namespace
+
+PlansView::PlansView(AppModel &model) : model(&model) {}
+
+QString PlansView::title()
+{
+    return QStringLiteral("Plans");
+}
+
+QString PlansView::subtitle()
+{
+    return QStringLiteral("Nothing changes until you tap Run");
+}
+
+QString PlansView::emptyLabel()
+{
+    return QStringLiteral("No plans yet");
+}
+
+QString PlansView::emptySymbol()
+{
+    return QStringLiteral("list.bullet.clipboard");
+}
+
+QString PlansView::emptyDescription()
+{
+    return QStringLiteral("A cleanup or a move shows here first, every change listed. Nothing runs until you tap Run, and Undo "
+                          "puts the whole batch back.\n\nStart one from Stickies, TextEdit, Reminders or Notes, or from a "
+                          "project's menu.");
+}
+
+QString PlansView::waitingLabel()
+{
+    return QStringLiteral("Waiting for you");
+}
+
+QString PlansView::historyLabel()
+{
+    return QStringLiteral("History");
+}
+
+QList<Plan> PlansView::waiting() const
+{
+    return those(model->planRunner().plans(), isWaiting);
+}
+
+QList<Plan> PlansView::history() const
+{
+    return those(model->planRunner().plans(), isHistory);
+}
+
+bool PlansView::empty() const
+{
+    const QList<Plan> &plans = model->planRunner().plans();
+    return std::none_of(plans.cbegin(), plans.cend(), [](const Plan &plan) { return plan.state != PlanState::cancelled; });
+}
+
+std::optional<Plan> PlansView::shown() const
+{
+    const QList<Plan> &plans = model->planRunner().plans();
+    if (const std::optional<QString> open = model->planRunner().openPlan()) {
+        for (const Plan &plan : plans) {
+            if (plan.id == *open)
+                return plan;
+        }
+    }
+    for (bool (*keep)(const Plan &) : {isWaiting, isHistory}) {
+        for (const Plan &plan : plans) {
+            if (keep(plan))
+                return plan;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PlanDetail> PlansView::detail() const
+{
+    const std::optional<Plan> plan = shown();
+    return plan ? std::optional<PlanDetail>(PlanDetail(*model, *plan)) : std::nullopt;
+}
+
+std::optional<QString> PlansView::selection() const
+{
+    const std::optional<Plan> plan = shown();
+    return plan ? std::optional<QString>(plan->id) : std::nullopt;
+}
+
+void PlansView::choose(const std::optional<QString> &id) const
+{
+    if (model)
+        model->planRunner().setOpenPlan(id);
+}
+
+QString PlansView::line(const Plan &plan) const
+{
+    return PlanWords::line(plan, model->now());
+}

@@ -1,0 +1,59 @@
+#include "Views/Projects/AddToProject.h"
+
+#include "Model/AppModel.h"
+#include "Model/Author.h"
+#include "Model/Blanks.h"
+#include "Model/ProjectBook.h"
+#include "Text.h"
+
+AddToProject::AddToProject(AppModel &model, Project project) : model(&model), project(std::move(project)) {}
+
+QString AddToProject::title() const
+{
+    return QStringLiteral("Add to ") + project.name;
+}
+
+QString AddToProject::placeholder()
+{
+    return QStringLiteral("Search everything");
+}
+
+QString AddToProject::query(const QString &typed)
+{
+    return Blanks::trimmed(typed);
+}
+
+bool AddToProject::searches(const QString &typed)
+{
+    return Text::length(query(typed)) >= 2;
+}
+
+QList<AddToProject::Row> AddToProject::rows(const QString &typed) const
+{
+    if (!model || !searches(typed))
+        return {};
+    QSet<QString> members = added;
+    for (const Member &member : model->index().members(project.id))
+        members.insert(member.item);
+    QList<Row> rows;
+    for (const Item &item : model->visible(model->index().search(query(typed), limit))) {
+        if (item.kind != QLatin1String("locked"))
+            rows.append(Row{item, members.contains(item.id)});
+    }
+    return rows;
+}
+
+QString AddToProject::footer(const QString &typed, qsizetype found)
+{
+    if (!searches(typed))
+        return QStringLiteral("Type to find notes, reminders, events, files, saves and more.");
+    return QString::number(found) + QStringLiteral(" found");
+}
+
+void AddToProject::add(const QString &id)
+{
+    if (!model)
+        return;
+    model->projectBook().addToProject(QStringList{id}, project.id, Author::you);
+    added.insert(id);
+}

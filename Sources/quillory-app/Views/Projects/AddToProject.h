@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Index/Project.h"
+#include "Model/Item.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class AppModel;
+
+// What the add-to-project sheet shows for what is typed, worked out at each keystroke: the
+// index's matches of a query of two characters or more (at most 60, none private, none
+// locked), whether each is in the project already, and the footer. Adding records only the
+// membership; the ids added while the sheet is open count as added.
+class AddToProject {
+public:
+    static constexpr int limit = 60;
+
+    AddToProject(AppModel &model, Project project);
+
+    QString title() const;
+    static QString placeholder();
+    // The typed text without spaces and tabs at either end; line breaks stay.
+    static QString query(const QString &typed);
+    // Whether the query is long enough to search: two characters as a person counts them.
+    static bool searches(const QString &typed);
+    // One match, and whether it is a member of the project or was added from this sheet.
+    struct Row {
+        Item item;
+        bool added = false;
+        bool operator==(const Row &) const = default;
+    };
+    QList<Row> rows(const QString &typed) const;
+    // "12 found" for the number of rows while searching, else the hint.
+    static QString footer(const QString &typed, qsizetype found);
+    void add(const QString &id);
+
+private:
+    QPointer<AppModel> model;
+    Project project;
+    QSet<QString> added;
+};
