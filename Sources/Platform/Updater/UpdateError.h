@@ -7,7 +7,7 @@
 // What stopped an update step: a sentence for the user, the domain that numbers it, its code
 // there, and at most one error beneath it (the network's, the system's or the server's answer).
 struct UpdateError {
-    // The updater's own domain and its codes.
+    // The updater's own domain, named as the updater itself is, and its codes.
     static constexpr const char *domainName = "QuilloryUpdater";
     enum Code {
         noUpdate = 1,

@@ -108,8 +108,9 @@ void UpdateFetch::finished()
         return;
     settled = true;
     reply->deleteLater();
-    if (done)
-        done(std::nullopt);
+    // The caller may let go of this fetch from inside its answer.
+    if (const Done answer = std::move(done))
+        answer(std::nullopt);
 }
 
 void UpdateFetch::fail(const UpdateError &error)
@@ -117,6 +118,6 @@ void UpdateFetch::fail(const UpdateError &error)
     if (settled)
         return;
     cancel();
-    if (done)
-        done(error);
+    if (const Done answer = std::move(done))
+        answer(error);
 }

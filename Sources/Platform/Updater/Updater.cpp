@@ -47,6 +47,8 @@ struct Updater::Run {
     FeedItem item;
     QString staging;
     int file = -1;
+    // Whether the driver has shown anything of this run, which then has to be closed.
+    bool shown = false;
 
     ~Run() { clear(); }
 
@@ -179,8 +181,10 @@ void Updater::begin(UpdaterDelegate::CheckKind kind)
         fail(*refusal);
         return;
     }
-    if (kind == UpdaterDelegate::CheckKind::user)
+    if (kind == UpdaterDelegate::CheckKind::user) {
+        run->shown = true;
         driver.showCheckStarted(guarded(run->id, [this] { end(); }));
+    }
     const QString text = delegate.feedAddress().value_or(settings.feedAddress);
     const QUrl address(text, QUrl::StrictMode);
     if (text.isEmpty() || !UpdateFeed::allowed(address)) {
@@ -233,6 +237,7 @@ void Updater::checked(const QUrl &address, const QByteArray &feed, const QByteAr
             return;
         }
         run->stage = Stage::found;
+        run->shown = true;
         driver.showNotFound(UpdateError::of(UpdateError::noUpdate, QStringLiteral("Quillory ")
                                                                        + versionText(settings.shortVersion, settings.version)
                                                                        + QStringLiteral(" is the newest version.")),
@@ -241,6 +246,7 @@ void Updater::checked(const QUrl &address, const QByteArray &feed, const QByteAr
     }
     run->item = *newest;
     run->stage = Stage::found;
+    run->shown = true;
     const quint64 id = run->id;
     auto answered = std::make_shared<bool>(false);
     const auto reply = [this, id, answered](UpdateChoice choice) {
@@ -375,7 +381,7 @@ void Updater::install(quint64 id, UpdateChoice choice)
     }
     driver.showInstalling(false, guarded(id, [this] {
                               if (run->stage == Stage::installed)
-                                  relaunch();
+                                  finish(delegate.relaunchAfterInstall());
                           }));
     if (!run || run->id != id)
         return;
@@ -386,13 +392,14 @@ void Updater::install(quint64 id, UpdateChoice choice)
     }
     run->stage = Stage::installed;
     run->clear();
-    relaunch();
+    const bool again = delegate.relaunchAfterInstall();
+    driver.showInstalled(again, guarded(id, [this, again] { finish(again); }));
 }
 
-void Updater::relaunch()
+void Updater::finish(bool again)
 {
-    const quint64 id = run->id;
-    const bool again = delegate.relaunchAfterInstall();
+    // The new copy starts only as this one leaves, so that it finds no running Quillory to
+    // hand over to.
     if (again) {
         delegate.willRelaunch();
         const QByteArray program = QFile::encodeName(settings.root.currentProgram(QStringLiteral("quillory")));
@@ -416,12 +423,10 @@ void Updater::relaunch()
             return;
         }
     }
-    driver.showInstalled(again, guarded(id, [this] {
-                             if (leave)
-                                 leave(0);
-                             else
-                                 QCoreApplication::exit(0);
-                         }));
+    if (leave)
+        leave(0);
+    else
+        QCoreApplication::exit(0);
 }
 
 void Updater::fail(const UpdateError &error)
@@ -436,14 +441,18 @@ void Updater::fail(const UpdateError &error)
     const quint64 id = run->id;
     run->clear();
     delegate.aborted(error);
-    if (run && run->id == id)
-        driver.showError(error, guarded(id, [this] { end(); }));
+    if (!run || run->id != id)
+        return;
+    run->shown = true;
+    driver.showError(error, guarded(id, [this] { end(); }));
 }
 
 void Updater::end()
 {
     if (!run)
         return;
+    const bool shown = run->shown;
     run.reset();
-    driver.dismiss();
+    if (shown)
+        driver.dismiss();
 }

@@ -26,8 +26,6 @@ class UpdateFetch;
 class Updater : public QObject {
     Q_OBJECT
 public:
-    // The name the update interface's windows are known by.
-    static constexpr const char *frameworkName = "QuilloryUpdater";
     static constexpr double standardInterval = 86400;
 
     // What start needs: the bundle information and the install root of this copy.
@@ -75,7 +73,8 @@ private:
     void extract();
     void extracted(quint64 id, const std::optional<UpdateError> &error);
     void install(quint64 id, UpdateChoice choice);
-    void relaunch();
+    // Starts the new copy when again, then ends this one.
+    void finish(bool again);
     void fail(const UpdateError &error);
     void end();
     // The action of the run with id, dropped once that run is over; every callback handed to the

@@ -1,11 +1,11 @@
 #include "../../Fixtures/QtPrinters.h"
 #include "TestMain.h"
+#include "TreeListing.h"
 #include "UpdateSigning.h"
 #include "Updater/InstallRoot.h"
 #include "Updater/UpdateArchive.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -41,20 +41,6 @@ QString write(const QString &path, const QByteArray &bytes)
     return path;
 }
 
-// Every path below root with its kind, and where a link leads.
-QStringList listing(const QString &root)
-{
-    QStringList lines;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString name = info.filePath().mid(root.size());
-        lines.append(info.isSymLink() ? name + QStringLiteral(" -> ") + info.symLinkTarget().mid(root.size()) : name);
-    }
-    lines.sort();
-    return lines;
-}
-
 } // namespace
 
 TEST(UpdateArchive, UnpacksPlainFilesAndFoldersWithTheOwnersBitsOnly)
@@ -65,7 +51,7 @@ TEST(UpdateArchive, UnpacksPlainFilesAndFoldersWithTheOwnersBitsOnly)
     QDir().mkdir(into);
     QList<double> shares;
     EXPECT_EQ(UpdateArchive::extract(archive, into, [&](double share) { shares.append(share); }), std::nullopt);
-    EXPECT_EQ(listing(into), (QStringList{QStringLiteral("/Info.plist"), QStringLiteral("/bin"), QStringLiteral("/bin/quillory")}));
+    EXPECT_EQ(treeListing(into), (QStringList{QStringLiteral("/Info.plist"), QStringLiteral("/bin/"), QStringLiteral("/bin/quillory")}));
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(into + QStringLiteral("/bin/quillory")).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
@@ -134,11 +120,11 @@ TEST(InstallRoot, IsFoundOnlyInItsLayoutAndOnlyASafeOneMayChange)
     EXPECT_FALSE(InstallRoot::containing(write(root + QStringLiteral("/versions/1.2-34/quillory"), "x")));
 
     ::chmod(QFile::encodeName(root).constData(), 0700);
-    ::chmod(QFile::encodeName(root + QStringLiteral("/versions")).constData(), 0700);
+    ::chmod(QFile::encodeName(root + QStringLiteral("/versions/")).constData(), 0700);
     EXPECT_EQ(found->unsafe(), std::nullopt);
-    ::chmod(QFile::encodeName(root + QStringLiteral("/versions")).constData(), 0770);
+    ::chmod(QFile::encodeName(root + QStringLiteral("/versions/")).constData(), 0770);
     EXPECT_EQ(found->unsafe(), root + QStringLiteral("/versions can be changed by other users"));
-    ::chmod(QFile::encodeName(root + QStringLiteral("/versions")).constData(), 0700);
+    ::chmod(QFile::encodeName(root + QStringLiteral("/versions/")).constData(), 0700);
     ::chmod(QFile::encodeName(root).constData(), 0702);
     EXPECT_TRUE(found->unsafe());
     ::chmod(QFile::encodeName(root).constData(), 0700);
@@ -148,7 +134,7 @@ TEST(InstallRoot, AnInstallSwitchesCurrentAtOnceAndKeepsOnePreviousVersion)
 {
     const QString root = folder(QStringLiteral("switch"));
     for (const char *version : {"1.1-33", "1.2-34"}) {
-        QDir().mkpath(root + QStringLiteral("/versions/") + QLatin1String(version) + QStringLiteral("/bin"));
+        QDir().mkpath(root + QStringLiteral("/versions/") + QLatin1String(version) + QStringLiteral("/bin/"));
         write(root + QStringLiteral("/versions/") + QLatin1String(version) + QStringLiteral("/bin/quillory"), "x");
     }
     ::symlink("versions/1.2-34", QFile::encodeName(root + QStringLiteral("/current")).constData());
@@ -166,14 +152,14 @@ TEST(InstallRoot, AnInstallSwitchesCurrentAtOnceAndKeepsOnePreviousVersion)
     EXPECT_TRUE(QFileInfo(staging).fileName().startsWith(QStringLiteral(".staging-")));
     EXPECT_EQ(found->install(staging + QStringLiteral("/content"), QStringLiteral("1.3-35")), std::nullopt);
     QDir(staging).removeRecursively();
-    EXPECT_EQ(listing(root), (QStringList{QStringLiteral("/current -> /versions/1.3-35"), QStringLiteral("/versions"),
-                                          QStringLiteral("/versions/1.2-34"), QStringLiteral("/versions/1.2-34/bin"),
-                                          QStringLiteral("/versions/1.2-34/bin/quillory"), QStringLiteral("/versions/1.3-35"),
-                                          QStringLiteral("/versions/1.3-35/bin"), QStringLiteral("/versions/1.3-35/bin/quillory")}));
+    EXPECT_EQ(treeListing(root), (QStringList{QStringLiteral("/current -> /versions/1.3-35"), QStringLiteral("/versions/"),
+                                          QStringLiteral("/versions/1.2-34/"), QStringLiteral("/versions/1.2-34/bin/"),
+                                          QStringLiteral("/versions/1.2-34/bin/quillory"), QStringLiteral("/versions/1.3-35/"),
+                                          QStringLiteral("/versions/1.3-35/bin/"), QStringLiteral("/versions/1.3-35/bin/quillory")}));
     EXPECT_EQ(QFile::symLinkTarget(root + QStringLiteral("/current")), root + QStringLiteral("/versions/1.3-35"));
 
     // The same version again moves nothing and leaves current where it was.
-    const QStringList before = listing(root);
+    const QStringList before = treeListing(root);
     const QString again = stage();
     const std::optional<UpdateError> error = found->install(again + QStringLiteral("/content"), QStringLiteral("1.3-35"));
     ASSERT_TRUE(error);
@@ -181,7 +167,7 @@ TEST(InstallRoot, AnInstallSwitchesCurrentAtOnceAndKeepsOnePreviousVersion)
     ASSERT_TRUE(error->underlying);
     EXPECT_EQ(error->underlying->code, EEXIST);
     QDir(again).removeRecursively();
-    EXPECT_EQ(listing(root), before);
+    EXPECT_EQ(treeListing(root), before);
 }
 
 } // namespace QUILLORY_UNITY_ID

@@ -4,11 +4,11 @@
 #include "FeedServer.h"
 #include "TestLoop.h"
 #include "TestMain.h"
+#include "TreeListing.h"
 #include "UpdateSigning.h"
 #include "Updater/Updater.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -85,18 +85,6 @@ public:
     void aborted(const UpdateError &error) override { stopped.append(error.description); }
 };
 
-QStringList listing(const QString &root)
-{
-    QStringList lines;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        lines.append(info.filePath().mid(root.size()) + (info.isSymLink() ? QStringLiteral(" -> ") + QFile::symLinkTarget(info.filePath()).mid(root.size()) : QString()));
-    }
-    lines.sort();
-    return lines;
-}
-
 class UpdaterRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -109,7 +97,7 @@ protected:
         program.open(QIODevice::WriteOnly);
         ::symlink("versions/1.2-34", QFile::encodeName(root + QStringLiteral("/current")).constData());
         ::chmod(QFile::encodeName(root).constData(), 0700);
-        ::chmod(QFile::encodeName(root + QStringLiteral("/versions")).constData(), 0700);
+        ::chmod(QFile::encodeName(root + QStringLiteral("/versions/")).constData(), 0700);
         defaults = std::make_unique<Defaults>(root + QStringLiteral(".plist"));
         archive = UpdateSigning::tar({{QStringLiteral("bin/quillory"), "#!/bin/sh\n", UpdateSigning::Entry::Kind::file, 0755},
                                       {QStringLiteral("Info.plist"), "<plist/>", UpdateSigning::Entry::Kind::file, 0644}});
@@ -160,10 +148,10 @@ TEST_F(UpdaterRun, AUserCheckInstallsTheNewerVersionAndEndsTheApplication)
                                          QStringLiteral("extracting"), QStringLiteral("ready"), QStringLiteral("installing"),
                                          QStringLiteral("installed")}));
     EXPECT_EQ(driver.last, quint64(archive.size()));
-    EXPECT_EQ(listing(root), (QStringList{QStringLiteral("/current -> /versions/1.3-35"), QStringLiteral("/versions"),
-                                          QStringLiteral("/versions/1.2-34"), QStringLiteral("/versions/1.2-34/bin"),
-                                          QStringLiteral("/versions/1.2-34/bin/quillory"), QStringLiteral("/versions/1.3-35"),
-                                          QStringLiteral("/versions/1.3-35/Info.plist"), QStringLiteral("/versions/1.3-35/bin"),
+    EXPECT_EQ(treeListing(root), (QStringList{QStringLiteral("/current -> /versions/1.3-35"), QStringLiteral("/versions/"),
+                                          QStringLiteral("/versions/1.2-34/"), QStringLiteral("/versions/1.2-34/bin/"),
+                                          QStringLiteral("/versions/1.2-34/bin/quillory"), QStringLiteral("/versions/1.3-35/"),
+                                          QStringLiteral("/versions/1.3-35/Info.plist"), QStringLiteral("/versions/1.3-35/bin/"),
                                           QStringLiteral("/versions/1.3-35/bin/quillory")}));
     EXPECT_TRUE(answers.stopped.isEmpty());
 }
@@ -180,7 +168,7 @@ TEST_F(UpdaterRun, NothingNewerIsSaidAndAcknowledged)
 
 TEST_F(UpdaterRun, WhatIsNotWhatWasSignedNeverInstallsAndLeavesTheRootAsItWas)
 {
-    const QStringList before = listing(root);
+    const QStringList before = treeListing(root);
     QByteArray tampered = archive;
     tampered[512] = char(tampered.at(512) ^ 1);
     const QByteArray good = UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("q-1.3.tar"), archive);
@@ -214,7 +202,7 @@ TEST_F(UpdaterRun, WhatIsNotWhatWasSignedNeverInstallsAndLeavesTheRootAsItWas)
         EXPECT_TRUE(driver.lines.contains(QStringLiteral("error ") + QString::number(one.code))) << driver.lines.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(answers.stopped.size(), 1);
         EXPECT_FALSE(left);
-        EXPECT_EQ(listing(root), before);
+        EXPECT_EQ(treeListing(root), before);
     }
 }
 
