@@ -1,6 +1,7 @@
 #include "BundleInfo.h"
 
 #include "PlistValue.h"
+#include "Updater/InstallRoot.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -37,6 +38,9 @@ QString BundleInfo::folder()
         if (!chosenFolder.isEmpty())
             return chosenFolder;
     }
+    // In an install root the information belongs to the version, one above its bin folder.
+    if (const std::optional<InstallRoot> &root = InstallRoot::running())
+        return root->versionFolder();
     return QCoreApplication::applicationDirPath();
 }
 

@@ -21,8 +21,9 @@ std::optional<QVariant> value(const QString &key);
 // The value of the key when it is text; none when it is absent or of another kind.
 std::optional<QString> text(const QString &key);
 
-// The folder the "Info.plist" is looked for in: the executable's own folder unless a test
-// pointed it elsewhere with setFolder (an empty folder goes back to the executable's).
+// The folder the "Info.plist" is looked for in: the executable's own folder, or in an install
+// root (InstallRoot) the version's folder above "bin", unless a test pointed it elsewhere with
+// setFolder (an empty folder goes back to the default).
 QString folder();
 void setFolder(const QString &folder);
 

@@ -1,7 +1,10 @@
 #include "BridgePeer.h"
 
+#include "Updater/InstallRoot.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <charconv>
 #include <optional>
@@ -92,6 +95,9 @@ std::optional<struct stat> peerExecutable(int socket, pid_t pid)
 
 QString BridgePeer::installedPath()
 {
+    // Through current, so agent hosts keep reaching the bridge of whatever version is current.
+    if (const std::optional<InstallRoot> &root = InstallRoot::running())
+        return root->currentProgram(QLatin1String(programName));
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(programName);
 }
 
@@ -102,15 +108,17 @@ AgentSocket::PeerCheck BridgePeer::check()
 
 AgentSocket::PeerCheck BridgePeer::check(const QString &bridgePath)
 {
-    return [bridge = QFile::encodeName(bridgePath)](int descriptor) {
+    return [bridgePath](int descriptor) {
         ucred credentials {};
         socklen_t size = sizeof credentials;
         if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
             return false;
         if (credentials.uid != ::geteuid() || credentials.pid <= 0)
             return false;
+        // Resolved for every peer: an update switches current to another file.
+        const QString real = QFileInfo(bridgePath).canonicalFilePath();
         struct stat expected {};
-        if (::stat(bridge.constData(), &expected) != 0 || !trustedFile(expected))
+        if (real.isEmpty() || ::stat(QFile::encodeName(real).constData(), &expected) != 0 || !trustedFile(expected))
             return false;
         const auto actual = peerExecutable(descriptor, credentials.pid);
         return actual && actual->st_dev == expected.st_dev && actual->st_ino == expected.st_ino;

@@ -14,7 +14,8 @@ namespace BridgePeer {
 
 inline constexpr const char *programName = "quillory-mcp";
 
-// The bridge's path beside the running application.
+// The bridge's path beside the running application; in an install root, through its current
+// version ("current/bin/quillory-mcp").
 QString installedPath();
 
 // The check for the bridge installed beside this application.

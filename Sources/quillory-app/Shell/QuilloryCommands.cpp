@@ -8,6 +8,8 @@
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "UndoManager.h"
+#include "Update/Updates.h"
+#include "Updater/Updater.h"
 #include "Views/Hide/QuickHideController.h"
 
 #include <QApplication>
@@ -17,8 +19,12 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
     : QObject(bar), model(model), undoManager(&undo), bringForward(std::move(bringForward))
 {
     QMenu *app = bar->addMenu(QStringLiteral("Quillory"));
-    // There is no updater on this machine yet; the item stays disabled where the updater would be.
     updates = app->addAction(QStringLiteral("Check for Updates…"));
+    connect(updates, &QAction::triggered, this, [] {
+        if (Updater *updater = Updates::shared().updater())
+            updater->checkForUpdates();
+    });
+    connect(&Updates::shared(), &Updates::started, this, &QuilloryCommands::fill);
     app->addSeparator();
     add(app, QStringLiteral("Settings…"), KeyAction::settings, [this] { show(Pane{Pane::Kind::settings}); }, true);
     app->addSeparator();
@@ -128,7 +134,7 @@ void QuilloryCommands::fill()
     items.value(KeyAction::editHome)->setText(state.arranging ? QStringLiteral("Done Arranging Home") : QStringLiteral("Arrange Home"));
     items.value(KeyAction::back)->setEnabled(state.back);
     items.value(KeyAction::forward)->setEnabled(state.forward);
-    updates->setEnabled(false);
+    updates->setEnabled(Updates::shared().updater() != nullptr);
 
     const bool canUndo = undoManager && undoManager->canUndo();
     const bool canRedo = undoManager && undoManager->canRedo();

@@ -1,6 +1,7 @@
 #include "Shell/TrayItem.h"
 
 #include "Model/AppModel.h"
+#include "Update/Updates.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Parts/MenuGlyph.h"
 
@@ -38,6 +39,7 @@ void TrayItem::startTask()
 {
     model.tasks().start([this]() -> MainTask {
         QuickHide::shared().install(model, openMain);
+        Updates::shared().start(model);
         // A cancelled wait goes on all the same.
         co_await Tasks::sleep(mainDelay);
         const QList<QWidget *> windows = QuickHide::windows();

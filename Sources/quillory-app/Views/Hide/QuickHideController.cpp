@@ -4,6 +4,9 @@
 #include "Model/KeyInput.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
+#include "Update/HeldDriver.h"
+#include "Update/StandardDriver.h"
+#include "Update/Updates.h"
 #include "UserAuth.h"
 #include "Views/Hide/CoverView.h"
 
@@ -276,6 +279,8 @@ QCoro::Task<> QuickHide::Controller::reveal()
             entry.window->activateWindow();
         }
     }
+    if (HeldDriver *held = Updates::shared().driver())
+        held->release();
 }
 
 void QuickHide::Controller::watch()
@@ -319,6 +324,10 @@ void QuickHide::Controller::intruder()
             stash.append({window, minimised});
     }
     if (quietUntil && Clock::current().now() < *quietUntil)
+        return;
+    // The updater's windows are put away but never ask for the user.
+    if (std::all_of(intruders.cbegin(), intruders.cend(),
+                    [](const QWidget *window) { return window->property(StandardDriver::windowProperty).toBool(); }))
         return;
     startReveal();
 }

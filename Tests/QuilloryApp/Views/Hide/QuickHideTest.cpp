@@ -1,5 +1,6 @@
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
+#include "Update/StandardDriver.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Hide/Honeycomb.h"
 #include "Views/Hide/QuickHideController.h"
@@ -295,4 +296,29 @@ TEST_F(QuickHideTest, TheShortcutTogglesButNotOnARepeat)
 }
 
 } // namespace
+TEST_F(QuickHideTest, AnUpdaterWindowIsPutAwayWithoutAskingAndComesBackAfterTheReveal)
+{
+    start();
+    QuickHide::shared().hide(false);
+    const auto update = window(QStringLiteral("update"));
+    update->setProperty(StandardDriver::windowProperty, true);
+    update->show();
+    pass(0.5);
+    EXPECT_FALSE(update->isVisible());
+    EXPECT_TRUE(auth.reasons.isEmpty());
+
+    const auto plain = window(QStringLiteral("plain"));
+    plain->show();
+    auth.answers = {false};
+    pass(0.5);
+    EXPECT_FALSE(plain->isVisible());
+    EXPECT_EQ(auth.reasons, QStringList{QStringLiteral("show Quillory")});
+
+    auth.answers = {true};
+    reveal();
+    EXPECT_FALSE(model->hidden());
+    EXPECT_TRUE(update->isVisible());
+    EXPECT_TRUE(plain->isVisible());
+}
+
 } // namespace QUILLORY_UNITY_ID

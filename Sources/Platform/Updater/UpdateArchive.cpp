@@ -1,0 +1,135 @@
+#include "UpdateArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Reader = std::unique_ptr<struct archive, decltype(&archive_read_free)>;
+using Writer = std::unique_ptr<struct archive, decltype(&archive_write_free)>;
+
+UpdateError refused(const QString &why)
+{
+    return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive is not safe to install: ") + why);
+}
+
+UpdateError broken(struct archive *archive)
+{
+    const char *text = archive_error_string(archive);
+    UpdateError reason;
+    reason.description = text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown failure");
+    reason.domain = QStringLiteral("libarchive");
+    reason.code = archive_errno(archive);
+    return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive could not be unpacked."), reason);
+}
+
+// A name that stays inside the folder: relative, no "..", nothing empty but a trailing "/".
+// "./" parts are dropped.
+std::optional<QString> inside(const char *raw)
+{
+    if (!raw)
+        return std::nullopt;
+    const QString name = QString::fromUtf8(raw);
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QChar(0)))
+        return std::nullopt;
+    QStringList kept;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        if (part == QLatin1String(".."))
+            return std::nullopt;
+        if (part == QLatin1String(".") || (part.isEmpty() && i == parts.size() - 1))
+            continue;
+        if (part.isEmpty())
+            return std::nullopt;
+        kept.append(part);
+    }
+    return kept.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+std::optional<UpdateError> UpdateArchive::extract(const QString &archive, const QString &destination,
+                                                  const std::function<void(double)> &progress, qint64 limit)
+{
+    const double total = double(std::max<qint64>(QFileInfo(archive).size(), 1));
+    const Reader in(archive_read_new(), archive_read_free);
+    const Writer out(archive_write_disk_new(), archive_write_free);
+    if (!in || !out)
+        return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive could not be unpacked."), UpdateError::system(ENOMEM));
+    archive_read_support_filter_all(in.get());
+    archive_read_support_format_tar(in.get());
+    archive_read_support_format_zip(in.get());
+    // Names are checked above before the folder is put in front of them; an absolute name
+    // never gets that far, and the folder itself is absolute.
+    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_PERM);
+    if (archive_read_open_filename(in.get(), QFile::encodeName(archive).constData(), 1 << 16) != ARCHIVE_OK)
+        return broken(in.get());
+
+    qint64 written = 0;
+    int entries = 0;
+    for (;;) {
+        struct archive_entry *entry = nullptr;
+        const int status = archive_read_next_header(in.get(), &entry);
+        if (status == ARCHIVE_EOF)
+            break;
+        if (status != ARCHIVE_OK)
+            return broken(in.get());
+        if (++entries > entryLimit)
+            return refused(QStringLiteral("it holds too many files."));
+        const std::optional<QString> name = inside(archive_entry_pathname(entry));
+        if (!name)
+            return refused(QStringLiteral("an entry leaves its folder."));
+        const mode_t type = archive_entry_filetype(entry);
+        if (archive_entry_hardlink(entry) || archive_entry_symlink(entry) || (type != AE_IFREG && type != AE_IFDIR))
+            return refused(QStringLiteral("an entry is not a plain file or folder."));
+        if (name->isEmpty())
+            continue;
+        if (type == AE_IFREG && (archive_entry_size(entry) < 0 || archive_entry_size(entry) > limit - written))
+            return refused(QStringLiteral("it unpacks to more than Quillory allows."));
+        archive_entry_set_pathname_utf8(entry, (destination + QLatin1Char('/') + *name).toUtf8().constData());
+        // Read and execute for the owner as the archive says; writable by the owner alone.
+        const mode_t mode = archive_entry_perm(entry);
+        archive_entry_set_perm(entry, type == AE_IFDIR ? 0700 : (0600 | (mode & S_IXUSR)));
+        if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
+            return broken(out.get());
+        if (type == AE_IFREG) {
+            const void *block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            for (;;) {
+                const int read = archive_read_data_block(in.get(), &block, &size, &offset);
+                if (read == ARCHIVE_EOF)
+                    break;
+                if (read != ARCHIVE_OK)
+                    return broken(in.get());
+                written += qint64(size);
+                if (written > limit)
+                    return refused(QStringLiteral("it unpacks to more than Quillory allows."));
+                if (archive_write_data_block(out.get(), block, size, offset) != ARCHIVE_OK)
+                    return broken(out.get());
+            }
+        }
+        if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
+            return broken(out.get());
+        if (progress)
+            progress(std::min(1.0, double(archive_filter_bytes(in.get(), -1)) / total));
+    }
+    if (archive_write_close(out.get()) != ARCHIVE_OK)
+        return broken(out.get());
+
+    const QFileInfo program(destination + QStringLiteral("/bin/quillory"));
+    const QFileInfo info(destination + QStringLiteral("/Info.plist"));
+    if (!program.isFile() || program.isSymLink() || !program.isExecutable() || !info.isFile() || info.isSymLink())
+        return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive lacks bin/quillory or Info.plist."));
+    if (progress)
+        progress(1.0);
+    return std::nullopt;
+}
