@@ -31,10 +31,15 @@ endfunction()
 
 # A library made of every source file below its folder. New files join it at the next
 # configure (CONFIGURE_DEPENDS), so adding a file never means editing a shared list.
+# EXCLUDE: folders below it that make libraries of their own.
 function(quillory_library target)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   quillory_autogen_refresh(${target} "${sources}")
@@ -91,8 +96,9 @@ function(quillory_test_folder folder)
     set(${ARG_NAME_OUT} ${name} PARENT_SCOPE)
   endif()
   include(GoogleTest)
-  # Suites named "...Child" are run only by a test of theirs, as a child process.
+  # Suites named "...Child" are run only by a test of theirs, as a child process. The browser
+  # cover's engine runs without a GPU, and as root without its sandbox, which refuses root.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLORY_TEST=1" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLORY_TEST=1;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu" TIMEOUT 300)
 endfunction()
