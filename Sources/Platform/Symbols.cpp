@@ -89,6 +89,11 @@ constexpr Row table[] = {
     {"sparkles", "actions/star-new"},
     {"checkmark.circle.fill", "emblems/emblem-ok"},
     {"chevron.up.chevron.down", "ui/pan-down"},
+    // The browser cover.
+    {"sidebar.left", "actions/sidebar-show"},
+    {"text.page", "mimetypes/text-x-generic"},
+    {"arrow.clockwise", "actions/view-refresh"},
+    {"xmark", "ui/window-close"},
 };
 
 const QHash<QString, QString> &pictures()
