@@ -9,7 +9,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -27,7 +29,14 @@ AddressBar::AddressBar(BrowserTabs &tabs, QWidget *parent)
     , tabs(&tabs)
     , addressField(new AddressField(this))
     , reload(new QToolButton(this))
+    , sweep(new QVariantAnimation(this))
 {
+    sweep->setDuration(200);
+    sweep->setEasingCurve(QEasingCurve::OutCubic);
+    connect(sweep, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        drawnShare = value.toDouble();
+        QWidget::update();
+    });
     setObjectName(QStringLiteral("cover.addressBar"));
     setFixedHeight(height);
     QFont font = this->font();
@@ -79,6 +88,13 @@ void AddressBar::follow()
         reload->setIcon(Symbols::icon(symbol, secondary(*this)));
         reload->setToolTip(tab->loading() ? QStringLiteral("Stop") : QStringLiteral("Reload"));
     }
+    const double share = progressShare();
+    if (share != drawnShare && share != sweep->endValue().toDouble()) {
+        sweep->stop();
+        sweep->setStartValue(drawnShare);
+        sweep->setEndValue(share);
+        sweep->start();
+    }
     QWidget::update();
 }
 
@@ -98,7 +114,11 @@ void AddressBar::paintEvent(QPaintEvent *)
     if (!progressShown())
         return;
     QPainter painter(this);
-    painter.fillRect(QRectF(0, height - 2, width() * progressShare(), 2), palette().color(QPalette::Highlight));
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(rect()), height / 2.0, height / 2.0);
+    painter.setClipPath(capsule);
+    painter.fillRect(QRectF(0, height - 2, width() * drawnShare, 2), palette().color(QPalette::Highlight));
 }
 
 #include "moc_AddressBar.cpp"

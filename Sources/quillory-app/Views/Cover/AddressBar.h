@@ -6,6 +6,7 @@
 class AddressField;
 class BrowserTabs;
 class QToolButton;
+class QVariantAnimation;
 class WebTab;
 
 // The centre of the browser's toolbar: a page glyph, the address field of the current tab and
@@ -35,4 +36,7 @@ private:
     AddressField *addressField;
     QToolButton *reload;
     QPointer<WebTab> followed;
+    // The line moves to a new share with an easing, not at a jump.
+    QVariantAnimation *sweep;
+    double drawnShare = 0;
 };
