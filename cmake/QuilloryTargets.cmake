@@ -96,9 +96,8 @@ function(quillory_test_folder folder)
     set(${ARG_NAME_OUT} ${name} PARENT_SCOPE)
   endif()
   include(GoogleTest)
-  # Suites named "...Child" are run only by a test of theirs, as a child process. The browser
-  # cover's engine runs without a GPU, and as root without its sandbox, which refuses root.
+  # Suites named "...Child" are run only by a test of theirs, as a child process.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLORY_TEST=1;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLORY_TEST=1" TIMEOUT 300)
 endfunction()
