@@ -249,7 +249,9 @@ TEST_F(WindowRun, TrayTheItemRegistersLeavesWhileHiddenAndComesBackOnReveal)
     environment.insert(QStringLiteral("DISPLAY"), x.display);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
 
-    const auto first = start({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("hide")});
+    // The blank cover: the browser's would load its sites from the network.
+    const auto first = start({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("hide"), QStringLiteral("--cover"),
+                              QStringLiteral("blank")});
     ASSERT_TRUE(TestLoop::until([&] { return watcher.items.size() == 1; }, waitLimit))
         << first->readAllStandardError().toStdString();
     const QString item = watcher.items.constFirst();
