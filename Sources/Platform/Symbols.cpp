@@ -117,6 +117,10 @@ constexpr Row table[] = {
     // The add-to-project sheet.
     {"magnifyingglass", "actions/edit-find"},
     {"checkmark", "actions/object-select"},
+    // The browser cover.
+    {"sidebar.left", "actions/sidebar-show"},
+    {"text.page", "mimetypes/text-x-generic"},
+    {"arrow.clockwise", "actions/view-refresh"},
 };
 
 const QHash<QString, QString> &pictures()

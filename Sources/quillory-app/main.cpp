@@ -4,7 +4,9 @@
 #include "Defaults.h"
 #include "Model/LaunchOptions.h"
 #include "Shell/Probes.h"
+#include "Network.h"
 #include "Shell/QuilloryApp.h"
+#include "Views/Cover/BrowserEngine.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -84,8 +86,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The web engine of the browser cover draws with the application's GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     watchQuitSignals(app);
+    Network::configure();
+    BrowserEngine::install();
     QuilloryApp::Started run = QuilloryApp::start(LaunchOptions::fromCommandLine());
     if (!run.app)
         return run.status;

@@ -28,6 +28,11 @@ std::optional<QString> QuickHide::Settings::cover() const
     return defaults->text(QStringLiteral("hide.cover"));
 }
 
+QString QuickHide::Settings::startPage() const
+{
+    return defaults->text(QStringLiteral("hide.url")).value_or(QString::fromLatin1(defaultPage));
+}
+
 void QuickHide::Settings::rememberHidden(bool hidden)
 {
     if (hidden)

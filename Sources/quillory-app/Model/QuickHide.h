@@ -9,6 +9,9 @@ class Defaults;
 // Quick hide puts every window away behind a cover until the user is verified again.
 namespace QuickHide {
 
+// The browser cover's first page when "hide.url" is not set; Settings shows the same.
+inline constexpr const char *defaultPage = "https://en.wikipedia.org/wiki/Main_Page";
+
 // The user's quick-hide settings in the defaults they were made with.
 class Settings {
 public:
@@ -20,6 +23,8 @@ public:
     bool enabled() const;
     // "hide.cover", as stored.
     std::optional<QString> cover() const;
+    // "hide.url", the browser cover's first page; defaultPage when absent.
+    QString startPage() const;
     // Keeps in "hide.on" whether the windows are hidden, so the next start hides them too.
     void rememberHidden(bool hidden);
     // Whether the windows were hidden when the last run ended.

@@ -218,7 +218,9 @@ TEST_F(WindowRun, TrayTheItemRegistersLeavesWhileHiddenAndComesBackOnReveal)
     ASSERT_TRUE(host.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
     showOn(x, bus);
 
-    const auto first = start({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("hide")});
+    // The blank cover: the browser's would load its sites from the network.
+    const auto first = start({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("hide"), QStringLiteral("--cover"),
+                              QStringLiteral("blank")});
     ASSERT_TRUE(TestLoop::until([&] { return watcher.items.size() == 1; }, waitLimit))
         << first->readAllStandardError().toStdString();
     const QString item = watcher.items.constFirst();

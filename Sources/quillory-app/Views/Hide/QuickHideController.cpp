@@ -22,6 +22,7 @@ namespace {
 
 constexpr double quietPeriod = 3;
 constexpr double sweepInterval = 0.25;
+const QSize browserSize(1100, 760);
 
 bool extra(const QWidget *window)
 {
@@ -123,6 +124,7 @@ void QuickHide::Controller::hide(bool launching)
 
     stash.clear();
     std::optional<QRect> reference;
+    std::optional<QSize> inside;
     for (QWidget *window : windows()) {
         if (window == coverWindow || !onScreen(window))
             continue;
@@ -133,8 +135,10 @@ void QuickHide::Controller::hide(bool launching)
         if (!titled(window))
             continue;
         stash.append({window, window->isMinimized()});
-        if (!reference && !panel(window))
+        if (!reference && !panel(window)) {
             reference = window->frameGeometry();
+            inside = window->size();
+        }
     }
     for (const Stashed &entry : std::as_const(stash))
         entry.window->hide();
@@ -143,7 +147,7 @@ void QuickHide::Controller::hide(bool launching)
 
     const QString kind = coverKind();
     QWidget *cover = makeCover(kind);
-    place(cover, reference);
+    place(cover, reference, inside);
     coverWindow = cover;
     const bool quiet = model->demo() && !model->options().live;
     if (quiet) {
@@ -163,7 +167,17 @@ void QuickHide::Controller::hide(bool launching)
 
 QWidget *QuickHide::Controller::makeCover(const QString &kind)
 {
-    // The browser cover comes later; until then it is the blank one.
+    browserCover = nullptr;
+    if (kind == QLatin1String("browser") && makeBrowser) {
+        if (BrowserCover *browser = makeBrowser(installed->hideSettings().startPage())) {
+            browserCover = browser;
+            QWidget *cover = browser->window();
+            cover->setAttribute(Qt::WA_DeleteOnClose, false);
+            cover->setWindowIcon(QIcon::fromTheme(QStringLiteral("web-browser")));
+            cover->resize(browserSize);
+            return cover;
+        }
+    }
     auto *cover = new CoverView(kind);
     cover->setAttribute(Qt::WA_DeleteOnClose, false);
     // A neutral icon, so the taskbar shows nothing of ours.
@@ -180,9 +194,15 @@ QWidget *QuickHide::Controller::makeCover(const QString &kind)
     return cover;
 }
 
-void QuickHide::Controller::place(QWidget *cover, const std::optional<QRect> &reference)
+void QuickHide::Controller::place(QWidget *cover, const std::optional<QRect> &reference, const std::optional<QSize> &inside)
 {
     QScreen *primary = QGuiApplication::primaryScreen();
+    if (browserCover && reference) {
+        // The same decorations around the same inside give exactly the same frame.
+        cover->move(reference->topLeft());
+        cover->resize(inside.value_or(reference->size()));
+        return;
+    }
     if (!reference) {
         if (primary)
             cover->move(primary->availableGeometry().center() - QPoint(cover->width() / 2, cover->height() / 2));
@@ -249,6 +269,9 @@ QCoro::Task<> QuickHide::Controller::reveal()
     if (!verified || !model || !model->hidden())
         co_return;
     unwatch();
+    if (browser())
+        browserCover->shutDown();
+    browserCover = nullptr;
     if (coverWindow) {
         coverWindow->close();
         coverWindow->deleteLater();
@@ -365,6 +388,9 @@ bool QuickHide::Controller::eventFilter(QObject *watched, QEvent *event)
 void QuickHide::Controller::reset()
 {
     unwatch();
+    if (browser())
+        browserCover->shutDown();
+    browserCover = nullptr;
     if (coverWindow)
         delete coverWindow;
     stash.clear();

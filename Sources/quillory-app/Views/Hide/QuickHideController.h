@@ -34,6 +34,19 @@ QList<QWidget *> windows();
 // "calculator", "blank" or "browser" are kept, anything else is "browser".
 QString coverKind();
 
+// The browser cover's window, which the library holding the web engine makes.
+class BrowserCover {
+public:
+    virtual ~BrowserCover() = default;
+    virtual QWidget *window() = 0;
+    // Stops every page, the loading in the background and the browser's keys.
+    virtual void shutDown() = 0;
+};
+
+// Makes the browser cover on a first page; null when no browser can run here, which shows the
+// blank cover instead.
+using BrowserMaker = std::function<BrowserCover *(const QString &start)>;
+
 // Puts every window of the application away behind a cover and brings them back only after
 // the user is verified. One per process; main thread only.
 class Controller : public QObject {
@@ -59,6 +72,9 @@ public:
 
     AppModel *model() const;
     QWidget *cover() const { return coverWindow; }
+    // The browser cover while it is shown.
+    BrowserCover *browser() const { return coverWindow ? browserCover : nullptr; }
+    void setBrowserMaker(BrowserMaker maker) { makeBrowser = std::move(maker); }
     const QList<Stashed> &stashed() const { return stash; }
     // Lets go of everything; the process ends or a test starts afresh.
     void reset();
@@ -72,11 +88,14 @@ private:
     void intruder();
     bool keyPressed(QKeyEvent *event);
     QWidget *makeCover(const QString &kind);
-    void place(QWidget *cover, const std::optional<QRect> &reference);
+    // reference: the frame of the first window put away; inside: its size without the frame.
+    void place(QWidget *cover, const std::optional<QRect> &reference, const std::optional<QSize> &inside);
 
     QPointer<AppModel> installed;
     bool monitoring = false;
     QPointer<QWidget> coverWindow;
+    BrowserCover *browserCover = nullptr;
+    BrowserMaker makeBrowser;
     QList<Stashed> stash;
     std::function<void()> openMain;
     bool watching = false;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Clock.h"
+#include "Views/Cover/TabEngine.h"
+
+#include <QPointer>
+#include <QWebEnginePage>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+// A tab's page in the web engine. Pages hand nothing to the desktop, and what a page opens in a
+// new window becomes a tab only through the tab's own rules.
+class CoverPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit CoverPage(QWebEngineProfile &profile, QObject *parent = nullptr);
+
+    // Whether a navigation may go ahead: what we load ourselves always; what a page starts in
+    // its main frame only to http, https and about addresses.
+    static bool allowed(const QUrl &url, NavigationType type, bool mainFrame);
+
+signals:
+    void newWindow(const QUrl &url);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool mainFrame) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
+};
+
+class WebEngineTab final : public TabEngine {
+    Q_OBJECT
+public:
+    explicit WebEngineTab(QWebEngineProfile &profile);
+    ~WebEngineTab() override;
+
+    void load(const QUrl &url) override;
+    void showStartPage() override;
+    void reload() override;
+    void stop() override;
+    void back() override;
+    void forward() override;
+
+    QString title() const override;
+    QUrl url() const override;
+    bool canBack() const override;
+    bool canForward() const override;
+    bool loading() const override { return busy; }
+    double progress() const override { return fraction; }
+    QWidget *view() const override;
+
+private:
+    QPointer<QWebEngineView> webView;
+    CoverPage *page;
+    bool busy = false;
+    double fraction = 0;
+    std::optional<Clock::TimerId> timeout;
+};

@@ -1,0 +1,387 @@
+#include "Model/Keys.h"
+#include "Pasteboard.h"
+#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Views/Cover/FakeTabs.h"
+#include "Views/Cover/AddressBar.h"
+#include "Views/Cover/AddressField.h"
+#include "Views/Cover/BrowserEngine.h"
+#include "Views/Cover/BrowserTabs.h"
+#include "Views/Cover/BrowserWindow.h"
+#include "Views/Cover/TabStrip.h"
+#include "Views/Cover/WebTab.h"
+#include "Views/Hide/Honeycomb.h"
+#include "Views/Hide/QuickHideController.h"
+#include "Workspace.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace QUILLORY_UNITY_ID {
+
+namespace {
+
+const QStringList toolbarOrder = {
+    QStringLiteral("cover.tabs"),    QStringLiteral("cover.nav"),       QStringLiteral("cover.flexibleSpace"),
+    QStringLiteral("cover.address"), QStringLiteral("cover.flexibleSpace"), QStringLiteral("cover.honeycomb"),
+    QStringLiteral("cover.share"),   QStringLiteral("cover.new"),       QStringLiteral("cover.overview"),
+};
+
+class BrowserCoverTest : public ModelFixture::Test {
+protected:
+    void TearDown() override
+    {
+        QuickHide::shared().reset();
+        QuickHide::shared().setBrowserMaker(nullptr);
+        ModelFixture::Test::TearDown();
+    }
+
+    // A live demo run whose browser cover draws fake pages.
+    void start()
+    {
+        model = make({QStringLiteral("--demo"), QStringLiteral("--cover"), QStringLiteral("browser"), QStringLiteral("--live")});
+        spin();
+        QuickHide::shared().setBrowserMaker([this](const QString &first) -> QuickHide::BrowserCover * {
+            return new BrowserWindow(first, factory, &model->keys());
+        });
+        QuickHide::shared().install(*model, [] {});
+    }
+
+    BrowserWindow *cover() const { return dynamic_cast<BrowserWindow *>(QuickHide::shared().browser()); }
+
+    // A key as the window system hands it to the cover's window.
+    void post(int key, Qt::KeyboardModifiers modifiers, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            QCoreApplication::postEvent(cover()->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, modifiers));
+            QCoreApplication::postEvent(cover()->windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, modifiers));
+            spin();
+        }
+    }
+
+    FakeFactory factory;
+    std::unique_ptr<AppModel> model;
+};
+
+TEST_F(BrowserCoverTest, TheBrowserCoverTakesTheMainWindowsFrameWithItsBarsInOrder)
+{
+    start();
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main"));
+    main.setGeometry(120, 90, 1000, 700);
+    main.show();
+    QuickHide::shared().hide(false);
+    BrowserWindow *browser = cover();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(QuickHide::shared().cover(), browser);
+    EXPECT_EQ(browser->frameGeometry(), main.frameGeometry());
+    EXPECT_EQ(browser->toolbarNames(), toolbarOrder);
+    EXPECT_EQ(browser->toolbar()->objectName(), QStringLiteral("quillory.cover"));
+    EXPECT_FALSE(browser->toolbar()->isMovable());
+    QAbstractButton *honeycomb = Honeycomb::find(browser);
+    ASSERT_NE(honeycomb, nullptr);
+    EXPECT_LE(honeycomb->height(), 40);
+    auto *strip = browser->findChild<QToolBar *>(QStringLiteral("cover.tabstrip"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->height(), 34);
+    EXPECT_GE(browser->addressBar()->width(), BrowserWindow::addressMin);
+    EXPECT_LE(browser->addressBar()->width(), BrowserWindow::addressMax);
+    EXPECT_EQ(browser->tabs().tabs().size(), 5);
+    EXPECT_EQ(browser->windowTitle(), BrowserTabs::sites().first().title);
+    // Only the address field takes the focus here; the pages are the fakes'.
+    for (QWidget *widget : browser->findChildren<QWidget *>()) {
+        if (!widget->isWindow() && widget->focusPolicy() != Qt::NoFocus) {
+            EXPECT_EQ(widget, browser->addressBar()->field()) << qPrintable(widget->objectName());
+        }
+    }
+    // At its narrowest every item stays on the bar.
+    browser->resize(browser->minimumWidth(), browser->height());
+    spin();
+    for (const QString &name : {QStringLiteral("cover.overview"), QStringLiteral("cover.new"), QStringLiteral("cover.share")}) {
+        QWidget *item = browser->toolbar()->findChild<QWidget *>(name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isVisible()) << qPrintable(name);
+        EXPECT_LE(item->geometry().right(), browser->toolbar()->width()) << qPrintable(name);
+    }
+}
+
+TEST_F(BrowserCoverTest, WithoutAWindowToCoverTheBrowserIsCentredAtItsOwnSize)
+{
+    start();
+    QuickHide::shared().hide(false);
+    ASSERT_NE(cover(), nullptr);
+    EXPECT_EQ(cover()->size(), QSize(1100, 760));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((cover()->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+TEST_F(BrowserCoverTest, TheTabKeysOfTheCheckGiveItsCountsAndPlaces)
+{
+    start();
+    QuickHide::shared().hide(false);
+    BrowserWindow *browser = cover();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+    BrowserTabs &tabs = browser->tabs();
+    AddressField *field = browser->addressBar()->field();
+
+    post(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(tabs.current(), 2);
+    post(Qt::Key_Tab, Qt::MetaModifier);
+    EXPECT_EQ(tabs.current(), 3);
+    post(Qt::Key_Backtab, Qt::MetaModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs.current(), 2);
+    EXPECT_EQ(browser->windowTitle(), tabs.currentTab()->title());
+
+    const int asked = tabs.focusAddress();
+    post(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(tabs.tabs().size(), 6);
+    EXPECT_EQ(tabs.current(), 3);
+    EXPECT_EQ(tabs.focusAddress(), asked + 1);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("Start Page"));
+
+    post(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(tabs.tabs().size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tabs.tabs().at(i)->title(), BrowserTabs::sites().at(i).title);
+    browser->setFocus();
+    browser->clearFocus();
+    ASSERT_FALSE(field->hasFocus());
+
+    post(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(field->text().startsWith(QStringLiteral("https://")));
+    EXPECT_EQ(field->selectedText(), field->text());
+    field->clearFocus();
+
+    post(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(tabs.current(), 0);
+
+    post(Qt::Key_W, Qt::ControlModifier, 5);
+    ASSERT_EQ(tabs.tabs().size(), 1);
+    EXPECT_EQ(tabs.currentTab()->title(), QStringLiteral("Start Page"));
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->text(), QString());
+}
+
+TEST_F(BrowserCoverTest, TheRevealShutsTheTabsDownBeforeTheCoverCloses)
+{
+    start();
+    QuickHide::shared().hide(false);
+    QWidget *shown = QuickHide::shared().cover();
+    ASSERT_NE(cover(), nullptr);
+    int stoppedWhileUp = 0;
+    int stopped = 0;
+    for (FakeEngine *engine : std::as_const(factory.made)) {
+        engine->onStop = [&, shown] {
+            ++stopped;
+            stoppedWhileUp += shown->isVisible() ? 1 : 0;
+        };
+    }
+    auth.answers = {true};
+    run(QuickHide::shared().reveal());
+    EXPECT_EQ(stopped, 5);
+    EXPECT_EQ(stoppedWhileUp, 5);
+    EXPECT_EQ(QuickHide::shared().browser(), nullptr);
+}
+
+TEST_F(BrowserCoverTest, WhereTheEngineCannotRunTheBrowserKindShowsTheBlankCover)
+{
+    const struct {
+        unsigned uid;
+        const char *sandbox;
+        bool usable;
+    } cases[] = {
+        {1000, "", true},
+        {1000, "1", true},
+        {0, "", false},
+        {0, "1", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.uid);
+        EXPECT_EQ(BrowserEngine::usable(c.uid, [&c](const char *name) {
+                      return QByteArray(name) == "QTWEBENGINE_DISABLE_SANDBOX" ? QByteArray(c.sandbox) : QByteArray();
+                  }),
+                  c.usable);
+    }
+    start();
+    QuickHide::shared().setBrowserMaker([](const QString &) { return nullptr; });
+    QuickHide::shared().hide(false);
+    EXPECT_EQ(QuickHide::shared().browser(), nullptr);
+    ASSERT_NE(QuickHide::shared().cover(), nullptr);
+    EXPECT_NE(Honeycomb::find(QuickHide::shared().cover()), nullptr);
+}
+
+class BrowserWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<BrowserWindow>(QStringLiteral("https://www.a.org/p?x=1"), factory, nullptr);
+        window->resize(1100, 760);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    BrowserTabs &tabs() const { return window->tabs(); }
+    AddressField *field() const { return window->addressBar()->field(); }
+    FakeEngine &engine(int at) const { return static_cast<FakeEngine &>(tabs().tabs().at(at)->engine()); }
+    QMenu *menu(const char *name) const { return window->toolbar()->findChild<QToolButton *>(QLatin1String(name))->menu(); }
+
+    VirtualClock clock{Date{0}};
+    ScopedClock scoped{clock};
+    FakeFactory factory;
+    std::unique_ptr<BrowserWindow> window;
+};
+
+TEST_F(BrowserWindowTest, TheFieldShowsTheShortAddressAndTheFirstClickPicksTheWholeOne)
+{
+    EXPECT_EQ(field()->text(), QStringLiteral("a.org"));
+    EXPECT_TRUE(field()->alignment().testFlag(Qt::AlignHCenter));
+    QTest::mouseClick(field(), Qt::LeftButton, {}, QPoint(10, field()->height() / 2));
+    EXPECT_TRUE(field()->hasFocus());
+    EXPECT_EQ(field()->text(), QStringLiteral("https://www.a.org/p?x=1"));
+    EXPECT_EQ(field()->selectedText(), field()->text());
+    EXPECT_TRUE(field()->alignment().testFlag(Qt::AlignLeft));
+    // The next click places the caret as usual.
+    QTest::mouseClick(field(), Qt::LeftButton, {}, QPoint(10, field()->height() / 2));
+    EXPECT_EQ(field()->selectedText(), QString());
+}
+
+TEST_F(BrowserWindowTest, EscapeRestoresTheShortAddressAndReturnGoesWhereTheTextSays)
+{
+    field()->setFocus();
+    QTest::keyClicks(field(), QStringLiteral("typed"));
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_FALSE(field()->hasFocus());
+    EXPECT_EQ(field()->text(), QStringLiteral("a.org"));
+    EXPECT_EQ(engine(0).loads.size(), 1);
+
+    field()->setFocus();
+    field()->selectAll();
+    QTest::keyClicks(field(), QStringLiteral("AT&T"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_FALSE(field()->hasFocus());
+    ASSERT_EQ(engine(0).loads.size(), 2);
+    EXPECT_EQ(engine(0).loads.last().toEncoded(), QByteArray("https://www.google.com/search?q=AT%26T"));
+}
+
+TEST_F(BrowserWindowTest, AnotherTabWhileEditingDropsTheTypedText)
+{
+    field()->setFocus();
+    QTest::keyClicks(field(), QStringLiteral("half typed"));
+    tabs().select(1);
+    EXPECT_FALSE(field()->hasFocus());
+    EXPECT_EQ(field()->text(), QStringLiteral("google.com"));
+}
+
+TEST_F(BrowserWindowTest, ABlankTabShowsAnEmptyFieldAndOffersNothingToShare)
+{
+    tabs().newTab(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(field()->hasFocus());
+    EXPECT_EQ(field()->text(), QString());
+    EXPECT_EQ(field()->placeholderText(), QStringLiteral("Search or enter website name"));
+    EXPECT_FALSE(window->toolbar()->findChild<QToolButton *>(QStringLiteral("cover.share"))->isEnabled());
+    // Asked again while editing, the caret stays where it is.
+    QTest::keyClicks(field(), QStringLiteral("abc"));
+    field()->setCursorPosition(1);
+    tabs().focusField();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field()->cursorPosition(), 1);
+    EXPECT_EQ(field()->text(), QStringLiteral("abc"));
+}
+
+TEST_F(BrowserWindowTest, ShareCopiesOrMailsTheAddress)
+{
+    RecordingPasteboard pasteboard;
+    ScopedPasteboard scopedPasteboard(pasteboard);
+    RecordingWorkspace workspace;
+    ScopedWorkspace scopedWorkspace(workspace);
+    QMenu *share = menu("cover.share");
+    ASSERT_EQ(share->actions().size(), 2);
+    EXPECT_EQ(share->actions().at(0)->text(), QStringLiteral("Copy Link"));
+    EXPECT_EQ(share->actions().at(1)->text(), QStringLiteral("Email Link"));
+    share->actions().at(0)->trigger();
+    share->actions().at(1)->trigger();
+    EXPECT_EQ(pasteboard.texts, QStringList{QStringLiteral("https://www.a.org/p?x=1")});
+    EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("url mailto:?body=https%3A%2F%2Fwww.a.org%2Fp%3Fx%3D1")});
+}
+
+TEST_F(BrowserWindowTest, BothTabMenusListTheTabsWhenTheyOpen)
+{
+    tabs().select(2);
+    for (const char *name : {"cover.tabs", "cover.overview"}) {
+        SCOPED_TRACE(name);
+        QMenu *list = menu(name);
+        emit list->aboutToShow();
+        ASSERT_EQ(list->actions().size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(list->actions().at(i)->text(), tabs().tabs().at(i)->title());
+            EXPECT_EQ(list->actions().at(i)->isChecked(), i == 2);
+            EXPECT_FALSE(list->actions().at(i)->icon().isNull());
+        }
+        list->actions().at(4)->trigger();
+        EXPECT_EQ(tabs().current(), 4);
+        tabs().close(0);
+        emit list->aboutToShow();
+        EXPECT_EQ(list->actions().size(), 4);
+        tabs().newTab(std::nullopt);
+        tabs().select(2);
+    }
+}
+
+TEST_F(BrowserWindowTest, TheReloadButtonStopsALoadingPageAndTheProgressLineShowsOnlyWhileLoading)
+{
+    AddressBar *bar = window->addressBar();
+    QToolButton *button = bar->reloadButton();
+    EXPECT_EQ(button->property("symbol").toString(), QStringLiteral("arrow.clockwise"));
+    EXPECT_FALSE(bar->progressShown());
+    button->click();
+    EXPECT_EQ(engine(0).reloads, 1);
+    engine(0).pageLoading = true;
+    engine(0).pageProgress = 0.4;
+    engine(0).report(QStringLiteral("A"), QUrl(QStringLiteral("https://www.a.org/p?x=1")));
+    EXPECT_EQ(button->property("symbol").toString(), QStringLiteral("xmark"));
+    EXPECT_TRUE(bar->progressShown());
+    EXPECT_EQ(bar->progressShare(), 0.4);
+    button->click();
+    EXPECT_GE(engine(0).stops, 1);
+    EXPECT_EQ(engine(0).reloads, 1);
+    engine(0).pageProgress = 1;
+    engine(0).report(QStringLiteral("A"), QUrl(QStringLiteral("https://www.a.org/p?x=1")));
+    EXPECT_FALSE(bar->progressShown());
+}
+
+TEST_F(BrowserWindowTest, TheStripSeparatesOnlyQuietNeighboursAndItsCloseButtonDoesNotSelect)
+{
+    using Rules = QList<bool>;
+    EXPECT_EQ(TabStrip::separators(1, 0, std::nullopt), Rules{});
+    EXPECT_EQ(TabStrip::separators(3, 0, std::nullopt), (Rules{false, true}));
+    EXPECT_EQ(TabStrip::separators(3, 0, 1), (Rules{false, false}));
+    EXPECT_EQ(TabStrip::separators(3, 0, 2), (Rules{false, false}));
+    EXPECT_EQ(TabStrip::separators(5, 2, std::nullopt), (Rules{true, false, false, true}));
+    EXPECT_EQ(TabStrip::separators(5, 2, 2), (Rules{true, false, false, true}));
+
+    auto *strip = window->findChild<TabStrip *>();
+    ASSERT_NE(strip, nullptr);
+    const QRectF third = strip->cellRect(2);
+    QTest::mouseMove(strip, third.center().toPoint());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, third.center().toPoint());
+    EXPECT_EQ(tabs().current(), 2);
+    const QRectF fifth = strip->cellRect(4);
+    const QPoint closeAt(int(fifth.left() + 6 + 9), int(fifth.center().y()));
+    QTest::mouseMove(strip, closeAt);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, closeAt);
+    EXPECT_EQ(tabs().tabs().size(), 4);
+    EXPECT_EQ(tabs().current(), 2);
+}
+
+} // namespace
+
+} // namespace QUILLORY_UNITY_ID
