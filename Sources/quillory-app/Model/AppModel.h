@@ -241,6 +241,12 @@ public:
     // The index's matches of a search text, at most `limit`, followed by the events of the
     // people among them; none of them private.
     QList<Item> found(const QString &query, int limit) const;
+    // The index's matches of a search text alone, at most `limit`; none of them private.
+    QList<Item> searched(const QString &query, int limit) const;
+    // The events from one instant to another as the index dates them; none of them private.
+    QList<Item> eventsBetween(Date from, Date until) const;
+    // How many open reminders have no date.
+    int undatedReminders() const;
 
     // ---- Sidebar layouts ----
     // An edit of a section's layout, given the layout to change in place and every key the

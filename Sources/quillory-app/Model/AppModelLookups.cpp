@@ -10,3 +10,18 @@ QList<Item> AppModel::found(const QString &query, int limit) const
 {
     return visible(index().searchWithGuests(query, limit));
 }
+
+QList<Item> AppModel::searched(const QString &query, int limit) const
+{
+    return visible(index().search(query, limit));
+}
+
+QList<Item> AppModel::eventsBetween(Date from, Date until) const
+{
+    return visible(index().events(from, until));
+}
+
+int AppModel::undatedReminders() const
+{
+    return index().openRemindersWithoutDate();
+}

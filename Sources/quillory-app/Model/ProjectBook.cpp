@@ -96,6 +96,14 @@ QList<Item> ProjectBook::projectItems(const QString &id) const
     return items;
 }
 
+QSet<QString> ProjectBook::memberIDs(const QString &id) const
+{
+    QSet<QString> ids;
+    for (const Member &member : model.index().members(id))
+        ids.insert(member.item);
+    return ids;
+}
+
 QStringList ProjectBook::projectsHolding(const QString &itemID) const
 {
     return model.index().projectIDs(itemID);

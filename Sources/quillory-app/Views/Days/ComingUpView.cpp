@@ -9,7 +9,7 @@ ComingUpView::ComingUpView(const AppModel &model) : model(model), made(makeBlock
     const QSet<Source> &enabled = model.enabled();
     noSources = !enabled.contains(Source::calendar) && !enabled.contains(Source::reminders);
     if (enabled.contains(Source::calendar))
-        further = int(model.visible(model.index().events(model.day(furtherFrom), model.day(until))).size());
+        further = int(model.eventsBetween(model.day(furtherFrom), model.day(until)).size());
 }
 
 QList<ComingUpView::Block> ComingUpView::makeBlocks() const

@@ -9,7 +9,7 @@ DueList::DueList(const AppModel &model, const QList<Item> &reminders, bool isTod
         shown.append(ReminderRow{reminder, true, true});
     // Read only where it shows.
     if (isToday && remindersOn)
-        undated = model.index().openRemindersWithoutDate();
+        undated = model.undatedReminders();
 }
 
 std::optional<QString> DueList::empty() const

@@ -32,11 +32,9 @@ QList<AddToProject::Row> AddToProject::rows(const QString &typed) const
 {
     if (!model || !searches(typed))
         return {};
-    QSet<QString> members = added;
-    for (const Member &member : model->index().members(project.id))
-        members.insert(member.item);
+    const QSet<QString> members = model->projectBook().memberIDs(project.id) + added;
     QList<Row> rows;
-    for (const Item &item : model->visible(model->index().search(query(typed), limit))) {
+    for (const Item &item : model->searched(query(typed), limit)) {
         if (item.kind != QLatin1String("locked"))
             rows.append(Row{item, members.contains(item.id)});
     }
