@@ -65,10 +65,13 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     heading.setBold(true);
     title->setFont(heading);
     title->setObjectName(QStringLiteral("pageTitle"));
+    // Titles carry names from other apps, agents and the search field: never markup.
+    title->setTextFormat(Qt::PlainText);
     QFont small = subtitle->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     subtitle->setFont(small);
     subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+    subtitle->setTextFormat(Qt::PlainText);
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     auto *titles = new QWidget(bar);
     auto *lines = new QVBoxLayout(titles);

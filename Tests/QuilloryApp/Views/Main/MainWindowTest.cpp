@@ -139,6 +139,9 @@ TEST_F(MainWindowTest, ThePageFollowsThePaneAndTheSearchAndLendsTheToolbarItsTit
     EXPECT_EQ(*results->searchText(), QStringLiteral(" tea"));
     EXPECT_EQ(root.titleLabel()->text(), results->title());
     EXPECT_EQ(root.toolbar()->actions().size(), windowItems);
+    // The typed text reaches the title as typed, never as markup.
+    EXPECT_EQ(root.titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(root.subtitleLabel()->textFormat(), Qt::PlainText);
     model->navigation().setSearch(QStringLiteral(" teas"));
     EXPECT_EQ(current(), results);
     EXPECT_EQ(*results->searchText(), QStringLiteral(" teas"));
