@@ -50,10 +50,10 @@ MessagesSend::Outcome MessagesSend::outcome(const QString &identifier, const QSt
 {
     const std::unique_ptr<ForeignDB> db = openStore();
     if (!db)
-        return Outcome::none;
+        return Outcome::unreadable;
     const QSet<QString> columns = db->columns(QStringLiteral("message"));
     if (!columns.contains(QStringLiteral("is_from_me")) || !columns.contains(QStringLiteral("date")))
-        return Outcome::none;
+        return Outcome::unreadable;
     const double bound = StoreTime::nanoseconds(since.adding(-slack));
     const QString statement =
         QStringLiteral("SELECT m.text AS text, m.attributedBody AS body, ") +

@@ -10,8 +10,9 @@
 // The scripts take their inputs as run arguments, never inside the script text.
 namespace MessagesSend {
 
-// waiting: the store has the line, not yet marked; none: it has no such line, or cannot be read.
-enum class Outcome { sent, failed, waiting, none };
+// waiting: the store has the line, not yet marked; none: it has no such line; unreadable: the
+// store cannot be read now (missing, locked, another layout), so whether it has the line is unknown.
+enum class Outcome { sent, failed, waiting, none, unreadable };
 
 // Arguments: the text, the chat's guid.
 QString toChat();

@@ -83,14 +83,16 @@ TaskHandle AppModel::sendMessage(const Item &item, const QString &text, std::fun
             QCoro::Task<std::optional<QString>> toChat = trySend(MessagesSend::toChat(), QStringList{text, *guid});
             error = co_await std::move(toChat);
             if (error && !group) {
-                // Messages may have stored the line before the script failed; only a line it does
-                // not have goes out again, to the person.
+                // Messages may have stored the line before the script failed; only a line it
+                // surely does not have goes out again, to the person. A store it cannot read now
+                // leaves the chat script's failure standing: sending again might send twice.
                 co_await Tasks::sleep(1);
-                QCoro::Task<Outcome> stored = readOutcome(chat, text, start);
-                if (co_await std::move(stored) == Outcome::none) {
+                QCoro::Task<Outcome> reading = readOutcome(chat, text, start);
+                const Outcome stored = co_await std::move(reading);
+                if (stored == Outcome::none) {
                     QCoro::Task<std::optional<QString>> toPerson = trySend(MessagesSend::toPerson(), QStringList{text, chat});
                     error = co_await std::move(toPerson);
-                } else {
+                } else if (stored != Outcome::unreadable) {
                     error.reset();
                 }
             }
@@ -155,7 +157,7 @@ void AppModel::call(const QString &handle)
     if (demo())
         return;
     QString target = handle;
-    target.remove(QLatin1Char(' '));
+    target.removeIf([](QChar c) { return c.isSpace(); });
     if (target.isEmpty())
         return;
     const QUrl link((target.contains(QLatin1Char('@')) ? QStringLiteral("facetime-audio:") : QStringLiteral("tel:")) + target,

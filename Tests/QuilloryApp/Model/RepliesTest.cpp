@@ -200,6 +200,20 @@ TEST_F(RepliesTest, ALineStoredBeforeTheChatScriptFailedIsWatchedNotSentAgain)
     EXPECT_EQ(runCount(), 2);
 }
 
+TEST_F(RepliesTest, AStoreThatCannotBeReadAfterTheChatScriptFailedSendsNothingMore)
+{
+    // The chat script takes the store away (as a lock held past the busy time-out would) and fails.
+    ScriptHost::setInterpreterPath(Fixtures::shellTool(
+        QStringLiteral("messages-unreadable"),
+        QStringLiteral("cat > /dev/null\necho run >> '") + runs + QStringLiteral("'\nmv '") + store->path() + QStringLiteral("' '") +
+            store->path() + QStringLiteral(".away'\necho 'Messages got an error: timed out. (-1712)' >&2\nexit 1")));
+    store->chat(QStringLiteral("+15550001111"), QString(), 45, QStringLiteral("iMessage;-;+15550001111"));
+    const auto model = make();
+    EXPECT_EQ(send(*model, chat(QStringLiteral("+15550001111"), QStringLiteral("Bo")), QStringLiteral("Hi")).state,
+              ReplyState::failed(notTakenText));
+    EXPECT_EQ(runCount(), 1) << "a line Messages may hold must not go out again to the person";
+}
+
 TEST_F(RepliesTest, TheDemoWritesTheLineIntoItsChatAfterAMoment)
 {
     const auto model = make({QStringLiteral("--demo")});
@@ -254,7 +268,8 @@ TEST_F(RepliesTest, ACallGoesOnlyToTheHandlerOfItsKindAsOneArgument)
     // No handler takes audio calls to an address: nothing runs, and nothing else gets it.
     model->call(QStringLiteral("ana@example.com"));
     model->call(QStringLiteral("   "));
-    model->call(QStringLiteral("+1 555 123 4567"));
+    // Numbers from contact cards may be spaced with no-break spaces and tabs.
+    model->call(QStringLiteral("+1\u00A0555 123\t4567"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 5000));
     QTest::qWait(200);
     QFile recorded(out);

@@ -66,7 +66,8 @@ TEST(MessagesSend, DeliveryOutcome)
     Fixtures::HomeTree tree;
     const Date since = Date::now();
     const QString ident = QStringLiteral("+15550003333");
-    EXPECT_EQ(MessagesSend::outcome(ident, QStringLiteral("hi"), since), Outcome::none);
+    // No store: whether it has the line is not known.
+    EXPECT_EQ(MessagesSend::outcome(ident, QStringLiteral("hi"), since), Outcome::unreadable);
 
     Fixtures::MessagesStore store;
     const qint64 chat = store.chat(ident);

@@ -114,9 +114,9 @@ void ReplyBox::send()
     if (!model || text().trimmed().isEmpty() || current.kind == ReplyState::Kind::sending)
         return;
     setState(ReplyState{ReplyState::Kind::sending, {}});
-    model->sendMessage(shown, text(), [box = QPointer<ReplyBox>(this), sentFor = shown.id](const ReplyState &result) {
-        // A chat shown since has a line and a state of its own.
-        if (!box || box->shown.id != sentFor)
+    model->sendMessage(shown, text(), [box = QPointer<ReplyBox>(this), sending = generation](const ReplyState &result) {
+        // Another chat shown since, even the same one shown again, has a line and a state of its own.
+        if (!box || box->generation != sending)
             return;
         box->setState(result);
         if (result.kind == ReplyState::Kind::sent || result.kind == ReplyState::Kind::waiting)

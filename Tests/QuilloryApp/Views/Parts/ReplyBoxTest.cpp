@@ -115,6 +115,18 @@ TEST_F(ReplyBoxTest, AnotherChatShownMidSendKeepsItsOwnLine)
     EXPECT_EQ(model->demoState().demoSent, QStringList{QStringLiteral("For Ana")});
     EXPECT_EQ(box->state(), ReplyState{});
     EXPECT_EQ(box->text(), QStringLiteral("For the band"));
+
+    // Back on the first chat before its send ends: the new line there is the user's, kept.
+    box->setItem(chat(QStringLiteral("+15550001111"), QStringLiteral("Ana Lima")));
+    field->setPlainText(QStringLiteral("First"));
+    box->send();
+    spin();
+    box->setItem(chat(QStringLiteral("band"), QStringLiteral("Band"), true));
+    box->setItem(chat(QStringLiteral("+15550001111"), QStringLiteral("Ana Lima")));
+    field->setPlainText(QStringLiteral("Second"));
+    pass(0.5);
+    EXPECT_EQ(box->state(), ReplyState{});
+    EXPECT_EQ(box->text(), QStringLiteral("Second"));
 }
 
 } // namespace QUILLORY_UNITY_ID
