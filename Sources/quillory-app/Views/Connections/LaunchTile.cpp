@@ -60,7 +60,6 @@ void LaunchTile::show(const Connections::LaunchTile &tile)
     setObjectName(QStringLiteral("tile:") + tile.bundleID);
     setAccessibleName(tile.name);
     setToolTip(tile.help);
-    setEnabled(tile.installed);
     badge->setToolTip(QStringLiteral("Remove ") + tile.name + QStringLiteral(" from Quillory"));
     badge->setVisible(tile.removable && underMouse());
     update();
