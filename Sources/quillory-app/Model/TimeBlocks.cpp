@@ -213,16 +213,25 @@ std::optional<TimeBlock> TimeBlocks::place(const QString &reminder, const QStrin
 bool TimeBlocks::unblock(const TimeBlock &block)
 {
     if (block.event.startsWith(QLatin1String("event:"))) {
-        if (const std::optional<EventStore::Event> event = model.store().event(block.event.mid(6))) {
-            try {
-                model.store().removeEvent(*event, EventStore::Span::thisEvent);
-            } catch (const std::exception &error) {
-                // The event is still in Calendar: dropping its row now would only bring it back
-                // at the next read, and placing it again would write a second one.
-                model.setProblem(TimeBlockTexts::removalRefused + userText(error));
-                return false;
+        const QString id = block.event.mid(6);
+        try {
+            std::optional<EventStore::Event> event = model.store().event(id);
+            if (!event && model.accessNow(Source::calendar) != Access::granted) {
+                // Without access the store cannot tell a gone event from a kept one: it is asked
+                // to remove it by id, and its refusal says why.
+                event = EventStore::Event{};
+                event->eventIdentifier = id;
+                event->calendarItemIdentifier = id;
             }
-            model.scheduleImport(Source::calendar);
+            if (event) {
+                model.store().removeEvent(*event, EventStore::Span::thisEvent);
+                model.scheduleImport(Source::calendar);
+            }
+        } catch (const std::exception &error) {
+            // The event may still be in Calendar: dropping its row now would only bring it back
+            // at the next read, and placing it again would write a second one.
+            model.setProblem(TimeBlockTexts::removalRefused + userText(error));
+            return false;
         }
     }
     model.index().remove(block.item);

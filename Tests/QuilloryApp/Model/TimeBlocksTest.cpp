@@ -257,6 +257,20 @@ TEST_F(TimeBlocksTest, RefusedSavesWriteNothingAndRefusedRemovalsKeepTheBlock)
     EXPECT_FALSE(undo.canUndo());
     EXPECT_FALSE(undo.canRedo());
 
+    // Without Calendar access a kept event cannot be told from a gone one: the block stays whole.
+    const std::optional<TimeBlock> denied = blocks.block(plugs.id, model->day(1));
+    ASSERT_TRUE(denied);
+    machine(*model).setAuthorizationStatus(EventStore::EntityType::event, EventStore::AuthorizationStatus::denied);
+    undo.undo();
+    EXPECT_TRUE(model->problem().value_or(QString()).startsWith(QStringLiteral("Calendar didn't take the hour back: "))) << model->problem().value_or(QString()).toStdString();
+    EXPECT_TRUE(model->index().item(denied->item));
+    EXPECT_EQ(blocks.lastBlock(), denied);
+    EXPECT_FALSE(undo.canRedo());
+    machine(*model).setAuthorizationStatus(EventStore::EntityType::event, EventStore::AuthorizationStatus::fullAccess);
+    blocks.undoLastBlock();
+    EXPECT_TRUE(storedEvents(*model).isEmpty());
+    EXPECT_FALSE(undo.canRedo());
+
     // An event already gone from Calendar still leaves the app.
     const std::optional<TimeBlock> again = blocks.block(plugs.id, model->day(1));
     ASSERT_TRUE(again);
