@@ -19,8 +19,6 @@ const QFont &timeFont()
     return font;
 }
 
-const QColor red(0xFF, 0x3B, 0x30);
-
 } // namespace
 
 NowLine::NowLine(QString time, QWidget *parent) : QWidget(parent), text(std::move(time))
@@ -40,14 +38,14 @@ void NowLine::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF row = QRectF(rect()).adjusted(insetX, insetY, -insetX, -insetY);
     painter.setFont(timeFont());
-    painter.setPen(red);
+    painter.setPen(Color::red());
     painter.drawText(QRectF(row.left(), row.top(), timeWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     const qreal y = row.center().y();
     const qreal dotLeft = row.left() + timeWidth + gap;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(red);
+    painter.setBrush(Color::red());
     painter.drawEllipse(QRectF(dotLeft, y - dot / 2, dot, dot));
-    painter.fillRect(QRectF(dotLeft + dot + gap, y - 0.5, std::max<qreal>(0, row.right() - dotLeft - dot - gap), 1), Color::withOpacity(red, 0.7));
+    painter.fillRect(QRectF(dotLeft + dot + gap, y - 0.5, std::max<qreal>(0, row.right() - dotLeft - dot - gap), 1), Color::withOpacity(Color::red(), 0.7));
 }
 
 #include "moc_NowLine.cpp"

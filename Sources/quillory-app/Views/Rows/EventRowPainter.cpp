@@ -55,8 +55,6 @@ const QFont &detailFont()
     return font;
 }
 
-const QColor red(0xFF, 0x3B, 0x30);
-
 qreal contentHeight(const EventRow &row)
 {
     const qreal time = QFontMetricsF(timeFont()).height() + (row.timeSecond().isEmpty() ? 0 : timeLineGap + QFontMetricsF(timeSmallFont()).height());
@@ -119,7 +117,9 @@ void EventRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleO
 
     // The title, "Now", and the detail line.
     const qreal left = bar.right() + gap;
-    const qreal width = std::max<qreal>(0, content.right() - left);
+    // The texts stop short of the map button.
+    const qreal right = shown.mapPlace() ? mapRect(area).left() - gap : content.right();
+    const qreal width = std::max<qreal>(0, right - left);
     const QFontMetricsF title(titleFont());
     const QFontMetricsF badge(badgeFont());
     const qreal badgeWidth = shown.current ? badgeGap + badge.horizontalAdvance(EventRow::nowBadge) : 0;
@@ -129,7 +129,7 @@ void EventRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleO
     painter.drawText(QRectF(left, content.top(), width, title.height()), Qt::AlignLeft | Qt::AlignVCenter, titleText);
     if (shown.current) {
         painter.setFont(badgeFont());
-        painter.setPen(red);
+        painter.setPen(Color::red());
         painter.drawText(QRectF(left + title.horizontalAdvance(titleText) + badgeGap, content.top(), badgeWidth, title.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, EventRow::nowBadge);
     }

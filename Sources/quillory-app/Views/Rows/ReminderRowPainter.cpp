@@ -31,8 +31,6 @@ const QFont &smallFont()
     return font;
 }
 
-const QColor red(0xFF, 0x3B, 0x30);
-
 // The title broken into at most two lines of the width, the second cut short when more is left.
 QStringList titleLinesOf(const QString &title, qreal width)
 {
@@ -123,7 +121,7 @@ void ReminderRowPainter::paint(QPainter &painter, const QRectF &area, const QSty
     }
     if (layout.dueWidth > 0) {
         painter.setFont(smallFont());
-        painter.setPen(overdue(shown.reminder) ? red : Color::tertiary(palette));
+        painter.setPen(overdue(shown.reminder) ? Color::red() : Color::tertiary(palette));
         // On the title's first baseline.
         painter.drawText(QPointF(content.right() - layout.dueWidth, baseline), layout.due);
     }

@@ -4,6 +4,7 @@
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
+#include "Views/Parts/PlainTip.h"
 #include "Views/Rows/EventRowPainter.h"
 #include "Views/Rows/RowDelegate.h"
 #include "Views/Rows/RowListModel.h"
@@ -147,7 +148,7 @@ bool RowListView::viewportEvent(QEvent *event)
         const QPoint at = static_cast<QHelpEvent *>(event)->pos();
         const QString text = help(indexAt(at).row(), at);
         if (!text.isEmpty()) {
-            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text, viewport());
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), plainTip(text), viewport());
             return true;
         }
     }
