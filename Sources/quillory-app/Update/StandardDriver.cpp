@@ -3,6 +3,7 @@
 #include "Update/Updates.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -46,8 +47,12 @@ QMessageBox *StandardDriver::message(const QString &heading, const QString &text
 {
     auto *box = new QMessageBox(owner());
     box->setWindowTitle(title);
+    // Errors carry what a server said: texts show as written, never as markup or links.
+    box->setTextFormat(Qt::PlainText);
     box->setText(heading);
     box->setInformativeText(text);
+    for (QLabel *label : box->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     return box;
 }
 

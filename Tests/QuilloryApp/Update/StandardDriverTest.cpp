@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <gtest/gtest.h>
@@ -85,6 +86,8 @@ TEST(StandardDriver, OneDialogAtATimeAndADismissedOneAnswersNothing)
     auto *box = qobject_cast<QMessageBox *>(driver.window());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->informativeText(), QStringLiteral("Bad. [QuilloryUpdater 8]"));
+    for (const QLabel *label : box->findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
 
     driver.dismiss();
     TestLoop::spin();
