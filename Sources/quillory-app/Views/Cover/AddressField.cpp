@@ -46,7 +46,8 @@ void AddressField::focusInEvent(QFocusEvent *event)
 {
     const std::optional<QUrl> url = current ? current->url() : std::nullopt;
     QString full = url ? url->toString() : QString();
-    full.replace(QLatin1String("about:blank"), QString());
+    if (full == QLatin1String("about:blank"))
+        full.clear();
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setText(full);
     QLineEdit::focusInEvent(event);
