@@ -164,8 +164,9 @@ void AddDrop::follow()
         fade->setOpacity(shown);
         place(int((1 - shown) * rise));
     });
-    connect(move, &QVariantAnimation::finished, this, [this, show] {
-        if (!show)
+    connect(move, &QVariantAnimation::finished, this, [this] {
+        // Opened again while it faded out: it stays.
+        if (!wanted())
             setVisible(false);
         fade->setOpacity(1);
         place();

@@ -93,8 +93,8 @@ void ToolbarAdd::redraw()
         symbol->setPixmap(Symbols::pixmap(look.symbol, 13, Color::accent(palette()), devicePixelRatioF()));
     }
     input->setPlaceholderText(line.placeholder(look.ai, std::nullopt));
-    stop->setVisible(look.ai && look.busy);
-    show->setVisible(!(look.ai && look.busy) && look.conversation && !line.open());
+    stop->setVisible(look.stop());
+    show->setVisible(!look.stop() && look.conversation && !line.open());
     QString help = look.ai ? LineTexts::toolbarAsk : LineTexts::toolbarPlain;
     if (const std::optional<KeyCombo> combo = model->keys().map().combo(KeyAction::add))
         help += QStringLiteral(" (") + combo->spoken() + QLatin1Char(')');

@@ -132,14 +132,6 @@ QString PlanDetail::confirmMessage(const QString &big)
            QStringLiteral(" at a time and you can stop it. Undo puts back everything that ran.");
 }
 
-bool PlanDetail::askRun() const
-{
-    if (big())
-        return true;
-    run();
-    return false;
-}
-
 void PlanDetail::run() const
 {
     if (!model)

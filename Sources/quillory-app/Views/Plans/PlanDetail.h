@@ -61,9 +61,6 @@ public:
     static QString confirmTitle();
     static QString confirmMessage(const QString &big);
 
-    // Run and Run the Rest: answers yes when the plan is big and must be confirmed first, and
-    // otherwise starts the run.
-    bool askRun() const;
     // Starts the run; Run It of the confirmation.
     void run() const;
     void cancelPlan() const;
