@@ -405,6 +405,9 @@ HomeConversation::HomeConversation(AppModel &model, bool bare, int maxHeight, QW
         if (pending != Pending::none)
             scrollToEnd(pending == Pending::animated);
     });
+    // Once the reader scrolls, a later growth (a resize that wraps the text anew) leaves them
+    // where they are.
+    connect(scroller->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { pending = Pending::none; });
     layout->addWidget(scroller);
 
     auto *outer = new QVBoxLayout(this);
