@@ -244,7 +244,6 @@ public:
         items->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         items->setFrameShape(QFrame::NoFrame);
-        items->viewport()->setAutoFillBackground(false);
         auto *itemsBox = new QWidget;
         auto *itemsLayout = new QVBoxLayout(itemsBox);
         itemsLayout->setContentsMargins(0, 4, 0, 4);

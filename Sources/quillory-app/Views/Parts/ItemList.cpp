@@ -7,6 +7,8 @@ ItemList::ItemList(AppModel &model, QWidget *parent) : RowListView(model, false,
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Its rows stand on the panel that holds it, as a long list's rows stand on theirs.
+    viewport()->setAutoFillBackground(false);
 }
 
 QList<ListRow> ItemList::toRows(const QList<ItemRow> &rows)
