@@ -179,6 +179,10 @@ TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
             EXPECT_EQ(drop.day(), model->day(*spot.day));
         }
     }
+    // An empty day's line is named as it reads.
+    const QModelIndex thursday = list.rowModel().index(list.rowModel().find(QStringLiteral("heading:Thursday Nothing planned")));
+    EXPECT_EQ(list.rowModel().data(thursday, Qt::AccessibleTextRole).toString(), QStringLiteral("Thursday Nothing planned"));
+
     // The middle of the space between two days is neither's.
     const QRect sunday = list.visualRect(list.rowModel().index(list.rowModel().find(QStringLiteral("heading:Sunday Mar 16"))));
     const QPoint between(sunday.center().x(), sunday.top() - 9);
