@@ -3,9 +3,12 @@
 //
 // 1. Forty keys typed into Home's line, offscreen, one key event at a time (the line, its look,
 //    route row and buttons follow each key), against AppModel::plan and AddLine::asking of
-//    each prefix alone.
+//    each prefix alone, and against the same keys typed into a plain text field of the same
+//    size and font: what any field costs per key before the line does anything.
 // 2. A 4,000-character answer arriving in 400 snapshots into a shown conversation of 12 turns,
-//    against the same snapshots given to the Ask box with no view watching.
+//    against the same snapshots given to the Ask box with no view watching, and against the
+//    answer of each snapshot made into rich text and laid out once in a document of its own at
+//    the width the view gives it: the least a view that shows the answer must do.
 // Median and p95 per key or snapshot are printed with the ratio of the medians; the goal is a
 // ratio of at most 2.
 //
@@ -27,10 +30,15 @@
 #include "Views/AddLine/HomeBar.h"
 #include "Views/AddLine/LineField.h"
 #include "Views/Ask/HomeConversation.h"
+#include "Views/Ask/InlineMarkdown.h"
+#include "Views/Parts/PixelFont.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <cstdio>
 
@@ -121,10 +129,30 @@ int main(int argc, char **argv)
             fail(QStringLiteral("the line did not take the keys: ") + model.bar().text());
         model.bar().setText(QString());
     }
+    QList<double> fieldTimes;
+    {
+        QLineEdit field;
+        field.setFont(pixelFont(15.5));
+        field.resize(900, 40);
+        field.show();
+        app.processEvents();
+        for (int round = 0; round < 5; ++round) {
+            field.clear();
+            app.processEvents();
+            for (qsizetype i = 0; i < 40; ++i)
+                fieldTimes.append(Bench::timed([&] {
+                    type(field, typed.at(i));
+                    app.processEvents();
+                }));
+        }
+    }
     std::printf("40 keys, 5 rounds\n");
     report("Home's line (key, line, look and route row)", "keys", keyTimes);
     report("AppModel::plan and AddLine::asking per prefix", "keys", planTimes);
     ratio(keyTimes, planTimes);
+    report("a plain text field", "keys", fieldTimes);
+    std::printf("line/plain field ratio of medians: %s\n",
+                number(Bench::percentile(keyTimes, 0.5) / Bench::percentile(fieldTimes, 0.5), 2).c_str());
 
     // 2. A streamed answer into a shown conversation of 12 turns.
     QList<AskBox::Turn> turns;
@@ -149,18 +177,38 @@ int main(int argc, char **argv)
     };
     QList<double> viewTimes;
     QList<double> boxTimes;
+    int answerWidth = 0;
     {
         HomeConversation view(model, false, 460);
         view.resize(720, 520);
         view.show();
         app.processEvents();
         stream(viewTimes);
+        if (const QList<QLabel *> answers = view.findChildren<QLabel *>(QStringLiteral("answer")); !answers.isEmpty())
+            answerWidth = answers.last()->width();
     }
+    if (answerWidth <= 0)
+        fail(QStringLiteral("the conversation showed no answer"));
     model.ask().setTurns({});
     stream(boxTimes);
     std::printf("a 4,000-character answer in 400 snapshots, 12 turns\n");
     report("conversation view (snapshot and redraw)", "snapshots", viewTimes);
     report("the Ask box alone", "snapshots", boxTimes);
     ratio(viewTimes, boxTimes);
+
+    QList<double> documentTimes;
+    for (int i = 1; i <= 400; ++i) {
+        const QString text = answer.left(i * 10);
+        documentTimes.append(Bench::timed([&] {
+            QTextDocument document;
+            document.setDefaultFont(pixelFont(14));
+            document.setHtml(InlineMarkdown::html(text).value_or(QString()));
+            document.setTextWidth(answerWidth);
+            (void)document.size();
+        }));
+    }
+    report("the answer laid out once in a document", "snapshots", documentTimes);
+    std::printf("view/document ratio of medians: %s\n",
+                number(Bench::percentile(viewTimes, 0.5) / Bench::percentile(documentTimes, 0.5), 2).c_str());
     return 0;
 }

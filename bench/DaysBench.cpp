@@ -8,7 +8,8 @@
 // makes: for Coming up `events` (all-day and timed) and `openReminders` for each of its 14 days
 // and the further-out `events`; for Today the day's `events` and `openReminders`, the week of `events` of the next
 // event, `openRemindersWithoutDate` and the `recent` items of today's activity. The medians of
-// each and their ratios are printed; the goal is a ratio of at most 2.
+// each (and their 95th percentiles) and the ratios of the medians are printed; the goal is a
+// ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-days-bench [items]
@@ -81,8 +82,8 @@ QList<Item> dayItems(Source source, Date today, int perDay)
 
 void report(const char *what, const QList<double> &times)
 {
-    std::printf("%s: median %s ms over %lld rounds\n", what, number(Bench::percentile(times, 0.5), 2).c_str(),
-                static_cast<long long>(times.size()));
+    std::printf("%s: median %s ms, p95 %s ms over %lld rounds\n", what, number(Bench::percentile(times, 0.5), 2).c_str(),
+                number(Bench::percentile(times, 0.95), 2).c_str(), static_cast<long long>(times.size()));
 }
 
 } // namespace

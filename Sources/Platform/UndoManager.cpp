@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 UndoManager::UndoManager(QObject *parent) : QObject(parent) {}
 
 UndoManager::~UndoManager() = default;
@@ -138,6 +140,14 @@ QString UndoManager::undoActionName() const
     if (eventGroupOpen && open.size() == 1 && !open.first().entries.isEmpty())
         return open.first().name;
     return undoStack.isEmpty() ? QString() : undoStack.last().name;
+}
+
+bool UndoManager::undoActsOn(const void *target) const
+{
+    const Group *step = eventGroupOpen && open.size() == 1 && !open.first().entries.isEmpty() ? &open.first()
+                        : undoStack.isEmpty()                                                  ? nullptr
+                                                                                               : &undoStack.last();
+    return step && std::any_of(step->entries.cbegin(), step->entries.cend(), [target](const Entry &entry) { return entry.target == target; });
 }
 
 QString UndoManager::redoActionName() const

@@ -42,6 +42,8 @@ public:
 
     QString undoActionName() const;
     QString redoActionName() const;
+    // Whether the step Undo would take back holds an action registered against the target.
+    bool undoActsOn(const void *target) const;
 
     // Forgets every step; or, with a target, every action registered against it, dropping
     // the steps left empty.

@@ -19,5 +19,13 @@ inline const QString removalRefused = QStringLiteral("Calendar didn't take the h
 inline const QString fromReminders = QStringLiteral("From Reminders");
 // Between "From Reminders" and the list's name.
 inline const QString listSeparator = QStringLiteral(" · ");
+// The confirmation: "“", the title, "” is on the calendar, ", the start, " to ", the end, then
+// ", " and the weekday for another day than today, and ".".
+inline const QString blockedOpen = QStringLiteral("“");
+inline const QString blockedOnCalendar = QStringLiteral("” is on the calendar, ");
+inline const QString blockedTo = QStringLiteral(" to ");
+inline const QString blockedDaySeparator = QStringLiteral(", ");
+inline const QString blockedEnd = QStringLiteral(".");
+inline const QString undo = QStringLiteral("Undo");
 
 } // namespace TimeBlockTexts

@@ -256,7 +256,9 @@ void TimeBlocks::undoLastBlock()
     if (!last)
         return;
     UndoManager *manager = model.undo.data();
-    if (manager && manager->canUndo() && manager->undoActionName() == TimeBlockTexts::stepName) {
+    // Only when the step on top is this block's: after a refused undo an earlier block's step
+    // may be on top under the same name.
+    if (manager && manager->canUndo() && manager->undoActsOn(last->target.get())) {
         manager->undo();
         return;
     }

@@ -201,21 +201,21 @@ TEST_F(AddLineTest, TheRouteRowTakesOneOfFourShapesAndItsMenuSetsTheRouting)
     const AddRoute plain(*model, line, false, std::nullopt);
 
     line.setText(QStringLiteral("   "));
-    EXPECT_EQ(plain.shape(), AddRoute::Shape::none);
+    EXPECT_EQ(plain.look().shape, AddRoute::Shape::none);
     EXPECT_FALSE(line.asking(*model, true));
     line.setFlash(QStringLiteral("Added to Notes"));
-    EXPECT_EQ(plain.shape(), AddRoute::Shape::flash);
+    EXPECT_EQ(plain.look().shape, AddRoute::Shape::flash);
     EXPECT_EQ(plain.flash(), QStringLiteral("Added to Notes"));
 
     line.setText(QStringLiteral("what is on today?"));
-    EXPECT_EQ(withAsk.shape(), AddRoute::Shape::ask);
-    EXPECT_EQ(plain.shape(), AddRoute::Shape::dest) << "without the model a question is added";
+    EXPECT_EQ(withAsk.look().shape, AddRoute::Shape::ask);
+    EXPECT_EQ(plain.look().shape, AddRoute::Shape::dest) << "without the model a question is added";
 
     line.setText(QStringLiteral("Buy milk"));
     line.setPreset(Dest::notes);
-    EXPECT_EQ(plain.shape(), AddRoute::Shape::dest);
-    EXPECT_EQ(plain.iconBundle(), bundleID(Source::notes));
-    EXPECT_EQ(plain.preview(), model->describe(*model->plan(line.text(), Dest::notes), std::nullopt));
+    EXPECT_EQ(plain.look().shape, AddRoute::Shape::dest);
+    EXPECT_EQ(plain.look().iconBundle, bundleID(Source::notes));
+    EXPECT_EQ(plain.look().preview, model->describe(*model->plan(line.text(), Dest::notes), std::nullopt));
 
     QStringList titles;
     for (const AddRoute::Entry &entry : plain.menu())
@@ -228,7 +228,7 @@ TEST_F(AddLineTest, TheRouteRowTakesOneOfFourShapesAndItsMenuSetsTheRouting)
     // "Ask" wins over a plain statement; an app chosen after it adds there.
     withAsk.choose(withAsk.menu().first());
     EXPECT_EQ(line.asks(), true);
-    EXPECT_EQ(withAsk.shape(), AddRoute::Shape::ask);
+    EXPECT_EQ(withAsk.look().shape, AddRoute::Shape::ask);
     withAsk.choose(withAsk.menu().at(4));
     EXPECT_EQ(line.asks(), false);
     EXPECT_EQ(line.preset(), Dest::notes);

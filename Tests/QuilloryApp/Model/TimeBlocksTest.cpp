@@ -281,6 +281,32 @@ TEST_F(TimeBlocksTest, RefusedSavesWriteNothingAndRefusedRemovalsKeepTheBlock)
     EXPECT_EQ(undo.redoActionName(), QStringLiteral("Block Time"));
 }
 
+TEST_F(TimeBlocksTest, TheLinesUndoAfterARefusedUndoTakesBackItsOwnBlock)
+{
+    const Item plugs = listed(QStringLiteral("plugs"), QStringLiteral("Buy wall plugs"), QString());
+    const Item paint = listed(QStringLiteral("paint"), QStringLiteral("Buy paint"), QString());
+    const auto model = start({plugs, paint});
+    TimeBlocks &blocks = model->timeBlocks();
+    const std::optional<TimeBlock> first = blocks.block(plugs.id, model->day(1));
+    spin();
+    const std::optional<TimeBlock> second = blocks.block(paint.id, model->day(1));
+    spin();
+    ASSERT_TRUE(first && second);
+
+    // Command-Z is refused: the second block stays shown, the first one's step is on top.
+    machine(*model).setWriteFailure(QStringLiteral("The store is locked."));
+    undo.undo();
+    ASSERT_EQ(blocks.lastBlock(), second);
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("Block Time"));
+
+    machine(*model).setWriteFailure(std::nullopt);
+    blocks.undoLastBlock();
+    EXPECT_EQ(model->index().item(second->item), std::nullopt);
+    EXPECT_TRUE(model->index().item(first->item));
+    EXPECT_EQ(storedEvents(*model).size(), 1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Block Time"));
+}
+
 TEST_F(TimeBlocksTest, RefusedBlocksSayWhyAndChangeNothing)
 {
     Item note = ItemFactory::item(Source::notes, QStringLiteral("shelf"), QStringLiteral("Shelf"));

@@ -8,6 +8,7 @@
 #include "Views/AddLine/AddRouteView.h"
 #include "Views/AddLine/CreateRow.h"
 #include "Views/AddLine/LineTexts.h"
+#include "Views/AddLine/OutOfSight.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Motion.h"
@@ -32,7 +33,7 @@ constexpr int shadow = 16;
 
 AddDrop::AddDrop(AppModel &model, QWidget *over)
     : QWidget(over), model(&model), column(new QVBoxLayout(this)), routeBox(new QWidget(this)), line(new QFrame(this)),
-      helpBox(new QWidget(this)), helpText(new QLabel(helpBox)), fade(new QGraphicsOpacityEffect(this))
+      helpBox(new QWidget(this)), helpText(new QLabel(helpBox))
 {
     setObjectName(QStringLiteral("addDrop"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -94,8 +95,6 @@ AddDrop::AddDrop(AppModel &model, QWidget *over)
     for (QWidget *part : {routeBox, helpBox})
         part->setFixedWidth(wide);
 
-    fade->setOpacity(1);
-    setGraphicsEffect(fade);
     over->installEventFilter(this);
 
     for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::savingChanged,
@@ -115,9 +114,15 @@ bool AddDrop::wanted() const
     return model && model->bar().open() && !model->onHome();
 }
 
+void AddDrop::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    redraw();
+}
+
 void AddDrop::redraw()
 {
-    if (!model)
+    if (!model || outOfSight(*this))
         return;
     AddLine &shared = model->bar();
     const AddLineLook look = AddLineLook::of(*model, shared);
@@ -154,12 +159,23 @@ void AddDrop::follow()
         }
         return;
     }
+    // Turned back halfway: the new fade starts where the old one stood.
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+    const qreal from = fade ? fade->opacity() : (show ? 0.0 : 1.0);
+    if (fading)
+        fading->stop();
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(fade);
+    }
+    fade->setOpacity(from);
     auto *move = new QVariantAnimation(this);
+    fading = move;
     move->setDuration(160);
     move->setEasingCurve(QEasingCurve::OutCubic);
-    move->setStartValue(show ? 0.0 : 1.0);
+    move->setStartValue(from);
     move->setEndValue(show ? 1.0 : 0.0);
-    connect(move, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+    connect(move, &QVariantAnimation::valueChanged, fade, [this, fade](const QVariant &value) {
         const qreal shown = value.toReal();
         fade->setOpacity(shown);
         place(int((1 - shown) * rise));
@@ -168,11 +184,11 @@ void AddDrop::follow()
         // Opened again while it faded out: it stays.
         if (!wanted())
             setVisible(false);
-        fade->setOpacity(1);
+        // Drawn through an opacity effect, every paint goes through a pixmap of its own.
+        setGraphicsEffect(nullptr);
         place();
     });
     if (show) {
-        fade->setOpacity(0);
         setVisible(true);
         raise();
     }

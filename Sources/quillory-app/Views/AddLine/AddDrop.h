@@ -9,8 +9,8 @@ class AddRouteView;
 class AppModel;
 class ProminentButton;
 class QFrame;
-class QGraphicsOpacityEffect;
 class QLabel;
+class QVariantAnimation;
 class QVBoxLayout;
 
 // The drop-down under the toolbar line: the route row with the Add or Ask button, then the
@@ -43,6 +43,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void redraw();
@@ -60,7 +61,8 @@ private:
     QWidget *helpBox;
     QLabel *helpText;
     QPointer<HomeConversation> talk;
-    QGraphicsOpacityEffect *fade;
+    // The fade under way, if any; its opacity effect is on the drop-down only while it runs.
+    QPointer<QVariantAnimation> fading;
     // The panel's width.
     int wide = width;
 };

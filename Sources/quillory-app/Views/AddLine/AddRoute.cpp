@@ -13,30 +13,21 @@ AddRoute::AddRoute(AppModel &model, AddLine &line, bool ai, std::optional<Projec
 {
 }
 
-std::optional<QuickPlan> AddRoute::plan() const
+AddRoute::Look AddRoute::look() const
 {
-    return model.plan(line.text(), line.preset());
-}
-
-AddRoute::Shape AddRoute::shape() const
-{
-    if (line.asking(model, ai))
-        return Shape::ask;
-    if (plan())
-        return Shape::dest;
-    return line.flash() ? Shape::flash : Shape::none;
-}
-
-QString AddRoute::iconBundle() const
-{
-    const std::optional<QuickPlan> next = plan();
-    return next ? DestInfo::bundleID(next->dest) : QString();
-}
-
-QString AddRoute::preview() const
-{
-    const std::optional<QuickPlan> next = plan();
-    return next ? model.describe(*next, model.projectBook().mirrorPlace(next->dest, project)) : QString();
+    Look look;
+    if (line.asking(model, ai)) {
+        look.shape = Shape::ask;
+        return look;
+    }
+    if (const std::optional<QuickPlan> plan = model.plan(line.text(), line.preset())) {
+        look.shape = Shape::dest;
+        look.iconBundle = DestInfo::bundleID(plan->dest);
+        look.preview = model.describe(*plan, model.projectBook().mirrorPlace(plan->dest, project));
+        return look;
+    }
+    look.shape = line.flash() ? Shape::flash : Shape::none;
+    return look;
 }
 
 QString AddRoute::flash() const

@@ -32,10 +32,16 @@ public:
 
     AddRoute(AppModel &model, AddLine &line, bool ai, std::optional<Project> project);
 
-    Shape shape() const;
-    // The destination shape's icon (a bundle identifier) and its preview of the plan.
-    QString iconBundle() const;
-    QString preview() const;
+    // What the row shows, worked out with one plan of the line.
+    struct Look {
+        Shape shape = Shape::none;
+        // The destination shape's icon (a bundle identifier) and its preview of the plan.
+        QString iconBundle;
+        QString preview;
+        bool operator==(const Look &) const = default;
+    };
+
+    Look look() const;
     // The flash shape's text.
     QString flash() const;
 
@@ -43,8 +49,6 @@ public:
     void choose(const Entry &entry) const;
 
 private:
-    std::optional<QuickPlan> plan() const;
-
     AppModel &model;
     AddLine &line;
     bool ai;

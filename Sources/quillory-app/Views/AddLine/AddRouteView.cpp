@@ -3,6 +3,7 @@
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
 #include "Symbols.h"
+#include "Views/AddLine/OutOfSight.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 
@@ -53,19 +54,30 @@ AddRouteView::AddRouteView(AppModel &model, AddLine &line, bool ai, std::optiona
     redraw();
 }
 
+void AddRouteView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    redraw();
+}
+
 void AddRouteView::redraw()
 {
-    // Typing within one shape changes only the preview and the menu: the row is kept.
-    if (line && goesTo && shown.shape() == drawnShape && drawnShape != AddRoute::Shape::flash) {
-        if (drawnShape == AddRoute::Shape::dest) {
-            if (shown.iconBundle() != drawnBundle) {
-                drawnBundle = shown.iconBundle();
-                goesTo->setIcon(QIcon(appIcon(drawnBundle, palette())));
-            }
-            goesTo->setText(shown.preview());
+    if (outOfSight(*this))
+        return;
+    const AddRoute::Look look = line ? shown.look() : AddRoute::Look{};
+    // Typing within one shape changes only the preview: the row is kept.
+    if (line && goesTo && look.shape == drawn.shape && look.shape != AddRoute::Shape::flash) {
+        if (look.shape == AddRoute::Shape::dest) {
+            if (look.iconBundle != drawn.iconBundle)
+                goesTo->setIcon(QIcon(appIcon(look.iconBundle, palette())));
+            if (look.preview != drawn.preview)
+                goesTo->setText(look.preview);
         }
-        goesTo->menu()->clear();
-        fillMenu();
+        drawn = look;
+        if (const QList<AddRoute::Entry> entries = shown.menu(); entries != menuEntries) {
+            goesTo->menu()->clear();
+            fillMenu(entries);
+        }
         return;
     }
     while (QLayoutItem *item = row->takeAt(0)) {
@@ -73,11 +85,12 @@ void AddRouteView::redraw()
         delete item;
     }
     goesTo = nullptr;
+    menuEntries.clear();
+    drawn = look;
     if (!line)
         return;
     const QPalette colors = palette();
-    const AddRoute::Shape shape = shown.shape();
-    drawnShape = shape;
+    const AddRoute::Shape shape = look.shape;
     if (shape == AddRoute::Shape::none)
         return;
     if (shape == AddRoute::Shape::flash) {
@@ -103,12 +116,11 @@ void AddRouteView::redraw()
         goesTo->setIcon(Symbols::icon(QStringLiteral("sparkles"), Color::accent(colors)));
         goesTo->setText(AddRoute::askTitle);
     } else {
-        drawnBundle = shown.iconBundle();
-        goesTo->setIcon(QIcon(appIcon(drawnBundle, colors)));
-        goesTo->setText(shown.preview());
+        goesTo->setIcon(QIcon(appIcon(look.iconBundle, colors)));
+        goesTo->setText(look.preview);
     }
     goesTo->setMenu(new QMenu(goesTo));
-    fillMenu();
+    fillMenu(shown.menu());
     row->addWidget(goesTo);
     if (shape == AddRoute::Shape::ask) {
         QLabel *tail = label(AddRoute::askTail, Color::tertiary(colors), this);
@@ -118,10 +130,11 @@ void AddRouteView::redraw()
     row->addStretch(1);
 }
 
-void AddRouteView::fillMenu()
+void AddRouteView::fillMenu(const QList<AddRoute::Entry> &entries)
 {
+    menuEntries = entries;
     QMenu *menu = goesTo->menu();
-    for (const AddRoute::Entry &entry : shown.menu()) {
+    for (const AddRoute::Entry &entry : entries) {
         if (entry.kind == AddRoute::Entry::Kind::divider) {
             menu->addSeparator();
             continue;

@@ -4,6 +4,7 @@
 #include "Model/Navigation.h"
 #include "Views/Parts/AppIcons.h"
 #include "Views/Parts/Chip.h"
+#include "Views/Parts/MenuTexts.h"
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Parts/SourceMenu.h"
 
@@ -95,7 +96,7 @@ QWidget *CreateRow::chips(bool named)
         }, row);
         made->setToolTip(QStringLiteral("New ") + app(source) + QStringLiteral(" document"));
         made->setMenu([this, source, bundle, app] {
-            QList<MenuEntry> entries{MenuEntry::item(QStringLiteral("Open ") + app(source), [this, bundle] {
+            QList<MenuEntry> entries{MenuEntry::item(MenuTexts::openApp(app(source)), [this, bundle] {
                 if (model)
                     model->open(bundle);
             })};
@@ -127,7 +128,7 @@ QWidget *CreateRow::chips(bool named)
         Chip *made = chip(title(w.title), bundle, write, row);
         made->setToolTip(w.help);
         made->setMenu([this, write, bundle, help = w.help, name = app(w.source)] {
-            return QList<MenuEntry>{MenuEntry::item(help, write), MenuEntry::item(QStringLiteral("Open ") + name, [this, bundle] {
+            return QList<MenuEntry>{MenuEntry::item(help, write), MenuEntry::item(MenuTexts::openApp(name), [this, bundle] {
                                         if (model)
                                             model->open(bundle);
                                     })};
@@ -144,11 +145,11 @@ QList<MenuEntry> CreateRow::newMenu(const QString &noun, Dest dest, Source sourc
     QPointer<AppModel> app = model;
     return {
         MenuEntry::item(QStringLiteral("New ") + noun + QStringLiteral(" here"), [pick = pick, dest] { pick(dest); }),
-        MenuEntry::item(QStringLiteral("Open ") + name, [app, bundle] {
+        MenuEntry::item(MenuTexts::openApp(name), [app, bundle] {
             if (app)
                 app->open(bundle);
         }),
-        MenuEntry::item(QStringLiteral("Show all ") + name,
+        MenuEntry::item(MenuTexts::showAll(name),
                         [app, source] {
                             if (!app)
                                 return;

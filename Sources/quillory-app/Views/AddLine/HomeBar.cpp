@@ -9,6 +9,7 @@
 #include "Views/AddLine/CreateRow.h"
 #include "Views/AddLine/LineField.h"
 #include "Views/AddLine/LineTexts.h"
+#include "Views/AddLine/OutOfSight.h"
 #include "Views/AddLine/StopButton.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Parts/Color.h"
@@ -79,11 +80,12 @@ void HomeBar::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (model)
         model->bar().setOpen(false);
+    redraw();
 }
 
 void HomeBar::redraw()
 {
-    if (!model)
+    if (!model || outOfSight(*this))
         return;
     AddLine &line = model->bar();
     const AddLineLook look = AddLineLook::of(*model, line);

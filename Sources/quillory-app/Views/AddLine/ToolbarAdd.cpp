@@ -9,6 +9,7 @@
 #include "Views/AddLine/AddLineLook.h"
 #include "Views/AddLine/LineField.h"
 #include "Views/AddLine/LineTexts.h"
+#include "Views/AddLine/OutOfSight.h"
 #include "Views/AddLine/StopButton.h"
 #include "Views/Parts/Color.h"
 
@@ -82,9 +83,15 @@ void ToolbarAdd::mousePressEvent(QMouseEvent *event)
     model->bar().setOpen(true);
 }
 
+void ToolbarAdd::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    redraw();
+}
+
 void ToolbarAdd::redraw()
 {
-    if (!model)
+    if (!model || outOfSight(*this))
         return;
     AddLine &line = model->bar();
     const AddLineLook look = AddLineLook::of(*model, line);

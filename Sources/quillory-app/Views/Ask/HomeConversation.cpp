@@ -244,7 +244,6 @@ public:
         items->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         items->setFrameShape(QFrame::NoFrame);
-        items->viewport()->setAutoFillBackground(false);
         auto *itemsBox = new QWidget;
         auto *itemsLayout = new QVBoxLayout(itemsBox);
         itemsLayout->setContentsMargins(0, 4, 0, 4);
@@ -405,6 +404,9 @@ HomeConversation::HomeConversation(AppModel &model, bool bare, int maxHeight, QW
         if (pending != Pending::none)
             scrollToEnd(pending == Pending::animated);
     });
+    // Once the reader scrolls, a later growth (a resize that wraps the text anew) leaves them
+    // where they are.
+    connect(scroller->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { pending = Pending::none; });
     layout->addWidget(scroller);
 
     auto *outer = new QVBoxLayout(this);

@@ -54,7 +54,8 @@ private:
     QHash<QUuid, AskTurn *> shown;
     QList<QUuid> order;
     QString lastAnswer;
-    // The scroll to the end that the content's next growth repeats, until the next change.
+    // The scroll to the end that the content's growth repeats, until the next change or until
+    // the reader moves the list.
     enum class Pending { none, instant, animated };
     Pending pending = Pending::none;
 };

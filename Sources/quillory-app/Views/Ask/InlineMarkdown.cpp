@@ -230,6 +230,16 @@ int InlineMarkdown::heightForWidth(int width) const
     return measuredHeight;
 }
 
+QSize InlineMarkdown::sizeHint() const
+{
+    return {width(), heightForWidth(width())};
+}
+
+QSize InlineMarkdown::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
 void InlineMarkdown::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)

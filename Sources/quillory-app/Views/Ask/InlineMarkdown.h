@@ -31,6 +31,12 @@ public:
     // Kept for the last width asked: a long answer is laid out once per change, not once per
     // question of every layout pass.
     int heightForWidth(int width) const override;
+    // A wrapped label works its hints out by laying its text out at widths of its own choosing
+    // (its ideal width, its narrowest) after each change: for a long answer that is most of the
+    // cost of a snapshot. Its column gives it its width, so the hints ask only for the height at
+    // the width it has.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "Views/Days/BlockedLine.h"
 
 #include "Model/AppModel.h"
+#include "Model/TimeBlockTexts.h"
 #include "Model/TimeBlocks.h"
 #include "Model/When.h"
 #include "Symbols.h"
@@ -14,7 +15,7 @@
 #include <QPushButton>
 
 BlockedLine::BlockedLine(AppModel &model, QWidget *parent)
-    : QWidget(parent), model(&model), line(new QLabel(this)), undo(new QPushButton(QStringLiteral("Undo"), this))
+    : QWidget(parent), model(&model), line(new QLabel(this)), undo(new QPushButton(TimeBlockTexts::undo, this))
 {
     setObjectName(QStringLiteral("blockedLine"));
     auto *symbol = new QLabel(this);
@@ -42,8 +43,9 @@ QString BlockedLine::text(const TimeBlock &block, Date now)
 {
     const QTimeZone &zone = When::zone();
     const bool today = block.start.toDateTime(zone).date() == now.toDateTime(zone).date();
-    return QStringLiteral("“") + block.title + QStringLiteral("” is on the calendar, ") + When::time(block.start) + QStringLiteral(" to ")
-         + When::time(block.end) + (today ? QString() : QStringLiteral(", ") + When::weekday(block.start)) + QLatin1Char('.');
+    using namespace TimeBlockTexts;
+    return blockedOpen + block.title + blockedOnCalendar + When::time(block.start) + blockedTo + When::time(block.end)
+         + (today ? QString() : blockedDaySeparator + When::weekday(block.start)) + blockedEnd;
 }
 
 void BlockedLine::follow()

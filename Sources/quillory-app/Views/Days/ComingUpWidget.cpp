@@ -9,92 +9,20 @@
 #include "Views/Days/DayDrop.h"
 #include "Views/Days/DayHeader.h"
 #include "Views/Parts/Color.h"
-#include "Views/Parts/ItemList.h"
-#include "Views/Parts/MutedLabel.h"
-#include "Views/Parts/Panel.h"
-#include "Views/Rows/RowMetrics.h"
+#include "Views/Rows/LongList.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr int blockGap = 18;
-
-// A day's heading: its word and its date on one baseline.
-class Heading final : public QWidget {
-public:
-    Heading(QString word, QString date) : word(std::move(word)), date(std::move(date))
-    {
-        setFixedHeight(int(DayHeader::height()) + 2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        DayHeader::paint(painter, QRectF(rect()), word, date, palette());
-    }
-
-private:
-    QString word;
-    QString date;
-};
-
-QWidget *dayBlock(AppModel &model, const ComingUpView::Block &block)
-{
-    auto *widget = new QWidget;
-    widget->setObjectName(QStringLiteral("day%1").arg(block.first));
-    auto *column = new QVBoxLayout(widget);
-    column->setContentsMargins(DayDrop::margin, DayDrop::margin, DayDrop::margin, DayDrop::margin);
-    column->setSpacing(8);
-    column->addWidget(new Heading(DayHeader::word(block.day, block.first), DayHeader::date(block.day)));
-    auto *list = new ItemList(model);
-    QList<ListRow> rows;
-    for (const Item &event : block.events)
-        rows.append(ListRow{EventRow::of(model, event, false, false, false)});
-    for (const Item &reminder : block.reminders)
-        rows.append(ListRow{ReminderRow{reminder, true, true}});
-    list->setRows(std::move(rows));
-    auto *inner = new QWidget;
-    auto *innerColumn = new QVBoxLayout(inner);
-    innerColumn->setContentsMargins(0, RowMetrics::panelPadding, 0, RowMetrics::panelPadding);
-    innerColumn->addWidget(list);
-    column->addWidget(new Panel(inner, RowMetrics::panelRadius, false, widget));
-    DayDrop::install(*widget, model, block.day);
-    return widget;
-}
-
-QWidget *emptyLine(AppModel &model, const ComingUpView::Block &block, const QString &days)
-{
-    auto *widget = new QWidget;
-    widget->setObjectName(QStringLiteral("empty%1").arg(block.first));
-    auto *row = new QHBoxLayout(widget);
-    row->setContentsMargins(DayDrop::margin, 2 + DayDrop::margin, DayDrop::margin, 2 + DayDrop::margin);
-    row->setSpacing(8);
-    QLabel *named = mutedLabel(days, 13);
-    QFont medium = named->font();
-    medium.setWeight(QFont::Medium);
-    named->setFont(medium);
-    QLabel *nothing = mutedLabel(ComingUpView::nothingPlanned, 12.5);
-    QPalette faint = nothing->palette();
-    faint.setColor(QPalette::WindowText, Color::tertiary(faint));
-    nothing->setPalette(faint);
-    row->addWidget(named, 0, Qt::AlignBaseline);
-    row->addWidget(nothing, 0, Qt::AlignBaseline);
-    row->addStretch(1);
-    if (block.takesBlocks())
-        DayDrop::install(*widget, model, block.day);
-    return widget;
-}
+constexpr int headingGap = 8;
 
 } // namespace
 
-ComingUpWidget::ComingUpWidget(AppModel &model, QWidget *parent) : ListPage(model, ComingUpView::widest, parent), model(&model)
+ComingUpWidget::ComingUpWidget(AppModel &model, QWidget *parent)
+    : ListPage(model, ComingUpView::widest, parent), model(&model), days(DayDrop::install(list(), model))
 {
     setObjectName(QStringLiteral("comingUpPage"));
     using Change = PageRefresh::Change;
@@ -118,13 +46,23 @@ void ComingUpWidget::refresh()
             return static_cast<QWidget *>(new ConnectPrompt(*model, Source::calendar, ComingUpView::connectLine));
         }}});
     }
+    QList<DayDrop::Zone> zones;
     for (const ComingUpView::Block &block : page.blocks()) {
         gap();
-        const QString key = QStringLiteral("block:%1").arg(block.identity());
-        if (block.kind == ComingUpView::Block::Kind::day)
-            rows.append(ListRow{WidgetRow{key, [model = model, block] { return dayBlock(*model, block); }}});
-        else
-            rows.append(ListRow{WidgetRow{key, [model = model, block, days = page.days(block)] { return emptyLine(*model, block, days); }}});
+        const int first = firstPart + int(rows.size());
+        if (block.kind == ComingUpView::Block::Kind::day) {
+            rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::day, .label = DayHeader::word(block.day, block.first),
+                                           .detail = DayHeader::date(block.day)}});
+            rows.append(ListRow{SpaceRow{headingGap}});
+            for (const Item &event : block.events)
+                rows.append(ListRow{EventRow::of(*model, event, false, false, false)});
+            for (const Item &reminder : block.reminders)
+                rows.append(ListRow{ReminderRow{reminder, true, true}});
+        } else {
+            rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::empty, .label = page.days(block), .detail = ComingUpView::nothingPlanned}});
+        }
+        if (block.takesBlocks())
+            zones.append(DayDrop::Zone{first, firstPart + int(rows.size()) - 1, block.day});
     }
     if (const std::optional<QString> further = page.furtherOut()) {
         gap();
@@ -150,6 +88,7 @@ void ComingUpWidget::refresh()
         }}});
     }
     setRows(std::move(rows));
+    days->setZones(std::move(zones));
 }
 
 #include "moc_ComingUpWidget.cpp"

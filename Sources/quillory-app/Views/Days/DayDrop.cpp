@@ -6,6 +6,8 @@
 #include "Model/MimeDropProvider.h"
 #include "Model/TimeBlocks.h"
 #include "Views/Parts/Color.h"
+#include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowListView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -55,13 +57,41 @@ double &DayDrop::fade()
 
 DayDrop *DayDrop::install(QWidget &widget, AppModel &model, Date day)
 {
-    return new DayDrop(widget, model, day);
+    return new DayDrop(widget, model, [&widget, day](const QPoint &) { return std::optional<Spot>(Spot{day, widget.rect()}); });
 }
 
-DayDrop::DayDrop(QWidget &widget, AppModel &model, Date day) : QObject(&widget), model(&model), shownDay(day), outline(new Outline(&widget))
+DayDrop *DayDrop::install(RowListView &list, AppModel &model)
 {
-    widget.setAcceptDrops(true);
-    widget.installEventFilter(this);
+    auto *drop = new DayDrop(*list.viewport(), model, {});
+    drop->spotAt = [&list, drop](const QPoint &at) -> std::optional<Spot> {
+        const int rows = list.rowModel().rowCount();
+        for (const Zone &zone : std::as_const(drop->zones)) {
+            if (zone.first < 0 || zone.last >= rows || zone.first > zone.last)
+                continue;
+            const QRect top = list.visualRect(list.rowModel().index(zone.first));
+            const QRect bottom = list.visualRect(list.rowModel().index(zone.last));
+            const QRect content = list.contentRect(top.united(bottom));
+            const QRect grown = content.adjusted(-margin, -margin, margin, margin);
+            if (grown.contains(at))
+                return Spot{zone.day, grown};
+        }
+        return std::nullopt;
+    };
+    return drop;
+}
+
+void DayDrop::setZones(QList<Zone> newZones)
+{
+    zones = std::move(newZones);
+    if (isLit)
+        setLit(false);
+}
+
+DayDrop::DayDrop(QWidget &surface, AppModel &model, std::function<std::optional<Spot>(const QPoint &)> spotAt)
+    : QObject(&surface), model(&model), spotAt(std::move(spotAt)), outline(new Outline(&surface))
+{
+    surface.setAcceptDrops(true);
+    surface.installEventFilter(this);
     outline->setGraphicsEffect(new QGraphicsOpacityEffect(outline));
     static_cast<QGraphicsOpacityEffect *>(outline->graphicsEffect())->setOpacity(0);
     outline->hide();
@@ -92,21 +122,36 @@ void DayDrop::setLit(bool lit)
     emit litChanged(lit);
 }
 
+bool DayDrop::hover(const QPoint &at)
+{
+    const std::optional<Spot> spot = taking && spotAt ? spotAt(at) : std::nullopt;
+    if (spot) {
+        shownDay = spot->day;
+        outline->setGeometry(spot->outline);
+    }
+    setLit(spot.has_value());
+    return spot.has_value();
+}
+
 bool DayDrop::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *widget = static_cast<QWidget *>(watched);
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Show:
-        outline->setGeometry(widget->rect());
+        // A widget target's outline follows the widget; a list's is placed by the drag.
+        if (isLit && spotAt) {
+            if (const std::optional<Spot> spot = spotAt(outline->geometry().center()))
+                outline->setGeometry(spot->outline);
+        }
         break;
     case QEvent::DragEnter: {
         auto *enter = static_cast<QDragEnterEvent *>(event);
         const QMimeData *data = enter->mimeData();
-        if (model && data && data->hasFormat(DropProvider::itemType) && model->timeBlocks().canTakeBlock(Dragging::item())) {
+        taking = model && data && data->hasFormat(DropProvider::itemType) && model->timeBlocks().canTakeBlock(Dragging::item());
+        // A list takes the drag in as a whole, so that it hears where it moves to.
+        if (taking && (hover(enter->position().toPoint()) || !zones.isEmpty())) {
             enter->setDropAction(Qt::CopyAction);
             enter->accept();
-            setLit(true);
         } else {
             enter->ignore();
         }
@@ -114,7 +159,7 @@ bool DayDrop::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::DragMove: {
         auto *move = static_cast<QDragMoveEvent *>(event);
-        if (isLit) {
+        if (hover(move->position().toPoint())) {
             move->setDropAction(Qt::CopyAction);
             move->accept();
         } else {
@@ -123,20 +168,15 @@ bool DayDrop::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::DragLeave:
+        taking = false;
         setLit(false);
         return true;
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const bool wasLit = isLit;
+        const bool wasLit = hover(drop->position().toPoint());
+        taking = false;
         setLit(false);
-        QList<std::shared_ptr<DropProvider>> providers;
-        if (drop->mimeData()) {
-            for (const std::shared_ptr<DropProvider> &provider : MimeDropProvider::providers(*drop->mimeData())) {
-                if (provider->conformsTo(DropProvider::itemType))
-                    providers.append(provider);
-            }
-        }
-        if (wasLit && model && model->timeBlocks().takeBlockDrop(providers, shownDay)) {
+        if (wasLit && model && drop->mimeData() && model->timeBlocks().takeBlockDrop(MimeDropProvider::providers(*drop->mimeData()), shownDay)) {
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
         } else {

@@ -4,23 +4,42 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+
+#include <functional>
+#include <optional>
 
 class AppModel;
+class RowListView;
 class QWidget;
 
-// Makes any widget a drop target for one day: a reminder of this app's lists dropped on it is
-// given a free hour on that day. It takes a drag only when the drag offers an item of ours and
-// the model can block the item the drag started from; while such a drag hovers, the widget is
-// lit by an accent outline along its edges, faded in and out over 0.12 s. The pages give their
-// targets a margin of 6 (`margin`), so that the outline stands that far outside the content.
+// Makes a widget, or stretches of a row list, drop targets for a day: a reminder of this app's
+// lists dropped on one is given a free hour on that day. A target takes a drag only when the
+// drag offers an item of ours and the model can block the item the drag started from; while such
+// a drag hovers over it, the target is lit by an accent outline along its edges, faded in and out
+// over 0.12 s. The outline stands `margin` outside a target's content: a widget target keeps that
+// margin inside itself, a list's stretch is grown by it.
 class DayDrop final : public QObject {
     Q_OBJECT
 
 public:
+    // A day's stretch of a row list: its rows from `first` to `last`.
+    struct Zone {
+        int first = 0;
+        int last = 0;
+        Date day;
+        bool operator==(const Zone &) const = default;
+    };
+
     // Installs the target on the widget, which owns it.
     static DayDrop *install(QWidget &widget, AppModel &model, Date day);
+    // Installs targets for the zones on the list, which owns them; a drag over any other row
+    // lights nothing and drops nothing.
+    static DayDrop *install(RowListView &list, AppModel &model);
+    void setZones(QList<Zone> zones);
 
     bool lit() const { return isLit; }
+    // The day of the target that is lit, or was lit last.
     Date day() const { return shownDay; }
     static constexpr int margin = 6;
 
@@ -34,11 +53,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    DayDrop(QWidget &widget, AppModel &model, Date day);
+    // A target under a point: its day, and where its outline goes.
+    struct Spot {
+        Date day;
+        QRect outline;
+    };
+
+    DayDrop(QWidget &surface, AppModel &model, std::function<std::optional<Spot>(const QPoint &)> spotAt);
     void setLit(bool lit);
+    // Lights the target under the point, if any, for a drag that passed validation.
+    bool hover(const QPoint &at);
 
     QPointer<AppModel> model;
+    std::function<std::optional<Spot>(const QPoint &)> spotAt;
+    QList<Zone> zones;
     Date shownDay;
+    // The drag over the surface offers an item the model can block.
+    bool taking = false;
     bool isLit = false;
     QWidget *outline;
 };

@@ -253,36 +253,28 @@ ListRow DayPageWidget::sections(const DayPage &page)
     }}};
 }
 
-ListRow DayPageWidget::activity(const DayPage &page) const
+QList<ListRow> DayPageWidget::activity(const DayPage &page) const
 {
     const TouchedToday touched = *page.activity();
-    return ListRow{WidgetRow{QStringLiteral("activity"), [touched, model = model] {
-        auto *section = column(nullptr, sectionGap);
-        section->setObjectName(QStringLiteral("activity"));
-        section->layout()->addWidget(
-            new SectionHead({TouchedToday::heading, std::nullopt, TouchedToday::symbol, qint64(touched.all().size())}, section));
-        auto *inner = column(nullptr, 0);
-        inner->layout()->setContentsMargins(0, 6, 0, 6);
-        auto *list = new ItemList(*model);
-        list->setObjectName(QStringLiteral("activityRows"));
-        QList<ItemRow> rows;
-        for (const TouchedToday::Line &line : touched.shown()) {
-            // The line's wording stands as the row's title.
-            Item shown = line.item;
-            shown.title = line.text;
-            ItemRow row{shown, QString(), TouchedToday::time(line)};
-            if (line.count > 1)
-                row.action = [model] {
-                    if (model)
-                        model->navigation().setSelection(Pane{Pane::Kind::saves});
-                };
-            rows.append(row);
-        }
-        list->setRows(rows);
-        inner->layout()->addWidget(list);
-        section->layout()->addWidget(new Panel(inner, RowMetrics::panelRadius, false, section));
-        return section;
-    }}};
+    QList<ListRow> rows{ListRow{WidgetRow{QStringLiteral("activity"), [count = qint64(touched.all().size())] {
+                            auto *head = new SectionHead({TouchedToday::heading, std::nullopt, TouchedToday::symbol, count});
+                            head->setObjectName(QStringLiteral("activity"));
+                            return static_cast<QWidget *>(head);
+                        }}},
+                        ListRow{SpaceRow{sectionGap}}};
+    for (const TouchedToday::Line &line : touched.shown()) {
+        // The line's wording stands as the row's title.
+        Item shown = line.item;
+        shown.title = line.text;
+        ItemRow row{shown, QString(), TouchedToday::time(line)};
+        if (line.count > 1)
+            row.action = [model = model] {
+                if (model)
+                    model->navigation().setSelection(Pane{Pane::Kind::saves});
+            };
+        rows.append(ListRow{row});
+    }
+    return rows;
 }
 
 bool DayPageWidget::arrange()

@@ -27,7 +27,8 @@ private:
     void refresh();
     ListRow card(const DayPage &page) const;
     ListRow sections(const DayPage &page);
-    ListRow activity(const DayPage &page) const;
+    // Today's activity: its heading, then its lines as rows of the page's list.
+    QList<ListRow> activity(const DayPage &page) const;
     // Sets the sections' direction for the list's column width; yes when it changed.
     bool arrange();
 

@@ -7,6 +7,8 @@ ItemList::ItemList(AppModel &model, QWidget *parent) : RowListView(model, false,
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Its rows stand on the panel that holds it, as a long list's rows stand on theirs.
+    viewport()->setAutoFillBackground(false);
 }
 
 QList<ListRow> ItemList::toRows(const QList<ItemRow> &rows)
@@ -20,16 +22,22 @@ QList<ListRow> ItemList::toRows(const QList<ItemRow> &rows)
 
 void ItemList::setRows(QList<ListRow> rows)
 {
+    measured.reset();
     RowListView::setRows(std::move(rows));
     updateGeometry();
 }
 
 int ItemList::heightForWidth(int) const
 {
+    const int width = viewport()->width();
+    if (measured && measured->first == width)
+        return measured->second;
     int height = 0;
     for (int row = 0; row < model()->rowCount(); ++row)
         height += std::max(0, sizeHintForRow(row));
-    return height + 2 * frameWidth();
+    height += 2 * frameWidth();
+    measured = {width, height};
+    return height;
 }
 
 QSize ItemList::sizeHint() const

@@ -3,6 +3,9 @@
 #include "Views/Parts/ItemRow.h"
 #include "Views/Rows/RowListView.h"
 
+#include <optional>
+#include <utility>
+
 // A list of item, event and reminder rows for a caller that places it itself (a card, a panel):
 // no panel of its own, and as tall as its rows, so it never scrolls. A click runs the row's
 // action or opens the item or its app; a secondary click shows the item's menu; a row can be
@@ -27,4 +30,7 @@ protected:
 private:
     static QList<ListRow> toRows(const QList<ItemRow> &rows);
     int lastWidth = 0;
+    // The rows' height for the viewport's width (which the rows take their heights from), kept
+    // until the rows or the width change: nested layouts ask for it many times over.
+    mutable std::optional<std::pair<int, int>> measured;
 };

@@ -17,6 +17,8 @@ public:
     QString title() const override { return pageTitle; }
     QString subtitle() const override { return pageSubtitle; }
     LongList &list() const { return *rows; }
+    // Where the first of the parts stands in the list: the page's top padding comes before it.
+    static constexpr int firstPart = 1;
 
 protected:
     void setTitles(const QString &title, const QString &subtitle);

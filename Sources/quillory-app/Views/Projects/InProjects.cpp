@@ -18,9 +18,9 @@
 namespace {
 
 // A project's name on a faint capsule, as a flat button.
-class Chip final : public QPushButton {
+class ProjectChip final : public QPushButton {
 public:
-    Chip(const QString &name, QWidget *parent) : QPushButton(parent), name(name)
+    ProjectChip(const QString &name, QWidget *parent) : QPushButton(parent), name(name)
     {
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
@@ -106,7 +106,7 @@ void InProjects::refresh()
         delete old;
     }
     for (const Project &project : std::as_const(listed)) {
-        auto *chip = new Chip(project.name, chips);
+        auto *chip = new ProjectChip(project.name, chips);
         chip->setObjectName(QStringLiteral("projectChip"));
         connect(chip, &QPushButton::clicked, this, [this, project] {
             if (model)

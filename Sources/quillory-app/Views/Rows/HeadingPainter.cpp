@@ -2,6 +2,7 @@
 
 #include "Views/Days/DayHeader.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SectionHead.h"
 #include "Views/Parts/SectionLabel.h"
 #include "Views/Rows/ListRow.h"
@@ -41,6 +42,34 @@ void paintGroup(QPainter &painter, const QRectF &area, const HeadingRow &heading
     painter.drawText(QRectF(x, middle - number.height() / 2, countWidth, number.height()), Qt::AlignLeft | Qt::AlignVCenter, count);
 }
 
+constexpr qreal emptyInset = 2;
+
+QFont emptyDaysFont()
+{
+    return pixelFont(13, QFont::Medium);
+}
+
+QFont emptyNoteFont()
+{
+    return pixelFont(12.5);
+}
+
+// Days with nothing on them and the note that says so, on the first line's baseline.
+void paintEmpty(QPainter &painter, const QRectF &area, const HeadingRow &heading, const QPalette &palette)
+{
+    const QFontMetricsF days(emptyDaysFont());
+    const QFontMetricsF note(emptyNoteFont());
+    const qreal baseline = area.top() + emptyInset + std::max(days.ascent(), note.ascent());
+    painter.setFont(emptyDaysFont());
+    painter.setPen(Color::secondary(palette));
+    const QString named = days.elidedText(heading.label, Qt::ElideRight, area.width());
+    painter.drawText(QPointF(area.left(), baseline), named);
+    const qreal x = area.left() + days.horizontalAdvance(named) + spacing;
+    painter.setFont(emptyNoteFont());
+    painter.setPen(Color::tertiary(palette));
+    painter.drawText(QPointF(x, baseline), note.elidedText(heading.detail, Qt::ElideRight, std::max<qreal>(0, area.right() - x)));
+}
+
 } // namespace
 
 void HeadingPainter::paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const
@@ -59,6 +88,9 @@ void HeadingPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
     case HeadingRow::Style::caption:
         SectionLabel::paint(painter, area, heading.label, option.palette);
         break;
+    case HeadingRow::Style::empty:
+        paintEmpty(painter, area, heading, option.palette);
+        break;
     }
 }
 
@@ -74,6 +106,12 @@ qreal HeadingPainter::height(const ListRow &row, qreal) const
         return DayHeader::height();
     case HeadingRow::Style::caption:
         return QFontMetricsF(SectionLabel::font()).height();
+    case HeadingRow::Style::empty: {
+        const QFontMetricsF days(emptyDaysFont());
+        const QFontMetricsF note(emptyNoteFont());
+        // Both on one baseline: the taller ascent over the deeper descent.
+        return 2 * emptyInset + std::max(days.ascent(), note.ascent()) + std::max(days.descent(), note.descent());
+    }
     }
     return 0;
 }

@@ -15,6 +15,9 @@ struct HeadingRow {
         day,
         // The small grey caption.
         caption,
+        // Days with nothing on them: their names at 13 medium in the secondary colour, then the
+        // detail at 12.5 in the tertiary colour, on one baseline, 2 clear above and below.
+        empty,
     };
 
     Style style = Style::group;
@@ -25,7 +28,7 @@ struct HeadingRow {
     // The group style's dot, in the list's colour, else in the secondary colour.
     bool dot = false;
     std::optional<QString> color;
-    // The day style's date.
+    // The day style's date; the empty style's note.
     QString detail;
 
     bool operator==(const HeadingRow &) const = default;

@@ -49,8 +49,10 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
         return reminder->reminder.title;
     if (const PersonRow *person = shown.as<PersonRow>())
         return person->name();
-    if (const HeadingRow *heading = shown.as<HeadingRow>())
-        return heading->label;
+    if (const HeadingRow *heading = shown.as<HeadingRow>()) {
+        // Empty days are named with their note, as the line reads.
+        return heading->style == HeadingRow::Style::empty ? heading->label + QLatin1Char(' ') + heading->detail : heading->label;
+    }
     return {};
 }
 

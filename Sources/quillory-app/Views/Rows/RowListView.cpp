@@ -73,6 +73,10 @@ void RowListView::setRows(QList<ListRow> rows)
     widgets.clear();
     list->setRows(std::move(rows));
     placeWidgets();
+    // A list not yet shown, with no place to keep, is laid out once, when it first shows (or when
+    // a row's rectangle is first asked for), at the width it then has.
+    if (!isVisible() && scrolled == 0 && current.isEmpty() && anchor.isEmpty())
+        return;
     doItemsLayout();
 
     if (const int at = list->find(current); at >= 0)

@@ -230,6 +230,35 @@ TEST_F(AddLineViewsTest, GoingHomeClosesTheDropDownForGood)
     EXPECT_TRUE(drop()->isVisible());
 }
 
+TEST_F(AddLineViewsTest, LinesOutOfSightDrawOnlyWhenTheyComeIntoView)
+{
+    open();
+    auto *toolbarLine = window->findChild<ToolbarAdd *>();
+    ASSERT_NE(toolbarLine, nullptr);
+    ASSERT_FALSE(toolbarLine->isVisible());
+    const QString placeholder = toolbarLine->field()->placeholderText();
+    auto *dropButton = drop()->findChild<ProminentButton *>(QStringLiteral("lineButton"));
+    ASSERT_NE(dropButton, nullptr);
+
+    // Changed on Home: the toolbar line and the closed drop-down are left as they were.
+    line().setPreset(Dest::notes);
+    line().setText(QStringLiteral("Buy milk"));
+    spin();
+    EXPECT_EQ(toolbarLine->field()->placeholderText(), placeholder);
+    EXPECT_FALSE(dropButton->isVisibleTo(drop()));
+
+    // On another page they draw the line as it is now.
+    model->navigation().setSelection(Pane{Pane::Kind::today});
+    spin();
+    ASSERT_TRUE(toolbarLine->isVisible());
+    EXPECT_EQ(toolbarLine->field()->placeholderText(), QStringLiteral("A note"));
+    line().setOpen(true);
+    spin();
+    ASSERT_TRUE(drop()->isVisible());
+    EXPECT_TRUE(dropButton->isVisible());
+    EXPECT_EQ(dropButton->text(), QStringLiteral("Add"));
+}
+
 TEST_F(AddLineViewsTest, TheDropDownTakesThreeShapes)
 {
     open();

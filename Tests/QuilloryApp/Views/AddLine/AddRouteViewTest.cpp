@@ -25,7 +25,7 @@ TEST_F(AddRouteViewTest, TheRowFollowsTheLineAndItsMenuSetsTheRouting)
     line.setText(QStringLiteral("Buy milk"));
     line.setPreset(Dest::notes);
     ASSERT_NE(view.menuButton(), nullptr);
-    EXPECT_EQ(view.menuButton()->text(), view.route().preview());
+    EXPECT_EQ(view.menuButton()->text(), view.route().look().preview);
     QStringList titles;
     for (QAction *action : view.menuButton()->menu()->actions())
         titles.append(action->text());

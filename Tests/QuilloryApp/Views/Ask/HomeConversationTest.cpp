@@ -218,6 +218,14 @@ TEST_F(HomeConversationTest, TheListGrowsToItsLimitThenScrollsAndFollowsTheEnd)
     EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("askTurn")).value(0), first) << "turns are kept, not made again";
     EXPECT_EQ(earlier->selectedText(), QStringLiteral("One"));
 
+    // A reader who scrolled up stays there when a resize wraps the answers anew.
+    bar.triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_EQ(bar.value(), 0);
+    view->resize(520, view->height());
+    spin();
+    ASSERT_GT(bar.maximum(), 0);
+    EXPECT_EQ(bar.value(), 0);
+
     // A view made on the conversation as it is stays at its top.
     const auto another = show(false, 300);
     EXPECT_EQ(another->list()->verticalScrollBar()->value(), 0);

@@ -18,6 +18,7 @@
 #include "Views/Parts/ItemList.h"
 #include "Views/Rows/EventRowPainter.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowListModel.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -62,19 +63,34 @@ protected:
         return widget ? widget->findChild<DayDrop *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     }
 
-    // Enters the target with the payload; answers whether the target took the drag.
-    static bool enter(QWidget &widget, QMimeData &data)
+    // Enters the target with the payload at the point, by default its middle; answers whether
+    // the target took the drag.
+    static bool enter(QWidget &widget, QMimeData &data, std::optional<QPoint> at = std::nullopt)
     {
-        QDragEnterEvent event(widget.rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent event(at.value_or(widget.rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&widget, &event);
         return event.isAccepted();
     }
 
-    static bool drop(QWidget &widget, QMimeData &data)
+    static bool move(QWidget &widget, QMimeData &data, const QPoint &at)
     {
-        QDropEvent event(QPointF(widget.rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&widget, &event);
         return event.isAccepted();
+    }
+
+    static bool drop(QWidget &widget, QMimeData &data, std::optional<QPoint> at = std::nullopt)
+    {
+        QDropEvent event(QPointF(at.value_or(widget.rect().center())), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+        return event.isAccepted();
+    }
+
+    // The middle of the list's row that stands for the key; outside the list when none does.
+    static QPoint middle(const RowListView &list, const QString &key)
+    {
+        const int row = list.rowModel().find(key);
+        return row < 0 ? QPoint(-1, -1) : list.visualRect(list.rowModel().index(row)).center();
     }
 
     // A list of the rows, whose drag payload the checks send.
@@ -127,35 +143,91 @@ TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Block Time"));
 }
 
+TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
+{
+    ComingUpWidget page(*model);
+    page.resize(900, 2000);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    LongList &list = page.list();
+    QWidget &surface = *list.viewport();
+    DayDrop &drop = page.drops();
+    const auto at = [&list](const QString &key) { return middle(list, key); };
+    const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
+    const auto source = rows({ListRow{ReminderRow{plugs, true, true}}});
+    std::unique_ptr<QMimeData> data(source->dragData(0));
+
+    // A day's heading and its rows are one target; so is a single empty day.
+    const struct {
+        QString key;
+        std::optional<int> day;
+    } spots[] = {
+        {QStringLiteral("heading:Saturday Mar 15"), 2},
+        {QStringLiteral("reminders:demo-invoice"), 2},
+        {QStringLiteral("calendar:demo-review"), 3},
+        {QStringLiteral("heading:Thursday Nothing planned"), 7},
+        {QStringLiteral("heading:Sunday Nothing planned"), 10},
+        {QStringLiteral("heading:Tuesday to Friday Nothing planned"), std::nullopt},
+    };
+    ASSERT_TRUE(enter(surface, *data, at(spots[0].key)));
+    for (const auto &spot : spots) {
+        SCOPED_TRACE(spot.key.toStdString());
+        ASSERT_NE(at(spot.key), QPoint(-1, -1));
+        EXPECT_EQ(move(surface, *data, at(spot.key)), spot.day.has_value());
+        EXPECT_EQ(drop.lit(), spot.day.has_value());
+        if (spot.day) {
+            EXPECT_EQ(drop.day(), model->day(*spot.day));
+        }
+    }
+    // An empty day's line is named as it reads.
+    const QModelIndex thursday = list.rowModel().index(list.rowModel().find(QStringLiteral("heading:Thursday Nothing planned")));
+    EXPECT_EQ(list.rowModel().data(thursday, Qt::AccessibleTextRole).toString(), QStringLiteral("Thursday Nothing planned"));
+
+    // The middle of the space between two days is neither's.
+    const QRect sunday = list.visualRect(list.rowModel().index(list.rowModel().find(QStringLiteral("heading:Sunday Mar 16"))));
+    const QPoint between(sunday.center().x(), sunday.top() - 9);
+    EXPECT_FALSE(move(surface, *data, between));
+    EXPECT_FALSE(this->drop(surface, *data, between));
+    EXPECT_EQ(model->problem(), std::nullopt);
+
+    ASSERT_TRUE(enter(surface, *data, at(QStringLiteral("heading:Sunday Nothing planned"))));
+    EXPECT_TRUE(this->drop(surface, *data, at(QStringLiteral("heading:Sunday Nothing planned"))));
+    EXPECT_FALSE(drop.lit());
+    ASSERT_TRUE(until([&] { return model->timeBlocks().lastBlock().has_value(); }));
+    EXPECT_EQ(model->timeBlocks().lastBlock()->start, berlin(3, 23, 9));
+}
+
 TEST_F(DayWidgetsTest, DragsTheDayRefuses)
 {
     ComingUpWidget page(*model);
     page.resize(900, 2000);
-    QWidget *saturday = page.findChild<QWidget *>(QStringLiteral("day2"));
-    ASSERT_TRUE(saturday);
-    DayDrop *drop = target(page, QStringLiteral("day2"));
-    ASSERT_TRUE(drop);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QWidget &saturday = *page.list().viewport();
+    const QPoint day2 = middle(page.list(), QStringLiteral("calendar:demo-studio"));
     const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
     const auto list = rows({ListRow{ReminderRow{plugs, true, true}}});
     std::unique_ptr<QMimeData> data(list->dragData(0));
 
     // Calendar off: nothing lights.
     model->setEnabled(model->enabled() - QSet<Source>{Source::calendar});
-    EXPECT_FALSE(enter(*saturday, *data));
+    EXPECT_FALSE(enter(saturday, *data, day2));
     model->setEnabled(model->enabled() + QSet<Source>{Source::calendar});
+    spin();
 
     // A reminder gone from the index.
     Item gone = plugs;
     gone.id = QStringLiteral("reminders:demo-gone");
     Dragging::item() = gone;
-    EXPECT_FALSE(enter(*saturday, *data));
+    EXPECT_FALSE(enter(saturday, *data, day2));
+    EXPECT_FALSE(page.drops().lit());
 
     // A note's id under a reminder's drag is refused when it arrives.
     data.reset(list->dragData(0));
     QMimeData note;
     note.setData(DropProvider::itemType, QByteArrayLiteral("notes:demo-shelf"));
-    ASSERT_TRUE(enter(*saturday, note));
-    EXPECT_TRUE(this->drop(*saturday, note));
+    ASSERT_TRUE(enter(saturday, note, day2));
+    EXPECT_TRUE(this->drop(saturday, note, day2));
     ASSERT_TRUE(until([&] { return model->problem().has_value(); }));
     EXPECT_EQ(model->problem(), QStringLiteral("Only reminders can be given time on the calendar."));
     EXPECT_EQ(model->timeBlocks().lastBlock(), std::nullopt);
