@@ -1,0 +1,202 @@
+#include "Views/Stream/CardGrid.h"
+
+#include "Model/AppModel.h"
+#include "Views/Parts/AdaptiveColumns.h"
+#include "Views/Parts/ItemDrag.h"
+#include "Views/Parts/ItemDragChip.h"
+#include "Views/Parts/ItemMenu.h"
+#include "Views/Stream/CardPainter.h"
+#include "Views/Stream/StackCard.h"
+#include "Views/Stream/StreamCard.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+
+CardGrid::CardGrid(AppModel &model, Actions actions, QWidget *parent) : QWidget(parent), model(&model), actions(std::move(actions))
+{
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void CardGrid::setCells(QList<StreamCell> cells)
+{
+    if (cells == shown)
+        return;
+    shown = std::move(cells);
+    if (hover && !cellRect(*hover))
+        hover.reset();
+    updateGeometry();
+    update();
+}
+
+void CardGrid::setPicked(const std::optional<QString> &id)
+{
+    if (id == picked)
+        return;
+    picked = id;
+    update();
+}
+
+QRect CardGrid::rectAt(qsizetype index, int width) const
+{
+    const AdaptiveColumns::Columns columns = AdaptiveColumns::fit(width, minimum, maximum, spacing);
+    const int row = int(index / columns.count);
+    const int column = int(index % columns.count);
+    const int height = StreamCard::height;
+    return {column * (columns.width + spacing), row * (height + spacing), columns.width, height};
+}
+
+std::optional<QRect> CardGrid::cellRect(const QString &id) const
+{
+    for (qsizetype at = 0; at < shown.size(); ++at) {
+        if (shown[at].id() == id)
+            return rectAt(at, width());
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> CardGrid::indexAt(const QPoint &point) const
+{
+    const AdaptiveColumns::Columns columns = AdaptiveColumns::fit(width(), minimum, maximum, spacing);
+    if (point.x() < 0 || point.y() < 0)
+        return std::nullopt;
+    const qsizetype index = qsizetype(point.y() / (StreamCard::height + spacing)) * columns.count + point.x() / (columns.width + spacing);
+    if (point.x() / (columns.width + spacing) >= columns.count || index >= shown.size() || !rectAt(index, width()).contains(point))
+        return std::nullopt;
+    return index;
+}
+
+std::optional<QString> CardGrid::cellAt(const QPoint &point) const
+{
+    if (const std::optional<qsizetype> index = indexAt(point))
+        return shown[*index].id();
+    return std::nullopt;
+}
+
+int CardGrid::heightForWidth(int width) const
+{
+    if (shown.isEmpty())
+        return 0;
+    // Room under the last row for a stack's peeking sheets.
+    return rectAt(shown.size() - 1, width).bottom() + 1 + int(CardPainter::peekDepth);
+}
+
+QSize CardGrid::sizeHint() const
+{
+    return {maximum, heightForWidth(std::max(width(), minimum))};
+}
+
+bool CardGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const std::optional<qsizetype> index = indexAt(help->pos());
+        if (index && shown[*index].stack())
+            QToolTip::showText(help->globalPos(), StackCard::tooltip(*shown[*index].stack()), this, rectAt(*index, width()));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CardGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const Date now = model->now();
+    for (qsizetype at = 0; at < shown.size(); ++at) {
+        const QRect rect = rectAt(at, width());
+        if (!rect.adjusted(0, 0, 0, int(CardPainter::peekDepth)).intersects(event->rect()))
+            continue;
+        const QString id = shown[at].id();
+        CardPainter::paint(painter, QRectF(rect), shown[at], now, {picked == id, hover == id}, palette());
+    }
+}
+
+void CardGrid::setHover(const std::optional<QString> &id)
+{
+    if (id == hover)
+        return;
+    hover = id;
+    update();
+}
+
+void CardGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    setHover(cellAt(event->position().toPoint()));
+    if (!pressedAt || !(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - *pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const std::optional<qsizetype> index = indexAt(*pressedAt);
+    pressedAt.reset();
+    if (!index || !shown[*index].item())
+        return;
+    const Item item = *shown[*index].item();
+    auto *drag = new QDrag(this);
+    drag->setMimeData(dragProvider(item).release());
+    const QPixmap chip = ItemDragChip::pixmap(item, palette(), devicePixelRatioF());
+    drag->setPixmap(chip);
+    drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2) / chip.devicePixelRatio());
+    drag->exec(Qt::CopyAction);
+}
+
+void CardGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()))
+        pressedAt = event->position().toPoint();
+}
+
+void CardGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !pressedAt)
+        return;
+    const std::optional<qsizetype> index = indexAt(*pressedAt);
+    pressedAt.reset();
+    if (index && indexAt(event->position().toPoint()) == index)
+        activate(shown[*index]);
+}
+
+void CardGrid::activate(const StreamCell &cell)
+{
+    if (const Item *item = cell.item())
+        actions.pick(item->id);
+    else if (const ItemStack *stack = cell.stack())
+        actions.toggle(stack->id);
+    else
+        actions.openToday();
+}
+
+void CardGrid::leaveEvent(QEvent *)
+{
+    setHover(std::nullopt);
+}
+
+void CardGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    const std::optional<qsizetype> index = indexAt(event->pos());
+    if (!index || !shown[*index].item())
+        return;
+    QMenu *menu = ItemMenu(*model, *shown[*index].item()).menu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void CardGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (width() != lastWidth) {
+        lastWidth = width();
+        updateGeometry();
+    }
+}
+
+#include "moc_CardGrid.cpp"
