@@ -3,12 +3,12 @@
 //
 // The model benchmark's index of 100,000 items (ModelMix: notes, files, chats, mail, calls,
 // events, reminders and contact cards, with private people and items) is opened by a model whose
-// readers hand the same items over at launch. One Stream page is on screen offscreen with a note
-// in its pane that names people. Rounds alternate each measure with its baseline:
-// - the page update (the view-model worked out, the blocks and cells set, laid out and painted)
-//   against `AppModel::stream` alone;
-// - a tick of the clock (the time words repainted, the pane's stamp and linked rows read again)
-//   against `AppModel::stream` alone;
+// readers hand the same items over at launch. One Stream page is on screen offscreen. Rounds
+// alternate each measure with its baseline:
+// - the page update after an index change (the view-model worked out, the blocks and cells set,
+//   and whatever changed laid out and painted) against `AppModel::stream` alone;
+// - a tick of the clock with a note that names people in the pane (today's reminders read again
+//   for the due card's overdue marks) against `AppModel::stream` alone;
 // - the pane on that note, built and laid out, against `AppModel::links` plus
 //   `AppModel::activePeople`.
 // p50 and p95 of each are printed with the ratio of the p50s; the goal is a ratio of at most 2.
@@ -95,25 +95,31 @@ int main(int argc, char **argv)
     if (model.links(note).isEmpty())
         fail(QStringLiteral("the note links nothing"));
 
+    // The page alone for its update; the pane's own reads are measured on their own below.
     StreamView page(model);
     page.resize(1400, 900);
     page.show();
+    app.processEvents();
+
+    QList<double> update, updateBare, tick, tickBare, pane, paneBare;
+    qsizetype read = 0;
+    // An index change: the page is drawn again in the next turn of the event loop.
+    for (int round = 0; round < rounds; ++round) {
+        update.append(Bench::timed([&] {
+            model.setRevision(model.revision() + 1);
+            app.processEvents();
+        }));
+        updateBare.append(Bench::timed([&] { read += model.stream(std::nullopt).size(); }));
+    }
+    // The clock's tick with the note in the pane.
     page.pick(note.id);
     app.processEvents();
     if (!page.pane())
         fail(QStringLiteral("the pane did not open"));
-
-    QList<double> update, updateBare, tick, tickBare, pane, paneBare;
-    qsizetype read = 0;
     for (int round = 0; round < rounds; ++round) {
-        update.append(Bench::timed([&] {
-            page.refresh();
-            page.repaint();
-        }));
-        updateBare.append(Bench::timed([&] { read += model.stream(std::nullopt).size(); }));
         tick.append(Bench::timed([&] {
             model.setNow(model.now().adding(15));
-            page.repaint();
+            app.processEvents();
         }));
         tickBare.append(Bench::timed([&] { read += model.stream(std::nullopt).size(); }));
         pane.append(Bench::timed([&] {

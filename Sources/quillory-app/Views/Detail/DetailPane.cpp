@@ -39,7 +39,7 @@ QString label(const Item &item)
 }
 
 // The second line of a linked row. `people` is read only for a contact.
-QString line(const Item &linked, Source own, Date now, const std::function<const QList<AppModel::Person> &()> &people)
+QString line(const Item &linked, Source own, Date now, const std::function<QList<AppModel::Person>()> &people)
 {
     switch (linked.source) {
     case Source::contacts: {
@@ -209,7 +209,7 @@ QList<DetailPane::Linked> DetailPane::linked() const
 {
     const Date now = model->now();
     std::optional<QList<AppModel::Person>> people;
-    const auto active = [&]() -> const QList<AppModel::Person> & {
+    const auto active = [&] {
         if (!people)
             people = model->activePeople();
         return *people;
@@ -218,6 +218,13 @@ QList<DetailPane::Linked> DetailPane::linked() const
     for (const Item &item : model->links(shown))
         rows.append(Linked{item, line(item, shown.source, now, active)});
     return rows;
+}
+
+QString DetailPane::reworded(const Linked &row) const
+{
+    if (row.item.source != Source::calendar && row.item.source != Source::reminders)
+        return row.line;
+    return line(row.item, shown.source, model->now(), [] { return QList<AppModel::Person>(); });
 }
 
 QString DetailPane::linkedLabel()

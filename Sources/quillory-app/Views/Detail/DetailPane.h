@@ -71,6 +71,9 @@ public:
 
     // The linked rows with their second lines; the active people are read at most once.
     QList<Linked> linked() const;
+    // A linked row's line at the model's time now: the day words of events and reminders move
+    // with the clock, what is said of a person does not.
+    QString reworded(const Linked &row) const;
     static QString linkedLabel();
 
     void open() const;

@@ -208,7 +208,7 @@ void DetailPaneView::build()
     projects = new InProjects(*model, shown);
     column->addWidget(projects);
     column->addStretch(1);
-    refreshTimes();
+    readLinked();
 }
 
 void DetailPaneView::buildContent()
@@ -288,7 +288,7 @@ int DetailPaneView::tagsPosition() const
 void DetailPaneView::setItem(const Item &item)
 {
     if (item == shown) {
-        refreshTimes();
+        readLinked();
         return;
     }
     const bool sameChat = item.id == shown.id && reply;
@@ -320,15 +320,29 @@ void DetailPaneView::setItem(const Item &item)
     }
 }
 
+void DetailPaneView::readLinked()
+{
+    const DetailPane pane(*model, shown);
+    stamp->setText(pane.stamp());
+    linked = pane.linked();
+    showLinked();
+}
+
 void DetailPaneView::refreshTimes()
 {
     const DetailPane pane(*model, shown);
     stamp->setText(pane.stamp());
-    const QList<DetailPane::Linked> linked = pane.linked();
+    for (DetailPane::Linked &row : linked)
+        row.line = pane.reworded(row);
+    showLinked();
+}
+
+void DetailPaneView::showLinked()
+{
     linkedBox->setVisible(!linked.isEmpty());
     linkedHead->setContent(SectionHead::Content{DetailPane::linkedLabel(), std::nullopt, QStringLiteral("link"), linked.size()});
     QList<ItemRow> rows;
-    for (const DetailPane::Linked &row : linked)
+    for (const DetailPane::Linked &row : std::as_const(linked))
         rows.append(ItemRow{row.item, row.line, QString(), false, {}});
     linkedRows->setRows(rows);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/Item.h"
+#include "Views/Detail/DetailPane.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,8 +36,11 @@ public:
     DetailPaneView(AppModel &model, Item item, std::function<void()> close, QWidget *parent = nullptr);
 
     const Item &item() const { return shown; }
+    // The item as the page reads it now: the linked rows are read again, and the body is drawn
+    // again when the item changed.
     void setItem(const Item &item);
-    // The stamp and the linked rows read the time; a tick of the clock redraws only them.
+    // A new day: the stamp and the linked rows' day words are worded again; nothing is read.
+    // Within a day they do not change.
     void refreshTimes();
 
     QVBoxLayout &body() const { return *column; }
@@ -51,6 +55,8 @@ protected:
 private:
     void build();
     void buildContent();
+    void readLinked();
+    void showLinked();
 
     QPointer<AppModel> model;
     Item shown;
@@ -65,5 +71,6 @@ private:
     QWidget *linkedBox = nullptr;
     SectionHead *linkedHead = nullptr;
     ItemList *linkedRows = nullptr;
+    QList<DetailPane::Linked> linked;
     QWidget *projects = nullptr;
 };

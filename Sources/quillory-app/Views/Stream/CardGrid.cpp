@@ -38,6 +38,14 @@ void CardGrid::setCells(QList<StreamCell> cells)
     update();
 }
 
+void CardGrid::setCell(qsizetype at, StreamCell cell)
+{
+    if (at < 0 || at >= shown.size() || shown[at] == cell)
+        return;
+    shown[at] = std::move(cell);
+    update(rectAt(at, width()));
+}
+
 void CardGrid::setPicked(const std::optional<QString> &id)
 {
     if (id == picked)

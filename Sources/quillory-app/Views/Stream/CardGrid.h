@@ -34,6 +34,8 @@ public:
     const QList<StreamCell> &cells() const { return shown; }
     // Keeps what the pointer is over when its cell stays.
     void setCells(QList<StreamCell> cells);
+    // One cell anew, in place; only its rectangle is painted again.
+    void setCell(qsizetype at, StreamCell cell);
     void setPicked(const std::optional<QString> &id);
     const std::optional<QString> &hovered() const { return hover; }
     // The cell's rectangle at the current width; none when no cell has that id.

@@ -140,8 +140,8 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     row->addWidget(scroll, 1);
     row->addWidget(divider);
 
-    // The time words follow the clock by a repaint; nothing is read again.
-    connect(&model, &AppModel::nowChanged, this, &StreamView::repaintTimes);
+    shownDay = model.day(0);
+    connect(&model, &AppModel::nowChanged, this, &StreamView::followClock);
     connect(&model, &AppModel::openStacksChanged, refresher, &PageRefresh::request);
     // The demo's requests, made by the scenario checks; nothing sets them outside demo runs.
     if (model.demo()) {
@@ -207,6 +207,7 @@ void StreamView::refresh()
     const StreamPage::Shown shown = state.shown();
     setChips(shown.chips);
     setRuns(shown.runs, shown.lead);
+    leading = shown.lead;
     if (shown.empty) {
         if (!empty) {
             empty = new Quiet(*shown.empty);
@@ -334,8 +335,19 @@ void StreamView::setPane(const std::optional<Item> &item)
     Motion::fadeIn(*detail, 0.2);
 }
 
-void StreamView::repaintTimes()
+void StreamView::followClock()
 {
+    if (leading) {
+        if (auto *grid = qobject_cast<CardGrid *>(blocks.value(QStringLiteral("run:0")))) {
+            if (!grid->cells().isEmpty() && grid->cells().first().due())
+                grid->setCell(0, StreamCell{DueCard::make(*model)});
+        }
+    }
+    // Day words and due wordings move only with the day; times of day stay as they are.
+    const Date today = model->day(0);
+    if (today == shownDay)
+        return;
+    shownDay = today;
     for (QWidget *widget : std::as_const(blocks)) {
         widget->update();
         if (auto *open = qobject_cast<OpenStack *>(widget)) {

@@ -19,7 +19,8 @@ class Quiet;
 // The Stream page: the chip row, one block per run (a grid of painted cells, or an open stack
 // over its own grid), the empty note, and the picked item's detail pane at the trailing edge.
 // Drawn again once per turn of the event loop when the index, the connected apps, the private
-// marks, the day or the open stacks change; a tick of the clock only repaints the time words.
+// marks, the day or the open stacks change. The time words on the page change only with the
+// day, so a tick of the clock reads nothing but today's reminders, whose overdue marks follow it.
 // Blocks and cells are kept by id across redraws, so the page stays where it is scrolled to.
 class StreamView final : public Page {
     Q_OBJECT
@@ -54,7 +55,7 @@ private:
     void setRuns(const QList<StreamRun> &runs, bool lead);
     CardGrid *makeGrid();
     void setPane(const std::optional<Item> &item);
-    void repaintTimes();
+    void followClock();
 
     QPointer<AppModel> model;
     StreamPage state;
@@ -64,6 +65,9 @@ private:
     QScrollArea *chipScroll;
     QHBoxLayout *chipRow;
     QList<StreamPage::Chip> chipsShown;
+    // Whether run 0 begins with the due card, and the day the time words were drawn for.
+    bool leading = false;
+    Date shownDay;
     QHash<QString, QWidget *> blocks;
     QStringList order;
     Quiet *empty = nullptr;

@@ -3,6 +3,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
+#include "Model/When.h"
 #include "Views/Detail/DetailPane.h"
 #include "Views/Detail/DetailPaneDump.h"
 #include "Views/Detail/DetailPaneView.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLocale>
+#include <QTimeZone>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -37,10 +39,14 @@ protected:
         locale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         clock.set(utc(12, 12));
+        // The display zone outlives a model; texts worked out without one read it too.
+        zone = When::zone();
+        When::setZone(QTimeZone::utc());
     }
     void TearDown() override
     {
         model.reset();
+        When::setZone(zone);
         QLocale::setDefault(locale);
         ModelFixture::Test::TearDown();
     }
@@ -60,6 +66,7 @@ protected:
 
 private:
     QLocale locale;
+    QTimeZone zone;
 };
 
 } // namespace
@@ -184,8 +191,9 @@ TEST_F(DetailPaneTest, LinkedLinesNameTheSourceAndThePersonsActivity)
     chat.modified = utc(12, 8);
     fresh({note, event, allDay, reminder, maria, ada, chat});
 
+    const QList<DetailPane::Linked> linked = DetailPane(*model, note).linked();
     QStringList lines;
-    for (const DetailPane::Linked &row : DetailPane(*model, note).linked())
+    for (const DetailPane::Linked &row : linked)
         lines.append(row.item.id + QStringLiteral(": ") + row.line);
     // Events in the model's order, then reminders, then people; Ada Lopez is named nowhere.
     EXPECT_EQ(lines, (QStringList{
@@ -194,6 +202,14 @@ TEST_F(DetailPaneTest, LinkedLinesNameTheSourceAndThePersonsActivity)
                          "reminders:Shed budget lumber: Reminders · due Friday",
                          "contacts:maria: Named in this note · 1 thing across your apps",
                      }));
+
+    // A day later the clock's tick words the events and reminders again, and only them.
+    model->setNow(utc(13, 12));
+    const DetailPane later(*model, note);
+    ASSERT_EQ(linked.size(), 4);
+    EXPECT_EQ(later.reworded(linked[1]), QStringLiteral("Calendar · Today 3:00 PM"));
+    EXPECT_EQ(later.reworded(linked[2]), QStringLiteral("Reminders · due Tomorrow"));
+    EXPECT_EQ(later.reworded(linked[3]), linked[3].line);
 }
 
 TEST_F(DetailPaneTest, APaneWithNothingLinkedHidesTheSectionAndItsTextsCanBeSelected)

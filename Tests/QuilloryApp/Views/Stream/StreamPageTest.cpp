@@ -1,6 +1,7 @@
 // The Stream page's view-model and its cards' texts, on a small index in UTC.
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Model/When.h"
 #include "Views/Parts/Color.h"
 #include "Views/Stream/DueCard.h"
 #include "Views/Stream/StackCard.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QPalette>
+#include <QTimeZone>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -66,10 +68,14 @@ protected:
         locale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         clock.set(utc(12, 12));
+        // The display zone outlives a model; texts worked out without one read it too.
+        zone = When::zone();
+        When::setZone(QTimeZone::utc());
     }
     void TearDown() override
     {
         model.reset();
+        When::setZone(zone);
         QLocale::setDefault(locale);
         ModelFixture::Test::TearDown();
     }
@@ -90,6 +96,7 @@ protected:
 
 private:
     QLocale locale;
+    QTimeZone zone;
 };
 
 } // namespace

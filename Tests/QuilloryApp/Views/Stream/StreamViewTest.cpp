@@ -6,11 +6,13 @@
 #include "Model/Navigation.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Stream/CardGrid.h"
+#include "Views/Stream/DueCard.h"
 #include "Views/Stream/OpenStack.h"
 #include "Views/Stream/StreamPage.h"
 #include "Views/Stream/StreamPageDump.h"
 #include "Views/Stream/StreamView.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -200,6 +202,34 @@ TEST_F(StreamPageShown, TheDemoRequestsOpenAnItemAndScrollAnElementToTheTop)
     const int top = grid->mapTo(view->scrollArea().widget(), grid->cellRect(proposal)->topLeft()).y();
     EXPECT_EQ(view->scrollArea().verticalScrollBar()->value(), std::min(top, view->scrollArea().verticalScrollBar()->maximum()));
     EXPECT_GT(top, 0);
+}
+
+TEST_F(StreamPageShown, TheDueCardsOverdueMarksFollowTheClockAndANewDayRewordsTheCards)
+{
+    const auto view = shown();
+    auto *grid = qobject_cast<CardGrid *>(view->block(QStringLiteral("run:0")));
+    ASSERT_NE(grid, nullptr);
+    const auto dentist = [&] {
+        for (const DueCard::Row &row : grid->cells().first().due()->rows) {
+            if (row.title == QStringLiteral("Call the dentist back"))
+                return row;
+        }
+        return DueCard::Row{};
+    };
+    EXPECT_FALSE(dentist().overdue);
+    EXPECT_EQ(dentist().due, QStringLiteral("3:00 PM"));
+    const int drawn = view->refreshes();
+
+    model->setNow(instant.adding(6 * 3600));
+    EXPECT_TRUE(dentist().overdue) << "due at 3 PM, and now 3:30 PM";
+    spin();
+    EXPECT_EQ(view->refreshes(), drawn) << "within the day nothing else is read";
+
+    model->setNow(instant.adding(24 * 3600));
+    spin();
+    EXPECT_EQ(view->refreshes(), drawn + 1) << "a new day draws the page again";
+    EXPECT_EQ(view->pane()->findChild<QLabel *>(QStringLiteral("paneStamp"))->text(),
+              QStringLiteral("Edited yesterday at 9:10 AM · lives in Notes, this is a live view"));
 }
 
 TEST_F(StreamPageShown, TheDueCardOpensToday)
