@@ -6,7 +6,8 @@
 // readers hand the same items over at launch. One Stream page is on screen offscreen. Rounds
 // alternate each measure with its baseline:
 // - the page update after an index change (the view-model worked out, the blocks and cells set,
-//   and whatever changed laid out and painted) against `AppModel::stream` alone;
+//   and whatever changed laid out and painted) against `AppModel::stream` alone, and against the
+//   two reads the page makes, `AppModel::stream` and the due card's `AppModel::reminders`;
 // - a tick of the clock with a note that names people in the pane (today's reminders read again
 //   for the due card's overdue marks) against `AppModel::stream` alone;
 // - the pane on that note, built and laid out, against `AppModel::links` plus
@@ -101,7 +102,7 @@ int main(int argc, char **argv)
     page.show();
     app.processEvents();
 
-    QList<double> update, updateBare, tick, tickBare, pane, paneBare;
+    QList<double> update, updateBare, updateReads, tick, tickBare, pane, paneBare;
     qsizetype read = 0;
     // An index change: the page is drawn again in the next turn of the event loop.
     for (int round = 0; round < rounds; ++round) {
@@ -110,6 +111,7 @@ int main(int argc, char **argv)
             app.processEvents();
         }));
         updateBare.append(Bench::timed([&] { read += model.stream(std::nullopt).size(); }));
+        updateReads.append(Bench::timed([&] { read += model.stream(std::nullopt).size() + model.reminders(model.day(0)).size(); }));
     }
     // The clock's tick with the note in the pane.
     page.pick(note.id);
@@ -137,6 +139,7 @@ int main(int argc, char **argv)
                     ModelMix::reminderCount + ModelMix::noteCount + ModelMix::fileCount,
                 rounds, static_cast<long long>(page.page().shown().items.size()));
     report("page update", update, updateBare, "stream alone");
+    report("page update", update, updateReads, "stream and the due card's reminders");
     report("clock tick", tick, tickBare, "stream alone");
     report("pane on a note naming people", pane, paneBare, "links and active people");
     return 0;
