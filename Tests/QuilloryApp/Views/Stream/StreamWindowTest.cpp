@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -57,9 +59,8 @@ TEST_F(StreamWindow, TheDemoStreamOpensAStackInPlaceAndForgetsItsPickWhenLeft)
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->pane(), nullptr);
     EXPECT_EQ(page->pane()->item().id, QStringLiteral("notes:demo-shelf"));
-    save(*window, QStringLiteral("stream.png"));
 
-    // "6 Pages documents" opens where it stood.
+    // "6 Pages documents", brought to the top as the checks do, opens where it stood.
     auto *grid = qobject_cast<CardGrid *>(page->block(QStringLiteral("run:0")));
     ASSERT_NE(grid, nullptr);
     QString stack;
@@ -68,6 +69,10 @@ TEST_F(StreamWindow, TheDemoStreamOpensAStackInPlaceAndForgetsItsPickWhenLeft)
             stack = cell.id();
     }
     ASSERT_FALSE(stack.isEmpty());
+    run.app->model().demoState().setDemoScroll(stack);
+    spin();
+    EXPECT_GT(page->scrollArea().verticalScrollBar()->value(), 0);
+    save(*window, QStringLiteral("stream.png"));
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(stack)->center());
     spin();
     ASSERT_NE(qobject_cast<OpenStack *>(page->block(stack)), nullptr);
