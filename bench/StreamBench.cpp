@@ -8,8 +8,8 @@
 // - the page update after an index change (the view-model worked out, the blocks and cells set,
 //   and whatever changed laid out and painted) against `AppModel::stream` alone, and against the
 //   two reads the page makes, `AppModel::stream` and the due card's `AppModel::reminders`;
-// - a tick of the clock with a note that names people in the pane (today's reminders read again
-//   for the due card's overdue marks) against `AppModel::stream` alone;
+// - a tick of the clock with a note that names people in the pane (the due card's overdue marks
+//   worked out again, nothing read) against `AppModel::stream` alone;
 // - the pane on that note, built and laid out, against `AppModel::links` plus
 //   `AppModel::activePeople`.
 // p50 and p95 of each are printed with the ratio of the p50s; the goal is a ratio of at most 2.

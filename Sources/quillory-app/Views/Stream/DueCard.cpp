@@ -27,6 +27,16 @@ DueCard DueCard::make(const AppModel &model)
     card.count = due.size();
     const Date now = model.now();
     for (const Item &item : due.first(std::min<qsizetype>(shownRows, due.size())))
-        card.rows.append(Row{item.id, item.title, When::due(item, now), model.isOverdue(item)});
+        card.rows.append(Row{item.id, item.title, When::due(item, now), model.isOverdue(item), item});
+    return card;
+}
+
+DueCard DueCard::worded(const AppModel &model) const
+{
+    DueCard card = *this;
+    for (Row &row : card.rows) {
+        row.due = When::due(row.reminder, model.now());
+        row.overdue = model.isOverdue(row.reminder);
+    }
     return card;
 }

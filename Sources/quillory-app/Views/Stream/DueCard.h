@@ -17,6 +17,8 @@ struct DueCard {
         QString title;
         QString due;
         bool overdue = false;
+        // The reminder as read, for wording it again.
+        Item reminder;
         bool operator==(const Row &) const = default;
     };
 
@@ -34,6 +36,9 @@ struct DueCard {
 
     // Read from the model now.
     static DueCard make(const AppModel &model);
+    // The same reminders at the model's time now: a timed one falls overdue as the clock
+    // passes it. Nothing is read.
+    DueCard worded(const AppModel &model) const;
 
     bool operator==(const DueCard &) const = default;
 };

@@ -340,7 +340,7 @@ void StreamView::followClock()
     if (leading) {
         if (auto *grid = qobject_cast<CardGrid *>(blocks.value(QStringLiteral("run:0")))) {
             if (!grid->cells().isEmpty() && grid->cells().first().due())
-                grid->setCell(0, StreamCell{DueCard::make(*model)});
+                grid->setCell(0, StreamCell{grid->cells().first().due()->worded(*model)});
         }
     }
     // Day words and due wordings move only with the day; times of day stay as they are.
