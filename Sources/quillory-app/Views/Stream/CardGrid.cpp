@@ -9,6 +9,8 @@
 #include "Views/Stream/StackCard.h"
 #include "Views/Stream/StreamCard.h"
 
+#include <QAccessibleInterface>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -19,12 +21,104 @@
 #include <QPainter>
 #include <QToolTip>
 
+namespace {
+
+// One painted cell as assistive tools see it: a button named by its card.
+class CellAccessible final : public QAccessibleInterface {
+public:
+    CellAccessible(CardGrid *grid, QString id) : grid(grid), id(std::move(id)) {}
+
+    bool isValid() const override { return grid && grid->cellRect(id); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return grid ? grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return grid ? QAccessible::queryAccessibleInterface(grid) : nullptr; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!grid)
+            return {};
+        if (kind == QAccessible::Name)
+            return grid->accessibleName(id);
+        if (kind == QAccessible::Help)
+            return grid->accessibleHelp(id);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        const std::optional<QRect> cell = grid ? grid->cellRect(id) : std::nullopt;
+        return cell ? QRect(grid->mapToGlobal(cell->topLeft()), cell->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<CardGrid> grid;
+    QString id;
+};
+
+// The grid as a list of its cells.
+class GridAccessible final : public QAccessibleWidget {
+public:
+    explicit GridAccessible(CardGrid *grid) : QAccessibleWidget(grid, QAccessible::List) {}
+
+    int childCount() const override { return int(grid()->cells().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        const QString id = grid()->cells().at(index).id();
+        QHash<QString, QAccessible::Id> &handed = grid()->accessibleCells();
+        if (const auto found = handed.constFind(id); found != handed.cend())
+            return QAccessible::accessibleInterface(*found);
+        auto *cell = new CellAccessible(grid(), id);
+        handed.insert(id, QAccessible::registerAccessibleInterface(cell));
+        return cell;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const QList<StreamCell> &cells = grid()->cells();
+        for (int at = 0; at < int(cells.size()); ++at) {
+            const auto found = grid()->accessibleCells().constFind(cells[at].id());
+            if (found != grid()->accessibleCells().cend() && QAccessible::accessibleInterface(*found) == child)
+                return at;
+        }
+        return -1;
+    }
+
+private:
+    CardGrid *grid() const { return static_cast<CardGrid *>(widget()); }
+};
+
+QAccessibleInterface *gridAccessible(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("CardGrid"))
+        return new GridAccessible(static_cast<CardGrid *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 CardGrid::CardGrid(AppModel &model, Actions actions, QWidget *parent) : QWidget(parent), model(&model), actions(std::move(actions))
 {
+    static const bool factory = [] {
+        QAccessible::installFactory(gridAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+CardGrid::~CardGrid()
+{
+    for (const QAccessible::Id handed : std::as_const(accessibles))
+        QAccessible::deleteAccessibleInterface(handed);
 }
 
 void CardGrid::setCells(QList<StreamCell> cells)
@@ -32,6 +126,14 @@ void CardGrid::setCells(QList<StreamCell> cells)
     if (cells == shown)
         return;
     shown = std::move(cells);
+    for (auto handed = accessibles.begin(); handed != accessibles.end();) {
+        if (cellRect(handed.key())) {
+            ++handed;
+            continue;
+        }
+        QAccessible::deleteAccessibleInterface(*handed);
+        handed = accessibles.erase(handed);
+    }
     if (hover && !cellRect(*hover))
         hover.reset();
     updateGeometry();
@@ -88,6 +190,29 @@ std::optional<QString> CardGrid::cellAt(const QPoint &point) const
     if (const std::optional<qsizetype> index = indexAt(point))
         return shown[*index].id();
     return std::nullopt;
+}
+
+QString CardGrid::accessibleName(const QString &id) const
+{
+    for (const StreamCell &cell : shown) {
+        if (cell.id() != id)
+            continue;
+        if (const Item *item = cell.item())
+            return StreamCard::title(*item);
+        if (const ItemStack *stack = cell.stack())
+            return StackCard::accessibleName(*stack, model->now());
+        return DueCard::label();
+    }
+    return {};
+}
+
+QString CardGrid::accessibleHelp(const QString &id) const
+{
+    for (const StreamCell &cell : shown) {
+        if (cell.id() == id && cell.stack())
+            return StackCard::accessibleHint();
+    }
+    return {};
 }
 
 int CardGrid::heightForWidth(int width) const

@@ -3,6 +3,8 @@
 #include "Date.h"
 #include "Views/Stream/StreamCell.h"
 
+#include <QAccessible>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,6 +32,7 @@ public:
     };
 
     CardGrid(AppModel &model, Actions actions, QWidget *parent = nullptr);
+    ~CardGrid() override;
 
     const QList<StreamCell> &cells() const { return shown; }
     // Keeps what the pointer is over when its cell stays.
@@ -42,6 +45,12 @@ public:
     std::optional<QRect> cellRect(const QString &id) const;
     // The id of the cell under a point; none between cells.
     std::optional<QString> cellAt(const QPoint &point) const;
+    // What assistive tools are told of a cell: its name, and what a click does when that is not
+    // plain from the name.
+    QString accessibleName(const QString &id) const;
+    QString accessibleHelp(const QString &id) const;
+    // The assistive interfaces handed out for the cells, by cell id; they go with their cells.
+    QHash<QString, QAccessible::Id> &accessibleCells() const { return accessibles; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -72,4 +81,5 @@ private:
     // Where a press on a cell began, for a click or a drag.
     std::optional<QPoint> pressedAt;
     int lastWidth = 0;
+    mutable QHash<QString, QAccessible::Id> accessibles;
 };

@@ -12,6 +12,8 @@
 #include "Views/Stream/StreamPageDump.h"
 #include "Views/Stream/StreamView.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -117,9 +119,28 @@ TEST_F(StreamPageShown, AStackOpensInPlaceAndCollapseJoinsTheRuns)
 
     auto [grid, at] = cell(*view, stack);
     ASSERT_NE(grid, nullptr);
+    // Painted, yet named for assistive tools.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), grid->cells().size());
+    QAccessibleInterface *card = nullptr;
+    int found = -1;
+    for (int index = 0; index < list->childCount(); ++index) {
+        if (list->child(index)->text(QAccessible::Help) == QStringLiteral("Shows each one")) {
+            card = list->child(index);
+            found = index;
+        }
+    }
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("6 Pages documents, Yesterday"));
+    EXPECT_EQ(card->role(), QAccessible::Button);
+    EXPECT_EQ(list->indexOfChild(card), found);
+    EXPECT_EQ(grid->cells().at(found).id(), stack);
+
     QTest::mouseClick(grid, Qt::LeftButton, {}, at);
     spin();
     EXPECT_TRUE(model->openStacks().contains(stack));
+    EXPECT_FALSE(grid->accessibleCells().contains(stack)) << "the folded card's interface went with its cell";
     EXPECT_EQ(view->blockIDs(), (QStringList{QStringLiteral("run:0"), stack, QStringLiteral("run:1")}));
     EXPECT_EQ(view->block(QStringLiteral("run:0")), first) << "the run before the stack keeps its grid";
     auto *open = qobject_cast<OpenStack *>(view->block(stack));
