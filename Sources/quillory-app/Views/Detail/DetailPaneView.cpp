@@ -141,7 +141,7 @@ void DetailPaneView::build()
 {
     const DetailPane pane(*model, shown);
 
-    header = new QWidget;
+    auto *header = new QWidget;
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(8);
@@ -176,7 +176,7 @@ void DetailPaneView::build()
     titleColumn->setSpacing(5);
     QFont titleFont = pixelFont(22, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-    title = selectable(pane.title(), titleFont, titleBlock);
+    QLabel *title = selectable(pane.title(), titleFont, titleBlock);
     title->setObjectName(QStringLiteral("paneTitle"));
     stamp = selectable(pane.stamp(), pixelFont(12), titleBlock);
     stamp->setObjectName(QStringLiteral("paneStamp"));
@@ -205,8 +205,7 @@ void DetailPaneView::build()
     linkedColumn->addWidget(new Panel(rowsBox, 14, false, linkedBox));
     column->addWidget(linkedBox);
 
-    projects = new InProjects(*model, shown);
-    column->addWidget(projects);
+    column->addWidget(new InProjects(*model, shown));
     column->addStretch(1);
     readLinked();
 }

@@ -62,8 +62,6 @@ private:
     Item shown;
     std::function<void()> close;
     QVBoxLayout *column;
-    QWidget *header = nullptr;
-    QLabel *title = nullptr;
     QLabel *stamp = nullptr;
     QWidget *contentBox = nullptr;
     QVBoxLayout *contentColumn = nullptr;
@@ -72,5 +70,4 @@ private:
     SectionHead *linkedHead = nullptr;
     ItemList *linkedRows = nullptr;
     QList<DetailPane::Linked> linked;
-    QWidget *projects = nullptr;
 };
