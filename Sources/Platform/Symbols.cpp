@@ -121,6 +121,11 @@ constexpr Row table[] = {
     {"sidebar.left", "actions/sidebar-show"},
     {"text.page", "mimetypes/text-x-generic"},
     {"arrow.clockwise", "actions/view-refresh"},
+    // The Stream's stacks and the item detail pane.
+    {"chevron.down", "ui/pan-down"},
+    {"chevron.up", "ui/pan-up"},
+    {"link", "actions/insert-link"},
+    {"mappin.and.ellipse", "actions/find-location"},
 };
 
 const QHash<QString, QString> &pictures()

@@ -9,6 +9,7 @@
 #include "Views/Main/BlankPage.h"
 #include "Views/Plans/PlansPage.h"
 #include "Views/Search/SearchResultsView.h"
+#include "Views/Stream/StreamView.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr struct {
     {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 1); }},
     {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpWidget(model); }},
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansPage(model); }},
+    {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
 };
 
 } // namespace

@@ -16,12 +16,6 @@ AdaptiveGrid::~AdaptiveGrid()
         delete item;
 }
 
-AdaptiveGrid::Columns AdaptiveGrid::columns(int width, int minimum, int maximum, int spacing)
-{
-    const int count = std::max(1, (width + spacing) / (minimum + spacing));
-    return {count, std::min(maximum, (width - spacing * (count - 1)) / count)};
-}
-
 void AdaptiveGrid::addItem(QLayoutItem *item)
 {
     items.append(item);
@@ -79,7 +73,7 @@ void AdaptiveGrid::setGeometry(const QRect &rect)
 
 int AdaptiveGrid::arrange(const QRect &rect, bool apply) const
 {
-    const Columns grid = columns(rect.width(), minimum, maximum, columnSpacing);
+    const AdaptiveColumns::Columns grid = AdaptiveColumns::fit(rect.width(), minimum, maximum, columnSpacing);
     int top = rect.top();
     int total = 0;
     QList<QLayoutItem *> shown;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Parts/AdaptiveColumns.h"
+
 #include <QLayout>
 #include <QList>
 
@@ -11,18 +13,8 @@ class AdaptiveGrid final : public QLayout {
     Q_OBJECT
 
 public:
-    struct Columns {
-        int count = 1;
-        int width = 0;
-        bool operator==(const Columns &) const = default;
-    };
-
     AdaptiveGrid(int minimum, int maximum, int spacing, int rowSpacing, QWidget *parent = nullptr);
     ~AdaptiveGrid() override;
-
-    // The columns for an inner width: n = max(1, (width + spacing) / (minimum + spacing)),
-    // each (width - spacing (n - 1)) / n wide, at most `maximum`.
-    static Columns columns(int width, int minimum, int maximum, int spacing);
 
     void addItem(QLayoutItem *item) override;
     int count() const override;

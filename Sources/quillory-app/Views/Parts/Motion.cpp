@@ -1,9 +1,11 @@
 #include "Views/Parts/Motion.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
+#include <QWidget>
 
 bool Motion::on()
 {
@@ -26,4 +28,24 @@ void Motion::scroll(QScrollBar &bar, int value, double seconds, QEasingCurve::Ty
     move->setStartValue(bar.value());
     move->setEndValue(value);
     move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Motion::fadeIn(QWidget &widget, double seconds)
+{
+    if (!on() || seconds <= 0)
+        return;
+    auto *effect = new QGraphicsOpacityEffect(&widget);
+    effect->setOpacity(0);
+    widget.setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", &widget);
+    fade->setDuration(int(seconds * 1000));
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    // The effect goes when done: a widget drawn through one paints more slowly.
+    QObject::connect(fade, &QPropertyAnimation::finished, &widget, [target = QPointer<QWidget>(&widget)] {
+        if (target)
+            target->setGraphicsEffect(nullptr);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -4,6 +4,7 @@
 
 class QObject;
 class QScrollBar;
+class QWidget;
 
 // Small animations of the views. Offscreen (the tests, the benchmarks) they are off, so what a
 // view shows never depends on how long a test waited: each animation jumps to its end value.
@@ -14,5 +15,7 @@ bool on();
 // Moves the scroll bar to `value` over `seconds` along `curve`; at once when motion is off or
 // the time is zero. A move still running on the bar is replaced.
 void scroll(QScrollBar &bar, int value, double seconds, QEasingCurve::Type curve = QEasingCurve::OutCubic);
+// Fades a widget that has just appeared in from clear over `seconds`; nothing when motion is off.
+void fadeIn(QWidget &widget, double seconds);
 
 } // namespace Motion

@@ -324,15 +324,16 @@ TEST_F(ConnectionsTest, ThePageAndTheModelAgreeOnWhatIsInstalled)
     EXPECT_NE(Connections(*model).card(Source::chrome).status, QStringLiteral("Not on this Mac"));
 }
 
-TEST(AdaptiveGridTest, ColumnsFitTheWidth)
+TEST(AdaptiveColumnsTest, ColumnsFitTheWidth)
 {
     const struct {
         int width;
-        AdaptiveGrid::Columns columns;
-    } cases[] = {{451, {1, 300}}, {464, {2, 226}}, {1092, {4, 264}}, {100, {1, 100}}, {231, {1, 231}}, {232, {1, 232}}, {2000, {8, 239}}};
+        AdaptiveColumns::Columns columns;
+    } cases[] = {{451, {1, 300}}, {464, {2, 226}},  {1092, {4, 264}}, {100, {1, 100}},
+                 {231, {1, 231}}, {232, {1, 232}}, {2000, {8, 239}}, {0, {1, 0}}, {-40, {1, 0}}};
     for (const auto &c : cases)
-        EXPECT_EQ(AdaptiveGrid::columns(c.width, 220, 300, 12), c.columns) << c.width;
-    EXPECT_EQ(AdaptiveGrid::columns(300, 76, 76, 6), (AdaptiveGrid::Columns{3, 76}));
+        EXPECT_EQ(AdaptiveColumns::fit(c.width, 220, 300, 12), c.columns) << c.width;
+    EXPECT_EQ(AdaptiveColumns::fit(300, 76, 76, 6), (AdaptiveColumns::Columns{3, 76}));
 }
 
 } // namespace QUILLORY_UNITY_ID

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Model/Item.h"
+#include "Views/Detail/DetailPane.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AppModel;
+class ItemList;
+class Panel;
+class QLabel;
+class QVBoxLayout;
+class ReplyBox;
+class SectionHead;
+
+// The detail pane beside the Stream's and the Inbox's cards, drawn from DetailPane: the header
+// with the item's app and its Open and close buttons, the title and stamp (both selectable),
+// the content of the item's kind, the "Linked" rows and the projects holding the item. The page
+// hands it the item again on every redraw; another item rebuilds the body, the same one only
+// reads its stamp and linked rows again, so a reply being typed stays.
+//
+// The body's order, top to bottom: header, title block, content, the Finder tags row of a local
+// file, "Linked", the projects. The file strip (tiles of 76) sits in the content between a
+// chat's bubbles and its reply box (4 above it), or right after a mail's text and before its
+// reply buttons, which end a mail's content; the tags row goes into `body()` right after the
+// content, at `tagsPosition()`.
+class DetailPaneView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int paneWidth = 380;
+
+    DetailPaneView(AppModel &model, Item item, std::function<void()> close, QWidget *parent = nullptr);
+
+    const Item &item() const { return shown; }
+    // The item as the page reads it now: the linked rows are read again, and the body is drawn
+    // again when the item changed.
+    void setItem(const Item &item);
+    // A new day: the stamp and the linked rows' day words are worded again; nothing is read.
+    // Within a day they do not change.
+    void refreshTimes();
+
+    QVBoxLayout &body() const { return *column; }
+    QVBoxLayout &content() const { return *contentColumn; }
+    int tagsPosition() const;
+    // The reply box of a chat; none for any other item.
+    ReplyBox *replyBox() const { return reply; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void build();
+    void buildContent();
+    void readLinked();
+    void showLinked();
+
+    QPointer<AppModel> model;
+    Item shown;
+    std::function<void()> close;
+    QVBoxLayout *column;
+    QLabel *stamp = nullptr;
+    QWidget *contentBox = nullptr;
+    QVBoxLayout *contentColumn = nullptr;
+    ReplyBox *reply = nullptr;
+    QWidget *linkedBox = nullptr;
+    SectionHead *linkedHead = nullptr;
+    ItemList *linkedRows = nullptr;
+    QList<DetailPane::Linked> linked;
+};

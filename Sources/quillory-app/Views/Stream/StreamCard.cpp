@@ -1,0 +1,75 @@
+#include "Views/Stream/StreamCard.h"
+
+#include "Model/When.h"
+#include "Views/Parts/Color.h"
+
+#include <QStringList>
+
+namespace {
+
+bool spaceOrTab(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedOfSpaces(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && spaceOrTab(text[from]))
+        ++from;
+    while (to > from && spaceOrTab(text[to - 1]))
+        --to;
+    return text.sliced(from, to - from);
+}
+
+} // namespace
+
+namespace StreamCard {
+
+QString title(const Item &item)
+{
+    return item.title.isEmpty() ? QStringLiteral("Untitled") : item.title;
+}
+
+QString time(const Item &item, Date now)
+{
+    const std::optional<Date> date = item.when();
+    if (!date)
+        return {};
+    const QString word = When::day(*date, now);
+    return word == QLatin1String("Today") ? When::time(*date) : word;
+}
+
+QString preview(const Item &item)
+{
+    const QString &source = item.body.isEmpty() || item.kind == QLatin1String("memo") ? item.snippet : item.body;
+    QStringList pieces;
+    for (const QString &line : source.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString piece = trimmedOfSpaces(line);
+        if (!piece.isEmpty())
+            pieces.append(piece);
+    }
+    if (!pieces.isEmpty() && pieces.first() == item.title)
+        pieces.removeFirst();
+    return pieces.join(QStringLiteral(" · "));
+}
+
+int titleLines(const Item &item)
+{
+    return item.files.isEmpty() ? 2 : 1;
+}
+
+int previewLines(const Item &item)
+{
+    return item.files.isEmpty() ? 4 : 1;
+}
+
+QColor tint(const Item &item, const QColor &secondary)
+{
+    if (item.source != Source::stickies)
+        return Qt::transparent;
+    return Color::withOpacity(Color::fromHex(item.colorHex, secondary), 0.18);
+}
+
+} // namespace StreamCard

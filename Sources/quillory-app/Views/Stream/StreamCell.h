@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Model/Item.h"
+#include "Model/ItemStack.h"
+#include "Views/Stream/DueCard.h"
+
+#include <QString>
+
+#include <variant>
+
+// One cell of a Stream grid: an item's card, a closed stack's card, or the due card. Cells are
+// known by their id (the item's, the stack's, or "due"), so a redraw keeps what the pointer
+// is over.
+struct StreamCell {
+    std::variant<Item, ItemStack, DueCard> value;
+
+    QString id() const;
+    const Item *item() const { return std::get_if<Item>(&value); }
+    const ItemStack *stack() const { return std::get_if<ItemStack>(&value); }
+    const DueCard *due() const { return std::get_if<DueCard>(&value); }
+
+    bool operator==(const StreamCell &) const = default;
+};

@@ -1,0 +1,89 @@
+#include "Views/Stream/StreamPage.h"
+
+#include "Model/AppModel.h"
+#include "Model/Stacks.h"
+
+StreamPage::StreamPage(AppModel &model) : model(&model) {}
+
+QString StreamPage::title()
+{
+    return QStringLiteral("Stream");
+}
+
+QString StreamPage::subtitle()
+{
+    return QStringLiteral("Everything you wrote, newest first");
+}
+
+StreamPage::Shown StreamPage::shown() const
+{
+    Shown shown;
+    shown.items = model->stream(chosen);
+    const QList<Source> sources = chipSources();
+    if (sources.size() >= 2) {
+        shown.chips.append(Chip{QStringLiteral("All"), std::nullopt, !chosen});
+        for (Source source : sources)
+            shown.chips.append(Chip{appName(source), source, chosen == source});
+    }
+    shown.lead = lead();
+    shown.runs = StreamRun::make(entries(shown.items), shown.lead);
+    shown.detail = detail(shown.items);
+    if (shown.items.isEmpty())
+        shown.empty = model->enabled().isEmpty() ? QStringLiteral("Connect Notes, Stickies or your documents and what you write shows up here.")
+                                                 : QStringLiteral("Nothing written yet.");
+    return shown;
+}
+
+QList<Source> StreamPage::chipSources() const
+{
+    const QSet<Source> on = model->enabled();
+    QList<Source> sources;
+    for (Source source : SourceInfo::stream()) {
+        if (source != Source::reminders && on.contains(source))
+            sources.append(source);
+    }
+    return sources;
+}
+
+bool StreamPage::lead() const
+{
+    return !chosen && model->enabled().contains(Source::reminders);
+}
+
+QList<StreamEntry> StreamPage::entries(const QList<Item> &items) const
+{
+    if (!chosen)
+        return Stacks::group(items, model->zone(), model->openStacks(), Stacks::least);
+    QList<StreamEntry> entries;
+    entries.reserve(items.size());
+    for (const Item &item : items)
+        entries.append(StreamEntry::item(item));
+    return entries;
+}
+
+std::optional<Item> StreamPage::detail(const QList<Item> &items) const
+{
+    if (!pick)
+        return std::nullopt;
+    for (const Item &item : items) {
+        if (item.id == *pick)
+            return item;
+    }
+    // A pick the chip hides is read by id; it still has to pass the private marks, so an item
+    // made private while its pane is open leaves the pane.
+    const std::optional<Item> stored = model->item(*pick);
+    if (!stored)
+        return std::nullopt;
+    const QList<Item> seen = model->visible({*stored});
+    if (seen.isEmpty())
+        return std::nullopt;
+    return seen.first();
+}
+
+void StreamPage::toggle(const QString &id)
+{
+    if (pick == id)
+        pick.reset();
+    else
+        pick = id;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Model/Item.h"
+#include "Model/StreamEntry.h"
+#include "Model/StreamRun.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class AppModel;
+
+// The Stream page worked out from the model: what the user wrote in the writing apps, newest
+// first, in runs of cards with stacks folded in the All view, the chip row that narrows it to
+// one app, and the item picked for the detail pane. It holds only the page's own chip and pick,
+// which start empty with each page; everything else is read afresh on each evaluation.
+class StreamPage {
+public:
+    struct Chip {
+        QString label;
+        // None for "All".
+        std::optional<Source> source;
+        bool selected = false;
+        bool operator==(const Chip &) const = default;
+    };
+    // One evaluation of the page.
+    struct Shown {
+        QList<Item> items;
+        // Empty when fewer than two apps could be chosen.
+        QList<Chip> chips;
+        // Whether the due card heads the first run.
+        bool lead = false;
+        QList<StreamRun> runs;
+        std::optional<Item> detail;
+        // The note shown when nothing is written; none while there are items.
+        std::optional<QString> empty;
+    };
+
+    explicit StreamPage(AppModel &model);
+
+    static QString title();
+    static QString subtitle();
+
+    // Reads the model once.
+    Shown shown() const;
+
+    // The stream sources but Reminders, in their order, of those connected.
+    QList<Source> chipSources() const;
+    bool lead() const;
+    QList<StreamEntry> entries(const QList<Item> &items) const;
+    // The picked item as the page's items hold it, else as the index holds it, unless it may
+    // not be seen now; none without a pick.
+    std::optional<Item> detail(const QList<Item> &items) const;
+
+    const std::optional<Source> &only() const { return chosen; }
+    // A chip's click; the pick stays.
+    void choose(const std::optional<Source> &source) { chosen = source; }
+    const std::optional<QString> &picked() const { return pick; }
+    // Picks the item, or lets go of it when it is the one picked.
+    void toggle(const QString &id);
+    void pickOnly(const std::optional<QString> &id) { pick = id; }
+    void close() { pick.reset(); }
+
+private:
+    QPointer<AppModel> model;
+    std::optional<Source> chosen;
+    std::optional<QString> pick;
+};

@@ -1,0 +1,290 @@
+// The Stream page's view-model and its cards' texts, on a small index in UTC.
+#include "QuilloryApp/Support/ModelFixture.h"
+
+#include "Model/When.h"
+#include "Views/Parts/Color.h"
+#include "Views/Stream/DueCard.h"
+#include "Views/Stream/StackCard.h"
+#include "Views/Stream/StreamCard.h"
+#include "Views/Stream/StreamPage.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QPalette>
+#include <QTimeZone>
+
+namespace QUILLORY_UNITY_ID {
+
+using namespace ModelFixture;
+
+namespace {
+
+Date utc(int day, int hour, int minute = 0)
+{
+    return at("UTC", 2025, 3, day, hour, minute);
+}
+
+Item written(Source source, const QString &key, const QString &title, Date modified, const QString &folder = {})
+{
+    Item item = ItemFactory::item(source, key, title);
+    item.container = folder;
+    item.modified = modified;
+    return item;
+}
+
+// The runs as text: a run's id and its cells, "due" for the due card, "stack:" ids as they are.
+QStringList runs(const StreamPage::Shown &shown)
+{
+    QStringList out;
+    for (const StreamRun &run : shown.runs) {
+        if (run.isOpened()) {
+            out.append(run.id());
+            continue;
+        }
+        QStringList cells;
+        if (run.asCards().number == 0 && shown.lead)
+            cells.append(QStringLiteral("due"));
+        for (const StreamEntry &entry : run.asCards().entries)
+            cells.append(entry.id());
+        out.append(run.id() + QStringLiteral("[") + cells.join(QLatin1Char(',')) + QStringLiteral("]"));
+    }
+    return out;
+}
+
+QStringList labels(const QList<StreamPage::Chip> &chips)
+{
+    QStringList out;
+    for (const StreamPage::Chip &chip : chips)
+        out.append(chip.selected ? QStringLiteral("[") + chip.label + QStringLiteral("]") : chip.label);
+    return out;
+}
+
+// Wednesday 12 March 2025, noon, in UTC, en_US.
+class StreamTest : public ModelFixture::Test {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::Test::SetUp();
+        locale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        clock.set(utc(12, 12));
+        // The display zone outlives a model; texts worked out without one read it too.
+        zone = When::zone();
+        When::setZone(QTimeZone::utc());
+    }
+    void TearDown() override
+    {
+        model.reset();
+        When::setZone(zone);
+        QLocale::setDefault(locale);
+        ModelFixture::Test::TearDown();
+    }
+
+    // A model over a new index of these items and connected sources.
+    AppModel &fresh(const QList<Item> &items, const QSet<Source> &connected = {})
+    {
+        model.reset();
+        QFile::remove(indexPath());
+        seed(items, connected);
+        model = make();
+        spin();
+        return *model;
+    }
+
+    ScopedMachineZone machineZone{"UTC"};
+    std::unique_ptr<AppModel> model;
+
+private:
+    QLocale locale;
+    QTimeZone zone;
+};
+
+} // namespace
+
+TEST_F(StreamTest, ThePreviewDropsBlankLinesAndAFirstLineRepeatingTheTitle)
+{
+    const struct {
+        const char *name;
+        QString title;
+        QString body;
+        QString snippet;
+        QString kind;
+        QString preview;
+    } cases[] = {
+        {"title twice, a word in spaces, blank lines", "T", "T\nT\n  word \n\n", "", "", "T · word"},
+        {"an empty body previews the snippet", "T", "", "from the snippet", "", "from the snippet"},
+        {"a voice memo previews its snippet", "Memo", "transcript", "0:42", "memo", "0:42"},
+        {"a first line differing in case stays", "Title", "title\nmore", "", "", "title · more"},
+        {"tabs and no-break spaces are trimmed", "T", "\t a\u00a0\n\u2003b", "", "", "a · b"},
+        {"only the title leaves nothing", "T", "T\n \n", "", "", ""},
+    };
+    for (const auto &test : cases) {
+        Item item = ItemFactory::item(Source::notes, QStringLiteral("n"), test.title, test.body);
+        item.snippet = test.snippet;
+        item.kind = test.kind;
+        EXPECT_EQ(StreamCard::preview(item), test.preview) << test.name;
+    }
+}
+
+TEST_F(StreamTest, ACardShowsTheTimeTodayTheDayWordOtherwiseAndMakesRoomForFiles)
+{
+    Item item = ItemFactory::item(Source::notes, QStringLiteral("n"));
+    EXPECT_EQ(StreamCard::title(item), QStringLiteral("Untitled"));
+    EXPECT_EQ(StreamCard::time(item, clock.now()), QString()) << "no date, no time word";
+    item.modified = utc(12, 9, 5);
+    EXPECT_EQ(StreamCard::time(item, clock.now()), QStringLiteral("9:05 AM"));
+    item.modified = utc(11, 23, 59);
+    EXPECT_EQ(StreamCard::time(item, clock.now()), QStringLiteral("Yesterday"));
+    item.modified.reset();
+    item.due = utc(13, 8);
+    EXPECT_EQ(StreamCard::time(item, clock.now()), QStringLiteral("Tomorrow")) << "the due date when nothing else dates it";
+
+    EXPECT_EQ(StreamCard::titleLines(item), 2);
+    EXPECT_EQ(StreamCard::previewLines(item), 4);
+    item.files.append(Attached(QStringLiteral("a.pdf"), std::nullopt, QString()));
+    EXPECT_EQ(StreamCard::titleLines(item), 1);
+    EXPECT_EQ(StreamCard::previewLines(item), 1);
+}
+
+TEST_F(StreamTest, OnlyStickiesAreTintedAndABadColourFallsBack)
+{
+    const QColor secondary(100, 100, 100);
+    Item sticky = ItemFactory::item(Source::stickies, QStringLiteral("s"));
+    sticky.colorHex = QStringLiteral("#FF0000");
+    EXPECT_EQ(StreamCard::tint(sticky, secondary), Color::withOpacity(QColor(255, 0, 0), 0.18));
+    sticky.colorHex = QStringLiteral("red");
+    EXPECT_EQ(StreamCard::tint(sticky, secondary), Color::withOpacity(secondary, 0.18));
+    sticky.colorHex.reset();
+    EXPECT_EQ(StreamCard::tint(sticky, secondary), Color::withOpacity(secondary, 0.18));
+    Item note = ItemFactory::item(Source::notes, QStringLiteral("n"));
+    note.colorHex = QStringLiteral("#FF0000");
+    EXPECT_EQ(StreamCard::tint(note, secondary).alpha(), 0);
+}
+
+TEST_F(StreamTest, StackCardsShowThreeTitlesAndSayWhatIsLeft)
+{
+    ItemStack stack{.id = QStringLiteral("stack:pages::2025-03-11"), .source = Source::pages};
+    for (int at = 0; at < 5; ++at)
+        stack.items.append(written(Source::pages, QString::number(at), at == 1 ? QString() : QStringLiteral("Doc %1").arg(at), utc(11, 20 - at)));
+    EXPECT_EQ(StackCard::titles(stack), (QStringList{"Doc 0", "Untitled", "Doc 2"}));
+    EXPECT_EQ(StackCard::footer(stack), QStringLiteral("2 more"));
+    EXPECT_EQ(StackCard::tooltip(stack), QStringLiteral("Show all 5"));
+    EXPECT_EQ(StackCard::accessibleName(stack, clock.now()), QStringLiteral("5 Pages documents, Yesterday"));
+    EXPECT_EQ(StackCard::accessibleHint(), QStringLiteral("Shows each one"));
+    EXPECT_EQ(StackCard::openDayWord(stack, clock.now()), QStringLiteral("Yesterday"));
+
+    stack.items.resize(3);
+    EXPECT_EQ(StackCard::footer(stack), QStringLiteral("Show all"));
+    stack.items[0].modified = utc(12, 8, 15);
+    EXPECT_EQ(StackCard::dateWord(stack, clock.now()), QStringLiteral("8:15 AM")) << "a card of today shows the time";
+    EXPECT_EQ(StackCard::openDayWord(stack, clock.now()), QStringLiteral("Today")) << "the open panel keeps the word";
+}
+
+TEST_F(StreamTest, TheDueCardCountsEveryReminderDueAndListsFourOverdueFirst)
+{
+    fresh({}, {Source::reminders});
+    DueCard none = DueCard::make(*model);
+    EXPECT_EQ(none.countText(), QStringLiteral("0"));
+    EXPECT_EQ(none.nothingDue(), QStringLiteral("Nothing due today."));
+    EXPECT_TRUE(none.rows.isEmpty());
+
+    QList<Item> due{reminder(QStringLiteral("late"), utc(11, 9))};
+    for (int at = 0; at < 6; ++at)
+        due.append(reminder(QStringLiteral("r%1").arg(at), utc(12, 14 + at)));
+    due.append(reminder(QStringLiteral("tomorrow"), utc(13, 9)));
+    fresh(due);
+    const DueCard card = DueCard::make(*model);
+    EXPECT_EQ(card.countText(), QStringLiteral("7"));
+    EXPECT_EQ(card.nothingDue(), std::nullopt);
+    ASSERT_EQ(card.rows.size(), 4);
+    EXPECT_EQ(card.rows[0].title, QStringLiteral("late"));
+    EXPECT_TRUE(card.rows[0].overdue);
+    EXPECT_EQ(card.rows[0].due, QStringLiteral("Yesterday 9:00 AM"));
+    EXPECT_FALSE(card.rows[1].overdue);
+    EXPECT_EQ(card.rows[1].due, QStringLiteral("2:00 PM"));
+
+    fresh({}, {Source::notes});
+    EXPECT_EQ(DueCard::make(*model).countText(), QStringLiteral("0")) << "Reminders off";
+}
+
+TEST_F(StreamTest, ChipsTheLeadAndTheEmptyNoteFollowTheConnectedApps)
+{
+    const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(12, 8));
+    const Item page = written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(12, 7));
+    const QString connect = QStringLiteral("Connect Notes, Stickies or your documents and what you write shows up here.");
+    const QString nothing = QStringLiteral("Nothing written yet.");
+    const struct {
+        const char *name;
+        QList<Item> items;
+        QSet<Source> connected;
+        QStringList chips;
+        QStringList runs;
+        std::optional<QString> empty;
+    } cases[] = {
+        {"Notes alone", {note}, {}, {}, {"run:0[notes:n]"}, std::nullopt},
+        {"Notes and Pages", {note, page}, {}, {"[All]", "Notes", "Pages"}, {"run:0[notes:n,pages:p]"}, std::nullopt},
+        {"Reminders alone", {}, {Source::reminders}, {}, {"run:0[due]"}, nothing},
+        {"Reminders never gets a chip", {note, page}, {Source::reminders}, {"[All]", "Notes", "Pages"}, {"run:0[due,notes:n,pages:p]"}, std::nullopt},
+        {"Calendar alone", {}, {Source::calendar}, {}, {}, nothing},
+        {"nothing on", {}, {}, {}, {}, connect},
+    };
+    for (const auto &test : cases) {
+        fresh(test.items, test.connected);
+        const StreamPage::Shown shown = StreamPage(*model).shown();
+        EXPECT_EQ(labels(shown.chips), test.chips) << test.name;
+        EXPECT_EQ(runs(shown), test.runs) << test.name;
+        EXPECT_EQ(shown.empty, test.empty) << test.name;
+    }
+}
+
+TEST_F(StreamTest, AChipDropsStacksAndTheDueCardAndAnOpenStackSplitsTheRuns)
+{
+    QList<Item> items{written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(12, 8))};
+    for (int at = 0; at < 3; ++at)
+        items.append(written(Source::pages, QStringLiteral("p%1").arg(at), QStringLiteral("Page"), utc(11, 10 + at)));
+    items.append(written(Source::notes, QStringLiteral("old"), QStringLiteral("Old"), utc(10, 8)));
+    fresh(items, {Source::reminders});
+    StreamPage page(*model);
+    const QString stack = QStringLiteral("stack:pages::2025-03-11");
+    EXPECT_EQ(runs(page.shown()), (QStringList{"run:0[due,notes:n," + stack + ",notes:old]"}));
+
+    model->setOpenStacks({stack});
+    EXPECT_EQ(runs(page.shown()), (QStringList{"run:0[due,notes:n]", stack, "run:1[notes:old]"}));
+
+    page.choose(Source::pages);
+    const StreamPage::Shown pages = page.shown();
+    EXPECT_FALSE(pages.lead);
+    EXPECT_EQ(runs(pages), (QStringList{"run:0[pages:p2,pages:p1,pages:p0]"}));
+    EXPECT_EQ(labels(pages.chips), (QStringList{"All", "Notes", "[Pages]"}));
+
+    page.choose(std::nullopt);
+    EXPECT_EQ(runs(page.shown()).size(), 3) << "the stack opened before is open again in All";
+}
+
+TEST_F(StreamTest, APickSurvivesItsChipAndLeavesWhenMadePrivate)
+{
+    const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(12, 8));
+    fresh({note, written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(12, 7))});
+    StreamPage page(*model);
+    page.toggle(note.id);
+    EXPECT_EQ(page.shown().detail->id, note.id);
+
+    page.choose(Source::pages);
+    const StreamPage::Shown filtered = page.shown();
+    ASSERT_TRUE(filtered.detail) << "read by id when the chip hides its card";
+    EXPECT_EQ(filtered.detail->id, note.id);
+
+    model->setPrivate(*filtered.detail, true);
+    spin();
+    EXPECT_EQ(page.shown().detail, std::nullopt) << "a private item leaves the pane";
+    EXPECT_EQ(page.picked(), note.id) << "the pick stays until another card is picked";
+
+    page.choose(std::nullopt);
+    page.toggle(QStringLiteral("pages:p"));
+    page.toggle(QStringLiteral("pages:p"));
+    EXPECT_EQ(page.picked(), std::nullopt) << "picking the picked card again lets go of it";
+    page.toggle(QStringLiteral("notes:gone"));
+    EXPECT_EQ(page.shown().detail, std::nullopt) << "an id no longer indexed shows no pane";
+}
+
+} // namespace QUILLORY_UNITY_ID

@@ -1,0 +1,112 @@
+// The Stream in the demo run's own window, started the way the application starts, with the
+// pictures of it closed and with a stack open.
+#include "QuilloryApp/Support/ModelFixture.h"
+
+#include "Model/DemoState.h"
+#include "Model/Navigation.h"
+#include "Shell/QuilloryApp.h"
+#include "Views/Detail/DetailPaneView.h"
+#include "Views/Main/MainWindow.h"
+#include "Views/Parts/ReplyBox.h"
+#include "Views/Stream/CardGrid.h"
+#include "Views/Stream/OpenStack.h"
+#include "Views/Stream/StreamView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace QUILLORY_UNITY_ID {
+
+namespace {
+
+const QDBusConnection noBus(QStringLiteral("quillory-stream-no-bus"));
+
+class StreamWindow : public ModelFixture::Test {
+protected:
+    QuilloryApp::Started begin(const QStringList &arguments)
+    {
+        QuilloryApp::Started run =
+            QuilloryApp::start(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + arguments), environment(), noBus);
+        spin();
+        return run;
+    }
+
+    static StreamView *stream(MainWindow &window) { return window.findChild<StreamView *>(); }
+
+    static void save(QWidget &window, const QString &name)
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(window.grab().save(folder + QLatin1Char('/') + name));
+    }
+};
+
+} // namespace
+
+TEST_F(StreamWindow, TheDemoStreamOpensAStackInPlaceAndForgetsItsPickWhenLeft)
+{
+    QuilloryApp::Started run = begin({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("stream")});
+    ASSERT_NE(run.app, nullptr);
+    MainWindow *window = run.app->window();
+    ASSERT_NE(window, nullptr);
+    window->resize(1440, 900);
+    spin();
+    StreamView *page = stream(*window);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->pane(), nullptr);
+    EXPECT_EQ(page->pane()->item().id, QStringLiteral("notes:demo-shelf"));
+
+    // "6 Pages documents", brought to the top as the checks do, opens where it stood.
+    auto *grid = qobject_cast<CardGrid *>(page->block(QStringLiteral("run:0")));
+    ASSERT_NE(grid, nullptr);
+    QString stack;
+    for (const StreamCell &cell : grid->cells()) {
+        if (cell.stack() && cell.stack()->label() == QStringLiteral("6 Pages documents"))
+            stack = cell.id();
+    }
+    ASSERT_FALSE(stack.isEmpty());
+    run.app->model().demoState().setDemoScroll(stack);
+    spin();
+    EXPECT_GT(page->scrollArea().verticalScrollBar()->value(), 0);
+    save(*window, QStringLiteral("stream.png"));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(stack)->center());
+    spin();
+    ASSERT_NE(qobject_cast<OpenStack *>(page->block(stack)), nullptr);
+    EXPECT_EQ(page->blockIDs(), (QStringList{QStringLiteral("run:0"), stack, QStringLiteral("run:1")}));
+    page->scrollTo(stack);
+    spin();
+    save(*window, QStringLiteral("stream-open.png"));
+    auto *collapse = page->block(stack)->findChild<QToolButton *>(QStringLiteral("collapseButton"));
+    ASSERT_NE(collapse, nullptr);
+    collapse->click();
+    spin();
+    EXPECT_EQ(page->blockIDs(), QStringList{QStringLiteral("run:0")});
+
+    // The checks open a chat: its bubbles and its reply box.
+    run.app->model().demoState().setDemoOpen(QStringLiteral("messages:demo-lena"));
+    spin();
+    ASSERT_NE(page->pane(), nullptr);
+    EXPECT_EQ(page->pane()->item().id, QStringLiteral("messages:demo-lena"));
+    EXPECT_NE(page->pane()->replyBox(), nullptr);
+
+    // Away and back: the chip and the pick are the new page's own; the open stacks are the model's.
+    page->choose(Source::notes);
+    run.app->model().setOpenStacks({stack});
+    Navigation &navigation = run.app->model().navigation();
+    navigation.setSelection(Pane{Pane::Kind::today});
+    spin();
+    EXPECT_EQ(stream(*window), nullptr);
+    navigation.setSelection(Pane{Pane::Kind::stream});
+    spin();
+    page = stream(*window);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->page().only(), std::nullopt);
+    EXPECT_EQ(page->pane()->item().id, QStringLiteral("notes:demo-shelf")) << "a demo run opens on the shelf note again";
+    EXPECT_NE(qobject_cast<OpenStack *>(page->block(stack)), nullptr) << "the stack opened before is still open";
+}
+
+} // namespace QUILLORY_UNITY_ID

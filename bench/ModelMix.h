@@ -1,0 +1,170 @@
+// The model benchmark's index: 100,000 items of the sources people write to and hear from, the
+// same every run. The other benchmarks that need a model over a large index read it too.
+#pragma once
+
+#include "Date.h"
+#include "Model/Item.h"
+
+#include <QHash>
+#include <QList>
+#include <QTimeZone>
+
+namespace ModelMix {
+
+constexpr double day = 86400;
+
+inline const char *const givenNames[] = {"Ann",   "Bo",    "Cy",    "Dana", "Eli",   "Fay",  "Gus",   "Hana", "Ivo",   "Jo",
+                                  "Kai",   "Lea",   "Mo",    "Nia",  "Otto",  "Pia",  "Quinn", "Rae",  "Sol",   "Tess",
+                                  "Uma",   "Vic",   "Wren",  "Xan",  "Yara",  "Zed",  "Abel",  "Bea",  "Cole",  "Dot",
+                                  "Emil",  "Flo",   "Gil",   "Hugo", "Iris",  "Jude", "Kit",   "Lou",  "Max",   "Ned"};
+inline const char *const familyNames[] = {"Lee",   "Chan",  "Ortiz", "Brown", "Sato",  "Novak", "Kim",   "Berg",  "Diaz",  "Ueda",
+                                   "Moss",  "Reyes", "Hart",  "Ivers", "Ng",    "Park",  "Quade", "Ross",  "Shaw",  "Tran",
+                                   "Vance", "Wolfe", "Young", "Zhou",  "Abbot", "Blake", "Cruz",  "Doyle", "Engel", "Frost",
+                                   "Grant", "Hale",  "Ito",   "Jones", "Kerr",  "Lowe",  "Mead",  "Nash",  "Olsen", "Pratt",
+                                   "Roth",  "Stone", "Todd",  "Ulm",   "Voss",  "Webb",  "Xu",    "Yates", "Zane",  "Amos"};
+inline const char *const topics[] = {"garden offsite", "budget review", "kitchen plans", "quarterly report", "school lunch",
+                              "dentist visit",  "trip planning", "house repairs", "team offsite",     "book club"};
+
+inline constexpr int contactCount = 2000;
+inline constexpr int messageCount = 30000;
+inline constexpr int mailCount = 25000;
+inline constexpr int callCount = 10000;
+inline constexpr int eventCount = 8000;
+inline constexpr int reminderCount = 5000;
+inline constexpr int noteCount = 10000;
+inline constexpr int fileCount = 10000;
+inline constexpr int privatePeople = 20;
+inline constexpr int privateItems = 200;
+
+inline QString fullName(int contact)
+{
+    return QLatin1String(givenNames[contact % 40]) + QLatin1Char(' ') + QLatin1String(familyNames[contact / 40 % 50]);
+}
+inline QString phone(int contact) { return QStringLiteral("+1555%1").arg(2000000 + contact); }
+inline QString address(int contact) { return QStringLiteral("person%1@example.com").arg(contact); }
+inline QString topic(int i) { return QLatin1String(topics[i % 10]); }
+
+inline Item base(Source source, int i)
+{
+    Item item;
+    item.id = rawValue(source) + QStringLiteral(":b%1").arg(i);
+    item.source = source;
+    return item;
+}
+
+inline QHash<Source, QList<Item>> generated(Date now)
+{
+    QHash<Source, QList<Item>> all;
+    QList<Item> &contacts = all[Source::contacts];
+    for (int i = 0; i < contactCount; ++i) {
+        Item item = base(Source::contacts, i);
+        item.title = fullName(i);
+        item.handles = {phone(i), address(i)};
+        item.kind = QStringLiteral("person");
+        contacts.append(item);
+    }
+    // Two thirds of the chats are with people who have a card; the rest with strangers.
+    QList<Item> &messages = all[Source::messages];
+    for (int i = 0; i < messageCount; ++i) {
+        Item item = base(Source::messages, i);
+        const int person = i * 7 % contactCount;
+        item.handles = {i % 3 == 2 ? QStringLiteral("+1666%1").arg(1000000 + i) : phone(person)};
+        item.title = i % 3 == 2 ? item.handles.first() : fullName(person);
+        item.kind = QStringLiteral("chat");
+        item.container = QStringLiteral("iMessage");
+        item.body = QStringLiteral("About the %1: see you at six\nYou: good").arg(topic(i));
+        item.snippet = QStringLiteral("You: good");
+        item.modified = now.adding(-900.0 * i);
+        item.unread = i % 13 == 0;
+        messages.append(item);
+    }
+    QList<Item> &mail = all[Source::mail];
+    for (int i = 0; i < mailCount; ++i) {
+        Item item = base(Source::mail, i);
+        const int person = i * 11 % contactCount;
+        item.handles = {i % 4 == 3 ? QStringLiteral("news%1@example.org").arg(i % 300) : address(person)};
+        item.title = QStringLiteral("Re: the %1").arg(topic(i));
+        item.snippet = QStringLiteral("Notes on the %1 from %2").arg(topic(i), fullName(person));
+        item.container = QStringLiteral("INBOX");
+        item.kind = QStringLiteral("message");
+        item.modified = now.adding(-1200.0 * i);
+        item.unread = i % 7 == 0;
+        mail.append(item);
+    }
+    QList<Item> &calls = all[Source::calls];
+    for (int i = 0; i < callCount; ++i) {
+        Item item = base(Source::calls, i);
+        const int person = i * 13 % contactCount;
+        item.handles = {phone(person)};
+        item.title = fullName(person);
+        item.kind = i % 9 == 0 ? QStringLiteral("missed") : QStringLiteral("outgoing");
+        item.modified = now.adding(-3000.0 * i);
+        calls.append(item);
+    }
+    // A year of events around today, one every 66 minutes or so; every tenth lasts all day.
+    QList<Item> &events = all[Source::calendar];
+    const double spacing = 365 * day / eventCount;
+    for (int i = 0; i < eventCount; ++i) {
+        Item item = base(Source::calendar, i);
+        const Date start = now.adding(-182 * day + spacing * i);
+        item.title = QStringLiteral("The %1 with %2").arg(topic(i), fullName(i * 3 % contactCount));
+        item.container = QStringLiteral("Home");
+        item.handles = {address(i * 3 % contactCount), address((i * 3 + 1) % contactCount)};
+        if (i % 10 == 0) {
+            const QDate date = start.toDateTime(QTimeZone::systemTimeZone()).date();
+            item.allDay = true;
+            item.start = Date::fromDateTime(date.startOfDay(QTimeZone::systemTimeZone()));
+            item.end = Date::fromDateTime(date.addDays(1).startOfDay(QTimeZone::systemTimeZone()));
+        } else {
+            item.start = start;
+            item.end = start.adding(3600);
+        }
+        item.kind = QStringLiteral("event");
+        events.append(item);
+    }
+    // Due dates from two months back to four months on; some date-only, some without.
+    QList<Item> &reminders = all[Source::reminders];
+    for (int i = 0; i < reminderCount; ++i) {
+        Item item = base(Source::reminders, i);
+        item.title = QStringLiteral("Sort out the %1 %2").arg(topic(i)).arg(i);
+        item.container = QStringLiteral("Errands");
+        if (i % 10 != 0) {
+            const Date due = now.adding(-60 * day + 180 * day * i / reminderCount);
+            if (i % 3 == 0) {
+                const QDate date = due.toDateTime(QTimeZone::systemTimeZone()).date();
+                item.due = Date::fromDateTime(date.startOfDay(QTimeZone::systemTimeZone()));
+                item.dueIsDateOnly = true;
+            } else {
+                item.due = due;
+            }
+        }
+        // Most of what fell due is done; a quarter of what is to come already is.
+        item.done = item.due && *item.due < now ? i % 10 != 1 : i % 4 == 0;
+        item.kind = QStringLiteral("reminder");
+        reminders.append(item);
+    }
+    QList<Item> &notes = all[Source::notes];
+    for (int i = 0; i < noteCount; ++i) {
+        Item item = base(Source::notes, i);
+        item.title = QStringLiteral("Ideas for the %1").arg(topic(i));
+        item.body = QStringLiteral("Ask %1 about the %2 before Friday.").arg(fullName(i % contactCount), topic(i + 3));
+        item.snippet = item.body;
+        item.container = QStringLiteral("Notes");
+        item.modified = now.adding(-2500.0 * i);
+        item.kind = QStringLiteral("note");
+        notes.append(item);
+    }
+    QList<Item> &files = all[Source::finder];
+    for (int i = 0; i < fileCount; ++i) {
+        Item item = base(Source::finder, i);
+        item.title = QStringLiteral("%1 %2.pdf").arg(topic(i)).arg(i);
+        item.url = QStringLiteral("/home/user/Documents/%1.pdf").arg(i);
+        item.container = QStringLiteral("Documents");
+        item.modified = now.adding(-2800.0 * i);
+        item.kind = QStringLiteral("doc");
+        files.append(item);
+    }
+    return all;
+}
+
+} // namespace ModelMix
