@@ -121,6 +121,9 @@ constexpr Row table[] = {
     {"sidebar.left", "actions/sidebar-show"},
     {"text.page", "mimetypes/text-x-generic"},
     {"arrow.clockwise", "actions/view-refresh"},
+    // Arranging Home.
+    {"hand.draw", "ui/list-drag-handle"},
+    {"minus.circle.fill", ":minus.circle.fill"},
 };
 
 const QHash<QString, QString> &pictures()
