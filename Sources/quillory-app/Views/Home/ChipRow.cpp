@@ -35,7 +35,8 @@ QSize ChipRow::sizeHint() const
 
 QSize ChipRow::minimumSizeHint() const
 {
-    return candidates.isEmpty() ? QSize(0, 0) : natural(candidates.last());
+    // The chips never widen the page: too narrow even for the icons, the icons show cut.
+    return QSize(0, sizeHint().height());
 }
 
 void ChipRow::resizeEvent(QResizeEvent *)
