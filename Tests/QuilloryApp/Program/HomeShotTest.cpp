@@ -1,5 +1,6 @@
-// Pictures of Home in the real program on an X server of the test's own: the demo's Home, Home
-// being customized, and Home in a narrow window.
+// Pictures of Home in the real program on an X server of the test's own: the demo's Home, the
+// grid after a real drag of one card onto another, Home being customized, and Home in a narrow
+// window.
 #include "Support/ScratchHome.h"
 #include "Support/TestMain.h"
 #include "Support/Xvfb.h"
@@ -115,6 +116,22 @@ TEST_F(HomeShot, TheDemosHome)
     run(xdotool, {QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1500"), QStringLiteral("960")});
     QThread::msleep(drawTime / 2);
     shoot(QStringLiteral("home"));
+    const QImage before(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/home.png"));
+
+    // Today's header onto Mail's, in the 1500-wide window of the demo, the pointer moving on
+    // the way as a hand would.
+    run(xdotool, {QStringLiteral("mousemove"), QStringLiteral("420"), QStringLiteral("375"), QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 10; ++step) {
+        run(xdotool, {QStringLiteral("mousemove"), QString::number(420 + 31 * step), QString::number(375 + 7 * step)});
+        QThread::msleep(100);
+    }
+    run(xdotool, {QStringLiteral("mousemove"), QStringLiteral("735"), QStringLiteral("442")});
+    QThread::msleep(300);
+    run(xdotool, {QStringLiteral("mouseup"), QStringLiteral("1")});
+    QThread::msleep(drawTime / 4);
+    shoot(QStringLiteral("home-dragged"));
+    EXPECT_NE(QImage(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/home-dragged.png")), before) << "the grid did not change";
+
     run(xdotool, {QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1040"), QStringLiteral("960")});
     QThread::msleep(drawTime / 2);
     shoot(QStringLiteral("home-narrow"));
