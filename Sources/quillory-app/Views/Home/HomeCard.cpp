@@ -166,11 +166,6 @@ void HomeCard::showRows(int rows)
     place();
 }
 
-void HomeCard::rebuild()
-{
-    showRows(fitting(height() - headerHeight - spacing - bottomInset, width()));
-}
-
 void HomeCard::place()
 {
     header->setGeometry(0, 0, width(), int(headerHeight));

@@ -41,7 +41,6 @@ public:
     ~HomeCard() override;
 
     const Head &head() const { return top; }
-    const CardBody &body() const { return *content; }
     // The icons the header draws.
     QStringList drawnIcons() const;
     // The row count shown now.
@@ -55,8 +54,6 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    // Builds the content again, for a body whose rows changed.
-    void rebuild();
 
     static constexpr qreal headerHeight = 36;
     static constexpr qreal spacing = 6;

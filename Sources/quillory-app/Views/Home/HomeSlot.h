@@ -22,7 +22,6 @@ public:
     ~HomeSlot() override;
 
     HomeCardID id() const { return cardID; }
-    HomeCard *card() const { return shown; }
     bool targeted() const { return highlight; }
     QToolButton *removeButton() const { return remover; }
     // Builds the card again from the model, and shows or hides what customizing adds.

@@ -44,7 +44,6 @@ public:
     QList<QRectF> place(const QList<Measure> &cards, const QRectF &bounds) const;
     // Forgets the frames, so that a card whose content changed is measured again.
     void invalidate() { cache = Cache{}; }
-    const Cache &cached() const { return cache; }
 
 private:
     int count;

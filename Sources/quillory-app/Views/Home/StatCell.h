@@ -14,8 +14,6 @@ class StatCell final : public QAbstractButton {
 public:
     StatCell(StatStrip::Stat stat, std::function<QList<MenuEntry>()> menu, QWidget *parent = nullptr);
 
-    const StatStrip::Stat &stat() const { return count; }
-    QList<MenuEntry> menuEntries() const { return menu(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

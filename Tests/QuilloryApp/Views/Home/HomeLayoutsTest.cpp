@@ -1,11 +1,14 @@
 // Home's four layouts as pure arithmetic over measured pieces.
 #include "Views/Home/Between.h"
 #include "Views/Home/Fill.h"
+#include "Views/Home/FillLayout.h"
 #include "Views/Home/Masonry.h"
 #include "Views/Home/PhotoFill.h"
+#include "Views/Home/PhotoFillLayout.h"
 
 #include "Fixtures/QtPrinters.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -167,6 +170,35 @@ TEST(PhotoFillLayout, ShowsWholeRowsAndMovesTheRestOutOfSight)
         EXPECT_EQ(PhotoFill(row.columns, 6).sizeThatFits(row.photos, std::nullopt, row.height), row.size) << row.columns << " " << row.photos;
     EXPECT_EQ(grid.place(2, QRectF(0, 0, 300, 10)).size(), 2) << "too low for a row still shows one";
     EXPECT_EQ(grid.place(2, QRectF(0, 0, 300, 10)).at(1), QRectF(102, 0, 96, 10));
+}
+
+TEST(HomeLayoutWidgets, PlaceWidgetsByTheirSizeHints)
+{
+    QWidget card;
+    auto *rows = new FillLayout(6, &card);
+    auto *fixed = new QWidget;
+    fixed->setFixedHeight(20);
+    auto *growing = new QWidget;
+    growing->setMinimumHeight(50);
+    growing->setMaximumHeight(400);
+    rows->addWidget(fixed);
+    rows->addWidget(growing);
+    card.resize(100, 176);
+    rows->setGeometry(QRect(0, 0, 100, 176));
+    EXPECT_EQ(fixed->geometry(), QRect(0, 0, 100, 20));
+    EXPECT_EQ(growing->geometry(), QRect(0, 26, 100, 150)) << "the room left goes to the piece that grows";
+
+    QWidget photos;
+    auto *grid = new PhotoFillLayout(3, 6, &photos);
+    QList<QWidget *> tiles;
+    for (int k = 0; k < 7; ++k) {
+        tiles.append(new QWidget);
+        grid->addWidget(tiles.last());
+    }
+    EXPECT_EQ(grid->heightForWidth(300), 3 * 96 + 2 * 6);
+    grid->setGeometry(QRect(0, 0, 300, 198));
+    EXPECT_EQ(tiles.at(4)->geometry(), QRect(102, 102, 96, 96));
+    EXPECT_EQ(tiles.at(6)->y(), 198 + 4000);
 }
 
 } // namespace QUILLORY_UNITY_ID
