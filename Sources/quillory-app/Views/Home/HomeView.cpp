@@ -175,16 +175,16 @@ void HomeView::refreshChips()
         auto *chips = new QHBoxLayout(row);
         chips->setContentsMargins(0, 0, 0, 0);
         chips->setSpacing(6);
-        for (const HomePage::Chip &spec : page.chips(named)) {
+        for (const HomePage::Chip &entry : page.chips(named)) {
             QAbstractButton *chip = nullptr;
-            if (spec.bundleID.isEmpty()) {
-                chip = new SymbolChip(spec.title, spec.symbol, spec.prominent, spec.action, row);
+            if (entry.bundleID.isEmpty()) {
+                chip = new SymbolChip(entry.title, entry.symbol, entry.prominent, entry.action, row);
             } else {
-                auto *app = new Chip(spec.title, spec.bundleID, spec.symbol, spec.action, row);
-                app->setMenu(spec.menu);
+                auto *app = new Chip(entry.title, entry.bundleID, entry.symbol, entry.action, row);
+                app->setMenu(entry.menu);
                 chip = app;
             }
-            chip->setToolTip(spec.tooltip);
+            chip->setToolTip(entry.tooltip);
             chips->addWidget(chip);
         }
         rows.append(row);
