@@ -1,5 +1,9 @@
 #include "Views/Home/MasonryLayout.h"
 
+#include "Views/Parts/Motion.h"
+
+#include <QWidget>
+
 void MasonryLayout::setColumns(int columns)
 {
     if (columns == masonry.columns())
@@ -22,4 +26,12 @@ QSizeF MasonryLayout::fits(std::optional<qreal> width) const
 QList<QRectF> MasonryLayout::frames(const QList<Measure> &pieces, const QRectF &bounds) const
 {
     return masonry.place(pieces, bounds);
+}
+
+void MasonryLayout::put(QLayoutItem &item, const QRect &place)
+{
+    QWidget *card = item.widget();
+    if (!card || card->size() != place.size() || card->pos() == place.topLeft())
+        return item.setGeometry(place);
+    Motion::place(*card, place, 0.3);
 }

@@ -16,6 +16,9 @@ public:
 protected:
     QSizeF fits(std::optional<qreal> width) const override;
     QList<QRectF> frames(const QList<Measure> &pieces, const QRectF &bounds) const override;
+    // A card that keeps its size and changes its place, as when the cards are rearranged,
+    // glides there; any other change is at once, so a window being resized never lags.
+    void put(QLayoutItem &item, const QRect &place) override;
 
 private:
     // Sizing fills the cache, as the layout's own arithmetic does.

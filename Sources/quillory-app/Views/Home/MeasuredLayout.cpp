@@ -86,5 +86,5 @@ void MeasuredLayout::setGeometry(const QRect &rect)
     const QList<QLayoutItem *> placed = shown();
     const QList<QRectF> placedFrames = frames(measures(), QRectF(contentsRect()));
     for (qsizetype k = 0; k < placed.size() && k < placedFrames.size(); ++k)
-        placed.at(k)->setGeometry(placedFrames.at(k).toRect());
+        put(*placed.at(k), placedFrames.at(k).toRect());
 }

@@ -38,6 +38,8 @@ public:
 
 protected:
     virtual QSizeF fits(std::optional<qreal> width) const = 0;
+    // Puts one piece in its place; at once unless a layout moves its pieces in motion.
+    virtual void put(QLayoutItem &item, const QRect &place) { item.setGeometry(place); }
     virtual QList<QRectF> frames(const QList<Measure> &pieces, const QRectF &bounds) const = 0;
 
 private:

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QRect>
 
 class QObject;
 class QScrollBar;
+class QWidget;
 
 // Small animations of the views. Offscreen (the tests, the benchmarks) they are off, so what a
 // view shows never depends on how long a test waited: each animation jumps to its end value.
@@ -14,5 +16,8 @@ bool on();
 // Moves the scroll bar to `value` over `seconds` along `curve`; at once when motion is off or
 // the time is zero. A move still running on the bar is replaced.
 void scroll(QScrollBar &bar, int value, double seconds, QEasingCurve::Type curve = QEasingCurve::OutCubic);
+// Moves the widget to `to` over `seconds`; at once when motion is off. A move already running
+// towards the same place goes on; one towards another place is replaced.
+void place(QWidget &widget, const QRect &to, double seconds, QEasingCurve::Type curve = QEasingCurve::OutCubic);
 
 } // namespace Motion
