@@ -126,6 +126,9 @@ constexpr Row table[] = {
     {"chevron.up", "ui/pan-up"},
     {"link", "actions/insert-link"},
     {"mappin.and.ellipse", "actions/find-location"},
+    // Arranging Home.
+    {"hand.draw", "ui/list-drag-handle"},
+    {"minus.circle.fill", ":minus.circle.fill"},
 };
 
 const QHash<QString, QString> &pictures()

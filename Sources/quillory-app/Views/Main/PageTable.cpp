@@ -1,11 +1,11 @@
 #include "Views/Main/PageTable.h"
 
 #include "Model/Place.h"
-#include "Views/AddLine/HomeBarPage.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Connections/ConnectionsView.h"
 #include "Views/Days/ComingUpWidget.h"
 #include "Views/Days/DayPageWidget.h"
+#include "Views/Home/HomeView.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Plans/PlansPage.h"
 #include "Views/Search/SearchResultsView.h"
@@ -19,7 +19,7 @@ constexpr struct {
     PageTable::Factory make;
 } pages[] = {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
-    {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeBarPage(model); }},
+    {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeView(model); }},
     {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(model); }},
     {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 0); }},
     {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 1); }},

@@ -49,3 +49,22 @@ void Motion::fadeIn(QWidget &widget, double seconds)
     });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+void Motion::place(QWidget &widget, const QRect &to, double seconds, QEasingCurve::Type curve)
+{
+    auto *running = widget.findChild<QPropertyAnimation *>(QStringLiteral("motionPlace"), Qt::FindDirectChildrenOnly);
+    if (running && running->endValue().toRect() == to)
+        return;
+    delete running;
+    if (!on() || seconds <= 0 || !widget.isVisible()) {
+        widget.setGeometry(to);
+        return;
+    }
+    auto *move = new QPropertyAnimation(&widget, "geometry", &widget);
+    move->setObjectName(QStringLiteral("motionPlace"));
+    move->setDuration(int(seconds * 1000));
+    move->setEasingCurve(curve);
+    move->setStartValue(widget.geometry());
+    move->setEndValue(to);
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QRect>
 
 class QObject;
 class QScrollBar;
@@ -17,5 +18,8 @@ bool on();
 void scroll(QScrollBar &bar, int value, double seconds, QEasingCurve::Type curve = QEasingCurve::OutCubic);
 // Fades a widget that has just appeared in from clear over `seconds`; nothing when motion is off.
 void fadeIn(QWidget &widget, double seconds);
+// Moves the widget to `to` over `seconds`; at once when motion is off. A move already running
+// towards the same place goes on; one towards another place is replaced.
+void place(QWidget &widget, const QRect &to, double seconds, QEasingCurve::Type curve = QEasingCurve::OutCubic);
 
 } // namespace Motion

@@ -5,10 +5,7 @@
 #include "Model/Navigation.h"
 #include "Views/Parts/MenuTexts.h"
 
-namespace {
-
-// "Read again": a task of the model, so it runs to its end after the menu has closed.
-std::function<void()> readingAgain(const QPointer<AppModel> &model, Source source)
+std::function<void()> SourceMenuTail::readingAgain(const QPointer<AppModel> &model, Source source)
 {
     return [model, source] {
         if (!model)
@@ -19,6 +16,8 @@ std::function<void()> readingAgain(const QPointer<AppModel> &model, Source sourc
         });
     };
 }
+
+namespace {
 
 // The switch entry: the opposite of the connected state as seen when the menu was built.
 MenuEntry switching(const QPointer<AppModel> &model, Source source)
@@ -61,7 +60,7 @@ QList<MenuEntry> SourceMenu::entries() const
                 to->open(bundleID(source));
         }),
         MenuEntry::item(MenuTexts::showInQuillory(), showing(Pane::app(source)), connected),
-        MenuEntry::item(MenuTexts::readAgain(), readingAgain(to, source), connected),
+        MenuEntry::item(MenuTexts::readAgain(), SourceMenuTail::readingAgain(to, source), connected),
         MenuEntry::separator(),
         MenuEntry::item(MenuTexts::connections(), showing(Pane{Pane::Kind::connections})),
         MenuEntry::item(MenuTexts::allowInSystemSettings(), [to, source] {

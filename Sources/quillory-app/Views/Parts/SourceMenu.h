@@ -27,6 +27,8 @@ public:
     SourceMenuTail(AppModel &model, Source source);
 
     QList<MenuEntry> entries() const;
+    // "Read again": a task of the model, so it runs to its end after the menu has closed.
+    static std::function<void()> readingAgain(const QPointer<AppModel> &model, Source source);
 
 private:
     QPointer<AppModel> model;

@@ -1,0 +1,129 @@
+#include "Model/HomeCardInfo.h"
+
+#include "Model/AppModel.h"
+
+#include <array>
+
+namespace {
+
+struct Facts {
+    const char *title;
+    std::optional<Source> source;
+};
+
+// By declaration order.
+const std::array<Facts, 12> facts{{
+    {"Today", Source::calendar},
+    {"Due", Source::reminders},
+    {"Alerts", std::nullopt},
+    {"Messages", Source::messages},
+    {"Mail", Source::mail},
+    {"Phone", Source::calls},
+    {"Clocks", std::nullopt},
+    {"Alarms & timers", std::nullopt},
+    {"Calculator", std::nullopt},
+    {"Recent", std::nullopt},
+    {"Read later", Source::safari},
+    {"Photos", Source::photos},
+}};
+
+const QString clockApp = QStringLiteral("com.apple.clock");
+const QString calculatorApp = QStringLiteral("com.apple.calculator");
+
+// Each bundle identifier at its first place, then the first three.
+QStringList firstThree(const QStringList &ids)
+{
+    QStringList kept;
+    for (const QString &id : ids) {
+        if (!kept.contains(id))
+            kept.append(id);
+    }
+    return kept.mid(0, 3);
+}
+
+} // namespace
+
+QString HomeCards::title(HomeCardID card)
+{
+    return QString::fromUtf8(facts.at(size_t(card)).title);
+}
+
+std::optional<Source> HomeCards::source(HomeCardID card)
+{
+    return facts.at(size_t(card)).source;
+}
+
+std::optional<HomeCards::App> HomeCards::app(HomeCardID card)
+{
+    switch (card) {
+    case HomeCardID::alerts:
+    case HomeCardID::recent:
+        return std::nullopt;
+    case HomeCardID::clocks:
+    case HomeCardID::alarms:
+        return App{QStringLiteral("Clock"), clockApp};
+    case HomeCardID::calculator:
+        return App{QStringLiteral("Calculator"), calculatorApp};
+    default:
+        return App{appName(*source(card)), bundleID(*source(card))};
+    }
+}
+
+std::optional<Pane> HomeCards::pane(HomeCardID card)
+{
+    switch (card) {
+    case HomeCardID::today:
+        return Pane{Pane::Kind::today};
+    case HomeCardID::recent:
+        return Pane{Pane::Kind::stream};
+    case HomeCardID::readLater:
+        return Pane{Pane::Kind::saves};
+    case HomeCardID::alerts:
+    case HomeCardID::clocks:
+    case HomeCardID::alarms:
+    case HomeCardID::calculator:
+        return std::nullopt;
+    default:
+        return Pane::app(*source(card));
+    }
+}
+
+QStringList HomeCards::icons(HomeCardID card, const AppModel &model)
+{
+    switch (card) {
+    case HomeCardID::clocks:
+    case HomeCardID::alarms:
+        return {clockApp};
+    case HomeCardID::calculator:
+        return {calculatorApp};
+    case HomeCardID::alerts: {
+        QStringList ids;
+        for (const Alert &alert : model.alerts())
+            ids.append(bundleID(alert.item.source));
+        if (!ids.isEmpty())
+            return firstThree(ids);
+        for (Source source : {Source::reminders, Source::calendar, Source::messages, Source::mail, Source::calls}) {
+            if (model.enabled().contains(source))
+                ids.append(bundleID(source));
+        }
+        return ids.isEmpty() ? QStringList{bundleID(Source::reminders)} : firstThree(ids);
+    }
+    case HomeCardID::recent: {
+        QStringList ids;
+        for (const Item &item : model.recent(documents(), std::nullopt, 14))
+            ids.append(bundleID(item.source));
+        return ids.isEmpty() ? QStringList{bundleID(Source::notes)} : firstThree(ids);
+    }
+    default:
+        return {bundleID(*source(card))};
+    }
+}
+
+const QList<Source> &HomeCards::documents()
+{
+    static const QList<Source> sources{Source::notes,  Source::stickies, Source::textedit, Source::pages,      Source::numbers,
+                                       Source::keynote, Source::preview,  Source::voicememos, Source::word,     Source::excel,
+                                       Source::powerpoint, Source::icloud, Source::googledrive, Source::onedrive, Source::dropbox,
+                                       Source::finder};
+    return sources;
+}

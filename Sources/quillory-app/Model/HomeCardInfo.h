@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Model/HomeCardID.h"
+#include "Model/Pane.h"
+#include "Model/Source.h"
+
+#include <QStringList>
+
+class AppModel;
+
+// What each Home card is: its title, the source it reads, the app its menu opens, the page its
+// "Show all" opens, and the app icons drawn for it.
+namespace HomeCards {
+
+// The app a card's menu opens.
+struct App {
+    QString name;
+    QString bundleID;
+    bool operator==(const App &) const = default;
+};
+
+QString title(HomeCardID card);
+// The source the card reads; its menu offers to read it again.
+std::optional<Source> source(HomeCardID card);
+std::optional<App> app(HomeCardID card);
+// The page the card's "Show all" opens.
+std::optional<Pane> pane(HomeCardID card);
+// The apps drawn for the card: at most three, no repeats. The Alerts and Recent cards take
+// theirs from what they show now.
+QStringList icons(HomeCardID card, const AppModel &model);
+// The document sources the Recent card lists, in order.
+const QList<Source> &documents();
+
+} // namespace HomeCards

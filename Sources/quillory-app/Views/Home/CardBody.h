@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// What a Home card puts inside its frame. A row count is the number of list rows the content is
+// asked to draw; the frame shows the largest count of `lines` that fits the cell. Heights come
+// from the counts alone, so the grid never lays a card out to measure it.
+class CardBody {
+public:
+    struct Lines {
+        int lower = 0;
+        int upper = 0;
+    };
+
+    virtual ~CardBody() = default;
+
+    virtual Lines lines() const = 0;
+    // For a single row count: whether the content stretches to the height offered.
+    virtual bool grows() const { return false; }
+    // The footer text for a row count; none for no text.
+    virtual std::optional<QString> footer(int) const { return std::nullopt; }
+    // The content's own height for a row count at a width.
+    virtual qreal height(int rows, qreal width) const = 0;
+    // The content for a row count, new; the frame owns it.
+    virtual QWidget *build(int rows) const = 0;
+};

@@ -1,0 +1,64 @@
+#include "Views/Home/CardMenu.h"
+
+#include "Model/AppModel.h"
+#include "Model/HomeCardInfo.h"
+#include "Model/Navigation.h"
+#include "Views/Parts/MenuTexts.h"
+#include "Views/Parts/SourceMenu.h"
+
+CardMenu::CardMenu(AppModel &model, HomeCardID card) : model(&model), card(card) {}
+
+QList<MenuEntry> CardMenu::entries() const
+{
+    if (!model)
+        return {};
+    QPointer<AppModel> m = model;
+    const HomeCardID id = card;
+    const std::optional<HomeCards::App> app = HomeCards::app(id);
+    const std::optional<Pane> pane = HomeCards::pane(id);
+    const std::optional<Source> source = HomeCards::source(id);
+    const qsizetype at = std::max<qsizetype>(model->homeCards().indexOf(id), 0);
+    const qsizetype count = model->homeCards().size();
+
+    QList<MenuEntry> entries;
+    if (app) {
+        entries.append(MenuEntry::item(QStringLiteral("Open ") + app->name, [m, bundleID = app->bundleID] {
+            if (m)
+                m->open(bundleID);
+        }));
+    }
+    if (pane) {
+        entries.append(MenuEntry::item(QStringLiteral("Show all"), [m, pane] {
+            if (!m)
+                return;
+            m->navigation().setSelection(*pane);
+            m->navigation().setSearch(QString());
+        }));
+    }
+    if (source && model->enabled().contains(*source)) {
+        entries.append(MenuEntry::item(MenuTexts::readAppAgain(appName(*source)), SourceMenuTail::readingAgain(m, *source)));
+    }
+    entries.append(MenuEntry::separator());
+    MenuEntry top = MenuEntry::item(QStringLiteral("Move to top"), [m, id] {
+        if (m)
+            m->moveHomeCard(id, true);
+    });
+    top.enabled = at != 0;
+    MenuEntry end = MenuEntry::item(QStringLiteral("Move to end"), [m, id] {
+        if (m)
+            m->moveHomeCard(id, false);
+    });
+    end.enabled = at + 1 != count;
+    entries.append(top);
+    entries.append(end);
+    entries.append(MenuEntry::item(QStringLiteral("Remove from Home"), [m, id] {
+        if (m)
+            m->removeHomeCard(id);
+    }));
+    entries.append(MenuEntry::separator());
+    entries.append(MenuEntry::item(model->customizingHome() ? QStringLiteral("Done customizing") : QStringLiteral("Customize Home"), [m] {
+        if (m)
+            m->setCustomizingHome(!m->customizingHome());
+    }));
+    return entries;
+}

@@ -1,0 +1,32 @@
+#include "Views/Home/CardNote.h"
+
+#include "Model/Navigation.h"
+#include "Views/Home/TextButton.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/MutedLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+CardNote::CardNote(Navigation &navigation, const QString &text, std::optional<Source> connect, QWidget *parent)
+    : QWidget(parent), navigation(&navigation)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 6, 16, 6);
+    row->setSpacing(6);
+    QLabel *label = mutedLabel(text, 12.5);
+    label->setObjectName(QStringLiteral("noteText"));
+    row->addWidget(label);
+    if (connect) {
+        auto *button = new TextButton(QStringLiteral("Connect"), 12.5, QFont::Medium, Color::accent, this);
+        button->setObjectName(QStringLiteral("connectButton"));
+        QObject::connect(button, &QToolButton::clicked, this, [this] {
+            if (this->navigation)
+                this->navigation->setSelection(Pane{Pane::Kind::connections});
+        });
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+}
+
+#include "moc_CardNote.cpp"

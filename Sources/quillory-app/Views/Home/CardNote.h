@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Model/Source.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class Navigation;
+
+// The one-line note of a card with nothing to list, or whose app is not connected: then a
+// "Connect" button follows that opens the Connections page.
+class CardNote final : public QWidget {
+    Q_OBJECT
+
+public:
+    CardNote(Navigation &navigation, const QString &text, std::optional<Source> connect, QWidget *parent = nullptr);
+
+private:
+    QPointer<Navigation> navigation;
+};

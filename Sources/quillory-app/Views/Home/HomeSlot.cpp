@@ -1,0 +1,234 @@
+#include "Views/Home/HomeSlot.h"
+
+#include "Model/AppModel.h"
+#include "Model/CardMimeData.h"
+#include "Model/HomeCardInfo.h"
+#include "Symbols.h"
+#include "Views/Home/CardMenu.h"
+#include "Views/Home/DragChip.h"
+#include "Views/Home/HomeCard.h"
+#include "Views/Home/HomeCards.h"
+#include "Views/Parts/Color.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal radius = 14;
+constexpr int removerSize = 19;
+
+// The minus in a grey disc over a white one, so the card never shows through it.
+class RemoveButton final : public QToolButton {
+public:
+    explicit RemoveButton(QWidget *parent) : QToolButton(parent)
+    {
+        setObjectName(QStringLiteral("removeCard"));
+        setAutoRaise(true);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(removerSize, removerSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
+        Symbols::icon(QStringLiteral("minus.circle.fill"), QColor::fromRgbF(0.42, 0.42, 0.42)).paint(&painter, rect());
+    }
+};
+
+} // namespace
+
+// Over the card: the dashed outline while customizing, when it also takes the clicks (they
+// reach the cell, never the card's rows), and the highlight while a card is dragged over.
+class HomeSlot::Overlay final : public QWidget {
+public:
+    explicit Overlay(HomeSlot &slot) : QWidget(&slot), slot(slot) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    void setCustomizing(bool on)
+    {
+        customizing = on;
+        setAttribute(Qt::WA_TransparentForMouseEvents, !on);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = Color::accent(palette());
+        if (customizing) {
+            QPen dashed(Color::withOpacity(accent, 0.55), 1.5);
+            dashed.setDashPattern({6 / 1.5, 4 / 1.5});
+            painter.setPen(dashed);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+        }
+        if (slot.targeted()) {
+            painter.setPen(QPen(accent, 2.5));
+            painter.setBrush(Color::withOpacity(accent, 0.06));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), radius, radius);
+        }
+    }
+
+private:
+    HomeSlot &slot;
+    bool customizing = false;
+};
+
+HomeSlot::HomeSlot(AppModel &model, HomeCardID card, qreal width, QWidget *parent)
+    : QWidget(parent), model(&model), cardID(card), overlay(new Overlay(*this)), remover(new RemoveButton(parent ? parent : this))
+{
+    setObjectName(QStringLiteral("slot-") + HomeCards::rawValue(card));
+    setAcceptDrops(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    remover->setToolTip(QStringLiteral("Remove ") + HomeCards::title(card) + QStringLiteral(" from Home"));
+    connect(remover, &QToolButton::clicked, this, [this] {
+        if (this->model)
+            this->model->removeHomeCard(cardID);
+    });
+    refresh(width);
+}
+
+HomeSlot::~HomeSlot()
+{
+    if (remover && remover->parentWidget() != this)
+        delete remover;
+}
+
+void HomeSlot::refresh(qreal width)
+{
+    if (!model)
+        return;
+    delete shown;
+    shown = HomeCards::make(cardID, *model, width, this);
+    shown->setGeometry(rect());
+    shown->show();
+    overlay->raise();
+    const bool customizing = model->customizingHome();
+    overlay->setCustomizing(customizing);
+    remover->setVisible(customizing);
+    placeRemover();
+}
+
+QSizeF HomeSlot::measure(std::optional<qreal> width, std::optional<qreal> height) const
+{
+    return shown->measure(width, height);
+}
+
+int HomeSlot::heightForWidth(int width) const
+{
+    return shown->heightForWidth(width);
+}
+
+QSize HomeSlot::sizeHint() const
+{
+    return shown->sizeHint();
+}
+
+void HomeSlot::placeRemover()
+{
+    if (!remover)
+        return;
+    remover->move(remover->parentWidget() == this ? QPoint(0, 0) : geometry().topLeft() - QPoint(8, 8));
+    remover->raise();
+}
+
+void HomeSlot::resizeEvent(QResizeEvent *)
+{
+    shown->setGeometry(rect());
+    overlay->setGeometry(rect());
+    placeRemover();
+}
+
+void HomeSlot::moveEvent(QMoveEvent *)
+{
+    placeRemover();
+}
+
+void HomeSlot::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressed = event->position().toPoint();
+}
+
+void HomeSlot::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!pressed || !(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - *pressed).manhattanLength() < QApplication::startDragDistance() || !model)
+        return;
+    pressed.reset();
+    DragChip chip(cardID, HomeCards::icons(cardID, *model));
+    chip.setPalette(palette());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(new CardMimeData(cardID));
+    drag->setPixmap(chip.grab());
+    drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2));
+    drag->exec(Qt::MoveAction);
+}
+
+void HomeSlot::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!model)
+        return;
+    QMenu menu;
+    MenuEntry::fill(menu, CardMenu(*model, cardID).entries());
+    menu.exec(event->globalPos());
+}
+
+void HomeSlot::setTargeted(bool on)
+{
+    if (highlight == on)
+        return;
+    highlight = on;
+    overlay->update();
+}
+
+void HomeSlot::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!CardMimeData::decode(*event->mimeData()))
+        return event->ignore();
+    setTargeted(true);
+    event->acceptProposedAction();
+}
+
+void HomeSlot::dragMoveEvent(QDragMoveEvent *event)
+{
+    const std::optional<HomeCardID> card = CardMimeData::decode(*event->mimeData());
+    if (card && *card != cardID)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void HomeSlot::dragLeaveEvent(QDragLeaveEvent *)
+{
+    setTargeted(false);
+}
+
+void HomeSlot::dropEvent(QDropEvent *event)
+{
+    setTargeted(false);
+    const std::optional<HomeCardID> card = CardMimeData::decode(*event->mimeData());
+    if (!card || *card == cardID || !model)
+        return event->ignore();
+    event->acceptProposedAction();
+    model->moveHomeCard(*card, cardID);
+}
+
+#include "moc_HomeSlot.cpp"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Model/HomeCardID.h"
+#include "Views/Home/MeasuredLayout.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+class AppModel;
+class HomeCard;
+
+// One cell of the Home grid: its card, and around it what arranging needs. It drags at any time
+// and takes another card dropped on it; while Home is customized a dashed outline takes the
+// clicks over the card and a remove button sits at its top-left corner.
+class HomeSlot final : public QWidget, public Measured {
+    Q_OBJECT
+
+public:
+    HomeSlot(AppModel &model, HomeCardID card, qreal width, QWidget *parent);
+    ~HomeSlot() override;
+
+    HomeCardID id() const { return cardID; }
+    bool targeted() const { return highlight; }
+    QToolButton *removeButton() const { return remover; }
+    // Builds the card again from the model, and shows or hides what customizing adds.
+    void refresh(qreal width);
+
+    QSizeF measure(std::optional<qreal> width, std::optional<qreal> height) const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    class Overlay;
+
+    void setTargeted(bool on);
+    void placeRemover();
+
+    QPointer<AppModel> model;
+    HomeCardID cardID;
+    HomeCard *shown = nullptr;
+    Overlay *overlay;
+    // Beside the cell, on the grid, so that it can stand over the card's corner.
+    QPointer<QToolButton> remover;
+    bool highlight = false;
+    std::optional<QPoint> pressed;
+};

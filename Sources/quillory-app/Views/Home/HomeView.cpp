@@ -1,0 +1,223 @@
+#include "Views/Home/HomeView.h"
+
+#include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
+#include "Model/PrivacyGate.h"
+#include "Views/AddLine/HomeBar.h"
+#include "Views/Home/ChipRow.h"
+#include "Views/Home/CustomizeBar.h"
+#include "Views/Home/HomePage.h"
+#include "Views/Home/HomeSlot.h"
+#include "Views/Home/MasonryLayout.h"
+#include "Views/Home/NothingOn.h"
+#include "Views/Home/StatStripView.h"
+#include "Views/Home/SymbolChip.h"
+#include "Views/Parts/Chip.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+HomeView::HomeView(AppModel &model, QWidget *parent)
+    : Page(parent), model(&model), scroll(new QScrollArea(this)), content(new QWidget), line(new HomeBar(model)), nothing(new NothingOn(model.navigation())),
+      counts(new StatStripView(model)), customize(new CustomizeBar(model)), grid(new QWidget), masonry(new MasonryLayout(1, HomePage::gap, grid)),
+      width(HomePage::unmeasured)
+{
+    setObjectName(QStringLiteral("homeView"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // The content, centred and at most 1280 wide, inside a page that fills the width.
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("homePage"));
+    auto *centring = new QHBoxLayout(page);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(content, 0, Qt::AlignTop | Qt::AlignHCenter);
+    content->setMaximumWidth(int(HomePage::widest));
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    content->installEventFilter(this);
+
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(int(HomePage::sideInset), 22, int(HomePage::sideInset), 32);
+    stack->setSpacing(18);
+    stack->addWidget(makeHeader());
+    stack->addWidget(line);
+    stack->addWidget(nothing);
+    stack->addWidget(counts);
+    auto *gridColumn = new QVBoxLayout;
+    gridColumn->setSpacing(int(HomePage::gap));
+    gridColumn->addWidget(customize);
+    grid->setObjectName(QStringLiteral("homeGrid"));
+    gridColumn->addWidget(grid);
+    stack->addLayout(gridColumn);
+    stack->addStretch(1);
+    scroll->setWidget(page);
+
+    using Change = PageRefresh::Change;
+    refresher = new PageRefresh(model, Change::content | Change::privacy | Change::day | Change::arrangement, [this] { refresh(); }, this);
+    for (auto signal : {&AppModel::nowChanged, &AppModel::zoneIDChanged, &AppModel::addedAppsChanged, &AppModel::customizingHomeChanged,
+                        &AppModel::dismissedChanged})
+        connect(&model, signal, refresher, &PageRefresh::request);
+    refresh();
+}
+
+QString HomeView::title() const
+{
+    return model ? model->name({Pane{}, QString()}) : QString();
+}
+
+QWidget *HomeView::makeHeader()
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("homeHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    greetingLabel = new QLabel(header);
+    greetingLabel->setObjectName(QStringLiteral("greeting"));
+    QFont big = pixelFont(28, QFont::Bold);
+    big.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    greetingLabel->setFont(big);
+    texts->addWidget(greetingLabel);
+
+    auto *date = new QHBoxLayout;
+    date->setSpacing(8);
+    const QFont small = pixelFont(14);
+    const auto label = [&](const char *name, QColor (*ink)(const QPalette &)) {
+        auto *text = new QLabel(header);
+        text->setObjectName(QLatin1String(name));
+        text->setFont(small);
+        Color::ink(*text, ink);
+        date->addWidget(text);
+        return text;
+    };
+    dateLabel = label("dateLine", Color::secondary);
+    placeLabel = label("zonePlace", Color::accent);
+    machineLabel = label("machineTime", Color::tertiary);
+    texts->addLayout(date);
+    row->addLayout(texts);
+    row->addSpacing(12);
+    chipRow = new ChipRow(header);
+    row->addWidget(chipRow, 1);
+    return header;
+}
+
+QList<HomeSlot *> HomeView::gridSlots() const
+{
+    QList<HomeSlot *> list;
+    for (int k = 0; k < masonry->count(); ++k) {
+        if (auto *cell = qobject_cast<HomeSlot *>(masonry->itemAt(k)->widget()))
+            list.append(cell);
+    }
+    return list;
+}
+
+int HomeView::columns() const
+{
+    return masonry->columns();
+}
+
+bool HomeView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == content && event->type() == QEvent::Resize) {
+        const qreal measured = HomePage::contentWidth(content->width());
+        if (measured != width) {
+            width = measured;
+            refresher->request();
+        }
+    }
+    return Page::eventFilter(watched, event);
+}
+
+void HomeView::refresh()
+{
+    if (!model)
+        return;
+    const HomePage page(*model);
+    greetingLabel->setText(page.greeting());
+    const HomePage::DateLine date = page.dateLine();
+    dateLabel->setText(date.date);
+    placeLabel->setText(date.place.value_or(QString()));
+    placeLabel->setVisible(date.place.has_value());
+    machineLabel->setText(date.machine.value_or(QString()));
+    machineLabel->setVisible(date.machine.has_value());
+    refreshChips();
+
+    const bool nothingOn = page.nothingOn();
+    nothing->setVisible(nothingOn);
+    counts->setVisible(!nothingOn);
+    customize->setVisible(!nothingOn && page.showsBar());
+    grid->setVisible(!nothingOn);
+    if (nothingOn)
+        return;
+    counts->refresh(HomePage::perRow(width));
+    customize->refresh();
+    refreshGrid();
+}
+
+void HomeView::refreshChips()
+{
+    const HomePage page(*model);
+    QList<QWidget *> rows;
+    for (int named : {2, 1, 0}) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("chips") + QString::number(named));
+        auto *chips = new QHBoxLayout(row);
+        chips->setContentsMargins(0, 0, 0, 0);
+        chips->setSpacing(6);
+        for (const HomePage::Chip &entry : page.chips(named)) {
+            QAbstractButton *chip = nullptr;
+            if (entry.bundleID.isEmpty()) {
+                chip = new SymbolChip(entry.title, entry.symbol, entry.prominent, entry.action, row);
+            } else {
+                auto *app = new Chip(entry.title, entry.bundleID, entry.symbol, entry.action, row);
+                app->setMenu(entry.menu);
+                chip = app;
+            }
+            chip->setToolTip(entry.tooltip);
+            chips->addWidget(chip);
+        }
+        rows.append(row);
+    }
+    chipRow->setCandidates(rows);
+}
+
+void HomeView::refreshGrid()
+{
+    const QList<HomeCardID> cards = model->homeCards();
+    const int columns = HomePage::columns(cards.size(), width);
+    const qreal columnWidth = HomePage::columnWidth(columns, width);
+    for (auto it = cells.begin(); it != cells.end();) {
+        if (!cards.contains(it.key())) {
+            delete it.value();
+            it = cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (QLayoutItem *item = masonry->takeAt(0))
+        delete item;
+    for (HomeCardID card : cards) {
+        HomeSlot *&cell = cells[card];
+        if (!cell)
+            cell = new HomeSlot(*model, card, columnWidth, grid);
+        else
+            cell->refresh(columnWidth);
+        masonry->addWidget(cell);
+        cell->show();
+    }
+    masonry->setColumns(columns);
+    masonry->invalidate();
+}
+
+#include "moc_HomeView.cpp"

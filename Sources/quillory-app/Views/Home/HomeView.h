@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Model/HomeCardID.h"
+#include "Views/Main/Page.h"
+
+#include <QHash>
+#include <QPointer>
+
+class AppModel;
+class ChipRow;
+class CustomizeBar;
+class HomeBar;
+class HomeSlot;
+class MasonryLayout;
+class NothingOn;
+class PageRefresh;
+class QLabel;
+class QScrollArea;
+class StatStripView;
+
+// The Home page: the greeting, the date and the chips, Home's add line, then the counts and
+// the arrangeable grid of cards, or the banner while no app is connected. Centred, at most
+// 1280 wide. It keeps only the width it last measured; everything else is asked of the model
+// again whenever a change it shows arrives.
+class HomeView final : public Page {
+    Q_OBJECT
+
+public:
+    explicit HomeView(AppModel &model, QWidget *parent = nullptr);
+
+    QString title() const override;
+    HomeBar *bar() const { return line; }
+    // The width of the content less the side insets, as last measured.
+    qreal measuredWidth() const { return width; }
+    // The grid's cells in grid order.
+    QList<HomeSlot *> gridSlots() const;
+    HomeSlot *slot(HomeCardID card) const { return cells.value(card); }
+    int columns() const;
+    ChipRow *chips() const { return chipRow; }
+    StatStripView *strip() const { return counts; }
+    CustomizeBar *customizeBar() const { return customize; }
+    NothingOn *banner() const { return nothing; }
+    QLabel *greeting() const { return greetingLabel; }
+    QLabel *dateLine() const { return dateLabel; }
+
+    void refresh();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *makeHeader();
+    void refreshChips();
+    void refreshGrid();
+
+    QPointer<AppModel> model;
+    QScrollArea *scroll;
+    QWidget *content;
+    QLabel *greetingLabel = nullptr;
+    QLabel *dateLabel = nullptr;
+    QLabel *placeLabel = nullptr;
+    QLabel *machineLabel = nullptr;
+    ChipRow *chipRow = nullptr;
+    HomeBar *line;
+    NothingOn *nothing;
+    StatStripView *counts;
+    CustomizeBar *customize;
+    QWidget *grid;
+    MasonryLayout *masonry;
+    QHash<HomeCardID, HomeSlot *> cells;
+    qreal width;
+    PageRefresh *refresher;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Views/Home/Measure.h"
+
+#include <QList>
+#include <QRectF>
+
+// Packs cards into columns, each card into the column that is shortest at that moment, then
+// lets cards grow towards their ideal heights so that the columns end as evenly as they allow.
+// Of three plans (on minimum, ideal and middle heights) it keeps the one with the least empty
+// space, and among nearly equal ones the shortest.
+class Masonry {
+public:
+    struct Plan {
+        // The cards of each column, top down, by position.
+        QList<QList<int>> column;
+        QList<qreal> heights;
+        qreal empty = 0;
+        qreal end = 0;
+    };
+    struct Arrangement {
+        QList<QRectF> frames;
+        qreal height = 0;
+    };
+    // The frames last arranged and the width they were made for.
+    struct Cache {
+        qreal width = -1;
+        QList<QRectF> frames;
+        qreal height = 0;
+    };
+
+    Masonry(int columns, qreal gap);
+
+    int columns() const { return count; }
+    qreal gap() const { return space; }
+
+    Arrangement arrange(const QList<Measure> &cards, qreal width) const;
+    Plan plan(const QList<qreal> &planning, const QList<qreal> &minimum, const QList<qreal> &ideal) const;
+
+    // The size taken for a proposed width (960 when unspecified or infinite); fills the cache.
+    QSizeF sizeThatFits(const QList<Measure> &cards, std::optional<qreal> width);
+    // The frames in the bounds: those of the cache while its width is within 0.5 of the bounds'
+    // and it holds one per card, else arranged again.
+    QList<QRectF> place(const QList<Measure> &cards, const QRectF &bounds) const;
+    // Forgets the frames, so that a card whose content changed is measured again.
+    void invalidate() { cache = Cache{}; }
+
+private:
+    int count;
+    qreal space;
+    Cache cache;
+};

@@ -1,0 +1,37 @@
+#include "Views/Home/MasonryLayout.h"
+
+#include "Views/Parts/Motion.h"
+
+#include <QWidget>
+
+void MasonryLayout::setColumns(int columns)
+{
+    if (columns == masonry.columns())
+        return;
+    masonry = Masonry(columns, masonry.gap());
+    invalidate();
+}
+
+void MasonryLayout::invalidate()
+{
+    masonry.invalidate();
+    MeasuredLayout::invalidate();
+}
+
+QSizeF MasonryLayout::fits(std::optional<qreal> width) const
+{
+    return masonry.sizeThatFits(measures(), width);
+}
+
+QList<QRectF> MasonryLayout::frames(const QList<Measure> &pieces, const QRectF &bounds) const
+{
+    return masonry.place(pieces, bounds);
+}
+
+void MasonryLayout::put(QLayoutItem &item, const QRect &place)
+{
+    QWidget *card = item.widget();
+    if (!card || card->size() != place.size() || card->pos() == place.topLeft())
+        return item.setGeometry(place);
+    Motion::place(*card, place, 0.3);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Views/Home/Masonry.h"
+#include "Views/Home/MeasuredLayout.h"
+
+// The Home grid: cards packed by Masonry. Invalidating it drops Masonry's frames, so a card
+// whose rows changed is measured again.
+class MasonryLayout final : public MeasuredLayout {
+public:
+    MasonryLayout(int columns, qreal gap, QWidget *parent = nullptr) : MeasuredLayout(parent), masonry(columns, gap) {}
+
+    int columns() const { return masonry.columns(); }
+    void setColumns(int columns);
+    void invalidate() override;
+
+protected:
+    QSizeF fits(std::optional<qreal> width) const override;
+    QList<QRectF> frames(const QList<Measure> &pieces, const QRectF &bounds) const override;
+    // A card that keeps its size and changes its place, as when the cards are rearranged,
+    // glides there; any other change is at once, so a window being resized never lags.
+    void put(QLayoutItem &item, const QRect &place) override;
+
+private:
+    // Sizing fills the cache, as the layout's own arithmetic does.
+    mutable Masonry masonry;
+};

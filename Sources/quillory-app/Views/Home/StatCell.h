@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Views/Home/StatStrip.h"
+
+#include <QAbstractButton>
+
+#include <functional>
+
+// One count of the strip: its app icons and caption over the big number and its words; a click
+// opens the count's page, a secondary click its menu.
+class StatCell final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    StatCell(StatStrip::Stat stat, std::function<QList<MenuEntry>()> menu, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    StatStrip::Stat count;
+    std::function<QList<MenuEntry>()> menu;
+    bool hover = false;
+};

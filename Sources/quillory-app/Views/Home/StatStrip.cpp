@@ -1,0 +1,107 @@
+#include "Views/Home/StatStrip.h"
+
+#include "Model/AppModel.h"
+#include "Model/Navigation.h"
+#include "Views/Parts/SourceMenu.h"
+
+StatStrip::StatStrip(AppModel &model, int perRow) : model(&model), most(perRow) {}
+
+QList<StatStrip::Stat> StatStrip::stats() const
+{
+    QList<Stat> list;
+    if (!model)
+        return list;
+    const AppModel &m = *model;
+    const Date now = m.now();
+    const auto on = [&m](Source source) { return m.enabled().contains(source); };
+    const Pane today{Pane::Kind::today};
+    if (on(Source::calendar)) {
+        int left = 0;
+        for (const Item &event : m.events(m.day(0))) {
+            if (event.allDay || !event.end || *event.end > now)
+                ++left;
+        }
+        list.append({QStringLiteral("cal"), bundleID(Source::calendar), {}, QStringLiteral("Calendar"), left, QStringLiteral("left today"), false, today});
+    }
+    if (on(Source::reminders)) {
+        const QList<Item> due = m.reminders(m.day(0));
+        int late = 0;
+        for (const Item &reminder : due) {
+            if (m.isOverdue(reminder))
+                ++late;
+        }
+        const QString unit = late == 0 ? QStringLiteral("due today") : QStringLiteral("due · ") + QString::number(late) + QStringLiteral(" late");
+        list.append({QStringLiteral("rem"), bundleID(Source::reminders), {}, QStringLiteral("Reminders"), int(due.size()), unit, late > 0, today});
+    }
+    for (auto [id, source] : {std::pair{"msg", Source::messages}, std::pair{"mail", Source::mail}}) {
+        if (on(source))
+            list.append({QLatin1String(id), bundleID(source), {}, appName(source), m.unreadCount(source), QStringLiteral("unread"), false, Pane::app(source)});
+    }
+    if (on(Source::safari)) {
+        int unread = 0;
+        for (const Item &link : m.visible(m.index().items(Source::safari, QStringLiteral("reading")))) {
+            if (link.unread)
+                ++unread;
+        }
+        list.append({QStringLiteral("read"), bundleID(Source::safari), {}, QStringLiteral("Reading List"), unread, QStringLiteral("to read"), false,
+                     Pane{Pane::Kind::saves}});
+    }
+    const QList<Item> touched = m.touchedToday();
+    QStringList stack;
+    for (const Item &item : touched) {
+        if (!stack.contains(bundleID(item.source)))
+            stack.append(bundleID(item.source));
+    }
+    if (touched.isEmpty()) {
+        for (Source source : SourceInfo::allCases()) {
+            if (on(source))
+                stack.append(bundleID(source));
+        }
+    }
+    list.append({QStringLiteral("touched"), std::nullopt, stack.mid(0, 3), QStringLiteral("Activity"), int(touched.size()), QStringLiteral("today"), false, today});
+    return list;
+}
+
+QList<StatStrip::Row> StatStrip::rows() const
+{
+    const QList<Stat> counts = stats();
+    const qsizetype width = std::max<qsizetype>(std::min<qsizetype>(most, counts.size()), 1);
+    QList<Row> result;
+    for (qsizetype first = 0; first < counts.size(); first += width) {
+        Row row;
+        for (qsizetype k = 0; k < width; ++k) {
+            const qsizetype at = first + k;
+            const std::optional<Stat> stat = at < counts.size() ? std::optional<Stat>(counts.at(at)) : std::nullopt;
+            row.append(Slot{stat, k > 0, k > 0 && stat.has_value()});
+        }
+        result.append(row);
+    }
+    return result;
+}
+
+QList<MenuEntry> StatStrip::statMenu(const Stat &stat) const
+{
+    QPointer<AppModel> m = model;
+    QList<MenuEntry> entries{MenuEntry::item(QStringLiteral("Show ") + stat.label, [m, pane = stat.pane] {
+        if (!m)
+            return;
+        m->navigation().setSelection(pane);
+        m->navigation().setSearch(QString());
+    })};
+    const std::optional<Source> source = stat.bundleID ? SourceInfo::of(*stat.bundleID) : std::nullopt;
+    if (!source || !model)
+        return entries;
+    entries.append(MenuEntry::item(QStringLiteral("Open ") + appName(*source), [m, id = *stat.bundleID] {
+        if (m)
+            m->open(id);
+    }));
+    entries.append(MenuEntry::separator());
+    entries.append(SourceMenuTail(*model, *source).entries());
+    return entries;
+}
+
+void StatStrip::open(const Stat &stat) const
+{
+    if (model)
+        model->navigation().setSelection(stat.pane);
+}

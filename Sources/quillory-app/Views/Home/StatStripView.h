@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class AppModel;
+class QVBoxLayout;
+
+// The counts strip drawn: rows of cells on one panel, a divider between rows and before each
+// slot but the first, invisible before an empty slot.
+class StatStripView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StatStripView(AppModel &model, QWidget *parent = nullptr);
+
+    // Draws the counts again, with at most perRow cells a row.
+    void refresh(int perRow);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPointer<AppModel> model;
+    QVBoxLayout *column;
+};

@@ -1,0 +1,217 @@
+// Arranging Home through the cells' own widgets: drops sent as drag events, the card menu, the
+// remove button and the customize bar.
+#include "QuilloryApp/Support/ModelFixture.h"
+
+#include "Model/CardMimeData.h"
+#include "Model/Navigation.h"
+#include "Views/Home/CardMenu.h"
+#include "Views/Home/CustomizeBar.h"
+#include "Views/Home/HomeSlot.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace QUILLORY_UNITY_ID {
+
+using namespace ModelFixture;
+
+namespace {
+
+using Cards = QList<HomeCardID>;
+constexpr HomeCardID A = HomeCardID::today, B = HomeCardID::due, C = HomeCardID::alerts, D = HomeCardID::messages;
+
+class Arranging : public ModelFixture::Test {
+protected:
+    // The cells of the model's cards, on one grid.
+    void lay(AppModel &model)
+    {
+        qDeleteAll(grid.findChildren<HomeSlot *>(Qt::FindDirectChildrenOnly));
+        for (HomeCardID card : model.homeCards())
+            new HomeSlot(model, card, 300, &grid);
+    }
+
+    HomeSlot *cell(HomeCardID card) const { return grid.findChild<HomeSlot *>(QStringLiteral("slot-") + HomeCards::rawValue(card)); }
+
+    // A drag that enters the cell and is dropped there; whether the drop was taken.
+    static bool drop(HomeSlot *on, const QMimeData &data)
+    {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(on, &enter);
+        QDropEvent dropped(QPointF(10, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(on, &dropped);
+        return dropped.isAccepted();
+    }
+
+    QByteArray defaultsBytes() const
+    {
+        QFile file(folder + QStringLiteral("/defaults.plist"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QStringList titles(const QList<MenuEntry> &entries)
+    {
+        QStringList list;
+        for (const MenuEntry &entry : entries) {
+            if (entry.kind == MenuEntry::Kind::separator)
+                list.append(QStringLiteral("—"));
+            else
+                list.append(entry.title + (entry.enabled ? QString() : QStringLiteral(" (off)")));
+        }
+        return list;
+    }
+
+    QWidget grid;
+};
+
+} // namespace
+
+TEST_F(Arranging, ADroppedCardTakesThePlaceOfTheCardItIsDroppedOn)
+{
+    seed({}, {Source::calendar});
+    auto model = make();
+    const struct {
+        HomeCardID dragged, onto;
+        Cards after;
+    } table[] = {{A, C, {B, C, A, D}}, {D, B, {A, D, B, C}}, {B, A, {B, A, C, D}}};
+    for (const auto &row : table) {
+        model->setHomeCards({A, B, C, D});
+        lay(*model);
+        EXPECT_TRUE(drop(cell(row.onto), CardMimeData(row.dragged)));
+        EXPECT_EQ(model->homeCards(), row.after);
+        EXPECT_FALSE(cell(row.onto)->targeted()) << "the highlight ends with the drop";
+    }
+    EXPECT_EQ(defaults->textList(QStringLiteral("home.cards")), (QStringList{"due", "today", "alerts", "messages"})) << "stored at once";
+}
+
+TEST_F(Arranging, RefusedDropsWriteNothing)
+{
+    seed({}, {Source::calendar});
+    auto model = make();
+    model->setHomeCards({A, B, C, D});
+    lay(*model);
+    const QByteArray before = defaultsBytes();
+    QMimeData text;
+    text.setText(QStringLiteral("mail"));
+    EXPECT_FALSE(drop(cell(B), CardMimeData(B))) << "a card onto itself";
+    EXPECT_FALSE(drop(cell(B), text)) << "a text naming a card";
+    QMimeData forged;
+    forged.setData(CardMimeData::format, QByteArray("mail"));
+    EXPECT_FALSE(drop(cell(B), forged)) << "not a JSON string";
+    EXPECT_EQ(model->homeCards(), (Cards{A, B, C, D}));
+    EXPECT_EQ(defaultsBytes(), before);
+
+    // A card dragged over a cell lights it until the drag leaves.
+    const CardMimeData dragged(A);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cell(B), &enter);
+    EXPECT_TRUE(cell(B)->targeted());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(cell(B), &leave);
+    EXPECT_FALSE(cell(B)->targeted());
+}
+
+TEST_F(Arranging, ADemoRunArrangesWithoutWritingTheDefaults)
+{
+    seed({});
+    defaults->set(QStringLiteral("home.cards"), QStringList{"mail"});
+    const QByteArray before = defaultsBytes();
+    auto model = make({QStringLiteral("--demo")});
+    lay(*model);
+    EXPECT_TRUE(drop(cell(HomeCardID::today), CardMimeData(HomeCardID::mail)));
+    EXPECT_EQ(model->homeCards().first(), HomeCardID::mail);
+    model->setCustomizingHome(true);
+    lay(*model);
+    cell(HomeCardID::phone)->removeButton()->click();
+    EXPECT_FALSE(model->homeCards().contains(HomeCardID::phone));
+    EXPECT_EQ(defaultsBytes(), before);
+}
+
+TEST_F(Arranging, TheCardMenuOffersWhatTheCardHas)
+{
+    seed({}, {Source::calendar, Source::mail});
+    auto model = make();
+    const QStringList arranging{QStringLiteral("—"), QStringLiteral("Move to top"), QStringLiteral("Move to end"), QStringLiteral("Remove from Home"),
+                                QStringLiteral("—"), QStringLiteral("Customize Home")};
+    const auto menu = [&model](HomeCardID card) { return titles(CardMenu(*model, card).entries()); };
+    EXPECT_EQ(menu(HomeCardID::today), (QStringList{"Open Calendar", "Show all", "Read Calendar again", "—", "Move to top (off)", "Move to end",
+                                                    "Remove from Home", "—", "Customize Home"}));
+    EXPECT_EQ(menu(HomeCardID::alerts), arranging);
+    EXPECT_EQ(menu(HomeCardID::clocks).first(), QStringLiteral("Open Clock"));
+    EXPECT_EQ(menu(HomeCardID::calculator).first(), QStringLiteral("Open Calculator"));
+    EXPECT_EQ(menu(HomeCardID::recent), QStringList{QStringLiteral("Show all")} + arranging);
+    EXPECT_TRUE(menu(HomeCardID::mail).contains(QStringLiteral("Read Mail again")));
+    EXPECT_FALSE(menu(HomeCardID::messages).contains(QStringLiteral("Read Messages again"))) << "Messages is not connected";
+    EXPECT_TRUE(menu(HomeCardID::photos).contains(QStringLiteral("Move to end (off)")));
+
+    model->setHomeCards({HomeCardID::mail});
+    model->setCustomizingHome(true);
+    const QStringList alone = menu(HomeCardID::mail);
+    EXPECT_TRUE(alone.contains(QStringLiteral("Move to top (off)")) && alone.contains(QStringLiteral("Move to end (off)")));
+    EXPECT_EQ(alone.last(), QStringLiteral("Done customizing"));
+
+    model->setHomeCards({A, B, C, D});
+    const QList<MenuEntry> entries = CardMenu(*model, C).entries();
+    entries.at(1).action();
+    EXPECT_EQ(model->homeCards(), (Cards{C, A, B, D}));
+    model->navigation().setSearch(QStringLiteral("lunch"));
+    CardMenu(*model, HomeCardID::recent).entries().first().action();
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::stream});
+    EXPECT_EQ(model->navigation().search(), QString());
+    CardMenu(*model, A).entries().last().action();
+    EXPECT_FALSE(model->customizingHome());
+}
+
+TEST_F(Arranging, TheBarAddsBackAndResets)
+{
+    seed({}, {Source::calendar});
+    auto model = make();
+    CustomizeBar bar(*model);
+    EXPECT_EQ(bar.addLabel(), QStringLiteral("All cards are on Home"));
+    EXPECT_FALSE(bar.addButton()->isEnabled());
+    EXPECT_FALSE(bar.resetButton()->isEnabled());
+    EXPECT_EQ(bar.hint(), QStringLiteral("Drag a card onto another to move it. The minus takes it off Home."));
+
+    model->moveHomeCard(HomeCardID::photos, true);
+    model->removeHomeCard(HomeCardID::clocks);
+    model->removeHomeCard(HomeCardID::due);
+    bar.refresh();
+    EXPECT_EQ(bar.removed(), (Cards{HomeCardID::due, HomeCardID::clocks}));
+    EXPECT_EQ(bar.addLabel(), QStringLiteral("Add card"));
+    EXPECT_TRUE(bar.resetButton()->isEnabled());
+    bar.addButton()->menu()->aboutToShow();
+    ASSERT_EQ(bar.addButton()->menu()->actions().size(), 2);
+    EXPECT_EQ(bar.addButton()->menu()->actions().first()->text(), QStringLiteral("Due"));
+    bar.addButton()->menu()->actions().first()->trigger();
+    EXPECT_EQ(model->homeCards().last(), HomeCardID::due) << "added at the end, not its old place";
+
+    model->setHomeCards({});
+    bar.refresh();
+    EXPECT_EQ(bar.hint(), QStringLiteral("Home has no cards. Add the ones you want."));
+    bar.resetButton()->click();
+    EXPECT_EQ(model->homeCards(), HomeCards::allCases());
+    EXPECT_EQ(defaults->textList(QStringLiteral("home.removed")), QStringList());
+}
+
+TEST_F(Arranging, TheRemoveButtonShowsOnlyWhileCustomizing)
+{
+    seed({}, {Source::calendar});
+    auto model = make();
+    lay(*model);
+    QToolButton *remove = cell(HomeCardID::today)->removeButton();
+    EXPECT_TRUE(remove->isHidden());
+    EXPECT_EQ(remove->toolTip(), QStringLiteral("Remove Today from Home"));
+    model->setCustomizingHome(true);
+    cell(HomeCardID::today)->refresh(300);
+    EXPECT_FALSE(remove->isHidden());
+    remove->click();
+    EXPECT_FALSE(model->homeCards().contains(HomeCardID::today));
+    model->setCustomizingHome(false);
+    cell(HomeCardID::due)->refresh(300);
+    EXPECT_TRUE(cell(HomeCardID::due)->removeButton()->isHidden());
+}
+
+} // namespace QUILLORY_UNITY_ID

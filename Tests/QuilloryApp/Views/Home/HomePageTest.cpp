@@ -1,0 +1,171 @@
+// The Home page: its greeting and date line, its cut for the measured width, the view-model's
+// dump on the demo data, and the page's widgets.
+#include "QuilloryApp/Support/PageFixture.h"
+
+#include "Model/Navigation.h"
+#include "Views/AddLine/HomeBar.h"
+#include "Views/Home/ChipRow.h"
+#include "Views/Home/CustomizeBar.h"
+#include "Views/Home/HomePage.h"
+#include "Views/Home/HomePageDump.h"
+#include "Views/Home/HomeSlot.h"
+#include "Views/Home/HomeView.h"
+#include "Views/Home/NothingOn.h"
+#include "Views/Home/StatStrip.h"
+#include "Views/Home/StatStripView.h"
+#include "Views/Main/PageTable.h"
+
+#include <QLabel>
+
+namespace QUILLORY_UNITY_ID {
+
+using namespace ModelFixture;
+
+namespace {
+
+class HomePageModel : public ModelFixture::Test {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::Test::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    ScopedMachineZone machine{"UTC"};
+};
+
+using HomePageDemo = PageFixture::Test;
+
+} // namespace
+
+TEST_F(HomePageModel, GreetsByTheHourInTheDisplayZone)
+{
+    seed({}, {Source::calendar});
+    auto model = make();
+    model->setZone(QStringLiteral("Asia/Tokyo"));
+    const struct {
+        int hour, minute;
+        const char *greeting;
+    } table[] = {{4, 59, "Good evening"},    {5, 0, "Good morning"},    {11, 59, "Good morning"}, {12, 0, "Good afternoon"},
+                 {17, 59, "Good afternoon"}, {18, 0, "Good evening"}, {0, 0, "Good evening"}};
+    for (const auto &row : table) {
+        clock.set(at("Asia/Tokyo", 2025, 3, 12, row.hour, row.minute));
+        model->setNow(clock.now());
+        EXPECT_EQ(HomePage(*model).greeting(), QLatin1String(row.greeting)) << row.hour << ":" << row.minute;
+    }
+}
+
+TEST_F(HomePageModel, TheDateLineNamesAnotherZoneAndTheMachinesTime)
+{
+    seed({}, {Source::calendar});
+    auto model = make();
+    clock.set(at("UTC", 2025, 3, 12, 10));
+    model->setNow(clock.now());
+    const HomePage page(*model);
+    EXPECT_EQ(page.dateLine().place, std::nullopt) << "the machine's own zone";
+    model->setZone(QStringLiteral("Asia/Ho_Chi_Minh"));
+    const HomePage::DateLine line = page.dateLine();
+    // The times in the locale's short form: 17:00 there, 10:00 here.
+    EXPECT_EQ(line.date, QStringLiteral("Wednesday, March 12 · ") + QLocale().toString(QTime(17, 0), QLocale::ShortFormat));
+    EXPECT_EQ(line.place, QStringLiteral("in Ho Chi Minh"));
+    EXPECT_EQ(line.machine, QStringLiteral("· ") + QLocale().toString(QTime(10, 0), QLocale::ShortFormat) + QStringLiteral(" on this Mac"));
+    model->setZone(QStringLiteral("UTC"));
+    EXPECT_EQ(page.dateLine().machine, std::nullopt) << "the display zone is the machine's";
+    EXPECT_EQ(HomePage::city(QStringLiteral("America/Argentina/Buenos_Aires")), QStringLiteral("Buenos Aires"));
+    EXPECT_EQ(HomePage::city(QStringLiteral("UTC")), QStringLiteral("UTC"));
+}
+
+TEST(HomePageCut, ColumnsAndCountsFollowTheWidth)
+{
+    const struct {
+        qsizetype cards;
+        qreal width;
+        int columns;
+    } table[] = {{5, 838, 3}, {5, 837.5, 2}, {1, 2000, 1}, {2, 1000, 2}, {0, 1224, 1}, {3, HomePage::unmeasured, 3}};
+    for (const auto &row : table)
+        EXPECT_EQ(HomePage::columns(row.cards, row.width), row.columns) << row.cards << " cards at " << row.width;
+    EXPECT_EQ(HomePage::perRow(880), 6);
+    EXPECT_EQ(HomePage::perRow(879), 3);
+    EXPECT_EQ(HomePage::perRow(HomePage::unmeasured), 6);
+    EXPECT_EQ(HomePage::columnWidth(3, 1224), 398.66666666666669);
+    EXPECT_EQ(HomePage::contentWidth(1280), 1224);
+}
+
+TEST(HomeChipRow, ShowsTheFirstRowThatFitsElseTheLast)
+{
+    ChipRow row;
+    QList<QWidget *> candidates;
+    for (int width : {300, 200, 100}) {
+        auto *chips = new QWidget;
+        chips->setFixedSize(width, 20);
+        candidates.append(chips);
+    }
+    row.setCandidates(candidates);
+    const struct {
+        int width, shown;
+    } table[] = {{350, 0}, {300, 0}, {250, 1}, {100, 2}, {40, 2}};
+    row.show();
+    for (const auto &cut : table) {
+        row.resize(cut.width, 20);
+        EXPECT_EQ(row.shown(), cut.shown) << cut.width;
+        EXPECT_EQ(row.shownRow()->isHidden(), false);
+    }
+}
+
+TEST_F(HomePageModel, NothingConnectedShowsTheBannerAlone)
+{
+    seed({});
+    auto model = make();
+    model->setEnabled({});
+    HomeView view(*model);
+    view.resize(1100, 900);
+    view.show();
+    EXPECT_FALSE(view.banner()->isHidden());
+    EXPECT_TRUE(view.strip()->isHidden());
+    EXPECT_TRUE(view.customizeBar()->isHidden());
+    EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("homeGrid"))->isHidden());
+    EXPECT_NE(view.bar(), nullptr);
+    EXPECT_EQ(view.chips()->shownRow()->findChildren<QWidget *>(QStringLiteral("symbolChip")).size(), 0) << "no customize chip";
+
+    model->setEnabled({Source::contacts});
+    model->setHomeCards({});
+    view.refresh();
+    EXPECT_TRUE(view.banner()->isHidden());
+    EXPECT_FALSE(view.customizeBar()->isHidden()) << "an empty Home shows the bar outside customize mode";
+    EXPECT_EQ(view.customizeBar()->hint(), QStringLiteral("Home has no cards. Add the ones you want."));
+    EXPECT_EQ(view.columns(), 1);
+}
+
+TEST_F(HomePageDemo, DumpsTheDemoHome)
+{
+    QJsonObject page = dump(HomePage(*model));
+    page.insert(QStringLiteral("strip"), dump(StatStrip(*model, 6)));
+    expectMatchesReference(page, QStringLiteral("home-page.json"));
+}
+
+TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
+{
+    std::unique_ptr<Page> page(PageTable::make(*model, Place{Pane{Pane::Kind::home}, QString()}));
+    auto *view = qobject_cast<HomeView *>(page.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->title(), QStringLiteral("Home"));
+    EXPECT_EQ(view->searchText(), std::nullopt);
+    EXPECT_EQ(view->measuredWidth(), HomePage::unmeasured) << "before it is measured";
+    view->resize(1400, 900);
+    view->show();
+    EXPECT_TRUE(until([&] { return view->measuredWidth() == 1224; }));
+    EXPECT_TRUE(until([&] { return view->columns() == 3; }));
+    EXPECT_EQ(view->gridSlots().size(), 12);
+    EXPECT_EQ(view->greeting()->text(), HomePage(*model).greeting());
+    EXPECT_LE(view->chips()->shownRow()->width(), view->chips()->width());
+    EXPECT_EQ(view->chips()->shown(), 1) << "Stocks and News named; the demo's added apps have no names here, and their identifiers do not fit";
+
+    view->resize(700, 900);
+    EXPECT_TRUE(until([&] { return view->columns() == 2; }));
+
+    model->setCustomizingHome(true);
+    EXPECT_TRUE(until([&] { return !view->customizeBar()->isHidden(); }));
+    EXPECT_FALSE(view->slot(HomeCardID::today)->removeButton()->isHidden());
+}
+
+} // namespace QUILLORY_UNITY_ID
