@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoopbackServer.h"
 #include "Network.h"
 #include "TestAuthority.h"
 #include "TestMain.h"
@@ -12,9 +13,9 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
-#include <QPointer>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProcess>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QStringList>
 #include <QTcpServer>
@@ -84,17 +85,31 @@ public:
     }
 
     // Replaces what the host answers on the path (without its query).
-    void set(const QString &host, const QByteArray &path, const Reply &reply) { replies.insert(host + QString::fromLatin1(path), reply); }
-    void reset(const QString &host, const QByteArray &path) { replies.remove(host + QString::fromLatin1(path)); }
+    void set(const QString &host, const QByteArray &path, const Reply &reply)
+    {
+        QMutexLocker locker(&lock);
+        replies.insert(host + QString::fromLatin1(path), reply);
+    }
+    void reset(const QString &host, const QByteArray &path)
+    {
+        QMutexLocker locker(&lock);
+        replies.remove(host + QString::fromLatin1(path));
+    }
 
-    // Every request the origin answered, in order; the hosts the proxy was asked for, refused
-    // ones included.
-    const QList<Request> &requests() const { return seen; }
+    // Every request the origin saw, in order; the hosts the proxy was asked for, refused ones
+    // included.
+    QList<Request> requests() const
+    {
+        QList<Request> list;
+        for (const LoopbackServer::Request &request : origin->requests())
+            list.append({QString::fromLatin1(request.headers.value("host")).section(QLatin1Char(':'), 0, 0), request.path, request.head});
+        return list;
+    }
     const QStringList &tunnels() const { return asked; }
     QList<QByteArray> paths(const QString &host) const
     {
         QList<QByteArray> list;
-        for (const Request &request : seen) {
+        for (const Request &request : requests()) {
             if (request.host == host)
                 list.append(request.path);
         }
@@ -119,13 +134,9 @@ private:
         tls.setLocalCertificate(leaf.certificate);
         tls.setPrivateKey(leaf.key);
         tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-        origin.setSslConfiguration(tls);
-        if (!origin.listen(QHostAddress::LocalHost) || !proxy.listen(QHostAddress::LocalHost))
+        origin = std::make_unique<LoopbackServer>([this](const LoopbackServer::Request &request) { return answer(request); }, tls);
+        if (!proxy.listen(QHostAddress::LocalHost))
             throw std::runtime_error("cannot listen on loopback");
-        QObject::connect(&origin, &QTcpServer::pendingConnectionAvailable, &origin, [this] {
-            while (QTcpSocket *socket = origin.nextPendingConnection())
-                serve(socket);
-        });
         QObject::connect(&proxy, &QTcpServer::newConnection, &proxy, [this] {
             while (QTcpSocket *socket = proxy.nextPendingConnection())
                 tunnel(socket);
@@ -162,33 +173,17 @@ private:
             throw std::runtime_error("certutil failed: " + certutil.readAll().toStdString());
     }
 
-    // One request per connection, answered by its Host header and path.
-    void serve(QTcpSocket *socket)
+    // Answered by the Host header and the path, on the origin's thread.
+    LoopbackServer::Answer answer(const LoopbackServer::Request &request) const
     {
-        auto buffer = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            const qsizetype end = buffer->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            Request request;
-            request.head = buffer->left(end + 4);
-            request.path = request.head.left(request.head.indexOf("\r\n")).split(' ').value(1);
-            for (const QByteArray &line : request.head.split('\n')) {
-                if (line.toLower().startsWith("host:"))
-                    request.host = QString::fromLatin1(line.mid(5).trimmed()).section(QLatin1Char(':'), 0, 0);
-            }
-            seen.append(request);
-            const QByteArray bare = request.path.split('?').value(0);
-            Reply reply = replies.value(request.host + QString::fromLatin1(bare), standard(request.host, bare));
-            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Test\r\nContent-Type: " + reply.type
-                          + "\r\nContent-Length: " + QByteArray::number(reply.body.size())
-                          + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + reply.body);
-            socket->disconnectFromHost();
-        });
-        if (socket->bytesAvailable() > 0)
-            emit socket->readyRead();
+        const QString host = QString::fromLatin1(request.headers.value("host")).section(QLatin1Char(':'), 0, 0);
+        const QByteArray bare = request.path.split('?').value(0);
+        Reply reply;
+        {
+            QMutexLocker locker(&lock);
+            reply = replies.value(host + QString::fromLatin1(bare), standard(host, bare));
+        }
+        return LoopbackServer::reply(reply.status, reply.body, {{"Content-Type", reply.type}, {"Cache-Control", "no-store"}});
     }
 
     static Reply standard(const QString &host, const QByteArray &path)
@@ -240,15 +235,15 @@ private:
             QObject::connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
             QObject::connect(upstream, &QTcpSocket::errorOccurred, client, [client] { client->disconnectFromHost(); });
             QObject::connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
-            upstream->connectToHost(QHostAddress::LocalHost, origin.serverPort());
+            upstream->connectToHost(QHostAddress::LocalHost, origin->serverPort());
         });
     }
 
     TestAuthority authority;
     QString caFile;
-    QSslServer origin;
-    QTcpServer proxy;
+    mutable QMutex lock;
     QHash<QString, Reply> replies;
-    QList<Request> seen;
+    std::unique_ptr<LoopbackServer> origin;
+    QTcpServer proxy;
     QStringList asked;
 };
