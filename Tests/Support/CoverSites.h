@@ -115,7 +115,6 @@ public:
         }
         return list;
     }
-    QString authorityFile() const { return caFile; }
 
 private:
     CoverSites()
