@@ -1,8 +1,8 @@
-#include "CannedServer.h"
 #include "Clock.h"
 #include "CloudSync/Cloud.h"
 #include "CloudSync/CloudDatabase.h"
 #include "DavServer.h"
+#include "LoopbackServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,11 +49,11 @@ CloudError errorOf(const std::function<void()> &call)
 }
 
 // A share whose zone exists and whose record requests all get one answer.
-CannedServer::Handler recordsAnswer(CannedServer::Answer answer)
+LoopbackServer::Handler recordsAnswer(LoopbackServer::Answer answer)
 {
-    return [answer](const CannedServer::Request &request) {
+    return [answer](const LoopbackServer::Request &request) {
         if (request.method == "PROPFIND")
-            return CannedServer::reply(207, "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"/>");
+            return LoopbackServer::reply(207, "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"/>");
         return answer;
     };
 }
@@ -69,8 +69,8 @@ TEST(CloudDatabaseTest, EachServerAnswerBecomesItsCode)
         {301, CloudError::serverRejectedRequest},
     };
     for (const auto &[status, code] : table) {
-        CannedServer server(recordsAnswer(CannedServer::reply(status)));
-        const CloudDatabase database = databaseAt(server.url());
+        LoopbackServer server(recordsAnswer(LoopbackServer::reply(status)));
+        const CloudDatabase database = databaseAt(server.url(QStringLiteral("/dav/")));
         EXPECT_EQ(codeOf([&] { database.fetchRecord(recordA); }), code) << status;
         EXPECT_EQ(codeOf([&] { database.deleteRecord(recordA); }), code) << status;
         // A save that finds no folder is a missing zone, whatever the server calls it.
@@ -83,10 +83,10 @@ TEST(CloudDatabaseTest, EachServerAnswerBecomesItsCode)
 
 TEST(CloudDatabaseTest, RequestsCarryTheAccountAndAskForTheRecordPath)
 {
-    CannedServer server(recordsAnswer(CannedServer::reply(404)));
-    const CloudDatabase database = databaseAt(server.url());
+    LoopbackServer server(recordsAnswer(LoopbackServer::reply(404)));
+    const CloudDatabase database = databaseAt(server.url(QStringLiteral("/dav/")));
     EXPECT_EQ(codeOf([&] { database.fetchRecord(recordA); }), CloudError::unknownItem);
-    const CannedServer::Request first = server.requests().first();
+    const LoopbackServer::Request first = server.requests().first();
     EXPECT_EQ(first.method, "GET");
     EXPECT_EQ(first.path, "/dav/iCloud.com.pemvar.quillory/Development/Quillory/" + recordA.toLatin1());
     EXPECT_EQ(first.headers.value("authorization"), "Basic " + (DavServer::user.toUtf8() + ':' + DavServer::password).toBase64());
@@ -114,8 +114,8 @@ TEST(CloudDatabaseTest, ARateLimitCarriesTheWaitTheServerAskedFor)
         QList<std::pair<QByteArray, QByteArray>> headers;
         if (!field.isEmpty())
             headers.append({"Retry-After", field});
-        CannedServer server(recordsAnswer(CannedServer::reply(429, {}, headers)));
-        const CloudError error = errorOf([&] { databaseAt(server.url()).fetchRecord(recordA); });
+        LoopbackServer server(recordsAnswer(LoopbackServer::reply(429, {}, headers)));
+        const CloudError error = errorOf([&] { databaseAt(server.url(QStringLiteral("/dav/"))).fetchRecord(recordA); });
         EXPECT_EQ(error.code(), CloudError::requestRateLimited) << field.constData();
         EXPECT_EQ(error.retryAfter, wait) << field.constData();
     }
@@ -132,11 +132,11 @@ TEST(CloudDatabaseTest, ABrokenConnectionIsOfflineOrAFailure)
     EXPECT_EQ(codeOf([&] { databaseAt(text("http://127.0.0.1:%1/").arg(closedPort)).fetchRecord(recordA); }),
               CloudError::networkUnavailable);
 
-    CannedServer closing([](const CannedServer::Request &) { return CannedServer::close(); });
-    EXPECT_EQ(codeOf([&] { databaseAt(closing.url()).fetchRecord(recordA); }), CloudError::networkFailure);
+    LoopbackServer closing([](const LoopbackServer::Request &) { return LoopbackServer::close(); });
+    EXPECT_EQ(codeOf([&] { databaseAt(closing.url(QStringLiteral("/dav/"))).fetchRecord(recordA); }), CloudError::networkFailure);
 
-    CannedServer silent([](const CannedServer::Request &) { return CannedServer::hang(); });
-    EXPECT_EQ(codeOf([&] { databaseAt(silent.url(), 0.3).fetchRecord(recordA); }), CloudError::networkFailure);
+    LoopbackServer silent([](const LoopbackServer::Request &) { return LoopbackServer::hang(); });
+    EXPECT_EQ(codeOf([&] { databaseAt(silent.url(QStringLiteral("/dav/")), 0.3).fetchRecord(recordA); }), CloudError::networkFailure);
 }
 
 TEST(CloudDatabaseTest, AnAnswerCutShortAfterItsStatusIsAFailureNotAShorterRecord)
@@ -147,17 +147,17 @@ TEST(CloudDatabaseTest, AnAnswerCutShortAfterItsStatusIsAFailureNotAShorterRecor
     // that one can also arrive as a whole body: it never opens, and so is read again next time.
     const struct {
         const char *what;
-        CannedServer::Answer answer;
+        LoopbackServer::Answer answer;
         bool mayArrive;
     } table[] = {
-        {"closed before its length", CannedServer::raw(head + "Content-Length: 500\r\n\r\n" + start), false},
-        {"closed inside a chunk", CannedServer::raw(head + "Transfer-Encoding: chunked\r\n\r\n1f4\r\n" + start), true},
-        {"stalled past the time limit", CannedServer::stall(head + "Content-Length: 500\r\n\r\n" + start), false},
+        {"closed before its length", LoopbackServer::raw(head + "Content-Length: 500\r\n\r\n" + start), false},
+        {"closed inside a chunk", LoopbackServer::raw(head + "Transfer-Encoding: chunked\r\n\r\n1f4\r\n" + start), true},
+        {"stalled past the time limit", LoopbackServer::stall(head + "Content-Length: 500\r\n\r\n" + start), false},
     };
     for (const auto &row : table) {
-        CannedServer server([&row](const CannedServer::Request &) { return row.answer; });
+        LoopbackServer server([&row](const LoopbackServer::Request &) { return row.answer; });
         try {
-            const CloudRecord record = databaseAt(server.url(), 0.5).fetchRecord(recordA);
+            const CloudRecord record = databaseAt(server.url(QStringLiteral("/dav/")), 0.5).fetchRecord(recordA);
             EXPECT_TRUE(row.mayArrive) << row.what;
             EXPECT_EQ(record.json, std::nullopt) << row.what;
         } catch (const CloudError &error) {
@@ -170,19 +170,19 @@ TEST(CloudDatabaseTest, ABodyOverTheCapIsRefused)
 {
     const QByteArray big(CloudDatabase::bodyLimit + 1024, 'x');
     // Announced by its length, and sent without one until the connection closes.
-    const QList<CannedServer::Answer> answers{
-        CannedServer::reply(200, big),
-        CannedServer::raw("HTTP/1.1 200 Canned\r\nConnection: close\r\n\r\n" + big),
+    const QList<LoopbackServer::Answer> answers{
+        LoopbackServer::reply(200, big),
+        LoopbackServer::raw("HTTP/1.1 200 Canned\r\nConnection: close\r\n\r\n" + big),
     };
-    for (const CannedServer::Answer &answer : answers) {
-        CannedServer server([answer](const CannedServer::Request &) { return answer; });
-        const CloudError error = errorOf([&] { databaseAt(server.url()).fetchRecord(recordA); });
+    for (const LoopbackServer::Answer &answer : answers) {
+        LoopbackServer server([answer](const LoopbackServer::Request &) { return answer; });
+        const CloudError error = errorOf([&] { databaseAt(server.url(QStringLiteral("/dav/"))).fetchRecord(recordA); });
         EXPECT_EQ(error.code(), CloudError::serverRejectedRequest);
         EXPECT_EQ(error.message(), text("the cloud server sent more than a record may hold"));
     }
     // Up to the cap a body is read (and, not being a record of ours, opens to nothing).
-    CannedServer server([](const CannedServer::Request &) { return CannedServer::reply(200, QByteArray(CloudDatabase::bodyLimit, ' ')); });
-    const CloudRecord record = databaseAt(server.url()).fetchRecord(recordA);
+    LoopbackServer server([](const LoopbackServer::Request &) { return LoopbackServer::reply(200, QByteArray(CloudDatabase::bodyLimit, ' ')); });
+    const CloudRecord record = databaseAt(server.url(QStringLiteral("/dav/"))).fetchRecord(recordA);
     EXPECT_EQ(record.json, std::nullopt);
 }
 
@@ -208,19 +208,19 @@ TEST(CloudDatabaseTest, AListingNamesOnlyRecordsWeCouldHaveMade)
         body += "<D:response><D:href>" + href + "</D:href><D:propstat><D:prop><D:getetag>\"t" + QByteArray::number(++tag)
                 + "\"</D:getetag></D:prop></D:propstat></D:response>";
     body += "</D:multistatus>";
-    CannedServer server([body](const CannedServer::Request &) { return CannedServer::reply(207, body); });
-    const QHash<QString, QString> listing = databaseAt(server.url()).listZone();
+    LoopbackServer server([body](const LoopbackServer::Request &) { return LoopbackServer::reply(207, body); });
+    const QHash<QString, QString> listing = databaseAt(server.url(QStringLiteral("/dav/"))).listZone();
     const QHash<QString, QString> expected{{recordA, text("\"t2\"")}, {Cloud::generationName, text("\"t3\"")}, {recordB, text("\"t4\"")}};
     EXPECT_EQ(listing, expected);
 
-    CannedServer broken([](const CannedServer::Request &) { return CannedServer::reply(207, "<multistatus xmlns=\"DAV:\"><response>"); });
-    EXPECT_EQ(codeOf([&] { databaseAt(broken.url()).listZone(); }), CloudError::serverRejectedRequest);
+    LoopbackServer broken([](const LoopbackServer::Request &) { return LoopbackServer::reply(207, "<multistatus xmlns=\"DAV:\"><response>"); });
+    EXPECT_EQ(codeOf([&] { databaseAt(broken.url(QStringLiteral("/dav/"))).listZone(); }), CloudError::serverRejectedRequest);
 }
 
 TEST(CloudDatabaseTest, ANameWeCouldNotHaveMadeNeverReachesTheServer)
 {
-    CannedServer server(recordsAnswer(CannedServer::reply(200)));
-    const CloudDatabase database = databaseAt(server.url());
+    LoopbackServer server(recordsAnswer(LoopbackServer::reply(200)));
+    const CloudDatabase database = databaseAt(server.url(QStringLiteral("/dav/")));
     for (const QString &name : {text("../secret"), recordA.toUpper(), text(""), text("generation/x"), recordA + text("/..")}) {
         EXPECT_NE(codeOf([&] { database.fetchRecord(name); }), 0);
         EXPECT_NE(codeOf([&] { database.deleteRecord(name); }), 0);
@@ -231,10 +231,10 @@ TEST(CloudDatabaseTest, ANameWeCouldNotHaveMadeNeverReachesTheServer)
 
 TEST(CloudDatabaseTest, ARedirectIsNotFollowed)
 {
-    CannedServer elsewhere([](const CannedServer::Request &) { return CannedServer::reply(200); });
-    const QByteArray location = elsewhere.url().toLatin1();
-    CannedServer server([location](const CannedServer::Request &) { return CannedServer::reply(302, {}, {{"Location", location}}); });
-    EXPECT_EQ(codeOf([&] { databaseAt(server.url()).fetchRecord(recordA); }), CloudError::serverRejectedRequest);
+    LoopbackServer elsewhere([](const LoopbackServer::Request &) { return LoopbackServer::reply(200); });
+    const QByteArray location = elsewhere.url(QStringLiteral("/dav/")).toLatin1();
+    LoopbackServer server([location](const LoopbackServer::Request &) { return LoopbackServer::reply(302, {}, {{"Location", location}}); });
+    EXPECT_EQ(codeOf([&] { databaseAt(server.url(QStringLiteral("/dav/"))).fetchRecord(recordA); }), CloudError::serverRejectedRequest);
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 }
 

@@ -1,9 +1,9 @@
-#include "CannedServer.h"
 #include "Clock.h"
 #include "CloudSync/Cloud.h"
 #include "CloudSync/SyncEngine.h"
 #include "CloudTestAccount.h"
 #include "DavServer.h"
+#include "LoopbackServer.h"
 #include "TestLoop.h"
 
 #include <QDir>
@@ -214,22 +214,22 @@ TEST(SyncEngineFetchTest, ARecordCutShortOrUnopenedIsFetchedAgain)
     const QString name = nameOf(1);
     std::atomic<int> answer{0};
     QByteArray whole;
-    CannedServer server([&](const CannedServer::Request &request) {
+    LoopbackServer server([&](const LoopbackServer::Request &request) {
         if (request.method == "PROPFIND")
-            return CannedServer::reply(207, "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/dav/"
+            return LoopbackServer::reply(207, "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/dav/"
                                                 + name.toLatin1() + "</href><propstat><prop><getetag>\"t1\"</getetag></prop>"
                                                 "</propstat></response></multistatus>");
         switch (answer.load()) {
-        case 0: return CannedServer::raw("HTTP/1.1 200 Canned\r\nETag: \"t1\"\r\nContent-Length: 500\r\n\r\n" + whole.left(34));
-        case 1: return CannedServer::reply(200, QByteArray(34, 'x'), {{"ETag", "\"t1\""}});
-        default: return CannedServer::reply(200, whole, {{"ETag", "\"t1\""}});
+        case 0: return LoopbackServer::raw("HTTP/1.1 200 Canned\r\nETag: \"t1\"\r\nContent-Length: 500\r\n\r\n" + whole.left(34));
+        case 1: return LoopbackServer::reply(200, QByteArray(34, 'x'), {{"ETag", "\"t1\""}});
+        default: return LoopbackServer::reply(200, whole, {{"ETag", "\"t1\""}});
         }
     });
-    signInTo(server.url(), keychain);
+    signInTo(server.url(QStringLiteral("/dav/")), keychain);
     whole = SyncEngine::database().seal(name, "{\"title\":\"a whole record\"}");
     const auto reads = [&server, &name] {
-        const QList<CannedServer::Request> requests = server.requests();
-        return std::count_if(requests.begin(), requests.end(), [&name](const CannedServer::Request &request) {
+        const QList<LoopbackServer::Request> requests = server.requests();
+        return std::count_if(requests.begin(), requests.end(), [&name](const LoopbackServer::Request &request) {
             return request.method == "GET" && request.path.endsWith(name.toLatin1());
         });
     };
@@ -273,15 +273,15 @@ TEST(SyncEngineRetryTest, ARateLimitWaitsAsLongAsTheServerAsks)
     const ScopedClock scopedClock{clock};
     MemoryKeychain keychain;
     const ScopedKeychain scopedKeychain{keychain};
-    CannedServer server([](const CannedServer::Request &request) {
+    LoopbackServer server([](const LoopbackServer::Request &request) {
         if (request.method == "MKCOL")
-            return CannedServer::reply(201);
-        return CannedServer::reply(429, {}, {{"Retry-After", "30"}});
+            return LoopbackServer::reply(201);
+        return LoopbackServer::reply(429, {}, {{"Retry-After", "30"}});
     });
-    signInTo(server.url(), keychain);
+    signInTo(server.url(QStringLiteral("/dav/")), keychain);
     const auto puts = [&server] {
-        const QList<CannedServer::Request> requests = server.requests();
-        return std::count_if(requests.begin(), requests.end(), [](const CannedServer::Request &request) { return request.method == "PUT"; });
+        const QList<LoopbackServer::Request> requests = server.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const LoopbackServer::Request &request) { return request.method == "PUT"; });
     };
 
     Recorder recorder;

@@ -42,8 +42,8 @@ QWebEngineProfile &BrowserEngine::profile(bool persistent)
         profile->setHttpUserAgent(profile->httpUserAgent() + QLatin1Char(' ') + QLatin1String(applicationName));
         profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
         profile->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-        // What a page opens in a window becomes a tab, through the tab's own rules.
-        profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+        // A page opens a window (a tab, through the tab's own rules) only on the user's click.
+        profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [](QWebEngineDownloadRequest *download) {
             download->cancel();
         });

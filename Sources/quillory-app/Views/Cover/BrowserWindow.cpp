@@ -209,7 +209,8 @@ void BrowserWindow::fillTabMenu(QMenu *menu)
     for (int i = 0; i < list.size(); ++i) {
         const WebTab *tab = list.at(i);
         const QIcon icon = tab->icon().isNull() ? Symbols::icon(QStringLiteral("globe"), ink(*this)) : QIcon(QPixmap::fromImage(tab->icon()));
-        QAction *item = menu->addAction(icon, tab->title());
+        // A page's "&" is text, not the mark of a shortcut letter.
+        QAction *item = menu->addAction(icon, QString(tab->title()).replace(QLatin1Char('&'), QLatin1String("&&")));
         item->setCheckable(true);
         item->setChecked(i == tabModel->current());
         connect(item, &QAction::triggered, this, [this, i] { tabModel->select(i); });

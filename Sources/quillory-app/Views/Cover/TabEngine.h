@@ -35,6 +35,8 @@ public:
     virtual bool loading() const = 0;
     // 0 to 1.
     virtual double progress() const = 0;
+    // Whether the page has something to show: its first load is over.
+    virtual bool ready() const = 0;
 
     // The widget that shows the page; null where nothing is drawn.
     virtual QWidget *view() const = 0;

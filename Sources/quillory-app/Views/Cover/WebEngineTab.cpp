@@ -12,10 +12,14 @@ namespace {
 constexpr double loadTimeout = 60;
 
 // Takes the first address the page that asked for a window goes to, and goes no further: the
-// asking page is left with a handle on nothing.
+// asking page is left with a handle on nothing. A window that is never sent anywhere goes with
+// its opener, or after a while.
 class Catcher final : public QWebEnginePage {
 public:
-    Catcher(QWebEngineProfile &profile, CoverPage *opener) : QWebEnginePage(&profile), opener(opener) {}
+    Catcher(QWebEngineProfile &profile, CoverPage *opener) : QWebEnginePage(&profile, opener), opener(opener)
+    {
+        Clock::current().after(CoverPage::catcherLife, this, [this] { deleteLater(); });
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool mainFrame) override
@@ -81,6 +85,7 @@ WebEngineTab::WebEngineTab(QWebEngineProfile &profile)
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this] {
         busy = false;
+        loadedOnce = true;
         fraction = 1;
         if (timeout)
             Clock::current().cancel(*timeout);

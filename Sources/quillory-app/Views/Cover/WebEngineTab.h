@@ -14,6 +14,9 @@ class QWebEngineView;
 class CoverPage : public QWebEnginePage {
     Q_OBJECT
 public:
+    // How long a window a page opened may wait for its first address, in seconds.
+    static constexpr double catcherLife = 10;
+
     explicit CoverPage(QWebEngineProfile &profile, QObject *parent = nullptr);
 
     // Whether a navigation may go ahead: what we load ourselves always; what a page starts in
@@ -47,12 +50,14 @@ public:
     bool canForward() const override;
     bool loading() const override { return busy; }
     double progress() const override { return fraction; }
+    bool ready() const override { return loadedOnce; }
     QWidget *view() const override;
 
 private:
     QPointer<QWebEngineView> webView;
     CoverPage *page;
     bool busy = false;
+    bool loadedOnce = false;
     double fraction = 0;
     std::optional<Clock::TimerId> timeout;
 };

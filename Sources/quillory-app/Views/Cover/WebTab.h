@@ -31,7 +31,9 @@ public:
 
     QUuid id() const { return identity; }
     TabEngine &engine() const { return *page; }
-    QWidget *view() const { return page->view(); }
+    // The page's widget once it has something to show; until then none, so the window shows
+    // its bars over an empty content rather than the engine's first blank frames.
+    QWidget *view() const { return page->ready() ? page->view() : nullptr; }
     bool started() const { return began; }
 
     QString title() const { return titleText; }

@@ -218,6 +218,35 @@ TEST_F(BrowserCoverTest, WhereTheEngineCannotRunTheBrowserKindShowsTheBlankCover
     EXPECT_NE(Honeycomb::find(QuickHide::shared().cover()), nullptr);
 }
 
+TEST(BrowserWindowPageTest, TheBarsShowAtOnceAndAPageOnceItsFirstLoadIsOver)
+{
+    VirtualClock clock{Date{0}};
+    ScopedClock scoped{clock};
+    FakeFactory factory;
+    factory.ready = false;
+    factory.views = true;
+    BrowserWindow window(QStringLiteral("https://www.google.com/"), factory, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto shown = [&window] { return window.centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly); };
+    const auto engine = [&window](int at) -> FakeEngine & { return static_cast<FakeEngine &>(window.tabs().tabs().at(at)->engine()); };
+    EXPECT_TRUE(window.toolbar()->isVisible());
+    EXPECT_TRUE(window.findChild<QToolBar *>(QLatin1String(BrowserWindow::tabStrip))->isVisible());
+    EXPECT_TRUE(shown().isEmpty());
+
+    engine(1).finish();
+    EXPECT_EQ(shown(), QList<QWidget *>{engine(1).widget.get()});
+    EXPECT_TRUE(engine(1).widget->isVisible());
+
+    // A tab whose page is still on its way leaves the content empty until it is there.
+    window.tabs().select(3);
+    EXPECT_TRUE(shown().isEmpty());
+    engine(3).finish();
+    EXPECT_EQ(shown(), QList<QWidget *>{engine(3).widget.get()});
+    window.tabs().select(1);
+    EXPECT_EQ(shown(), QList<QWidget *>{engine(1).widget.get()});
+}
+
 class BrowserWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -334,6 +363,16 @@ TEST_F(BrowserWindowTest, BothTabMenusListTheTabsWhenTheyOpen)
         tabs().newTab(std::nullopt);
         tabs().select(2);
     }
+}
+
+TEST_F(BrowserWindowTest, ATitleWithAnAmpersandShowsItInTheMenuAsWritten)
+{
+    engine(0).report(QStringLiteral("AT&T & Co"), QUrl(QStringLiteral("https://www.att.com/")));
+    QMenu *list = menu("cover.tabs");
+    emit list->aboutToShow();
+    const QString text = list->actions().at(0)->text();
+    EXPECT_EQ(text, QStringLiteral("AT&&T && Co"));
+    EXPECT_TRUE(QKeySequence::mnemonic(text).isEmpty());
 }
 
 TEST_F(BrowserWindowTest, TheReloadButtonStopsALoadingPageAndTheProgressLineShowsOnlyWhileLoading)

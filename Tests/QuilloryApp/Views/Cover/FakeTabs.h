@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 
@@ -39,7 +40,8 @@ public:
     bool canForward() const override { return pageForward; }
     bool loading() const override { return pageLoading; }
     double progress() const override { return pageProgress; }
-    QWidget *view() const override { return nullptr; }
+    bool ready() const override { return pageReady; }
+    QWidget *view() const override { return widget.get(); }
 
     // Sets the page's state as the engine would report it.
     void report(const QString &title, const QUrl &url)
@@ -49,6 +51,12 @@ public:
         emit changed();
     }
     void askWindow(const QUrl &url) { emit newWindow(url); }
+    // The first load ends.
+    void finish()
+    {
+        pageReady = true;
+        emit changed();
+    }
 
     QList<QUrl> loads;
     QList<double> loadTimes;
@@ -63,6 +71,8 @@ public:
     bool pageForward = false;
     bool pageLoading = false;
     double pageProgress = 0;
+    bool pageReady = true;
+    std::unique_ptr<QWidget> widget;
     std::function<void()> onStop;
 };
 
@@ -73,6 +83,9 @@ public:
     {
         auto engine = std::make_unique<FakeEngine>();
         engine->onStop = onStop;
+        engine->pageReady = ready;
+        if (views)
+            engine->widget = std::make_unique<QWidget>();
         made.append(engine.get());
         return engine;
     }
@@ -89,4 +102,7 @@ public:
     QHash<QString, QImage> icons;
     // Run by every page stopped.
     std::function<void()> onStop;
+    // Whether new pages come ready, and with a widget.
+    bool ready = true;
+    bool views = false;
 };

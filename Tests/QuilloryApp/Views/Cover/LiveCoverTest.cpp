@@ -1,17 +1,16 @@
+#include "CoverSites.h"
 #include "Fixtures/QtPrinters.h"
-#include "QuilloryApp/Views/Cover/LoopbackOrigin.h"
 #include "TestLoop.h"
 #include "Views/Cover/BrowserEngine.h"
 #include "Views/Cover/BrowserTabs.h"
 #include "Views/Cover/BrowserWindow.h"
-#include "Views/Cover/Favicons.h"
+#include "Views/Cover/WebEngineTab.h"
 #include "Views/Cover/WebTab.h"
 
-#include <QBuffer>
 #include <QDesktopServices>
-#include <QImageWriter>
+#include <QTest>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 namespace QUILLORY_UNITY_ID {
@@ -30,34 +29,6 @@ const bool engineReady = [] {
     return true;
 }();
 
-// Lets the engine reach the loopback origin only, and keeps every address it asked for.
-class LoopbackOnly final : public QWebEngineUrlRequestInterceptor {
-public:
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        asked.append(info.requestUrl());
-        if (info.requestUrl().host() != QLatin1String("127.0.0.1"))
-            info.block(true);
-    }
-    QList<QUrl> asked;
-};
-
-// Real pages; icons from the loopback origin only.
-class LoopbackFactory final : public TabFactory {
-public:
-    explicit LoopbackFactory(QWebEngineProfile &profile) : engine(profile) {}
-    std::unique_ptr<TabEngine> page() override { return engine.page(); }
-    QCoro::Task<std::optional<QImage>> icon(QString scheme, QString host) override
-    {
-        if (!host.startsWith(QLatin1String("127.0.0.1:")))
-            co_return std::nullopt;
-        QCoro::Task<std::optional<QImage>> fetching = Favicons::icon(scheme, host);
-        co_return co_await fetching;
-    }
-
-    BrowserEngine::Factory engine;
-};
-
 // Takes what would go to the desktop's handler of a scheme.
 class Handler : public QObject {
     Q_OBJECT
@@ -68,27 +39,22 @@ public:
     QList<QUrl> opened;
 };
 
-QByteArray png()
+// Two buttons side by side, each opening a window on a click.
+QByteArray twoButtons(const QByteArray &left, const QByteArray &right, const QByteArray &script = {})
 {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
+    const QByteArray style = "position:fixed;top:0;height:100%;width:50%;";
+    return "<!doctype html><title>Opener</title><body style='margin:0'>"
+           "<button style='" + style + "left:0' onclick=\"window.open('" + left + "')\">left</button>"
+           "<button style='" + style + "left:50%' onclick=\"window.open('" + right + "')\">right</button>"
+           "<script>" + script + "</script>";
 }
 
 class LiveCoverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The other tabs' turn never comes: nothing but the loopback page loads.
-        profile.setUrlRequestInterceptor(&interceptor);
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &handler, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &handler, "open");
-        origin.replies.insert("/favicon.ico", {200, "image/png", png()});
-        origin.replies.insert("/x", {200, "text/html", "<!doctype html><title>Opened</title>"});
     }
 
     void TearDown() override
@@ -96,62 +62,119 @@ protected:
         window.reset();
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        profile.setUrlRequestInterceptor(nullptr);
+        sites.reset(QStringLiteral("b.test"), "/");
     }
 
-    void open(const QByteArray &path, const QByteArray &html)
+    void open(const QString &first)
     {
-        origin.replies.insert(path, {200, "text/html", html});
-        window = std::make_unique<BrowserWindow>(origin.address(QString::fromLatin1(path)), factory, nullptr);
+        window = std::make_unique<BrowserWindow>(first, factory, nullptr);
         window->resize(1100, 760);
         window->show();
     }
 
+    BrowserTabs &tabs() const { return window->tabs(); }
+    bool settled(int at) const
+    {
+        const WebTab *tab = tabs().tabs().at(at);
+        return tab->started() && !tab->loading() && tab->view() != nullptr;
+    }
+    // A click in the page of the current tab, a fraction of the way across it.
+    void click(double across) const
+    {
+        QWidget *view = tabs().currentTab()->view();
+        QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(int(target->width() * across), target->height() / 2));
+    }
+
+    // The sites must be in place before the engine starts.
+    CoverSites &sites = CoverSites::shared();
     VirtualClock clock{Date{0}};
     ScopedClock scoped{clock};
     QWebEngineProfile &profile = BrowserEngine::profile(false);
-    LoopbackOnly interceptor;
     Handler handler;
-    LoopbackOrigin origin;
-    LoopbackFactory factory{profile};
+    BrowserEngine::Factory factory{profile};
     std::unique_ptr<BrowserWindow> window;
 };
 
-TEST_F(LiveCoverTest, APageOpensWebAddressesAsTabsAfterItsOwnAndNothingElse)
+TEST_F(LiveCoverTest, TheFiveSitesOpenWithTheirTitlesAndIconsThroughTheProxy)
 {
-    const QByteArray page = "<!doctype html><title>Opener</title><script>"
-                            "window.open('file:///etc/hostname');"
-                            "window.open('" + origin.address(QStringLiteral("/x")).toUtf8() + "');"
-                            "</script>";
-    open("/open", page);
-    BrowserTabs &tabs = window->tabs();
-    ASSERT_TRUE(TestLoop::until([&] { return tabs.tabs().size() == 6 && tabs.currentTab()->title() == QLatin1String("Opened"); }, 30000));
+    open(BrowserTabs::sites().first().url);
+    ASSERT_TRUE(TestLoop::until([&] { return settled(0); }, 60000));
+    TestLoop::pass(clock, 3);
+    ASSERT_TRUE(TestLoop::until([&] {
+        for (int i = 0; i < 5; ++i) {
+            if (!settled(i) || tabs().tabs().at(i)->icon().isNull())
+                return false;
+        }
+        return true;
+    }, 60000));
+    for (int i = 0; i < 5; ++i) {
+        const WebTab *tab = tabs().tabs().at(i);
+        const QString host = tab->url().value_or(QUrl()).host();
+        SCOPED_TRACE(host.toStdString());
+        EXPECT_EQ(tab->url(), QUrl(BrowserTabs::sites().at(i).url));
+        EXPECT_EQ(tab->title(), CoverSites::title(host));
+        EXPECT_TRUE(sites.paths(host).contains(tab->url()->path().toUtf8()));
+        EXPECT_TRUE(sites.paths(host).contains("/favicon.ico"));
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Wikipedia, the free encyclopedia"));
+    for (const QString &host : sites.tunnels())
+        EXPECT_TRUE(CoverSites::hosts().contains(host)) << qPrintable(host);
+}
+
+TEST_F(LiveCoverTest, APageOpensWebAddressesAsTabsOnAClickOnly)
+{
+    sites.set(QStringLiteral("b.test"), "/",
+              {200, "text/html", twoButtons("file:///etc/hostname", "https://b.test/x", "window.open('https://b.test/unasked');")});
+    open(QStringLiteral("https://b.test/"));
+    ASSERT_TRUE(TestLoop::until([&] { return settled(0); }, 60000));
     TestLoop::until([] { return false; }, 500);
-    ASSERT_EQ(tabs.tabs().size(), 6);
-    EXPECT_EQ(tabs.current(), 1);
-    EXPECT_EQ(tabs.tabs().at(0)->title(), QStringLiteral("Opener"));
-    EXPECT_EQ(tabs.tabs().at(1)->url(), QUrl(origin.address(QStringLiteral("/x"))));
-    for (const WebTab *tab : tabs.tabs())
+    // Unasked by the user, a page opens nothing.
+    EXPECT_EQ(tabs().tabs().size(), 5);
+    EXPECT_FALSE(sites.paths(QStringLiteral("b.test")).contains("/unasked"));
+
+    click(0.25);
+    TestLoop::until([] { return false; }, 1000);
+    EXPECT_EQ(tabs().tabs().size(), 5);
+    click(0.75);
+    ASSERT_TRUE(TestLoop::until([&] { return tabs().tabs().size() == 6 && settled(1); }, 60000));
+    EXPECT_EQ(tabs().current(), 1);
+    EXPECT_EQ(tabs().tabs().at(0)->title(), QStringLiteral("Opener"));
+    EXPECT_EQ(tabs().tabs().at(1)->url(), QUrl(QStringLiteral("https://b.test/x")));
+    EXPECT_EQ(tabs().tabs().at(1)->title(), QStringLiteral("b.test"));
+    for (const WebTab *tab : tabs().tabs())
         EXPECT_NE(tab->url().value_or(QUrl()).scheme(), QStringLiteral("file"));
     EXPECT_TRUE(handler.opened.isEmpty());
-    // The first tab has its site's icon.
-    EXPECT_TRUE(TestLoop::until([&] { return !tabs.tabs().at(0)->icon().isNull(); }));
+}
+
+TEST_F(LiveCoverTest, AWindowThatIsNeverSentAnywhereGoesAfterAWhile)
+{
+    sites.set(QStringLiteral("b.test"), "/", {200, "text/html", twoButtons("", "")});
+    open(QStringLiteral("https://b.test/"));
+    ASSERT_TRUE(TestLoop::until([&] { return settled(0); }, 60000));
+    TestLoop::until([] { return false; }, 500);
+    auto *page = static_cast<QWebEngineView *>(tabs().currentTab()->view())->page();
+    click(0.25);
+    ASSERT_TRUE(TestLoop::until([&] { return !page->findChildren<QWebEnginePage *>().isEmpty(); }));
+    TestLoop::pass(clock, CoverPage::catcherLife - 1);
+    EXPECT_FALSE(page->findChildren<QWebEnginePage *>().isEmpty());
+    TestLoop::pass(clock, 1);
+    // No event loop runs the tests: what was put up for deletion goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page->findChildren<QWebEnginePage *>().isEmpty());
 }
 
 TEST_F(LiveCoverTest, APageSendsNothingToTheDesktopAndTypedWordsSearchFormEncoded)
 {
-    open("/mail", "<!doctype html><title>Mail</title><script>location='mailto:a@b'</script>");
-    BrowserTabs &tabs = window->tabs();
-    ASSERT_TRUE(TestLoop::until([&] { return tabs.currentTab()->title() == QLatin1String("Mail") && !tabs.currentTab()->loading(); }, 30000));
+    sites.set(QStringLiteral("b.test"), "/", {200, "text/html", "<!doctype html><title>Mail</title><script>location='mailto:a@b'</script>"});
+    open(QStringLiteral("https://b.test/"));
+    ASSERT_TRUE(TestLoop::until([&] { return settled(0) && tabs().currentTab()->title() == QLatin1String("Mail"); }, 60000));
     TestLoop::until([] { return false; }, 1000);
     EXPECT_TRUE(handler.opened.isEmpty());
-    EXPECT_EQ(tabs.currentTab()->url(), QUrl(origin.address(QStringLiteral("/mail"))));
+    EXPECT_EQ(tabs().currentTab()->url(), QUrl(QStringLiteral("https://b.test/")));
 
-    tabs.currentTab()->go(QStringLiteral("AT&T"));
-    const QUrl search(QStringLiteral("https://www.google.com/search?q=AT%26T"));
-    ASSERT_TRUE(TestLoop::until([&] { return interceptor.asked.contains(search); }, 30000));
-    for (const QUrl &url : std::as_const(interceptor.asked))
-        EXPECT_FALSE(url.host().contains(QLatin1String("wikipedia"))) << qPrintable(url.toString());
+    tabs().currentTab()->go(QStringLiteral("AT&T"));
+    EXPECT_TRUE(TestLoop::until([&] { return sites.paths(QStringLiteral("www.google.com")).contains("/search?q=AT%26T"); }, 60000));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSemaphore>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -15,16 +17,22 @@
 #include <optional>
 #include <utility>
 
-// An HTTP server on loopback for the answers a real share won't give on demand (a 429, a 507, a
-// body past the cap, a connection that breaks off). It runs on a thread of its own, so a request
-// that blocks any thread still gets its answer, and every request it saw is kept.
-class CannedServer : private QThread {
+// An HTTP server on loopback, over TLS when given a configuration, that answers each request as
+// the test's handler says, including the answers a real server won't give on demand (a 429, a
+// body past a cap, a connection that breaks off, one that never answers). It runs on a thread
+// of its own, so a request that blocks any thread still gets its answer; the handler runs on
+// that thread. Every request it saw is kept.
+class LoopbackServer : private QThread {
 public:
     struct Request {
         QByteArray method;
+        // With its query.
         QByteArray path;
+        // Names in lower case.
         QHash<QByteArray, QByteArray> headers;
         QByteArray body;
+        // The request line and headers as they came.
+        QByteArray head;
     };
 
     struct Answer {
@@ -54,22 +62,25 @@ public:
     // Written as it stands, then nothing more comes and the connection stays open.
     static Answer stall(const QByteArray &bytes) { return {Answer::Kind::stall, bytes}; }
 
-    explicit CannedServer(Handler handler) : handler(std::move(handler))
+    explicit LoopbackServer(Handler handler, std::optional<QSslConfiguration> tls = std::nullopt)
+        : handler(std::move(handler))
+        , tls(std::move(tls))
     {
         start();
         ready.acquire();
     }
 
-    ~CannedServer() override
+    ~LoopbackServer() override
     {
         quit();
         wait();
     }
 
-    QString url(const QString &path = QStringLiteral("/dav/")) const
+    QString url(const QString &path = QStringLiteral("/")) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+        return QStringLiteral("%1://127.0.0.1:%2%3").arg(tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port).arg(path);
     }
+    quint16 serverPort() const { return port; }
 
     QList<Request> requests() const
     {
@@ -80,14 +91,19 @@ public:
 private:
     void run() override
     {
-        QTcpServer server;
+        QSslServer secure;
+        QTcpServer plain;
+        QTcpServer &server = tls ? secure : plain;
+        if (tls)
+            secure.setSslConfiguration(*tls);
         server.listen(QHostAddress::LocalHost, 0);
         port = server.serverPort();
         ready.release();
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+        // Over TLS a connection is pending once its handshake is done.
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [this, &server] {
             while (QTcpSocket *socket = server.nextPendingConnection()) {
                 auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                const auto serve = [this, socket, buffer] {
                     buffer->append(socket->readAll());
                     const std::optional<Request> request = parse(*buffer);
                     if (!request)
@@ -102,8 +118,12 @@ private:
                     socket->write(answer.bytes);
                     if (answer.kind != Answer::Kind::stall)
                         socket->disconnectFromHost();
-                });
+                };
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, serve);
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                // What came with the handshake is already waiting.
+                if (socket->bytesAvailable() > 0)
+                    serve();
             }
         });
         exec();
@@ -120,6 +140,7 @@ private:
         if (first.size() < 2)
             return std::nullopt;
         Request request;
+        request.head = buffer.left(end + 4);
         request.method = first[0];
         request.path = first[1];
         for (const QByteArray &line : lines.mid(1)) {
@@ -136,6 +157,7 @@ private:
     }
 
     const Handler handler;
+    const std::optional<QSslConfiguration> tls;
     QSemaphore ready;
     quint16 port = 0;
     mutable QMutex lock;
