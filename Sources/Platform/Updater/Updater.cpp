@@ -1,6 +1,7 @@
 #include "Updater.h"
 
 #include "BundleInfo.h"
+#include "ChildSignals.h"
 #include "Defaults.h"
 #include "UpdateArchive.h"
 #include "UpdateFetch.h"
@@ -398,8 +399,8 @@ void Updater::install(quint64 id, UpdateChoice choice)
 
 void Updater::finish(bool again)
 {
-    // The new copy starts only as this one leaves, so that it finds no running Quillory to
-    // hand over to.
+    // The delegate lets go of what marks the running copy before the new one starts, or the new
+    // one would hand over to this one as it leaves, and no Quillory would be left running.
     if (again) {
         delegate.willRelaunch();
         const QByteArray program = QFile::encodeName(settings.root.currentProgram(QStringLiteral("quillory")));
@@ -412,12 +413,14 @@ void Updater::finish(bool again)
         argv.push_back(nullptr);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
+        const short signalFlags = ChildSignals::reset(attributes);
         // Its own session: the new copy outlives this one and any terminal it was started from.
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        posix_spawnattr_setflags(&attributes, signalFlags | POSIX_SPAWN_SETSID);
         pid_t child = 0;
         const int status = ::posix_spawn(&child, program.constData(), nullptr, &attributes, argv.data(), environ);
         posix_spawnattr_destroy(&attributes);
         if (status != 0) {
+            delegate.relaunchFailed();
             fail(UpdateError::of(UpdateError::relaunchFailed, QStringLiteral("The new version is installed but could not be started."),
                                  UpdateError::system(status)));
             return;

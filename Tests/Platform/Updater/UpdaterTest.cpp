@@ -76,8 +76,12 @@ public:
 class Answers : public UpdaterDelegate {
 public:
     QStringList stopped;
+    QStringList relaunches;
     std::optional<UpdateError> refusal;
-    bool relaunchAfterInstall() override { return false; }
+    bool relaunch = false;
+    bool relaunchAfterInstall() override { return relaunch; }
+    void willRelaunch() override { relaunches.append(QStringLiteral("will relaunch")); }
+    void relaunchFailed() override { relaunches.append(QStringLiteral("relaunch failed")); }
     std::optional<UpdateError> refuseCheck(CheckKind kind) override
     {
         return kind == CheckKind::scheduled ? refusal : std::nullopt;
@@ -154,6 +158,26 @@ TEST_F(UpdaterRun, AUserCheckInstallsTheNewerVersionAndEndsTheApplication)
                                           QStringLiteral("/versions/1.3-35/Info.plist"), QStringLiteral("/versions/1.3-35/bin/"),
                                           QStringLiteral("/versions/1.3-35/bin/quillory")}));
     EXPECT_TRUE(answers.stopped.isEmpty());
+}
+
+TEST_F(UpdaterRun, ANewVersionThatCannotBeStartedIsReportedAndThisCopyRunsOn)
+{
+    // Executable, but no program the system can start.
+    archive = UpdateSigning::tar({{QStringLiteral("bin/quillory"), "not a program", UpdateSigning::Entry::Kind::file, 0755},
+                                  {QStringLiteral("Info.plist"), "<plist/>"}});
+    server.set(QStringLiteral("/q-1.3.tar"), archive);
+    offer(UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("q-1.3.tar"), archive));
+    answers.relaunch = true;
+    auto updater = started();
+    updater->checkForUpdates();
+    ASSERT_TRUE(TestLoop::until([&] { return driver.lines.contains(QStringLiteral("dismiss")); }));
+    EXPECT_EQ(driver.lines.mid(driver.lines.indexOf(QStringLiteral("installed, relaunched"))),
+              (QStringList{QStringLiteral("installed, relaunched"), QStringLiteral("error 11"), QStringLiteral("dismiss")}));
+    EXPECT_EQ(answers.relaunches, (QStringList{QStringLiteral("will relaunch"), QStringLiteral("relaunch failed")}));
+    EXPECT_EQ(answers.stopped.size(), 1);
+    EXPECT_FALSE(left);
+    // Installed all the same: the next start is the new version.
+    EXPECT_EQ(QFile::symLinkTarget(root + QStringLiteral("/current")), root + QStringLiteral("/versions/1.3-35"));
 }
 
 TEST_F(UpdaterRun, NothingNewerIsSaidAndAcknowledged)
