@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -56,7 +57,7 @@ public:
     void showDownloadLength(quint64 length) override { lines.append(QStringLiteral("length ") + QString::number(length)); }
     void showDownloadReceived(quint64 received) override { last = received; }
     void showExtractionStarted() override { lines.append(QStringLiteral("extracting")); }
-    void showExtractionProgress(double) override {}
+    void showExtractionProgress(double share) override { extracted = share; }
     void showReadyToInstall(std::function<void(UpdateChoice)> reply) override
     {
         lines.append(QStringLiteral("ready"));
@@ -71,6 +72,7 @@ public:
     void dismiss() override { lines.append(QStringLiteral("dismiss")); }
 
     quint64 last = 0;
+    double extracted = 0;
 };
 
 class Answers : public UpdaterDelegate {
@@ -228,6 +230,29 @@ TEST_F(UpdaterRun, WhatIsNotWhatWasSignedNeverInstallsAndLeavesTheRootAsItWas)
         EXPECT_FALSE(left);
         EXPECT_EQ(treeListing(root), before);
     }
+}
+
+TEST_F(UpdaterRun, AnUpdaterEndedWhileUnpackingStopsItAndLeavesTheRootAsItWas)
+{
+    // Thousands of small files: the unpacking is still under way when the updater goes.
+    QList<UpdateSigning::Entry> entries{{QStringLiteral("bin/quillory"), "#!/bin/sh\n", UpdateSigning::Entry::Kind::file, 0755},
+                                        {QStringLiteral("Info.plist"), "<plist/>"}};
+    for (int i = 0; i < 4000; ++i)
+        entries.append({QStringLiteral("share/%1/%2").arg(i / 100).arg(i), QByteArray(64, 'x')});
+    archive = UpdateSigning::tar(entries);
+    server.set(QStringLiteral("/q-1.3.tar"), archive);
+    offer(UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("q-1.3.tar"), archive));
+    const QStringList before = treeListing(root);
+    auto updater = started();
+    updater->checkForUpdates();
+    ASSERT_TRUE(TestLoop::until([&] { return driver.extracted > 0; }));
+    ASSERT_LT(driver.extracted, 1.0);
+    updater.reset();
+    // Nothing may still write into the root once the pool is idle.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    TestLoop::spin();
+    EXPECT_EQ(treeListing(root), before);
+    EXPECT_FALSE(left);
 }
 
 TEST_F(UpdaterRun, AnUnsafeFeedAddressOrRedirectIsRefused)
