@@ -275,6 +275,22 @@ TEST_F(UpdaterRun, AnUnsafeFeedAddressOrRedirectIsRefused)
     EXPECT_FALSE(server.requested().contains(QStringLiteral("/feed.json")));
 }
 
+TEST_F(UpdaterRun, WithAutomaticChecksOnTheFirstCheckStartsAtTheIntervalWithoutAsking)
+{
+    VirtualClock clock;
+    ScopedClock scoped(clock);
+    defaults->set(QStringLiteral("update.automatic"), true);
+    auto updater = started();
+    clock.advance(86399);
+    TestLoop::spin();
+    EXPECT_FALSE(updater->busy());
+    EXPECT_TRUE(server.requested().isEmpty());
+    clock.advance(1);
+    EXPECT_TRUE(updater->busy());
+    ASSERT_TRUE(TestLoop::until([&] { return !driver.lines.isEmpty(); }));
+    EXPECT_EQ(driver.lines.first(), QStringLiteral("found 1.3 (35) scheduled"));
+}
+
 TEST_F(UpdaterRun, ScheduledChecksAskOnceThenFollowTheAnswerOnTheClock)
 {
     VirtualClock clock;
