@@ -133,8 +133,9 @@ TEST_F(QuilloryAppTest, BeforeARelaunchTheRunLetsGoOfItsLockAndBusNameAndTakesTh
             QuilloryApp::start(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), environment(), served);
         ASSERT_NE(run.app, nullptr);
         EXPECT_TRUE(InstanceLock::isHeld(support));
-        if (joined)
+        if (joined) {
             ASSERT_TRUE(until(named));
+        }
         Updates::shared().willRelaunch();
         EXPECT_FALSE(InstanceLock::isHeld(support));
         EXPECT_FALSE(named());
