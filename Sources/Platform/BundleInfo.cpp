@@ -4,6 +4,7 @@
 #include "Updater/InstallRoot.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 
@@ -12,21 +13,15 @@ namespace {
 QMutex folderLock;
 QString chosenFolder;
 
+// The build's own Info.plist, the very file installed beside each version's bin folder.
 QVariantMap compiledIn()
 {
-    return QVariantMap{
-        {QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUILLORY_BUNDLE_VERSION)},
-        {QStringLiteral("CFBundleVersion"), QStringLiteral(QUILLORY_BUNDLE_BUILD)},
-        {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.pemvar.quillory")},
-        {QStringLiteral("QuilloryChannel"), QStringLiteral(QUILLORY_BUNDLE_CHANNEL)},
-        // The cloud container this build may use, and its environment: release builds send to
-        // production, every other build to development.
-        {QStringLiteral("com.apple.developer.icloud-container-identifiers"),
-         QStringList{QStringLiteral("iCloud.com.pemvar.quillory")}},
-        {QStringLiteral("com.apple.developer.icloud-container-environment"),
-         QStringLiteral(QUILLORY_BUNDLE_CHANNEL) == QLatin1String("release") ? QStringLiteral("Production")
-                                                                             : QStringLiteral("Development")},
-    };
+    static const QVariantMap values = [] {
+        QFile file(QStringLiteral(":/quillory/Info.plist"));
+        const std::optional<QVariant> read = file.open(QIODevice::ReadOnly) ? PlistValue::parse(file.readAll()) : std::nullopt;
+        return read ? read->toMap() : QVariantMap();
+    }();
+    return values;
 }
 
 } // namespace

@@ -8,11 +8,12 @@
 
 // The application bundle's information dictionary. When an "Info.plist" beside the executable
 // reads as a dictionary (an XML or a binary property list), that dictionary is the whole of it:
-// a key the file lacks is absent, whatever the build compiled in. Without that file the values
-// the build compiled in are the dictionary ("CFBundleShortVersionString", "CFBundleVersion",
-// "CFBundleIdentifier", "QuilloryChannel" and the two cloud container entitlements); a file that cannot be read or holds no dictionary
-// is warned about once per read and the compiled values stand. The file is read again on every
-// call.
+// a key the file lacks is absent, whatever the build compiled in. Without that file the build's
+// own Info.plist, compiled in, is the dictionary ("CFBundleShortVersionString", "CFBundleVersion",
+// "CFBundleIdentifier", "QuilloryChannel", the two cloud container entitlements and, when the
+// build was given them, "QuilloryFeedURL" and "QuilloryUpdateKey"); a file that cannot be read or
+// holds no dictionary is warned about once per read and the compiled values stand. The file is
+// read again on every call.
 namespace BundleInfo {
 
 QVariantMap dictionary();

@@ -52,7 +52,7 @@ TEST_F(BundleInfoTest, WithoutAFileTheBuiltInValuesAreTheDictionary)
     EXPECT_EQ(BundleInfo::text(text("com.apple.developer.icloud-container-environment")),
               BundleInfo::text(text("QuilloryChannel")) == text("release") ? text("Production") : text("Development"));
     EXPECT_EQ(BundleInfo::value(text("com.apple.developer.icloud-container-identifiers")),
-              QVariant(QStringList{text("iCloud.com.pemvar.quillory")}));
+              QVariant(QVariantList{text("iCloud.com.pemvar.quillory")}));
     const std::optional<QString> version = BundleInfo::text(text("CFBundleShortVersionString"));
     ASSERT_TRUE(version);
     EXPECT_TRUE(QRegularExpression(text("^\\d+(\\.\\d+)*$")).match(*version).hasMatch()) << version->toStdString();

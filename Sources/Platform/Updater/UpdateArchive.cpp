@@ -30,6 +30,11 @@ UpdateError broken(struct archive *archive)
     return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive could not be unpacked."), reason);
 }
 
+UpdateError stopped()
+{
+    return UpdateError::of(UpdateError::cancelled, QStringLiteral("Unpacking the update was stopped."));
+}
+
 // A name that stays inside the folder: relative, no "..", nothing empty but a trailing "/".
 // "./" parts are dropped.
 std::optional<QString> inside(const char *raw)
@@ -57,7 +62,8 @@ std::optional<QString> inside(const char *raw)
 } // namespace
 
 std::optional<UpdateError> UpdateArchive::extract(const QString &archive, const QString &destination,
-                                                  const std::function<void(double)> &progress, qint64 limit)
+                                                  const std::function<void(double)> &progress, qint64 limit,
+                                                  std::stop_token stop)
 {
     const double total = double(std::max<qint64>(QFileInfo(archive).size(), 1));
     const Reader in(archive_read_new(), archive_read_free);
@@ -76,6 +82,8 @@ std::optional<UpdateError> UpdateArchive::extract(const QString &archive, const 
     qint64 written = 0;
     int entries = 0;
     for (;;) {
+        if (stop.stop_requested())
+            return stopped();
         struct archive_entry *entry = nullptr;
         const int status = archive_read_next_header(in.get(), &entry);
         if (status == ARCHIVE_EOF)
@@ -105,6 +113,8 @@ std::optional<UpdateError> UpdateArchive::extract(const QString &archive, const 
             size_t size = 0;
             la_int64_t offset = 0;
             for (;;) {
+                if (stop.stop_requested())
+                    return stopped();
                 const int read = archive_read_data_block(in.get(), &block, &size, &offset);
                 if (read == ARCHIVE_EOF)
                     break;

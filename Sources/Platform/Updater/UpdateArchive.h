@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 // Unpacks a downloaded update (a tar or zip archive, compressed or not) into a folder of its
 // own. Only regular files and folders are written, every one inside that folder: an absolute
@@ -18,8 +19,10 @@ inline constexpr int entryLimit = 100000;
 
 // Extracts archive into destination (an empty folder). progress gets the share of the archive
 // read so far, 0...1, on the calling thread. None when every entry is out and the folder holds
-// "bin/quillory" (an executable file) and "Info.plist".
+// "bin/quillory" (an executable file) and "Info.plist". A stop asked for through stop ends it
+// within one block with a "cancelled" error, leaving what is written.
 std::optional<UpdateError> extract(const QString &archive, const QString &destination,
-                                   const std::function<void(double)> &progress, qint64 limit = sizeLimit);
+                                   const std::function<void(double)> &progress, qint64 limit = sizeLimit,
+                                   std::stop_token stop = {});
 
 } // namespace UpdateArchive

@@ -91,8 +91,12 @@ public:
     virtual std::optional<UpdateError> refuseCheck(CheckKind) { return std::nullopt; }
     // Whether to start the new version after installing.
     virtual bool relaunchAfterInstall() { return true; }
-    // The new version is about to be started.
+    // The new version is about to be started: let go of whatever it takes as the running copy
+    // (the instance lock, the bus name); this copy ends right after.
     virtual void willRelaunch() {}
+    // The new version could not be started after all: this copy runs on and takes back what
+    // willRelaunch let go.
+    virtual void relaunchFailed() {}
     // An update run stopped with this error.
     virtual void aborted(const UpdateError &) {}
 };

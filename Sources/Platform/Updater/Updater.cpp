@@ -1,6 +1,7 @@
 #include "Updater.h"
 
 #include "BundleInfo.h"
+#include "ChildSignals.h"
 #include "Defaults.h"
 #include "UpdateArchive.h"
 #include "UpdateFetch.h"
@@ -14,6 +15,10 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +27,9 @@
 extern char **environ;
 
 namespace {
+
+// How long the end of a run waits for its unpacking to stop; it stops within one block.
+constexpr std::chrono::seconds extractionGrace{10};
 
 const QString automaticKey = QStringLiteral("update.automatic");
 const QString skippedKey = QStringLiteral("update.skipped");
@@ -36,6 +44,32 @@ UpdateError cannotStart(const QString &why)
     return UpdateError::of(UpdateError::cannotStart, why);
 }
 
+// The unpacking of a run on a pool thread. Its folder is removed only once it has ended: a stop
+// is asked for and waited on, at most for a while.
+struct Extraction {
+    std::stop_source stop;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+
+    void finished()
+    {
+        {
+            const std::lock_guard guard(lock);
+            done = true;
+        }
+        ended.notify_all();
+    }
+
+    // Whether it ended within the limit.
+    bool stopAndWait()
+    {
+        stop.request_stop();
+        std::unique_lock guard(lock);
+        return ended.wait_for(guard, extractionGrace, [this] { return done; });
+    }
+};
+
 } // namespace
 
 struct Updater::Run {
@@ -47,6 +81,7 @@ struct Updater::Run {
     FeedItem item;
     QString staging;
     int file = -1;
+    std::shared_ptr<Extraction> extraction;
     // Whether the driver has shown anything of this run, which then has to be closed.
     bool shown = false;
 
@@ -58,6 +93,10 @@ struct Updater::Run {
         fetch.reset();
         if (file >= 0)
             ::close(std::exchange(file, -1));
+        // An unpacking that does not stop in time keeps its folder: removing it under the writer
+        // would race it, and a hidden staging folder left behind harms nothing.
+        if (const std::shared_ptr<Extraction> running = std::exchange(extraction, nullptr); running && !running->stopAndWait())
+            staging.clear();
         if (!staging.isEmpty())
             QDir(std::exchange(staging, QString())).removeRecursively();
     }
@@ -337,19 +376,26 @@ void Updater::extract()
         return;
     }
     QPointer<Updater> self(this);
-    QThreadPool::globalInstance()->start([self, id, archive, content] {
+    auto extraction = std::make_shared<Extraction>();
+    run->extraction = extraction;
+    // Results go through the application object and find the updater there, on the main
+    // thread: it may be gone by the time they arrive.
+    QThreadPool::globalInstance()->start([self, id, archive, content, extraction] {
         double shown = 0;
-        const std::optional<UpdateError> error = UpdateArchive::extract(archive, content, [&](double fraction) {
+        const auto progress = [&](double fraction) {
             // A report per hundredth at most, or the main thread would drown in them.
             if (fraction < 1 && fraction - shown < 0.01)
                 return;
             shown = fraction;
-            QMetaObject::invokeMethod(self.data(), [self, id, fraction] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, id, fraction] {
                 if (self && self->run && self->run->id == id && self->run->stage == Stage::extracting)
                     self->driver.showExtractionProgress(fraction);
             });
-        });
-        QMetaObject::invokeMethod(self.data(), [self, id, error] {
+        };
+        const std::optional<UpdateError> error =
+            UpdateArchive::extract(archive, content, progress, UpdateArchive::sizeLimit, extraction->stop.get_token());
+        extraction->finished();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, id, error] {
             if (self)
                 self->extracted(id, error);
         });
@@ -398,8 +444,8 @@ void Updater::install(quint64 id, UpdateChoice choice)
 
 void Updater::finish(bool again)
 {
-    // The new copy starts only as this one leaves, so that it finds no running Quillory to
-    // hand over to.
+    // The delegate lets go of what marks the running copy before the new one starts, or the new
+    // one would hand over to this one as it leaves, and no Quillory would be left running.
     if (again) {
         delegate.willRelaunch();
         const QByteArray program = QFile::encodeName(settings.root.currentProgram(QStringLiteral("quillory")));
@@ -412,12 +458,14 @@ void Updater::finish(bool again)
         argv.push_back(nullptr);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
+        const short signalFlags = ChildSignals::reset(attributes);
         // Its own session: the new copy outlives this one and any terminal it was started from.
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        posix_spawnattr_setflags(&attributes, signalFlags | POSIX_SPAWN_SETSID);
         pid_t child = 0;
         const int status = ::posix_spawn(&child, program.constData(), nullptr, &attributes, argv.data(), environ);
         posix_spawnattr_destroy(&attributes);
         if (status != 0) {
+            delegate.relaunchFailed();
             fail(UpdateError::of(UpdateError::relaunchFailed, QStringLiteral("The new version is installed but could not be started."),
                                  UpdateError::system(status)));
             return;

@@ -47,6 +47,8 @@ public:
     static std::variant<Setup, UpdateError> setupOfThisProcess();
 
     Updater(UpdateDriver &driver, UpdaterDelegate &delegate, Defaults &defaults, QObject *parent = nullptr);
+    // Ends the run under way and removes its staging folder; an unpacking is stopped and waited
+    // for first, for a few seconds at most.
     ~Updater() override;
 
     // Takes the setup and starts the schedule; an error when the copy cannot update itself

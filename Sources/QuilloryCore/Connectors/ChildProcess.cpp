@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include "ChildSignals.h"
 #include "FileWrite.h"
 
 #include <QFile>
@@ -161,16 +162,10 @@ ChildProcess::Result ChildProcess::run(const QString &path, const QStringList &a
         posix_spawn_file_actions_adddup2(&spawn.actions, inRead.fd, STDIN_FILENO);
     // The child starts with the default handling of SIGPIPE and every signal unblocked, whatever
     // this process set for itself.
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGTERM);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&spawn.attributes, &defaults);
-    posix_spawnattr_setsigmask(&spawn.attributes, &none);
+    const short signalFlags = ChildSignals::reset(spawn.attributes);
     // Its own process group, so a stop at the time-out reaches whatever it started too.
     posix_spawnattr_setpgroup(&spawn.attributes, 0);
-    posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&spawn.attributes, signalFlags | POSIX_SPAWN_SETPGROUP);
 
     const QByteArray program = QFile::encodeName(path);
     std::vector<QByteArray> storage;

@@ -12,6 +12,7 @@
 #include "Shell/PasswordAuth.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TrayItem.h"
+#include "Update/Updates.h"
 #include "UserAuth.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/MainWindow.h"
@@ -95,6 +96,8 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
         return {nullptr, 1};
     }
     QuilloryApp *self = app.get();
+    QObject::connect(&Updates::shared(), &Updates::relaunching, app->appModel.get(), [self] { self->letGo(); });
+    QObject::connect(&Updates::shared(), &Updates::stayed, app->appModel.get(), [self] { self->holdOn(); });
     // The bridge starts the application without a window.
     if (!options.agentLaunch)
         app->openMain();
@@ -107,14 +110,38 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
 
 void QuilloryApp::settle(const QDBusConnection &bus)
 {
-    instance = std::make_unique<SingleInstance>(bus, [this] { openMain(); });
-    // The intents answer under the name the instance holds, on its connection.
-    if (instance->serving())
-        intents = std::make_unique<IntentBus>(bus, [this] { openMain(); });
+    settledOn = bus;
+    // During a relaunch the new copy takes the name.
+    if (!leaving)
+        join(bus);
     appModel->writeDemoFiles();
     // The demo data was seeded without an import, the step that otherwise asks for this.
     if (appModel->demo())
         appModel->indexSubstrings();
+}
+
+void QuilloryApp::join(const QDBusConnection &bus)
+{
+    instance = std::make_unique<SingleInstance>(bus, [this] { openMain(); });
+    // The intents answer under the name the instance holds, on its connection.
+    if (instance->serving())
+        intents = std::make_unique<IntentBus>(bus, [this] { openMain(); });
+}
+
+void QuilloryApp::letGo()
+{
+    leaving = true;
+    intents.reset();
+    instance.reset();
+    lock.release();
+}
+
+void QuilloryApp::holdOn()
+{
+    leaving = false;
+    lock.acquire();
+    if (settledOn)
+        join(*settledOn);
 }
 
 MainWindow *QuilloryApp::window() const

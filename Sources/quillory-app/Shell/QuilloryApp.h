@@ -49,6 +49,12 @@ private:
     // What showing "main" need not wait for: the answer to a second start and the intents on
     // the bus, and the demo attachment files.
     void settle(const QDBusConnection &bus);
+    // Serves the bus name and the intents on bus.
+    void join(const QDBusConnection &bus);
+    // Before an update's relaunch: gives up the lock and the bus name, and takes them no more.
+    void letGo();
+    // The relaunch failed: takes them back.
+    void holdOn();
 
     InstanceLock lock;
     std::unique_ptr<PasswordAuth> auth;
@@ -59,4 +65,7 @@ private:
     TrayItem *trayItem = nullptr;
     QPointer<MainWindow> main;
     std::unique_ptr<AfterFirstPaint> settling;
+    // The bus once settled on, joined or not.
+    std::optional<QDBusConnection> settledOn;
+    bool leaving = false;
 };

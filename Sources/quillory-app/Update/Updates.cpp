@@ -168,6 +168,12 @@ bool Updates::relaunchAfterInstall()
 void Updates::willRelaunch()
 {
     say(QStringLiteral("relaunching"));
+    emit relaunching();
+}
+
+void Updates::relaunchFailed()
+{
+    emit stayed();
 }
 
 void Updates::aborted(const UpdateError &error)

@@ -49,6 +49,7 @@ public:
     std::optional<UpdateError> refuseCheck(CheckKind kind) override;
     bool relaunchAfterInstall() override;
     void willRelaunch() override;
+    void relaunchFailed() override;
     void aborted(const UpdateError &error) override;
 
     // Tests: forgets the updater, the test and the printing switch.
@@ -57,6 +58,11 @@ public:
 signals:
     // The updater started: "Check for Updates…" can be used.
     void started();
+    // The new version is about to start: the run lets go of the instance lock and the bus name,
+    // and takes them no more.
+    void relaunching();
+    // It could not be started: the run takes them back and goes on.
+    void stayed();
 
 private:
     static inline bool printingOn = false;

@@ -105,6 +105,27 @@ TEST(UpdateArchive, WhatLacksTheProgramOrRunsOverTheCapOrIsNoArchiveIsRefused)
     EXPECT_EQ(attempt(UpdateSigning::tar(complete)), std::nullopt);
 }
 
+TEST(UpdateArchive, AStopEndsTheUnpackingBeforeTheNextEntry)
+{
+    const QString scratch = folder(QStringLiteral("stop"));
+    const QString archive = write(scratch + QStringLiteral("/a.tar"), UpdateSigning::tar(complete));
+    const QString into = scratch + QStringLiteral("/into");
+    QDir().mkdir(into);
+    std::stop_source stop;
+    int reports = 0;
+    const std::optional<UpdateError> error = UpdateArchive::extract(
+        archive, into,
+        [&](double) {
+            ++reports;
+            stop.request_stop();
+        },
+        UpdateArchive::sizeLimit, stop.get_token());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, UpdateError::cancelled);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(treeListing(into), QStringList{QStringLiteral("/bin/")});
+}
+
 TEST(InstallRoot, IsFoundOnlyInItsLayoutAndOnlyASafeOneMayChange)
 {
     const QString root = folder(QStringLiteral("layout"));

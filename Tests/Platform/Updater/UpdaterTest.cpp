@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -56,7 +57,7 @@ public:
     void showDownloadLength(quint64 length) override { lines.append(QStringLiteral("length ") + QString::number(length)); }
     void showDownloadReceived(quint64 received) override { last = received; }
     void showExtractionStarted() override { lines.append(QStringLiteral("extracting")); }
-    void showExtractionProgress(double) override {}
+    void showExtractionProgress(double share) override { extracted = share; }
     void showReadyToInstall(std::function<void(UpdateChoice)> reply) override
     {
         lines.append(QStringLiteral("ready"));
@@ -71,13 +72,18 @@ public:
     void dismiss() override { lines.append(QStringLiteral("dismiss")); }
 
     quint64 last = 0;
+    double extracted = 0;
 };
 
 class Answers : public UpdaterDelegate {
 public:
     QStringList stopped;
+    QStringList relaunches;
     std::optional<UpdateError> refusal;
-    bool relaunchAfterInstall() override { return false; }
+    bool relaunch = false;
+    bool relaunchAfterInstall() override { return relaunch; }
+    void willRelaunch() override { relaunches.append(QStringLiteral("will relaunch")); }
+    void relaunchFailed() override { relaunches.append(QStringLiteral("relaunch failed")); }
     std::optional<UpdateError> refuseCheck(CheckKind kind) override
     {
         return kind == CheckKind::scheduled ? refusal : std::nullopt;
@@ -156,6 +162,26 @@ TEST_F(UpdaterRun, AUserCheckInstallsTheNewerVersionAndEndsTheApplication)
     EXPECT_TRUE(answers.stopped.isEmpty());
 }
 
+TEST_F(UpdaterRun, ANewVersionThatCannotBeStartedIsReportedAndThisCopyRunsOn)
+{
+    // Executable, but no program the system can start.
+    archive = UpdateSigning::tar({{QStringLiteral("bin/quillory"), "not a program", UpdateSigning::Entry::Kind::file, 0755},
+                                  {QStringLiteral("Info.plist"), "<plist/>"}});
+    server.set(QStringLiteral("/q-1.3.tar"), archive);
+    offer(UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("q-1.3.tar"), archive));
+    answers.relaunch = true;
+    auto updater = started();
+    updater->checkForUpdates();
+    ASSERT_TRUE(TestLoop::until([&] { return driver.lines.contains(QStringLiteral("dismiss")); }));
+    EXPECT_EQ(driver.lines.mid(driver.lines.indexOf(QStringLiteral("installed, relaunched"))),
+              (QStringList{QStringLiteral("installed, relaunched"), QStringLiteral("error 11"), QStringLiteral("dismiss")}));
+    EXPECT_EQ(answers.relaunches, (QStringList{QStringLiteral("will relaunch"), QStringLiteral("relaunch failed")}));
+    EXPECT_EQ(answers.stopped.size(), 1);
+    EXPECT_FALSE(left);
+    // Installed all the same: the next start is the new version.
+    EXPECT_EQ(QFile::symLinkTarget(root + QStringLiteral("/current")), root + QStringLiteral("/versions/1.3-35"));
+}
+
 TEST_F(UpdaterRun, NothingNewerIsSaidAndAcknowledged)
 {
     offer(UpdateSigning::feed(QStringLiteral("34"), QStringLiteral("1.2"), QStringLiteral("q-1.3.tar"), archive));
@@ -206,6 +232,29 @@ TEST_F(UpdaterRun, WhatIsNotWhatWasSignedNeverInstallsAndLeavesTheRootAsItWas)
     }
 }
 
+TEST_F(UpdaterRun, AnUpdaterEndedWhileUnpackingStopsItAndLeavesTheRootAsItWas)
+{
+    // Thousands of small files: the unpacking is still under way when the updater goes.
+    QList<UpdateSigning::Entry> entries{{QStringLiteral("bin/quillory"), "#!/bin/sh\n", UpdateSigning::Entry::Kind::file, 0755},
+                                        {QStringLiteral("Info.plist"), "<plist/>"}};
+    for (int i = 0; i < 4000; ++i)
+        entries.append({QStringLiteral("share/%1/%2").arg(i / 100).arg(i), QByteArray(64, 'x')});
+    archive = UpdateSigning::tar(entries);
+    server.set(QStringLiteral("/q-1.3.tar"), archive);
+    offer(UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("q-1.3.tar"), archive));
+    const QStringList before = treeListing(root);
+    auto updater = started();
+    updater->checkForUpdates();
+    ASSERT_TRUE(TestLoop::until([&] { return driver.extracted > 0; }));
+    ASSERT_LT(driver.extracted, 1.0);
+    updater.reset();
+    // Nothing may still write into the root once the pool is idle.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    TestLoop::spin();
+    EXPECT_EQ(treeListing(root), before);
+    EXPECT_FALSE(left);
+}
+
 TEST_F(UpdaterRun, AnUnsafeFeedAddressOrRedirectIsRefused)
 {
     server.set(QStringLiteral("/moved.json"), FeedServer::Answer{302, {}, {{"Location", "http://example.com/feed.json"}}});
@@ -224,6 +273,22 @@ TEST_F(UpdaterRun, AnUnsafeFeedAddressOrRedirectIsRefused)
         EXPECT_EQ(driver.lines, (QStringList{QStringLiteral("checking"), QStringLiteral("error 4"), QStringLiteral("dismiss")}));
     }
     EXPECT_FALSE(server.requested().contains(QStringLiteral("/feed.json")));
+}
+
+TEST_F(UpdaterRun, WithAutomaticChecksOnTheFirstCheckStartsAtTheIntervalWithoutAsking)
+{
+    VirtualClock clock;
+    ScopedClock scoped(clock);
+    defaults->set(QStringLiteral("update.automatic"), true);
+    auto updater = started();
+    clock.advance(86399);
+    TestLoop::spin();
+    EXPECT_FALSE(updater->busy());
+    EXPECT_TRUE(server.requested().isEmpty());
+    clock.advance(1);
+    EXPECT_TRUE(updater->busy());
+    ASSERT_TRUE(TestLoop::until([&] { return !driver.lines.isEmpty(); }));
+    EXPECT_EQ(driver.lines.first(), QStringLiteral("found 1.3 (35) scheduled"));
 }
 
 TEST_F(UpdaterRun, ScheduledChecksAskOnceThenFollowTheAnswerOnTheClock)

@@ -411,6 +411,33 @@ TEST(AgentSocket, TheBridgeCheckAdmitsOnlyTheBridgesOwnExecutable)
     }
 }
 
+TEST(AgentSocket, TheBridgeCheckFollowsAnUpdatesSwitchOfCurrentForEveryPeer)
+{
+    // The bridge as an install root names it, through current; the check is made once.
+    const QString root = TestMain::scratch() + "/bridge-root";
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(root));
+    const QString current = root + "/current";
+    ASSERT_TRUE(QFile::link(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), current));
+    Desk desk;
+    const QString path = socketFolder() + "/agent.sock";
+    AgentSocket socket(path, desk.answer(), desk.changed(), BridgePeer::check(current));
+    ASSERT_TRUE(socket.start());
+    const auto ping = [&](int limit) {
+        return onWorker([&] {
+            Client client(path);
+            client.send("ping\n");
+            return client.line(limit);
+        });
+    };
+    EXPECT_TRUE(ping(5000).has_value());
+    // Switched the way the updater does it: a new link renamed over current.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/true"), root + "/next"));
+    ASSERT_EQ(::rename(QFile::encodeName(root + "/next").constData(), QFile::encodeName(current).constData()), 0);
+    EXPECT_FALSE(ping(500).has_value());
+    EXPECT_EQ(desk.requests.size(), 1);
+}
+
 TEST(AgentSocket, TheBridgeCheckTrustsOnlyABridgeFileNobodyElseCanChange)
 {
     // A peer that connects and then runs a stand-in bridge: a copy of a harmless program.

@@ -1,5 +1,8 @@
+#include "Agent/InstanceLock.h"
 #include "Fixtures/QtPrinters.h"
 #include "PlistValue.h"
+#include "PrivateBus.h"
+#include "Shell/SingleInstance.h"
 #include "Support/FeedServer.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
@@ -10,8 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDBusConnectionInterface>
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -87,15 +94,16 @@ protected:
         return PlistValue::binary(values);
     }
 
-    // Version 1.3 (35): the built program, or a small stand-in when it is never started.
-    QByteArray newer(bool runnable = false) const
+    // Version 1.3 (35): the built program, or a small stand-in when it is never started. A
+    // probing copy only writes its version line; one that does not starts as a run of its own.
+    QByteArray newer(bool runnable = false, bool probing = true) const
     {
         using Kind = UpdateSigning::Entry::Kind;
         const QByteArray program = runnable ? fileBytes(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"))
                                             : QByteArray("#!/bin/sh\nexit 0\n");
         return UpdateSigning::tar({{QStringLiteral("bin/"), {}, Kind::folder, 0755},
                                    {QStringLiteral("bin/quillory"), program, Kind::file, 0755},
-                                   {QStringLiteral("Info.plist"), info(QStringLiteral("1.3"), QStringLiteral("35"), true)}});
+                                   {QStringLiteral("Info.plist"), info(QStringLiteral("1.3"), QStringLiteral("35"), probing)}});
     }
 
     // Serves archive at /q.tar under a feed that offers it as version, signed with the test's key
@@ -112,11 +120,15 @@ protected:
     QString feed() const { return server.address(QStringLiteral("/feed.json")); }
 
     // Runs program with arguments until it ends, serving the feed meanwhile; stopped after
-    // limit milliseconds when it has not ended.
+    // limit milliseconds when it has not ended. Its outputs go to files: a copy it relaunches
+    // inherits them and may outlive it, and must not find them closed.
     Ran run(const QString &program, const QStringList &arguments, int limit = runLimit)
     {
         QProcess child;
         child.setProcessEnvironment(environment);
+        const QString out = base + QStringLiteral("/out.txt"), err = base + QStringLiteral("/err.txt");
+        child.setStandardOutputFile(out);
+        child.setStandardErrorFile(err);
         child.start(program, arguments);
         Ran ran;
         if (!child.waitForStarted(10000))
@@ -132,8 +144,8 @@ protected:
             ran.finished = child.exitStatus() == QProcess::NormalExit;
             ran.status = child.exitCode();
         }
-        ran.lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ran.err = QString::fromUtf8(child.readAllStandardError());
+        ran.lines = QString::fromUtf8(fileBytes(out)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ran.err = QString::fromUtf8(fileBytes(err));
         return ran;
     }
 
@@ -160,6 +172,22 @@ protected:
     QString base, root, probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
+
+// The processes running program (a real path), zombies left out.
+QList<pid_t> runningCopies(const QString &program)
+{
+    QList<pid_t> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number || QFileInfo(QStringLiteral("/proc/") + entry + QStringLiteral("/exe")).canonicalFilePath() != program)
+            continue;
+        const QByteArray stat = fileBytes(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.mid(stat.lastIndexOf(')') + 1).trimmed().startsWith('Z'))
+            found.append(pid);
+    }
+    return found;
+}
 
 QStringList installLines()
 {
@@ -214,6 +242,45 @@ TEST_F(ScriptedUpdate, ARelaunchStartsTheNewCopy)
     EXPECT_EQ(updateLines(ran), expected);
     ASSERT_TRUE(TestLoop::until([&] { return QFileInfo::exists(probe); }, 30000));
     EXPECT_EQ(QString::fromUtf8(fileBytes(probe)), QStringLiteral("relaunched 1.3 (35)\n"));
+}
+
+TEST_F(ScriptedUpdate, TheRelaunchedCopyTakesTheLockAndTheBusNameAndKeepsRunning)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+    const QString newProgram = root + QStringLiteral("/versions/1.3-35/bin/quillory");
+    // Whatever happens below, no copy of the new version outlives the test.
+    const auto stopNewCopies = qScopeGuard([&] {
+        for (const pid_t pid : runningCopies(newProgram))
+            ::kill(pid, SIGKILL);
+    });
+    offer(newer(true, false));
+    const Ran ran = test({QStringLiteral("--update-relaunch")});
+    ASSERT_TRUE(ran.finished) << ran.err.toStdString();
+    EXPECT_EQ(ran.status, 0);
+    const QStringList lines = updateLines(ran);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("update: relaunching"));
+
+    // The old copy has ended: whoever holds the name and the lock now is the new one.
+    const QString name = QString::fromLatin1(SingleInstance::service);
+    const QString support = base + QStringLiteral("/xdg_data_home/Quillory");
+    const QDBusConnection watcher = bus.connect(QStringLiteral("watcher"));
+    ASSERT_TRUE(TestLoop::until([&] { return watcher.interface()->isServiceRegistered(name).value(); }, runLimit))
+        << "no Quillory took the bus name; the old copy said: " << ran.err.toStdString();
+    const pid_t pid = pid_t(watcher.interface()->servicePid(name).value());
+    EXPECT_EQ(runningCopies(newProgram), QList<pid_t>{pid});
+    EXPECT_TRUE(InstanceLock::isHeld(support));
+    // It stays: nothing it handed over to, nothing that ends it.
+    TestLoop::until([] { return false; }, 2000);
+    EXPECT_EQ(runningCopies(newProgram), QList<pid_t>{pid});
+    EXPECT_TRUE(watcher.interface()->isServiceRegistered(name).value());
+
+    // Asked to end, it lets both go.
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(TestLoop::until([&] { return !watcher.interface()->isServiceRegistered(name).value() && !InstanceLock::isHeld(support); },
+                                runLimit));
 }
 
 TEST_F(ScriptedUpdate, WhatIsNotSafeIsRefusedAndTheRootStaysAsItWas)

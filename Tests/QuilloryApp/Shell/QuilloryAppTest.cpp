@@ -1,7 +1,12 @@
+#include "Agent/InstanceLock.h"
 #include "Fixtures/RawDatabase.h"
+#include "PrivateBus.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "Shell/AfterFirstPaint.h"
 #include "Shell/PasswordAuth.h"
 #include "Shell/QuilloryApp.h"
+#include "Shell/SingleInstance.h"
+#include "Update/Updates.h"
 #include "Views/Hide/Honeycomb.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/MainWindow.h"
@@ -9,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -109,6 +115,41 @@ TEST_F(QuilloryAppTest, TheHideStageCoversMainWithTheCalculatorAndTheHoneycombBr
     EXPECT_TRUE(until([&] { return !run.app->model().hidden(); }));
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(QuickHide::shared().cover(), nullptr);
+}
+
+TEST_F(QuilloryAppTest, BeforeARelaunchTheRunLetsGoOfItsLockAndBusNameAndTakesThemBackWhenItFails)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
+    const QDBusConnection served = bus.connect(QStringLiteral("app"));
+    const QDBusConnection watcher = bus.connect(QStringLiteral("watcher"));
+    const QString name = QString::fromLatin1(SingleInstance::service);
+    const QString support = folder + QStringLiteral("/support");
+    const auto named = [&] { return watcher.interface()->isServiceRegistered(name).value(); };
+    // The bus is joined after main's first paint: the relaunch may come before it or after.
+    for (const bool joined : {true, false}) {
+        SCOPED_TRACE(joined ? "joined" : "not joined yet");
+        QuilloryApp::Started run =
+            QuilloryApp::start(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), environment(), served);
+        ASSERT_NE(run.app, nullptr);
+        EXPECT_TRUE(InstanceLock::isHeld(support));
+        if (joined) {
+            ASSERT_TRUE(until(named));
+        }
+        Updates::shared().willRelaunch();
+        EXPECT_FALSE(InstanceLock::isHeld(support));
+        EXPECT_FALSE(named());
+        // While the run winds down, nothing takes them back, the first paint included.
+        until([] { return false; }, AfterFirstPaint::limitMs + 500);
+        EXPECT_FALSE(InstanceLock::isHeld(support));
+        EXPECT_FALSE(named());
+        // The new copy could not be started: this run goes on as the running one.
+        Updates::shared().relaunchFailed();
+        EXPECT_TRUE(InstanceLock::isHeld(support));
+        EXPECT_TRUE(named());
+        run.app.reset();
+        EXPECT_FALSE(named());
+    }
 }
 
 } // namespace
