@@ -72,4 +72,28 @@ inline AppModel::Environment notesRun(Defaults &defaults, const QString &support
     return environment;
 }
 
+// Writes each source's items into a new encrypted index at `path` and connects those sources.
+inline void writeIndex(const QString &path, const QByteArray &key, const QHash<Source, QList<Item>> &items)
+{
+    Index index(path, key);
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        index.replace(it.key(), it.value());
+        index.setEnabled(it.key(), true);
+    }
+}
+
+// What a model needs to open the encrypted index at `path` with `key` and to read each source's
+// `items` at launch (a source without any reads nothing); `defaults`, `path` and `items` must
+// outlive the model.
+inline AppModel::Environment itemsRun(Defaults &defaults, const QString &support, const QString &path, const QByteArray &key,
+                                      const QHash<Source, QList<Item>> &items)
+{
+    AppModel::Environment environment;
+    environment.defaults = &defaults;
+    environment.support = support;
+    environment.openIndex = [&path, key](const QString &, bool) { return IndexOpener::Opened{std::make_unique<Index>(path, key), std::nullopt}; };
+    environment.makeConnector = [&items](Source source, EventStore *) { return std::make_unique<ReadyConnector>(source, items.value(source)); };
+    return environment;
+}
+
 } // namespace Bench

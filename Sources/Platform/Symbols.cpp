@@ -98,6 +98,9 @@ constexpr Row table[] = {
     {"iphone", "devices/phone"},
     {"iphone.slash", "devices/computer"},
     {"lock.open", "status/changes-allow"},
+    // The tray panel.
+    {"lock.open.fill", "status/changes-allow"},
+    {"power", "actions/system-shutdown"},
     {"arrow.right", "actions/go-next"},
     {"xmark.circle.fill", "ui/window-close"},
     {"paperplane", "actions/mail-send"},

@@ -1,6 +1,7 @@
 #include "Model/QuickHide.h"
 
 #include "Defaults.h"
+#include "Model/KeyMap.h"
 
 namespace {
 
@@ -44,4 +45,17 @@ void QuickHide::Settings::rememberHidden(bool hidden)
 bool QuickHide::Settings::hiddenAtQuit() const
 {
     return defaults->boolean(hiddenKey).value_or(false);
+}
+
+QString QuickHide::help(const KeyMap &map)
+{
+    const std::optional<KeyCombo> combo = map.combo(KeyAction::quickHide);
+    return combo ? QStringLiteral("Quick hide: ") + combo->spoken() + QStringLiteral(". Press it again to come back.")
+                 : QStringLiteral("Quick hide");
+}
+
+QString QuickHide::titleWithKey(const KeyMap &map)
+{
+    const std::optional<KeyCombo> combo = map.combo(KeyAction::quickHide);
+    return combo ? QStringLiteral("Quick hide ") + combo->label() : QStringLiteral("Quick hide");
 }

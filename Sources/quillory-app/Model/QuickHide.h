@@ -5,6 +5,7 @@
 #include <optional>
 
 class Defaults;
+struct KeyMap;
 
 // Quick hide puts every window away behind a cover until the user is verified again.
 namespace QuickHide {
@@ -33,5 +34,10 @@ public:
 private:
     Defaults *defaults;
 };
+
+// The help of a quick-hide button: its shortcut in words, or "Quick hide" when it has none.
+QString help(const KeyMap &map);
+// The title of a button that names its shortcut: "Quick hide ⌘K", or "Quick hide" without one.
+QString titleWithKey(const KeyMap &map);
 
 } // namespace QuickHide

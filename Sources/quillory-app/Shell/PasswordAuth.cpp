@@ -46,7 +46,7 @@ QCoro::Task<bool> PasswordAuth::evaluate(QString reason)
     if (!canEvaluate())
         co_return false;
 
-    auto dialog = std::make_unique<QDialog>();
+    auto dialog = std::make_unique<QDialog>(owner && owner->isVisible() ? owner.data() : nullptr);
     dialog->setObjectName(QStringLiteral("passwordAuth"));
     dialog->setWindowTitle(QString::fromUtf8(Texts::title));
     dialog->setWindowModality(Qt::ApplicationModal);

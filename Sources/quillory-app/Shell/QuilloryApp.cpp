@@ -12,6 +12,7 @@
 #include "Shell/PasswordAuth.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TrayItem.h"
+#include "Shell/TrayPanel.h"
 #include "Update/Updates.h"
 #include "UserAuth.h"
 #include "Views/Hide/QuickHideController.h"
@@ -52,6 +53,7 @@ QuilloryApp::~QuilloryApp()
     settling.reset();
     QuickHide::shared().reset();
     intents.reset();
+    panel.reset();
     delete main;
     appModel.reset();
     if (auth)
@@ -101,7 +103,13 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
     // The bridge starts the application without a window.
     if (!options.agentLaunch)
         app->openMain();
-    app->trayItem = new TrayItem(*app->appModel, [self] { self->openMain(); }, [self] { self->activate(); });
+    app->panel = std::make_unique<TrayPanel>(*app->appModel, [self] {
+        self->openMain();
+        self->activate();
+    });
+    app->auth->setOwner(app->panel.get());
+    app->trayItem = new TrayItem(*app->appModel, [self] { self->openMain(); }, [self] { self->activate(); },
+                                 [self](const std::optional<QRect> &anchor) { self->panel->toggle(anchor); });
     app->settling = std::make_unique<AfterFirstPaint>(app->main, [self, bus] {
         self->settle(bus.value_or(QDBusConnection::sessionBus()));
     });

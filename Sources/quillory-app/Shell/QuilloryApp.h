@@ -16,6 +16,7 @@ class MainWindow;
 class PasswordAuth;
 class SingleInstance;
 class TrayItem;
+class TrayPanel;
 class UserAuth;
 
 // One window run of the application: the instance lock, the owner check, the model, the main
@@ -40,6 +41,7 @@ public:
     // The main window while it is open.
     MainWindow *window() const;
     TrayItem &tray() { return *trayItem; }
+    TrayPanel &trayPanel() { return *panel; }
     // Opens "main", or brings it up when it is open.
     void openMain();
 
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<IntentBus> intents;
     TrayItem *trayItem = nullptr;
+    std::unique_ptr<TrayPanel> panel;
     QPointer<MainWindow> main;
     std::unique_ptr<AfterFirstPaint> settling;
     // The bus once settled on, joined or not.

@@ -6,17 +6,20 @@
 #include "Views/Parts/MenuGlyph.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
 
-TrayItem::TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate)
-    : QObject(&model), model(model), openMain(std::move(openMain)), activate(std::move(activate)),
+TrayItem::TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate, Toggle toggle)
+    : QObject(&model), model(model), openMain(std::move(openMain)), activate(std::move(activate)), toggle(std::move(toggle)),
       icon(new QSystemTrayIcon(MenuGlyph::image(), this))
 {
     icon->setToolTip(QStringLiteral("Quillory"));
-    // The tray panel comes later; until then the item opens the window.
-    connect(icon, &QSystemTrayIcon::activated, this, [this] { this->openMain(); });
+    connect(icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            this->toggle(anchor());
+    });
     connect(&model, &AppModel::hiddenChanged, this, &TrayItem::follow);
     follow();
 }
@@ -26,6 +29,17 @@ TrayItem::~TrayItem() = default;
 bool TrayItem::shown() const
 {
     return icon->isVisible();
+}
+
+std::optional<QRect> TrayItem::anchor() const
+{
+    const QRect frame = icon->geometry();
+    if (frame.isValid())
+        return frame;
+    // A StatusNotifierItem's host tells Qt nothing of where the item is.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return QRect(QCursor::pos(), QSize(1, 1));
+    return std::nullopt;
 }
 
 void TrayItem::follow()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 
 #include <functional>
+#include <optional>
 
 class AppModel;
 class QSystemTrayIcon;
@@ -15,12 +17,17 @@ class TrayItem : public QObject {
 public:
     static constexpr double mainDelay = 0.9;
 
-    // openMain opens "main" (and asks for the reveal while hidden).
-    TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate);
+    // openMain opens "main" (and asks for the reveal while hidden); a click on the item toggles
+    // the panel next to it, given where the item is when that is known.
+    using Toggle = std::function<void(const std::optional<QRect> &anchor)>;
+    TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate, Toggle toggle);
     ~TrayItem() override;
 
     // Whether the item is in the tray now.
     bool shown() const;
+    // Where the item is: its own frame where the tray tells it, else on X11 the pointer, which
+    // has just clicked it; none where neither is known.
+    std::optional<QRect> anchor() const;
 
 private:
     void follow();
@@ -29,5 +36,6 @@ private:
     AppModel &model;
     std::function<void()> openMain;
     std::function<void()> activate;
+    Toggle toggle;
     QSystemTrayIcon *icon;
 };

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QSet>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -272,6 +274,17 @@ std::optional<QString> tool(const QString &program, const QStringList &arguments
     return QString::fromUtf8(process.readAll()).trimmed();
 }
 
+// How many colours a picture of the screen shows, counting every fourth pixel across and down.
+qsizetype colours(const QImage &picture)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4)
+            seen.insert(picture.pixel(x, y));
+    }
+    return seen.size();
+}
+
 TEST_F(WindowRun, TheAddShortcutOnTodayFoldsOutTheDropDown)
 {
     Xvfb x;
@@ -346,13 +359,111 @@ TEST_F(WindowRun, APictureOfTheDemoPlansPage)
     const QImage picture(path);
     ASSERT_FALSE(picture.isNull());
     // A drawn window, not an empty screen: many colours.
-    QSet<QRgb> colours;
-    for (int y = 0; y < picture.height(); y += 4) {
-        for (int x = 0; x < picture.width(); x += 4)
-            colours.insert(picture.pixel(x, y));
-    }
-    EXPECT_GT(colours.size(), 50);
+    EXPECT_GT(colours(picture), 50);
     EXPECT_EQ(stop(*run), 0);
+}
+
+// The frames of the viewable top-level windows of that width on the X server, as xwininfo
+// reads them.
+QList<QRect> viewable(int width, const QProcessEnvironment &environment)
+{
+    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+    QList<QRect> found;
+    const QString tree = tool(xwininfo, {QStringLiteral("-root"), QStringLiteral("-children")}, environment).value_or(QString());
+    static const QRegularExpression child(QStringLiteral("^\\s*(0x[0-9a-f]+) .*\\s(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s"));
+    for (const QString &line : tree.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = child.match(line);
+        if (!match.hasMatch() || match.captured(2).toInt() != width)
+            continue;
+        const QString info = tool(xwininfo, {QStringLiteral("-id"), match.captured(1)}, environment).value_or(QString());
+        if (!info.contains(QStringLiteral("Map State: IsViewable")))
+            continue;
+        const auto field = [&](const char *name) {
+            static const QString pattern = QStringLiteral("%1:\\s*(-?\\d+)");
+            return QRegularExpression(pattern.arg(QString::fromLatin1(name))).match(info).captured(1).toInt();
+        };
+        found.append(QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")));
+    }
+    return found;
+}
+
+TEST_F(WindowRun, TrayActivatingTheItemTogglesThePanelInsideTheScreen)
+{
+    Xvfb x;
+    ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) << "xwininfo is needed (Debian: x11-utils)";
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
+    PrivateBus bus;
+    ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
+    QDBusConnection host = bus.connect(QStringLiteral("watcher"));
+    FakeWatcher watcher;
+    ASSERT_TRUE(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(host.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    showOn(x, bus);
+    const auto run = start({QStringLiteral("--demo")});
+    ASSERT_TRUE(TestLoop::until([&] { return watcher.items.size() == 1; }, waitLimit)) << run->readAllStandardError().toStdString();
+    // Registered as "service/path" or as the service alone.
+    const QString item = watcher.items.constFirst().section(QLatin1Char('/'), 0, 0);
+    const auto activate = [&] {
+        QDBusInterface sni(item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), host);
+        return sni.call(QStringLiteral("Activate"), 0, 0).type() != QDBusMessage::ErrorMessage;
+    };
+    const QRect screen(0, 0, 1600, 1000);
+    const auto panelInside = [&] {
+        const QList<QRect> frames = viewable(340, environment);
+        return frames.size() == 1 && screen.contains(frames.constFirst());
+    };
+
+    ASSERT_TRUE(activate());
+    EXPECT_TRUE(runningUntil(*run, panelInside)) << "no 340 px panel inside the screen";
+    ASSERT_TRUE(activate());
+    EXPECT_TRUE(runningUntil(*run, [&] { return viewable(340, environment).isEmpty(); })) << "the panel stayed";
+
+    // Alt held as it opens: the private face, in the same place.
+    ASSERT_TRUE(tool(xdotool, {QStringLiteral("keydown"), QStringLiteral("alt")}, environment));
+    ASSERT_TRUE(activate());
+    EXPECT_TRUE(runningUntil(*run, panelInside)) << "no panel with Alt held";
+    tool(xdotool, {QStringLiteral("keyup"), QStringLiteral("alt")}, environment);
+    EXPECT_EQ(stop(*run), 0);
+}
+
+// Pictures of the panel card in the real program: the demo's panel, its private face, and the
+// panel outside demo runs, into the screenshots folder beside the test program.
+TEST_F(WindowRun, PicturesOfThePanelCard)
+{
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QStringList arguments;
+        const char *picture;
+    } runs[] = {
+        {{QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("panel")}, "panel-demo"},
+        {{QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("private")}, "panel-private-demo"},
+        {{QStringLiteral("--view"), QStringLiteral("panel")}, "panel"},
+    };
+    for (const auto &shown : runs) {
+        SCOPED_TRACE(shown.picture);
+        Xvfb x;
+        ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), x.display);
+        const auto run = start(shown.arguments);
+        EXPECT_TRUE(runningUntil(*run, [&] { return !viewable(1200, environment).isEmpty(); })) << run->readAllStandardError().toStdString();
+        // The card is drawn in the turns after the window maps.
+        QThread::msleep(2000);
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(shown.picture) + QStringLiteral(".png");
+        QFile::remove(path);
+        ASSERT_TRUE(tool(import, {QStringLiteral("-window"), QStringLiteral("root"), path}, environment));
+        const QImage picture(path);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GT(colours(picture), 50);
+        EXPECT_EQ(stop(*run), 0);
+        QDir(root).removeRecursively();
+    }
 }
 
 } // namespace

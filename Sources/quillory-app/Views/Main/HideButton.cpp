@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Keys.h"
+#include "Model/QuickHide.h"
 #include "Symbols.h"
 #include "Views/Hide/QuickHideController.h"
 
@@ -18,9 +19,7 @@ HideButton::HideButton(AppModel &model, QWidget *parent) : QToolButton(parent), 
 
 void HideButton::update()
 {
-    const std::optional<KeyCombo> combo = model.keys().map().combo(KeyAction::quickHide);
-    setToolTip(combo ? QStringLiteral("Quick hide: ") + combo->spoken() + QStringLiteral(". Press it again to come back.")
-                     : QStringLiteral("Quick hide"));
+    setToolTip(QuickHide::help(model.keys().map()));
 }
 
 #include "moc_HideButton.cpp"

@@ -5,6 +5,7 @@
 #include "SystemEvents.h"
 #include "Views/Parts/AppChooser.h"
 #include "Views/Main/RootView.h"
+#include "Views/Panel/PanelCard.h"
 
 #include <QEvent>
 #include <QMenuBar>
@@ -17,8 +18,14 @@ MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(900, 580);
     resize(1200, 780);
-    rootView = new RootView(model, *this, undo);
-    setCentralWidget(rootView);
+    const std::optional<QString> &view = model.options().view;
+    if (view == QLatin1String("panel") || view == QLatin1String("private")) {
+        rootView = nullptr;
+        setCentralWidget(new PanelCard(model, bringForward));
+    } else {
+        rootView = new RootView(model, *this, undo);
+        setCentralWidget(rootView);
+    }
     menus = new QuilloryCommands(model, menuBar(), undo, std::move(bringForward));
     model.chooseApps = [window = QPointer<MainWindow>(this)](const AppModel::AppPanel &panel) { return AppChooser::choose(window, panel); };
 }

@@ -20,6 +20,7 @@ public:
     // bringForward opens "main" and activates the application (the menu commands use it).
     MainWindow(AppModel &model, std::function<void()> bringForward);
 
+    // None in a run that shows only the tray panel's card.
     RootView *root() const { return rootView; }
     QuilloryCommands *commands() const { return menus; }
     UndoManager &undoManager() { return undo; }

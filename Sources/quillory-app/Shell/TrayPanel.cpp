@@ -1,0 +1,110 @@
+#include "Shell/TrayPanel.h"
+
+#include "Clock.h"
+#include "Model/AppModel.h"
+#include "Model/PrivacyGate.h"
+#include "Shell/PanelPlacement.h"
+#include "Views/AddLine/LineField.h"
+#include "Views/AddLine/QuickAdd.h"
+#include "Views/Hide/QuickHideController.h"
+#include "Views/Panel/MenuBarPanel.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TrayPanel::TrayPanel(AppModel &model, std::function<void()> openMain, Modifiers modifiers)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), model(model),
+      panel(new MenuBarPanel(model, std::move(openMain), this)),
+      modifiers(modifiers ? std::move(modifiers) : Modifiers(&QGuiApplication::queryKeyboardModifiers))
+{
+    setObjectName(QStringLiteral("trayPanel"));
+    setWindowTitle(QStringLiteral("Quillory"));
+    setProperty(QuickHide::menuBarExtra, true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(panel);
+    connect(panel, &MenuBarPanel::resized, this, [this] {
+        if (isVisible())
+            place();
+    });
+    connect(panel->quickAdd()->field(), &LineField::escaped, this, &QWidget::close);
+}
+
+TrayPanel::~TrayPanel()
+{
+    // The password prompt belongs to the check that shows it, not to the panel.
+    for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+        dialog->setParent(nullptr);
+}
+
+void TrayPanel::toggle(const std::optional<QRect> &at)
+{
+    if (isVisible()) {
+        close();
+        return;
+    }
+    // The click on the item that took the focus away has already closed the panel.
+    if (closedByFocus && Clock::current().now().since(*closedByFocus) < reopenQuiet) {
+        closedByFocus.reset();
+        return;
+    }
+    open(at);
+}
+
+void TrayPanel::open(const std::optional<QRect> &at)
+{
+    anchor = at;
+    closedByFocus.reset();
+    show();
+    place();
+    raise();
+    activateWindow();
+}
+
+bool TrayPanel::holdsDialog() const
+{
+    const QList<QDialog *> dialogs = findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(dialogs.cbegin(), dialogs.cend(), [](const QDialog *dialog) { return dialog->isVisible(); });
+}
+
+void TrayPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isVisible())
+        return;
+    if (isActiveWindow()) {
+        if (modifiers().testFlag(Qt::AltModifier)) {
+            model.tasks().start([gate = &model.privacy()]() -> MainTask { co_await gate->unlock(); });
+        }
+        return;
+    }
+    if (holdsDialog())
+        return;
+    closedByFocus = Clock::current().now();
+    close();
+}
+
+void TrayPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !holdsDialog()) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TrayPanel::place()
+{
+    adjustSize();
+    QList<PanelPlacement::Screen> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->availableGeometry()});
+    if (const std::optional<QPoint> corner = PanelPlacement::place(anchor, size(), screens))
+        move(*corner);
+}
+
+#include "moc_TrayPanel.cpp"

@@ -1,0 +1,104 @@
+#include "Views/Panel/MenuBarPanelModel.h"
+
+#include "Model/AppModel.h"
+#include "Model/Ask/AskBox.h"
+#include "Model/Keys.h"
+#include "Model/PrivacyGate.h"
+#include "Model/QuickHide.h"
+#include "Model/When.h"
+
+#include <algorithm>
+
+namespace {
+
+MenuBarPanelModel::Line line(QString lead, Source source, const Item &item)
+{
+    return {std::move(lead), bundleID(source), MenuBarPanelModel::title(item), std::nullopt, false, item};
+}
+
+} // namespace
+
+MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
+    : privateShown(model.privacy().unlocked()), conversation(!model.ask().turns().isEmpty()),
+      anySource(!model.enabled().isEmpty()), date(When::longDay(model.now())),
+      hideText(QuickHide::help(model.keys().map()))
+{
+    const Date now = model.now();
+    const Date today = model.day(0);
+
+    QList<Item> events = model.events(today);
+    // A timed event leaves once it is over; one without an end never is.
+    events.removeIf([&](const Item &event) { return !event.allDay && event.end && *event.end <= now; });
+    const QList<Item> reminders = model.reminders(today);
+
+    for (const Item &event : events.first(std::min<qsizetype>(events.size(), eventLines)))
+        eventRows.append(line(event.allDay ? QStringLiteral("All day") : When::time(event.start.value_or(now)), Source::calendar, event));
+    qsizetype late = 0;
+    for (qsizetype at = 0; at < reminders.size(); ++at) {
+        const Item &reminder = reminders[at];
+        const bool overdue = model.isOverdue(reminder);
+        late += overdue ? 1 : 0;
+        if (at >= reminderLines)
+            continue;
+        Line row = line(QStringLiteral("Due"), Source::reminders, reminder);
+        if (!reminder.dueIsDateOnly || overdue)
+            row.trail = When::due(reminder, now);
+        row.alert = overdue;
+        reminderRows.append(row);
+    }
+    const QList<Item> touched = model.touchedToday();
+    for (const Item &item : touched.first(std::min<qsizetype>(touched.size(), recentLines)))
+        recentRows.append(line(item.modified ? When::time(*item.modified) : QString(), item.source, item));
+
+    const AppModel::SourceSet &enabled = model.enabled();
+    if (enabled.contains(Source::calendar))
+        cells.append({QStringLiteral("cal"), bundleID(Source::calendar), int(events.size()), QStringLiteral("left today"), false, {Pane::Kind::today}});
+    if (enabled.contains(Source::reminders))
+        cells.append({QStringLiteral("rem"), bundleID(Source::reminders), int(reminders.size()),
+                      late > 0 ? QString::number(late) + QStringLiteral(" late") : QStringLiteral("due"), late > 0, {Pane::Kind::today}});
+    for (const Source source : {Source::messages, Source::mail}) {
+        if (enabled.contains(source))
+            cells.append({source == Source::messages ? QStringLiteral("msg") : QStringLiteral("mail"), bundleID(source),
+                          model.unreadCount(source), QStringLiteral("unread"), false, Pane::app(source)});
+    }
+
+    if (!anySource)
+        empty = QStringLiteral("Nothing connected yet.");
+    else if (events.isEmpty() && reminders.isEmpty())
+        empty = QStringLiteral("Nothing left today.");
+}
+
+QString MenuBarPanelModel::todayTitle()
+{
+    return QStringLiteral("Today");
+}
+
+QString MenuBarPanelModel::recentTitle()
+{
+    return QStringLiteral("Recent activity");
+}
+
+QString MenuBarPanelModel::openTitle() const
+{
+    return anySource ? QStringLiteral("Open Quillory") : QStringLiteral("Connect your apps");
+}
+
+Pane MenuBarPanelModel::openPane() const
+{
+    return {anySource ? Pane::Kind::home : Pane::Kind::connections};
+}
+
+QString MenuBarPanelModel::settingsHelp()
+{
+    return QStringLiteral("Settings");
+}
+
+QString MenuBarPanelModel::quitHelp()
+{
+    return QStringLiteral("Quit Quillory");
+}
+
+QString MenuBarPanelModel::title(const Item &item)
+{
+    return item.title.isEmpty() ? QStringLiteral("Untitled") : item.title;
+}

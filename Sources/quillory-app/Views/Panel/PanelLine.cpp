@@ -1,0 +1,84 @@
+#include "Views/Panel/PanelLine.h"
+
+#include "Views/Panel/PanelParts.h"
+#include "Views/Parts/AppIconView.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int leadWidth = 58;
+constexpr int iconSide = 18;
+constexpr int gap = 10;
+constexpr qreal radius = 7;
+
+} // namespace
+
+PanelLine::PanelLine(const MenuBarPanelModel::Line &line, QWidget *parent) : QAbstractButton(parent), shown(line)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setText(line.title);
+    setAccessibleName(line.trail ? line.title + QStringLiteral(", ") + *line.trail : line.title);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(sideMargin + 10, 5, sideMargin + 10, 5);
+    row->setSpacing(gap);
+    lead = new QLabel(line.lead, this);
+    lead->setFont(pixelFont(12));
+    lead->setFixedWidth(leadWidth);
+    Color::ink(*lead, Color::secondary);
+    row->addWidget(lead);
+    icon = new AppIconView(iconSide, this);
+    icon->setApp(line.bundleID);
+    row->addWidget(icon);
+    title = new QLabel(line.title, this);
+    title->setFont(pixelFont(13.5));
+    title->setTextFormat(Qt::PlainText);
+    title->setMinimumWidth(0);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(title, 1);
+    if (line.trail) {
+        trail = new QLabel(*line.trail, this);
+        trail->setFont(pixelFont(11.5));
+        Color::ink(*trail, line.alert ? PanelParts::red : Color::tertiary);
+        row->addWidget(trail);
+    }
+    // The labels only show, in their own inks rather than the button's; the row takes every click.
+    for (QWidget *child : findChildren<QWidget *>()) {
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        child->setForegroundRole(QPalette::WindowText);
+    }
+}
+
+void PanelLine::paintEvent(QPaintEvent *)
+{
+    if (!hover)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(sideMargin, 0, -sideMargin, 0), radius, radius);
+    painter.fillPath(shape, Color::withOpacity(Color::primary(palette()), 0.06));
+}
+
+void PanelLine::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    hover = true;
+    update();
+}
+
+void PanelLine::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    hover = false;
+    update();
+}
+
+#include "moc_PanelLine.cpp"

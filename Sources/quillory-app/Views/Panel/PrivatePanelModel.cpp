@@ -1,0 +1,126 @@
+#include "Views/Panel/PrivatePanelModel.h"
+
+#include "Model/AppModel.h"
+#include "Model/Keys.h"
+#include "Model/PrivacyGate.h"
+#include "Model/QuickHide.h"
+#include "Model/When.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int noScreenCap = 440;
+constexpr int panelRest = 260;
+
+// The item's own date: today's as a time, any other day as its day word.
+QString lead(const Item &item, Date now)
+{
+    const std::optional<Date> date = item.when();
+    if (!date)
+        return {};
+    const QString day = When::day(*date, now);
+    return day == QLatin1String("Today") ? When::time(*date) : day;
+}
+
+} // namespace
+
+PrivatePanelModel::PrivatePanelModel(AppModel &model)
+    : model(&model), problemText(model.privacy().privateProblem()), hideText(QuickHide::titleWithKey(model.keys().map()))
+{
+    const Date now = model.now();
+    for (const auto &[person, count] : model.privatePeople())
+        personRows.append({person, QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"))});
+    for (const Item &item : model.privateItems())
+        itemRows.append({lead(item, now), bundleID(item.source), MenuBarPanelModel::title(item), std::nullopt, false, item});
+    if (model.enabled().contains(Source::notes)) {
+        const QList<Item> locked = model.visible(model.index().items(Source::notes, QStringLiteral("locked")));
+        for (const Item &note : locked.first(std::min<qsizetype>(locked.size(), lockedNoteLines)))
+            noteRows.append({QString(), bundleID(Source::notes), MenuBarPanelModel::title(note), QStringLiteral("Open in Notes ↗"), false, note});
+    }
+}
+
+QString PrivatePanelModel::title()
+{
+    return QStringLiteral("Private");
+}
+
+std::optional<QString> PrivatePanelModel::emptyText() const
+{
+    if (!personRows.isEmpty() || !itemRows.isEmpty() || !noteRows.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("Nothing kept private yet. Right-click anything in Quillory and pick Keep private.");
+}
+
+QString PrivatePanelModel::peopleTitle()
+{
+    return QStringLiteral("Locked people");
+}
+
+QString PrivatePanelModel::itemsTitle()
+{
+    return QStringLiteral("Locked items");
+}
+
+QString PrivatePanelModel::notesTitle()
+{
+    return QStringLiteral("Locked inside Apple Notes");
+}
+
+QString PrivatePanelModel::lockTitle()
+{
+    return QStringLiteral("Lock now");
+}
+
+QString PrivatePanelModel::footnote()
+{
+    return QStringLiteral("Everything here is invisible everywhere else: no lock icons, no counts, not in search.");
+}
+
+QList<MenuEntry> PrivatePanelModel::personMenu(const Item &person) const
+{
+    QList<MenuEntry> entries;
+    if (!model)
+        return entries;
+    if (const std::optional<AppModel::KeepTooChoice> offer = model->keepTooChoice(person)) {
+        entries.append(MenuEntry::item(offer->label, [model = model, ids = offer->ids] {
+            if (model)
+                model->keepPrivateToo(ids);
+        }));
+    }
+    const AppModel::UnmarkChoice choice = model->unmarkChoice(person);
+    entries.append(MenuEntry::item(choice.label, [model = model, person, to = choice.to] {
+        if (model)
+            model->setPrivate(person, false, to);
+    }));
+    return entries;
+}
+
+QList<MenuEntry> PrivatePanelModel::itemMenu(const Item &item) const
+{
+    return {MenuEntry::item(QStringLiteral("Stop keeping private"), [model = model, item] {
+        if (model)
+            model->setPrivate(item, false);
+    })};
+}
+
+void PrivatePanelModel::lockNow(AppModel &model)
+{
+    model.privacy().relockNow();
+}
+
+QString PrivatePanelModel::countdown(const std::optional<Date> &end, Date at)
+{
+    const double left = end ? end->since(at) : 0;
+    const qint64 seconds = left < 1 ? 0 : qint64(std::trunc(left));
+    return QStringLiteral("locks in ") + QString::number(seconds / 60) + QLatin1Char(':') +
+           QString::number(seconds % 60).rightJustified(2, QLatin1Char('0'));
+}
+
+int PrivatePanelModel::listCap(const QList<int> &availableHeights)
+{
+    if (availableHeights.isEmpty())
+        return noScreenCap;
+    return std::max(*std::min_element(availableHeights.cbegin(), availableHeights.cend()) - panelRest, leastCap);
+}
