@@ -8,6 +8,7 @@
 #include "Views/Days/DayPageWidget.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Plans/PlansPage.h"
+#include "Views/Projects/ProjectPage.h"
 #include "Views/Search/SearchResultsView.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr struct {
     {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 1); }},
     {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpWidget(model); }},
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansPage(model); }},
+    {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectPage(model, place.pane.id); }},
 };
 
 } // namespace

@@ -27,6 +27,8 @@ struct HeadingRow {
     std::optional<QString> color;
     // The day style's date.
     QString detail;
+    // The app style's symbol, after the icon.
+    std::optional<QString> symbol;
 
     bool operator==(const HeadingRow &) const = default;
 };
