@@ -93,6 +93,37 @@ protected:
     }
 };
 
+// A flat button whose text is in a colour of the palette, light or dark.
+class TintedButton final : public QPushButton {
+public:
+    TintedButton(const QString &text, QColor (*from)(const QPalette &)) : QPushButton(text), from(from)
+    {
+        setFlat(true);
+        tint();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QPushButton::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            tint();
+    }
+
+private:
+    void tint()
+    {
+        QPalette colours = palette();
+        const QColor ink = from(colours);
+        if (colours.color(QPalette::ButtonText) == ink)
+            return;
+        colours.setColor(QPalette::ButtonText, ink);
+        setPalette(colours);
+    }
+
+    QColor (*from)(const QPalette &);
+};
+
 QLabel *symbolLabel(const QString &symbol, int size, const QColor &ink, const QWidget &on)
 {
     auto *label = new QLabel;
@@ -391,11 +422,9 @@ ListRow ProjectPage::suggestions(const Project &project)
 
         auto *header = new QHBoxLayout;
         header->addWidget(new SectionHead({ProjectView::suggestionsLabel(), std::nullopt, ProjectView::suggestionsSymbol(), items.size()}), 1);
-        auto *addAll = new QPushButton(QStringLiteral("Add all"));
+        auto *addAll = new TintedButton(QStringLiteral("Add all"), Color::accent);
         addAll->setObjectName(QStringLiteral("addAll"));
-        addAll->setFlat(true);
         addAll->setFont(pixelFont(12, QFont::Medium));
-        Color::ink(*addAll, Color::accent);
         QStringList ids;
         for (const Item &item : items)
             ids.append(item.id);
@@ -416,6 +445,8 @@ ListRow ProjectPage::suggestions(const Project &project)
             row->setSpacing(6);
             // Outside the project: its menu offers adding, never removing.
             auto *shown = new ItemList(*model);
+            // On the panel, not on a field of its own.
+            shown->viewport()->setAutoFillBackground(false);
             shown->setRows(QList<ItemRow>{ItemRow{.item = item, .line = lines.value(at)}});
             row->addWidget(shown, 1);
             auto *add = new QPushButton(ProjectView::addTitle());
@@ -425,11 +456,9 @@ ListRow ProjectPage::suggestions(const Project &project)
                     page->view.add({id});
             });
             row->addWidget(add, 0, Qt::AlignVCenter);
-            auto *skip = new QPushButton(QStringLiteral("Not this"));
+            auto *skip = new TintedButton(QStringLiteral("Not this"), Color::secondary);
             skip->setObjectName(QStringLiteral("notThis"));
-            skip->setFlat(true);
             skip->setFont(pixelFont(12));
-            Color::ink(*skip, Color::secondary);
             QObject::connect(skip, &QPushButton::clicked, block, [page, id = item.id] {
                 if (page)
                     page->view.skip(id);
@@ -475,9 +504,15 @@ void ProjectPage::openSheet()
 {
     if (!model || !shownProject || adding)
         return;
-    adding = new AddToProjectSheet(*model, *shownProject, this);
-    connect(adding, &QDialog::finished, adding, &QObject::deleteLater);
-    adding->open();
+    auto *sheet = new AddToProjectSheet(*model, *shownProject, this);
+    adding = sheet;
+    // However it closes, the page may open another at once.
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (adding == sheet)
+            adding = nullptr;
+        sheet->deleteLater();
+    });
+    sheet->open();
 }
 
 void ProjectPage::setDropping(bool on)
