@@ -120,6 +120,12 @@ constexpr Row table[] = {
     // The add-to-project sheet.
     {"magnifyingglass", "actions/edit-find"},
     {"checkmark", "actions/object-select"},
+    // The project page: its toolbar, its empty panel and its suggestions.
+    {"square.and.arrow.down", "actions/document-save"},
+    {"ellipsis.circle", "actions/view-more-horizontal"},
+    {"arrow.down.doc", "actions/document-open"},
+    {"contextualmenu.and.cursorarrow", "actions/open-menu"},
+    {"text.magnifyingglass", "actions/edit-find-replace"},
     // The browser cover.
     {"sidebar.left", "actions/sidebar-show"},
     {"text.page", "mimetypes/text-x-generic"},

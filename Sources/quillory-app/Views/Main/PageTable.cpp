@@ -8,6 +8,7 @@
 #include "Views/Home/HomeView.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Plans/PlansPage.h"
+#include "Views/Projects/ProjectPage.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Stream/StreamView.h"
 
@@ -26,6 +27,7 @@ constexpr struct {
     {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpWidget(model); }},
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansPage(model); }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
+    {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectPage(model, place.pane.id); }},
 };
 
 } // namespace

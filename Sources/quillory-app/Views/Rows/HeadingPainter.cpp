@@ -77,7 +77,7 @@ void HeadingPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
     const HeadingRow &heading = *row.as<HeadingRow>();
     switch (heading.style) {
     case HeadingRow::Style::app:
-        SectionHead::paint(painter, area, {heading.label, heading.bundleID, std::nullopt, heading.count}, option.palette);
+        SectionHead::paint(painter, area, {heading.label, heading.bundleID, heading.symbol, heading.count}, option.palette);
         break;
     case HeadingRow::Style::group:
         paintGroup(painter, area, heading, option.palette);

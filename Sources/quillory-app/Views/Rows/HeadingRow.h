@@ -30,6 +30,8 @@ struct HeadingRow {
     std::optional<QString> color;
     // The day style's date; the empty style's note.
     QString detail;
+    // The app style's symbol, after the icon.
+    std::optional<QString> symbol;
 
     bool operator==(const HeadingRow &) const = default;
 };

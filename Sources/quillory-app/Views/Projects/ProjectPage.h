@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Views/Main/Page.h"
+#include "Views/Projects/ProjectView.h"
+#include "Views/Rows/ListRow.h"
+
+#include <QPointer>
+
+class AddToProjectSheet;
+class AppModel;
+class FlashLine;
+class LongList;
+class PageRefresh;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class QuickAdd;
+class Unavailable;
+
+// The page of one project: the add line, the search row and the flash line above one long list
+// of the empty panel or the no-match line, Up next, a section per app and the suggestions; or
+// "No project here". It takes drops of items, addresses and text anywhere on it. Drawn again
+// once per turn of the event loop when the index, the private marks, the projects or the day
+// change, and at each keystroke in the search field; the suggestions are worked out again,
+// from the event loop, only when the project's id, name or the index's revision changed.
+class ProjectPage final : public Page {
+    Q_OBJECT
+
+public:
+    ProjectPage(AppModel &model, const QString &id, QWidget *parent = nullptr);
+    ~ProjectPage() override;
+
+    QString title() const override { return pageTitle; }
+    QString subtitle() const override { return pageSubtitle; }
+    // Open tabs, Save Safari's tabs, Add and More, while the project shows.
+    QList<QAction *> toolbarActions() const override;
+
+    const QString &id() const { return view.id(); }
+    LongList &list() const { return *rows; }
+    QLineEdit &searchField() const { return *search; }
+    FlashLine &flash() const { return *flashLine; }
+    PageRefresh &refresher() const { return *refresh; }
+    // The add line, while the project shows.
+    QuickAdd *addLine() const;
+    // The add-to-project sheet while it is open.
+    AddToProjectSheet *sheet() const;
+    // Whether a drag the page takes is over it.
+    bool dropping() const;
+    // The suggestions last worked out, and how many times they were.
+    const QList<Item> &maybe() const { return suggested; }
+    int suggestionRuns() const { return suggestionCount; }
+
+    void openTabs();
+    void saveTabs();
+    void openSheet();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void redraw();
+    void setTitles(const QString &title, const QString &subtitle);
+    void setToolbar(const ProjectView::Shown *page);
+    void suggest(const Project &project);
+    QList<ListRow> body(const ProjectView::Shown &page);
+    ListRow suggestions(const Project &project);
+    void setDropping(bool on);
+
+    QPointer<AppModel> model;
+    const ProjectView view;
+    QString pageTitle;
+    QString pageSubtitle;
+    QStackedWidget *stack;
+    Unavailable *placeholder;
+    QWidget *content;
+    QVBoxLayout *head;
+    // The search row's panel.
+    QWidget *searchRow;
+    QLineEdit *search;
+    QToolButton *clear;
+    QWidget *flashRow;
+    QLabel *flashText;
+    LongList *rows;
+    QWidget *highlight;
+    FlashLine *flashLine;
+    PageRefresh *refresh;
+    QAction *openTabsItem;
+    QAction *saveTabsItem;
+    QAction *addItem;
+    QAction *moreItem;
+    QPointer<QuickAdd> quickAdd;
+    // The name the add line was made for: a rename makes it anew.
+    QString addLineName;
+    QPointer<AddToProjectSheet> adding;
+    // The shown project, for the toolbar's actions and drops.
+    std::optional<Project> shownProject;
+    QList<Item> suggested;
+    QStringList suggestedLines;
+    QString suggestedKey;
+    int suggestionCount = 0;
+};
