@@ -105,12 +105,19 @@ std::optional<QImage> Thumbnailer::drawCached(QIODevice &device, const QString &
     if (size.isEmpty())
         return std::nullopt;
     QImageReader reader(&device, "png");
-    if (!reader.canRead() || reader.text(QStringLiteral("Thumb::URI")) != uri)
+    if (!reader.canRead() || !withinLimit(reader.size()))
         return std::nullopt;
-    const QByteArray stamp = reader.text(QStringLiteral("Thumb::MTime")).trimmed().toLatin1();
+    // The stamps are read from the picture itself: the reader's own text lookup splits keys at
+    // their first ":", and these keys hold two.
+    QImage image = reader.read();
+    if (image.isNull() || image.text(QStringLiteral("Thumb::URI")) != uri)
+        return std::nullopt;
+    const QByteArray stamp = image.text(QStringLiteral("Thumb::MTime")).trimmed().toLatin1();
     qint64 second = 0;
     const auto [end, error] = std::from_chars(stamp.constData(), stamp.constData() + stamp.size(), second);
     if (stamp.isEmpty() || error != std::errc() || end != stamp.constData() + stamp.size() || second != modified)
         return std::nullopt;
-    return fitted(reader, size);
+    if (image.width() > size.width() || image.height() > size.height())
+        image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
