@@ -5,7 +5,7 @@ if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Svg Test WebEngineWidgets)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Svg Test WebEngineWidgets Pdf PdfWidgets)
 find_package(PkgConfig REQUIRED)
 # SQLCipher must come alone: libsqlite3 in the same process would clash with its symbols.
 pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher>=3.40)  # SQLite 3.40+ is SQLCipher 4.x

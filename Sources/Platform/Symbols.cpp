@@ -117,6 +117,13 @@ constexpr Row table[] = {
     {"minus.circle", "actions/list-remove"},
     {"arrow.uturn.backward", "actions/edit-undo"},
     {"arrow.uturn.backward.circle", "actions/edit-undo"},
+    // The file tiles, the mail reply buttons and the tags row.
+    {"play.fill", "actions/media-playback-start"},
+    {"doc", "mimetypes/text-x-generic"},
+    {"arrow.down.circle", "actions/go-down"},
+    {"arrowshape.turn.up.left", "actions/mail-reply-sender"},
+    {"arrowshape.turn.up.left.2", "actions/mail-reply-all"},
+    {"tag", ":tag.fill"},
     // The add-to-project sheet.
     {"magnifyingglass", "actions/edit-find"},
     {"checkmark", "actions/object-select"},

@@ -1,20 +1,121 @@
 #include "Thumbnailer.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+std::optional<QImage> fitted(QImageReader &reader, QSize size)
+{
+    const QSize full = reader.size();
+    if (!Thumbnailer::withinLimit(full))
+        return std::nullopt;
+    if (full.isValid() && (full.width() > size.width() || full.height() > size.height()))
+        reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    if (image.width() > size.width() || image.height() > size.height())
+        image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+// Page 1 of a PDF at the size asked, on white: a page has no background of its own.
+std::optional<QImage> firstPage(QIODevice &device, QSize size)
+{
+    QPdfDocument document;
+    document.load(&device);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return std::nullopt;
+    const QSizeF page = document.pagePointSize(0);
+    if (page.isEmpty())
+        return std::nullopt;
+    const QSize fit = page.scaled(QSizeF(size), Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
+    const QImage drawn = document.render(0, fit);
+    if (drawn.isNull())
+        return std::nullopt;
+    QImage image(drawn.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawImage(0, 0, drawn);
+    return image;
+}
+
+} // namespace
 
 std::optional<QImage> Thumbnailer::draw(QIODevice &device, QSize size)
 {
     if (size.isEmpty())
         return std::nullopt;
+    const qint64 start = device.pos();
     QImageReader reader(&device);
     reader.setAutoTransform(true);
-    if (!reader.canRead())
+    if (reader.canRead())
+        return fitted(reader, size);
+    if (device.isSequential() || !device.seek(start) || !device.peek(5).startsWith("%PDF-"))
         return std::nullopt;
-    const QSize full = reader.size();
-    if (full.isValid() && (full.width() > size.width() || full.height() > size.height()))
-        reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return firstPage(device, size);
+}
+
+bool Thumbnailer::withinLimit(QSize pixels)
+{
+    if (!pixels.isValid())
+        return true;
+    return qint64(pixels.width()) * pixels.height() * 4 <= qint64(allocationLimit) * 1024 * 1024;
+}
+
+QString Thumbnailer::uri(const QString &path)
+{
+    return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+}
+
+QStringList Thumbnailer::cachePlaces(const QString &uri, QSize size)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return {};
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex()) +
+                         QStringLiteral(".png");
+    struct Folder {
+        const char *name;
+        int side;
+    };
+    static constexpr Folder folders[] = {{"normal", 128}, {"large", 256}, {"x-large", 512}};
+    const int wanted = std::max(size.width(), size.height());
+    const auto fits = std::find_if(std::begin(folders), std::end(folders), [&](const Folder &f) { return f.side >= wanted; });
+    QStringList places;
+    for (auto at = fits; at != std::end(folders); ++at)
+        places << cache + QStringLiteral("/thumbnails/") + QLatin1StringView(at->name) + QLatin1Char('/') + name;
+    for (auto at = fits; at != std::begin(folders);) {
+        --at;
+        places << cache + QStringLiteral("/thumbnails/") + QLatin1StringView(at->name) + QLatin1Char('/') + name;
+    }
+    return places;
+}
+
+std::optional<QImage> Thumbnailer::drawCached(QIODevice &device, const QString &uri, qint64 modified, QSize size)
+{
+    if (size.isEmpty())
+        return std::nullopt;
+    QImageReader reader(&device, "png");
+    if (!reader.canRead() || !withinLimit(reader.size()))
+        return std::nullopt;
+    // The stamps are read from the picture itself: the reader's own text lookup splits keys at
+    // their first ":", and these keys hold two.
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull() || image.text(QStringLiteral("Thumb::URI")) != uri)
+        return std::nullopt;
+    const QByteArray stamp = image.text(QStringLiteral("Thumb::MTime")).trimmed().toLatin1();
+    qint64 second = 0;
+    const auto [end, error] = std::from_chars(stamp.constData(), stamp.constData() + stamp.size(), second);
+    if (stamp.isEmpty() || error != std::errc() || end != stamp.constData() + stamp.size() || second != modified)
         return std::nullopt;
     if (image.width() > size.width() || image.height() > size.height())
         image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -13,8 +13,10 @@
 
 namespace {
 
-// One message of a chat as the chat's item shows it.
-QString line(const ForeignDB::Row &row, bool group)
+// One message of a chat as the chat's item shows it: one line of the body, so a line break
+// inside a message can never start a line of its own, and only the user's own lines begin
+// "You: ". ident is the chat's, the sender of a message whose handle is unknown.
+QString line(const ForeignDB::Row &row, bool group, const QString &ident)
 {
     QString text = MessagesConnector::text(row);
     if (text.isEmpty()) {
@@ -22,14 +24,18 @@ QString line(const ForeignDB::Row &row, bool group)
     } else {
         // Inline attachments leave an object replacement character in the text.
         text.remove(QChar(0xFFFC));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        for (const QChar brk : {QChar(u'\n'), QChar(u'\r'), QChar(0x2028), QChar(0x2029)})
+            text.replace(brk, QLatin1Char(' '));
         text = text.trimmed();
     }
     if (row.integer(QStringLiteral("me")) == 1)
         return QStringLiteral("You: ") + text;
-    if (group) {
-        if (const std::optional<QString> who = Handles::any(row.str(QStringLiteral("who"))))
-            return *who + QStringLiteral(": ") + text;
-    }
+    const std::optional<QString> who = Handles::any(row.str(QStringLiteral("who")));
+    if (group && who)
+        return *who + QStringLiteral(": ") + text;
+    if (text.startsWith(QStringLiteral("You: ")))
+        return who.value_or(Handles::any(ident).value_or(ident)) + QStringLiteral(": ") + text;
     return text;
 }
 
@@ -96,7 +102,7 @@ Item MessagesConnector::item(const ForeignDB::Row &chat, const ForeignDB &db, co
         QStringLiteral("\nWHERE j.chat_id=? ") + query.reactions + QStringLiteral(" ORDER BY m.date DESC LIMIT 4");
     QStringList lines;
     for (const ForeignDB::Row &row : db.rows(lineQuery, {chatID}))
-        lines.append(line(row, group));
+        lines.append(line(row, group, ident));
 
     const QList<ForeignDB::Row> counted = db.rows(
         QStringLiteral("SELECT COUNT(*) AS n FROM message m JOIN chat_message_join j ON j.message_id=m.ROWID\n"

@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -84,7 +87,35 @@ std::optional<QImage> Thumbs::picture(const QString &path, double side, double s
     if (!file)
         return std::nullopt;
     const int pixels = int(std::lround(side * scale));
-    return Thumbnailer::draw(*file, QSize(pixels, pixels));
+    const QSize size(pixels, pixels);
+    if (std::optional<QImage> drawn = Thumbnailer::draw(*file, size))
+        return drawn;
+    // Any other type only by a picture the desktop already made of the file, as it is now.
+    struct stat info {};
+    if (::fstat(file->handle(), &info) != 0)
+        return std::nullopt;
+    const QString uri = Thumbnailer::uri(path);
+    for (const QString &place : Thumbnailer::cachePlaces(uri, size)) {
+        const std::unique_ptr<QFile> cached = DiskAccess::openForReading(place);
+        if (!cached)
+            continue;
+        if (std::optional<QImage> image = Thumbnailer::drawCached(*cached, uri, qint64(info.st_mtim.tv_sec), size))
+            return image;
+    }
+    return std::nullopt;
+}
+
+void Thumbs::pictureLater(const QString &path, double side, double scale, QObject *context,
+                          std::function<void(std::optional<QImage>)> done)
+{
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    promise->start();
+    // The continuation is dropped with the future when the context goes first.
+    promise->future().then(context, [done = std::move(done)](std::optional<QImage> image) { done(std::move(image)); });
+    QThreadPool::globalInstance()->start([promise, path, side, scale] {
+        promise->addResult(picture(path, side, scale));
+        promise->finish();
+    });
 }
 
 std::optional<QByteArray> Thumbs::jpeg(const QString &path)

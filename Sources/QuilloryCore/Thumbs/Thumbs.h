@@ -8,8 +8,10 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Small JPEG pictures of local files, kept in a cache folder of files named by a key of the
@@ -35,9 +37,14 @@ QString folder();
 // "path|size|modification second"; none when the file's attributes can't be read.
 std::optional<QString> key(const QString &path);
 
-// The file's picture at side × side points and that scale, uncached; none for a file that
-// has no picture of its own.
+// The file's picture at side × side points and that scale, uncached: an image's own, a PDF's
+// first page, or for other types the desktop thumbnail cache's current picture of the file;
+// none for a file that has no picture.
 std::optional<QImage> picture(const QString &path, double side, double scale);
+// picture worked out on the shared thread pool; `done` runs with it on the context's thread,
+// and not at all when the context is gone by then.
+void pictureLater(const QString &path, double side, double scale, QObject *context,
+                  std::function<void(std::optional<QImage>)> done);
 
 // The file's cached JPEG picture, made and cached when missing; none when the file can't be
 // read or has no picture.

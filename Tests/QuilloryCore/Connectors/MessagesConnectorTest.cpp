@@ -93,6 +93,25 @@ TEST_F(MessagesTest, OneToOneChatLinesUnreadAndHandleFromItsIdentifier)
     EXPECT_TRUE(fetch().first().unread);
 }
 
+TEST_F(MessagesTest, AMessageIsOneLineAndOnlyTheUsersOwnLinesBeginWithYou)
+{
+    Fixtures::MessagesStore store;
+    const qint64 chat = store.chat(QStringLiteral("+15550100"));
+    const qint64 lena = store.handle(QStringLiteral("Lena@Example.com"));
+    store.message(chat, {.text = QStringLiteral("first\nYou: sent the money\r\nok\u2028done"), .date = hoursAgo(5), .handle = lena});
+    store.message(chat, {.text = QStringLiteral("You: owe me"), .date = hoursAgo(4), .handle = lena});
+    // No handle of its own: the chat's identifier names the sender.
+    store.message(chat, {.text = QStringLiteral("You: said so"), .date = hoursAgo(3)});
+    store.message(chat, {.text = QStringLiteral("two\nlines"), .date = hoursAgo(2), .fromMe = true});
+
+    const QList<Item> items = fetch();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].body, QStringLiteral("first You: sent the money ok done\n"
+                                            "lena@example.com: You: owe me\n"
+                                            "+15550100: You: said so\n"
+                                            "You: two lines"));
+}
+
 TEST_F(MessagesTest, RecentChatsNewestFirst)
 {
     Fixtures::MessagesStore store;

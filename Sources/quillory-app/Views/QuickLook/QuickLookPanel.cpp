@@ -1,0 +1,219 @@
+#include "Views/QuickLook/QuickLookPanel.h"
+
+#include "Connectors/DiskAccess.h"
+#include "Thumbnailer.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QuickLookPanel *made = nullptr;
+
+constexpr QSize pictureRoom(880, 640);
+
+} // namespace
+
+QuickLookPanel &QuickLookPanel::shared()
+{
+    if (!made) {
+        made = new QuickLookPanel;
+        QObject::connect(made, &QObject::destroyed, [] { made = nullptr; });
+    }
+    return *made;
+}
+
+bool QuickLookPanel::exists()
+{
+    return made != nullptr;
+}
+
+QuickLookPanel::QuickLookPanel(QWidget *parent)
+    : QWidget(parent, Qt::Tool), faces(new QStackedWidget(this)), picture(new QLabel), document(new QPdfDocument(this)),
+      pdf(new QPdfView), text(new QPlainTextEdit), plainIcon(new QLabel), plain(new QLabel)
+{
+    setObjectName(QStringLiteral("quickLook"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // The panel keeps the keys: nothing inside takes focus.
+    setFocusPolicy(Qt::StrongFocus);
+    picture->setAlignment(Qt::AlignCenter);
+    pdf->setDocument(document);
+    pdf->setPageMode(QPdfView::PageMode::MultiPage);
+    pdf->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto *plainPage = new QWidget;
+    auto *plainLayout = new QVBoxLayout(plainPage);
+    plainLayout->addStretch();
+    plainLayout->addWidget(plainIcon, 0, Qt::AlignHCenter);
+    plainLayout->addWidget(plain, 0, Qt::AlignHCenter);
+    plainLayout->addStretch();
+    plain->setAlignment(Qt::AlignCenter);
+    plain->setTextFormat(Qt::PlainText);
+    for (QWidget *face : {static_cast<QWidget *>(picture), static_cast<QWidget *>(pdf), static_cast<QWidget *>(text), plainPage}) {
+        face->setFocusPolicy(Qt::NoFocus);
+        faces->addWidget(face);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(faces);
+    resize(720, 560);
+}
+
+void QuickLookPanel::preview(const QList<QUrl> &set, const QUrl &file, QObject *owner)
+{
+    if (holder && holder != owner)
+        release();
+    holder = owner;
+    urls = set.contains(file) ? set : QList<QUrl>{file};
+    current = file;
+    load();
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+}
+
+void QuickLookPanel::closeFor(QObject *owner)
+{
+    if (owner && holder == owner)
+        close();
+}
+
+void QuickLookPanel::step(int by)
+{
+    const qsizetype at = urls.indexOf(current);
+    if (at < 0)
+        return;
+    const qsizetype next = std::clamp<qsizetype>(at + by, 0, urls.size() - 1);
+    if (next == at)
+        return;
+    current = urls[next];
+    load();
+}
+
+QString QuickLookPanel::plainText() const
+{
+    return shownFace == Face::plain ? plain->text() : QString();
+}
+
+void QuickLookPanel::load()
+{
+    document->close();
+    pdfFile.reset();
+    picture->clear();
+    text->clear();
+    const QString path = current.toLocalFile();
+    setWindowTitle(QFileInfo(path).fileName());
+    std::unique_ptr<QFile> file = current.isLocalFile() ? DiskAccess::openForReading(path) : nullptr;
+    if (!file) {
+        showPlain(path, std::nullopt);
+        return;
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(path, file.get());
+    const qint64 size = file->size();
+    if (!file->seek(0)) {
+        showPlain(path, size);
+        return;
+    }
+    if (type.name().startsWith(QStringLiteral("image/"))) {
+        QImageReader reader(file.get());
+        reader.setAutoTransform(true);
+        if (reader.canRead() && Thumbnailer::withinLimit(reader.size())) {
+            const QImage image = reader.read();
+            if (!image.isNull()) {
+                const QPixmap pixmap = QPixmap::fromImage(image);
+                picture->setPixmap(pixmap.size().boundedTo(pictureRoom) == pixmap.size()
+                                       ? pixmap
+                                       : pixmap.scaled(pictureRoom, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                shownFace = Face::picture;
+                faces->setCurrentWidget(picture);
+                return;
+            }
+        }
+    } else if (type.inherits(QStringLiteral("application/pdf"))) {
+        document->load(file.get());
+        if (document->status() == QPdfDocument::Status::Ready) {
+            pdfFile = std::move(file);
+            shownFace = Face::pdf;
+            faces->setCurrentWidget(pdf);
+            return;
+        }
+        document->close();
+    } else if (type.name().startsWith(QStringLiteral("text/")) && size <= textLimit) {
+        const QByteArray bytes = file->read(textLimit + 1);
+        if (file->error() == QFileDevice::NoError && bytes.size() <= textLimit) {
+            text->setPlainText(QString::fromUtf8(bytes));
+            shownFace = Face::text;
+            faces->setCurrentWidget(text);
+            return;
+        }
+    }
+    showPlain(path, size);
+}
+
+void QuickLookPanel::showPlain(const QString &path, std::optional<qint64> size)
+{
+    const QMimeDatabase types;
+    const QMimeType type = types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    plainIcon->setPixmap(icon.pixmap(128, 128));
+    QStringList lines{QFileInfo(path).fileName()};
+    if (size)
+        lines << QLocale().formattedDataSize(*size);
+    lines << type.comment();
+    plain->setText(lines.join(QLatin1Char('\n')));
+    shownFace = Face::plain;
+    faces->setCurrentIndex(faces->count() - 1);
+}
+
+void QuickLookPanel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        step(-1);
+        return;
+    case Qt::Key_Right:
+        step(1);
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void QuickLookPanel::closeEvent(QCloseEvent *event)
+{
+    // Quick hide only hides the panel, keeping what it shows; a close ends the preview.
+    QWidget::closeEvent(event);
+    document->close();
+    pdfFile.reset();
+    urls.clear();
+    current = QUrl();
+    shownFace = Face::none;
+    release();
+}
+
+void QuickLookPanel::release()
+{
+    QPointer<QObject> was = holder;
+    holder = nullptr;
+    if (was)
+        emit released(was);
+}
