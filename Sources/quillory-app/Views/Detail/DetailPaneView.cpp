@@ -3,6 +3,9 @@
 #include "Model/AppModel.h"
 #include "Symbols.h"
 #include "Views/Detail/DetailPane.h"
+#include "Views/Detail/FileTagsRow.h"
+#include "Views/Detail/MailReplyButtons.h"
+#include "Views/Files/FileStrip.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/ItemList.h"
 #include "Views/Parts/Panel.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr int padding = 20;
 constexpr int gap = 14;
+constexpr double fileSide = 76;
 
 // Text the user may select and copy, shown as it is: item texts are never read as markup.
 QLabel *selectable(const QString &text, const QFont &font, QWidget *parent)
@@ -190,6 +194,8 @@ void DetailPaneView::build()
     contentColumn->setContentsMargins(0, 0, 0, 0);
     buildContent();
     column->addWidget(contentBox);
+    if (shown.url && shown.url->startsWith(u'/'))
+        column->addWidget(new FileTagsRow(*model, shown));
 
     linkedBox = new QWidget;
     auto *linkedColumn = new QVBoxLayout(linkedBox);
@@ -244,6 +250,10 @@ void DetailPaneView::buildContent()
             }
             contentColumn->addLayout(row);
         }
+        if (!shown.files.isEmpty()) {
+            contentColumn->addSpacing(4);
+            contentColumn->addWidget(fileStrip(box));
+        }
         reply = new ReplyBox(*model, box);
         reply->setItem(shown);
         contentColumn->addWidget(reply);
@@ -252,6 +262,9 @@ void DetailPaneView::buildContent()
     case DetailPane::Content::mail:
         contentColumn->setSpacing(14);
         contentColumn->addWidget(bodyText(pane.text(), box));
+        if (!shown.files.isEmpty())
+            contentColumn->addWidget(fileStrip(box));
+        contentColumn->addWidget(new MailReplyButtons(*model, shown, box));
         break;
     case DetailPane::Content::calls: {
         contentColumn->setSpacing(10);
@@ -279,9 +292,9 @@ void DetailPaneView::buildContent()
     }
 }
 
-int DetailPaneView::tagsPosition() const
+FileStrip *DetailPaneView::fileStrip(QWidget *parent) const
 {
-    return column->indexOf(contentBox) + 1;
+    return new FileStrip(shown.files, fileSide, model->demo() ? &model->demoState() : nullptr, parent);
 }
 
 void DetailPaneView::setItem(const Item &item)

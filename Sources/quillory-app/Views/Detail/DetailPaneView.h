@@ -9,6 +9,7 @@
 #include <functional>
 
 class AppModel;
+class FileStrip;
 class ItemList;
 class Panel;
 class QLabel;
@@ -24,9 +25,8 @@ class SectionHead;
 //
 // The body's order, top to bottom: header, title block, content, the Finder tags row of a local
 // file, "Linked", the projects. The file strip (tiles of 76) sits in the content between a
-// chat's bubbles and its reply box (4 above it), or right after a mail's text and before its
-// reply buttons, which end a mail's content; the tags row goes into `body()` right after the
-// content, at `tagsPosition()`.
+// chat's bubbles and its reply box (4 above it), or between a mail's text and its reply
+// buttons.
 class DetailPaneView final : public QWidget {
     Q_OBJECT
 
@@ -43,9 +43,6 @@ public:
     // Within a day they do not change.
     void refreshTimes();
 
-    QVBoxLayout &body() const { return *column; }
-    QVBoxLayout &content() const { return *contentColumn; }
-    int tagsPosition() const;
     // The reply box of a chat; none for any other item.
     ReplyBox *replyBox() const { return reply; }
 
@@ -55,6 +52,7 @@ protected:
 private:
     void build();
     void buildContent();
+    FileStrip *fileStrip(QWidget *parent) const;
     void readLinked();
     void showLinked();
 

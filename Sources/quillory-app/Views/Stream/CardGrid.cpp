@@ -1,6 +1,7 @@
 #include "Views/Stream/CardGrid.h"
 
 #include "Model/AppModel.h"
+#include "Views/Files/FileThumbStore.h"
 #include "Views/Parts/AdaptiveColumns.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/ItemDragChip.h"
@@ -102,7 +103,8 @@ QAccessibleInterface *gridAccessible(const QString &key, QObject *object)
 
 } // namespace
 
-CardGrid::CardGrid(AppModel &model, Actions actions, QWidget *parent) : QWidget(parent), model(&model), actions(std::move(actions))
+CardGrid::CardGrid(AppModel &model, Actions actions, QWidget *parent)
+    : QWidget(parent), model(&model), actions(std::move(actions)), pictures(new FileThumbStore(this))
 {
     static const bool factory = [] {
         QAccessible::installFactory(gridAccessible);
@@ -110,6 +112,7 @@ CardGrid::CardGrid(AppModel &model, Actions actions, QWidget *parent) : QWidget(
     }();
     Q_UNUSED(factory);
     setMouseTracking(true);
+    connect(pictures, &FileThumbStore::changed, this, qOverload<>(&QWidget::update));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -251,7 +254,7 @@ void CardGrid::paintEvent(QPaintEvent *event)
         if (!rect.adjusted(0, 0, 0, int(CardPainter::peekDepth)).intersects(event->rect()))
             continue;
         const QString id = shown[at].id();
-        CardPainter::paint(painter, QRectF(rect), shown[at], now, {picked == id, hover == id}, palette());
+        CardPainter::paint(painter, QRectF(rect), shown[at], now, {picked == id, hover == id}, palette(), *pictures);
     }
 }
 

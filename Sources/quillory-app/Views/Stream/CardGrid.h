@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppModel;
+class FileThumbStore;
 
 // One grid of Stream cells, painted: columns of 230 to 340, 14 apart, rows 150 tall and 14
 // apart, from the leading edge. Only the cells in the exposed area are painted; none is a
@@ -82,4 +83,6 @@ private:
     std::optional<QPoint> pressedAt;
     int lastWidth = 0;
     mutable QHash<QString, QAccessible::Id> accessibles;
+    // The pictures of the item cards' file dots, kept while the grid lives.
+    FileThumbStore *pictures;
 };

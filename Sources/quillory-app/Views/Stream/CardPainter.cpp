@@ -1,6 +1,7 @@
 #include "Views/Stream/CardPainter.h"
 
 #include "Symbols.h"
+#include "Views/Files/FileDots.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Panel.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr qreal radius = 14;
 constexpr qreal inset = 14;
+constexpr qreal fileDotSide = 34;
 
 // The pinned and the system fonts here draw their digits at one width already.
 QFont timeFont(qreal size)
@@ -47,7 +49,8 @@ qreal drawTrail(QPainter &painter, const QRectF &line, const QString &text, cons
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 
-void paintItem(QPainter &painter, const QRectF &rect, const Item &item, Date now, CardPainter::State state, const QPalette &palette)
+void paintItem(QPainter &painter, const QRectF &rect, const Item &item, Date now, CardPainter::State state, const QPalette &palette,
+               FileThumbStore &pictures)
 {
     const QColor tint = StreamCard::tint(item, Color::secondary(palette));
     if (tint.alpha() > 0) {
@@ -78,8 +81,12 @@ void paintItem(QPainter &painter, const QRectF &rect, const Item &item, Date now
         drawLines(painter, content, top + 7, textLines(preview, previewFont, content.width(), StreamCard::previewLines(item)), previewFont,
                   Color::secondary(palette));
     }
-    // An item with files keeps the bottom 34 of the content for its file dots, which paint
-    // there; the title and preview above give way to them.
+    // An item with files keeps the bottom of the content for its file dots; the title and
+    // preview above give way to them.
+    if (!item.files.isEmpty()) {
+        const QSizeF dots = FileDots::size(item.files, fileDotSide);
+        FileDots::paint(painter, QPointF(content.left(), content.bottom() - dots.height()), item.files, fileDotSide, pictures, palette);
+    }
     Panel::paintBorder(painter, rect, radius, lit, palette);
 }
 
@@ -181,12 +188,13 @@ void paintDue(QPainter &painter, const QRectF &rect, const DueCard &due, const Q
 
 namespace CardPainter {
 
-void paint(QPainter &painter, const QRectF &rect, const StreamCell &cell, Date now, State state, const QPalette &palette)
+void paint(QPainter &painter, const QRectF &rect, const StreamCell &cell, Date now, State state, const QPalette &palette,
+           FileThumbStore &pictures)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (const Item *item = cell.item())
-        paintItem(painter, rect, *item, now, state, palette);
+        paintItem(painter, rect, *item, now, state, palette, pictures);
     else if (const ItemStack *stack = cell.stack())
         paintStack(painter, rect, *stack, now, state, palette);
     else if (const DueCard *due = cell.due())

@@ -1,13 +1,16 @@
 // The Stream in the demo run's own window, started the way the application starts, with the
-// pictures of it closed and with a stack open.
+// pictures of it closed, with a stack open and of the preview of a chat's photo.
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Checks/WindowFinder.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Shell/QuilloryApp.h"
 #include "Views/Detail/DetailPaneView.h"
+#include "Views/Files/FileStrip.h"
 #include "Views/Main/MainWindow.h"
 #include "Views/Parts/ReplyBox.h"
+#include "Views/QuickLook/QuickLookPanel.h"
 #include "Views/Stream/CardGrid.h"
 #include "Views/Stream/OpenStack.h"
 #include "Views/Stream/StreamView.h"
@@ -86,12 +89,33 @@ TEST_F(StreamWindow, TheDemoStreamOpensAStackInPlaceAndForgetsItsPickWhenLeft)
     spin();
     EXPECT_EQ(page->blockIDs(), QStringList{QStringLiteral("run:0")});
 
-    // The checks open a chat: its bubbles and its reply box.
-    run.app->model().demoState().setDemoOpen(QStringLiteral("messages:demo-lena"));
+    // The checks open a chat: its bubbles, its photos and its reply box.
+    DemoState &demo = run.app->model().demoState();
+    demo.setDemoOpen(QStringLiteral("messages:demo-lena"));
     spin();
     ASSERT_NE(page->pane(), nullptr);
     EXPECT_EQ(page->pane()->item().id, QStringLiteral("messages:demo-lena"));
     EXPECT_NE(page->pane()->replyBox(), nullptr);
+    auto *strip = page->pane()->findChild<FileStrip *>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->files().size(), 5);
+
+    // A look at its first photo opens the preview on it, a window of its own; none closes it.
+    const QList<QUrl> photos = strip->lookSet();
+    ASSERT_FALSE(photos.isEmpty());
+    demo.setDemoLook(photos.first().toString());
+    spin();
+    ASSERT_TRUE(QuickLookPanel::exists());
+    QuickLookPanel &panel = QuickLookPanel::shared();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.currentUrl(), photos.first());
+    EXPECT_EQ(panel.windowTitle(), photos.first().fileName());
+    EXPECT_NE(WindowFinder::number(&panel), WindowFinder::number(window));
+    save(panel, QStringLiteral("quick-look.png"));
+    demo.setDemoLook(std::nullopt);
+    spin();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(strip->looking(), std::nullopt);
 
     // Away and back: the chip and the pick are the new page's own; the open stacks are the model's.
     page->choose(Source::notes);
