@@ -17,12 +17,6 @@ std::optional<QTimeZone> &chosenZone()
     return zone;
 }
 
-const QTimeZone &machineZone()
-{
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
-    return zone;
-}
-
 // A Gregorian calendar in the demo zone with the wall-time policies of the demo dates. A zone
 // ICU does not know reads as GMT.
 std::unique_ptr<icu::Calendar> calendar()
@@ -41,7 +35,8 @@ std::unique_ptr<icu::Calendar> calendar()
 
 QTimeZone DemoDates::zone()
 {
-    return chosenZone() ? *chosenZone() : machineZone();
+    // The machine's zone as it is now: a zone read once would outlive a change of it.
+    return chosenZone() ? *chosenZone() : QTimeZone::systemTimeZone();
 }
 
 Date DemoDates::at(int n, int hour, int minute)
