@@ -45,6 +45,8 @@ void TrayPanel::toggle(const std::optional<QRect> &at)
 {
     if (isVisible()) {
         close();
+        // Closed by the item, not by a click elsewhere: the next click on it opens the panel.
+        closedByFocus.reset();
         return;
     }
     // The click on the item that took the focus away has already closed the panel.

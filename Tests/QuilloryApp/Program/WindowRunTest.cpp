@@ -392,6 +392,8 @@ TEST_F(WindowRun, TrayActivatingTheItemTogglesThePanelInsideTheScreen)
     Xvfb x;
     ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) << "xwininfo is needed (Debian: x11-utils)";
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
     PrivateBus bus;
     ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
     QDBusConnection host = bus.connect(QStringLiteral("watcher"));
@@ -418,6 +420,12 @@ TEST_F(WindowRun, TrayActivatingTheItemTogglesThePanelInsideTheScreen)
     EXPECT_TRUE(runningUntil(*run, panelInside)) << "no 340 px panel inside the screen";
     ASSERT_TRUE(activate());
     EXPECT_TRUE(runningUntil(*run, [&] { return viewable(340, environment).isEmpty(); })) << "the panel stayed";
+
+    // Alt held as it opens: the private face, in the same place.
+    ASSERT_TRUE(tool(xdotool, {QStringLiteral("keydown"), QStringLiteral("alt")}, environment));
+    ASSERT_TRUE(activate());
+    EXPECT_TRUE(runningUntil(*run, panelInside)) << "no panel with Alt held";
+    tool(xdotool, {QStringLiteral("keyup"), QStringLiteral("alt")}, environment);
     EXPECT_EQ(stop(*run), 0);
 }
 
