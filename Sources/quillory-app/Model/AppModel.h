@@ -247,6 +247,8 @@ public:
     QList<Item> eventsBetween(Date from, Date until) const;
     // How many open reminders have no date.
     int undatedReminders() const;
+    // The items of one kind in one app; none of them private.
+    QList<Item> itemsOfKind(Source source, const QString &kind) const;
 
     // ---- Sidebar layouts ----
     // An edit of a section's layout, given the layout to change in place and every key the

@@ -21,6 +21,11 @@ QList<Item> AppModel::eventsBetween(Date from, Date until) const
     return visible(index().events(from, until));
 }
 
+QList<Item> AppModel::itemsOfKind(Source source, const QString &kind) const
+{
+    return visible(index().items(source, kind));
+}
+
 int AppModel::undatedReminders() const
 {
     return index().openRemindersWithoutDate();

@@ -96,10 +96,15 @@ QList<Item> ProjectBook::projectItems(const QString &id) const
     return items;
 }
 
+QList<Member> ProjectBook::members(const QString &id) const
+{
+    return model.index().members(id);
+}
+
 QSet<QString> ProjectBook::memberIDs(const QString &id) const
 {
     QSet<QString> ids;
-    for (const Member &member : model.index().members(id))
+    for (const Member &member : members(id))
         ids.insert(member.item);
     return ids;
 }

@@ -66,6 +66,8 @@ public:
     // The members as items, in the order they were added; private ones are left out even
     // while the unlock lasts.
     QList<Item> projectItems(const QString &id) const;
+    // The project's members as stored, private ones included.
+    QList<Member> members(const QString &id) const;
     // The ids of the project's members, private ones included.
     QSet<QString> memberIDs(const QString &id) const;
     // The ids of the projects that hold the item.

@@ -39,7 +39,7 @@ QList<StatStrip::Stat> StatStrip::stats() const
     }
     if (on(Source::safari)) {
         int unread = 0;
-        for (const Item &link : m.visible(m.index().items(Source::safari, QStringLiteral("reading")))) {
+        for (const Item &link : m.itemsOfKind(Source::safari, QStringLiteral("reading"))) {
             if (link.unread)
                 ++unread;
         }

@@ -35,7 +35,7 @@ PrivatePanelModel::PrivatePanelModel(AppModel &model)
     for (const Item &item : model.privateItems())
         itemRows.append({lead(item, now), bundleID(item.source), MenuBarPanelModel::title(item), std::nullopt, false, item});
     if (model.enabled().contains(Source::notes)) {
-        const QList<Item> locked = model.visible(model.index().items(Source::notes, QStringLiteral("locked")));
+        const QList<Item> locked = model.itemsOfKind(Source::notes, QStringLiteral("locked"));
         for (const Item &note : locked.first(std::min<qsizetype>(locked.size(), lockedNoteLines)))
             noteRows.append({QString(), bundleID(Source::notes), MenuBarPanelModel::title(note), QStringLiteral("Open in Notes ↗"), false, note});
     }

@@ -269,7 +269,7 @@ QList<Item> ProjectView::suggestions(const Project &project) const
 
 QStringList ProjectView::suggestionLines(const Project &project, const QList<Item> &items) const
 {
-    const QList<Member> members = model ? model->index().members(project.id) : QList<Member>();
+    const QList<Member> members = model ? model->projectBook().members(project.id) : QList<Member>();
     QStringList lines;
     lines.reserve(items.size());
     for (const Item &item : items)
