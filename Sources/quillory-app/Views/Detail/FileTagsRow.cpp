@@ -6,6 +6,7 @@
 #include "Views/Detail/WrapRow.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/SectionHead.h"
+#include "Views/Parts/PlainTip.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,7 +50,7 @@ public:
         off->setAutoRaise(true);
         off->setIcon(Symbols::icon(QStringLiteral("xmark"), Color::secondary(palette())));
         off->setIconSize(QSize(8, 8));
-        off->setToolTip(QStringLiteral("Take the ") + tag.name + QStringLiteral(" tag off"));
+        off->setToolTip(plainTip(QStringLiteral("Take the ") + tag.name + QStringLiteral(" tag off")));
         off->setAccessibleName(off->toolTip());
         connect(off, &QToolButton::clicked, this, std::move(remove));
         layout->addWidget(name);

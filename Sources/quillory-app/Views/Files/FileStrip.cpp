@@ -6,6 +6,7 @@
 #include "Views/Parts/Color.h"
 #include "Views/QuickLook/QuickLookPanel.h"
 #include "Workspace.h"
+#include "Views/Parts/PlainTip.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -115,7 +116,7 @@ void FileStrip::setFiles(const QList<Attached> &files)
     for (int i = 0; i < tiles.size(); ++i) {
         const Attached &file = shown[i];
         tiles[i]->setEnabled(file.path.has_value());
-        tiles[i]->setToolTip(tip(file));
+        tiles[i]->setToolTip(plainTip(tip(file)));
         tiles[i]->update();
     }
 }

@@ -47,6 +47,7 @@ QWidget *HomeCard::makeHeader()
     row->addWidget(new IconStack(drawnIcons(), iconSize, line));
     auto *title = new QLabel(line);
     title->setObjectName(QStringLiteral("cardTitle"));
+    title->setTextFormat(Qt::PlainText);
     title->setFont(pixelFont(13, QFont::DemiBold));
     title->setText(top.title);
     title->setMinimumWidth(0);
@@ -85,6 +86,7 @@ QWidget *HomeCard::makeFooter(const std::optional<QString> &text)
     if (text) {
         auto *label = new QLabel(*text, line);
         label->setObjectName(QStringLiteral("footerText"));
+        label->setTextFormat(Qt::PlainText);
         label->setFont(pixelFont(11.5));
         Color::ink(*label, Color::tertiary);
         row->addWidget(label);

@@ -15,6 +15,7 @@
 #include "Views/Parts/Chip.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/PlainTip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -85,6 +86,7 @@ QWidget *HomeView::makeHeader()
     texts->setSpacing(4);
     greetingLabel = new QLabel(header);
     greetingLabel->setObjectName(QStringLiteral("greeting"));
+    greetingLabel->setTextFormat(Qt::PlainText);
     QFont big = pixelFont(28, QFont::Bold);
     big.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
     greetingLabel->setFont(big);
@@ -96,6 +98,7 @@ QWidget *HomeView::makeHeader()
     const auto label = [&](const char *name, QColor (*ink)(const QPalette &)) {
         auto *text = new QLabel(header);
         text->setObjectName(QLatin1String(name));
+        text->setTextFormat(Qt::PlainText);
         text->setFont(small);
         Color::ink(*text, ink);
         date->addWidget(text);
@@ -184,7 +187,7 @@ void HomeView::refreshChips()
                 app->setMenu(entry.menu);
                 chip = app;
             }
-            chip->setToolTip(entry.tooltip);
+            chip->setToolTip(plainTip(entry.tooltip));
             chips->addWidget(chip);
         }
         rows.append(row);

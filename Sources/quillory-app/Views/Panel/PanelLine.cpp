@@ -29,22 +29,24 @@ PanelLine::PanelLine(const MenuBarPanelModel::Line &line, QWidget *parent) : QAb
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(sideMargin + 10, 5, sideMargin + 10, 5);
     row->setSpacing(gap);
-    lead = new QLabel(line.lead, this);
+    auto *lead = new QLabel(line.lead, this);
+    lead->setTextFormat(Qt::PlainText);
     lead->setFont(pixelFont(12));
     lead->setFixedWidth(leadWidth);
     Color::ink(*lead, Color::secondary);
     row->addWidget(lead);
-    icon = new AppIconView(iconSide, this);
+    auto *icon = new AppIconView(iconSide, this);
     icon->setApp(line.bundleID);
     row->addWidget(icon);
-    title = new QLabel(line.title, this);
+    auto *title = new QLabel(line.title, this);
     title->setFont(pixelFont(13.5));
     title->setTextFormat(Qt::PlainText);
     title->setMinimumWidth(0);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
     if (line.trail) {
-        trail = new QLabel(*line.trail, this);
+        auto *trail = new QLabel(*line.trail, this);
+        trail->setTextFormat(Qt::PlainText);
         trail->setFont(pixelFont(11.5));
         Color::ink(*trail, line.alert ? PanelParts::red : Color::tertiary);
         row->addWidget(trail);

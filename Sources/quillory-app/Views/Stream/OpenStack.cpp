@@ -46,8 +46,10 @@ OpenStack::OpenStack(AppModel &model, ItemStack stack, std::function<void()> clo
     auto *mark = new Icon(this);
     icon = mark;
     label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(13, QFont::DemiBold));
     day = new QLabel(this);
+    day->setTextFormat(Qt::PlainText);
     day->setFont(pixelFont(12));
     Color::ink(*day, Color::secondary);
     auto *collapse = new QToolButton(this);
