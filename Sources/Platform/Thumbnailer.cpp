@@ -16,10 +16,15 @@ namespace {
 std::optional<QImage> fitted(QImageReader &reader, QSize size)
 {
     const QSize full = reader.size();
-    if (!Thumbnailer::withinLimit(full))
-        return std::nullopt;
-    if (full.isValid() && (full.width() > size.width() || full.height() > size.height()))
+    QSize decoded = full;
+    if (full.isValid() && (full.width() > size.width() || full.height() > size.height())) {
         reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        // A reader that decodes at the asked size holds only that much; any other the whole.
+        if (reader.supportsOption(QImageIOHandler::ScaledSize))
+            decoded = reader.scaledSize();
+    }
+    if (!Thumbnailer::withinLimit(decoded))
+        return std::nullopt;
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;

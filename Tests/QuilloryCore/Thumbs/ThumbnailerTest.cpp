@@ -116,6 +116,23 @@ TEST_F(ThumbnailerTest, APdfIsDrawnFromItsFirstPageAtTheSizeAsked)
     EXPECT_FALSE(Thumbs::picture(write(QStringLiteral("cut.pdf"), onePage.left(9)), 76, 2)) << "a PDF cut short";
 }
 
+TEST_F(ThumbnailerTest, APhotoTooLargeToHoldWholeIsStillDrawnSmall)
+{
+    // 9000 × 4000 would take 144 MB decoded whole, over the limit; a JPEG is decoded at the
+    // asked size and so is drawn.
+    QImage photo(9000, 4000, QImage::Format_Grayscale8);
+    photo.fill(128);
+    const QString jpeg = QDir(QDir::tempPath()).filePath(QStringLiteral("quillory-large-photo.jpg"));
+    const auto cleanup = qScopeGuard([&] { QFile::remove(jpeg); });
+    ASSERT_TRUE(photo.save(jpeg, "JPEG", 50));
+    QFile file(jpeg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<QImage> drawn = Thumbnailer::draw(file, QSize(152, 152));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->width(), 152);
+    EXPECT_FALSE(Thumbnailer::withinLimit(photo.size()));
+}
+
 TEST_F(ThumbnailerTest, TheDesktopCacheServesAFileOnlyWhileItsStampMatches)
 {
     const QString odt = write(QStringLiteral("Plan.odt"), "PK\x03\x04 not an image");
