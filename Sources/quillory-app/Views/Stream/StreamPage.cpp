@@ -18,12 +18,13 @@ QString StreamPage::subtitle()
 StreamPage::Shown StreamPage::shown() const
 {
     Shown shown;
-    shown.items = model->stream(chosen);
+    const std::optional<Source> narrow = only();
+    shown.items = model->stream(narrow);
     const QList<Source> sources = chipSources();
     if (sources.size() >= 2) {
-        shown.chips.append(Chip{QStringLiteral("All"), std::nullopt, !chosen});
+        shown.chips.append(Chip{QStringLiteral("All"), std::nullopt, !narrow});
         for (Source source : sources)
-            shown.chips.append(Chip{appName(source), source, chosen == source});
+            shown.chips.append(Chip{appName(source), source, narrow == source});
     }
     shown.lead = lead();
     shown.runs = StreamRun::make(entries(shown.items), shown.lead);
@@ -32,6 +33,15 @@ StreamPage::Shown StreamPage::shown() const
         shown.empty = model->enabled().isEmpty() ? QStringLiteral("Connect Notes, Stickies or your documents and what you write shows up here.")
                                                  : QStringLiteral("Nothing written yet.");
     return shown;
+}
+
+std::optional<Source> StreamPage::only() const
+{
+    // An app disconnected since it was chosen, or left as the only one, narrows nothing.
+    const QList<Source> sources = chipSources();
+    if (chosen && sources.size() >= 2 && sources.contains(*chosen))
+        return chosen;
+    return std::nullopt;
 }
 
 QList<Source> StreamPage::chipSources() const
@@ -47,12 +57,12 @@ QList<Source> StreamPage::chipSources() const
 
 bool StreamPage::lead() const
 {
-    return !chosen && model->enabled().contains(Source::reminders);
+    return !only() && model->enabled().contains(Source::reminders);
 }
 
 QList<StreamEntry> StreamPage::entries(const QList<Item> &items) const
 {
-    if (!chosen)
+    if (!only())
         return Stacks::group(items, model->zone(), model->openStacks(), Stacks::least);
     QList<StreamEntry> entries;
     entries.reserve(items.size());

@@ -54,7 +54,8 @@ public:
     // not be seen now; none without a pick.
     std::optional<Item> detail(const QList<Item> &items) const;
 
-    const std::optional<Source> &only() const { return chosen; }
+    // The chosen app while its chip shows.
+    std::optional<Source> only() const;
     // A chip's click; the pick stays.
     void choose(const std::optional<Source> &source) { chosen = source; }
     const std::optional<QString> &picked() const { return pick; }

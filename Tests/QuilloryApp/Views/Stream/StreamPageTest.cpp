@@ -237,6 +237,22 @@ TEST_F(StreamTest, ChipsTheLeadAndTheEmptyNoteFollowTheConnectedApps)
     }
 }
 
+TEST_F(StreamTest, AChosenAppThatIsDisconnectedNarrowsNothing)
+{
+    const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(12, 8));
+    const Item page = written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(12, 7));
+    fresh({note, page});
+    StreamPage stream(*model);
+    stream.choose(Source::pages);
+    EXPECT_EQ(runs(stream.shown()), QStringList{"run:0[pages:p]"});
+    model->setEnabled({Source::notes});
+    const StreamPage::Shown shown = stream.shown();
+    EXPECT_EQ(stream.only(), std::nullopt);
+    EXPECT_EQ(labels(shown.chips), QStringList());
+    EXPECT_EQ(runs(shown), QStringList{"run:0[notes:n]"}) << "the page is not left empty behind a chip that is gone";
+    EXPECT_EQ(shown.empty, std::nullopt);
+}
+
 TEST_F(StreamTest, AChipDropsStacksAndTheDueCardAndAnOpenStackSplitsTheRuns)
 {
     QList<Item> items{written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(12, 8))};
