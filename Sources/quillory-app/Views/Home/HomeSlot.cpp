@@ -201,7 +201,7 @@ void HomeSlot::setTargeted(bool on)
 
 void HomeSlot::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!CardMimeData::decode(*event->mimeData()))
+    if (!takes(*event->mimeData()))
         return event->ignore();
     setTargeted(true);
     event->acceptProposedAction();
@@ -209,11 +209,17 @@ void HomeSlot::dragEnterEvent(QDragEnterEvent *event)
 
 void HomeSlot::dragMoveEvent(QDragMoveEvent *event)
 {
-    const std::optional<HomeCardID> card = CardMimeData::decode(*event->mimeData());
-    if (card && *card != cardID)
+    if (takes(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
+}
+
+bool HomeSlot::takes(const QMimeData &data) const
+{
+    // Another card: a card dragged over its own place goes nowhere.
+    const std::optional<HomeCardID> card = CardMimeData::decode(data);
+    return card && *card != cardID;
 }
 
 void HomeSlot::dragLeaveEvent(QDragLeaveEvent *)

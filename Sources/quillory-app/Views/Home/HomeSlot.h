@@ -10,6 +10,7 @@
 
 class AppModel;
 class HomeCard;
+class QMimeData;
 
 // One cell of the Home grid: its card, and around it what arranging needs. It drags at any time
 // and takes another card dropped on it; while Home is customized a dashed outline takes the
@@ -47,6 +48,7 @@ private:
     class Overlay;
 
     void setTargeted(bool on);
+    bool takes(const QMimeData &data) const;
     void placeRemover();
 
     QPointer<AppModel> model;

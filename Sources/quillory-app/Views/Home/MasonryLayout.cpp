@@ -31,7 +31,11 @@ QList<QRectF> MasonryLayout::frames(const QList<Measure> &pieces, const QRectF &
 void MasonryLayout::put(QLayoutItem &item, const QRect &place)
 {
     QWidget *card = item.widget();
-    if (!card || card->size() != place.size() || card->pos() == place.topLeft())
+    if (!card || card->size() != place.size() || card->pos() == place.topLeft()) {
+        // A glide still running would carry the card on to where it was going before.
+        if (card)
+            Motion::place(*card, place, 0);
         return item.setGeometry(place);
+    }
     Motion::place(*card, place, 0.3);
 }

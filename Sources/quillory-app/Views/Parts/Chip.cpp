@@ -98,7 +98,8 @@ void Chip::contextMenuEvent(QContextMenuEvent *event)
     const QList<MenuEntry> entries = menuEntries();
     if (entries.isEmpty())
         return;
-    QMenu shown(this);
+    // Not the chip's child: a page may remake its chips while the menu is open.
+    QMenu shown;
     MenuEntry::fill(shown, entries);
     shown.exec(event->globalPos());
 }

@@ -112,6 +112,11 @@ TEST_F(Arranging, RefusedDropsWriteNothing)
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(cell(B), &leave);
     EXPECT_FALSE(cell(B)->targeted());
+    // Over its own place it lights nothing.
+    const CardMimeData own(B);
+    QDragEnterEvent home(QPoint(5, 5), Qt::MoveAction, &own, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cell(B), &home);
+    EXPECT_FALSE(cell(B)->targeted());
 }
 
 TEST_F(Arranging, ADemoRunArrangesWithoutWritingTheDefaults)
