@@ -11,6 +11,7 @@
 #include "Views/AddLine/OutOfSight.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FloatingCard.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/ProminentButton.h"
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -244,20 +244,8 @@ void AddDrop::resizeEvent(QResizeEvent *event)
 void AddDrop::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel(shadow, 0.5, wide, height() - shadow - 6 - 1);
-    // A soft shadow, 6 down: rings of falling opacity.
-    for (int ring = shadow; ring > 0; ring -= 2) {
-        QPainterPath path;
-        path.addRoundedRect(panel.adjusted(-ring / 2.0, -ring / 2.0 + 6, ring / 2.0, ring / 2.0 + 6), radius + ring / 2.0,
-                            radius + ring / 2.0);
-        painter.fillPath(path, QColor(0, 0, 0, int(0.22 * 255 * (1 - ring / qreal(shadow)) / 4)));
-    }
-    QPainterPath shape;
-    shape.addRoundedRect(panel, radius, radius);
-    painter.fillPath(shape, palette().color(QPalette::Window));
-    painter.setPen(QPen(Color::withOpacity(Color::primary(palette()), 0.12), 1));
-    painter.drawPath(shape);
+    // A soft shadow, 6 down.
+    FloatingCard::paint(painter, QRectF(shadow, 0.5, wide, height() - shadow - 6 - 1), radius, {shadow, 0.22, 6}, palette());
 }
 
 #include "moc_AddDrop.cpp"

@@ -194,7 +194,7 @@ void DetailPaneView::build()
     contentColumn->setContentsMargins(0, 0, 0, 0);
     buildContent();
     column->addWidget(contentBox);
-    if (shown.url && shown.url->startsWith(u'/'))
+    if (pane.localFile())
         column->addWidget(new FileTagsRow(*model, shown));
 
     linkedBox = new QWidget;
