@@ -166,19 +166,25 @@ int main(int argc, char **argv)
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         Bench::fail(QStringLiteral("Xvfb is needed (scripts/setup installs it)"));
+    // The server picks a free display itself and names it on its standard output when ready.
     QProcess server;
-    server.start(xvfb, {QStringLiteral(":97"), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server.waitForStarted(5000))
         Bench::fail(QStringLiteral("Xvfb did not start"));
-    server.waitForFinished(1000);
-    if (server.state() != QProcess::Running)
-        Bench::fail(QStringLiteral("Xvfb ended: ") + QString::fromUtf8(server.readAllStandardError()));
+    QByteArray named;
+    while (!named.endsWith('\n') && server.waitForReadyRead(10000))
+        named += server.readAllStandardOutput();
+    bool number = false;
+    named.trimmed().toUInt(&number);
+    if (server.state() != QProcess::Running || !number)
+        Bench::fail(QStringLiteral("Xvfb named no display: ") + QString::fromUtf8(server.readAllStandardError()));
+    const QString display = QLatin1Char(':') + QString::fromLatin1(named.trimmed());
 
     // Each child runs in folders of its own, with no session bus.
     QTemporaryDir home;
     QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
-    base.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+    base.insert(QStringLiteral("DISPLAY"), display);
     base.remove(QStringLiteral("QT_QPA_PLATFORM"));
     base.remove(QStringLiteral("WAYLAND_DISPLAY"));
     base.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));

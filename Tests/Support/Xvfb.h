@@ -2,14 +2,13 @@
 
 #include "TestLoop.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 
-#include <unistd.h>
-
-// An X server of the test's own.
+// An X server of the test's own. The server picks a free display itself and names it on its
+// standard output once it takes connections: picking a number here and checking its lock file
+// races with tests running side by side, and can hand over a display another test's server owns.
 class Xvfb {
 public:
     Xvfb()
@@ -19,20 +18,24 @@ public:
             problem = QStringLiteral("Xvfb is needed (Debian: xvfb; scripts/setup installs it)");
             return;
         }
-        for (int number = 100 + int(::getpid() % 400); number < 1000; number += 7) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            display = QStringLiteral(":%1").arg(number);
-            server.start(program, {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!server.waitForStarted(5000))
-                continue;
-            if (TestLoop::until([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-                                             server.state() != QProcess::Running; }, 10000) &&
-                server.state() == QProcess::Running)
-                return;
+        server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server.waitForStarted(5000)) {
+            problem = QStringLiteral("Xvfb did not start: ") + server.errorString();
+            return;
         }
-        problem = QStringLiteral("no Xvfb display could be started");
+        QByteArray named;
+        TestLoop::until([&] {
+            named += server.readAllStandardOutput();
+            return named.endsWith('\n') || server.state() != QProcess::Running;
+        }, 10000);
+        bool number = false;
+        named.trimmed().toUInt(&number);
+        if (server.state() != QProcess::Running || !number) {
+            problem = QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(server.readAllStandardError());
+            return;
+        }
+        display = QLatin1Char(':') + QString::fromLatin1(named.trimmed());
     }
     ~Xvfb()
     {
