@@ -86,6 +86,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // A demo run leaves the user's folders as they were, the cache folder too: the GL driver,
+    // started for the shared contexts below, keeps no shaders on disk for it.
+    if (LaunchOptions::parse(arguments).demo && !qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     // The web engine of the browser cover draws with the application's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

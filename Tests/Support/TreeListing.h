@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStringList>
 
 // Every path below root, sorted, relative to it: folders end in "/", a link shows where it leads
@@ -21,4 +22,16 @@ inline QStringList treeListing(const QString &root)
     }
     lines.sort();
     return lines;
+}
+
+// Every path below root, relative to it, with the bytes of each file; a folder ends in "/" and
+// has none. Two snapshots compare whole trees, contents included.
+inline QMap<QString, QByteArray> treeContents(const QString &root)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString &name : treeListing(root)) {
+        QFile file(root + name);
+        contents.insert(name, !name.endsWith(QLatin1Char('/')) && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return contents;
 }

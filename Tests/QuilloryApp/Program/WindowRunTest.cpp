@@ -3,9 +3,12 @@
 #include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
+#include "Support/TreeListing.h"
 #include "Support/Xvfb.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDeadlineTimer>
@@ -18,6 +21,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -464,6 +468,111 @@ TEST_F(WindowRun, PicturesOfThePanelCard)
         EXPECT_EQ(stop(*run), 0);
         QDir(root).removeRecursively();
     }
+}
+
+// A whole demo run as a person would make it: the Stream, a chat opened in the detail pane, the
+// photo of its file strip in the preview, then the tray panel. The cache folder holds what the
+// desktop keeps there, pictures of the demo's own files among it, and is left byte for byte.
+TEST_F(WindowRun, AWholeDemoRunThroughTheStreamAndThePanelsLeavesTheCacheAsItWas)
+{
+    Xvfb x;
+    ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
+    ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) << "xwininfo is needed (Debian: x11-utils)";
+    PrivateBus bus;
+    ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
+    QDBusConnection host = bus.connect(QStringLiteral("watcher"));
+    FakeWatcher watcher;
+    ASSERT_TRUE(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(host.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    showOn(x, bus);
+
+    const QString cache = root + QStringLiteral("/cache");
+    const auto plant = [&](const QString &name, const QByteArray &bytes) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(cache + name).absolutePath()));
+        QFile file(cache + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // The desktop's pictures of the chat's photo, stamped for an older file, and a failed one.
+    const QString photo = root + QStringLiteral("/runtime/quillory/quillory-demo/files/IMG_2050.jpg");
+    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(photo).toEncoded());
+    QImage stamped(128, 96, QImage::Format_RGB32);
+    stamped.fill(Qt::darkCyan);
+    stamped.setText(QStringLiteral("Thumb::URI"), uri);
+    stamped.setText(QStringLiteral("Thumb::MTime"), QStringLiteral("1000000000"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(stamped.save(&buffer, "PNG"));
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex()) + QStringLiteral(".png");
+    for (const char *size : {"normal", "large", "x-large"})
+        plant(QStringLiteral("/thumbnails/") + QLatin1StringView(size) + QLatin1Char('/') + name, png);
+    plant(QStringLiteral("/thumbnails/fail/gnome-thumbnail-factory/") + name, png);
+    plant(QStringLiteral("/fontconfig/another-programs.cache-8"), "kept as it is");
+    const QMap<QString, QByteArray> before = treeContents(cache);
+
+    const auto run = start({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("stream")});
+    // Every wait serves this process's loop: the watcher answers the item's calls in it.
+    const auto serving = [&](const std::function<bool()> &condition) {
+        return TestLoop::until([&] { return run->state() != QProcess::Running || condition(); }, waitLimit) &&
+               run->state() == QProcess::Running;
+    };
+    QString window;
+    ASSERT_TRUE(serving([&] {
+        window = tool(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Quillory$")},
+                      environment)
+                     .value_or(QString())
+                     .section(QLatin1Char('\n'), 0, 0);
+        return !window.isEmpty();
+    })) << run->readAllStandardError().toStdString();
+    // The places clicked below are those of the demo's Stream in a window of this size there.
+    ASSERT_TRUE(tool(xdotool, {QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"), QStringLiteral("0")}, environment));
+    ASSERT_TRUE(tool(xdotool, {QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1200"), QStringLiteral("780")}, environment));
+    const QString screen = root + QStringLiteral("/screen.png");
+    const auto grab = [&] {
+        return tool(import, {QStringLiteral("-window"), QStringLiteral("root"), screen}, environment) ? QImage(screen) : QImage();
+    };
+    QImage shown;
+    ASSERT_TRUE(serving([&] {
+        shown = grab();
+        return !shown.isNull() && colours(shown) > 50;
+    })) << "the Stream was not drawn";
+
+    // Dana's chat, the second card, with its photo in the pane's file strip.
+    const auto click = [&](int left, int top) {
+        return tool(xdotool, {QStringLiteral("mousemove"), QString::number(left), QString::number(top), QStringLiteral("click"), QStringLiteral("1")},
+                    environment)
+            .has_value();
+    };
+    ASSERT_TRUE(click(390, 330));
+    EXPECT_TRUE(serving([&] {
+        const QImage now = grab();
+        return !now.isNull() && now != shown;
+    })) << "the pane did not change";
+    QString preview;
+    ASSERT_TRUE(serving([&] {
+        // The strip's tile, clicked again until the preview of its photo shows.
+        click(878, 385);
+        preview = tool(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^IMG_[0-9]+\\.jpg$")},
+                       environment)
+                      .value_or(QString());
+        return !preview.isEmpty();
+    })) << "no preview of the chat's photo";
+
+    // The tray item's panel.
+    ASSERT_TRUE(serving([&] { return !watcher.items.isEmpty(); }));
+    const QString item = watcher.items.constFirst().section(QLatin1Char('/'), 0, 0);
+    QDBusInterface sni(item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), host);
+    ASSERT_NE(sni.call(QStringLiteral("Activate"), 0, 0).type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(serving([&] { return !viewable(340, environment).isEmpty(); })) << "no tray panel";
+
+    EXPECT_EQ(stop(*run), 0);
+    EXPECT_EQ(treeContents(cache), before) << "nothing written, made or removed below the cache folder";
 }
 
 } // namespace

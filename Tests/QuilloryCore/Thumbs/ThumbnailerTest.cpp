@@ -2,11 +2,11 @@
 #include "Thumbs/Thumbs.h"
 
 #include "TestMain.h"
+#include "TreeListing.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -46,20 +46,6 @@ qint64 modifiedSecond(const QString &path)
     struct stat info {};
     ::stat(QFile::encodeName(path).constData(), &info);
     return qint64(info.st_mtim.tv_sec);
-}
-
-// Every file below the folder with its bytes, so that a run can be shown to have changed nothing.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                      QDirIterator::Subdirectories);
-    while (walk.hasNext()) {
-        const QString path = walk.next();
-        QFile file(path);
-        files.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<folder>"));
-    }
-    return files;
 }
 
 class ThumbnailerTest : public ::testing::Test {
@@ -212,7 +198,7 @@ TEST_F(ThumbnailerTest, NoThumbnailerEverRunsAndTheCacheStaysAsItWas)
     const QString odt = write(QStringLiteral("Plan.odt"), "PK\x03\x04 not an image");
     const QString movie = write(QStringLiteral("clip.mp4"), QByteArray(64, '\0'));
     cache(odt, QStringLiteral("normal"), Thumbnailer::uri(odt), QString::number(modifiedSecond(odt)));
-    const QMap<QString, QByteArray> before = snapshot(cacheHome());
+    const QMap<QString, QByteArray> before = treeContents(cacheHome());
     ASSERT_FALSE(before.isEmpty());
 
     EXPECT_FALSE(Thumbs::picture(program, 76, 2)) << "a program has no picture";
@@ -222,7 +208,7 @@ TEST_F(ThumbnailerTest, NoThumbnailerEverRunsAndTheCacheStaysAsItWas)
 
     QThread::msleep(200);
     EXPECT_EQ(QDir(marks).entryList(QDir::Files), QStringList()) << "nothing ran";
-    EXPECT_EQ(snapshot(cacheHome()), before) << "nothing written, made or removed below the cache folder";
+    EXPECT_EQ(treeContents(cacheHome()), before) << "nothing written, made or removed below the cache folder";
 }
 
 TEST_F(ThumbnailerTest, APictureLaterComesBackOnTheContextsThreadOrNotAtAll)
