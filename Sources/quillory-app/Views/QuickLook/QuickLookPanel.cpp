@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -48,6 +47,7 @@ QuickLookPanel::QuickLookPanel(QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     // The panel keeps the keys: nothing inside takes focus.
     setFocusPolicy(Qt::StrongFocus);
+    picture->setObjectName(QStringLiteral("picture"));
     picture->setAlignment(Qt::AlignCenter);
     pdf->setDocument(document);
     pdf->setPageMode(QPdfView::PageMode::MultiPage);
@@ -130,19 +130,14 @@ void QuickLookPanel::load()
         return;
     }
     if (type.name().startsWith(QStringLiteral("image/"))) {
-        QImageReader reader(file.get());
-        reader.setAutoTransform(true);
-        if (reader.canRead() && Thumbnailer::withinLimit(reader.size())) {
-            const QImage image = reader.read();
-            if (!image.isNull()) {
-                const QPixmap pixmap = QPixmap::fromImage(image);
-                picture->setPixmap(pixmap.size().boundedTo(pictureRoom) == pixmap.size()
-                                       ? pixmap
-                                       : pixmap.scaled(pictureRoom, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-                shownFace = Face::picture;
-                faces->setCurrentWidget(picture);
-                return;
-            }
+        // Drawn at the room's pixels, so a large photo is decoded small rather than whole.
+        const qreal scale = devicePixelRatioF();
+        if (std::optional<QImage> image = Thumbnailer::draw(*file, (QSizeF(pictureRoom) * scale).toSize())) {
+            image->setDevicePixelRatio(scale);
+            picture->setPixmap(QPixmap::fromImage(*image));
+            shownFace = Face::picture;
+            faces->setCurrentWidget(picture);
+            return;
         }
     } else if (type.inherits(QStringLiteral("application/pdf"))) {
         document->load(file.get());

@@ -4,6 +4,7 @@
 #include "Views/Hide/QuickHideController.h"
 #include "Views/QuickLook/QuickLookPanel.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -115,6 +116,24 @@ TEST_F(QuickLookPanelTest, SpaceOrEscapeCloseAndLetTheOwnerGo)
     EXPECT_TRUE(panel.isVisible());
     panel.closeFor(&other);
     EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(QuickLookPanelTest, APhotoTooLargeToDecodeWholeIsShownAtThePanelsRoom)
+{
+    // 144 MB decoded whole, over the readers' limit; drawn at the room it is far less.
+    QImage photo(9000, 4000, QImage::Format_Grayscale8);
+    photo.fill(128);
+    ASSERT_TRUE(photo.save(files + QStringLiteral("/large.jpg"), "JPEG", 50));
+    QuickLookPanel &panel = QuickLookPanel::shared();
+    panel.preview({url(QStringLiteral("large.jpg"))}, url(QStringLiteral("large.jpg")), &owner);
+    EXPECT_EQ(panel.face(), QuickLookPanel::Face::picture);
+    const auto *shown = panel.findChild<QLabel *>(QStringLiteral("picture"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixmap().size(), QSize(880, 391)) << "fitted into 880 × 640";
+
+    // A small picture is shown at its own size.
+    panel.preview({url(QStringLiteral("Bracket sizes.png"))}, url(QStringLiteral("Bracket sizes.png")), &owner);
+    EXPECT_EQ(shown->pixmap().size(), QImage(files + QStringLiteral("/Bracket sizes.png")).size());
 }
 
 TEST_F(QuickLookPanelTest, WhatCannotBeShownAsItselfShowsItsNameSizeAndKind)
