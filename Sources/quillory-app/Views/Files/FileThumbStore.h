@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <optional>
+
 // The pictures one view has loaded for its file tiles, kept only while the view lives: a file
 // with a path is pictured off the main thread at the tile's pixel size, falling back to the
 // picture stored with the file; one without a path has only the stored picture. The on-disk
@@ -24,12 +26,24 @@ signals:
     void changed();
 
 private:
+    // Asked on every paint, so a file is found by its short fields and the length of its stored
+    // picture; the stored bytes are compared only when they are not the very bytes seen last.
     struct Key {
-        Attached file;
+        std::optional<QString> path;
+        QString name;
+        QString type;
+        qsizetype stored = -1;
         int pixels = 0;
         bool operator==(const Key &) const = default;
     };
-    friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.file, key.pixels); }
+    friend size_t qHash(const Key &key, size_t seed)
+    {
+        return qHashMulti(seed, key.path.has_value(), key.path.value_or(QString()), key.name, key.type, key.stored, key.pixels);
+    }
+    struct Entry {
+        std::optional<QByteArray> stored;
+        FileThumb::Picture picture;
+    };
 
-    QHash<Key, FileThumb::Picture> pictures;
+    QHash<Key, Entry> pictures;
 };

@@ -149,6 +149,33 @@ TEST_F(FileStripTest, APictureComesOffThreadElseTheStoredBytesElseThePlainTile)
     EXPECT_TRUE(store.picture(junk, 34, 1).tried);
 }
 
+TEST_F(FileStripTest, StoredPicturesOfTheSameLengthAreToldApartAndACopyIsTheSamePicture)
+{
+    // Pictures of one size in BMP take the same number of bytes whatever they show.
+    const auto bmp = [](Qt::GlobalColor colour) {
+        QImage image(QSize(8, 8), QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        return bytes;
+    };
+    const QByteArray red = bmp(Qt::red), blue = bmp(Qt::blue);
+    ASSERT_EQ(red.size(), blue.size());
+    const auto far = [](const QByteArray &stored) { return Attached(QStringLiteral("far.bmp"), std::nullopt, QString(), stored); };
+    const auto colour = [](const FileThumb::Picture &picture) {
+        return picture.image ? picture.image->pixelColor(4, 4) : QColor();
+    };
+    FileThumbStore store;
+    EXPECT_EQ(colour(store.picture(far(red), 34, 1)), QColor(Qt::red));
+    EXPECT_EQ(colour(store.picture(far(blue), 34, 1)), QColor(Qt::blue));
+    // The same bytes read again, as a redraw reads them, in a block of their own.
+    const QByteArray again(red.constData(), red.size());
+    EXPECT_EQ(colour(store.picture(far(again), 34, 1)), QColor(Qt::red));
+    EXPECT_EQ(colour(store.picture(far(red), 34, 1)), QColor(Qt::red));
+}
+
 TEST_F(FileStripTest, TheMiddleFileIsNotHereSoThePreviewGoesOverTheOtherTwo)
 {
     const Attached first = onDisk(QStringLiteral("IMG_2041.jpg"));
