@@ -4,13 +4,14 @@
 
 #include <algorithm>
 
-// Spaces and tabs, the blanks a typed line is trimmed of; line breaks are not among them, so a
-// line of line breaks alone is not blank.
+// Spaces and tabs, the blanks a typed line is trimmed of: the tab and every space of Unicode
+// (the no-break and the ideographic space among them). Line breaks are not blanks, so a line of
+// line breaks alone is not blank.
 namespace Blanks {
 
 inline bool isBlank(QChar c)
 {
-    return c == u' ' || c == u'\t';
+    return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
 // The text without blanks at either end.

@@ -1,17 +1,13 @@
 #include "Views/Detail/DetailPane.h"
 
 #include "Model/AppModel.h"
+#include "Model/Blanks.h"
 #include "Model/MapsLink.h"
 #include "Model/When.h"
 
 #include <QStringList>
 
 namespace {
-
-bool spaceOrTab(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
 
 QString label(const Item &item)
 {
@@ -192,14 +188,7 @@ QString DetailPane::dropTitle(const QString &text) const
     QStringList pieces = text.split(QLatin1Char('\n'));
     if (pieces.isEmpty())
         return text;
-    const QString &first = pieces.first();
-    qsizetype from = 0;
-    qsizetype to = first.size();
-    while (from < to && spaceOrTab(first[from]))
-        ++from;
-    while (to > from && spaceOrTab(first[to - 1]))
-        --to;
-    if (first.sliced(from, to - from) != shown.title)
+    if (Blanks::trimmed(pieces.first()) != shown.title)
         return text;
     pieces.removeFirst();
     return pieces.join(QLatin1Char('\n')).trimmed();

@@ -1,6 +1,7 @@
 #include "Views/Detail/FileTagsRow.h"
 
 #include "Model/AppModel.h"
+#include "Model/Blanks.h"
 #include "Symbols.h"
 #include "Views/Detail/TagDot.h"
 #include "Views/Detail/WrapRow.h"
@@ -20,17 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString trimmed(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 // One tag: its colour's dot, its name and a button that takes it off, on a tinted capsule.
 class TagChip final : public QWidget {
@@ -169,7 +159,7 @@ void FileTagsRow::setNaming(bool naming)
 
 void FileTagsRow::addTyped()
 {
-    const QString name = trimmed(field->text());
+    const QString name = Blanks::trimmed(field->text());
     if (name.isEmpty())
         return;
     if (model)
@@ -224,6 +214,6 @@ void FileTagsRow::refreshNaming()
     menuButton->setVisible(!isNaming);
     field->setVisible(isNaming);
     add->setVisible(isNaming);
-    add->setEnabled(!trimmed(field->text()).isEmpty());
+    add->setEnabled(!Blanks::trimmed(field->text()).isEmpty());
     chips->invalidate();
 }

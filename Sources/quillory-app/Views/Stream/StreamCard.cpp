@@ -1,29 +1,10 @@
 #include "Views/Stream/StreamCard.h"
 
+#include "Model/Blanks.h"
 #include "Model/When.h"
 #include "Views/Parts/Color.h"
 
 #include <QStringList>
-
-namespace {
-
-bool spaceOrTab(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedOfSpaces(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && spaceOrTab(text[from]))
-        ++from;
-    while (to > from && spaceOrTab(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
-}
-
-} // namespace
 
 namespace StreamCard {
 
@@ -46,7 +27,7 @@ QString preview(const Item &item)
     const QString &source = item.body.isEmpty() || item.kind == QLatin1String("memo") ? item.snippet : item.body;
     QStringList pieces;
     for (const QString &line : source.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString piece = trimmedOfSpaces(line);
+        const QString piece = Blanks::trimmed(line);
         if (!piece.isEmpty())
             pieces.append(piece);
     }

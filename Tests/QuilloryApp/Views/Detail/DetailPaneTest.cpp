@@ -161,6 +161,7 @@ TEST_F(DetailPaneTest, DropTitleRemovesOnlyAFirstLineThatIsTheTitle)
     } cases[] = {
         {"the title and the blank lines after it", "Plan", "Plan\n\n  Buy wood\nCut", "Buy wood\nCut"},
         {"spaces and tabs around the title", "Plan", " \tPlan \nBody", "Body"},
+        {"no-break and ideographic spaces are spaces too", "Plan", QStringLiteral("\u00a0Plan\u3000\nBody"), "Body"},
         {"the title alone", "Plan", "Plan", ""},
         {"differing in case", "Plan", "plan\nBody", "plan\nBody"},
         {"the title later on", "Plan", "Body\nPlan", "Body\nPlan"},

@@ -192,7 +192,7 @@ TEST_F(DetailPiecesTest, ANewTagIsTypedTrimmedAddedOrForgotten)
     EXPECT_EQ(row.nameField()->width(), 130);
     EXPECT_EQ(row.nameField()->placeholderText(), QStringLiteral("Tag name"));
 
-    for (const char *blank : {"", "   ", " \t "}) {
+    for (const char *blank : {"", "   ", " \t ", "\u00a0\u3000"}) {
         row.nameField()->setText(QString::fromUtf8(blank));
         EXPECT_FALSE(row.addButton()->isEnabled()) << '"' << blank << '"';
         QTest::keyClick(row.nameField(), Qt::Key_Return);
