@@ -113,12 +113,6 @@ FileTagsRow::FileTagsRow(AppModel &model, Item item, QWidget *parent)
     reload();
 }
 
-void FileTagsRow::setItem(const Item &item)
-{
-    shown = item;
-    reload();
-}
-
 QString FileTagsRow::addLabel() const
 {
     return current.isEmpty() ? QStringLiteral("Add a tag") : QStringLiteral("Tag");

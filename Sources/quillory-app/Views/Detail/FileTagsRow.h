@@ -26,7 +26,6 @@ public:
     FileTagsRow(AppModel &model, Item item, QWidget *parent = nullptr);
 
     const Item &item() const { return shown; }
-    void setItem(const Item &item);
 
     // The tags shown, as last read.
     const QList<FinderTags::Tag> &tags() const { return current; }
