@@ -10,11 +10,13 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -137,6 +139,18 @@ void FileStrip::build()
     row->adjustSize();
     const int height = tiles.isEmpty() ? 0 : tiles.first()->sizeHint().height();
     setFixedHeight(height);
+}
+
+void FileStrip::wheelEvent(QWheelEvent *event)
+{
+    // A wheel that turns only up and down moves the row sideways. Where the row cannot move
+    // that way the event goes on to the view around the strip, which scrolls instead.
+    const QPoint angle = event->angleDelta();
+    if (angle.x() == 0 && angle.y() != 0) {
+        QCoreApplication::sendEvent(horizontalScrollBar(), event);
+        return;
+    }
+    QScrollArea::wheelEvent(event);
 }
 
 QString FileStrip::tip(const Attached &file)

@@ -47,6 +47,9 @@ public:
     // The tip of a tile: its name, and for a file not on this machine that it isn't downloaded.
     static QString tip(const Attached &file);
 
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     void build();
 

@@ -10,9 +10,12 @@
 #include "Workspace.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -174,6 +177,47 @@ TEST_F(FileStripTest, StoredPicturesOfTheSameLengthAreToldApartAndACopyIsTheSame
     const QByteArray again(red.constData(), red.size());
     EXPECT_EQ(colour(store.picture(far(again), 34, 1)), QColor(Qt::red));
     EXPECT_EQ(colour(store.picture(far(red), 34, 1)), QColor(Qt::red));
+}
+
+TEST_F(FileStripTest, AnUpAndDownWheelMovesTheRowSidewaysAndAtItsEndsLeavesTheTurnToWhatHoldsIt)
+{
+    QList<Attached> files;
+    for (int i = 0; i < 8; ++i)
+        files << Attached(QStringLiteral("far %1.pdf").arg(i), std::nullopt, QString());
+    FileStrip strip(files, 76);
+    strip.resize(300, strip.height());
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    QScrollBar *sideways = strip.horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    // Whether the strip took the turn; one it leaves goes on to the view around it.
+    const auto turn = [&](QPoint angle) {
+        const QPointF at(40, 40);
+        QWheelEvent event(at, strip.viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip.viewport(), &event);
+        return event.isAccepted();
+    };
+
+    EXPECT_FALSE(turn(QPoint(0, 120))) << "at the start a turn up is left";
+    EXPECT_TRUE(turn(QPoint(0, -120)));
+    EXPECT_GT(sideways->value(), 0) << "a turn down moves the row on";
+    for (int i = 0; i < 40 && sideways->value() < sideways->maximum(); ++i)
+        turn(QPoint(0, -120));
+    ASSERT_EQ(sideways->value(), sideways->maximum());
+    EXPECT_FALSE(turn(QPoint(0, -120))) << "at the end a turn down is left";
+
+    // A sideways wheel moves it as before, back from the end one way or the other.
+    EXPECT_TRUE(turn(QPoint(120, 0)) || turn(QPoint(-120, 0)));
+    EXPECT_LT(sideways->value(), sideways->maximum());
+
+    // A row that fits leaves every up-and-down turn.
+    FileStrip fits(files.mid(0, 2), 76);
+    fits.resize(300, fits.height());
+    fits.show();
+    const QPointF at(40, 40);
+    QWheelEvent event(at, fits.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(fits.viewport(), &event);
+    EXPECT_FALSE(event.isAccepted());
 }
 
 TEST_F(FileStripTest, TheMiddleFileIsNotHereSoThePreviewGoesOverTheOtherTwo)
