@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int padding = 20;
@@ -292,9 +294,16 @@ void DetailPaneView::buildContent()
     }
 }
 
-FileStrip *DetailPaneView::fileStrip(QWidget *parent) const
+FileStrip *DetailPaneView::fileStrip(QWidget *parent)
 {
-    return new FileStrip(shown.files, fileSide, model->demo() ? &model->demoState() : nullptr, parent);
+    if (keptStrip) {
+        strip = std::exchange(keptStrip, nullptr);
+        strip->setParent(parent);
+        strip->show();
+    } else {
+        strip = new FileStrip(shown.files, fileSide, model->demo() ? &model->demoState() : nullptr, parent);
+    }
+    return strip;
 }
 
 void DetailPaneView::setItem(const Item &item)
@@ -304,19 +313,30 @@ void DetailPaneView::setItem(const Item &item)
         return;
     }
     const bool sameChat = item.id == shown.id && reply;
+    const bool sameFiles = item.id == shown.id && strip && item.files == shown.files;
     shown = item;
     // Another item, or a new state of this one: the body is drawn again, but a chat keeps its
-    // reply box and what is typed in it.
+    // reply box and what is typed in it, and the same files keep their strip.
     if (sameChat)
         contentColumn->removeWidget(reply);
     ReplyBox *kept = sameChat ? reply : nullptr;
     reply = nullptr;
+    if (sameFiles) {
+        contentColumn->removeWidget(strip);
+        // Held by the pane, out of sight, until the new body takes it.
+        strip->setParent(this);
+        keptStrip = strip;
+    }
+    strip = nullptr;
     while (QLayoutItem *child = column->takeAt(0)) {
         if (QWidget *widget = child->widget())
             widget->deleteLater();
         delete child;
     }
     build();
+    // A body of another kind showed no strip.
+    if (keptStrip)
+        std::exchange(keptStrip, nullptr)->deleteLater();
     if (kept && reply) {
         // The new body's box stands where the kept one goes.
         const int at = contentColumn->indexOf(reply);

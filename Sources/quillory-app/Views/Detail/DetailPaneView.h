@@ -21,7 +21,9 @@ class SectionHead;
 // with the item's app and its Open and close buttons, the title and stamp (both selectable),
 // the content of the item's kind, the "Linked" rows and the projects holding the item. The page
 // hands it the item again on every redraw; another item rebuilds the body, the same one only
-// reads its stamp and linked rows again, so a reply being typed stays.
+// reads its stamp and linked rows again, so a reply being typed stays. A new state of the same
+// item keeps its reply box, and its file strip while the files are the same, with the pictures
+// the strip has loaded.
 //
 // The body's order, top to bottom: header, title block, content, the Finder tags row of a local
 // file, "Linked", the projects. The file strip (tiles of 76) sits in the content between a
@@ -52,7 +54,7 @@ protected:
 private:
     void build();
     void buildContent();
-    FileStrip *fileStrip(QWidget *parent) const;
+    FileStrip *fileStrip(QWidget *parent);
     void readLinked();
     void showLinked();
 
@@ -64,6 +66,9 @@ private:
     QWidget *contentBox = nullptr;
     QVBoxLayout *contentColumn = nullptr;
     ReplyBox *reply = nullptr;
+    FileStrip *strip = nullptr;
+    // The strip of the item's last state, taken up by the next build.
+    FileStrip *keptStrip = nullptr;
     QWidget *linkedBox = nullptr;
     SectionHead *linkedHead = nullptr;
     ItemList *linkedRows = nullptr;

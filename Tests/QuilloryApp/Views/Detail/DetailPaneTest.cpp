@@ -7,8 +7,11 @@
 #include "Views/Detail/DetailPane.h"
 #include "Views/Detail/DetailPaneDump.h"
 #include "Views/Detail/DetailPaneView.h"
+#include "Views/Files/FileStrip.h"
+#include "Views/Files/FileThumbStore.h"
 #include "Views/Parts/ReplyBox.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -269,6 +272,41 @@ TEST_F(DetailPaneOnDemo, AChatKeepsWhatIsTypedWhenItsItemIsDrawnAgain)
     pane.setItem(*other);
     ASSERT_NE(pane.replyBox(), nullptr);
     EXPECT_EQ(pane.replyBox()->text(), QString()) << "another chat starts empty";
+}
+
+TEST_F(DetailPaneOnDemo, ANewStateOfTheItemKeepsTheStripsPicturesWhileItsFilesStay)
+{
+    const std::optional<Item> chat = model->item(QStringLiteral("messages:demo-lena"));
+    ASSERT_TRUE(chat);
+    ASSERT_GE(chat->files.size(), 2);
+    DetailPaneView pane(*model, *chat, [] {});
+    pane.resize(DetailPaneView::paneWidth, 900);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    const auto strip = [&]() -> FileStrip * {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<FileStrip *> strips = pane.findChildren<FileStrip *>();
+        return strips.size() == 1 ? strips.first() : nullptr;
+    };
+    // Whether the first tile's load has ended; asking a strip that has not painted starts one.
+    const auto loaded = [](FileStrip *shown) {
+        auto *pictures = shown->findChild<FileThumbStore *>();
+        return pictures && pictures->picture(shown->files().first(), shown->side(), shown->devicePixelRatioF()).tried;
+    };
+    ASSERT_NE(strip(), nullptr);
+    ASSERT_TRUE(TestLoop::until([&] { return loaded(strip()); }, 10000));
+
+    Item newer = *chat;
+    newer.body += QStringLiteral("\nSee you");
+    pane.setItem(newer);
+    ASSERT_NE(strip(), nullptr);
+    EXPECT_TRUE(loaded(strip())) << "nothing to load again";
+
+    newer.files.removeLast();
+    pane.setItem(newer);
+    ASSERT_NE(strip(), nullptr);
+    EXPECT_EQ(strip()->files(), newer.files);
+    EXPECT_FALSE(loaded(strip())) << "other files, loaded afresh";
 }
 
 } // namespace QUILLORY_UNITY_ID
