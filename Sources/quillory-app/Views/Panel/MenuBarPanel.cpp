@@ -6,7 +6,6 @@
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
-#include "Symbols.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Hide/QuickHideController.h"
@@ -17,6 +16,7 @@
 #include "Views/Parts/AppIconView.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/SymbolInk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -99,7 +99,7 @@ QToolButton *symbolButton(const QString &name, const QString &symbol, const QStr
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(Symbols::icon(symbol, Color::secondary(parent->palette())));
+    SymbolInk::apply(*button, symbol, Color::secondary);
     button->setToolTip(help);
     button->setAccessibleName(help);
     return button;

@@ -13,6 +13,7 @@
 #include "Views/Parts/Avatar.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/SymbolInk.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -93,7 +94,7 @@ PrivatePanel::PrivatePanel(AppModel &model, QWidget *parent) : QWidget(parent), 
     footer->setContentsMargins(12, 10, 12, 0);
     footer->setSpacing(8);
     lock = capsule(QStringLiteral("lockNow"), PrivatePanelModel::lockTitle(), this);
-    lock->setIcon(Symbols::icon(QStringLiteral("lock"), Color::primary(palette())));
+    SymbolInk::apply(*lock, QStringLiteral("lock"), Color::primary);
     connect(lock, &QPushButton::clicked, this, [this] {
         if (this->model)
             PrivatePanelModel::lockNow(*this->model);

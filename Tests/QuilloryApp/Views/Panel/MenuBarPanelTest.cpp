@@ -3,13 +3,19 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
+#include "Shell/Appearance.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Panel/MenuBarPanel.h"
 #include "Views/Panel/PanelCard.h"
 #include "Views/Panel/PanelLine.h"
+#include "Views/Panel/PrivatePanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -100,6 +106,41 @@ TEST_F(MenuBarPanelTest, TheConversationShowsWhileAskHasATurn)
     model->ask().clear();
     spin();
     EXPECT_FALSE(talk->isVisibleTo(panel.get()));
+}
+
+TEST_F(MenuBarPanelTest, TheFootersSymbolsTakeTheInkOfANewAppearance)
+{
+    const QPalette palette = QApplication::palette();
+    const QString style = QApplication::style()->name();
+    const auto restore = qScopeGuard([&] {
+        if (QApplication::style()->name() != style)
+            QApplication::setStyle(QStyleFactory::create(style));
+        QApplication::setPalette(palette);
+        spin();
+    });
+    const QList<QAbstractButton *> buttons{button<QToolButton>(QStringLiteral("panelHide")), button<QToolButton>(QStringLiteral("panelSettings")),
+                                           button<QToolButton>(QStringLiteral("panelQuit")), panel->privatePanel()->lockButton()};
+    // The lightness of the symbol's most opaque pixel.
+    const auto lightness = [](const QAbstractButton *shown) {
+        const QImage drawn = shown->icon().pixmap(32).toImage();
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (const QColor colour = drawn.pixelColor(x, y); colour.alpha() > strongest.alpha())
+                    strongest = colour;
+            }
+        }
+        return strongest.lightness();
+    };
+    Appearance::apply(QStringLiteral("light"));
+    spin();
+    QList<int> light;
+    for (const QAbstractButton *shown : buttons)
+        light << lightness(shown);
+    Appearance::apply(QStringLiteral("dark"));
+    spin();
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        EXPECT_GT(lightness(buttons[i]), light[i] + 60) << buttons[i]->objectName().toStdString();
 }
 
 TEST_F(MenuBarPanelTest, DrawsTheCardInLightAndDark)
