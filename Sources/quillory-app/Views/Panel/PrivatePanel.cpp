@@ -4,7 +4,6 @@
 #include "Model/Keys.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
-#include "Model/QuickHide.h"
 #include "Symbols.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Panel/PanelLine.h"
@@ -100,7 +99,8 @@ PrivatePanel::PrivatePanel(AppModel &model, QWidget *parent) : QWidget(parent), 
             PrivatePanelModel::lockNow(*this->model);
     });
     footer->addWidget(lock);
-    hide = capsule(QStringLiteral("privateHide"), QuickHide::titleWithKey(model.keys().map()), this);
+    // Titled by each rebuild, from the bound combo.
+    hide = capsule(QStringLiteral("privateHide"), QString(), this);
     connect(hide, &QPushButton::clicked, this, [] { QuickHide::shared().hide(false); });
     footer->addWidget(hide);
     footer->addStretch();
