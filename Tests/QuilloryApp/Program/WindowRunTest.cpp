@@ -457,14 +457,16 @@ TEST_F(WindowRun, PicturesOfThePanelCard)
         environment.insert(QStringLiteral("DISPLAY"), x.display);
         const auto run = start(shown.arguments);
         EXPECT_TRUE(runningUntil(*run, [&] { return !viewable(1200, environment).isEmpty(); })) << run->readAllStandardError().toStdString();
-        // The card is drawn in the turns after the window maps.
-        QThread::msleep(2000);
+        // The card is drawn in the turns after the window maps: the screen is taken until it
+        // shows more than a plain fill.
         const QString path = folder + QLatin1Char('/') + QString::fromLatin1(shown.picture) + QStringLiteral(".png");
         QFile::remove(path);
-        ASSERT_TRUE(tool(import, {QStringLiteral("-window"), QStringLiteral("root"), path}, environment));
-        const QImage picture(path);
-        ASSERT_FALSE(picture.isNull());
-        EXPECT_GT(colours(picture), 50);
+        EXPECT_TRUE(runningUntil(*run, [&] {
+            if (!tool(import, {QStringLiteral("-window"), QStringLiteral("root"), path}, environment))
+                return false;
+            const QImage picture(path);
+            return !picture.isNull() && colours(picture) > 50;
+        })) << "the card was not drawn";
         EXPECT_EQ(stop(*run), 0);
         QDir(root).removeRecursively();
     }
