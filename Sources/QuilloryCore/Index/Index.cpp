@@ -47,6 +47,7 @@ CREATE INDEX IF NOT EXISTS items_start ON items(start_at);
 CREATE INDEX IF NOT EXISTS items_due ON items(due_at);
 CREATE INDEX IF NOT EXISTS items_modified ON items(modified_at);
 CREATE INDEX IF NOT EXISTS items_source_when ON items(source, COALESCE(modified_at, start_at, due_at));
+CREATE INDEX IF NOT EXISTS items_open_due ON items(due_at) WHERE source='reminders' AND done=0;
 CREATE VIRTUAL TABLE IF NOT EXISTS items_fts USING fts5(
   id UNINDEXED, source UNINDEXED, title, snippet, container, body,
   tokenize='unicode61 remove_diacritics 2'
@@ -315,6 +316,8 @@ void Index::migrate()
         // projects and the rest keep their rows.
         if (version < schema)
             execUnlocked(QStringLiteral("DROP TABLE IF EXISTS items; DROP TABLE IF EXISTS items_fts;"));
+        // Every statement of the script is conditional: a file of the current version gains the
+        // lookup indexes added since it was made (items_open_due, for instance) and keeps its rows.
         execUnlocked(QString::fromUtf8(schemaScript));
         bool files = false;
         queryUnlocked(QStringLiteral("PRAGMA table_info(items)"), {},
