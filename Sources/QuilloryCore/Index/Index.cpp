@@ -1,4 +1,5 @@
 #include "Index/Index.h"
+#include "Index/FoldedMatch.h"
 #include "Index/HandleMatch.h"
 #include "Index/TextMatch.h"
 
@@ -281,8 +282,8 @@ Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePa
     }
     if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw IndexError(key ? QStringLiteral("wrong key or not an encrypted index") : QStringLiteral("not a plain index"));
-    if (TextMatch::install(db.get()) != SQLITE_OK || HandleMatch::install(db.get()) != SQLITE_OK
-        || relevance.install(db.get()) != SQLITE_OK)
+    if (TextMatch::install(db.get()) != SQLITE_OK || FoldedMatch::install(db.get()) != SQLITE_OK
+        || HandleMatch::install(db.get()) != SQLITE_OK || relevance.install(db.get()) != SQLITE_OK)
         throw IndexError(errorMessage());
     migrate();
     // Pages are decrypted on every read that misses the page cache. A search that falls back to
