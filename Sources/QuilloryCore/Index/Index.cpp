@@ -1,4 +1,5 @@
 #include "Index/Index.h"
+#include "Index/FoldedMatch.h"
 #include "Index/HandleMatch.h"
 #include "Index/TextMatch.h"
 
@@ -47,6 +48,7 @@ CREATE INDEX IF NOT EXISTS items_start ON items(start_at);
 CREATE INDEX IF NOT EXISTS items_due ON items(due_at);
 CREATE INDEX IF NOT EXISTS items_modified ON items(modified_at);
 CREATE INDEX IF NOT EXISTS items_source_when ON items(source, COALESCE(modified_at, start_at, due_at));
+CREATE INDEX IF NOT EXISTS items_open_due ON items(due_at) WHERE source='reminders' AND done=0;
 CREATE VIRTUAL TABLE IF NOT EXISTS items_fts USING fts5(
   id UNINDEXED, source UNINDEXED, title, snippet, container, body,
   tokenize='unicode61 remove_diacritics 2'
@@ -280,8 +282,8 @@ Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePa
     }
     if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw IndexError(key ? QStringLiteral("wrong key or not an encrypted index") : QStringLiteral("not a plain index"));
-    if (TextMatch::install(db.get()) != SQLITE_OK || HandleMatch::install(db.get()) != SQLITE_OK
-        || relevance.install(db.get()) != SQLITE_OK)
+    if (TextMatch::install(db.get()) != SQLITE_OK || FoldedMatch::install(db.get()) != SQLITE_OK
+        || HandleMatch::install(db.get()) != SQLITE_OK || relevance.install(db.get()) != SQLITE_OK)
         throw IndexError(errorMessage());
     migrate();
     // Pages are decrypted on every read that misses the page cache. A search that falls back to
@@ -315,6 +317,8 @@ void Index::migrate()
         // projects and the rest keep their rows.
         if (version < schema)
             execUnlocked(QStringLiteral("DROP TABLE IF EXISTS items; DROP TABLE IF EXISTS items_fts;"));
+        // Every statement of the script is conditional: a file of the current version gains the
+        // lookup indexes added since it was made (items_open_due, for instance) and keeps its rows.
         execUnlocked(QString::fromUtf8(schemaScript));
         bool files = false;
         queryUnlocked(QStringLiteral("PRAGMA table_info(items)"), {},

@@ -69,14 +69,16 @@ QList<Item> Index::events(Date from, Date to) const
 
 QList<Item> Index::openReminders(Date dueBefore) const
 {
-    return items("source='reminders' AND done=0 AND due_at IS NOT NULL AND due_at < ? ORDER BY due_at, title",
+    // Named, as without statistics the planner prefers the source index and reads every reminder.
+    return items("rowid IN (SELECT rowid FROM items INDEXED BY items_open_due WHERE source='reminders' AND done=0 AND "
+                 "due_at IS NOT NULL AND due_at < ?) ORDER BY due_at, title",
                  {dueBefore.since1970()});
 }
 
 int Index::openRemindersWithoutDate() const
 {
     return int(firstCount(
-        query<qint64>(QStringLiteral("SELECT COUNT(*) FROM items WHERE source='reminders' AND done=0 AND due_at IS NULL"),
+        query<qint64>(QStringLiteral("SELECT COUNT(*) FROM items INDEXED BY items_open_due WHERE source='reminders' AND done=0 AND due_at IS NULL"),
                       {}, [](const Row &row) { return row.integer(0); })));
 }
 

@@ -11,6 +11,8 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -298,14 +300,42 @@ void ProjectBook::addNew(const QString &id, Source source, const QString &title,
 
 QList<Item> ProjectBook::suggestions(const Project &project) const
 {
+    const QList<Member> members = model.index().members(project.id);
+    const bool memberPages = std::any_of(members.cbegin(), members.cend(), [](const Member &member) {
+        return member.url && member.url->startsWith(QStringLiteral("http"));
+    });
+    const auto open = [](const Item &item) { return !(item.source == Source::reminders && item.done); };
+    // Only the items that hold the name in their title or container, in any letter case, or
+    // that show a web page while a member shows one, can be suggested: only those are read whole.
     QList<Item> candidates;
+    QList<Source> sources;
     for (Source source : suggestFrom()) {
-        if (model.enabled().contains(source))
-            candidates.append(model.visible(model.index().all(source)));
+        if (!model.enabled().contains(source))
+            continue;
+        sources.append(source);
+        candidates.append(model.visible(model.index().items(
+            "source=? AND (contains_folded(?, title, container) OR (? AND substr(url, 1, 4)='http')) ORDER BY title",
+            {rawValue(source), project.name.trimmed(), memberPages})));
     }
-    candidates.removeIf([](const Item &item) { return item.source == Source::reminders && item.done; });
-    return ::Projects::suggestions(project.name, model.index().members(project.id), model.index().skips(project.id),
-                                 droppingFinderCopies(candidates), suggestionLimit);
+    candidates.removeIf([&open](const Item &item) { return !open(item); });
+    // A Finder copy of a file that another app shows drops out even when that app's item is no
+    // candidate: those items are read by the copies' addresses and stand behind the candidates.
+    QJsonArray copies;
+    for (const Item &item : std::as_const(candidates)) {
+        if (item.source == Source::finder && item.url)
+            copies.append(*item.url);
+    }
+    QList<Item> originals;
+    if (!copies.isEmpty()) {
+        for (const Item &item : model.visible(model.index().items("source<>'finder' AND url IN (SELECT value FROM json_each(?))",
+                                                                  {QString::fromUtf8(QJsonDocument(copies).toJson(QJsonDocument::Compact))}))) {
+            if (sources.contains(item.source) && open(item))
+                originals.append(item);
+        }
+    }
+    QList<Item> kept = droppingFinderCopies(candidates + originals);
+    kept.resize(kept.size() - originals.size());
+    return ::Projects::suggestions(project.name, members, model.index().skips(project.id), kept, suggestionLimit);
 }
 
 void ProjectBook::skipSuggestion(const QString &id, const QString &project)

@@ -511,6 +511,39 @@ TEST_F(ProjectsTest, SuggestionsComeFromTheConnectedSuggestedSourcesOnly)
     EXPECT_TRUE(model->projectBook().suggestions(tiny).isEmpty());
 }
 
+// Only items that can name the project are read whole; what is offered stays what a look at
+// every item gives: letter cases of any script, the same web page as a member, and Finder copies
+// of files another app shows, even when that app's item names nothing.
+TEST_F(ProjectsTest, SuggestionsMatchTheWholeScanWhileReadingOnlyLikelyItems)
+{
+    const auto web = [](Source source, const QString &key, const QString &title, const QString &url) {
+        Item item = titled(source, key, title);
+        item.url = url;
+        return item;
+    };
+    const auto model = open({
+        titled(Source::notes, QStringLiteral("upper"), QStringLiteral("KÜCHE PLAN")),
+        titled(Source::notes, QStringLiteral("longer"), QStringLiteral("Küchenmesser")),
+        web(Source::safari, QStringLiteral("member"), QStringLiteral("Recipes"), QStringLiteral("https://example.com/recipes")),
+        web(Source::safari, QStringLiteral("same"), QStringLiteral("Recipe site"), QStringLiteral("https://www.example.com/recipes/#top")),
+        web(Source::safari, QStringLiteral("other"), QStringLiteral("News"), QStringLiteral("https://example.com/news")),
+        web(Source::pages, QStringLiteral("budget"), QStringLiteral("Budget"), QStringLiteral("file:///home/u/budget.pages")),
+        web(Source::finder, QStringLiteral("budget"), QStringLiteral("Küche budget"), QStringLiteral("file:///home/u/budget.pages")),
+        web(Source::pages, QStringLiteral("menu"), QStringLiteral("Menu"), QStringLiteral("file:///home/u/menu.pages")),
+        web(Source::finder, QStringLiteral("menu"), QStringLiteral("küche menu"), QStringLiteral("file:///home/u/menu.pages")),
+        web(Source::finder, QStringLiteral("list"), QStringLiteral("Küche list"), QStringLiteral("file:///home/u/list.txt")),
+    });
+    // A private item hides no Finder copy.
+    model->setPrivate(*model->index().item(QStringLiteral("pages:menu")), true);
+    const Project kitchen = model->projectBook().createProject(QStringLiteral(" Küche "), {QStringLiteral("safari:member")});
+
+    QStringList ids;
+    for (const Item &item : model->projectBook().suggestions(kitchen))
+        ids.append(item.id);
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("notes:upper"), QStringLiteral("safari:same"), QStringLiteral("finder:list"),
+                                QStringLiteral("finder:menu")}));
+}
+
 TEST_F(ProjectsTest, APrivateProjectShowsOnlyWhileUnlockedAndItsPageClosesWhenLocked)
 {
     const auto model = open();

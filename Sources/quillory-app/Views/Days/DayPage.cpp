@@ -5,11 +5,12 @@
 
 DayPage::DayPage(const AppModel &model, int offset)
     : pageOffset(offset), pageDay(model.day(offset)),
-      card(offset == 0 ? NextUpCard::of(model) : std::nullopt),
       scheduleSection(model, model.events(pageDay), pageDay, offset == 0),
       dueSection(model, model.reminders(pageDay), offset == 0)
 {
     if (offset == 0) {
+        // After the schedule, whose rows already name the people of today's events.
+        card = NextUpCard::of(model, scheduleSection.rows());
         TouchedToday activity(model, activityLimit);
         if (!activity.all().isEmpty())
             touched = std::move(activity);

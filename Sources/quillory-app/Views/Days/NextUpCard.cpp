@@ -5,16 +5,17 @@
 
 #include <QStringList>
 
-std::optional<NextUpCard> NextUpCard::of(const AppModel &model)
+#include <algorithm>
+
+std::optional<NextUpCard> NextUpCard::of(const AppModel &model, const QList<EventRow> &shown)
 {
     const std::optional<Item> next = model.nextUp();
     if (!next)
         return std::nullopt;
     const Date now = model.now();
     const Date start = next->start.value_or(now);
-    QStringList names;
-    for (const Item &person : model.people(*next))
-        names.append(person.title);
+    const auto row = std::find_if(shown.cbegin(), shown.cend(), [&next](const EventRow &row) { return row.event.id == next->id; });
+    const QStringList names = row != shown.cend() ? row->people : EventRow::of(model, *next, false, false, false).people;
     QStringList details{When::day(start, now) + QLatin1Char(' ') + When::time(start)};
     if (!next->snippet.isEmpty())
         details.append(next->snippet);

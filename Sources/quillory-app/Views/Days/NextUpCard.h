@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/Item.h"
+#include "Views/Rows/EventRow.h"
 
 #include <QString>
 
@@ -20,8 +21,9 @@ struct NextUpCard {
 
     static inline const QString help = QStringLiteral("Open Calendar");
 
-    // None when there is no next event.
-    static std::optional<NextUpCard> of(const AppModel &model);
+    // None when there is no next event. The people of an event among `shown` (the day's rows
+    // already worked out) are taken from its row rather than looked up again.
+    static std::optional<NextUpCard> of(const AppModel &model, const QList<EventRow> &shown = {});
 
     bool operator==(const NextUpCard &) const = default;
 };

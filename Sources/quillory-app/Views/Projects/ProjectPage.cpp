@@ -329,6 +329,7 @@ void ProjectPage::redraw()
             adding->reject();
         stack->setCurrentWidget(placeholder);
         setTitles(QString(), QString());
+        drawn.reset();
         return;
     }
     stack->setCurrentWidget(content);
@@ -345,6 +346,7 @@ void ProjectPage::redraw()
 
     suggest(page->project);
     rows->setRows(body(*page));
+    drawn = page;
 }
 
 void ProjectPage::suggest(const Project &project)
@@ -361,7 +363,10 @@ void ProjectPage::suggest(const Project &project)
         suggested = view.suggestions(project);
         suggestedLines = view.suggestionLines(project, suggested);
         ++suggestionCount;
-        refresh->request();
+        // Only the suggestions are new: the last drawing takes them without the members being
+        // read again. Any change since that drawing has asked for one of its own.
+        if (drawn)
+            rows->setRows(body(*drawn));
     }, Qt::QueuedConnection);
 }
 

@@ -101,6 +101,8 @@ private:
     QPointer<AddToProjectSheet> adding;
     // The shown project, for the toolbar's actions and drops.
     std::optional<Project> shownProject;
+    // What the last drawing showed, which suggestions worked out after it are added to.
+    std::optional<ProjectView::Shown> drawn;
     QList<Item> suggested;
     QStringList suggestedLines;
     QString suggestedKey;

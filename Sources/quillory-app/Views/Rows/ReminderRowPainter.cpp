@@ -2,12 +2,12 @@
 
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/TextLines.h"
 #include "Views/Rows/ListRow.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 namespace {
 
@@ -29,30 +29,6 @@ const QFont &smallFont()
 {
     static const QFont font = pixelFont(11.5);
     return font;
-}
-
-// The title broken into at most two lines of the width, the second cut short when more is left.
-QStringList titleLinesOf(const QString &title, qreal width)
-{
-    QStringList lines;
-    QTextLayout layout(title, titleFont());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QFontMetricsF metrics(titleFont());
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max<qreal>(1, width));
-        if (lines.size() == titleLines - 1) {
-            lines.append(metrics.elidedText(title.mid(line.textStart()), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(title.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    if (lines.isEmpty())
-        lines.append(QString());
-    return lines;
 }
 
 // Where the texts and the due wording go: inset, dot, gap, texts, at least 6, due wording, inset.
@@ -109,7 +85,7 @@ void ReminderRowPainter::paint(QPainter &painter, const QRectF &area, const QSty
     qreal y = content.top();
     painter.setFont(titleFont());
     painter.setPen(Color::primary(palette));
-    for (const QString &line : titleLinesOf(shown.reminder.title, layout.textWidth)) {
+    for (const QString &line : textLines(shown.reminder.title, titleFont(), layout.textWidth, titleLines)) {
         painter.drawText(QRectF(layout.textLeft, y, layout.textWidth, title.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += title.height();
     }
@@ -132,7 +108,7 @@ qreal ReminderRowPainter::height(const ListRow &row, qreal width) const
     const ReminderRow &shown = *row.as<ReminderRow>();
     const QRectF content = contentOf(QRectF(0, 0, width, 100));
     const Layout layout = layoutOf(shown, content, now());
-    const qreal title = QFontMetricsF(titleFont()).height() * titleLinesOf(shown.reminder.title, layout.textWidth).size();
+    const qreal title = QFontMetricsF(titleFont()).height() * textLines(shown.reminder.title, titleFont(), layout.textWidth, titleLines).size();
     const qreal detail = shown.detail().isEmpty() ? 0 : lineGap + QFontMetricsF(smallFont()).height();
     return title + detail + 2 * insetY;
 }

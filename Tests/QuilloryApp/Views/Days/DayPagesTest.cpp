@@ -145,6 +145,11 @@ TEST_F(DayPagesTest, TheNextUpCardNamesItsDayPlaceAndPeople)
         EXPECT_EQ(card->line, QStringLiteral("Next up · in 3 h"));
         EXPECT_EQ(card->details, QStringLiteral("Today 1:30 PM · with Dana Reyes"));
         EXPECT_EQ(DayPage(*model, 1).nextUp(), std::nullopt);
+        // An event of a later day, which the schedule does not list, has its people looked up.
+        Item later = event(QStringLiteral("later"), berlin(3, 14, 9));
+        later.handles = call.handles;
+        model->index().replace(Source::calendar, {later});
+        EXPECT_EQ(DayPage(*model, 0).nextUp()->details, QStringLiteral("Tomorrow 9:00 AM · with Dana Reyes"));
     }
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
