@@ -37,8 +37,6 @@ public:
         std::optional<QString> machine;
     };
 
-    // The width Home's content takes before it is first measured.
-    static constexpr qreal unmeasured = 960;
     // Home's content is at most this wide, less the side insets.
     static constexpr qreal widest = 1280;
     static constexpr qreal sideInset = 28;

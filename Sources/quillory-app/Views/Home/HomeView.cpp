@@ -2,7 +2,6 @@
 
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
-#include "Model/PrivacyGate.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
 #include "Views/Home/CustomizeBar.h"
@@ -26,7 +25,7 @@
 HomeView::HomeView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), scroll(new QScrollArea(this)), content(new QWidget), line(new HomeBar(model)), nothing(new NothingOn(model.navigation())),
       counts(new StatStripView(model)), customize(new CustomizeBar(model)), grid(new QWidget), masonry(new MasonryLayout(1, HomePage::gap, grid)),
-      width(HomePage::unmeasured)
+      width(Masonry::unmeasuredWidth)
 {
     setObjectName(QStringLiteral("homeView"));
     auto *outer = new QVBoxLayout(this);

@@ -10,6 +10,7 @@
 #include "Views/Home/HomePageDump.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
+#include "Views/Home/Masonry.h"
 #include "Views/Home/NothingOn.h"
 #include "Views/Home/StatStrip.h"
 #include "Views/Home/StatStripView.h"
@@ -81,12 +82,12 @@ TEST(HomePageCut, ColumnsAndCountsFollowTheWidth)
         qsizetype cards;
         qreal width;
         int columns;
-    } table[] = {{5, 838, 3}, {5, 837.5, 2}, {1, 2000, 1}, {2, 1000, 2}, {0, 1224, 1}, {3, HomePage::unmeasured, 3}};
+    } table[] = {{5, 838, 3}, {5, 837.5, 2}, {1, 2000, 1}, {2, 1000, 2}, {0, 1224, 1}, {3, Masonry::unmeasuredWidth, 3}};
     for (const auto &row : table)
         EXPECT_EQ(HomePage::columns(row.cards, row.width), row.columns) << row.cards << " cards at " << row.width;
     EXPECT_EQ(HomePage::perRow(880), 6);
     EXPECT_EQ(HomePage::perRow(879), 3);
-    EXPECT_EQ(HomePage::perRow(HomePage::unmeasured), 6);
+    EXPECT_EQ(HomePage::perRow(Masonry::unmeasuredWidth), 6);
     EXPECT_EQ(HomePage::columnWidth(3, 1224), 398.66666666666669);
     EXPECT_EQ(HomePage::contentWidth(1280), 1224);
 }
@@ -150,7 +151,7 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->title(), QStringLiteral("Home"));
     EXPECT_EQ(view->searchText(), std::nullopt);
-    EXPECT_EQ(view->measuredWidth(), HomePage::unmeasured) << "before it is measured";
+    EXPECT_EQ(view->measuredWidth(), Masonry::unmeasuredWidth) << "before it is measured";
     view->resize(1400, 900);
     view->show();
     EXPECT_TRUE(until([&] { return view->measuredWidth() == 1224; }));
