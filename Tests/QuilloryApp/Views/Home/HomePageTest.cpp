@@ -1,5 +1,5 @@
 // The Home page: its greeting and date line, its cut for the measured width, the view-model's
-// dump on the demo data, and the page's widgets.
+// dump on the demo data, and the page's widgets: what a tick of the clock redraws.
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/Navigation.h"
@@ -7,11 +7,13 @@
 #include "Views/Home/ChipRow.h"
 #include "Views/Home/CustomizeBar.h"
 #include "Views/Home/HomePage.h"
+#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomePageDump.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Home/Masonry.h"
 #include "Views/Home/NothingOn.h"
+#include "Views/Home/StatCell.h"
 #include "Views/Home/StatStrip.h"
 #include "Views/Home/StatStripView.h"
 #include "Views/Main/PageTable.h"
@@ -30,6 +32,21 @@ protected:
     {
         ModelFixture::Test::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    // One tick of the model's clock.
+    void tick(AppModel &model)
+    {
+        clock.set(clock.now().adding(15));
+        model.setNow(clock.now());
+        spin();
+    }
+
+    // Whether the widget kept is still the one shown.
+    template <class T>
+    static bool same(const QPointer<T> &kept, const T *shown)
+    {
+        return kept && kept.data() == shown;
     }
 
     ScopedMachineZone machine{"UTC"};
@@ -135,6 +152,54 @@ TEST_F(HomePageModel, NothingConnectedShowsTheBannerAlone)
     EXPECT_FALSE(view.customizeBar()->isHidden()) << "an empty Home shows the bar outside customize mode";
     EXPECT_EQ(view.customizeBar()->hint(), QStringLiteral("Home has no cards. Add the ones you want."));
     EXPECT_EQ(view.columns(), 1);
+}
+
+TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
+{
+    // 50 s into a minute, so that the first tick shows the next minute; the event ends 20 s
+    // later: still ahead after the first tick, over after the second.
+    const Date start = at("UTC", 2025, 3, 12, 10).adding(50);
+    clock.set(start);
+    const Item ending = event(QStringLiteral("ending"), start.adding(20 - 3600));
+    seed({ending, event(QStringLiteral("later"), start.adding(7200))}, {Source::calendar, Source::reminders});
+    auto model = make();
+    model->setNow(clock.now());
+    HomeView view(*model);
+    view.resize(1100, 900);
+    view.show();
+    spin();
+    const auto cell = [&] { return view.strip()->findChild<StatCell *>(); };
+    const auto card = [&] { return view.slot(HomeCardID::today)->card(); };
+    QPointer<QWidget> chips = view.chips()->shownRow();
+    QPointer<StatCell> counts = cell();
+    QPointer<HomeCard> today = card();
+    ASSERT_TRUE(chips && counts && today);
+    const QString dateLine = view.dateLine()->text();
+
+    tick(*model);
+    EXPECT_NE(view.dateLine()->text(), dateLine) << "10:00 became 10:01";
+    EXPECT_TRUE(same(chips, view.chips()->shownRow()));
+    EXPECT_TRUE(same(counts, cell())) << "the counts did not change";
+    EXPECT_TRUE(same(today, card())) << "a tick builds no card";
+
+    tick(*model);
+    EXPECT_FALSE(counts) << "the event that ended is no longer counted";
+    counts = cell();
+    EXPECT_TRUE(same(chips, view.chips()->shownRow()));
+    EXPECT_TRUE(same(today, card()));
+
+    model->setRevision(model->revision() + 1);
+    spin();
+    EXPECT_FALSE(today) << "the index changed: the cards are built again";
+    today = card();
+    EXPECT_TRUE(same(chips, view.chips()->shownRow()));
+    EXPECT_TRUE(same(counts, cell())) << "the counts are the same";
+
+    model->setCustomizingHome(true);
+    spin();
+    EXPECT_FALSE(chips) << "the customize chip reads Done";
+    EXPECT_TRUE(same(today, card()));
+    EXPECT_TRUE(same(counts, cell()));
 }
 
 TEST_F(HomePageDemo, DumpsTheDemoHome)
