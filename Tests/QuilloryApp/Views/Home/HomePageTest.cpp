@@ -1,5 +1,6 @@
 // The Home page: its greeting and date line, its cut for the measured width, the view-model's
-// dump on the demo data, and the page's widgets: what a tick of the clock redraws.
+// dump on the demo data, and the page's widgets: what a tick of the clock redraws, and the
+// page in a narrow window.
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/Navigation.h"
@@ -19,6 +20,7 @@
 #include "Views/Main/PageTable.h"
 
 #include <QLabel>
+#include <QScrollArea>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -232,6 +234,26 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     model->setCustomizingHome(true);
     EXPECT_TRUE(until([&] { return !view->customizeBar()->isHidden(); }));
     EXPECT_FALSE(view->slot(HomeCardID::today)->removeButton()->isHidden());
+}
+
+TEST_F(HomePageDemo, ANarrowWindowLaysThePageOutWithinIt)
+{
+    // Narrower than the demo's row of "New" icons under the add line.
+    HomeView view(*model);
+    view.resize(500, 900);
+    view.show();
+    spin();
+    auto *scroll = view.findChild<QScrollArea *>();
+    QWidget *room = scroll->viewport();
+    EXPECT_EQ(scroll->widget()->width(), room->width());
+    const auto rightEdge = [room](const QWidget *part) { return part->mapTo(room, QPoint(part->width(), 0)).x(); };
+    for (const char *name : {"homeHeader", "homeBar", "homeField", "createRow", "statStrip", "homeGrid"}) {
+        const auto *part = view.findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_LE(rightEdge(part), room->width()) << name;
+    }
+    for (const HomeSlot *cell : view.gridSlots())
+        EXPECT_LE(rightEdge(cell), room->width()) << cell->objectName().toStdString();
 }
 
 } // namespace QUILLORY_UNITY_ID
