@@ -75,6 +75,13 @@ HomeBar::HomeBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&mod
     redraw();
 }
 
+QSize HomeBar::minimumSizeHint() const
+{
+    // The line follows the page's width and never widens it: in a window narrower than the
+    // row of "New" icons, that row shows cut inside the line.
+    return {0, QWidget::minimumSizeHint().height()};
+}
+
 void HomeBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

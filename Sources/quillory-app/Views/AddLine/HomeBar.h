@@ -25,6 +25,7 @@ public:
 
     LineField *field() const { return input; }
     HomeConversation *conversation() const { return talk; }
+    QSize minimumSizeHint() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;

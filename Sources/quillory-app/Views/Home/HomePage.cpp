@@ -92,6 +92,22 @@ int HomePage::columns(qsizetype cards, qreal width)
     return int(std::min<qsizetype>(cards, width >= 838 ? 3 : 2));
 }
 
+double HomePage::spring(const QList<HomeCardID> &before, const QList<HomeCardID> &after)
+{
+    if (before == after)
+        return 0;
+    QList<HomeCardID> kept, stayed;
+    for (HomeCardID card : before) {
+        if (after.contains(card))
+            kept.append(card);
+    }
+    for (HomeCardID card : after) {
+        if (before.contains(card))
+            stayed.append(card);
+    }
+    return kept == stayed && after.first(stayed.size()) == stayed ? addSpring : moveSpring;
+}
+
 bool HomePage::nothingOn() const
 {
     return !model || model->enabled().isEmpty();

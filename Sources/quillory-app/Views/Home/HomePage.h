@@ -28,6 +28,13 @@ public:
         QString tooltip;
         std::function<QList<MenuEntry>()> menu;
         std::function<void()> action;
+
+        // Whether the two are drawn alike; their actions follow from what they show.
+        bool drawsLike(const Chip &other) const
+        {
+            return title == other.title && bundleID == other.bundleID && symbol == other.symbol && prominent == other.prominent &&
+                   tooltip == other.tooltip;
+        }
     };
     // The date line: the date and the time, and while another zone is shown, where and the
     // machine's own time.
@@ -37,12 +44,15 @@ public:
         std::optional<QString> machine;
     };
 
-    // The width Home's content takes before it is first measured.
-    static constexpr qreal unmeasured = 960;
     // Home's content is at most this wide, less the side insets.
     static constexpr qreal widest = 1280;
     static constexpr qreal sideInset = 28;
     static constexpr qreal gap = 14;
+    // How long Home's changes take, in seconds: customize mode turned on or off, a card taken
+    // off or added, the cards moved.
+    static constexpr double toggleSpring = 0.2;
+    static constexpr double addSpring = 0.25;
+    static constexpr double moveSpring = 0.3;
 
     explicit HomePage(AppModel &model);
 
@@ -59,6 +69,10 @@ public:
     static int perRow(qreal width) { return width >= 880 ? 6 : 3; }
     static int columns(qsizetype cards, qreal width);
     static qreal columnWidth(int columns, qreal width) { return (width - gap * (columns - 1)) / columns; }
+    // How long the change of the cards from `before` to `after` takes: none when they are the
+    // same; adding or removing while the cards kept keep their order and new ones join the end;
+    // else moving.
+    static double spring(const QList<HomeCardID> &before, const QList<HomeCardID> &after);
 
     // No app connected: the banner in place of the counts and the grid.
     bool nothingOn() const;

@@ -9,6 +9,7 @@
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Motion.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -51,46 +52,50 @@ protected:
 
 } // namespace
 
-// Over the card: the dashed outline while customizing, when it also takes the clicks (they
-// reach the cell, never the card's rows), and the highlight while a card is dragged over.
-class HomeSlot::Overlay final : public QWidget {
+// Over the card while customizing: the dashed outline, which also takes the clicks, so that
+// they reach the cell and never the card's rows.
+class HomeSlot::Outline final : public QWidget {
 public:
-    explicit Overlay(HomeSlot &slot) : QWidget(&slot), slot(slot) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-    void setCustomizing(bool on)
-    {
-        customizing = on;
-        setAttribute(Qt::WA_TransparentForMouseEvents, !on);
-        update();
-    }
+    explicit Outline(HomeSlot &slot) : QWidget(&slot) { hide(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        QPen dashed(Color::withOpacity(Color::accent(palette()), 0.55), 1.5);
+        dashed.setDashPattern({6 / 1.5, 4 / 1.5});
+        painter.setPen(dashed);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+    }
+};
+
+// Over the card while another card is dragged over it.
+class HomeSlot::Highlight final : public QWidget {
+public:
+    explicit Highlight(HomeSlot &slot) : QWidget(&slot), slot(slot) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!slot.targeted())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = Color::accent(palette());
-        if (customizing) {
-            QPen dashed(Color::withOpacity(accent, 0.55), 1.5);
-            dashed.setDashPattern({6 / 1.5, 4 / 1.5});
-            painter.setPen(dashed);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
-        }
-        if (slot.targeted()) {
-            painter.setPen(QPen(accent, 2.5));
-            painter.setBrush(Color::withOpacity(accent, 0.06));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), radius, radius);
-        }
+        painter.setPen(QPen(accent, 2.5));
+        painter.setBrush(Color::withOpacity(accent, 0.06));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), radius, radius);
     }
 
 private:
     HomeSlot &slot;
-    bool customizing = false;
 };
 
 HomeSlot::HomeSlot(AppModel &model, HomeCardID card, qreal width, QWidget *parent)
-    : QWidget(parent), model(&model), cardID(card), overlay(new Overlay(*this)), remover(new RemoveButton(parent ? parent : this))
+    : QWidget(parent), model(&model), cardID(card), outline(new Outline(*this)), lit(new Highlight(*this)),
+      remover(new RemoveButton(parent ? parent : this))
 {
     setObjectName(QStringLiteral("slot-") + HomeCards::rawValue(card));
     setAcceptDrops(true);
@@ -98,11 +103,13 @@ HomeSlot::HomeSlot(AppModel &model, HomeCardID card, qreal width, QWidget *paren
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     remover->setToolTip(QStringLiteral("Remove ") + HomeCards::title(card) + QStringLiteral(" from Home"));
+    remover->hide();
     connect(remover, &QToolButton::clicked, this, [this] {
         if (this->model)
             this->model->removeHomeCard(cardID);
     });
     refresh(width);
+    setCustomizing(model.customizingHome(), 0);
 }
 
 HomeSlot::~HomeSlot()
@@ -117,13 +124,34 @@ void HomeSlot::refresh(qreal width)
         return;
     delete shown;
     shown = HomeCards::make(cardID, *model, width, this);
+    built = width;
     shown->setGeometry(rect());
     shown->show();
-    overlay->raise();
-    const bool customizing = model->customizingHome();
-    overlay->setCustomizing(customizing);
-    remover->setVisible(customizing);
+    outline->raise();
+    lit->raise();
+}
+
+void HomeSlot::setCustomizing(bool on, double seconds)
+{
+    if (on == customizing)
+        return;
+    customizing = on;
+    outline->setAttribute(Qt::WA_TransparentForMouseEvents, !on);
+    QList<QWidget *> parts{outline};
+    if (remover)
+        parts.append(remover);
+    for (QWidget *part : parts)
+        Motion::setShown(*part, on, seconds);
     placeRemover();
+}
+
+void HomeSlot::leave(double seconds)
+{
+    setAcceptDrops(false);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (remover)
+        remover->hide();
+    Motion::fadeAway(*this, seconds);
 }
 
 QSizeF HomeSlot::measure(std::optional<qreal> width, std::optional<qreal> height) const
@@ -152,7 +180,8 @@ void HomeSlot::placeRemover()
 void HomeSlot::resizeEvent(QResizeEvent *)
 {
     shown->setGeometry(rect());
-    overlay->setGeometry(rect());
+    outline->setGeometry(rect());
+    lit->setGeometry(rect());
     placeRemover();
 }
 
@@ -196,7 +225,7 @@ void HomeSlot::setTargeted(bool on)
     if (highlight == on)
         return;
     highlight = on;
-    overlay->update();
+    lit->update();
 }
 
 void HomeSlot::dragEnterEvent(QDragEnterEvent *event)

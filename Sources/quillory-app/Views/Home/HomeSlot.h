@@ -25,8 +25,15 @@ public:
     HomeCardID id() const { return cardID; }
     bool targeted() const { return highlight; }
     QToolButton *removeButton() const { return remover; }
-    // Builds the card again from the model, and shows or hides what customizing adds.
+    HomeCard *card() const { return shown; }
+    // The column width the card was last built for.
+    qreal builtWidth() const { return built; }
+    // Builds the card again from the model.
     void refresh(qreal width);
+    // Shows or hides, over `seconds`, the outline and the remove button of customizing.
+    void setCustomizing(bool on, double seconds);
+    // Takes the cell off the grid: it no longer reacts, fades out over `seconds` and goes.
+    void leave(double seconds);
 
     QSizeF measure(std::optional<qreal> width, std::optional<qreal> height) const override;
     bool hasHeightForWidth() const override { return true; }
@@ -45,7 +52,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    class Overlay;
+    class Outline;
+    class Highlight;
 
     void setTargeted(bool on);
     bool takes(const QMimeData &data) const;
@@ -54,7 +62,10 @@ private:
     QPointer<AppModel> model;
     HomeCardID cardID;
     HomeCard *shown = nullptr;
-    Overlay *overlay;
+    qreal built = 0;
+    Outline *outline;
+    Highlight *lit;
+    bool customizing = false;
     // Beside the cell, on the grid, so that it can stand over the card's corner.
     QPointer<QToolButton> remover;
     bool highlight = false;

@@ -2,11 +2,9 @@
 
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
-#include "Model/PrivacyGate.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
 #include "Views/Home/CustomizeBar.h"
-#include "Views/Home/HomePage.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/MasonryLayout.h"
 #include "Views/Home/NothingOn.h"
@@ -14,6 +12,7 @@
 #include "Views/Home/SymbolChip.h"
 #include "Views/Parts/Chip.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/PlainTip.h"
 
@@ -23,10 +22,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 HomeView::HomeView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), scroll(new QScrollArea(this)), content(new QWidget), line(new HomeBar(model)), nothing(new NothingOn(model.navigation())),
       counts(new StatStripView(model)), customize(new CustomizeBar(model)), grid(new QWidget), masonry(new MasonryLayout(1, HomePage::gap, grid)),
-      width(HomePage::unmeasured)
+      width(Masonry::unmeasuredWidth)
 {
     setObjectName(QStringLiteral("homeView"));
     auto *outer = new QVBoxLayout(this);
@@ -53,19 +54,21 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
     stack->addWidget(line);
     stack->addWidget(nothing);
     stack->addWidget(counts);
-    auto *gridColumn = new QVBoxLayout;
-    gridColumn->setSpacing(int(HomePage::gap));
-    gridColumn->addWidget(customize);
     grid->setObjectName(QStringLiteral("homeGrid"));
-    gridColumn->addWidget(grid);
-    stack->addLayout(gridColumn);
+    // The bar stands in the grid above the cards, so that the cards glide as it comes and goes.
+    customize->setParent(grid);
+    customize->hide();
+    grid->installEventFilter(this);
+    stack->addWidget(grid);
     stack->addStretch(1);
     scroll->setWidget(page);
 
     using Change = PageRefresh::Change;
-    refresher = new PageRefresh(model, Change::content | Change::privacy | Change::day | Change::arrangement, [this] { refresh(); }, this);
-    for (auto signal : {&AppModel::nowChanged, &AppModel::zoneIDChanged, &AppModel::addedAppsChanged, &AppModel::customizingHomeChanged,
-                        &AppModel::dismissedChanged})
+    cardRefresher = new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(true); }, this);
+    for (auto signal : {&AppModel::zoneIDChanged, &AppModel::dismissedChanged})
+        connect(&model, signal, cardRefresher, &PageRefresh::request);
+    refresher = new PageRefresh(model, Change::arrangement, [this] { refresh(); }, this);
+    for (auto signal : {&AppModel::nowChanged, &AppModel::addedAppsChanged, &AppModel::customizingHomeChanged})
         connect(&model, signal, refresher, &PageRefresh::request);
     refresh();
 }
@@ -132,6 +135,8 @@ int HomeView::columns() const
 
 bool HomeView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == grid && event->type() == QEvent::Resize)
+        placeBar();
     if (watched == content && event->type() == QEvent::Resize) {
         const qreal measured = HomePage::contentWidth(content->width());
         if (measured != width) {
@@ -142,7 +147,7 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
     return Page::eventFilter(watched, event);
 }
 
-void HomeView::refresh()
+void HomeView::refresh(bool cards)
 {
     if (!model)
         return;
@@ -154,23 +159,32 @@ void HomeView::refresh()
     placeLabel->setVisible(date.place.has_value());
     machineLabel->setText(date.machine.value_or(QString()));
     machineLabel->setVisible(date.machine.has_value());
-    refreshChips();
+    refreshChips(page);
 
     const bool nothingOn = page.nothingOn();
     nothing->setVisible(nothingOn);
     counts->setVisible(!nothingOn);
-    customize->setVisible(!nothingOn && page.showsBar());
     grid->setVisible(!nothingOn);
-    if (nothingOn)
-        return;
-    counts->refresh(HomePage::perRow(width));
-    customize->refresh();
-    refreshGrid();
+    if (!nothingOn) {
+        counts->refresh(HomePage::perRow(width));
+        customize->refresh();
+        refreshGrid(page, cards);
+    }
+    drawn = true;
 }
 
-void HomeView::refreshChips()
+void HomeView::refreshChips(const HomePage &page)
 {
-    const HomePage page(*model);
+    QList<QList<HomePage::Chip>> levels;
+    for (int named : {2, 1, 0})
+        levels.append(page.chips(named));
+    const auto alike = [](const QList<HomePage::Chip> &one, const QList<HomePage::Chip> &other) {
+        return std::equal(one.cbegin(), one.cend(), other.cbegin(), other.cend(),
+                          [](const HomePage::Chip &a, const HomePage::Chip &b) { return a.drawsLike(b); });
+    };
+    if (drawn && std::equal(levels.cbegin(), levels.cend(), shownChips.cbegin(), shownChips.cend(), alike))
+        return;
+    shownChips = levels;
     QList<QWidget *> rows;
     for (int named : {2, 1, 0}) {
         auto *row = new QWidget;
@@ -178,7 +192,7 @@ void HomeView::refreshChips()
         auto *chips = new QHBoxLayout(row);
         chips->setContentsMargins(0, 0, 0, 0);
         chips->setSpacing(6);
-        for (const HomePage::Chip &entry : page.chips(named)) {
+        for (const HomePage::Chip &entry : levels.at(2 - named)) {
             QAbstractButton *chip = nullptr;
             if (entry.bundleID.isEmpty()) {
                 chip = new SymbolChip(entry.title, entry.symbol, entry.prominent, entry.action, row);
@@ -195,32 +209,69 @@ void HomeView::refreshChips()
     chipRow->setCandidates(rows);
 }
 
-void HomeView::refreshGrid()
+void HomeView::refreshGrid(const HomePage &page, bool rebuild)
 {
     const QList<HomeCardID> cards = model->homeCards();
+    const bool customizing = model->customizingHome();
+    // The spring of the change: the cards' own when they changed, else the toggle's when
+    // customizing was turned on or off; the first drawing is at once.
+    double spring = HomePage::spring(shownCards, cards);
+    if (spring == 0 && customizing != shownCustomizing)
+        spring = HomePage::toggleSpring;
+    if (!drawn)
+        spring = 0;
     const int columns = HomePage::columns(cards.size(), width);
     const qreal columnWidth = HomePage::columnWidth(columns, width);
+    const bool changed = rebuild || spring > 0 || columns != masonry->columns() || !drawn;
+    if (spring > 0) {
+        lastSpring = spring;
+        masonry->setGlide(spring);
+    }
+    shownCards = cards;
+    shownCustomizing = customizing;
+
+    const bool bar = page.showsBar();
+    if (bar != barShown) {
+        barShown = bar;
+        Motion::setShown(*customize, bar, spring);
+        placeBar();
+    }
+
     for (auto it = cells.begin(); it != cells.end();) {
         if (!cards.contains(it.key())) {
-            delete it.value();
+            it.value()->leave(spring);
             it = cells.erase(it);
         } else {
             ++it;
         }
     }
+    if (!changed && std::all_of(cells.cbegin(), cells.cend(), [&](const HomeSlot *cell) { return cell->builtWidth() == columnWidth; }))
+        return;
     while (QLayoutItem *item = masonry->takeAt(0))
         delete item;
     for (HomeCardID card : cards) {
         HomeSlot *&cell = cells[card];
-        if (!cell)
+        if (!cell) {
             cell = new HomeSlot(*model, card, columnWidth, grid);
-        else
+            cell->show();
+            Motion::fadeIn(*cell, spring);
+        } else if (rebuild || cell->builtWidth() != columnWidth) {
             cell->refresh(columnWidth);
+        }
+        cell->setCustomizing(customizing, spring);
         masonry->addWidget(cell);
-        cell->show();
     }
     masonry->setColumns(columns);
     masonry->invalidate();
+}
+
+void HomeView::placeBar()
+{
+    // The bar over the cards, and the cards below it while it shows; fading out, it keeps its
+    // place while the cards move up under it.
+    const int height = customize->sizeHint().height();
+    customize->setGeometry(0, 0, grid->width(), height);
+    masonry->setContentsMargins(0, barShown ? height + int(HomePage::gap) : 0, 0, 0);
 }
 
 #include "moc_HomeView.cpp"

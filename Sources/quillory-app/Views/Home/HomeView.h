@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/HomeCardID.h"
+#include "Views/Home/HomePage.h"
 #include "Views/Main/Page.h"
 
 #include <QHash>
@@ -20,8 +21,10 @@ class StatStripView;
 
 // The Home page: the greeting, the date and the chips, Home's add line, then the counts and
 // the arrangeable grid of cards, or the banner while no app is connected. Centred, at most
-// 1280 wide. It keeps only the width it last measured; everything else is asked of the model
-// again whenever a change it shows arrives.
+// 1280 wide. It keeps only the width it last measured and what it drew; everything else is
+// asked of the model again whenever a change it shows arrives. The clock's tick redraws only
+// what the time changes: the cards are built again when their content may have changed, and
+// the chips and the counts when what they show did.
 class HomeView final : public Page {
     Q_OBJECT
 
@@ -42,16 +45,20 @@ public:
     NothingOn *banner() const { return nothing; }
     QLabel *greeting() const { return greetingLabel; }
     QLabel *dateLine() const { return dateLabel; }
+    // How long the last change of the cards or of customize mode took, in seconds.
+    double spring() const { return lastSpring; }
 
-    void refresh();
+    // Draws what changed; `cards` builds every card again too.
+    void refresh(bool cards = false);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *makeHeader();
-    void refreshChips();
-    void refreshGrid();
+    void refreshChips(const HomePage &page);
+    void refreshGrid(const HomePage &page, bool rebuild);
+    void placeBar();
 
     QPointer<AppModel> model;
     QScrollArea *scroll;
@@ -69,5 +76,14 @@ private:
     MasonryLayout *masonry;
     QHash<HomeCardID, HomeSlot *> cells;
     qreal width;
+    // What was drawn last.
+    QList<QList<HomePage::Chip>> shownChips;
+    QList<HomeCardID> shownCards;
+    bool shownCustomizing = false;
+    bool barShown = false;
+    bool drawn = false;
+    double lastSpring = 0;
+    // Changes of what the cards show, and changes of the rest of the page.
+    PageRefresh *cardRefresher;
     PageRefresh *refresher;
 };

@@ -4,12 +4,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr qreal unmeasuredWidth = 960;
-
-} // namespace
-
 Masonry::Masonry(int columns, qreal gap) : count(columns), space(gap) {}
 
 Masonry::Plan Masonry::plan(const QList<qreal> &planning, const QList<qreal> &minimum, const QList<qreal> &ideal) const

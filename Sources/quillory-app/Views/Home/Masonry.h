@@ -29,6 +29,10 @@ public:
         qreal height = 0;
     };
 
+    // The width arranged for when none is proposed, which is also the width Home's content
+    // takes before it is first measured.
+    static constexpr qreal unmeasuredWidth = 960;
+
     Masonry(int columns, qreal gap);
 
     int columns() const { return count; }

@@ -37,5 +37,5 @@ void MasonryLayout::put(QLayoutItem &item, const QRect &place)
             Motion::place(*card, place, 0);
         return item.setGeometry(place);
     }
-    Motion::place(*card, place, 0.3);
+    Motion::place(*card, place, glide);
 }

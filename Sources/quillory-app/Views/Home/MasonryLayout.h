@@ -11,6 +11,8 @@ public:
 
     int columns() const { return masonry.columns(); }
     void setColumns(int columns);
+    // How long a card glides to its new place.
+    void setGlide(double seconds) { glide = seconds; }
     void invalidate() override;
 
 protected:
@@ -23,4 +25,5 @@ protected:
 private:
     // Sizing fills the cache, as the layout's own arithmetic does.
     mutable Masonry masonry;
+    double glide = 0.3;
 };

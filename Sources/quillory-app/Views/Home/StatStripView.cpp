@@ -3,7 +3,6 @@
 #include "Model/AppModel.h"
 #include "Views/Home/PanelBack.h"
 #include "Views/Home/StatCell.h"
-#include "Views/Home/StatStrip.h"
 #include "Views/Parts/Color.h"
 
 #include <QHBoxLayout>
@@ -52,6 +51,11 @@ void StatStripView::refresh(int perRow)
 {
     if (!model)
         return;
+    const StatStrip strip(*model, perRow);
+    const QList<StatStrip::Row> rows = strip.rows();
+    if (rows == shown)
+        return;
+    shown = rows;
     while (QLayoutItem *item = column->takeAt(0)) {
         if (QLayout *row = item->layout()) {
             while (QLayoutItem *inner = row->takeAt(0)) {
@@ -62,9 +66,8 @@ void StatStripView::refresh(int perRow)
         delete item->widget();
         delete item;
     }
-    const StatStrip strip(*model, perRow);
     bool first = true;
-    for (const StatStrip::Row &places : strip.rows()) {
+    for (const StatStrip::Row &places : rows) {
         if (!first)
             column->addWidget(new Divider(Qt::Horizontal, true, this));
         first = false;

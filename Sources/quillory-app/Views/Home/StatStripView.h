@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Home/StatStrip.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +16,8 @@ class StatStripView final : public QWidget {
 public:
     explicit StatStripView(AppModel &model, QWidget *parent = nullptr);
 
-    // Draws the counts again, with at most perRow cells a row.
+    // Draws the counts with at most perRow cells a row; the cells are made again only when
+    // what they show changed.
     void refresh(int perRow);
 
 protected:
@@ -23,4 +26,5 @@ protected:
 private:
     QPointer<AppModel> model;
     QVBoxLayout *column;
+    std::optional<QList<StatStrip::Row>> shown;
 };

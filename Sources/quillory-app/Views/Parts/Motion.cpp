@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <functional>
+
 bool Motion::on()
 {
     static const bool moving = QGuiApplication::platformName() != QLatin1StringView("offscreen");
@@ -30,24 +32,68 @@ void Motion::scroll(QScrollBar &bar, int value, double seconds, QEasingCurve::Ty
     move->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+namespace {
+
+// Runs the widget's opacity from `from` to `to` over `seconds`, replacing a fade still running
+// on it; `done` runs once the end is reached, never for a fade that was replaced.
+void fade(QWidget &widget, qreal from, qreal to, double seconds, std::function<void(QWidget &)> done)
+{
+    delete widget.findChild<QPropertyAnimation *>(QStringLiteral("motionFade"), Qt::FindDirectChildrenOnly);
+    auto *effect = new QGraphicsOpacityEffect(&widget);
+    effect->setOpacity(from);
+    widget.setGraphicsEffect(effect);
+    auto *run = new QPropertyAnimation(effect, "opacity", &widget);
+    run->setObjectName(QStringLiteral("motionFade"));
+    run->setDuration(int(seconds * 1000));
+    run->setEasingCurve(QEasingCurve::OutCubic);
+    run->setStartValue(from);
+    run->setEndValue(to);
+    QObject::connect(run, &QPropertyAnimation::finished, &widget, [target = QPointer<QWidget>(&widget), done = std::move(done)] {
+        if (target)
+            done(*target);
+    });
+    run->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
 void Motion::fadeIn(QWidget &widget, double seconds)
 {
     if (!on() || seconds <= 0)
         return;
-    auto *effect = new QGraphicsOpacityEffect(&widget);
-    effect->setOpacity(0);
-    widget.setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", &widget);
-    fade->setDuration(int(seconds * 1000));
-    fade->setEasingCurve(QEasingCurve::OutCubic);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
     // The effect goes when done: a widget drawn through one paints more slowly.
-    QObject::connect(fade, &QPropertyAnimation::finished, &widget, [target = QPointer<QWidget>(&widget)] {
-        if (target)
-            target->setGraphicsEffect(nullptr);
+    fade(widget, 0, 1, seconds, [](QWidget &shown) { shown.setGraphicsEffect(nullptr); });
+}
+
+void Motion::fadeOut(QWidget &widget, double seconds)
+{
+    if (!on() || seconds <= 0 || !widget.isVisible()) {
+        delete widget.findChild<QPropertyAnimation *>(QStringLiteral("motionFade"), Qt::FindDirectChildrenOnly);
+        widget.setGraphicsEffect(nullptr);
+        widget.hide();
+        return;
+    }
+    fade(widget, 1, 0, seconds, [](QWidget &faded) {
+        faded.hide();
+        faded.setGraphicsEffect(nullptr);
     });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Motion::setShown(QWidget &widget, bool shown, double seconds)
+{
+    if (!shown)
+        return fadeOut(widget, seconds);
+    widget.show();
+    fadeIn(widget, seconds);
+}
+
+void Motion::fadeAway(QWidget &widget, double seconds)
+{
+    if (!on() || seconds <= 0 || !widget.isVisible()) {
+        delete &widget;
+        return;
+    }
+    fade(widget, 1, 0, seconds, [](QWidget &faded) { faded.deleteLater(); });
 }
 
 void Motion::place(QWidget &widget, const QRect &to, double seconds, QEasingCurve::Type curve)

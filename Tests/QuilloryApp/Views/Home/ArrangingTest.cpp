@@ -1,17 +1,22 @@
 // Arranging Home through the cells' own widgets: drops sent as drag events, the card menu, the
-// remove button and the customize bar.
+// remove button and the customize bar; and the springs the page draws the changes with.
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/CardMimeData.h"
 #include "Model/Navigation.h"
 #include "Views/Home/CardMenu.h"
 #include "Views/Home/CustomizeBar.h"
+#include "Views/Home/HomePage.h"
 #include "Views/Home/HomeSlot.h"
+#include "Views/Home/HomeView.h"
+#include "Views/Parts/Motion.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGraphicsEffect>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -210,13 +215,82 @@ TEST_F(Arranging, TheRemoveButtonShowsOnlyWhileCustomizing)
     EXPECT_TRUE(remove->isHidden());
     EXPECT_EQ(remove->toolTip(), QStringLiteral("Remove Today from Home"));
     model->setCustomizingHome(true);
-    cell(HomeCardID::today)->refresh(300);
-    EXPECT_FALSE(remove->isHidden());
+    lay(*model);
+    remove = cell(HomeCardID::today)->removeButton();
+    EXPECT_FALSE(remove->isHidden()) << "a cell made while customizing";
     remove->click();
     EXPECT_FALSE(model->homeCards().contains(HomeCardID::today));
     model->setCustomizingHome(false);
-    cell(HomeCardID::due)->refresh(300);
-    EXPECT_TRUE(cell(HomeCardID::due)->removeButton()->isHidden());
+    cell(HomeCardID::due)->setCustomizing(false, HomePage::toggleSpring);
+    EXPECT_TRUE(cell(HomeCardID::due)->removeButton()->isHidden()) << "at once, with motion off";
+}
+
+TEST(HomeSprings, FollowWhatChangedInTheCards)
+{
+    const struct {
+        Cards before, after;
+        double spring;
+    } table[] = {
+        {{A, B, C}, {A, B, C}, 0},
+        {{A, B, C}, {A, C}, HomePage::addSpring},
+        {{A, B, C, D}, {B, D}, HomePage::addSpring},
+        {{A, B}, {A, B, C}, HomePage::addSpring},
+        {{}, {A}, HomePage::addSpring},
+        {{A, B, C, D}, {B, C, A, D}, HomePage::moveSpring},
+        {{A, B, C}, {C, A, B}, HomePage::moveSpring},
+        // Reset: the missing cards come back between the others.
+        {{A, D}, {A, B, C, D}, HomePage::moveSpring},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(HomePage::spring(row.before, row.after), row.spring) << row.before.size() << " to " << row.after.size();
+}
+
+TEST_F(Arranging, HomeTakesItsSpringsWhichAreOffInTests)
+{
+    seed({}, {Source::calendar});
+    auto model = make();
+    model->setHomeCards({A, B, C, D});
+    HomeView view(*model);
+    view.resize(1100, 900);
+    view.show();
+    spin();
+    EXPECT_FALSE(Motion::on());
+    EXPECT_EQ(view.spring(), 0) << "the first drawing is at once";
+
+    model->setCustomizingHome(true);
+    spin();
+    EXPECT_EQ(view.spring(), HomePage::toggleSpring);
+    EXPECT_FALSE(view.customizeBar()->isHidden());
+    EXPECT_FALSE(view.slot(A)->removeButton()->isHidden());
+    EXPECT_GT(view.slot(A)->y(), view.customizeBar()->geometry().bottom()) << "the cards stand below the bar";
+
+    QPointer<HomeSlot> removed = view.slot(B);
+    removed->removeButton()->click();
+    spin();
+    EXPECT_EQ(view.spring(), HomePage::addSpring);
+    EXPECT_FALSE(removed) << "with motion off the cell goes at once";
+    EXPECT_EQ(view.gridSlots().size(), 3);
+
+    model->addHomeCard(B);
+    spin();
+    EXPECT_EQ(view.spring(), HomePage::addSpring);
+    EXPECT_EQ(view.gridSlots().last()->id(), B);
+    EXPECT_FALSE(view.slot(B)->removeButton()->isHidden()) << "a card added while customizing shows its remove button";
+
+    model->moveHomeCard(A, C);
+    spin();
+    EXPECT_EQ(view.spring(), HomePage::moveSpring);
+
+    model->setCustomizingHome(false);
+    spin();
+    EXPECT_EQ(view.spring(), HomePage::toggleSpring);
+    EXPECT_TRUE(view.customizeBar()->isHidden());
+    for (HomeSlot *slot : view.gridSlots())
+        EXPECT_TRUE(slot->removeButton()->isHidden()) << "no fade left running";
+    EXPECT_LT(view.slot(C)->y(), view.customizeBar()->geometry().bottom()) << "the cards move up into the bar's place";
+    EXPECT_TRUE(view.findChildren<QPropertyAnimation *>().isEmpty());
+    for (QWidget *part : view.findChildren<QWidget *>())
+        EXPECT_EQ(part->graphicsEffect(), nullptr) << part->objectName().toStdString();
 }
 
 } // namespace QUILLORY_UNITY_ID

@@ -1,5 +1,6 @@
 // The Home page: its greeting and date line, its cut for the measured width, the view-model's
-// dump on the demo data, and the page's widgets.
+// dump on the demo data, and the page's widgets: what a tick of the clock redraws, and the
+// page in a narrow window.
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/Navigation.h"
@@ -7,15 +8,19 @@
 #include "Views/Home/ChipRow.h"
 #include "Views/Home/CustomizeBar.h"
 #include "Views/Home/HomePage.h"
+#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomePageDump.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
+#include "Views/Home/Masonry.h"
 #include "Views/Home/NothingOn.h"
+#include "Views/Home/StatCell.h"
 #include "Views/Home/StatStrip.h"
 #include "Views/Home/StatStripView.h"
 #include "Views/Main/PageTable.h"
 
 #include <QLabel>
+#include <QScrollArea>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -29,6 +34,21 @@ protected:
     {
         ModelFixture::Test::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    // One tick of the model's clock.
+    void tick(AppModel &model)
+    {
+        clock.set(clock.now().adding(15));
+        model.setNow(clock.now());
+        spin();
+    }
+
+    // Whether the widget kept is still the one shown.
+    template <class T>
+    static bool same(const QPointer<T> &kept, const T *shown)
+    {
+        return kept && kept.data() == shown;
     }
 
     ScopedMachineZone machine{"UTC"};
@@ -81,12 +101,12 @@ TEST(HomePageCut, ColumnsAndCountsFollowTheWidth)
         qsizetype cards;
         qreal width;
         int columns;
-    } table[] = {{5, 838, 3}, {5, 837.5, 2}, {1, 2000, 1}, {2, 1000, 2}, {0, 1224, 1}, {3, HomePage::unmeasured, 3}};
+    } table[] = {{5, 838, 3}, {5, 837.5, 2}, {1, 2000, 1}, {2, 1000, 2}, {0, 1224, 1}, {3, Masonry::unmeasuredWidth, 3}};
     for (const auto &row : table)
         EXPECT_EQ(HomePage::columns(row.cards, row.width), row.columns) << row.cards << " cards at " << row.width;
     EXPECT_EQ(HomePage::perRow(880), 6);
     EXPECT_EQ(HomePage::perRow(879), 3);
-    EXPECT_EQ(HomePage::perRow(HomePage::unmeasured), 6);
+    EXPECT_EQ(HomePage::perRow(Masonry::unmeasuredWidth), 6);
     EXPECT_EQ(HomePage::columnWidth(3, 1224), 398.66666666666669);
     EXPECT_EQ(HomePage::contentWidth(1280), 1224);
 }
@@ -136,6 +156,54 @@ TEST_F(HomePageModel, NothingConnectedShowsTheBannerAlone)
     EXPECT_EQ(view.columns(), 1);
 }
 
+TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
+{
+    // 50 s into a minute, so that the first tick shows the next minute; the event ends 20 s
+    // later: still ahead after the first tick, over after the second.
+    const Date start = at("UTC", 2025, 3, 12, 10).adding(50);
+    clock.set(start);
+    const Item ending = event(QStringLiteral("ending"), start.adding(20 - 3600));
+    seed({ending, event(QStringLiteral("later"), start.adding(7200))}, {Source::calendar, Source::reminders});
+    auto model = make();
+    model->setNow(clock.now());
+    HomeView view(*model);
+    view.resize(1100, 900);
+    view.show();
+    spin();
+    const auto cell = [&] { return view.strip()->findChild<StatCell *>(); };
+    const auto card = [&] { return view.slot(HomeCardID::today)->card(); };
+    QPointer<QWidget> chips = view.chips()->shownRow();
+    QPointer<StatCell> counts = cell();
+    QPointer<HomeCard> today = card();
+    ASSERT_TRUE(chips && counts && today);
+    const QString dateLine = view.dateLine()->text();
+
+    tick(*model);
+    EXPECT_NE(view.dateLine()->text(), dateLine) << "10:00 became 10:01";
+    EXPECT_TRUE(same(chips, view.chips()->shownRow()));
+    EXPECT_TRUE(same(counts, cell())) << "the counts did not change";
+    EXPECT_TRUE(same(today, card())) << "a tick builds no card";
+
+    tick(*model);
+    EXPECT_FALSE(counts) << "the event that ended is no longer counted";
+    counts = cell();
+    EXPECT_TRUE(same(chips, view.chips()->shownRow()));
+    EXPECT_TRUE(same(today, card()));
+
+    model->setRevision(model->revision() + 1);
+    spin();
+    EXPECT_FALSE(today) << "the index changed: the cards are built again";
+    today = card();
+    EXPECT_TRUE(same(chips, view.chips()->shownRow()));
+    EXPECT_TRUE(same(counts, cell())) << "the counts are the same";
+
+    model->setCustomizingHome(true);
+    spin();
+    EXPECT_FALSE(chips) << "the customize chip reads Done";
+    EXPECT_TRUE(same(today, card()));
+    EXPECT_TRUE(same(counts, cell()));
+}
+
 TEST_F(HomePageDemo, DumpsTheDemoHome)
 {
     QJsonObject page = dump(HomePage(*model));
@@ -150,7 +218,7 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->title(), QStringLiteral("Home"));
     EXPECT_EQ(view->searchText(), std::nullopt);
-    EXPECT_EQ(view->measuredWidth(), HomePage::unmeasured) << "before it is measured";
+    EXPECT_EQ(view->measuredWidth(), Masonry::unmeasuredWidth) << "before it is measured";
     view->resize(1400, 900);
     view->show();
     EXPECT_TRUE(until([&] { return view->measuredWidth() == 1224; }));
@@ -166,6 +234,26 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     model->setCustomizingHome(true);
     EXPECT_TRUE(until([&] { return !view->customizeBar()->isHidden(); }));
     EXPECT_FALSE(view->slot(HomeCardID::today)->removeButton()->isHidden());
+}
+
+TEST_F(HomePageDemo, ANarrowWindowLaysThePageOutWithinIt)
+{
+    // Narrower than the demo's row of "New" icons under the add line.
+    HomeView view(*model);
+    view.resize(500, 900);
+    view.show();
+    spin();
+    auto *scroll = view.findChild<QScrollArea *>();
+    QWidget *room = scroll->viewport();
+    EXPECT_EQ(scroll->widget()->width(), room->width());
+    const auto rightEdge = [room](const QWidget *part) { return part->mapTo(room, QPoint(part->width(), 0)).x(); };
+    for (const char *name : {"homeHeader", "homeBar", "homeField", "createRow", "statStrip", "homeGrid"}) {
+        const auto *part = view.findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_LE(rightEdge(part), room->width()) << name;
+    }
+    for (const HomeSlot *cell : view.gridSlots())
+        EXPECT_LE(rightEdge(cell), room->width()) << cell->objectName().toStdString();
 }
 
 } // namespace QUILLORY_UNITY_ID
