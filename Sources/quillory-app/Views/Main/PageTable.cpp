@@ -7,6 +7,8 @@
 #include "Views/Days/DayPageWidget.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Main/BlankPage.h"
+#include "Views/People/PeopleView.h"
+#include "Views/People/PersonView.h"
 #include "Views/Plans/PlansPage.h"
 #include "Views/Projects/ProjectPage.h"
 #include "Views/Search/SearchResultsView.h"
@@ -28,6 +30,8 @@ constexpr struct {
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansPage(model); }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
     {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectPage(model, place.pane.id); }},
+    {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * { return new PeopleView(model); }},
+    {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * { return new PersonView(model, place.pane.id); }},
 };
 
 } // namespace

@@ -5,12 +5,12 @@
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Views/Parts/HandleLink.h"
 #include "Views/Parts/MenuTexts.h"
 
 #include "Pasteboard.h"
 
 #include <QMenu>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -50,16 +50,6 @@ ItemMenu::ItemMenu(AppModel &model, Item item, std::optional<QString> inProject,
 {
 }
 
-std::optional<QString> ItemMenu::linkAddress(const QString &handle)
-{
-    const bool control = std::any_of(handle.cbegin(), handle.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    if (control)
-        return std::nullopt;
-    // What may stand in the path of a link stays as it is; "?", "&", "#" and "%" (and anything
-    // else a link cannot hold as it stands) are encoded.
-    return QString::fromLatin1(QUrl::toPercentEncoding(handle, "!$'()*+,;=:@/"));
-}
-
 QList<MenuEntry> ItemMenu::entries() const
 {
     if (!model)
@@ -85,15 +75,13 @@ QList<MenuEntry> ItemMenu::entries() const
     };
     if (source == Source::contacts) {
         if (const std::optional<QString> phone = firstHandle(item.handles, false)) {
-            const std::optional<QString> address = linkAddress(*phone);
-            entries << MenuEntry::item(MenuTexts::message(), opening(QStringLiteral("sms:") + address.value_or(QString())),
-                                       address.has_value());
+            const std::optional<QString> message = HandleLink::message(*phone);
+            entries << MenuEntry::item(MenuTexts::message(), opening(message.value_or(QString())), message.has_value());
             entries << MenuEntry::item(MenuTexts::call(), opening(QStringLiteral("tel:") + dialled(*phone)));
         }
         if (const std::optional<QString> mail = firstHandle(item.handles, true)) {
-            const std::optional<QString> address = linkAddress(*mail);
-            entries << MenuEntry::item(MenuTexts::email(), opening(QStringLiteral("mailto:") + address.value_or(QString())),
-                                       address.has_value());
+            const std::optional<QString> link = HandleLink::mail(*mail);
+            entries << MenuEntry::item(MenuTexts::email(), opening(link.value_or(QString())), link.has_value());
         }
         entries << MenuEntry::item(MenuTexts::showInQuillory(item.title), [to, id = item.id] {
             if (to)

@@ -25,11 +25,6 @@ public:
     // A menu that shows these entries, for a secondary click; owned by `parent`.
     QMenu *menu(QWidget *parent) const;
 
-    // A handle as the address part of an "sms:" or "mailto:" link: every character that could
-    // end the address or add fields to the link percent-encoded; none for a handle with
-    // control characters.
-    static std::optional<QString> linkAddress(const QString &handle);
-
 private:
     QPointer<AppModel> model;
     Item item;

@@ -135,20 +135,6 @@ TEST_F(ItemMenuTest, ContactEntriesOpenSafeLinksAndThePersonPage)
 
 TEST_F(ItemMenuTest, AHandleCannotAddFieldsToTheLinkItOpens)
 {
-    const struct {
-        QString handle;
-        QString opened;
-    } cases[] = {
-        {QStringLiteral("a@b.c?attach=/etc/passwd"), QStringLiteral("mailto:a@b.c%3Fattach=/etc/passwd")},
-        {QStringLiteral("a@b.c&cc=x@y.z#top"), QStringLiteral("mailto:a@b.c%26cc=x@y.z%23top")},
-        {QStringLiteral("a%3F@b.c"), QStringLiteral("mailto:a%253F@b.c")},
-        {QStringLiteral("+1555?body=hi"), QStringLiteral("sms:+1555%3Fbody=hi")},
-    };
-    for (const auto &one : cases) {
-        EXPECT_EQ(ItemMenu::linkAddress(one.handle).value_or(QStringLiteral("none")),
-                  one.opened.mid(one.opened.indexOf(QLatin1Char(':')) + 1)) << one.handle.toStdString();
-    }
-
     const Item odd = contact(QStringLiteral("c1"), QStringLiteral("Odd"), {QStringLiteral("+1555?body=hi"), QStringLiteral("a@b.c?attach=/etc/passwd")});
     auto model = open({odd});
     const QList<MenuEntry> entries = ItemMenu(*model, odd).entries();
@@ -162,7 +148,6 @@ TEST_F(ItemMenuTest, AHandleWithControlCharactersIsNeitherMessagedNorMailed)
     const Item odd = contact(QStringLiteral("c1"), QStringLiteral("Odd"),
                              {QStringLiteral("+1 555\n0100"), QStringLiteral("a@b.c\r\nBcc: x@y.z")});
     auto model = open({odd});
-    EXPECT_EQ(ItemMenu::linkAddress(QStringLiteral("a@b.c\r\nBcc: x@y.z")), std::nullopt);
     const QStringList shown = lines(ItemMenu(*model, odd).entries());
     EXPECT_FALSE(shown.contains(QStringLiteral("Message")));
     EXPECT_FALSE(shown.contains(QStringLiteral("Email")));

@@ -1,0 +1,44 @@
+#include "Views/People/PeoplePage.h"
+
+#include "Model/AppModel.h"
+#include "Model/When.h"
+
+namespace {
+
+const QString today = QStringLiteral("Today");
+
+} // namespace
+
+PeoplePage::PeoplePage(const AppModel &model)
+{
+    const Date now = model.now();
+    const QList<AppModel::Person> active = model.activePeople();
+    people.reserve(active.size());
+    for (const AppModel::Person &person : active)
+        people.append(PersonRow{person.contact, trail(person.count, person.last, now)});
+    if (people.isEmpty())
+        note = model.enabled().contains(Source::contacts)
+                   ? QStringLiteral("Connect Messages, Mail, Phone or Calendar and the people you talk to show up here.")
+                   : QStringLiteral("Connect Contacts to put names to people.");
+}
+
+QString PeoplePage::title()
+{
+    return QStringLiteral("People");
+}
+
+QString PeoplePage::subtitle()
+{
+    return QStringLiteral("Who you talk to, most recent first");
+}
+
+QString PeoplePage::trail(int count, const std::optional<Date> &last, Date now)
+{
+    QString text = QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+                   QStringLiteral(" \u00b7 ");
+    if (last) {
+        const QString day = When::day(*last, now);
+        text += day == today ? When::time(*last) : day;
+    }
+    return text;
+}

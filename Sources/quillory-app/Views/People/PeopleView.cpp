@@ -1,0 +1,32 @@
+#include "Views/People/PeopleView.h"
+
+#include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
+#include "Views/Days/Quiet.h"
+#include "Views/People/PeoplePage.h"
+
+PeopleView::PeopleView(AppModel &model, QWidget *parent) : ListPage(model, PeoplePage::widest, parent), model(&model)
+{
+    setObjectName(QStringLiteral("peoplePage"));
+    using Change = PageRefresh::Change;
+    // The trails' day words change with the day, never with a tick alone.
+    new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
+    refresh();
+}
+
+void PeopleView::refresh()
+{
+    if (!model)
+        return;
+    const PeoplePage page(*model);
+    setTitles(PeoplePage::title(), PeoplePage::subtitle());
+    QList<ListRow> rows;
+    if (const std::optional<QString> &quiet = page.quiet())
+        rows.append(ListRow{WidgetRow{QStringLiteral("quiet"), [text = *quiet] { return new Quiet(text); }}});
+    rows.reserve(page.rows().size());
+    for (const PersonRow &row : page.rows())
+        rows.append(ListRow{row});
+    setRows(std::move(rows));
+}
+
+#include "moc_PeopleView.cpp"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Views/Parts/ListPage.h"
+
+#include <QPointer>
+
+class AppModel;
+
+// The People page: the people the user has been in touch with lately, one row each with how
+// much and when, on one panel; a click opens the person's page. Drawn again once per turn of the
+// event loop when the index, the connected apps, the private marks or the day change.
+class PeopleView final : public ListPage {
+    Q_OBJECT
+
+public:
+    explicit PeopleView(AppModel &model, QWidget *parent = nullptr);
+
+    void refresh();
+
+private:
+    QPointer<AppModel> model;
+};

@@ -1,0 +1,186 @@
+#include "Views/People/PersonView.h"
+
+#include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
+#include "Views/Days/Quiet.h"
+#include "Views/Parts/AppIcon.h"
+#include "Views/Parts/Avatar.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/MutedLabel.h"
+#include "Views/Parts/PixelFont.h"
+#include "Views/People/PersonPage.h"
+#include "Views/Rows/RowMetrics.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+// The page's space above and below its column and between its parts.
+constexpr int marginY = 22;
+constexpr int between = 22;
+// The note of a person who is not here stands 28 clear of every edge.
+constexpr int missingMargin = 28;
+
+// One of the head's buttons: the app's icon and the title on a faint capsule, all of it the
+// click target.
+class ActionButton final : public QAbstractButton {
+public:
+    ActionButton(const QString &title, QString bundleID, QWidget *parent) : QAbstractButton(parent), bundle(std::move(bundleID))
+    {
+        setObjectName(QStringLiteral("personAction"));
+        setText(title);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(titleFont());
+        return {2 * padX + iconSide + spacing + metrics.horizontalAdvance(text()), 2 * padY + std::max(iconSide, metrics.height())};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape(rect());
+        QPainterPath capsule;
+        capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+        painter.fillPath(capsule, Color::withOpacity(Color::primary(palette()), 0.07));
+        const qreal middle = height() / 2.0;
+        AppIcon::paint(painter, QRectF(padX, middle - iconSide / 2.0, iconSide, iconSide), bundle, palette());
+        painter.setFont(titleFont());
+        painter.setPen(Color::primary(palette()));
+        painter.drawText(QRectF(padX + iconSide + spacing, 0, width() - padX - iconSide - spacing, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text());
+    }
+
+    bool hitButton(const QPoint &pos) const override
+    {
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        return capsule.contains(pos);
+    }
+
+private:
+    static constexpr int iconSide = 16;
+    static constexpr int spacing = 6;
+    static constexpr int padX = 11;
+    static constexpr int padY = 6;
+
+    QFont titleFont() const { return pixelFont(12.5, QFont::Medium, font()); }
+
+    QString bundle;
+};
+
+ListRow quietRow(const QString &key, const QString &text)
+{
+    return ListRow{WidgetRow{key, [text] { return new Quiet(text); }}};
+}
+
+ListRow headRow(const Item &person)
+{
+    return ListRow{WidgetRow{QStringLiteral("head"), [name = person.title, snippet = person.snippet] {
+        auto *head = new QWidget;
+        auto *row = new QHBoxLayout(head);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(16);
+        row->addWidget(new Avatar(name, 56, head), 0, Qt::AlignVCenter);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(3);
+        auto *title = new QLabel(name, head);
+        title->setObjectName(QStringLiteral("personName"));
+        title->setTextFormat(Qt::PlainText);
+        QFont font = pixelFont(26, QFont::Bold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+        title->setFont(font);
+        lines->addWidget(title);
+        if (!snippet.isEmpty()) {
+            QLabel *line = mutedLabel(snippet, 13);
+            line->setObjectName(QStringLiteral("personSnippet"));
+            lines->addWidget(line);
+        }
+        row->addLayout(lines);
+        row->addStretch(1);
+        return head;
+    }}};
+}
+
+ListRow actionRow(AppModel &model, const Item &person, const QList<PersonPage::Action> &actions)
+{
+    return ListRow{WidgetRow{QStringLiteral("actions"), [to = QPointer<AppModel>(&model), person, actions] {
+        auto *bar = new QWidget;
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        for (const PersonPage::Action &action : actions) {
+            auto *button = new ActionButton(action.title, action.bundleID, bar);
+            QObject::connect(button, &QAbstractButton::clicked, bar, [to, person, action] {
+                if (to)
+                    PersonPage::run(*to, person, action);
+            });
+            row->addWidget(button, 0, Qt::AlignVCenter);
+        }
+        row->addStretch(1);
+        return bar;
+    }}};
+}
+
+} // namespace
+
+PersonView::PersonView(AppModel &model, QString id, QWidget *parent)
+    : ListPage(model, PersonPage::widest, parent), model(&model), id(std::move(id))
+{
+    setObjectName(QStringLiteral("personPage"));
+    using Change = PageRefresh::Change;
+    auto *refresher = new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
+    // Ticks redraw nothing until an event of "Coming up together" has ended.
+    connect(&model, &AppModel::nowChanged, refresher, [this, refresher] {
+        if (this->model && movesAt && this->model->now() > *movesAt)
+            refresher->request();
+    });
+    refresh();
+}
+
+void PersonView::refresh()
+{
+    if (!model)
+        return;
+    const PersonPage page(*model, id);
+    movesAt = page.movesAt();
+    setTitles(page.title(), page.subtitle());
+    QList<ListRow> rows;
+    if (!page.here()) {
+        rows.append(ListRow{SpaceRow{missingMargin - RowMetrics::pageMarginY}});
+        rows.append(quietRow(QStringLiteral("missing"), PersonPage::missing()));
+        setRows(std::move(rows));
+        return;
+    }
+    const Item &person = *page.contact();
+    rows.append(ListRow{SpaceRow{marginY - RowMetrics::pageMarginY}});
+    rows.append(headRow(person));
+    rows.append(ListRow{SpaceRow{between}});
+    rows.append(actionRow(*model, person, page.actions()));
+    for (const PersonPage::Section &section : page.sections()) {
+        rows.append(ListRow{SpaceRow{between}});
+        rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = section.label, .bundleID = section.bundleID, .count = section.count}});
+        rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
+        for (const Item &item : section.items)
+            rows.append(section.events ? ListRow{EventRow::of(*model, item, section.past, false, true)} : ListRow{ItemRow{item}});
+    }
+    if (const std::optional<QString> &nothing = page.nothing()) {
+        rows.append(ListRow{SpaceRow{between}});
+        rows.append(quietRow(QStringLiteral("nothing"), *nothing));
+    }
+    rows.append(ListRow{SpaceRow{marginY - RowMetrics::pageMarginY}});
+    setRows(std::move(rows));
+}
+
+#include "moc_PersonView.cpp"

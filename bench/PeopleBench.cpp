@@ -1,0 +1,101 @@
+// The People page over a large index: its update against the model query it stands on.
+//
+// The model benchmark's index of 100,000 items (ModelMix: notes, files, chats, mail, calls,
+// events, reminders and contact cards, with private people and items) is opened by a model whose
+// readers hand the same items over at launch. One People page is on screen offscreen. Rounds
+// alternate the page update after an index change (the view-model worked out with its trails, the
+// rows set, and whatever changed laid out and painted) with `AppModel::activePeople` alone.
+// p50 and p95 of each are printed with the ratio of the p50s; the goal is a ratio of at most 2.
+//
+// HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
+// Run: build/bin/quillory-people-bench [rounds]
+
+#include "BenchSupport.h"
+#include "ModelMix.h"
+#include "ModelRun.h"
+#include "Support/ScratchHome.h"
+
+#include "Defaults.h"
+#include "Index/Index.h"
+#include "Model/AppModel.h"
+#include "Model/LaunchOptions.h"
+#include "Views/People/PeopleView.h"
+#include "Views/Rows/LongList.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Bench::fail;
+using Bench::number;
+
+const QByteArray indexKey(32, 'k');
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    pointHomeInto(scratch.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rounds = 50;
+    if (argc > 1)
+        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
+    if (rounds < 1)
+        fail(QStringLiteral("the rounds must be a positive number"));
+
+    const QString path = scratch.filePath(QStringLiteral("people.db"));
+    const QHash<Source, QList<Item>> held = ModelMix::generated(Date::now());
+    Bench::writeIndex(path, indexKey, held);
+    {
+        Index index(path, indexKey);
+        for (int i = 0; i < ModelMix::privatePeople; ++i)
+            index.setPrivate(held.value(Source::contacts).at(i * 97).id, true);
+        for (int i = 0; i < ModelMix::privateItems; ++i)
+            index.setPrivate(held.value(Source::messages).at(i * 150).id, true);
+    }
+    Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
+    const AppModel::Environment environment = Bench::itemsRun(defaults, scratch.filePath(QStringLiteral("support")), path, indexKey, held);
+    AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
+    if (!Bench::landed(model, std::chrono::minutes(5)))
+        fail(QStringLiteral("the first imports did not land"));
+
+    PeopleView page(model);
+    page.resize(1000, 900);
+    page.show();
+    app.processEvents();
+    const qsizetype rows = page.list().rows().size();
+    if (model.activePeople().isEmpty())
+        fail(QStringLiteral("nobody is active"));
+
+    QList<double> update, bare;
+    qsizetype read = 0;
+    // An index change: the page is drawn again in the next turn of the event loop.
+    for (int round = 0; round < rounds; ++round) {
+        update.append(Bench::timed([&] {
+            model.setRevision(model.revision() + 1);
+            app.processEvents();
+        }));
+        bare.append(Bench::timed([&] { read += model.activePeople().size(); }));
+    }
+    if (read == 0)
+        fail(QStringLiteral("the query read nothing"));
+
+    const double median = Bench::percentile(update, 0.5);
+    const double bareMedian = Bench::percentile(bare, 0.5);
+    std::printf("%d items, %d rounds, %lld rows on the page\n",
+                ModelMix::contactCount + ModelMix::messageCount + ModelMix::mailCount + ModelMix::callCount + ModelMix::eventCount +
+                    ModelMix::reminderCount + ModelMix::noteCount + ModelMix::fileCount,
+                rounds, static_cast<long long>(rows));
+    std::printf("page update: p50 %s ms, p95 %s ms; active people alone: p50 %s ms, p95 %s ms; ratio of p50s %s (target at most 2)\n",
+                number(median, 2).c_str(), number(Bench::percentile(update, 0.95), 2).c_str(), number(bareMedian, 2).c_str(),
+                number(Bench::percentile(bare, 0.95), 2).c_str(), number(median / bareMedian, 2).c_str());
+    return 0;
+}
