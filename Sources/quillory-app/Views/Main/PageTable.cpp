@@ -6,6 +6,7 @@
 #include "Views/Days/ComingUpWidget.h"
 #include "Views/Days/DayPageWidget.h"
 #include "Views/Home/HomeView.h"
+#include "Views/Inbox/InboxView.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Plans/PlansPage.h"
 #include "Views/Projects/ProjectPage.h"
@@ -27,6 +28,7 @@ constexpr struct {
     {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpWidget(model); }},
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansPage(model); }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
+    {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},
     {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectPage(model, place.pane.id); }},
 };
 
