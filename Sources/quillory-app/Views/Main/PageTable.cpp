@@ -6,6 +6,7 @@
 #include "Views/Days/ComingUpWidget.h"
 #include "Views/Days/DayPageWidget.h"
 #include "Views/Home/HomeView.h"
+#include "Views/Inbox/InboxView.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/People/PeopleView.h"
 #include "Views/People/PersonView.h"
@@ -29,6 +30,7 @@ constexpr struct {
     {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpWidget(model); }},
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansPage(model); }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
+    {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},
     {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectPage(model, place.pane.id); }},
     {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * { return new PeopleView(model); }},
     {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * { return new PersonView(model, place.pane.id); }},

@@ -1,0 +1,96 @@
+#include "Views/Inbox/Inbox.h"
+
+#include "Model/AppModel.h"
+
+#include <algorithm>
+
+Inbox::Inbox(AppModel &model) : model(&model) {}
+
+QString Inbox::title()
+{
+    return QStringLiteral("Inbox");
+}
+
+int Inbox::unreadTotal() const
+{
+    int total = 0;
+    for (Source source : SourceInfo::inbox())
+        total += model->unreadCount(source);
+    return total;
+}
+
+QString Inbox::subtitle() const
+{
+    const int total = unreadTotal();
+    if (total > 0)
+        return QString::number(total) + QStringLiteral(" unread");
+    return QStringLiteral("Messages, mail and calls");
+}
+
+Inbox::Shown Inbox::shown() const
+{
+    Shown shown;
+    shown.subtitle = subtitle();
+    const QList<Source> sources = chipSources();
+    const std::optional<Source> narrow = only();
+    if (sources.size() >= 2) {
+        shown.segments.append(Segment{QStringLiteral("All"), std::nullopt, !narrow});
+        for (Source source : sources)
+            shown.segments.append(Segment{appName(source), source, narrow == source});
+    }
+    // A chosen app's own newest, so its segment lists it even when the other apps fill the
+    // newest of all three.
+    const QList<Item> items = ordered(model->recent(narrow ? QList<Source>{*narrow} : SourceInfo::inbox(), std::nullopt, limit));
+    shown.rows.reserve(items.size());
+    for (const Item &item : items) {
+        const bool selected = pick == item.id;
+        if (selected && !shown.detail)
+            shown.detail = item;
+        shown.rows.append(ItemRow{.item = item, .line = line(item), .trail = std::nullopt, .selected = selected, .action = {}});
+    }
+    if (items.isEmpty())
+        shown.empty = sources.isEmpty() ? QStringLiteral("Connect Messages, Mail or Phone and they show up here.") : QStringLiteral("Nothing here.");
+    return shown;
+}
+
+QList<Source> Inbox::chipSources() const
+{
+    const QSet<Source> on = model->enabled();
+    QList<Source> sources;
+    for (Source source : SourceInfo::inbox()) {
+        if (on.contains(source))
+            sources.append(source);
+    }
+    return sources;
+}
+
+QList<Item> Inbox::ordered(QList<Item> items)
+{
+    std::stable_partition(items.begin(), items.end(), [](const Item &item) { return item.unread; });
+    return items;
+}
+
+QString Inbox::line(const Item &item)
+{
+    if (item.source == Source::calls)
+        return item.kind == QLatin1String("missed") ? QStringLiteral("Missed call") : QStringLiteral("Call");
+    return item.snippet;
+}
+
+std::optional<Source> Inbox::only() const
+{
+    // An app disconnected since it was chosen, or left as the only one, narrows nothing: with its
+    // segments gone there would be no way back to the others.
+    const QList<Source> sources = chipSources();
+    if (chosen && sources.size() >= 2 && sources.contains(*chosen))
+        return chosen;
+    return std::nullopt;
+}
+
+void Inbox::toggle(const QString &id)
+{
+    if (pick == id)
+        pick.reset();
+    else
+        pick = id;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Views/Inbox/Inbox.h"
+#include "Views/Main/Page.h"
+
+#include <QPointer>
+
+class AppModel;
+class DetailPaneView;
+class ItemList;
+class PageRefresh;
+class QFrame;
+class QScrollArea;
+class QVBoxLayout;
+class Quiet;
+class SegmentedPicker;
+
+// The Inbox page: the segments, the conversations as rows on one panel (or the empty note), and
+// the picked item's detail pane at the trailing edge. Drawn again once per turn of the event
+// loop when the index, the connected apps, the private marks or the day change; rows that did
+// not change are not set again, so the list stays where it is scrolled to.
+class InboxView final : public Page {
+    Q_OBJECT
+
+public:
+    explicit InboxView(AppModel &model, QWidget *parent = nullptr);
+
+    QString title() const override;
+    QString subtitle() const override { return shownSubtitle; }
+
+    const Inbox &page() const { return state; }
+    // A segment's choice, a row's pick and the pane's close, as the page's own controls do them.
+    void choose(const std::optional<Source> &source);
+    void pick(const QString &id);
+    void closePane();
+
+    void refresh();
+    int refreshes() const;
+
+    // Null while hidden.
+    SegmentedPicker *filter() const;
+    ItemList &list() const { return *rows; }
+    // Null while there are rows.
+    Quiet *emptyNote() const { return empty; }
+    DetailPaneView *pane() const { return detail; }
+    QScrollArea &scrollArea() const { return *scroll; }
+
+private:
+    void setSegments(const QList<Inbox::Segment> &segments);
+    void setRows(const QList<ItemRow> &shown);
+    void setEmpty(const std::optional<QString> &text);
+    void setPane(const std::optional<Item> &item);
+
+    QPointer<AppModel> model;
+    Inbox state;
+    PageRefresh *refresher;
+    QScrollArea *scroll;
+    QVBoxLayout *column;
+    SegmentedPicker *segments;
+    QList<Inbox::Segment> segmentsShown;
+    QWidget *panel;
+    ItemList *rows;
+    // What the rows were last set from: the same items with the same pick are not set again.
+    QList<Item> itemsShown;
+    std::optional<QString> pickShown;
+    Quiet *empty = nullptr;
+    QFrame *divider;
+    DetailPaneView *detail = nullptr;
+    QString shownSubtitle;
+};

@@ -1,0 +1,121 @@
+// The Inbox page over a large index: its update against the one read its list stands on.
+//
+// The model benchmark's index of 100,000 items (ModelMix: chats, mail, calls, notes, files,
+// events, reminders and contact cards, with private people and items) is opened by a model whose
+// readers hand the same items over at launch. One Inbox page is on screen offscreen. Rounds
+// alternate each measure with its baseline, `AppModel::recent` of the Inbox apps at 300:
+// - the page update after an index change (the view-model worked out with the unread counts of
+//   the three apps, and whatever changed set, laid out and painted);
+// - a segment chosen, Mail and All in turn (every row set again, laid out and painted).
+// p50 and p95 of each are printed with the ratio of the p50s; the goal is a ratio of at most 2.
+//
+// HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
+// Run: build/bin/quillory-inbox-bench [rounds]
+
+#include "BenchSupport.h"
+#include "ModelMix.h"
+#include "ModelRun.h"
+#include "Support/ScratchHome.h"
+
+#include "Defaults.h"
+#include "Index/Index.h"
+#include "Index/IndexOpener.h"
+#include "Model/AppModel.h"
+#include "Model/LaunchOptions.h"
+#include "Views/Inbox/InboxView.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Bench::fail;
+using Bench::number;
+
+const QByteArray indexKey(32, 'k');
+
+void report(const char *what, const QList<double> &times, const QList<double> &bare)
+{
+    const double median = Bench::percentile(times, 0.5);
+    const double bareMedian = Bench::percentile(bare, 0.5);
+    std::printf("%s: p50 %s ms, p95 %s ms; recent of the Inbox apps at 300: p50 %s ms, p95 %s ms; ratio of p50s %s (target at most 2)\n",
+                what, number(median, 2).c_str(), number(Bench::percentile(times, 0.95), 2).c_str(), number(bareMedian, 2).c_str(),
+                number(Bench::percentile(bare, 0.95), 2).c_str(), number(median / bareMedian, 2).c_str());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    pointHomeInto(scratch.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rounds = 50;
+    if (argc > 1)
+        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
+    if (rounds < 1)
+        fail(QStringLiteral("the rounds must be a positive number"));
+
+    const QString path = scratch.filePath(QStringLiteral("inbox.db"));
+    const QHash<Source, QList<Item>> held = ModelMix::generated(Date::now());
+    {
+        Index index(path, indexKey);
+        for (auto source = held.cbegin(); source != held.cend(); ++source) {
+            index.replace(source.key(), source.value());
+            index.setEnabled(source.key(), true);
+        }
+        for (int i = 0; i < ModelMix::privatePeople; ++i)
+            index.setPrivate(held.value(Source::contacts).at(i * 97).id, true);
+        for (int i = 0; i < ModelMix::privateItems; ++i)
+            index.setPrivate(held.value(Source::messages).at(i * 150).id, true);
+    }
+    Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
+    AppModel::Environment environment;
+    environment.defaults = &defaults;
+    environment.support = scratch.filePath(QStringLiteral("support"));
+    environment.openIndex = [&path](const QString &, bool) { return IndexOpener::Opened{std::make_unique<Index>(path, indexKey), std::nullopt}; };
+    environment.makeConnector = [&held](Source source, EventStore *) { return std::make_unique<Bench::ReadyConnector>(source, held.value(source)); };
+    AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
+    if (!Bench::landed(model, std::chrono::minutes(5)))
+        fail(QStringLiteral("the first imports did not land"));
+
+    InboxView page(model);
+    page.resize(1400, 900);
+    page.show();
+    app.processEvents();
+    const qsizetype listed = page.page().shown().rows.size();
+    if (listed == 0)
+        fail(QStringLiteral("the page lists nothing"));
+
+    QList<double> update, updateBare, segment, segmentBare;
+    qsizetype read = 0;
+    const auto bare = [&] { read += model.recent(SourceInfo::inbox(), std::nullopt, Inbox::limit).size(); };
+    for (int round = 0; round < rounds; ++round) {
+        // An index change: the page is drawn again in the next turn of the event loop.
+        update.append(Bench::timed([&] {
+            model.setRevision(model.revision() + 1);
+            app.processEvents();
+        }));
+        updateBare.append(Bench::timed(bare));
+        segment.append(Bench::timed([&] {
+            page.choose(round % 2 == 0 ? std::optional<Source>(Source::mail) : std::nullopt);
+            page.repaint();
+        }));
+        segmentBare.append(Bench::timed(bare));
+    }
+    if (read == 0)
+        fail(QStringLiteral("the queries read nothing"));
+    std::printf("%d items, %d rounds, %lld rows on the page, %s\n",
+                ModelMix::contactCount + ModelMix::messageCount + ModelMix::mailCount + ModelMix::callCount + ModelMix::eventCount +
+                    ModelMix::reminderCount + ModelMix::noteCount + ModelMix::fileCount,
+                rounds, static_cast<long long>(listed), qPrintable(page.subtitle()));
+    report("page update", update, updateBare);
+    report("segment chosen", segment, segmentBare);
+    return 0;
+}
