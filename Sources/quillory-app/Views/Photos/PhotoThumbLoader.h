@@ -10,10 +10,11 @@
 #include <optional>
 
 // The pictures of the photo tiles of one page or card, kept only while it lives, by item id.
-// In a demo run a tile's picture is the drawn demo photo of its id. Only the tiles that are
-// asked for load, so a grid that asks for the tiles it paints loads only the tiles in view; the
-// pictures of the tiles asked for longest ago are let go, a load still running for one of them
-// is ignored when it ends.
+// In a demo run a tile's picture is the drawn demo photo of its id; otherwise it is the photo
+// library's asset of the item's identifier (its `url`), asked of the image manager at 360 × 360
+// pixels, filled. Only the tiles that are asked for load, so a grid that asks for the tiles it
+// paints loads only the tiles in view; the pictures of the tiles asked for longest ago are let
+// go, and a load still running for one of them is ignored when it ends.
 class PhotoThumbLoader final : public QObject {
     Q_OBJECT
 
@@ -38,6 +39,9 @@ private:
         // carries an older ticket.
         quint64 ticket = 0;
     };
+
+    void load(const Item &item, quint64 ticket);
+    void settle(const QString &id, quint64 ticket, std::optional<QImage> image);
 
     bool demo;
     QCache<QString, Entry> entries;
