@@ -45,4 +45,15 @@ inline std::string number(double value, int decimals = 0)
     return std::string(buffer, end);
 }
 
+// One line of a measure against its baseline: the p50 and p95 of each and the ratio of the p50s,
+// against the goal of at most 2.
+inline void reportAgainst(const char *what, const QList<double> &times, const QList<double> &bare, const char *against)
+{
+    const double median = percentile(times, 0.5);
+    const double bareMedian = percentile(bare, 0.5);
+    std::printf("%s: p50 %s ms, p95 %s ms; %s: p50 %s ms, p95 %s ms; ratio of p50s %s (target at most 2)\n", what,
+                number(median, 2).c_str(), number(percentile(times, 0.95), 2).c_str(), against, number(bareMedian, 2).c_str(),
+                number(percentile(bare, 0.95), 2).c_str(), number(median / bareMedian, 2).c_str());
+}
+
 } // namespace Bench

@@ -40,18 +40,8 @@
 namespace {
 
 using Bench::fail;
-using Bench::number;
 
 const QByteArray indexKey(32, 'k');
-
-void report(const char *what, const QList<double> &times, const QList<double> &bare, const char *against)
-{
-    const double median = Bench::percentile(times, 0.5);
-    const double bareMedian = Bench::percentile(bare, 0.5);
-    std::printf("%s: p50 %s ms, p95 %s ms; %s: p50 %s ms, p95 %s ms; ratio of p50s %s (target at most 2)\n", what,
-                number(median, 2).c_str(), number(Bench::percentile(times, 0.95), 2).c_str(), against, number(bareMedian, 2).c_str(),
-                number(Bench::percentile(bare, 0.95), 2).c_str(), number(median / bareMedian, 2).c_str());
-}
 
 } // namespace
 
@@ -138,9 +128,9 @@ int main(int argc, char **argv)
                 ModelMix::contactCount + ModelMix::messageCount + ModelMix::mailCount + ModelMix::callCount + ModelMix::eventCount +
                     ModelMix::reminderCount + ModelMix::noteCount + ModelMix::fileCount,
                 rounds, static_cast<long long>(page.page().shown().items.size()));
-    report("page update", update, updateBare, "stream alone");
-    report("page update", update, updateReads, "stream and the due card's reminders");
-    report("clock tick", tick, tickBare, "stream alone");
-    report("pane on a note naming people", pane, paneBare, "links and active people");
+    Bench::reportAgainst("page update", update, updateBare, "stream alone");
+    Bench::reportAgainst("page update", update, updateReads, "stream and the due card's reminders");
+    Bench::reportAgainst("clock tick", tick, tickBare, "stream alone");
+    Bench::reportAgainst("pane on a note naming people", pane, paneBare, "links and active people");
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QUuid>
 
 #include <atomic>
@@ -17,6 +18,30 @@ const QStringList schema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS assets(id TEXT PRIMARY KEY, media INTEGER NOT NULL, duration REAL NOT NULL, "
                    "favorite INTEGER NOT NULL, created REAL, files TEXT NOT NULL, picked INTEGER NOT NULL)"),
 };
+
+const QString columns = QStringLiteral("id, media, duration, favorite, created, files, picked");
+
+// One row of the columns above.
+PhotoLibrary::Asset assetOf(const QVariantList &row)
+{
+    PhotoLibrary::Asset asset{
+        .localIdentifier = row[0].toString(),
+        .mediaType = PhotoLibrary::MediaType(row[1].toInt()),
+        .duration = row[2].toDouble(),
+        .favorite = row[3].toBool(),
+        .picked = row[6].toBool(),
+    };
+    if (row[4].isValid())
+        asset.creationDate = Date{row[4].toDouble()};
+    for (const QJsonValue &path : QJsonDocument::fromJson(row[5].toString().toUtf8()).array())
+        asset.files.append(path.toString());
+    return asset;
+}
+
+bool grants(PhotoLibrary::AuthorizationStatus status)
+{
+    return status == PhotoLibrary::AuthorizationStatus::authorized || status == PhotoLibrary::AuthorizationStatus::limited;
+}
 
 } // namespace
 
@@ -79,30 +104,36 @@ QList<PhotoLibrary::Asset> LinuxPhotoLibrary::fetchAssets(Filter filter, int lim
 {
     check();
     const AuthorizationStatus status = authorizationStatus();
-    if ((status != AuthorizationStatus::authorized && status != AuthorizationStatus::limited) || limit <= 0)
+    if (!grants(status) || limit <= 0)
         return {};
     QString where = QStringLiteral("1");
     if (filter == Filter::favorites)
         where += QStringLiteral(" AND favorite=1");
     if (status == AuthorizationStatus::limited)
         where += QStringLiteral(" AND picked=1");
-    const QString sql = QStringLiteral("SELECT id, media, duration, favorite, created, files, picked FROM assets WHERE %1 "
-                                       "ORDER BY created IS NULL, created DESC, rowid LIMIT ?")
-                            .arg(where);
+    const QString sql = QStringLiteral("SELECT %1 FROM assets WHERE %2 ORDER BY created IS NULL, created DESC, rowid LIMIT ?").arg(columns, where);
     QList<Asset> assets;
-    for (const QVariantList &row : file->rows(sql, {limit})) {
-        Asset asset{
-            .localIdentifier = row[0].toString(),
-            .mediaType = MediaType(row[1].toInt()),
-            .duration = row[2].toDouble(),
-            .favorite = row[3].toBool(),
-            .picked = row[6].toBool(),
-        };
-        if (row[4].isValid())
-            asset.creationDate = Date{row[4].toDouble()};
-        for (const QJsonValue &path : QJsonDocument::fromJson(row[5].toString().toUtf8()).array())
-            asset.files.append(path.toString());
-        assets.append(asset);
+    for (const QVariantList &row : file->rows(sql, {limit}))
+        assets.append(assetOf(row));
+    return assets;
+}
+
+QList<PhotoLibrary::Asset> LinuxPhotoLibrary::fetchAssets(const QStringList &localIdentifiers) const
+{
+    check();
+    const AuthorizationStatus status = authorizationStatus();
+    if (!grants(status))
+        return {};
+    const QString sql = QStringLiteral("SELECT %1 FROM assets WHERE id=?%2")
+                            .arg(columns, status == AuthorizationStatus::limited ? QStringLiteral(" AND picked=1") : QString());
+    QList<Asset> assets;
+    QSet<QString> seen;
+    for (const QString &id : localIdentifiers) {
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        for (const QVariantList &row : file->rows(sql, {id}))
+            assets.append(assetOf(row));
     }
     return assets;
 }

@@ -48,6 +48,9 @@ public:
 
     // The newest assets matching the filter, by creation date (none last), at most limit.
     virtual QList<Asset> fetchAssets(Filter filter, int limit) const = 0;
+    // The assets with these local identifiers, in the order asked, each once; an identifier of
+    // no asset, or of one the access does not reach, gives none.
+    virtual QList<Asset> fetchAssets(const QStringList &localIdentifiers) const = 0;
     virtual void addAsset(Asset &asset) = 0;
     virtual void removeAsset(const QString &localIdentifier) = 0;
 
@@ -72,6 +75,7 @@ public:
     AuthorizationStatus authorizationStatus() const override;
     AuthorizationStatus requestAuthorization() override;
     QList<Asset> fetchAssets(Filter filter, int limit) const override;
+    QList<Asset> fetchAssets(const QStringList &localIdentifiers) const override;
     void addAsset(Asset &asset) override;
     void removeAsset(const QString &localIdentifier) override;
 

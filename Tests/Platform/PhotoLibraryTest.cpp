@@ -1,5 +1,6 @@
 #include "PhotoLibrary.h"
 
+#include "StoreFile.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -51,5 +52,31 @@ TEST(PhotoLibrary, FetchesNewestFirstWithALimitAndTheFavouritesFilter)
     library.setAuthorizationStatus(Status::denied);
     EXPECT_EQ(library.requestAuthorization(), Status::denied);
     EXPECT_TRUE(library.fetchAssets(Filter::all, 10).isEmpty());
+}
+
+TEST(PhotoLibrary, LooksAssetsUpByLocalIdentifierWithinTheAccessGiven)
+{
+    LinuxPhotoLibrary library(TestMain::scratch() + QStringLiteral("/photos-lookup.sqlite"));
+    for (const char *id : {"a", "b", "c"}) {
+        PhotoLibrary::Asset asset{.localIdentifier = QLatin1String(id), .mediaType = PhotoLibrary::MediaType::video, .duration = 12,
+                                  .files = {QStringLiteral("/photos/") + QLatin1String(id) + QStringLiteral(".mov")},
+                                  .picked = QLatin1String(id) != QLatin1String("b")};
+        library.addAsset(asset);
+    }
+    const QStringList asked{"c", "missing", "a", "c", "b"};
+    EXPECT_TRUE(library.fetchAssets(asked).isEmpty()) << "nothing before access is given";
+    library.requestAuthorization();
+    const QList<PhotoLibrary::Asset> found = library.fetchAssets(asked);
+    EXPECT_EQ(ids(found), (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(found.first().files, QStringList{"/photos/c.mov"});
+    EXPECT_EQ(found.first().mediaType, PhotoLibrary::MediaType::video);
+
+    library.setAuthorizationStatus(Status::limited);
+    EXPECT_EQ(ids(library.fetchAssets(asked)), (QStringList{"c", "a"}));
+    library.removeAsset(QStringLiteral("c"));
+    EXPECT_EQ(ids(library.fetchAssets(asked)), QStringList{"a"});
+
+    library.setFailure(QStringLiteral("The library is locked."));
+    EXPECT_THROW(library.fetchAssets(asked), StoreError);
 }
 } // namespace QUILLORY_UNITY_ID

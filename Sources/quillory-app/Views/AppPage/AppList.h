@@ -54,6 +54,8 @@ public:
     static constexpr int recentLimit = 2000;
     static constexpr int groupRows = 200;
     static constexpr int days = 30;
+    // The least width of the Photos page's tiles.
+    static constexpr double photoSize = 132;
 
     AppList(AppModel &model, Source source);
 

@@ -2,6 +2,7 @@
 
 #include "Views/AppPage/AppList.h"
 #include "Views/Parts/PageDump.h"
+#include "Views/Photos/PhotoThumb.h"
 
 namespace {
 
@@ -14,6 +15,22 @@ QJsonArray groups(const QList<AppList::Group> &groups)
         if (group.colorHex)
             object.insert(QStringLiteral("color"), *group.colorHex);
         array.append(object);
+    }
+    return array;
+}
+
+// Each photo as its tile shows it.
+QJsonArray tiles(const QList<Item> &photos)
+{
+    QJsonArray array;
+    for (const Item &photo : photos) {
+        const PhotoThumb::Look look = PhotoThumb::look(photo, false);
+        QJsonObject tile{{QStringLiteral("id"), photo.id}, {QStringLiteral("tooltip"), look.tooltip}};
+        if (look.video)
+            tile.insert(QStringLiteral("badge"), look.length);
+        if (look.favorite)
+            tile.insert(QStringLiteral("heart"), true);
+        array.append(tile);
     }
     return array;
 }
@@ -36,10 +53,11 @@ QJsonValue body(const AppList &page)
     case AppList::Body::photos: {
         const AppList::Photos photos = page.photosBody();
         return QJsonObject{{QStringLiteral("photos"),
-                            QJsonObject{{QStringLiteral("favorites"), PageDump::items(photos.favorites)},
+                            QJsonObject{{QStringLiteral("favorites"), tiles(photos.favorites)},
                                         {QStringLiteral("favoritesLabel"), PageDump::text(photos.favoritesLabel)},
-                                        {QStringLiteral("latest"), PageDump::items(photos.latest)},
-                                        {QStringLiteral("latestLabel"), photos.latestLabel}}}};
+                                        {QStringLiteral("latest"), tiles(photos.latest)},
+                                        {QStringLiteral("latestLabel"), photos.latestLabel},
+                                        {QStringLiteral("tileSize"), AppList::photoSize}}}};
     }
     case AppList::Body::grouped: {
         const QList<AppList::Group> grouped = page.groupedBody();

@@ -9,6 +9,8 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Photos/PhotoGrid.h"
+#include "Views/Photos/PhotoThumbLoader.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QAction>
@@ -74,7 +76,7 @@ QList<ListRow> itemRows(const QList<Item> &items)
 
 AppListView::AppListView(AppModel &model, Source source, QWidget *parent)
     : ListPage(model, source == Source::photos ? 1100 : 760, parent), model(&model), page(model, source), openAction(new QAction(this)),
-      cleanupAction(new QAction(this))
+      cleanupAction(new QAction(this)), pictures(source == Source::photos ? new PhotoThumbLoader(model.demo(), this) : nullptr)
 {
     openAction->setIcon(Symbols::icon(QStringLiteral("arrow.up.right"), Color::primary(palette())));
     cleanupAction->setIcon(Symbols::icon(QStringLiteral("list.bullet.clipboard"), Color::primary(palette())));
@@ -183,17 +185,19 @@ QList<ListRow> AppListView::body() const
             rows.append(ListRow{PersonRow{contact, std::nullopt}});
         break;
     case AppList::Body::photos: {
-        // Photo grids join here; until then the photos are rows.
         const AppList::Photos photos = page.photosBody();
-        const auto section = [&rows](const QString &caption, const QList<Item> &items) {
+        const auto section = [this, &rows](const QString &key, const QString &caption, const QList<Item> &items) {
             rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::caption, .label = caption}});
             rows.append(ListRow{SpaceRow{captionGap}});
-            appendItems(rows, items);
-            rows.append(ListRow{SpaceRow{photosGap}});
+            rows.append(ListRow{WidgetRow{key, [model = model, pictures = pictures, items]() -> QWidget * {
+                return new PhotoGrid(*model, *pictures, items, AppList::photoSize);
+            }}});
         };
-        if (photos.favoritesLabel)
-            section(*photos.favoritesLabel, photos.favorites);
-        section(photos.latestLabel, photos.latest);
+        if (photos.favoritesLabel) {
+            section(QStringLiteral("favorites"), *photos.favoritesLabel, photos.favorites);
+            rows.append(ListRow{SpaceRow{photosGap}});
+        }
+        section(QStringLiteral("latest"), photos.latestLabel, photos.latest);
         break;
     }
     case AppList::Body::grouped: {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppModel;
+class PhotoThumbLoader;
 class QAction;
 
 // The page of one source app: the head, then the body of its kind in groups, in one long list;
@@ -37,4 +38,6 @@ private:
     QAction *cleanupAction;
     // The clean-up offer of the last drawing: the plan the item hands on.
     std::optional<AppList::Cleanup> offer;
+    // The Photos page's pictures, kept while the page lives: its grids are made anew with each update.
+    PhotoThumbLoader *pictures;
 };

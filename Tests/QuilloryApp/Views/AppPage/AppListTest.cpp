@@ -6,6 +6,7 @@
 #include "Views/AppPage/AppList.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Days/Quiet.h"
+#include "Views/Photos/PhotoGrid.h"
 #include "Views/Rows/LongList.h"
 #include "Workspace.h"
 
@@ -201,5 +202,55 @@ TEST_F(AppListTest, AConnectedAppWithNothingSaysSo)
     auto *quiet = page.findChild<Quiet *>();
     ASSERT_NE(quiet, nullptr);
     EXPECT_EQ(quiet->text(), QStringLiteral("Nothing from Notes yet."));
+}
+
+TEST_F(AppListTest, PhotosShowInAFavouritesGridAndALatestGridOrSayThereAreNone)
+{
+    QList<Item> photos;
+    for (int at = 0; at < 40; ++at) {
+        Item photo = ItemFactory::item(Source::photos, QStringLiteral("p%1").arg(at, 2, 10, QLatin1Char('0')), QStringLiteral("Photo"));
+        photo.kind = at % 14 == 0 ? QStringLiteral("favorite") : QStringLiteral("recent");
+        photos.append(photo);
+    }
+    seed(photos);
+    const auto model = make();
+    const AppList::Photos body = AppList(*model, Source::photos).photosBody();
+    EXPECT_EQ(body.favoritesLabel, QStringLiteral("Favorites \u00b7 3"));
+    EXPECT_EQ(body.latestLabel, QStringLiteral("Latest \u00b7 40"));
+
+    AppListView page(*model, Source::photos);
+    page.resize(1100, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QStringList shown;
+    for (const ListRow &row : page.list().rows()) {
+        if (!row.as<SpaceRow>() && row.key() != QLatin1String("head"))
+            shown.append(row.key());
+    }
+    EXPECT_EQ(shown, (QStringList{"heading:Favorites \u00b7 3", "favorites", "heading:Latest \u00b7 40", "latest"}));
+    QList<PhotoGrid *> grids = page.findChildren<PhotoGrid *>();
+    ASSERT_EQ(grids.size(), 2);
+    std::sort(grids.begin(), grids.end(), [](const PhotoGrid *a, const PhotoGrid *b) { return a->y() < b->y(); });
+    EXPECT_EQ(grids[0]->items(), body.favorites);
+    EXPECT_EQ(grids[1]->items(), body.latest);
+    for (const PhotoGrid *grid : grids)
+        EXPECT_EQ(grid->size(), 132);
+}
+
+TEST_F(AppListTest, PhotosWithoutFavouritesShowOnlyTheLatestGridAndAnEmptyOneSaysSo)
+{
+    seed({}, {Source::photos});
+    const auto model = make();
+    EXPECT_EQ(AppList(*model, Source::photos).photosBody().favoritesLabel, std::nullopt);
+    AppListView page(*model, Source::photos);
+    page.resize(1100, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto *grid = page.findChild<PhotoGrid *>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(page.findChildren<PhotoGrid *>().size(), 1);
+    ASSERT_NE(grid->note(), nullptr);
+    EXPECT_EQ(grid->note()->text(), QStringLiteral("No photos yet."));
+    EXPECT_TRUE(grid->note()->isVisible());
 }
 } // namespace QUILLORY_UNITY_ID

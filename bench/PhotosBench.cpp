@@ -1,0 +1,102 @@
+// The Photos page over a library of 100,000 photos: its update against the one model query it
+// stands on.
+//
+// An index of 100,000 photos (every 20th a video with its length, every 50th a favourite, dated
+// a minute apart) is opened by a model whose reader hands the same photos over at launch. The
+// Photos page is on screen offscreen, its first rows of tiles in view. Rounds alternate the page
+// update after an index change (the view-model worked out, both grids set, and what changed laid
+// out and painted, the tiles in view asking for their pictures) with `AppModel::all` of Photos
+// alone. p50 and p95 of each are printed with the ratio of the p50s; the goal is a ratio of at
+// most 2.
+//
+// HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data or
+// photo library.
+// Run: build/bin/quillory-photos-bench [rounds]
+
+#include "BenchSupport.h"
+#include "ModelRun.h"
+#include "Support/ScratchHome.h"
+
+#include "Defaults.h"
+#include "Model/AppModel.h"
+#include "Model/LaunchOptions.h"
+#include "Views/AppPage/AppListView.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Bench::fail;
+
+const QByteArray indexKey(32, 'k');
+constexpr int photoCount = 100000;
+
+QList<Item> photos(Date now)
+{
+    QList<Item> items;
+    items.reserve(photoCount);
+    for (int i = 0; i < photoCount; ++i) {
+        const bool video = i % 20 == 0;
+        items.append(Item{.id = QStringLiteral("photos:b%1").arg(i),
+                          .source = Source::photos,
+                          .title = video ? QStringLiteral("Video") : QStringLiteral("Photo"),
+                          .snippet = video ? QStringLiteral("0:%1").arg(10 + i % 50) : QString(),
+                          .url = QStringLiteral("B%1/L0/001").arg(i),
+                          .modified = now.adding(-60.0 * i),
+                          .kind = i % 50 == 0 ? QStringLiteral("favorite") : QStringLiteral("recent")});
+    }
+    return items;
+}
+
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    pointHomeInto(scratch.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rounds = 30;
+    if (argc > 1)
+        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
+    if (rounds < 1)
+        fail(QStringLiteral("the rounds must be a positive number"));
+
+    const QString path = scratch.filePath(QStringLiteral("photos.db"));
+    const QHash<Source, QList<Item>> held{{Source::photos, photos(Date::now())}};
+    Bench::writeIndex(path, indexKey, held);
+    Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
+    const AppModel::Environment environment = Bench::itemsRun(defaults, scratch.filePath(QStringLiteral("support")), path, indexKey, held);
+    AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
+    if (!Bench::landed(model, std::chrono::minutes(5)))
+        fail(QStringLiteral("the first imports did not land"));
+    if (model.all(Source::photos).size() != photoCount)
+        fail(QStringLiteral("the index does not hold every photo"));
+
+    AppListView page(model, Source::photos);
+    page.resize(1400, 900);
+    page.show();
+    app.processEvents();
+
+    QList<double> update, bare;
+    qsizetype read = 0;
+    for (int round = 0; round < rounds; ++round) {
+        update.append(Bench::timed([&] {
+            model.setRevision(model.revision() + 1);
+            app.processEvents();
+        }));
+        bare.append(Bench::timed([&] { read += model.all(Source::photos).size(); }));
+    }
+    if (read == 0)
+        fail(QStringLiteral("the query read nothing"));
+    std::printf("%d photos, %d rounds\n", photoCount, rounds);
+    Bench::reportAgainst("page update", update, bare, "all photos alone");
+    return 0;
+}
