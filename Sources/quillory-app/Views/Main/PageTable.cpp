@@ -9,6 +9,7 @@
 #include "Views/Main/BlankPage.h"
 #include "Views/Plans/PlansPage.h"
 #include "Views/Projects/ProjectPage.h"
+#include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Stream/StreamView.h"
 
@@ -28,6 +29,7 @@ constexpr struct {
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansPage(model); }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
     {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectPage(model, place.pane.id); }},
+    {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * { return new SavesView(model); }},
 };
 
 } // namespace
