@@ -145,6 +145,9 @@ constexpr Row table[] = {
     // Arranging Home.
     {"hand.draw", "ui/list-drag-handle"},
     {"minus.circle.fill", ":minus.circle.fill"},
+    // The photo tiles.
+    {"photo", "mimetypes/image-x-generic"},
+    {"heart.fill", "emblems/emblem-favorite"},
 };
 
 const QHash<QString, QString> &pictures()

@@ -1,10 +1,13 @@
 #include "Views/Parts/ItemDragChip.h"
 
 #include "Views/Parts/AppIcon.h"
+#include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
 
+#include <QDrag>
 #include <QPainter>
+#include <QWidget>
 #include <QPainterPath>
 
 namespace {
@@ -43,4 +46,14 @@ QPixmap ItemDragChip::pixmap(const Item &item, const QPalette &palette, qreal de
     painter.drawText(QRectF(icon.right() + chipGap, 0, titleWidth, size.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(title, Qt::ElideRight, titleWidth));
     return chip;
+}
+
+void ItemDragChip::drag(QWidget &source, const Item &item)
+{
+    auto *drag = new QDrag(&source);
+    drag->setMimeData(dragProvider(item).release());
+    const QPixmap chip = pixmap(item, source.palette(), source.devicePixelRatioF());
+    drag->setPixmap(chip);
+    drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2) / chip.devicePixelRatio());
+    drag->exec(Qt::CopyAction);
 }

@@ -5,10 +5,14 @@
 #include <QPalette>
 #include <QPixmap>
 
+class QWidget;
+
 // The small capsule shown under the pointer while an item is dragged: its app's icon and its
 // title, at most 280 wide.
 namespace ItemDragChip {
 
 QPixmap pixmap(const Item &item, const QPalette &palette, qreal devicePixelRatio);
+// Drags the item out of `source` as a copy, its chip under the pointer; returns when it ends.
+void drag(QWidget &source, const Item &item);
 
 } // namespace ItemDragChip
