@@ -112,6 +112,8 @@ QList<Saves::Block> Saves::blocks() const
     QList<Item> boards = query(Source::freeform, QStringLiteral("board"));
     std::stable_sort(boards.begin(), boards.end(), [](const Item &a, const Item &b) { return a.modified && (!b.modified || *a.modified > *b.modified); });
     add(block(Kind::rows, QStringLiteral("boards"), QStringLiteral("Freeform boards"), Source::freeform, boards, boardRows, boardLine));
+    add(block(Kind::photos, QStringLiteral("photos"), QStringLiteral("Favorite photos"), Source::photos,
+              query(Source::photos, QStringLiteral("favorite")), photoTiles, nullptr));
     return blocks;
 }
 

@@ -66,6 +66,8 @@ public:
     static constexpr int podcastRows = 12;
     static constexpr int boardRows = 20;
     static constexpr int photoTiles = 24;
+    // The least width of a favourite photo's tile.
+    static constexpr double photoSize = 112;
     // The id of the section of tiles, which the scenario checks scroll to.
     static const QString ownApps;
 

@@ -20,7 +20,9 @@ QJsonObject block(const Saves::Block &block)
     QJsonArray rows;
     for (const Saves::Row &row : block.rows) {
         QJsonObject object = PageDump::item(row.item);
-        object.insert(QStringLiteral("line"), row.line);
+        // A photo is a tile, with no line under it.
+        if (block.kind != Saves::Block::Kind::photos)
+            object.insert(QStringLiteral("line"), row.line);
         rows.append(object);
     }
     return QJsonObject{{QStringLiteral("id"), block.id},       {QStringLiteral("kind"), kindName(block.kind)},

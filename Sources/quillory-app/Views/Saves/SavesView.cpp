@@ -5,6 +5,8 @@
 #include "Model/PageRefresh.h"
 #include "Views/Days/Quiet.h"
 #include "Views/Parts/SectionLabel.h"
+#include "Views/Photos/PhotoGrid.h"
+#include "Views/Photos/PhotoThumbLoader.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Saves/SavesTile.h"
@@ -22,7 +24,7 @@ constexpr int tileGap = 10;
 
 } // namespace
 
-SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(model, widest, parent), model(&model), page(model)
+SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(model, widest, parent), model(&model), page(model), pictures(new PhotoThumbLoader(model.demo(), this))
 {
     using Change = PageRefresh::Change;
     auto *refresher = new PageRefresh(model, Change::content | Change::privacy, [this] { refresh(); }, this);
@@ -46,8 +48,18 @@ void SavesView::refresh()
     for (const Saves::Block &block : page.blocks()) {
         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = block.title, .bundleID = bundleID(block.source), .count = block.count}});
         rows.append(ListRow{SpaceRow{headGap}});
-        for (const Saves::Row &row : block.rows)
-            rows.append(ListRow{ItemRow{.item = row.item, .line = row.line, .quote = block.kind == Saves::Block::Kind::highlights}});
+        if (block.kind == Saves::Block::Kind::photos) {
+            // The photos stand as a grid of their own, on no panel.
+            QList<Item> photos;
+            for (const Saves::Row &row : block.rows)
+                photos.append(row.item);
+            rows.append(ListRow{WidgetRow{block.id, [model = model.data(), pictures = pictures, photos] {
+                return new PhotoGrid(*model, *pictures, photos, Saves::photoSize);
+            }}});
+        } else {
+            for (const Saves::Row &row : block.rows)
+                rows.append(ListRow{ItemRow{.item = row.item, .line = row.line, .quote = block.kind == Saves::Block::Kind::highlights}});
+        }
         rows.append(ListRow{SpaceRow{blockGap}});
     }
     rows.append(ownApps());

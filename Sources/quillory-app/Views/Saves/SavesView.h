@@ -6,7 +6,7 @@
 #include <QPointer>
 
 class AppModel;
-class PageRefresh;
+class PhotoThumbLoader;
 
 // The Saves page: each app's block of saved things, a heading over its rows, in one long list,
 // then the tiles of the apps that keep their saved things inside themselves, then the note to
@@ -29,4 +29,6 @@ private:
 
     QPointer<AppModel> model;
     const Saves page;
+    // The pictures of the favourite photos, kept across updates.
+    PhotoThumbLoader *pictures;
 };

@@ -61,7 +61,7 @@ TEST_F(SavesPage, ShowsEachBlockAsAHeadingOverItsRowsThenTheTiles)
     const QList<Saves::Block> blocks = Saves(*model).blocks();
     QList<QPair<QString, int>> expected;
     for (const Saves::Block &block : blocks)
-        expected.append({block.title, int(block.rows.size())});
+        expected.append({block.title, block.kind == Saves::Block::Kind::photos ? 0 : int(block.rows.size())});
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(sections(page.list()), expected);
     for (const ListRow &row : page.list().rows()) {

@@ -5,7 +5,9 @@
 #include "Model/DemoState.h"
 #include "Pasteboard.h"
 #include "Views/Parts/PageDump.h"
+#include "Views/Photos/PhotoGrid.h"
 #include "Views/Saves/Saves.h"
+#include "Views/Saves/SavesView.h"
 #include "Workspace.h"
 
 namespace QUILLORY_UNITY_ID {
@@ -230,6 +232,28 @@ TEST_F(SavesTest, BooksPodcastsAndBoardsKeepTheirOwnOrdersAndLines)
     const Saves::Block &boards = blocks[2];
     EXPECT_EQ(keys(boards), (QStringList{"new", "old", "also-never", "never"})) << "undated boards last, in the index's order";
     EXPECT_EQ(lines(boards), (QStringList{"Board", "Favorite", "Board", "Board"}));
+}
+
+TEST_F(SavesTest, ThirtyFavouritePhotosShowTwentyFourUnderAHeadOfThirty)
+{
+    QList<Item> items;
+    for (int at = 0; at < 30; ++at)
+        items.append(saved({.source = Source::photos, .key = QStringLiteral("fav%1").arg(at), .kind = "favorite", .age = double(at)}));
+    items.append(saved({.source = Source::photos, .key = "plain", .kind = "recent", .age = 99}));
+    seed(items);
+    const auto model = make();
+    const QList<Saves::Block> blocks = Saves(*model).blocks();
+    ASSERT_EQ(titles(blocks), QStringList{QStringLiteral("Favorite photos (30)")});
+    EXPECT_EQ(blocks.first().kind, Saves::Block::Kind::photos);
+    ASSERT_EQ(blocks.first().rows.size(), 24);
+    EXPECT_EQ(blocks.first().rows.first().item.title, QStringLiteral("fav29"));
+
+    // The page shows them as a grid of tiles of 112 at least, not as rows.
+    SavesView page(*model);
+    const auto *grid = page.findChild<PhotoGrid *>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->items().size(), 24);
+    EXPECT_EQ(grid->size(), 112);
 }
 
 TEST_F(SavesTest, DisconnectedAppsAndPrivateItemsShowNothing)
