@@ -14,6 +14,11 @@ QString site()
     return QStringLiteral("https://brindle.pemvar.com/");
 }
 
+QString domain()
+{
+    return QUrl(site()).host();
+}
+
 QString phoneStore()
 {
     return QStringLiteral("https://brindle.pemvar.com/iphone");
@@ -38,7 +43,7 @@ QString line(bool installed)
 {
     if (installed)
         return QStringLiteral("Your music library lives in Brindle.");
-    return QStringLiteral("Your music library, organized. Opens ") + QUrl(site()).host() + QLatin1Char('.');
+    return QStringLiteral("Your music library, organized. Opens ") + domain() + QLatin1Char('.');
 }
 
 } // namespace BrindleLink

@@ -9,6 +9,8 @@ namespace BrindleLink {
 // The app's bundle identifier, its web page and its page in the phone's app store.
 QString macID();
 QString site();
+// The web page's host, as the texts that lead there name it.
+QString domain();
 QString phoneStore();
 
 QString name();

@@ -12,6 +12,7 @@
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansPage.h"
 #include "Views/Projects/ProjectPage.h"
+#include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Stream/StreamView.h"
 
@@ -34,6 +35,7 @@ constexpr struct {
     {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectPage(model, place.pane.id); }},
     {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * { return new PeopleView(model); }},
     {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * { return new PersonView(model, place.pane.id); }},
+    {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * { return new SavesView(model); }},
 };
 
 } // namespace

@@ -19,6 +19,9 @@ struct ItemRow {
     bool selected = false;
     // What a click does; opening the item in its app when none is given.
     std::function<void()> action;
+    // A passage quoted from the item, a book's highlight: the title between quotation marks in
+    // serif italic over up to four lines, then the second line; no icon and no trail.
+    bool quote = false;
 
     // The item's title, or "Untitled".
     QString title() const;

@@ -33,8 +33,8 @@ RowDelegate::RowDelegate(RowListView &view)
 
 const RowPainter *RowDelegate::painter(const ListRow &row) const
 {
-    if (row.as<ItemRow>())
-        return &items;
+    if (const ItemRow *item = row.as<ItemRow>())
+        return item->quote ? static_cast<const RowPainter *>(&quotes) : &items;
     if (row.as<EventRow>())
         return &events;
     if (row.as<ReminderRow>())

@@ -4,6 +4,7 @@
 #include "Views/Rows/HeadingPainter.h"
 #include "Views/Rows/ItemRowPainter.h"
 #include "Views/Rows/PersonRowPainter.h"
+#include "Views/Rows/QuoteRowPainter.h"
 #include "Views/Rows/ReminderRowPainter.h"
 
 #include <QStyledItemDelegate>
@@ -27,6 +28,7 @@ private:
 
     RowListView &view;
     ItemRowPainter items;
+    QuoteRowPainter quotes;
     EventRowPainter events;
     ReminderRowPainter reminders;
     PersonRowPainter people;

@@ -14,21 +14,26 @@ qreal RowPainter::linesHeight(const Lines &lines)
     return std::max(lines.mark, text) + 2 * RowMetrics::innerY;
 }
 
-QRectF RowPainter::paintLines(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const Lines &lines, bool selected)
+QRectF RowPainter::paintShape(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, bool selected)
 {
-    const QPalette &palette = option.palette;
     const QRectF shape = area.adjusted(RowMetrics::outerMargin, 0, -RowMetrics::outerMargin, 0);
     std::optional<QColor> fill;
     if (selected)
-        fill = Color::withOpacity(Color::accent(palette), 0.16);
+        fill = Color::withOpacity(Color::accent(option.palette), 0.16);
     else if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))
-        fill = Color::withOpacity(Color::primary(palette), 0.05);
+        fill = Color::withOpacity(Color::primary(option.palette), 0.05);
     if (fill) {
         QPainterPath path;
         path.addRoundedRect(shape, RowMetrics::cornerRadius, RowMetrics::cornerRadius);
         painter.fillPath(path, *fill);
     }
+    return shape;
+}
 
+QRectF RowPainter::paintLines(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const Lines &lines, bool selected)
+{
+    const QPalette &palette = option.palette;
+    const QRectF shape = paintShape(painter, area, option, selected);
     const QRectF content = shape.adjusted(lines.insetX, RowMetrics::innerY, -lines.insetX, -RowMetrics::innerY);
     const QRectF mark(content.left(), content.center().y() - lines.mark / 2, lines.mark, lines.mark);
     const QFont &smallFont = RowMetrics::smallFont();

@@ -40,7 +40,9 @@ protected:
 
     // The row's height: the mark or the lines, whichever is taller, and the inset above and below.
     static qreal linesHeight(const Lines &lines);
-    // The lit shape (the accent when selected; the faint primary under the pointer or the
-    // keyboard), the trail and the lines; answers where the mark goes.
+    // The lit shape, inside the row's outer margins: the accent when selected, the faint primary
+    // under the pointer or the keyboard, nothing otherwise. Answers the shape's rectangle.
+    static QRectF paintShape(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, bool selected);
+    // The lit shape, the trail and the lines; answers where the mark goes.
     static QRectF paintLines(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const Lines &lines, bool selected);
 };

@@ -1,0 +1,81 @@
+#include "Views/Rows/QuoteRowPainter.h"
+
+#include "Views/Parts/Color.h"
+#include "Views/Parts/PixelFont.h"
+#include "Views/Parts/TextLines.h"
+#include "Views/Rows/ListRow.h"
+#include "Views/Rows/RowMetrics.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qreal insetX = 14;
+constexpr qreal insetY = 9;
+constexpr qreal lineGap = 4;
+
+QString quoted(const ListRow &row)
+{
+    return QStringLiteral("\u201c") + row.as<ItemRow>()->item.title + QStringLiteral("\u201d");
+}
+
+// The width the texts have inside a row's area.
+qreal textWidth(qreal width)
+{
+    return std::max<qreal>(0, width - 2 * RowMetrics::outerMargin - 2 * insetX);
+}
+
+} // namespace
+
+const QFont &QuoteRowPainter::quoteFont()
+{
+    static const QFont font = [] {
+        QFont serif = pixelFont(13.5);
+        serif.setFamilies({QStringLiteral("serif")});
+        serif.setStyleHint(QFont::Serif);
+        serif.setItalic(true);
+        return serif;
+    }();
+    return font;
+}
+
+QStringList QuoteRowPainter::quoteLinesAt(const ListRow &row, qreal width)
+{
+    return textLines(quoted(row), quoteFont(), textWidth(width), quoteLines);
+}
+
+void QuoteRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const
+{
+    const ItemRow &shown = *row.as<ItemRow>();
+    const QRectF shape = paintShape(painter, area, option, shown.selected);
+    const QRectF content = shape.adjusted(insetX, insetY, -insetX, -insetY);
+    const QFontMetricsF quote(quoteFont());
+    qreal y = content.top();
+    painter.setFont(quoteFont());
+    painter.setPen(Color::primary(option.palette));
+    for (const QString &line : quoteLinesAt(row, area.width())) {
+        painter.drawText(QRectF(content.left(), y, content.width(), quote.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += quote.lineSpacing();
+    }
+    const QString second = shown.secondLine();
+    if (second.isEmpty())
+        return;
+    const QFontMetricsF small(RowMetrics::smallFont());
+    y += lineGap - (quote.lineSpacing() - quote.height());
+    painter.setFont(RowMetrics::smallFont());
+    painter.setPen(Color::secondary(option.palette));
+    painter.drawText(QRectF(content.left(), y, content.width(), small.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     small.elidedText(second, Qt::ElideRight, content.width()));
+}
+
+qreal QuoteRowPainter::height(const ListRow &row, qreal width) const
+{
+    const QFontMetricsF quote(quoteFont());
+    const qsizetype lines = quoteLinesAt(row, width).size();
+    qreal text = quote.height() + (lines - 1) * quote.lineSpacing();
+    if (!row.as<ItemRow>()->secondLine().isEmpty())
+        text += lineGap + QFontMetricsF(RowMetrics::smallFont()).height();
+    return text + 2 * insetY;
+}

@@ -1,0 +1,225 @@
+#include "Views/Saves/Saves.h"
+
+#include "Model/AppModel.h"
+#include "Model/BrindleLink.h"
+#include "Model/DemoState.h"
+#include "Model/OpenOnlyApp.h"
+#include "Pasteboard.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// The parts that are not empty, joined by " · ".
+QString joined(std::initializer_list<QString> parts)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.isEmpty())
+            kept.append(part);
+    }
+    return kept.join(QStringLiteral(" \u00b7 "));
+}
+
+QList<Saves::Row> rows(const QList<Item> &items, int limit, const std::function<QString(const Item &)> &line)
+{
+    QList<Saves::Row> shown;
+    for (const Item &item : items.first(std::min<qsizetype>(limit, items.size())))
+        shown.append(Saves::Row{item, line ? line(item) : QString()});
+    return shown;
+}
+
+Saves::Block block(Saves::Block::Kind kind, QString id, QString title, Source source, const QList<Item> &items, int limit,
+                   const std::function<QString(const Item &)> &line)
+{
+    return Saves::Block{kind, std::move(id), std::move(title), source, items.size(), rows(items, limit, line)};
+}
+
+QString readingLine(const Item &item)
+{
+    return item.snippet.isEmpty() ? Saves::host(item) : item.snippet;
+}
+
+} // namespace
+
+const QString Saves::ownApps = QStringLiteral("own-apps");
+
+Saves::Saves(AppModel &model) : model(&model) {}
+
+QString Saves::title()
+{
+    return QStringLiteral("Saves");
+}
+
+QString Saves::subtitle()
+{
+    return QStringLiteral("Read later, tabs, highlights");
+}
+
+QList<Item> Saves::query(Source source, const QString &kind) const
+{
+    if (!model || !model->enabled().contains(source))
+        return {};
+    return model->itemsOfKind(source, kind);
+}
+
+QList<Saves::Block> Saves::blocks() const
+{
+    using Kind = Block::Kind;
+    QList<Block> blocks;
+    const auto add = [&blocks](Block shown) {
+        if (shown.count > 0)
+            blocks.append(std::move(shown));
+    };
+
+    // The unread links first, each part newest first.
+    QList<Item> reading = query(Source::safari, QStringLiteral("reading"));
+    std::stable_partition(reading.begin(), reading.end(), [](const Item &item) { return item.unread; });
+    add(block(Kind::rows, QStringLiteral("reading"), QStringLiteral("Reading List"), Source::safari, reading, readingRows, readingLine));
+
+    // One block per tab group, and per other device, the one holding the newest tab first.
+    const auto groups = [&](const QString &kind, const QString &prefix, const QString &unnamed, int limit) {
+        const QList<Item> tabs = query(Source::safari, kind);
+        QHash<QString, QList<Item>> members;
+        for (const Item &tab : tabs)
+            members[tab.container].append(tab);
+        for (const QString &name : order(tabs))
+            add(block(Kind::rows, kind + QLatin1Char(':') + name, prefix + (name.isEmpty() ? unnamed : name), Source::safari, members.value(name),
+                      limit, host));
+    };
+    groups(QStringLiteral("tab"), QStringLiteral("Tab group \u00b7 "), QStringLiteral("Tabs"), tabRows);
+    groups(QStringLiteral("cloudtab"), QStringLiteral("Open on "), QStringLiteral("another device"), deviceRows);
+
+    const QString bookmark = QStringLiteral("bookmark");
+    add(block(Kind::rows, QStringLiteral("bookmarks:safari"), QStringLiteral("Bookmarks"), Source::safari, query(Source::safari, bookmark),
+              bookmarkRows, bookmarkLine));
+    for (Source browser : {Source::chrome, Source::edge, Source::firefox})
+        add(block(Kind::rows, QStringLiteral("bookmarks:") + rawValue(browser), appName(browser) + QStringLiteral(" bookmarks"), browser,
+                  query(browser, bookmark), bookmarkRows, bookmarkLine));
+
+    add(block(Kind::highlights, QStringLiteral("highlights"), QStringLiteral("Highlights"), Source::books,
+              query(Source::books, QStringLiteral("highlight")), highlightRows, highlightLine));
+    add(block(Kind::rows, QStringLiteral("books"), QStringLiteral("Books"), Source::books, query(Source::books, QStringLiteral("book")), bookRows,
+              [](const Item &item) { return item.container; }));
+    add(block(Kind::rows, QStringLiteral("podcasts"), QStringLiteral("Podcasts"), Source::podcasts,
+              query(Source::podcasts, QStringLiteral("playing")) + query(Source::podcasts, QStringLiteral("played")), podcastRows, podcastLine));
+
+    // The most recently changed board first; boards never changed last, in the index's order.
+    QList<Item> boards = query(Source::freeform, QStringLiteral("board"));
+    std::stable_sort(boards.begin(), boards.end(), [](const Item &a, const Item &b) { return a.modified && (!b.modified || *a.modified > *b.modified); });
+    add(block(Kind::rows, QStringLiteral("boards"), QStringLiteral("Freeform boards"), Source::freeform, boards, boardRows, boardLine));
+    add(block(Kind::photos, QStringLiteral("photos"), QStringLiteral("Favorite photos"), Source::photos,
+              query(Source::photos, QStringLiteral("favorite")), photoTiles, nullptr));
+    return blocks;
+}
+
+QString Saves::ownAppsLabel() const
+{
+    return QStringLiteral("In their own apps");
+}
+
+bool Saves::brindleInstalled() const
+{
+    return model && !model->demoState().demoNoBrindle() && model->isInstalled(BrindleLink::macID());
+}
+
+QList<Saves::Tile> Saves::tiles() const
+{
+    QList<Tile> tiles;
+    if (!model)
+        return tiles;
+    for (const OpenOnlyApp &app : OpenOnlyApp::all()) {
+        if ((app.id == QLatin1String("stocks") || app.id == QLatin1String("news")) && model->isInstalled(app.bundleID))
+            tiles.append(Tile{app.id, app.name, app.why, app.bundleID, false, true, QString()});
+    }
+    const bool installed = brindleInstalled();
+    tiles.append(Tile{QStringLiteral("brindle"), BrindleLink::name(), BrindleLink::line(installed), BrindleLink::macID(), true, installed,
+                      QStringLiteral("Open ") + (installed ? BrindleLink::name() : BrindleLink::domain())});
+    return tiles;
+}
+
+std::optional<QString> Saves::connectNote() const
+{
+    if (!model)
+        return std::nullopt;
+    const QSet<Source> &enabled = model->enabled();
+    const QList<Source> &saves = SourceInfo::saves();
+    if (std::any_of(saves.cbegin(), saves.cend(), [&](Source source) { return enabled.contains(source); }))
+        return std::nullopt;
+    return QStringLiteral("Connect Safari, Chrome, Firefox, Books, Podcasts, Photos or Freeform and what you keep shows up here.");
+}
+
+void Saves::open(const Tile &tile) const
+{
+    if (!model)
+        return;
+    if (!tile.brindle) {
+        model->open(tile.bundleID);
+        return;
+    }
+    const QString target = BrindleLink::macTarget(brindleInstalled());
+    if (target.startsWith(QLatin1String("https:")))
+        model->openURL(target);
+    else
+        model->open(target);
+}
+
+QList<MenuEntry> Saves::menu(const Tile &tile) const
+{
+    const Saves page = *this;
+    const QString open = tile.brindle ? tile.help : QStringLiteral("Open ") + tile.title;
+    QList<MenuEntry> entries{MenuEntry::item(open, [page, tile] { page.open(tile); })};
+    if (tile.brindle)
+        entries.append(MenuEntry::item(QStringLiteral("Copy Link"), [] { Pasteboard::current().setText(BrindleLink::site()); }));
+    return entries;
+}
+
+QString Saves::host(const Item &item)
+{
+    if (!item.url)
+        return {};
+    const QUrl url(*item.url, QUrl::StrictMode);
+    if (!url.isValid())
+        return {};
+    QString host = url.host(QUrl::FullyEncoded);
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    return host;
+}
+
+QStringList Saves::order(const QList<Item> &items)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const Item &item : items) {
+        if (!seen.contains(item.container)) {
+            seen.insert(item.container);
+            names.append(item.container);
+        }
+    }
+    return names;
+}
+
+QString Saves::bookmarkLine(const Item &item)
+{
+    return joined({item.container, host(item)});
+}
+
+QString Saves::podcastLine(const Item &item)
+{
+    return joined({item.container, item.kind == QLatin1String("playing") ? QStringLiteral("In progress") : QString()});
+}
+
+QString Saves::boardLine(const Item &item)
+{
+    return item.snippet == QLatin1String("Favorite") ? QStringLiteral("Favorite") : QStringLiteral("Board");
+}
+
+QString Saves::highlightLine(const Item &item)
+{
+    return joined({item.snippet, item.container});
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QJsonObject>
+
+class Saves;
+
+// What the Saves page shows, for a reference file: each block with its rows and their lines, the
+// tiles of the apps that keep their own things, and the note to connect an app.
+QJsonObject dump(const Saves &page);

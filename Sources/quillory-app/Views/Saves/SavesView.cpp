@@ -1,0 +1,103 @@
+#include "Views/Saves/SavesView.h"
+
+#include "Model/AppModel.h"
+#include "Model/DemoState.h"
+#include "Model/PageRefresh.h"
+#include "Views/Days/Quiet.h"
+#include "Views/Parts/SectionLabel.h"
+#include "Views/Photos/PhotoGrid.h"
+#include "Views/Photos/PhotoThumbLoader.h"
+#include "Views/Rows/LongList.h"
+#include "Views/Rows/RowListModel.h"
+#include "Views/Saves/SavesTile.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int widest = 860;
+// Between the blocks, and between a block's heading and its rows.
+constexpr int blockGap = 24;
+constexpr int headGap = 10;
+constexpr int tileGap = 10;
+
+} // namespace
+
+SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(model, widest, parent), model(&model), page(model), pictures(new PhotoThumbLoader(model.demo(), this))
+{
+    using Change = PageRefresh::Change;
+    auto *refresher = new PageRefresh(model, Change::content | Change::privacy, [this] { refresh(); }, this);
+    DemoState &demo = model.demoState();
+    connect(&demo, &DemoState::demoNoBrindleChanged, refresher, &PageRefresh::request);
+    if (model.demo()) {
+        connect(&demo, &DemoState::demoSavesScrollChanged, this, [this, &demo] {
+            if (demo.demoSavesScroll())
+                scrollTo(*demo.demoSavesScroll());
+        });
+    }
+    setTitles(Saves::title(), Saves::subtitle());
+    refresh();
+}
+
+void SavesView::refresh()
+{
+    if (!model)
+        return;
+    QList<ListRow> rows;
+    for (const Saves::Block &block : page.blocks()) {
+        rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = block.title, .bundleID = bundleID(block.source), .count = block.count}});
+        rows.append(ListRow{SpaceRow{headGap}});
+        if (block.kind == Saves::Block::Kind::photos) {
+            // The photos stand as a grid of their own, on no panel.
+            QList<Item> photos;
+            for (const Saves::Row &row : block.rows)
+                photos.append(row.item);
+            rows.append(ListRow{WidgetRow{block.id, [model = model.data(), pictures = pictures, photos] {
+                return new PhotoGrid(*model, *pictures, photos, Saves::photoSize);
+            }}});
+        } else {
+            for (const Saves::Row &row : block.rows)
+                rows.append(ListRow{ItemRow{.item = row.item, .line = row.line, .quote = block.kind == Saves::Block::Kind::highlights}});
+        }
+        rows.append(ListRow{SpaceRow{blockGap}});
+    }
+    rows.append(ownApps());
+    if (const std::optional<QString> note = page.connectNote()) {
+        rows.append(ListRow{SpaceRow{blockGap}});
+        rows.append(ListRow{WidgetRow{QStringLiteral("connect"), [text = *note] { return new Quiet(text); }}});
+    }
+    setRows(std::move(rows));
+}
+
+ListRow SavesView::ownApps() const
+{
+    return ListRow{WidgetRow{Saves::ownApps, [page = page, label = page.ownAppsLabel(), tiles = page.tiles()] {
+        auto *section = new QWidget;
+        section->setObjectName(Saves::ownApps);
+        auto *column = new QVBoxLayout(section);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(tileGap);
+        column->addWidget(new SectionLabel(label, section));
+        auto *row = new QHBoxLayout;
+        row->setSpacing(tileGap);
+        for (const Saves::Tile &tile : tiles) {
+            auto *shown = new SavesTile(tile, [page, tile] { page.open(tile); }, section);
+            shown->setMenu([page, tile] { return page.menu(tile); });
+            row->addWidget(shown);
+        }
+        row->addStretch(1);
+        column->addLayout(row);
+        return section;
+    }}};
+}
+
+void SavesView::scrollTo(const QString &key)
+{
+    const int at = list().rowModel().find(key);
+    if (at < 0)
+        return;
+    list().scrollTo(list().rowModel().index(at), QAbstractItemView::PositionAtBottom);
+}
+
+#include "moc_SavesView.cpp"

@@ -1,0 +1,128 @@
+// The Saves page over 100,000 Safari bookmarks: its update offscreen against the index read it
+// stands on.
+//
+// An encrypted index holds 100,000 Safari bookmarks in 40 folders (with a few reading-list links
+// and tabs beside them) and is opened by a model whose Safari reader hands the same items over at
+// launch. One Saves page is on screen offscreen. Rounds alternate the page update after an index
+// change (every Safari list read, the private ones left out, the blocks worked out, the rows set,
+// laid out and painted) with the bookmarks read alone, `Index::items` of Safari and "bookmark",
+// and with the four reads of Safari the page makes. p50 and p95 of each are printed with the
+// ratio of the p50s; the goal is a ratio of at most 2.
+//
+// HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
+// Run: build/bin/quillory-saves-bench [rounds]
+
+#include "BenchSupport.h"
+#include "ModelRun.h"
+#include "Support/ScratchHome.h"
+
+#include "Defaults.h"
+#include "Index/Index.h"
+#include "Model/AppModel.h"
+#include "Model/LaunchOptions.h"
+#include "Views/Rows/LongList.h"
+#include "Views/Saves/SavesView.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Bench::fail;
+using Bench::number;
+
+const QByteArray indexKey(32, 'k');
+constexpr int bookmarkCount = 100000;
+constexpr int folderCount = 40;
+constexpr int readingCount = 60;
+constexpr int tabCount = 40;
+
+QList<Item> safari(Date now)
+{
+    QList<Item> items;
+    const auto add = [&items, now](const QString &key, const QString &kind, int i, const QString &container) {
+        Item item;
+        item.id = QStringLiteral("safari:") + key;
+        item.source = Source::safari;
+        item.kind = kind;
+        item.title = QStringLiteral("Page %1 about the garden").arg(i);
+        item.url = QStringLiteral("https://www.site%1.example/path/%2").arg(i % 997).arg(i);
+        item.container = container;
+        item.modified = now.adding(-60.0 * i);
+        items.append(item);
+        return &items.last();
+    };
+    for (int i = 0; i < bookmarkCount; ++i)
+        add(QStringLiteral("bm:%1").arg(i), QStringLiteral("bookmark"), i, QStringLiteral("Folder %1").arg(i % folderCount));
+    for (int i = 0; i < readingCount; ++i)
+        add(QStringLiteral("rl:%1").arg(i), QStringLiteral("reading"), i, QString())->unread = i % 4 == 0;
+    for (int i = 0; i < tabCount; ++i)
+        add(QStringLiteral("tab:%1").arg(i), QStringLiteral("tab"), i, QStringLiteral("Group %1").arg(i % 3));
+    return items;
+}
+
+void report(const char *what, const QList<double> &times, const QList<double> &bare, const char *against)
+{
+    const double median = Bench::percentile(times, 0.5);
+    const double bareMedian = Bench::percentile(bare, 0.5);
+    std::printf("%s: p50 %s ms, p95 %s ms; %s: p50 %s ms, p95 %s ms; ratio of p50s %s (target at most 2)\n", what,
+                number(median, 2).c_str(), number(Bench::percentile(times, 0.95), 2).c_str(), against, number(bareMedian, 2).c_str(),
+                number(Bench::percentile(bare, 0.95), 2).c_str(), number(median / bareMedian, 2).c_str());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    pointHomeInto(scratch.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rounds = 30;
+    if (argc > 1)
+        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
+    if (rounds < 1)
+        fail(QStringLiteral("the rounds must be a positive number"));
+
+    const QString path = scratch.filePath(QStringLiteral("saves.db"));
+    const QHash<Source, QList<Item>> held{{Source::safari, safari(Date::now())}};
+    Bench::writeIndex(path, indexKey, held);
+    Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
+    AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}),
+                   Bench::itemsRun(defaults, scratch.filePath(QStringLiteral("support")), path, indexKey, held));
+    if (!Bench::landed(model, std::chrono::minutes(5)))
+        fail(QStringLiteral("the first import did not land"));
+
+    SavesView page(model);
+    page.resize(1100, 900);
+    page.show();
+    app.processEvents();
+    if (page.list().rows().size() < 30)
+        fail(QStringLiteral("the page shows too little"));
+
+    const Index &index = model.index();
+    QList<double> update, bookmarks, reads;
+    qsizetype read = 0;
+    for (int round = 0; round < rounds; ++round) {
+        update.append(Bench::timed([&] {
+            model.setRevision(model.revision() + 1);
+            app.processEvents();
+        }));
+        bookmarks.append(Bench::timed([&] { read += index.items(Source::safari, QStringLiteral("bookmark")).size(); }));
+        reads.append(Bench::timed([&] {
+            for (const char *kind : {"reading", "tab", "cloudtab", "bookmark"})
+                read += index.items(Source::safari, QLatin1String(kind)).size();
+        }));
+    }
+    if (read < qsizetype(rounds) * bookmarkCount)
+        fail(QStringLiteral("the bookmarks were not all read"));
+    std::printf("%d bookmarks, %d rounds, %lld rows on the page\n", bookmarkCount, rounds, static_cast<long long>(page.list().rows().size()));
+    report("page update", update, bookmarks, "the bookmarks read alone");
+    report("page update", update, reads, "the four Safari reads");
+    return 0;
+}
