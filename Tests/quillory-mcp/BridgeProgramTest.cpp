@@ -50,7 +50,9 @@ struct Installed {
         QFile::setPermissions(folder + "/quillory-mcp", QFile::permissions(bridge.program));
         QFile app(folder + "/quillory");
         EXPECT_TRUE(app.open(QIODevice::WriteOnly));
-        app.write("#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(marker) + "'\n");
+        // Written whole, then named: a reader that sees the marker sees all of it.
+        const QByteArray path = QFile::encodeName(marker);
+        app.write("#!/bin/sh\necho \"$@\" > '" + path + ".part' && mv '" + path + ".part' '" + path + "'\n");
         app.close();
         app.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         bridge.program = folder + "/quillory-mcp";
