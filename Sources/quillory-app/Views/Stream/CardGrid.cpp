@@ -3,7 +3,6 @@
 #include "Model/AppModel.h"
 #include "Views/Files/FileThumbStore.h"
 #include "Views/Parts/AdaptiveColumns.h"
-#include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Stream/CardPainter.h"
@@ -14,7 +13,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -276,13 +274,7 @@ void CardGrid::mouseMoveEvent(QMouseEvent *event)
     pressedAt.reset();
     if (!index || !shown[*index].item())
         return;
-    const Item item = *shown[*index].item();
-    auto *drag = new QDrag(this);
-    drag->setMimeData(dragProvider(item).release());
-    const QPixmap chip = ItemDragChip::pixmap(item, palette(), devicePixelRatioF());
-    drag->setPixmap(chip);
-    drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2) / chip.devicePixelRatio());
-    drag->exec(Qt::CopyAction);
+    ItemDragChip::drag(*this, *shown[*index].item());
 }
 
 void CardGrid::mousePressEvent(QMouseEvent *event)
