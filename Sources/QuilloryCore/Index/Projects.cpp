@@ -1,5 +1,6 @@
 #include "Projects.h"
 
+#include "Model/Blanks.h"
 #include "Model/Item.h"
 #include "Text.h"
 
@@ -175,21 +176,6 @@ QString withoutWWW(QString host)
     return host.remove(QStringLiteral("www."));
 }
 
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
 bool isWeb(const std::optional<QString> &url)
 {
     return url && url->startsWith(QStringLiteral("http"));
@@ -209,7 +195,7 @@ QString Projects::mirrorKey(const QString &projectID)
 
 QString Projects::key(const QString &url)
 {
-    std::optional<Address> address = parse(trimmedBlanks(url));
+    std::optional<Address> address = parse(Blanks::trimmed(url));
     if (!address)
         return url;
     if (address->scheme)
