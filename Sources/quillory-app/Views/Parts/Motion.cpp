@@ -59,8 +59,12 @@ void fade(QWidget &widget, qreal from, qreal to, double seconds, std::function<v
 
 void Motion::fadeIn(QWidget &widget, double seconds)
 {
-    if (!on() || seconds <= 0)
+    if (!on() || seconds <= 0) {
+        // A fade-out still running would hide the widget when it ends.
+        delete widget.findChild<QPropertyAnimation *>(QStringLiteral("motionFade"), Qt::FindDirectChildrenOnly);
+        widget.setGraphicsEffect(nullptr);
         return;
+    }
     // The effect goes when done: a widget drawn through one paints more slowly.
     fade(widget, 0, 1, seconds, [](QWidget &shown) { shown.setGraphicsEffect(nullptr); });
 }
