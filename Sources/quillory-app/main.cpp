@@ -77,7 +77,8 @@ int main(int argc, char **argv)
         std::_Exit(status);
     }
     // A demo check in a run without --demo would start nothing while a script waits for its end.
-    if (const std::optional<QString> refusal = CheckLauncher::refusal(LaunchOptions::parse(arguments))) {
+    const LaunchOptions options = LaunchOptions::parse(arguments);
+    if (const std::optional<QString> refusal = CheckLauncher::refusal(options)) {
         CheckOutput::line(*refusal);
         return 1;
     }
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
 
     // A demo run leaves the user's folders as they were, the cache folder too: the GL driver,
     // started for the shared contexts below, keeps no shaders on disk for it.
-    if (LaunchOptions::parse(arguments).demo && !qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
+    if (options.demo && !qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
         qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     // The web engine of the browser cover draws with the application's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
