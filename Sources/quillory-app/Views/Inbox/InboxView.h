@@ -40,10 +40,7 @@ public:
     // Null while hidden.
     SegmentedPicker *filter() const;
     ItemList &list() const { return *rows; }
-    // Null while there are rows.
-    Quiet *emptyNote() const { return empty; }
     DetailPaneView *pane() const { return detail; }
-    QScrollArea &scrollArea() const { return *scroll; }
 
 private:
     void setSegments(const QList<Inbox::Segment> &segments);

@@ -35,3 +35,12 @@ std::optional<QString> HandleLink::mail(const QString &handle)
 {
     return link(QStringLiteral("mailto:"), handle);
 }
+
+std::optional<QString> HandleLink::first(const QStringList &handles, bool mail)
+{
+    const auto found = std::find_if(handles.cbegin(), handles.cend(),
+                                    [mail](const QString &handle) { return handle.contains(QLatin1Char('@')) == mail; });
+    if (found == handles.cend())
+        return std::nullopt;
+    return *found;
+}

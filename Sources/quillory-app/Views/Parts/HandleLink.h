@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,6 +14,8 @@ namespace HandleLink {
 // the address or add fields to the link percent-encoded; none for a handle with control
 // characters.
 std::optional<QString> address(const QString &handle);
+// The first handle that is a mail address (holds "@"), or the first that is not: a number.
+std::optional<QString> first(const QStringList &handles, bool mail);
 // "sms:" and the address; none when the handle gives none.
 std::optional<QString> message(const QString &handle);
 // "mailto:" and the address; none when the handle gives none.

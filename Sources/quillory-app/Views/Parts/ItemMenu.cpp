@@ -27,15 +27,6 @@ QString dialled(const QString &handle)
     return kept;
 }
 
-std::optional<QString> firstHandle(const QStringList &handles, bool email)
-{
-    const auto found = std::find_if(handles.cbegin(), handles.cend(),
-                                    [email](const QString &handle) { return handle.contains(QLatin1Char('@')) == email; });
-    if (found == handles.cend())
-        return std::nullopt;
-    return *found;
-}
-
 // Shows a page with an empty search, as every "Show" entry does.
 void show(AppModel &model, const Pane &pane)
 {
@@ -74,12 +65,12 @@ QList<MenuEntry> ItemMenu::entries() const
         };
     };
     if (source == Source::contacts) {
-        if (const std::optional<QString> phone = firstHandle(item.handles, false)) {
+        if (const std::optional<QString> phone = HandleLink::first(item.handles, false)) {
             const std::optional<QString> message = HandleLink::message(*phone);
             entries << MenuEntry::item(MenuTexts::message(), opening(message.value_or(QString())), message.has_value());
             entries << MenuEntry::item(MenuTexts::call(), opening(QStringLiteral("tel:") + dialled(*phone)));
         }
-        if (const std::optional<QString> mail = firstHandle(item.handles, true)) {
+        if (const std::optional<QString> mail = HandleLink::first(item.handles, true)) {
             const std::optional<QString> link = HandleLink::mail(*mail);
             entries << MenuEntry::item(MenuTexts::email(), opening(link.value_or(QString())), link.has_value());
         }

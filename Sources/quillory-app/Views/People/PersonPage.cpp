@@ -7,19 +7,6 @@
 
 namespace {
 
-bool isMail(const QString &handle)
-{
-    return handle.contains(QLatin1Char('@'));
-}
-
-std::optional<QString> firstHandle(const QStringList &handles, bool mail)
-{
-    const auto found = std::find_if(handles.cbegin(), handles.cend(), [mail](const QString &handle) { return isMail(handle) == mail; });
-    if (found == handles.cend())
-        return std::nullopt;
-    return *found;
-}
-
 // When an event is over: its end, else its start; an event with neither is long over.
 Date endOf(const Item &event)
 {
@@ -61,7 +48,7 @@ PersonPage::PersonPage(const AppModel &model, const QString &id)
         nextMove = nextMove ? std::min(*nextMove, end) : end;
     }
 
-    const std::optional<QString> phone = firstHandle(person->handles, false);
+    const std::optional<QString> phone = HandleLink::first(person->handles, false);
     const bool messaged = std::any_of(others.cbegin(), others.cend(), [](const Item &item) { return item.source == Source::messages; });
     std::optional<QString> messageTo = phone;
     if (!messageTo && messaged && !person->handles.isEmpty())
@@ -69,7 +56,7 @@ PersonPage::PersonPage(const AppModel &model, const QString &id)
     // A handle that forms no link gives no button, rather than one that does nothing.
     if (const std::optional<QString> link = messageTo ? HandleLink::message(*messageTo) : std::nullopt)
         buttons.append(Action{Action::Kind::message, QStringLiteral("Message"), bundleID(Source::messages), link});
-    const std::optional<QString> mailTo = firstHandle(person->handles, true);
+    const std::optional<QString> mailTo = HandleLink::first(person->handles, true);
     if (const std::optional<QString> link = mailTo ? HandleLink::mail(*mailTo) : std::nullopt)
         buttons.append(Action{Action::Kind::mail, QStringLiteral("Mail"), bundleID(Source::mail), link});
     buttons.append(Action{Action::Kind::contacts, QStringLiteral("Open in Contacts"), bundleID(Source::contacts), std::nullopt});

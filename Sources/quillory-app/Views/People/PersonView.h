@@ -19,12 +19,9 @@ class PersonView final : public ListPage {
 public:
     PersonView(AppModel &model, QString id, QWidget *parent = nullptr);
 
-    const QString &personID() const { return id; }
     void refresh();
 
 private:
-    void followClock();
-
     QPointer<AppModel> model;
     const QString id;
     std::optional<Date> movesAt;
