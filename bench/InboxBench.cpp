@@ -34,18 +34,8 @@
 namespace {
 
 using Bench::fail;
-using Bench::number;
 
 const QByteArray indexKey(32, 'k');
-
-void report(const char *what, const QList<double> &times, const QList<double> &bare)
-{
-    const double median = Bench::percentile(times, 0.5);
-    const double bareMedian = Bench::percentile(bare, 0.5);
-    std::printf("%s: p50 %s ms, p95 %s ms; recent of the Inbox apps at 300: p50 %s ms, p95 %s ms; ratio of p50s %s (target at most 2)\n",
-                what, number(median, 2).c_str(), number(Bench::percentile(times, 0.95), 2).c_str(), number(bareMedian, 2).c_str(),
-                number(Bench::percentile(bare, 0.95), 2).c_str(), number(median / bareMedian, 2).c_str());
-}
 
 } // namespace
 
@@ -115,7 +105,7 @@ int main(int argc, char **argv)
                 ModelMix::contactCount + ModelMix::messageCount + ModelMix::mailCount + ModelMix::callCount + ModelMix::eventCount +
                     ModelMix::reminderCount + ModelMix::noteCount + ModelMix::fileCount,
                 rounds, static_cast<long long>(listed), qPrintable(page.subtitle()));
-    report("page update", update, updateBare);
-    report("segment chosen", segment, segmentBare);
+    Bench::reportAgainst("page update", update, updateBare, "recent of the Inbox apps at 300");
+    Bench::reportAgainst("segment chosen", segment, segmentBare, "recent of the Inbox apps at 300");
     return 0;
 }

@@ -32,7 +32,6 @@
 namespace {
 
 using Bench::fail;
-using Bench::number;
 
 const QByteArray indexKey(32, 'k');
 
@@ -88,14 +87,10 @@ int main(int argc, char **argv)
     if (read == 0)
         fail(QStringLiteral("the query read nothing"));
 
-    const double median = Bench::percentile(update, 0.5);
-    const double bareMedian = Bench::percentile(bare, 0.5);
     std::printf("%d items, %d rounds, %lld rows on the page\n",
                 ModelMix::contactCount + ModelMix::messageCount + ModelMix::mailCount + ModelMix::callCount + ModelMix::eventCount +
                     ModelMix::reminderCount + ModelMix::noteCount + ModelMix::fileCount,
                 rounds, static_cast<long long>(rows));
-    std::printf("page update: p50 %s ms, p95 %s ms; active people alone: p50 %s ms, p95 %s ms; ratio of p50s %s (target at most 2)\n",
-                number(median, 2).c_str(), number(Bench::percentile(update, 0.95), 2).c_str(), number(bareMedian, 2).c_str(),
-                number(Bench::percentile(bare, 0.95), 2).c_str(), number(median / bareMedian, 2).c_str());
+    Bench::reportAgainst("page update", update, bare, "active people alone");
     return 0;
 }

@@ -33,7 +33,6 @@
 namespace {
 
 using Bench::fail;
-using Bench::number;
 
 const QByteArray indexKey(32, 'k');
 constexpr int bookmarkCount = 100000;
@@ -63,15 +62,6 @@ QList<Item> safari(Date now)
     for (int i = 0; i < tabCount; ++i)
         add(QStringLiteral("tab:%1").arg(i), QStringLiteral("tab"), i, QStringLiteral("Group %1").arg(i % 3));
     return items;
-}
-
-void report(const char *what, const QList<double> &times, const QList<double> &bare, const char *against)
-{
-    const double median = Bench::percentile(times, 0.5);
-    const double bareMedian = Bench::percentile(bare, 0.5);
-    std::printf("%s: p50 %s ms, p95 %s ms; %s: p50 %s ms, p95 %s ms; ratio of p50s %s (target at most 2)\n", what,
-                number(median, 2).c_str(), number(Bench::percentile(times, 0.95), 2).c_str(), against, number(bareMedian, 2).c_str(),
-                number(Bench::percentile(bare, 0.95), 2).c_str(), number(median / bareMedian, 2).c_str());
 }
 
 } // namespace
@@ -122,7 +112,7 @@ int main(int argc, char **argv)
     if (read < qsizetype(rounds) * bookmarkCount)
         fail(QStringLiteral("the bookmarks were not all read"));
     std::printf("%d bookmarks, %d rounds, %lld rows on the page\n", bookmarkCount, rounds, static_cast<long long>(page.list().rows().size()));
-    report("page update", update, bookmarks, "the bookmarks read alone");
-    report("page update", update, reads, "the four Safari reads");
+    Bench::reportAgainst("page update", update, bookmarks, "the bookmarks read alone");
+    Bench::reportAgainst("page update", update, reads, "the four Safari reads");
     return 0;
 }
