@@ -6,9 +6,20 @@
 #include "Thumbs/PhotoImageManager.h"
 #include "Views/Photos/PhotoThumb.h"
 
+#include <algorithm>
 #include <memory>
 
-PhotoThumbLoader::PhotoThumbLoader(bool demo, QObject *parent) : QObject(parent), demo(demo), entries(kept) {}
+namespace {
+
+// A picture's cost in the cache: its size in KiB.
+int costOf(const QImage &image)
+{
+    return int(std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+}
+
+} // namespace
+
+PhotoThumbLoader::PhotoThumbLoader(bool demo, QObject *parent) : QObject(parent), demo(demo), entries(keptKiB) {}
 
 std::optional<QImage> PhotoThumbLoader::picture(const Item &item)
 {
@@ -18,7 +29,7 @@ std::optional<QImage> PhotoThumbLoader::picture(const Item &item)
     if (demo) {
         // Drawn at once: the tile shows it in this very paint.
         QImage drawn = DemoPhoto::image(item.id).render();
-        entries.insert(item.id, new Entry{drawn, ticket});
+        entries.insert(item.id, new Entry{drawn, ticket}, costOf(drawn));
         return drawn;
     }
     entries.insert(item.id, new Entry{.ticket = ticket});
@@ -58,10 +69,12 @@ void PhotoThumbLoader::load(const Item &item, quint64 ticket)
 
 void PhotoThumbLoader::settle(const QString &id, quint64 ticket, std::optional<QImage> image)
 {
-    Entry *entry = entries.object(id);
+    const Entry *entry = entries.object(id);
     if (!entry || entry->ticket != ticket || !image)
         return;
-    entry->image = std::move(image);
+    // Put back at the picture's cost, so the cache lets go of the oldest by what they take.
+    const int cost = costOf(*image);
+    entries.insert(id, new Entry{std::move(image), ticket}, cost);
     emit loaded(id);
 }
 

@@ -19,8 +19,9 @@ class PhotoThumbLoader final : public QObject {
     Q_OBJECT
 
 public:
-    // More than a large screen's worth of tiles.
-    static constexpr int kept = 1000;
+    // What the kept pictures may take, in KiB: about 320 tiles of 360 × 360, more than a large
+    // screen's worth.
+    static constexpr int keptKiB = 160 * 1024;
 
     explicit PhotoThumbLoader(bool demo, QObject *parent = nullptr);
 
