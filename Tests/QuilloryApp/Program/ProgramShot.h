@@ -84,7 +84,8 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
-    // Saves the screen as <name>.png in the screenshots folder; checks that something was drawn.
+    // Saves the screen as <name>.png in the screenshots folder, kept in `shot`; checks that
+    // something was drawn.
     void shoot(const QString &name)
     {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
@@ -92,7 +93,7 @@ protected:
         const QString picture = folder + QLatin1Char('/') + name + QStringLiteral(".png");
         QFile::remove(picture);
         run(import, {QStringLiteral("-display"), x.display, QStringLiteral("-window"), QStringLiteral("root"), picture});
-        const QImage shot(picture);
+        shot = QImage(picture);
         ASSERT_FALSE(shot.isNull()) << picture.toStdString();
         QSet<QRgb> colours;
         for (int y = 0; y < shot.height() && colours.size() < 16; y += 7) {
@@ -107,4 +108,5 @@ protected:
     QString xdotool, import, root, window;
     QProcessEnvironment environment;
     QProcess program;
+    QImage shot;
 };
