@@ -127,6 +127,15 @@ std::optional<quint16> codeOfScanCode(quint32 scanCode)
     return *found;
 }
 
+std::optional<quint32> scanCodeOf(quint16 code)
+{
+    for (auto it = scanCodes().cbegin(); it != scanCodes().cend(); ++it) {
+        if (it.value() == code)
+            return it.key() + 8;
+    }
+    return std::nullopt;
+}
+
 bool isModifierKey(const QKeyEvent &event)
 {
     switch (event.key()) {

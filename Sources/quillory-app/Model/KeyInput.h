@@ -23,6 +23,8 @@ std::optional<quint16> code(const QKeyEvent &event);
 
 // The position code of a Linux keyboard scan code (the X11 or Wayland key code).
 std::optional<quint16> codeOfScanCode(quint32 scanCode);
+// The other way: the scan code of a key position; none for a position no key table holds.
+std::optional<quint32> scanCodeOf(quint16 code);
 
 // A press of Shift, Ctrl, Alt, Meta, Caps Lock and the like on its own: not a key of a shortcut.
 bool isModifierKey(const QKeyEvent &event);
