@@ -21,6 +21,7 @@
 namespace {
 
 constexpr char domainName[] = "com.pemvar.quillory";
+Defaults *standardReplacement = nullptr;
 
 QString systemError(const char *what, const QString &path)
 {
@@ -60,14 +61,26 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 Defaults &Defaults::standard()
 {
+    if (standardReplacement)
+        return *standardReplacement;
     static Defaults defaults(standardPath());
     return defaults;
 }
 
 QString Defaults::standardPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quillory/")
-        + QLatin1String(domainName) + QStringLiteral(".plist");
+    return domainPath(QLatin1String(domainName));
+}
+
+QString Defaults::domainPath(const QString &domain)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quillory/") + domain +
+        QStringLiteral(".plist");
+}
+
+void Defaults::setStandard(Defaults *replacement)
+{
+    standardReplacement = replacement;
 }
 
 Defaults::Defaults(QString path, QObject *parent) : QObject(parent), filePath(std::move(path)) {}

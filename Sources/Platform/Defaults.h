@@ -37,9 +37,16 @@ struct stat;
 class Defaults : public QObject {
     Q_OBJECT
 public:
-    // The process's defaults, at the standard place (worked out on first use).
+    // The process's defaults, at the standard place (worked out on first use), unless
+    // setStandard() put other defaults in their place.
     static Defaults &standard();
     static QString standardPath();
+    // Where the defaults of that domain are kept, beside the standard ones.
+    static QString domainPath(const QString &domain);
+    // From now on standard() answers these defaults, which must outlive every reader. Only the
+    // first-run check calls it, once, before anything reads standard(); it is not locked. Tests
+    // put the standard ones back with a null pointer.
+    static void setStandard(Defaults *replacement);
 
     explicit Defaults(QString path, QObject *parent = nullptr);
 

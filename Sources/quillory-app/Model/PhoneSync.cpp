@@ -9,6 +9,7 @@
 #include "CloudSync/CloudSender.h"
 #include "Connectors/Background.h"
 #include "Defaults.h"
+#include "Index/QuilloryPaths.h"
 #include "Model/AppModel.h"
 #include "Model/CloudLink.h"
 #include "Model/Handles.h"
@@ -83,6 +84,13 @@ bool privateBy(const Item &item, const QSet<QString> &ids, const QSet<QString> &
                                           [&](const QString &handle) { return keys.contains(Handles::key(handle)); });
 }
 
+// A first-run check runs on a scratch support folder, the only run that overrides it: such a run
+// never syncs, so its scratch index never reaches the user's copy in the cloud.
+bool heldForCheck()
+{
+    return QuilloryPaths::override().has_value();
+}
+
 } // namespace
 
 PhoneSync::PhoneSync(AppModel &model, QObject *parent) : QObject(parent), model(model) {}
@@ -96,6 +104,10 @@ void PhoneSync::startCloud(const QString &folder)
             people.insert(id);
     }
     keepPeople(people);
+    if (heldForCheck()) {
+        storeSyncOn(false);
+        return;
+    }
 
     if (model.demo()) {
         SourceSet off;
@@ -135,7 +147,7 @@ void PhoneSync::startCloud(const QString &folder)
 
 void PhoneSync::openSender()
 {
-    if (!cloudFolder || link)
+    if (!cloudFolder || link || heldForCheck())
         return;
     QString name = QStringLiteral("cloud");
     if (model.demo()) {
@@ -314,7 +326,7 @@ MainTask PhoneSync::pushTask(double after, std::shared_ptr<CloudLink> sender)
 
 void PhoneSync::setSyncOn(const bool &on)
 {
-    if (on == syncOn() || syncBusy())
+    if (on == syncOn() || syncBusy() || heldForCheck())
         return;
     if (model.demo()) {
         storeSyncOn(on);

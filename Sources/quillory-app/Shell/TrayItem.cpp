@@ -1,5 +1,6 @@
 #include "Shell/TrayItem.h"
 
+#include "Checks/FirstRunCheck.h"
 #include "Model/AppModel.h"
 #include "Update/Updates.h"
 #include "Views/Hide/QuickHideController.h"
@@ -60,11 +61,14 @@ void TrayItem::startTask()
         const bool onScreen = std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
             return window->isVisible() && QuickHide::titled(window) && !QuickHide::panel(window);
         });
-        if (onScreen || model.hidden() || model.options().agentLaunch)
-            co_return;
-        openMain();
-        if (!model.demo())
-            activate();
+        if (!onScreen && !model.hidden() && !model.options().agentLaunch) {
+            openMain();
+            // A first-run check leaves the user's front window where it is.
+            if (!model.demo() && !FirstRunCheck::active())
+                activate();
+        }
+        // Ends the process when a first-run check is set up.
+        co_await FirstRunCheck::report(model);
     });
 }
 
