@@ -48,6 +48,7 @@ quillory_check_test(intent --intent-check
   EXPECT "PASS  Logged as Siri and Shortcuts: 3 new lines"
          "PASS  Switch off refuses: Siri and Shortcuts are off in Quillory. Turn them on in Quillory ▸ Settings ▸ Agents."
   LAST "^ALL PASS$")
+quillory_check_test(ask --ask-check EXPECT "ready: yes" ONLY)
 # A first start in a scratch folder, a second one there, and two cleans; no --demo.
 add_test(NAME check-first-run COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:quillory>
          -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/check-scratch/first-run -P ${CMAKE_CURRENT_LIST_DIR}/FirstRunCheck.cmake)

@@ -1,5 +1,6 @@
 #include "Checks/CheckEntries.h"
 
+#include "Checks/AskCheck.h"
 #include "Checks/IntentCheck.h"
 #include "Checks/PlanCheck.h"
 
@@ -7,6 +8,7 @@ const CheckLauncher::Entries &CheckEntries::all()
 {
     static const CheckLauncher::Entries entries{
         {QStringLiteral("intentCheck"), &IntentCheck::run},
+        {QStringLiteral("askCheck"), &AskCheck::run},
         {QStringLiteral("planCheck"), &PlanCheck::run},
     };
     return entries;
