@@ -1,6 +1,7 @@
 #include "Checks/CheckEntries.h"
 
 #include "Checks/AskCheck.h"
+#include "Checks/BarCheck.h"
 #include "Checks/IntentCheck.h"
 #include "Checks/PlanCheck.h"
 
@@ -10,6 +11,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("intentCheck"), &IntentCheck::run},
         {QStringLiteral("askCheck"), &AskCheck::run},
         {QStringLiteral("planCheck"), &PlanCheck::run},
+        {QStringLiteral("barCheck"), &BarCheck::run},
     };
     return entries;
 }
