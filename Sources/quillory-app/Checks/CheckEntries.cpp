@@ -1,5 +1,6 @@
 #include "Checks/CheckEntries.h"
 
+#include "Checks/FreeformCheck.h"
 #include "Checks/IntentCheck.h"
 #include "Checks/PlanCheck.h"
 
@@ -8,6 +9,9 @@ const CheckLauncher::Entries &CheckEntries::all()
     static const CheckLauncher::Entries entries{
         {QStringLiteral("intentCheck"), &IntentCheck::run},
         {QStringLiteral("planCheck"), &PlanCheck::run},
+        {QStringLiteral("freeformCheck"), &FreeformCheck::run},
+        {QStringLiteral("offerCheck"), [](AppModel &) { return FreeformCheck::offer(); }},
+        {QStringLiteral("freeformProbe"), [](AppModel &) { return FreeformCheck::probe(); }},
     };
     return entries;
 }
