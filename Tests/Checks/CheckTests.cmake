@@ -82,3 +82,9 @@ quillory_check_test(probe --freeform-probe SETUP boards
         "^dates: oldest 0 days ago, newest 0 hours ago$"
   LAST "^ALL READ$")
 quillory_check_test(probe-without-helper --freeform-probe EXPECT "helper in Shortcuts: false" "FAIL noAccess" ONLY)
+quillory_check_test(journal --journal-check
+  EXPECT "PASS Journal is in Goes to: Reminders, Calendar, Notes, Stickies, Reading List, Freeform, Journal"
+         "PASS Demo add returns no id: id Optional(\"\")"
+         "PASS The line says finish in Journal: flash Save it in Journal's window"
+  MATCH "^    HOLD window [0-9]+ journal line$"
+  LAST "^journal-check: all passed$")

@@ -2,6 +2,7 @@
 
 #include "Checks/FreeformCheck.h"
 #include "Checks/IntentCheck.h"
+#include "Checks/JournalCheck.h"
 #include "Checks/PlanCheck.h"
 
 const CheckLauncher::Entries &CheckEntries::all()
@@ -12,6 +13,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("freeformCheck"), &FreeformCheck::run},
         {QStringLiteral("offerCheck"), [](AppModel &) { return FreeformCheck::offer(); }},
         {QStringLiteral("freeformProbe"), [](AppModel &) { return FreeformCheck::probe(); }},
+        {QStringLiteral("journalCheck"), &JournalCheck::run},
     };
     return entries;
 }
