@@ -1,8 +1,14 @@
+# Prepares a check's scratch home before the check (SETUP); it finds the shortcuts tool beside it.
+add_executable(quillory-check-setup ${CMAKE_CURRENT_LIST_DIR}/CheckSetup.cpp)
+target_link_libraries(quillory-check-setup PRIVATE QuilloryCore Qt6::Core)
+quillory_warnings(quillory-check-setup)
+add_dependencies(quillory-check-setup quillory-shortcuts)
+
 # Each scenario check as a test of its own, check-<name>: the built application started with
 # --demo and the check's switch through RunCheck.cmake. Further arguments go to the runner
-# (STATUS, EXPECT, LAST, ONLY, TIMEOUT, and ARGS in place of the usual ones).
+# (STATUS, EXPECT, MATCH, LAST, ONLY, TIMEOUT, SETUP, and ARGS in place of the usual ones).
 function(quillory_check_test name switch)
-  cmake_parse_arguments(ARG "ONLY" "STATUS;LAST;TIMEOUT" "ARGS;EXPECT" ${ARGN})
+  cmake_parse_arguments(ARG "ONLY" "STATUS;LAST;TIMEOUT;SETUP" "ARGS;EXPECT;MATCH" ${ARGN})
   if(NOT ARG_ARGS)
     set(ARG_ARGS --demo ${switch})
   endif()
@@ -12,6 +18,13 @@ function(quillory_check_test name switch)
   if(ARG_EXPECT)
     string(JOIN "|" expected ${ARG_EXPECT})
     list(APPEND options "-DEXPECT=${expected}")
+  endif()
+  if(ARG_MATCH)
+    string(JOIN "|" patterns ${ARG_MATCH})
+    list(APPEND options "-DMATCH=${patterns}")
+  endif()
+  if(DEFINED ARG_SETUP)
+    list(APPEND options -DSETUP=${ARG_SETUP} -DSETUP_PROGRAM=$<TARGET_FILE:quillory-check-setup>)
   endif()
   if(DEFINED ARG_STATUS)
     list(APPEND options -DSTATUS=${ARG_STATUS})
@@ -67,3 +80,30 @@ quillory_check_test(bar --bar-check
          "PASS Back on Home: long line again: page 847w \"Add anything, or ask about your day, your people, your notes\""
          "ALL PASS"
   ONLY)
+quillory_check_test(freeform --freeform-check
+  EXPECT "PASS Freeform is on in demo: enabled true"
+         "PASS Three demo boards: 3 boards"
+         "PASS Freeform sits on Saves: shelf saves"
+         "PASS Waiting on Add Shortcut shows its card: waiting [\"freeform\"]"
+  MATCH "^PASS One is a favorite: [A-Za-z]+, [A-Za-z]+, [A-Za-z]+$"
+        "^PASS A board added from the line lands in Freeform: id freeform:demo-new-[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F], 4 boards$"
+        "^PASS Helper file builds: [0-9]+ bytes$"
+        "^    FILE /.*/Quillory-check/unsigned\\.shortcut$"
+        "^    HOLD window [0-9]+ saves-80$" "^    HOLD window [0-9]+ connections-saves$" "^    HOLD window [0-9]+ connections-end$"
+        "^    HOLD window [0-9]+ shortcut-card$" "^    HOLD window [0-9]+ saves-added$"
+  LAST "^ALL PASS$")
+quillory_check_test(offer --offer-check EXPECT "OFFERED" ONLY)
+quillory_check_test(offer-refused --offer-check SETUP helper STATUS 2
+  EXPECT "REFUSED: the helper is already in Shortcuts{semicolon} offering again adds a second copy" ONLY)
+quillory_check_test(probe --freeform-probe SETUP boards
+  EXPECT "helper in Shortcuts: true" "items on boards Quillory made: 0 on 1 boards"
+  MATCH "^boards 1 · with link 1 · link carries an id 1 · matched in Freeform's list 1 of 1 · favorites 0 \\(list has 0\\) · named by Quillory 1 · [0-9]+ ms$"
+        "^dates: oldest 0 days ago, newest 0 hours ago$"
+  LAST "^ALL READ$")
+quillory_check_test(probe-without-helper --freeform-probe EXPECT "helper in Shortcuts: false" "FAIL noAccess" ONLY)
+quillory_check_test(journal --journal-check
+  EXPECT "PASS Journal is in Goes to: Reminders, Calendar, Notes, Stickies, Reading List, Freeform, Journal"
+         "PASS Demo add returns no id: id Optional(\"\")"
+         "PASS The line says finish in Journal: flash Save it in Journal's window"
+  MATCH "^    HOLD window [0-9]+ journal line$"
+  LAST "^journal-check: all passed$")

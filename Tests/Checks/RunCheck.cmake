@@ -7,6 +7,9 @@
 #   a line written {semicolon}, since CMake lists split at it]
 #   [-DLAST=<regex the last line matches>] [-DONLY=ON: the expected lines are the whole output]
 #   [-DTIMEOUT=<seconds>]
+#   [-DMATCH=<regex|regex|...>: each matches some whole line of the output, for lines with a time or a new id;
+#   a pattern holds no "|"]
+#   [-DSETUP=<helper|boards> -DSETUP_PROGRAM=<quillory-check-setup>: run first, in the same folders]
 
 foreach(required PROGRAM SCRATCH ARGS)
   if(NOT DEFINED ${required})
@@ -27,6 +30,21 @@ foreach(folder home config data cache runtime)
   file(MAKE_DIRECTORY "${SCRATCH}/${folder}")
   file(CHMOD "${SCRATCH}/${folder}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endforeach()
+
+if(DEFINED SETUP)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env
+      "HOME=${SCRATCH}/home" "XDG_CONFIG_HOME=${SCRATCH}/config" "XDG_DATA_HOME=${SCRATCH}/data"
+      "XDG_CACHE_HOME=${SCRATCH}/cache" "XDG_RUNTIME_DIR=${SCRATCH}/runtime" TZ=UTC
+      "DBUS_SESSION_BUS_ADDRESS=unix:path=${SCRATCH}/no-bus"
+      "${SETUP_PROGRAM}" ${SETUP}
+    RESULT_VARIABLE setup_status
+    ERROR_VARIABLE setup_errors
+    TIMEOUT 120)
+  if(NOT setup_status STREQUAL "0")
+    message(FATAL_ERROR "setup ${SETUP}: status ${setup_status}\n${setup_errors}")
+  endif()
+endif()
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
@@ -53,6 +71,20 @@ foreach(entry IN LISTS expected)
   string(FIND "\n${output}" "\n${line}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "no line \"${line}\"")
+  endif()
+endforeach()
+string(REPLACE "|" ";" patterns "${MATCH}")
+foreach(pattern IN LISTS patterns)
+  set(found FALSE)
+  string(REPLACE "\n" ";" output_lines "${output}")
+  foreach(line IN LISTS output_lines)
+    if(line MATCHES "${pattern}")
+      set(found TRUE)
+      break()
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "no line matches ${pattern}")
   endif()
 endforeach()
 if(ONLY)

@@ -40,6 +40,12 @@ void CheckRun::info(const QString &text)
     CheckOutput::line(text);
 }
 
+void CheckRun::fail(const QString &text)
+{
+    ++failed;
+    CheckOutput::line(text);
+}
+
 QCoro::Task<> CheckRun::stop(QString line)
 {
     CheckOutput::line(line);

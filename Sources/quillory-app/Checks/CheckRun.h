@@ -33,6 +33,8 @@ public:
     void check(const QString &name, bool ok, const QString &detail);
     // A line of the check's own, not counted.
     void info(const QString &text);
+    // A line of the check's own that counts as a failure.
+    void fail(const QString &text);
     // A missing precondition: the line, uncounted and without a summary, then status 1.
     QCoro::Task<> stop(QString line);
     // The check refuses to run: the line, then status 2.

@@ -106,9 +106,11 @@ QList<CheckStyle> rows()
     keys.failSuffix = QStringLiteral(" FAIL");
     rows.append(keys);
 
-    CheckStyle offer = reportOnly(atOnce(common("offerCheck", "--offer-check", 17, &LaunchOptions::offerCheck)),
-                                  QStringLiteral("OFFERED"));
+    // "OFFERED" comes as soon as the offer returns, ten seconds before the end; a failed offer
+    // ends with 1.
+    CheckStyle offer = reportOnly(atOnce(common("offerCheck", "--offer-check", 17, &LaunchOptions::offerCheck)));
     offer.openingWait = 1000;
+    offer.exit = Exit::byFailures;
     rows.append(offer);
 
     CheckStyle probe = reportOnly(atOnce(common("freeformProbe", "--freeform-probe", 18, &LaunchOptions::freeformProbe)),

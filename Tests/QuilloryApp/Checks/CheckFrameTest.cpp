@@ -64,6 +64,8 @@ TEST(CheckStyleTest, LinesAndSummariesFollowEachChecksRow)
         {"journalCheck", 0, QStringLiteral("journal-check: all passed"), 0},
         {"askCheck", 2, std::nullopt, 0},
         {"freeformProbe", 0, QStringLiteral("ALL READ"), 0},
+        {"offerCheck", 0, std::nullopt, 0},
+        {"offerCheck", 1, std::nullopt, 1},
     };
     for (const Summary &summary : summaries) {
         EXPECT_EQ(style(summary.check).summary(summary.failures), summary.summary) << summary.check << " " << summary.failures;
