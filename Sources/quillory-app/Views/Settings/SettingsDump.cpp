@@ -9,8 +9,9 @@ namespace {
 
 QString button(const SettingsPage::Button &button)
 {
-    QString shown = button.title + (button.enabled ? QString() : QStringLiteral(" (off)"));
-    if (!button.help.isEmpty())
+    // A button that shows a symbol alone reads as its help.
+    QString shown = (button.title.isEmpty() ? button.help : button.title) + (button.enabled ? QString() : QStringLiteral(" (off)"));
+    if (!button.title.isEmpty() && !button.help.isEmpty())
         shown += QStringLiteral(" | ") + button.help;
     return shown;
 }

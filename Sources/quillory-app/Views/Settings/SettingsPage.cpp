@@ -301,6 +301,11 @@ SettingsPage::Section SettingsPage::time() const
                                      to->clocks().removeCity(id);
                              }};
     }
+    clocks.buttons << Button{QStringLiteral("addCity"), QString(), true, QStringLiteral("Add a city"), {}};
+    clocks.choose = [to](const QString &id) {
+        if (to)
+            to->clocks().addCity(id);
+    };
     section.rows << clocks;
     Row ring = line(QStringLiteral("ring"), QStringLiteral("Alarms and timers ring"));
     const std::optional<bool> canRing = model->clocks().canRing();
@@ -316,6 +321,11 @@ SettingsPage::Section SettingsPage::time() const
     }
     section.rows << ring;
     return section;
+}
+
+QString SettingsPage::cityFinderTitle()
+{
+    return QStringLiteral("Add a city");
 }
 
 QString SettingsPage::cityName(const QString &zoneID)

@@ -71,7 +71,8 @@ public:
             homeCard,
             // The display zone: `label`, `text` and the zone button.
             zone,
-            // The world clocks: `label` and one chip per city, then the add button.
+            // The world clocks: `label` and one chip per city, then the button that opens the
+            // city finder; `choose` adds the city picked there.
             chips,
             // What agents may do in one app: `icons` and `label`, a menu of `choices` at `value`.
             reach,
@@ -145,6 +146,7 @@ public:
     // Today's time alone, another day's month and day before it, in the display zone.
     static QString activityTime(Date at, Date now);
     static QString cityName(const QString &zoneID);
+    static QString cityFinderTitle();
     static QString quickAddNote(LanguageModel::Availability availability);
     static QString quickHideLabel(const std::optional<KeyCombo> &combo);
     static QString quickHideNote(const std::optional<KeyCombo> &combo);

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Symbols.h"
+#include "Views/Clocks/CityFinderView.h"
 #include "Views/Parts/AppIconView.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Panel.h"
@@ -167,6 +168,29 @@ void SettingsSection::show(const SettingsPage::Section &section)
     footer->setVisible(bool(section.footer));
     for (qsizetype at = 0; at < section.rows.size() && at < updates.size(); ++at)
         updates[at](section.rows[at]);
+}
+
+void SettingsSection::findCity(const std::shared_ptr<Row> &current, QWidget *below)
+{
+    QSet<QString> listed;
+    for (const SettingsPage::Chip &chip : current->chips)
+        listed.insert(chip.id);
+    auto panel = std::make_shared<QPointer<CityFinderView>>();
+    *panel = new CityFinderView(
+        SettingsPage::cityFinderTitle(), listed,
+        [this, current, panel](const QString &id) {
+            if (current->choose)
+                current->choose(id);
+            if (*panel)
+                (*panel)->close();
+            emit edited();
+        },
+        below, Qt::Popup);
+    (*panel)->setAttribute(Qt::WA_DeleteOnClose);
+    (*panel)->adjustSize();
+    // Hanging from the button's bottom edge, centred on it.
+    (*panel)->move(below->mapToGlobal(QPoint((below->width() - (*panel)->width()) / 2, below->height())));
+    (*panel)->show();
 }
 
 QWidget *SettingsSection::buttons(const std::shared_ptr<Row> &current, QList<QPushButton *> &made)
@@ -382,6 +406,15 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
             removes << remove;
         }
         line->addLayout(chips);
+        for (const SettingsPage::Button &button : first.buttons) {
+            auto *plus = new QToolButton;
+            plus->setObjectName(button.name);
+            plus->setAutoRaise(true);
+            plus->setIcon(Symbols::icon(QStringLiteral("plus"), Color::secondary(palette())));
+            plus->setToolTip(button.help);
+            connect(plus, &QToolButton::clicked, this, [this, current, plus] { findCity(current, plus); });
+            line->addWidget(plus);
+        }
         update = [current, label, names, removes](const Row &row) {
             *current = row;
             label->setText(row.label);

@@ -1,15 +1,17 @@
 // The Settings page in a window, offscreen: the buttons that lead to Connections, the links a
-// demo run records, the cover picker and its page field, and reading every app again one after
-// another over fake readers.
+// demo run records, the cover picker and its page field, the city finder, the Home card drops,
+// and reading every app again one after another over fake readers.
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Connectors/ClockSleep.h"
 #include "Connectors/Connector.h"
 #include "LoginItem.h"
+#include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "QuilloryApp/Support/Driver.h"
+#include "Views/Clocks/CityFinderView.h"
 #include "Views/Settings/HomeCardRow.h"
 #include "Views/Settings/SettingsView.h"
 #include "Workspace.h"
@@ -158,6 +160,29 @@ TEST_F(SettingsViewTest, HomeCardRowsTakeOnlyTheDropsTheyMay)
     QApplication::sendEvent(today, &drop);
     EXPECT_FALSE(today->targeted());
     EXPECT_EQ(model->homeCards().value(0), HomeCardID::alerts) << "text from outside moves that card";
+}
+
+TEST_F(SettingsViewTest, PlusOpensTheCityFinderWithoutTheListedCities)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    spin();
+    ASSERT_TRUE(model->clocks().cities().contains(QStringLiteral("Asia/Tokyo")));
+    open(*model);
+    ASSERT_TRUE(Driver(view.get()).click(QStringLiteral("addCity")));
+    spin();
+    QPointer<CityFinderView> finder = view->findChild<CityFinderView *>();
+    ASSERT_TRUE(finder);
+    EXPECT_TRUE(finder->isVisible());
+    EXPECT_TRUE(finder->windowFlags().testFlag(Qt::Popup));
+
+    finder->field()->setText(QStringLiteral("tokyo"));
+    EXPECT_TRUE(finder->rows().isEmpty()) << "a listed city is left out";
+    finder->field()->setText(QStringLiteral("paris"));
+    ASSERT_FALSE(finder->rows().isEmpty());
+    QTest::mouseClick(finder->rows().first(), Qt::LeftButton);
+    spin();
+    EXPECT_EQ(model->clocks().cities().last(), QStringLiteral("Europe/Paris"));
+    EXPECT_FALSE(finder) << "a pick closes the finder";
 }
 
 TEST_F(SettingsViewTest, ReadEveryAppAgainReadsTheConnectedAppsInCatalogueOrderOneAtATime)
