@@ -28,6 +28,9 @@ using Row = SettingsPage::Row;
 using Kind = SettingsPage::Row::Kind;
 using Tone = SettingsPage::Tone;
 
+// Characters past which a value beside its label may wrap.
+constexpr qsizetype longValue = 48;
+
 QLabel *text(Tone tone, bool wrap = false)
 {
     auto *label = new QLabel;
@@ -342,20 +345,27 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
     }
     case Kind::line:
     case Kind::zone: {
-        QLabel *label = text(Tone::plain, true);
-        line->addWidget(label, 1);
+        // Beside a label the value keeps to the trailing side, wrapping only when it is long;
+        // without one it starts the row.
+        const bool labelled = !first.label.isEmpty();
+        QLabel *label = text(Tone::plain);
+        line->addWidget(label);
+        if (labelled)
+            line->addStretch(1);
         QLabel *symbol = text(first.tone);
         line->addWidget(symbol);
         QLabel *value = text(first.tone, true);
         value->setObjectName(first.name);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        line->addWidget(value, first.label.isEmpty() ? 1 : 0);
+        line->addWidget(value, labelled ? 0 : 1);
         if (first.kind == Kind::zone && model)
             line->addWidget(new ZoneButton(*model));
         line->addWidget(buttons(current, made));
         update = [current, label, symbol, value, made](const Row &row) {
             *current = row;
             setShown(label, row.label, Tone::plain);
+            // A short value stays on one line; only a long one (a list of apps) wraps.
+            value->setWordWrap(row.text.size() > longValue);
             setShown(value, row.text, row.tone);
             value->setAlignment((row.label.isEmpty() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             setSymbol(symbol, row.symbol, row.tone);
