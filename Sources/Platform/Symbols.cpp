@@ -148,6 +148,9 @@ constexpr Row table[] = {
     // The photo tiles.
     {"photo", "mimetypes/image-x-generic"},
     {"heart.fill", "emblems/emblem-favorite"},
+    // The Settings page.
+    {"line.3.horizontal", "actions/open-menu"},
+    {"pause.circle.fill", "actions/media-playback-pause"},
 };
 
 const QHash<QString, QString> &pictures()

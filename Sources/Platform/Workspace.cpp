@@ -1,5 +1,6 @@
 #include "Workspace.h"
 
+#include "DesktopEntry.h"
 #include "NameOrder.h"
 #include "SystemSettings.h"
 #include "TypeRegistry.h"
@@ -44,51 +45,11 @@ const QHash<QString, QStringList> &knownEntries()
     return table;
 }
 
-// The value of a desktop entry string, general escapes resolved.
-QString unescapeValue(const QString &value)
-{
-    QString result;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
-            result += c;
-            continue;
-        }
-        const QChar next = value[++i];
-        switch (next.unicode()) {
-        case 's': result += QLatin1Char(' '); break;
-        case 'n': result += QLatin1Char('\n'); break;
-        case 't': result += QLatin1Char('\t'); break;
-        case 'r': result += QLatin1Char('\r'); break;
-        case '\\': result += QLatin1Char('\\'); break;
-        default: result += QLatin1Char('\\'); result += next;
-        }
-    }
-    return result;
-}
-
-// The keys of one group of a desktop entry or of a mimeapps.list file.
+// The keys of one group of a desktop entry or of a mimeapps.list file; none from a file that
+// cannot be read.
 QHash<QString, QString> readEntry(const QString &path, QLatin1StringView group = QLatin1StringView("Desktop Entry"))
 {
-    QHash<QString, QString> keys;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return keys;
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line.size() == group.size() + 2 && line.endsWith(QLatin1Char(']')) && line.mid(1, group.size()) == group;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inEntry || line.startsWith(QLatin1Char('#')) || equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (!keys.contains(key))
-            keys.insert(key, unescapeValue(line.mid(equals + 1).trimmed()));
-    }
-    return keys;
+    return DesktopEntry::read(path, group).value_or(QHash<QString, QString>());
 }
 
 QString resolveProgram(const QString &program)

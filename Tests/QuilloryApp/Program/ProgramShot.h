@@ -53,11 +53,13 @@ protected:
         }
     }
 
-    // Starts the demo on a page, waits for its window, gives it that size and time to draw.
-    void open(const QString &view, int width, int height)
+    // Starts the demo on a page, with any further switches, waits for its window, gives it that
+    // size and time to draw.
+    void open(const QString &view, int width, int height, const QStringList &switches = {})
     {
         program.setProcessEnvironment(environment);
-        program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"), {QStringLiteral("--demo"), QStringLiteral("--view"), view});
+        program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"),
+                      QStringList{QStringLiteral("--demo"), QStringLiteral("--view"), view} + switches);
         ASSERT_TRUE(program.waitForStarted(waitLimit));
         const QDeadlineTimer deadline(waitLimit);
         while (window.isEmpty() && !deadline.hasExpired() && program.state() == QProcess::Running) {

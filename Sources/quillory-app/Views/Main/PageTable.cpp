@@ -14,6 +14,7 @@
 #include "Views/Projects/ProjectPage.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
+#include "Views/Settings/SettingsView.h"
 #include "Views/Stream/StreamView.h"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr struct {
     {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * { return new PeopleView(model); }},
     {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * { return new PersonView(model, place.pane.id); }},
     {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * { return new SavesView(model); }},
+    {Pane::Kind::settings, [](AppModel &model, const Place &) -> Page * { return new SettingsView(model); }},
 };
 
 } // namespace

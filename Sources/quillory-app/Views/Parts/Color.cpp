@@ -94,7 +94,14 @@ namespace {
 // Sets the text colour again when the application's palette changes.
 class Ink final : public QObject {
 public:
-    Ink(QWidget &widget, QColor (*from)(const QPalette &)) : QObject(&widget), from(from) { widget.installEventFilter(this); }
+    Ink(QWidget &widget, QColor (*from)(const QPalette &)) : QObject(&widget), from(from)
+    {
+        setObjectName(name());
+        widget.installEventFilter(this);
+    }
+
+    static QString name() { return QStringLiteral("colorInk"); }
+    void setFrom(QColor (*to)(const QPalette &)) { from = to; }
 
     void apply(QWidget &widget) const
     {
@@ -123,5 +130,11 @@ private:
 
 void Color::ink(QWidget &widget, QColor (*from)(const QPalette &))
 {
+    // A widget keeps one ink: a later call changes its colour.
+    if (auto *ink = static_cast<Ink *>(widget.findChild<QObject *>(Ink::name(), Qt::FindDirectChildrenOnly))) {
+        ink->setFrom(from);
+        ink->apply(widget);
+        return;
+    }
     (new Ink(widget, from))->apply(widget);
 }

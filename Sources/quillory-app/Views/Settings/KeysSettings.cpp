@@ -3,6 +3,7 @@
 #include "KeyRow.h"
 #include "Model/KeyTexts.h"
 #include "Model/Keys.h"
+#include "Views/Settings/SettingsText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,13 +41,6 @@ QPixmap noteMark(bool warn, const QColor &color, qreal size, qreal ratio)
     return pixmap;
 }
 
-QFont calloutFont(const QFont &body)
-{
-    QFont font = body;
-    font.setPointSizeF(body.pointSizeF() * 12.0 / 13.0);
-    return font;
-}
-
 QLabel *header(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -80,7 +74,7 @@ KeysSettings::KeysSettings(Keys &holder, QWidget *parent)
     noteIcon->setObjectName(QStringLiteral("noteIcon"));
     noteText->setObjectName(QStringLiteral("note"));
     noteText->setWordWrap(true);
-    noteText->setFont(calloutFont(font()));
+    noteText->setFont(SettingsText::callout(font()));
     auto *noteLine = new QHBoxLayout;
     noteLine->setSpacing(6);
     noteLine->addWidget(noteIcon, 0, Qt::AlignTop);
@@ -90,7 +84,7 @@ KeysSettings::KeysSettings(Keys &holder, QWidget *parent)
     auto *hint = new QLabel(KeyTexts::hint(), this);
     hint->setObjectName(QStringLiteral("hint"));
     hint->setWordWrap(true);
-    hint->setFont(calloutFont(font()));
+    hint->setFont(SettingsText::callout(font()));
     hint->setForegroundRole(QPalette::PlaceholderText);
     resetAllButton->setObjectName(QStringLiteral("resetAll"));
     auto *hintLine = new QHBoxLayout;

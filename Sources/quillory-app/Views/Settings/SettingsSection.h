@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Views/Settings/SettingsPage.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// One section of the Settings page: its header (with its small button when it has one), its rows
+// on a panel, and its footer note. It shows a later state of the same section in place as long
+// as the rows keep their shape; the page makes a new one otherwise.
+class SettingsSection final : public QWidget {
+    Q_OBJECT
+
+public:
+    SettingsSection(AppModel &model, SettingsPage &page, const SettingsPage::Section &section, QWidget *parent = nullptr);
+
+    // Whether show() can take the section: the same rows, each with the same controls.
+    bool fits(const SettingsPage::Section &section) const;
+    void show(const SettingsPage::Section &section);
+
+signals:
+    // The user changed a control; the page draws the model again, so a control the model did
+    // not follow shows the model's state.
+    void edited();
+
+private:
+    // One row's widgets and how they show a later state of the row.
+    QWidget *make(const SettingsPage::Row &row, std::function<void(const SettingsPage::Row &)> &update);
+    QWidget *buttons(const std::shared_ptr<SettingsPage::Row> &current, QList<QPushButton *> &made);
+    // Opens the city finder under the button; a pick adds the city and closes it.
+    void findCity(const std::shared_ptr<SettingsPage::Row> &current, QWidget *below);
+    static QString shape(const SettingsPage::Section &section);
+
+    QPointer<AppModel> model;
+    SettingsPage &page;
+    QString shown;
+    QLabel *header;
+    QPushButton *headerButton = nullptr;
+    std::optional<SettingsPage::Button> headerAction;
+    QLabel *footer;
+    QList<std::function<void(const SettingsPage::Row &)>> updates;
+};

@@ -1,0 +1,102 @@
+#include "Views/Settings/SettingsView.h"
+
+#include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
+#include "Views/Settings/SettingsSection.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int columnWidth = 760;
+constexpr int sectionGap = 22;
+
+} // namespace
+
+SettingsView::SettingsView(AppModel &model, QWidget *parent)
+    : Page(parent), model(&model), settings(model),
+      pageRefresh(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::counts, [this] { refresh(); }, this)),
+      scroll(new QScrollArea(this)), column(new QVBoxLayout)
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("settingsColumn"));
+    content->setLayout(column);
+    column->setContentsMargins(20, 24, 20, 28);
+    column->setSpacing(sectionGap);
+    column->addStretch(1);
+    content->setMaximumWidth(columnWidth);
+
+    auto *holder = new QWidget;
+    auto *holding = new QHBoxLayout(holder);
+    holding->setContentsMargins(0, 0, 0, 0);
+    holding->addWidget(content, 1, Qt::AlignHCenter);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    scroll->setObjectName(QStringLiteral("settingsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(holder);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    connect(&settings, &SettingsPage::changed, pageRefresh, &PageRefresh::request);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SettingsView::watchAgents);
+    connect(pageRefresh, &PageRefresh::ran, this, &SettingsView::watchAgents);
+    refresh();
+}
+
+SettingsView::~SettingsView() = default;
+
+void SettingsView::refresh()
+{
+    const QList<SettingsPage::Section> sections = settings.sections();
+    QHash<QString, SettingsSection *> kept;
+    for (const SettingsPage::Section &section : sections) {
+        SettingsSection *box = shown.take(section.name);
+        if (box && !box->fits(section)) {
+            delete box;
+            box = nullptr;
+        }
+        if (box) {
+            box->show(section);
+        } else {
+            box = new SettingsSection(*model, settings, section);
+            connect(box, &SettingsSection::edited, pageRefresh, &PageRefresh::request);
+        }
+        kept.insert(section.name, box);
+    }
+    qDeleteAll(shown);
+    shown = kept;
+    // The sections in the page's order, above the closing stretch.
+    for (qsizetype at = 0; at < sections.size(); ++at) {
+        SettingsSection *box = shown.value(sections[at].name);
+        if (column->indexOf(box) != at) {
+            column->removeWidget(box);
+            column->insertWidget(int(at), box);
+        }
+    }
+}
+
+void SettingsView::showEvent(QShowEvent *event)
+{
+    Page::showEvent(event);
+    agentsInSight = false;
+    watchAgents();
+}
+
+void SettingsView::watchAgents()
+{
+    const SettingsSection *agents = shown.value(QStringLiteral("agents"));
+    bool inSight = false;
+    if (agents && isVisible()) {
+        const QRect area = scroll->viewport()->rect();
+        const QRect placed(agents->mapTo(scroll->viewport(), QPoint(0, 0)), agents->size());
+        inSight = area.intersects(placed);
+    }
+    if (inSight && !agentsInSight)
+        settings.agentsShown();
+    agentsInSight = inSight;
+}

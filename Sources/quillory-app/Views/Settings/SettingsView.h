@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Views/Main/Page.h"
+#include "Views/Settings/SettingsPage.h"
+
+#include <QHash>
+#include <QPointer>
+
+class PageRefresh;
+class QScrollArea;
+class QVBoxLayout;
+class SettingsSection;
+
+// The Settings page: one centred column at most 760 wide in a scroll area, each section of the
+// page's model a panel with its header and footer. Sections are kept and updated in place while
+// their rows keep their shape, so focus, a typed address and the scroll position stay.
+class SettingsView final : public Page {
+    Q_OBJECT
+
+public:
+    explicit SettingsView(AppModel &model, QWidget *parent = nullptr);
+    ~SettingsView() override;
+
+    QString title() const override { return SettingsPage::title(); }
+    SettingsPage &page() { return settings; }
+    // Draws the page's model again; the page's refresh calls it once per turn of the event loop.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Tells the page when the Agents section scrolls into sight.
+    void watchAgents();
+
+    QPointer<AppModel> model;
+    SettingsPage settings;
+    PageRefresh *pageRefresh;
+    QScrollArea *scroll;
+    QVBoxLayout *column;
+    QHash<QString, SettingsSection *> shown;
+    bool agentsInSight = false;
+};
