@@ -1,8 +1,8 @@
 # Each scenario check as a test of its own, check-<name>: the built application started with
 # --demo and the check's switch through RunCheck.cmake. Further arguments go to the runner
-# (STATUS, EXPECT, LAST, ONLY, TIMEOUT, and ARGS in place of the usual ones).
+# (STATUS, EXPECT, LAST, ONLY, UNTOUCHED, TIMEOUT, and ARGS in place of the usual ones).
 function(quillory_check_test name switch)
-  cmake_parse_arguments(ARG "ONLY" "STATUS;LAST;TIMEOUT" "ARGS;EXPECT" ${ARGN})
+  cmake_parse_arguments(ARG "ONLY;UNTOUCHED" "STATUS;LAST;TIMEOUT" "ARGS;EXPECT" ${ARGN})
   if(NOT ARG_ARGS)
     set(ARG_ARGS --demo ${switch})
   endif()
@@ -21,6 +21,9 @@ function(quillory_check_test name switch)
   endif()
   if(ARG_ONLY)
     list(APPEND options -DONLY=ON)
+  endif()
+  if(ARG_UNTOUCHED)
+    list(APPEND options -DUNTOUCHED=ON)
   endif()
   set(timeout 240)
   if(DEFINED ARG_TIMEOUT)

@@ -7,6 +7,8 @@
 #   a line written {semicolon}, since CMake lists split at it]
 #   [-DLAST=<regex the last line matches>] [-DONLY=ON: the expected lines are the whole output]
 #   [-DTIMEOUT=<seconds>]
+#   [-DUNTOUCHED=ON: the platform's outboxes and the cache folder are seeded first, and the test
+#   fails when a seeded file changed or went, or the cache folder gained com.pemvar.quillory]
 
 foreach(required PROGRAM SCRATCH ARGS)
   if(NOT DEFINED ${required})
@@ -28,6 +30,16 @@ foreach(folder home config data cache runtime)
   file(CHMOD "${SCRATCH}/${folder}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endforeach()
 
+if(UNTOUCHED)
+  set(seeded "${SCRATCH}/data/quillory-platform/messages-outbox.jsonl" "${SCRATCH}/data/quillory-platform/mail-outbox.jsonl"
+             "${SCRATCH}/cache/seeded.txt")
+  foreach(path IN LISTS seeded)
+    get_filename_component(name "${path}" NAME)
+    file(WRITE "${path}" "{\"seeded\":\"${name}\"}\n")
+    file(SHA256 "${path}" "hash_${name}")
+  endforeach()
+endif()
+
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
     "HOME=${SCRATCH}/home" "XDG_CONFIG_HOME=${SCRATCH}/config" "XDG_DATA_HOME=${SCRATCH}/data"
@@ -42,6 +54,21 @@ execute_process(
 message("${output}")
 if(errors)
   message("standard error:\n${errors}")
+endif()
+if(UNTOUCHED)
+  foreach(path IN LISTS seeded)
+    get_filename_component(name "${path}" NAME)
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "${path} went")
+    endif()
+    file(SHA256 "${path}" now)
+    if(NOT now STREQUAL hash_${name})
+      message(FATAL_ERROR "${path} changed")
+    endif()
+  endforeach()
+  if(EXISTS "${SCRATCH}/cache/com.pemvar.quillory")
+    message(FATAL_ERROR "the cache folder gained com.pemvar.quillory")
+  endif()
 endif()
 if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "status ${status}, expected ${STATUS}")
