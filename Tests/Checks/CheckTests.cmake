@@ -51,3 +51,11 @@ quillory_check_test(intent --intent-check
   EXPECT "PASS  Logged as Siri and Shortcuts: 3 new lines"
          "PASS  Switch off refuses: Siri and Shortcuts are off in Quillory. Turn them on in Quillory ▸ Settings ▸ Agents."
   LAST "^ALL PASS$")
+quillory_check_test(stack --stack-check UNTOUCHED
+  EXPECT "PASS A chat's photos are its own files: 5 files, 5 on disk"
+         "PASS Quick Look draws each: 5 of 5"
+         "PASS And closes: panel closed"
+  LAST "^PASS stack check: all$")
+quillory_check_test(stack-empty-pages --stack-check ARGS --demo --stack-check --empty pages STATUS 1
+  EXPECT "FAIL Yesterday's Pages run is one card: no Pages stack"
+  LAST "^FAIL no stack to open$")

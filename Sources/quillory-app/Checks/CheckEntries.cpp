@@ -2,12 +2,14 @@
 
 #include "Checks/IntentCheck.h"
 #include "Checks/PlanCheck.h"
+#include "Checks/StackCheck.h"
 
 const CheckLauncher::Entries &CheckEntries::all()
 {
     static const CheckLauncher::Entries entries{
         {QStringLiteral("intentCheck"), &IntentCheck::run},
         {QStringLiteral("planCheck"), &PlanCheck::run},
+        {QStringLiteral("stackCheck"), &StackCheck::run},
     };
     return entries;
 }
