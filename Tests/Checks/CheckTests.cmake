@@ -59,3 +59,13 @@ quillory_check_test(stack --stack-check UNTOUCHED
 quillory_check_test(stack-empty-pages --stack-check ARGS --demo --stack-check --empty pages STATUS 1
   EXPECT "FAIL Yesterday's Pages run is one card: no Pages stack"
   LAST "^FAIL no stack to open$")
+quillory_check_test(files --files-check UNTOUCHED
+  EXPECT "PASS The stream shows the floor plan once: iCloud copy in, Finder copy dropped"
+         "PASS Add a tag, once whatever its case: Blue, Home, Renovation"
+         "PASS Take a tag off: Blue, Renovation"
+         "PASS The demo writes no file: 2 recorded writes, /demo absent"
+         "PASS Show in Maps is recorded: maps:calendar:demo-dentist"
+         "PASS Maps is never started: not started"
+  LAST "^ALL PASS$")
+quillory_check_test(files-empty-icloud --files-check ARGS --demo --files-check --empty icloud STATUS 1
+  LAST "^FAIL no demo floor plan$")

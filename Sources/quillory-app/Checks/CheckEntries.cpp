@@ -1,5 +1,6 @@
 #include "Checks/CheckEntries.h"
 
+#include "Checks/FilesCheck.h"
 #include "Checks/IntentCheck.h"
 #include "Checks/PlanCheck.h"
 #include "Checks/StackCheck.h"
@@ -7,6 +8,7 @@
 const CheckLauncher::Entries &CheckEntries::all()
 {
     static const CheckLauncher::Entries entries{
+        {QStringLiteral("filesCheck"), &FilesCheck::run},
         {QStringLiteral("intentCheck"), &IntentCheck::run},
         {QStringLiteral("planCheck"), &PlanCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
