@@ -69,3 +69,15 @@ quillory_check_test(files --files-check UNTOUCHED
   LAST "^ALL PASS$")
 quillory_check_test(files-empty-icloud --files-check ARGS --demo --files-check --empty icloud STATUS 1
   LAST "^FAIL no demo floor plan$")
+quillory_check_test(send --send-check UNTOUCHED
+  EXPECT "PASS Chat has a reply line: \"Message Dana\""
+         "PASS Return sends it: sent [\"On my way, 5 min\"]"
+         "PASS An empty line sends nothing: sent 1"
+         "PASS Group reply lands in the group: last line \"You: Booked for 7\""
+         "PASS A new chat starts with an empty line: \"\" in \"Message Mom\""
+  LAST "^ALL PASS$")
+quillory_check_test(send-empty-messages --send-check ARGS --demo --send-check --empty messages STATUS 1
+  EXPECT "FAIL Chat has a reply line: none"
+         "FAIL Group reply line is named for the group: none"
+         "FAIL A new chat starts with an empty line: \"?\" in \"?\""
+  LAST "^3 FAILED$")

@@ -3,6 +3,7 @@
 #include "Checks/FilesCheck.h"
 #include "Checks/IntentCheck.h"
 #include "Checks/PlanCheck.h"
+#include "Checks/SendCheck.h"
 #include "Checks/StackCheck.h"
 
 const CheckLauncher::Entries &CheckEntries::all()
@@ -11,6 +12,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("filesCheck"), &FilesCheck::run},
         {QStringLiteral("intentCheck"), &IntentCheck::run},
         {QStringLiteral("planCheck"), &PlanCheck::run},
+        {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
     };
     return entries;
