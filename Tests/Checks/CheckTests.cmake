@@ -81,3 +81,10 @@ quillory_check_test(send-empty-messages --send-check ARGS --demo --send-check --
          "FAIL Group reply line is named for the group: none"
          "FAIL A new chat starts with an empty line: \"?\" in \"?\""
   LAST "^3 FAILED$")
+quillory_check_test(mail --mail-check UNTOUCHED
+  EXPECT "PASS Reply and Reply All reach Mail's reply window: reply:mail:demo-dinner, all:mail:demo-dinner"
+         "PASS Nothing is sent: sent 0, busy no"
+         "PASS Open in Mail stays in the demo: opened mail:demo-dinner, Mail not started"
+  LAST "^ALL PASS$")
+quillory_check_test(mail-empty-mail --mail-check ARGS --demo --mail-check --empty mail STATUS 1
+  EXPECT "FAIL no demo email mail:demo-dinner" ONLY)

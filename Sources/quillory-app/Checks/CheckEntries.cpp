@@ -2,6 +2,7 @@
 
 #include "Checks/FilesCheck.h"
 #include "Checks/IntentCheck.h"
+#include "Checks/MailCheck.h"
 #include "Checks/PlanCheck.h"
 #include "Checks/SendCheck.h"
 #include "Checks/StackCheck.h"
@@ -11,6 +12,7 @@ const CheckLauncher::Entries &CheckEntries::all()
     static const CheckLauncher::Entries entries{
         {QStringLiteral("filesCheck"), &FilesCheck::run},
         {QStringLiteral("intentCheck"), &IntentCheck::run},
+        {QStringLiteral("mailCheck"), &MailCheck::run},
         {QStringLiteral("planCheck"), &PlanCheck::run},
         {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
