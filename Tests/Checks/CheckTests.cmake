@@ -88,3 +88,10 @@ quillory_check_test(mail --mail-check UNTOUCHED
   LAST "^ALL PASS$")
 quillory_check_test(mail-empty-mail --mail-check ARGS --demo --mail-check --empty mail STATUS 1
   EXPECT "FAIL no demo email mail:demo-dinner" ONLY)
+quillory_check_test(music --music-check UNTOUCHED
+  EXPECT "PASS The tile opens Brindle when it's here, else its page: app:com.pemvar.brindle"
+         "PASS Without Brindle it opens brindle.pemvar.com: url:https://brindle.pemvar.com/"
+         "PASS Quillory carries Brindle's icon: 128 px"
+         "PASS Other app tiles are recorded, not opened: app:com.apple.stocks"
+         "PASS Links are recorded, not opened: url:https://example.com/"
+  LAST "^ALL PASS$")

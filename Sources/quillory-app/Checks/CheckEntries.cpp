@@ -3,6 +3,7 @@
 #include "Checks/FilesCheck.h"
 #include "Checks/IntentCheck.h"
 #include "Checks/MailCheck.h"
+#include "Checks/MusicCheck.h"
 #include "Checks/PlanCheck.h"
 #include "Checks/SendCheck.h"
 #include "Checks/StackCheck.h"
@@ -13,6 +14,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("filesCheck"), &FilesCheck::run},
         {QStringLiteral("intentCheck"), &IntentCheck::run},
         {QStringLiteral("mailCheck"), &MailCheck::run},
+        {QStringLiteral("musicCheck"), &MusicCheck::run},
         {QStringLiteral("planCheck"), &PlanCheck::run},
         {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
