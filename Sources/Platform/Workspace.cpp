@@ -21,6 +21,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +166,11 @@ QIcon Workspace::documentIcon(const QString &) const
 std::optional<QString> Workspace::schemeHandler(const QString &) const
 {
     return std::nullopt;
+}
+
+int Workspace::running(const QString &) const
+{
+    return 0;
 }
 
 Workspace &Workspace::current()
@@ -339,6 +347,39 @@ QStringList commandFor(const QString &bundleID, const QString &target = QString(
     return entry ? LinuxWorkspace::command(*entry, target) : QStringList();
 }
 
+// How many processes run the command's program, known by the program file or else by the name
+// their command line starts with; with an owner, only that user's. Counting stops at the limit.
+int processes(const QStringList &line, std::optional<uint> owner, int limit = std::numeric_limits<int>::max())
+{
+    if (line.isEmpty())
+        return 0;
+    const QString program = QFileInfo(line.first()).canonicalFilePath();
+    const QString programName = QFileInfo(line.first()).fileName();
+    int count = 0;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        if (count >= limit)
+            break;
+        if (pid.isEmpty() || !pid[0].isDigit())
+            continue;
+        const QString folder = QStringLiteral("/proc/") + pid;
+        if (owner && QFileInfo(folder).ownerId() != *owner)
+            continue;
+        const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
+        if (!exe.isEmpty() && exe == program) {
+            ++count;
+            continue;
+        }
+        QFile cmdline(folder + QStringLiteral("/cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly)) {
+            const QByteArray first = cmdline.read(4096).split('\0').value(0);
+            if (!first.isEmpty() && QFileInfo(QFile::decodeName(first)).fileName() == programName)
+                ++count;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 std::optional<QString> LinuxWorkspace::schemeHandler(const QString &scheme) const
@@ -365,26 +406,18 @@ bool LinuxWorkspace::isRunning(const QString &bundleID) const
 {
     if (isPlatformApp(bundleID))
         return true;
-    const QStringList line = commandFor(bundleID);
-    if (line.isEmpty())
-        return false;
-    const QString program = QFileInfo(line.first()).canonicalFilePath();
-    const QString programName = QFileInfo(line.first()).fileName();
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        if (pid.isEmpty() || !pid[0].isDigit())
-            continue;
-        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-        if (!exe.isEmpty() && exe == program)
-            return true;
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (cmdline.open(QIODevice::ReadOnly)) {
-            const QByteArray first = cmdline.read(4096).split('\0').value(0);
-            if (!first.isEmpty() && QFileInfo(QFile::decodeName(first)).fileName() == programName)
-                return true;
-        }
-    }
-    return false;
+    return processes(commandFor(bundleID), std::nullopt, 1) > 0;
+}
+
+int LinuxWorkspace::running(const QString &bundleID) const
+{
+    const uint user = ::geteuid();
+    if (!isPlatformApp(bundleID))
+        return processes(commandFor(bundleID), user);
+    int count = 0;
+    for (const QString &standIn : standIns().value(bundleID))
+        count += processes(commandFor(standIn), user);
+    return count;
 }
 
 bool LinuxWorkspace::launchInBackground(const QString &bundleID)
@@ -646,8 +679,9 @@ bool RecordingWorkspace::isRunning(const QString &) const
     return false;
 }
 
-bool RecordingWorkspace::launchInBackground(const QString &)
+bool RecordingWorkspace::launchInBackground(const QString &bundleID)
 {
+    launched << bundleID;
     return false;
 }
 
@@ -674,4 +708,14 @@ void RecordingWorkspace::openFile(const QString &path)
 QList<Workspace::App> RecordingWorkspace::apps() const
 {
     return offered;
+}
+
+int RecordingWorkspace::running(const QString &bundleID) const
+{
+    const QString opened = QStringLiteral("open ") + bundleID;
+    const QString with = QStringLiteral(" with ") + bundleID;
+    const qsizetype asked = std::count_if(calls.cbegin(), calls.cend(), [&](const QString &call) {
+        return call == opened || (call.startsWith(QLatin1String("url ")) && call.endsWith(with));
+    });
+    return int(asked + launched.count(bundleID));
 }

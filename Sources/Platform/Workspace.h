@@ -58,6 +58,9 @@ public:
     // The icon the desktop shows for documents of a uniform type identifier; null when the
     // identifier names no type with a file kind here.
     virtual QIcon documentIcon(const QString &typeIdentifier) const;
+    // How many copies of the app run for this user now. Unlike isRunning, the platform's own
+    // apps count only the program that stands in for them here, so an app with none counts 0.
+    virtual int running(const QString &bundleID) const;
     // The desktop entry that handles links of the scheme: the default that the mimeapps.list
     // files name for it, else the first entry that lists it among its types; none when no
     // program here takes such links.
@@ -114,6 +117,9 @@ public:
     // the desktop's icon theme, else its generic kind's, else the Adwaita theme's picture of it.
     QIcon documentIcon(const QString &typeIdentifier) const override;
     std::optional<QString> schemeHandler(const QString &scheme) const override;
+    // The user's processes of the program the app's desktop entry starts; for the platform's
+    // own apps, of their stand-in's (Maps: GNOME's maps when its entry is here).
+    int running(const QString &bundleID) const override;
 
     // The desktop entry that stands for the app, when there is one.
     static std::optional<QString> desktopEntry(const QString &bundleID);
@@ -142,11 +148,14 @@ private:
 // The test double: says every app is installed but those in `missing`, offers `offered` as the
 // apps to pick from, records every request as a line ("open <id>", "reveal <path>",
 // "url <address>" with " with <id>" when an app was named, "file <path>") and runs nothing.
+// An app counts as running once for every time it was asked to open or launch it.
 class RecordingWorkspace : public Workspace {
 public:
     QSet<QString> missing;
     QList<App> offered;
     QStringList calls;
+    // The apps asked to launch in the background, in order.
+    QStringList launched;
 
     bool isInstalled(const QString &bundleID) const override;
     bool isRunning(const QString &bundleID) const override;
@@ -156,6 +165,7 @@ public:
     void openURL(const QUrl &url, const std::optional<QString> &bundleID = std::nullopt) override;
     void openFile(const QString &path) override;
     QList<App> apps() const override;
+    int running(const QString &bundleID) const override;
 };
 
 class ScopedWorkspace {

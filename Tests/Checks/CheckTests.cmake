@@ -6,9 +6,9 @@ add_dependencies(quillory-check-setup quillory-shortcuts)
 
 # Each scenario check as a test of its own, check-<name>: the built application started with
 # --demo and the check's switch through RunCheck.cmake. Further arguments go to the runner
-# (STATUS, EXPECT, MATCH, LAST, ONLY, TIMEOUT, SETUP, and ARGS in place of the usual ones).
+# (STATUS, EXPECT, MATCH, LAST, ONLY, UNTOUCHED, TIMEOUT, SETUP, and ARGS in place of the usual ones).
 function(quillory_check_test name switch)
-  cmake_parse_arguments(ARG "ONLY" "STATUS;LAST;TIMEOUT;SETUP" "ARGS;EXPECT;MATCH" ${ARGN})
+  cmake_parse_arguments(ARG "ONLY;UNTOUCHED" "STATUS;LAST;TIMEOUT;SETUP" "ARGS;EXPECT;MATCH" ${ARGN})
   if(NOT ARG_ARGS)
     set(ARG_ARGS --demo ${switch})
   endif()
@@ -34,6 +34,9 @@ function(quillory_check_test name switch)
   endif()
   if(ARG_ONLY)
     list(APPEND options -DONLY=ON)
+  endif()
+  if(ARG_UNTOUCHED)
+    list(APPEND options -DUNTOUCHED=ON)
   endif()
   set(timeout 240)
   if(DEFINED ARG_TIMEOUT)
@@ -107,3 +110,47 @@ quillory_check_test(journal --journal-check
          "PASS The line says finish in Journal: flash Save it in Journal's window"
   MATCH "^    HOLD window [0-9]+ journal line$"
   LAST "^journal-check: all passed$")
+quillory_check_test(stack --stack-check UNTOUCHED
+  EXPECT "PASS A chat's photos are its own files: 5 files, 5 on disk"
+         "PASS Quick Look draws each: 5 of 5"
+         "PASS And closes: panel closed"
+  LAST "^PASS stack check: all$")
+quillory_check_test(stack-empty-pages --stack-check ARGS --demo --stack-check --empty pages STATUS 1
+  EXPECT "FAIL Yesterday's Pages run is one card: no Pages stack"
+  LAST "^FAIL no stack to open$")
+quillory_check_test(files --files-check UNTOUCHED
+  EXPECT "PASS The stream shows the floor plan once: iCloud copy in, Finder copy dropped"
+         "PASS Add a tag, once whatever its case: Blue, Home, Renovation"
+         "PASS Take a tag off: Blue, Renovation"
+         "PASS The demo writes no file: 2 recorded writes, /demo absent"
+         "PASS Show in Maps is recorded: maps:calendar:demo-dentist"
+         "PASS Maps is never started: not started"
+  LAST "^ALL PASS$")
+quillory_check_test(files-empty-icloud --files-check ARGS --demo --files-check --empty icloud STATUS 1
+  LAST "^FAIL no demo floor plan$")
+quillory_check_test(send --send-check UNTOUCHED
+  EXPECT "PASS Chat has a reply line: \"Message Dana\""
+         "PASS Return sends it: sent [\"On my way, 5 min\"]"
+         "PASS An empty line sends nothing: sent 1"
+         "PASS Group reply lands in the group: last line \"You: Booked for 7\""
+         "PASS A new chat starts with an empty line: \"\" in \"Message Mom\""
+  LAST "^ALL PASS$")
+quillory_check_test(send-empty-messages --send-check ARGS --demo --send-check --empty messages STATUS 1
+  EXPECT "FAIL Chat has a reply line: none"
+         "FAIL Group reply line is named for the group: none"
+         "FAIL A new chat starts with an empty line: \"?\" in \"?\""
+  LAST "^3 FAILED$")
+quillory_check_test(mail --mail-check UNTOUCHED
+  EXPECT "PASS Reply and Reply All reach Mail's reply window: reply:mail:demo-dinner, all:mail:demo-dinner"
+         "PASS Nothing is sent: sent 0, busy no"
+         "PASS Open in Mail stays in the demo: opened mail:demo-dinner, Mail not started"
+  LAST "^ALL PASS$")
+quillory_check_test(mail-empty-mail --mail-check ARGS --demo --mail-check --empty mail STATUS 1
+  EXPECT "FAIL no demo email mail:demo-dinner" ONLY)
+quillory_check_test(music --music-check UNTOUCHED
+  EXPECT "PASS The tile opens Brindle when it's here, else its page: app:com.pemvar.brindle"
+         "PASS Without Brindle it opens brindle.pemvar.com: url:https://brindle.pemvar.com/"
+         "PASS Quillory carries Brindle's icon: 128 px"
+         "PASS Other app tiles are recorded, not opened: app:com.apple.stocks"
+         "PASS Links are recorded, not opened: url:https://example.com/"
+  LAST "^ALL PASS$")

@@ -10,6 +10,8 @@
 #   [-DMATCH=<regex|regex|...>: each matches some whole line of the output, for lines with a time or a new id;
 #   a pattern holds no "|"]
 #   [-DSETUP=<helper|boards> -DSETUP_PROGRAM=<quillory-check-setup>: run first, in the same folders]
+#   [-DUNTOUCHED=ON: the platform's outboxes and the cache folder are seeded first, and the test
+#   fails when a seeded file changed or went, or the cache folder gained com.pemvar.quillory]
 
 foreach(required PROGRAM SCRATCH ARGS)
   if(NOT DEFINED ${required})
@@ -45,6 +47,15 @@ if(DEFINED SETUP)
     message(FATAL_ERROR "setup ${SETUP}: status ${setup_status}\n${setup_errors}")
   endif()
 endif()
+if(UNTOUCHED)
+  set(seeded "${SCRATCH}/data/quillory-platform/messages-outbox.jsonl" "${SCRATCH}/data/quillory-platform/mail-outbox.jsonl"
+             "${SCRATCH}/cache/seeded.txt")
+  foreach(path IN LISTS seeded)
+    get_filename_component(name "${path}" NAME)
+    file(WRITE "${path}" "{\"seeded\":\"${name}\"}\n")
+    file(SHA256 "${path}" "hash_${name}")
+  endforeach()
+endif()
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
@@ -60,6 +71,21 @@ execute_process(
 message("${output}")
 if(errors)
   message("standard error:\n${errors}")
+endif()
+if(UNTOUCHED)
+  foreach(path IN LISTS seeded)
+    get_filename_component(name "${path}" NAME)
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "${path} went")
+    endif()
+    file(SHA256 "${path}" now)
+    if(NOT now STREQUAL hash_${name})
+      message(FATAL_ERROR "${path} changed")
+    endif()
+  endforeach()
+  if(EXISTS "${SCRATCH}/cache/com.pemvar.quillory")
+    message(FATAL_ERROR "the cache folder gained com.pemvar.quillory")
+  endif()
 endif()
 if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "status ${status}, expected ${STATUS}")

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextStream>
@@ -135,6 +136,43 @@ TEST(Workspace, RunningMeansAProcessOfTheEntrysProgram)
                "[Desktop Entry]\nExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) + "\n");
     EXPECT_TRUE(workspace.isRunning(QStringLiteral("org.example.Self")));
     EXPECT_FALSE(workspace.isRunning(QStringLiteral("org.example.Nothing")));
+}
+
+TEST(Workspace, RunningCountsTheStandInsProcessesOnly)
+{
+    LinuxWorkspace workspace;
+    // A program of its own name, so that no other process on the machine is taken for it.
+    const QString folder = freshFolder(QStringLiteral("maps-stand-in"));
+    const QString program = folder + QStringLiteral("/quillory-test-maps");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    writeEntry(QStringLiteral("org.gnome.Maps.desktop"), "[Desktop Entry]\nExec=" + QFile::encodeName(program) + " %U\n");
+    const QString maps = QStringLiteral("com.apple.Maps");
+    EXPECT_EQ(workspace.running(maps), 0);
+
+    QProcess copy;
+    copy.start(program, {QStringLiteral("30")});
+    ASSERT_TRUE(copy.waitForStarted(5000));
+    EXPECT_EQ(workspace.running(maps), 1);
+    copy.kill();
+    ASSERT_TRUE(copy.waitForFinished(5000));
+    EXPECT_EQ(workspace.running(maps), 0);
+
+    // Mail has no program here, though isRunning says the platform's apps always run.
+    EXPECT_EQ(workspace.running(QStringLiteral("com.apple.mail")), 0);
+    EXPECT_TRUE(workspace.isRunning(QStringLiteral("com.apple.mail")));
+}
+
+TEST(Workspace, TheRecordingWorkspaceCountsWhatItWasAskedToStart)
+{
+    RecordingWorkspace workspace;
+    const QString stocks = QStringLiteral("com.apple.stocks");
+    workspace.open(stocks);
+    workspace.openURL(QUrl(QStringLiteral("https://example.com/")), stocks);
+    workspace.launchInBackground(stocks);
+    workspace.open(QStringLiteral("com.apple.mail"));
+    workspace.openURL(QUrl(QStringLiteral("https://example.com/")));
+    EXPECT_EQ(workspace.running(stocks), 3);
+    EXPECT_EQ(workspace.running(QStringLiteral("com.apple.Maps")), 0);
 }
 
 TEST(Workspace, RevealAsksTheFileManagerElseOpensTheFolder)

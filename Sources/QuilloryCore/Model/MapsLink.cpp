@@ -1,5 +1,6 @@
 #include "Model/MapsLink.h"
 
+#include "Model/Item.h"
 #include "Text.h"
 
 namespace {
@@ -130,6 +131,13 @@ std::optional<QString> url(const QString &location)
         }
     }
     return link;
+}
+
+std::optional<QString> of(const Item &item)
+{
+    if (item.source != Source::calendar)
+        return std::nullopt;
+    return url(item.snippet);
 }
 
 } // namespace MapsLink

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+struct Item;
+
 // Whether an event's location names a real place, and the Maps link that opens it.
 namespace MapsLink {
 
@@ -19,5 +21,8 @@ const QStringList &calls();
 std::optional<QString> place(const QString &location);
 // "maps://?q=" and the percent-encoded place, or none.
 std::optional<QString> url(const QString &location);
+// The Maps link of an item: only events have a place, their location; none for every other
+// item, whatever its text says.
+std::optional<QString> of(const Item &item);
 
 } // namespace MapsLink

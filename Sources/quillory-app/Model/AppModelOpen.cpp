@@ -167,9 +167,7 @@ void AppModel::openURL(const QString &text)
 
 void AppModel::showInMaps(const Item &item)
 {
-    if (item.source != Source::calendar)
-        return;
-    const std::optional<QString> link = MapsLink::url(item.snippet);
+    const std::optional<QString> link = MapsLink::of(item);
     if (!link)
         return;
     if (demo()) {

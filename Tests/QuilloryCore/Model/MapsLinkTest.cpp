@@ -1,4 +1,5 @@
 #include "Model/JournalShare.h"
+#include "Model/Item.h"
 #include "Model/MapsLink.h"
 
 #include "ShareServices.h"
@@ -41,6 +42,18 @@ TEST(MapsLinkTest, Url)
     EXPECT_EQ(MapsLink::url("Café, 1"), "maps://?q=Caf%C3%A9%2C%201");
     EXPECT_EQ(MapsLink::url("a-b.c_d~e/f&g"), "maps://?q=a-b.c_d~e%2Ff%26g");
     EXPECT_EQ(MapsLink::url("Zoom"), std::nullopt);
+}
+
+TEST(MapsLinkTest, OnlyEventsHaveAPlace)
+{
+    Item item;
+    item.snippet = QStringLiteral("Smile Dental, 3rd St");
+    for (const Source source : {Source::notes, Source::mail, Source::reminders}) {
+        item.source = source;
+        EXPECT_EQ(MapsLink::of(item), std::nullopt) << int(source);
+    }
+    item.source = Source::calendar;
+    EXPECT_EQ(MapsLink::of(item), QStringLiteral("maps://?q=Smile%20Dental%2C%203rd%20St"));
 }
 
 TEST(JournalShareTest, WithoutJournalNothingIsTaken)

@@ -128,7 +128,7 @@ QList<DetailPane::Bubble> DetailPane::bubbles() const
 
 bool DetailPane::mapsShown() const
 {
-    return MapsLink::url(shown.snippet).has_value();
+    return MapsLink::of(shown).has_value();
 }
 
 QString DetailPane::mapsTitle()

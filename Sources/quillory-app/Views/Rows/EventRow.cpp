@@ -55,7 +55,7 @@ QString EventRow::detail() const
 
 std::optional<QString> EventRow::mapPlace() const
 {
-    if (event.source != Source::calendar || !MapsLink::url(event.snippet))
+    if (!MapsLink::of(event))
         return std::nullopt;
     return event.snippet;
 }

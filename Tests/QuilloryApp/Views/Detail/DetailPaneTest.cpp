@@ -122,6 +122,9 @@ TEST_F(DetailPaneTest, ContentTakesTheFormOfTheSource)
     EXPECT_TRUE(DetailPane(*model, event).mapsShown());
     event.snippet.clear();
     EXPECT_FALSE(DetailPane(*model, event).mapsShown());
+    Item note = ItemFactory::item(Source::notes, QStringLiteral("n"), QStringLiteral("Coffee"));
+    note.snippet = QStringLiteral("Blue Bottle, 1 Mint Plaza");
+    EXPECT_FALSE(DetailPane(*model, note).mapsShown()) << "only events have a place";
 
     Item call = ItemFactory::item(Source::calls, QStringLiteral("k"), QStringLiteral("Dana"));
     call.kind = QStringLiteral("missed");
