@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -37,19 +37,28 @@ QString lastLine(const std::optional<Item> &chat)
     return lines.isEmpty() ? QString() : lines.last();
 }
 
+// Select all, then delete backward.
+void erase(QPlainTextEdit *field)
+{
+    field->selectAll();
+    QTextCursor cursor = field->textCursor();
+    cursor.deletePreviousChar();
+    field->setTextCursor(cursor);
+}
+
 // The first reply line under the widget, depth first in child order: a field the user can type
 // into whose placeholder names whom it writes to. Qt hides a page, not the fields on it, so
-// only fields the window shows count.
-QLineEdit *walk(QWidget *widget, QWidget *root)
+// only fields the window shows count. The line is a text box that grows with what is typed.
+QPlainTextEdit *walk(QWidget *widget, QWidget *root)
 {
-    if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+    if (auto *field = qobject_cast<QPlainTextEdit *>(widget)) {
         if (field->isEnabled() && !field->isReadOnly() && field->isVisibleTo(root) &&
             field->placeholderText().startsWith(QLatin1String("Message ")))
             return field;
     }
     for (QObject *child : widget->children()) {
         if (auto *childWidget = qobject_cast<QWidget *>(child); childWidget && !childWidget->isWindow()) {
-            if (QLineEdit *found = walk(childWidget, root))
+            if (QPlainTextEdit *found = walk(childWidget, root))
                 return found;
         }
     }
@@ -71,7 +80,7 @@ public:
     QCoro::Task<> go();
 
 private:
-    QLineEdit *replyField() const { return root ? walk(root, root) : nullptr; }
+    QPlainTextEdit *replyField() const { return root ? walk(root, root) : nullptr; }
     std::optional<Item> chat(const QString &id) const
     {
         for (const Item &item : model.index().all(Source::messages)) {
@@ -82,9 +91,9 @@ private:
     }
     // Focuses the line and types the text at the end of it through the focused field; the
     // field, or none when focus did not reach a line editor.
-    QCoro::Task<QLineEdit *> type(QLineEdit *field, QString text);
+    QCoro::Task<QPlainTextEdit *> type(QPlainTextEdit *field, QString typed);
     // Types the text into the reply line and, when the typing reached it, presses Return.
-    QCoro::Task<> send(QLineEdit *field, QString text);
+    QCoro::Task<> send(QPlainTextEdit *field, QString typed);
 
     AppModel &model;
     DemoState &demo = model.demoState();
@@ -92,26 +101,26 @@ private:
     QPointer<QWidget> root;
 };
 
-QCoro::Task<QLineEdit *> SendRun::type(QLineEdit *field, QString text)
+QCoro::Task<QPlainTextEdit *> SendRun::type(QPlainTextEdit *field, QString typed)
 {
     root->activateWindow();
     field->setFocus(Qt::OtherFocusReason);
     co_await CheckRun::settle(300);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    auto *editor = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
     if (!editor) {
         run.info(QStringLiteral("    no field editor"));
         co_return nullptr;
     }
-    editor->end(false);
-    editor->insert(text);
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(typed);
     co_await CheckRun::settle(300);
     co_return editor;
 }
 
-QCoro::Task<> SendRun::send(QLineEdit *field, QString text)
+QCoro::Task<> SendRun::send(QPlainTextEdit *field, QString typed)
 {
-    QCoro::Task<QLineEdit *> typing = type(field, std::move(text));
-    if (QLineEdit *editor = co_await std::move(typing))
+    QCoro::Task<QPlainTextEdit *> typing = type(field, std::move(typed));
+    if (QPlainTextEdit *editor = co_await std::move(typing))
         press(editor, Qt::Key_Return);
 }
 
@@ -129,7 +138,7 @@ QCoro::Task<> SendRun::go()
     demo.setDemoOpen(danaID);
     co_await CheckRun::settle(900);
 
-    if (QLineEdit *field = replyField()) {
+    if (QPlainTextEdit *field = replyField()) {
         run.check(QStringLiteral("Chat has a reply line"), true, quoted(field->placeholderText()));
         co_await send(field, danaReply);
         co_await CheckRun::settle(1400);
@@ -139,9 +148,9 @@ QCoro::Task<> SendRun::go()
         const QString last = lastLine(chat(danaID));
         run.check(QStringLiteral("The chat shows the reply"), last == QStringLiteral("You: ") + danaReply,
                   QStringLiteral("last line ") + quoted(last));
-        const QLineEdit *after = replyField();
-        run.check(QStringLiteral("The line clears after sending"), after && after->text().isEmpty(),
-                  QStringLiteral("now ") + quoted(after ? after->text() : QStringLiteral("?")));
+        const QPlainTextEdit *after = replyField();
+        run.check(QStringLiteral("The line clears after sending"), after && after->toPlainText().isEmpty(),
+                  QStringLiteral("now ") + quoted(after ? after->toPlainText() : QStringLiteral("?")));
         const std::optional<Item> dana = chat(danaID);
         const bool unread = dana && dana->unread;
         run.check(QStringLiteral("Unread clears"), dana && !unread, QStringLiteral("unread ") + (unread ? QStringLiteral("true") : QStringLiteral("false")));
@@ -149,20 +158,18 @@ QCoro::Task<> SendRun::go()
         run.check(QStringLiteral("Chat has a reply line"), false, QStringLiteral("none"));
     }
 
-    if (QLineEdit *field = replyField()) {
+    if (QPlainTextEdit *field = replyField()) {
         co_await send(field, QStringLiteral("   "));
         co_await CheckRun::settle(900);
         run.check(QStringLiteral("An empty line sends nothing"), demo.demoSent.size() == 1,
                   QStringLiteral("sent ") + QString::number(demo.demoSent.size()));
-        if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
-            editor->selectAll();
-            editor->backspace();
-        }
+        if (auto *editor = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget()))
+            erase(editor);
     }
 
     demo.setDemoOpen(crewID);
     co_await CheckRun::settle(900);
-    QLineEdit *crewField = replyField();
+    QPlainTextEdit *crewField = replyField();
     run.check(QStringLiteral("Group reply line is named for the group"),
               crewField && crewField->placeholderText() == QStringLiteral("Message Dinner crew"),
               crewField ? quoted(crewField->placeholderText()) : QStringLiteral("none"));
@@ -175,17 +182,17 @@ QCoro::Task<> SendRun::go()
                   last == QStringLiteral("You: ") + crewReply && dana && !dana->body.endsWith(crewReply),
                   QStringLiteral("last line ") + quoted(last));
     }
-    if (QLineEdit *field = replyField()) {
-        QCoro::Task<QLineEdit *> typing = type(field, QStringLiteral("half typed"));
+    if (QPlainTextEdit *field = replyField()) {
+        QCoro::Task<QPlainTextEdit *> typing = type(field, QStringLiteral("half typed"));
         co_await std::move(typing);
     }
 
     demo.setDemoOpen(momID);
     co_await CheckRun::settle(900);
-    const QLineEdit *momField = replyField();
+    const QPlainTextEdit *momField = replyField();
     run.check(QStringLiteral("A new chat starts with an empty line"),
-              momField && momField->text().isEmpty() && momField->placeholderText() == QStringLiteral("Message Mom"),
-              quoted(momField ? momField->text() : QStringLiteral("?")) + QStringLiteral(" in ") +
+              momField && momField->toPlainText().isEmpty() && momField->placeholderText() == QStringLiteral("Message Mom"),
+              quoted(momField ? momField->toPlainText() : QStringLiteral("?")) + QStringLiteral(" in ") +
                   quoted(momField ? momField->placeholderText() : QStringLiteral("?")));
 
     demo.setDemoOpen(callID);
