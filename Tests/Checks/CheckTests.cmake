@@ -114,6 +114,9 @@ quillory_check_test(stack --stack-check UNTOUCHED
   EXPECT "PASS A chat's photos are its own files: 5 files, 5 on disk"
          "PASS Quick Look draws each: 5 of 5"
          "PASS And closes: panel closed"
+  MATCH "^PASS Yesterday's Pages run is one card: 6 Pages documents, newest .+$"
+        "^PASS The card opens in place: [0-9]+ runs, open: 6 Pages documents$"
+        "^    HOLD window [0-9]+ closed$" "^    HOLD window [0-9]+ open$" "^    HOLD window [0-9]+ look$" "^    HOLD window [0-9]+ mail$"
   LAST "^PASS stack check: all$")
 quillory_check_test(stack-empty-pages --stack-check ARGS --demo --stack-check --empty pages STATUS 1
   EXPECT "FAIL Yesterday's Pages run is one card: no Pages stack"
@@ -134,6 +137,7 @@ quillory_check_test(send --send-check UNTOUCHED
          "PASS An empty line sends nothing: sent 1"
          "PASS Group reply lands in the group: last line \"You: Booked for 7\""
          "PASS A new chat starts with an empty line: \"\" in \"Message Mom\""
+  MATCH "^    HOLD window [0-9]+$"
   LAST "^ALL PASS$")
 quillory_check_test(send-empty-messages --send-check ARGS --demo --send-check --empty messages STATUS 1
   EXPECT "FAIL Chat has a reply line: none"
