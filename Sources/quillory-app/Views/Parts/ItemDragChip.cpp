@@ -33,12 +33,7 @@ QPixmap ItemDragChip::pixmap(const Item &item, const QPalette &palette, qreal de
     chip.fill(Qt::transparent);
     QPainter painter(&chip);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath capsule;
-    const QRectF bounds(QPointF(), size);
-    capsule.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), size.height() / 2, size.height() / 2);
-    painter.fillPath(capsule, Color::withOpacity(palette.color(QPalette::Window), 0.92));
-    painter.setPen(QPen(Color::withOpacity(Color::primary(palette), 0.12), 1));
-    painter.drawPath(capsule);
+    paintCapsule(painter, size, palette);
     const QRectF icon(chipPadX, (size.height() - chipIcon) / 2, chipIcon, chipIcon);
     AppIcon::paint(painter, icon, bundleID(item.source), palette);
     painter.setFont(font);
@@ -46,6 +41,18 @@ QPixmap ItemDragChip::pixmap(const Item &item, const QPalette &palette, qreal de
     painter.drawText(QRectF(icon.right() + chipGap, 0, titleWidth, size.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(title, Qt::ElideRight, titleWidth));
     return chip;
+}
+
+void ItemDragChip::paintCapsule(QPainter &painter, const QSizeF &size, const QPalette &palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(QPointF(), size).adjusted(0.5, 0.5, -0.5, -0.5), size.height() / 2, size.height() / 2);
+    painter.fillPath(capsule, Color::withOpacity(palette.color(QPalette::Window), 0.92));
+    painter.setPen(QPen(Color::withOpacity(Color::primary(palette), 0.12), 1));
+    painter.drawPath(capsule);
+    painter.restore();
 }
 
 void ItemDragChip::drag(QWidget &source, const Item &item)

@@ -3,6 +3,7 @@
 #include "Symbols.h"
 #include "Views/Home/IconStack.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/MenuEntry.h"
 #include "Views/Parts/Switch.h"
 #include "Views/Settings/SettingsText.h"
@@ -15,30 +16,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
+
+#include <cmath>
 
 namespace {
 
 constexpr int iconSize = 20;
-
-// The drag's picture: the card's title in a capsule.
-QPixmap chip(const QString &title, const QFont &font, const QPalette &palette, qreal ratio)
-{
-    const QFontMetricsF metrics(font);
-    const QSizeF size(metrics.horizontalAdvance(title) + 12, metrics.height() + 12);
-    QPixmap pixmap((size * ratio).toSize());
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath capsule;
-    capsule.addRoundedRect(QRectF(QPointF(), size), size.height() / 2, size.height() / 2);
-    painter.fillPath(capsule, Color::withOpacity(palette.color(QPalette::Window), 0.92));
-    painter.setPen(Color::primary(palette));
-    painter.setFont(font);
-    painter.drawText(QRectF(QPointF(), size), Qt::AlignCenter, title);
-    return pixmap;
-}
+constexpr qreal previewInset = 6;
 
 } // namespace
 
@@ -62,7 +46,7 @@ HomeCardRow::HomeCardRow(SettingsPage &page, HomeCardID card, QWidget *parent)
     connect(toggle, &QAbstractButton::clicked, this, [this](bool on) {
         if (current.flip)
             current.flip(on);
-        emit edited();
+        emit edited(SettingsPage::switchSpring);
     });
 }
 
@@ -82,6 +66,21 @@ void HomeCardRow::show(const SettingsPage::Row &row)
     toggle->setChecked(row.on);
     if (!row.on)
         setTargeted(false);
+}
+
+QPixmap HomeCardRow::preview(const QString &title, const QFont &font, const QPalette &palette, qreal devicePixelRatio)
+{
+    const QFontMetricsF metrics(font);
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(title)) + 2 * previewInset, std::ceil(metrics.height()) + 2 * previewInset);
+    QPixmap pixmap((size * devicePixelRatio).toSize());
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    ItemDragChip::paintCapsule(painter, size, palette);
+    painter.setPen(Color::primary(palette));
+    painter.setFont(font);
+    painter.drawText(QRectF(QPointF(), size), Qt::AlignCenter, title);
+    return pixmap;
 }
 
 void HomeCardRow::paintEvent(QPaintEvent *)
@@ -113,7 +112,9 @@ void HomeCardRow::startDrag()
     auto *data = new QMimeData;
     data->setText(HomeCards::rawValue(id));
     drag->setMimeData(data);
-    drag->setPixmap(chip(current.label, font(), palette(), devicePixelRatioF()));
+    const QPixmap picture = preview(current.label, font(), palette(), devicePixelRatioF());
+    drag->setPixmap(picture);
+    drag->setHotSpot(QPoint(picture.width() / 2, picture.height() / 2) / picture.devicePixelRatio());
     drag->exec(Qt::MoveAction);
 }
 
@@ -124,7 +125,7 @@ void HomeCardRow::contextMenuEvent(QContextMenuEvent *event)
     for (MenuEntry &entry : entries) {
         entry.action = [this, action = entry.action] {
             action();
-            emit edited();
+            emit edited(0);
         };
     }
     MenuEntry::fill(menu, entries);
@@ -162,7 +163,7 @@ void HomeCardRow::dropEvent(QDropEvent *event)
     setTargeted(false);
     if (page.drop(id, event->mimeData()->text())) {
         event->acceptProposedAction();
-        emit edited();
+        emit edited(SettingsPage::moveSpring);
     } else {
         event->ignore();
     }

@@ -22,10 +22,14 @@ public:
     HomeCardID card() const { return id; }
     bool targeted() const { return isTargeted; }
     void show(const SettingsPage::Row &row);
+    // The drag's picture: the title with 6 points of space on every side, on a drag chip's
+    // capsule.
+    static QPixmap preview(const QString &title, const QFont &font, const QPalette &palette, qreal devicePixelRatio);
 
 signals:
-    // The user flipped the switch or picked a menu entry.
-    void edited();
+    // The user flipped the switch, dropped a card or picked a menu entry; the rows glide to
+    // their new places over `spring` seconds.
+    void edited(double spring);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -199,14 +199,14 @@ QString SettingsPage::emptyNote(const QStringList &names)
 SettingsPage::Section SettingsPage::home() const
 {
     const QList<HomeCardID> shown = model->homeCards();
-    Section section{QStringLiteral("home"), QStringLiteral("Home cards"),
-                    button(QStringLiteral("resetHome"), QStringLiteral("Reset"),
-                           [to = model] {
-                               if (to)
-                                   to->resetHome();
-                           },
-                           shown != HomeCards::allCases()),
-                    {},
+    Button reset = button(QStringLiteral("resetHome"), QStringLiteral("Reset"),
+                          [to = model] {
+                              if (to)
+                                  to->resetHome();
+                          },
+                          shown != HomeCards::allCases());
+    reset.spring = moveSpring;
+    Section section{QStringLiteral("home"), QStringLiteral("Home cards"), reset, {},
                     QStringLiteral("Drag a card by its handle to change the order. Home shows them in this order, three to a row.")};
     for (HomeCardID card : shown)
         section.rows << homeRow(card, true);

@@ -34,6 +34,11 @@ public:
     // warning.
     enum class Tone : quint8 { plain, secondary, tertiary, orange };
 
+    // How long the Home card rows glide to their new places, in seconds: after Reset or a drop,
+    // and after a card is switched on or off. A move picked from a row's menu is at once.
+    static constexpr double moveSpring = 0.3;
+    static constexpr double switchSpring = 0.25;
+
     struct Button {
         // The widget's object name.
         QString name;
@@ -41,6 +46,9 @@ public:
         bool enabled = true;
         QString help;
         std::function<void()> action;
+        // How long the rows the action moves take to glide to their new places, in seconds;
+        // zero for at once.
+        double spring = 0;
     };
     struct Choice {
         QString title;

@@ -5,10 +5,12 @@
 #include "Views/Clocks/CityFinderView.h"
 #include "Views/Parts/AppIconView.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Motion.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Parts/Switch.h"
 #include "Views/Parts/ZoneButton.h"
+#include "Views/Settings/ActivityLine.h"
 #include "Views/Settings/HomeCardRow.h"
 #include "Views/Settings/KeysSettings.h"
 #include "Views/Settings/SettingsText.h"
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -105,8 +109,10 @@ SettingsSection::SettingsSection(AppModel &model, SettingsPage &page, const Sett
         headerButton->setObjectName(section.headerButton->name);
         headerButton->setFlat(true);
         connect(headerButton, &QPushButton::clicked, this, [this] {
-            if (headerAction && headerAction->action)
+            if (headerAction && headerAction->action) {
+                nextSpring = headerAction->spring;
                 headerAction->action();
+            }
             emit edited();
         });
         heading->addWidget(headerButton);
@@ -114,7 +120,7 @@ SettingsSection::SettingsSection(AppModel &model, SettingsPage &page, const Sett
     column->addLayout(heading);
 
     auto *content = new QWidget;
-    auto *rows = new QVBoxLayout(content);
+    rows = new QVBoxLayout(content);
     rows->setContentsMargins(14, 10, 14, 10);
     rows->setSpacing(8);
     for (qsizetype at = 0; at < section.rows.size(); ++at) {
@@ -124,6 +130,7 @@ SettingsSection::SettingsSection(AppModel &model, SettingsPage &page, const Sett
             divider->setFrameShadow(QFrame::Plain);
             SettingsText::setTone(*divider, Tone::tertiary);
             rows->addWidget(divider);
+            dividers << divider;
         }
         std::function<void(const Row &)> update;
         rows->addWidget(make(section.rows[at], update));
@@ -139,7 +146,9 @@ SettingsSection::SettingsSection(AppModel &model, SettingsPage &page, const Sett
 
 QString SettingsSection::shape(const SettingsPage::Section &section)
 {
+    // Home cards keep their rows in any order: the rows move with them.
     QStringList parts{section.name};
+    QStringList cards;
     for (const Row &row : section.rows) {
         QString part = rawValue(row.kind) + QLatin1Char(':') + row.name;
         for (const SettingsPage::Button &button : row.buttons)
@@ -148,9 +157,10 @@ QString SettingsSection::shape(const SettingsPage::Section &section)
             part += QLatin1Char('=') + choice.raw;
         for (const SettingsPage::Chip &chip : row.chips)
             part += QLatin1Char('@') + chip.id;
-        parts << part;
+        (row.kind == Kind::homeCard ? cards : parts) << part;
     }
-    return parts.join(QLatin1Char('|'));
+    cards.sort();
+    return (parts + cards).join(QLatin1Char('|'));
 }
 
 bool SettingsSection::fits(const SettingsPage::Section &section) const
@@ -171,6 +181,46 @@ void SettingsSection::show(const SettingsPage::Section &section)
     footer->setVisible(bool(section.footer));
     for (qsizetype at = 0; at < section.rows.size() && at < updates.size(); ++at)
         updates[at](section.rows[at]);
+    placeCards(section);
+}
+
+void SettingsSection::placeCards(const SettingsPage::Section &section)
+{
+    const double spring = std::exchange(nextSpring, 0);
+    QList<HomeCardRow *> order;
+    for (const Row &row : section.rows) {
+        if (HomeCardRow *card = cards.value(row.name)) {
+            card->show(row);
+            order << card;
+        }
+    }
+    QList<HomeCardRow *> before;
+    for (int at = 0; at < rows->count(); ++at) {
+        if (auto *card = qobject_cast<HomeCardRow *>(rows->itemAt(at)->widget()))
+            before << card;
+    }
+    if (order.isEmpty() || order == before)
+        return;
+    // The cards in their new order between the same dividers; each glides from where it was.
+    QHash<HomeCardRow *, QRect> was;
+    for (HomeCardRow *card : order)
+        was.insert(card, card->geometry());
+    while (QLayoutItem *item = rows->takeAt(0))
+        delete item;
+    for (qsizetype at = 0; at < order.size(); ++at) {
+        if (at > 0 && at - 1 < dividers.size())
+            rows->addWidget(dividers[at - 1]);
+        rows->addWidget(order[at]);
+    }
+    rows->activate();
+    lastSpring = spring;
+    for (HomeCardRow *card : order) {
+        const QRect to = card->geometry();
+        if (to == was.value(card))
+            continue;
+        card->setGeometry(was.value(card));
+        Motion::place(*card, to, spring);
+    }
 }
 
 void SettingsSection::findCity(const std::shared_ptr<Row> &current, QWidget *below)
@@ -376,8 +426,13 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
     case Kind::homeCard: {
         delete widget;
         auto *card = new HomeCardRow(page, *HomeCards::fromRaw(first.name));
-        connect(card, &HomeCardRow::edited, this, &SettingsSection::edited);
-        update = [card](const Row &row) { card->show(row); };
+        connect(card, &HomeCardRow::edited, this, [this](double spring) {
+            nextSpring = spring;
+            emit edited();
+        });
+        cards.insert(first.name, card);
+        // The rows follow their cards, wherever the cards go.
+        update = [](const Row &) {};
         return card;
     }
     case Kind::chips: {
@@ -440,9 +495,7 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
         time->setMinimumWidth(64);
         time->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         line->addWidget(time, 0, Qt::AlignTop);
-        QLabel *what = new QLabel;
-        what->setTextFormat(Qt::RichText);
-        what->setWordWrap(true);
+        auto *what = new ActivityLine;
         line->addWidget(what, 1);
         line->addSpacing(8);
         QLabel *status = text(Tone::tertiary);
@@ -451,9 +504,7 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
         update = [current, time, what, status, made](const Row &row) {
             *current = row;
             time->setText(row.label);
-            const QColor secondary = SettingsText::color(what->palette(), Tone::secondary);
-            what->setText(QStringLiteral("<span style=\"color:%1\">%2 \u00B7 </span>%3")
-                              .arg(secondary.name(), row.text.toHtmlEscaped(), row.value.toHtmlEscaped()));
+            what->setTexts(row.text, row.value);
             setShown(status, row.status, Tone::tertiary);
             showButtons(made, row);
         };

@@ -2,12 +2,14 @@
 
 #include "Views/Settings/SettingsPage.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class HomeCardRow;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -24,6 +26,9 @@ public:
     // Whether show() can take the section: the same rows, each with the same controls.
     bool fits(const SettingsPage::Section &section) const;
     void show(const SettingsPage::Section &section);
+    // How long the Home card rows last glided to new places, in seconds; zero when they went
+    // at once.
+    double spring() const { return lastSpring; }
 
 signals:
     // The user changed a control; the page draws the model again, so a control the model did
@@ -37,6 +42,9 @@ private:
     // Opens the city finder under the button; a pick adds the city and closes it.
     void findCity(const std::shared_ptr<SettingsPage::Row> &current, QWidget *below);
     static QString shape(const SettingsPage::Section &section);
+    // Puts the Home card rows in the section's order, gliding over the spring of the action
+    // that moved them.
+    void placeCards(const SettingsPage::Section &section);
 
     QPointer<AppModel> model;
     SettingsPage &page;
@@ -46,4 +54,10 @@ private:
     std::optional<SettingsPage::Button> headerAction;
     QLabel *footer;
     QList<std::function<void(const SettingsPage::Row &)>> updates;
+    QVBoxLayout *rows;
+    QList<QWidget *> dividers;
+    QHash<QString, HomeCardRow *> cards;
+    // The spring of the user's last action, for the next drawing, and of the last move.
+    double nextSpring = 0;
+    double lastSpring = 0;
 };

@@ -12,15 +12,22 @@
 #include "Model/PhoneSync.h"
 #include "QuilloryApp/Support/Driver.h"
 #include "Views/Clocks/CityFinderView.h"
+#include "Views/Parts/Motion.h"
+#include "Views/Parts/Switch.h"
 #include "Views/Settings/HomeCardRow.h"
+#include "Views/Settings/SettingsSection.h"
 #include "Views/Settings/SettingsView.h"
 #include "Workspace.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -160,6 +167,83 @@ TEST_F(SettingsViewTest, HomeCardRowsTakeOnlyTheDropsTheyMay)
     QApplication::sendEvent(today, &drop);
     EXPECT_FALSE(today->targeted());
     EXPECT_EQ(model->homeCards().value(0), HomeCardID::alerts) << "text from outside moves that card";
+}
+
+TEST_F(SettingsViewTest, HomeCardRowsGlideWithTheirActionsSpringAndMenuMovesJump)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    spin();
+    open(*model);
+    EXPECT_FALSE(Motion::on()) << "offscreen every glide ends at once, so the places below are the final ones";
+    auto *section = view->findChild<SettingsSection *>(QStringLiteral("home"));
+    ASSERT_TRUE(section);
+    const auto row = [&](const char *raw) { return view->findChild<HomeCardRow *>(QString::fromLatin1(raw)); };
+    // The rows top to bottom, and what they should be: the cards on Home, then the rest in
+    // declaration order.
+    const auto placed = [&] {
+        QList<HomeCardRow *> rows = section->findChildren<HomeCardRow *>();
+        std::sort(rows.begin(), rows.end(), [](const HomeCardRow *a, const HomeCardRow *b) { return a->y() < b->y(); });
+        QList<HomeCardID> cards;
+        for (const HomeCardRow *card : rows)
+            cards << card->card();
+        return cards;
+    };
+    const auto expected = [&] {
+        QList<HomeCardID> cards = model->homeCards();
+        for (HomeCardID card : HomeCards::allCases()) {
+            if (!cards.contains(card))
+                cards << card;
+        }
+        return cards;
+    };
+    const QPointer<HomeCardRow> today = row("today");
+    ASSERT_TRUE(today);
+
+    auto *toggle = today->findChild<Switch *>(QStringLiteral("todaySwitch"));
+    ASSERT_TRUE(toggle);
+    toggle->click();
+    spin();
+    EXPECT_EQ(section->spring(), SettingsPage::switchSpring);
+    EXPECT_EQ(placed(), expected());
+    EXPECT_EQ(placed().last(), HomeCardID::today) << "switched off, it drops into the lower group";
+    ASSERT_TRUE(today) << "the row itself moves; it is not made again";
+    EXPECT_EQ(row("today"), today.data());
+
+    QMimeData text;
+    text.setText(QStringLiteral("alerts"));
+    // A drop reaches the row the drag entered.
+    QDragEnterEvent enter(QPoint(10, 5), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row("due"), &enter);
+    QDropEvent drop(QPointF(10, 5), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row("due"), &drop);
+    spin();
+    EXPECT_EQ(section->spring(), SettingsPage::moveSpring);
+    EXPECT_EQ(placed().first(), HomeCardID::alerts);
+    EXPECT_EQ(placed(), expected());
+
+    // A move picked from the menu is at once.
+    QTimer::singleShot(0, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("Move to top"))
+                action->trigger();
+        }
+        menu->close();
+    });
+    HomeCardRow *photos = row("photos");
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), photos->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(photos, &menu);
+    spin();
+    EXPECT_EQ(section->spring(), 0);
+    EXPECT_EQ(placed().first(), HomeCardID::photos);
+    EXPECT_EQ(placed(), expected());
+
+    const Driver driver(view.get());
+    ASSERT_TRUE(driver.click(QStringLiteral("resetHome")));
+    spin();
+    EXPECT_EQ(section->spring(), SettingsPage::moveSpring);
+    EXPECT_EQ(placed(), HomeCards::allCases());
 }
 
 TEST_F(SettingsViewTest, PlusOpensTheCityFinderWithoutTheListedCities)
