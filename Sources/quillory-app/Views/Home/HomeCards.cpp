@@ -3,6 +3,8 @@
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
 #include "Views/Home/HomeCard.h"
+#include "Views/Home/ListBody.h"
+#include "Views/Home/TodayCard.h"
 
 #include <QWidget>
 
@@ -21,5 +23,16 @@ public:
 HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal, QWidget *parent)
 {
     HomeCard::Head head{title(card), std::nullopt, icons(card, model), std::nullopt, std::nullopt, std::nullopt};
-    return new HomeCard(model.navigation(), std::move(head), std::make_unique<NoRows>(), parent);
+    std::unique_ptr<CardBody> body;
+    switch (card) {
+    case HomeCardID::today:
+        head.go = pane(card);
+        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<TodayCard>(model); });
+        break;
+    default:
+        break;
+    }
+    if (!body)
+        body = std::make_unique<NoRows>();
+    return new HomeCard(model.navigation(), std::move(head), std::move(body), parent);
 }
