@@ -2,6 +2,8 @@
 
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
+#include "Views/Home/AlertsCard.h"
+#include "Views/Home/DueCard.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/ListBody.h"
 #include "Views/Home/TodayCard.h"
@@ -28,6 +30,15 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal, QWidget *pare
     case HomeCardID::today:
         head.go = pane(card);
         body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<TodayCard>(model); });
+        break;
+    case HomeCardID::due:
+        head.go = pane(card);
+        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<DueCard>(model); });
+        break;
+    case HomeCardID::alerts:
+        if (!model.alerts().isEmpty())
+            head.action = HomeCard::Action{AlertsCard::clearAllLabel, [&model] { AlertsCard(model).clearAll(); }};
+        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<AlertsCard>(model); });
         break;
     default:
         break;
