@@ -2,7 +2,9 @@
 
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
+#include "Views/Home/CalculatorHomeCard.h"
 #include "Views/Home/HomeCard.h"
+#include "Views/Home/PhotosBody.h"
 
 #include <QWidget>
 
@@ -18,8 +20,21 @@ public:
 
 } // namespace
 
-HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal, QWidget *parent)
+HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget *parent)
 {
     HomeCard::Head head{title(card), std::nullopt, icons(card, model), std::nullopt, std::nullopt, std::nullopt};
-    return new HomeCard(model.navigation(), std::move(head), std::make_unique<NoRows>(), parent);
+    std::unique_ptr<CardBody> body;
+    switch (card) {
+    case HomeCardID::calculator:
+        body = std::make_unique<CalculatorHomeCard>();
+        break;
+    case HomeCardID::photos:
+        head.go = pane(card);
+        body = std::make_unique<PhotosBody>(model, width);
+        break;
+    default:
+        body = std::make_unique<NoRows>();
+        break;
+    }
+    return new HomeCard(model.navigation(), std::move(head), std::move(body), parent);
 }
