@@ -3,8 +3,11 @@
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
 #include "Views/Home/CalculatorHomeCard.h"
+#include "Views/Home/FeedCard.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/PhotosBody.h"
+#include "Views/Home/RecentCard.h"
+#include "Views/Home/RowsBody.h"
 
 #include <QWidget>
 
@@ -27,6 +30,16 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget
     switch (card) {
     case HomeCardID::calculator:
         body = std::make_unique<CalculatorHomeCard>();
+        break;
+    case HomeCardID::messages:
+    case HomeCardID::mail:
+    case HomeCardID::phone:
+        head.go = pane(card);
+        body = std::make_unique<RowsBody>(model, std::make_unique<FeedCard>(model, card));
+        break;
+    case HomeCardID::recent:
+        head.go = pane(card);
+        body = std::make_unique<RowsBody>(model, std::make_unique<RecentCard>(model));
         break;
     case HomeCardID::photos:
         head.go = pane(card);
