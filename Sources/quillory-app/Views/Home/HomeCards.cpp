@@ -6,6 +6,7 @@
 #include "Views/Home/FeedCard.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/PhotosBody.h"
+#include "Views/Home/ReadLaterCard.h"
 #include "Views/Home/RecentCard.h"
 #include "Views/Home/RowsBody.h"
 
@@ -40,6 +41,10 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget
     case HomeCardID::recent:
         head.go = pane(card);
         body = std::make_unique<RowsBody>(model, std::make_unique<RecentCard>(model));
+        break;
+    case HomeCardID::readLater:
+        head.go = pane(card);
+        body = std::make_unique<RowsBody>(model, std::make_unique<ReadLaterCard>(model));
         break;
     case HomeCardID::photos:
         head.go = pane(card);

@@ -7,7 +7,7 @@
 
 class AppModel;
 
-// A listing card in its frame: its note and its rows, stacked by Fill.
+// A listing card in its frame: its note, its rows and its quotation, stacked by Fill.
 class RowsBody final : public CardBody {
 public:
     RowsBody(AppModel &model, std::unique_ptr<RowsCard> card);

@@ -18,4 +18,6 @@ public:
     // Above the rows; none for none.
     virtual std::optional<NoteLine> note() const = 0;
     virtual QList<HomeRow> rows(int count) const = 0;
+    // A quotation at the bottom of the card.
+    virtual std::optional<Item> quote() const { return std::nullopt; }
 };
