@@ -45,6 +45,8 @@ constexpr Row table[] = {
     {"message.fill", "actions/chat-message-new"},
     {"envelope.fill", "status/mail-unread"},
     {"phone.fill", "actions/call-start"},
+    {"phone.arrow.up.right.fill", "status/call-outgoing"},
+    {"phone.arrow.down.left.fill", "status/call-incoming"},
     {"photo.on.rectangle", "mimetypes/image-x-generic"},
     {"book.fill", "legacy/accessories-dictionary"},
     {"waveform", "devices/audio-input-microphone"},

@@ -3,9 +3,15 @@
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
 #include "Views/Home/AlertsCard.h"
+#include "Views/Home/CalculatorHomeCard.h"
 #include "Views/Home/DueCard.h"
+#include "Views/Home/FeedCard.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/ListBody.h"
+#include "Views/Home/PhotosBody.h"
+#include "Views/Home/ReadLaterCard.h"
+#include "Views/Home/RecentCard.h"
+#include "Views/Home/RowsBody.h"
 #include "Views/Home/TodayCard.h"
 
 #include <QWidget>
@@ -22,7 +28,7 @@ public:
 
 } // namespace
 
-HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal, QWidget *parent)
+HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget *parent)
 {
     HomeCard::Head head{title(card), std::nullopt, icons(card, model), std::nullopt, std::nullopt, std::nullopt};
     std::unique_ptr<CardBody> body;
@@ -39,6 +45,27 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal, QWidget *pare
         if (!model.alerts().isEmpty())
             head.action = HomeCard::Action{AlertsCard::clearAllLabel, [&model] { AlertsCard(model).clearAll(); }};
         body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<AlertsCard>(model); });
+        break;
+    case HomeCardID::calculator:
+        body = std::make_unique<CalculatorHomeCard>();
+        break;
+    case HomeCardID::messages:
+    case HomeCardID::mail:
+    case HomeCardID::phone:
+        head.go = pane(card);
+        body = std::make_unique<RowsBody>(model, std::make_unique<FeedCard>(model, card));
+        break;
+    case HomeCardID::recent:
+        head.go = pane(card);
+        body = std::make_unique<RowsBody>(model, std::make_unique<RecentCard>(model));
+        break;
+    case HomeCardID::readLater:
+        head.go = pane(card);
+        body = std::make_unique<RowsBody>(model, std::make_unique<ReadLaterCard>(model));
+        break;
+    case HomeCardID::photos:
+        head.go = pane(card);
+        body = std::make_unique<PhotosBody>(model, width);
         break;
     default:
         break;

@@ -1,0 +1,42 @@
+#include "Views/Home/PhotosBody.h"
+
+#include "Model/AppModel.h"
+#include "Views/Home/NoteBody.h"
+#include "Views/Home/PhotoFillLayout.h"
+#include "Views/Photos/PhotoThumbLoader.h"
+#include "Views/Photos/PhotoThumbView.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr int inset = 16;
+constexpr int top = 2;
+constexpr double corner = 8;
+
+} // namespace
+
+PhotosBody::PhotosBody(AppModel &model, qreal width) : model(model), shown(model, width) {}
+
+qreal PhotosBody::height(int, qreal width) const
+{
+    if (const std::optional<NoteLine> note = shown.note())
+        return NoteBody::height(model.navigation(), *note);
+    // The grid's smallest form; a growing card takes what its cell offers beyond it.
+    const PhotoFill grid(shown.shape().columns, PhotosCard::gap);
+    return top + grid.sizeThatFits(int(shown.photos().size()), width - 2 * inset, 0).height();
+}
+
+QWidget *PhotosBody::build(int) const
+{
+    if (const std::optional<NoteLine> note = shown.note())
+        return NoteBody::make(model.navigation(), *note);
+    auto *content = new QWidget;
+    // Tiles beyond the rows that fit are moved out of sight below; the content clips them.
+    auto *tiles = new PhotoFillLayout(shown.shape().columns, PhotosCard::gap, content);
+    tiles->setContentsMargins(inset, top, inset, 0);
+    auto *pictures = new PhotoThumbLoader(model.demo(), content);
+    for (const Item &item : shown.photos())
+        tiles->addWidget(new PhotoThumbView(model, *pictures, item, corner, false, content));
+    return content;
+}
