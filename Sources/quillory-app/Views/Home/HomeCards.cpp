@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
+#include "Views/Clocks/AlarmsBody.h"
 #include "Views/Clocks/ClocksBody.h"
 #include "Views/Home/HomeCard.h"
 
@@ -28,6 +29,8 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal, QWidget *pare
     switch (card) {
     case HomeCardID::clocks:
         return ClocksBody::card(model, std::move(head), clockRows, parent);
+    case HomeCardID::alarms:
+        return AlarmsBody::card(model, std::move(head), clockRows, parent);
     default:
         break;
     }
