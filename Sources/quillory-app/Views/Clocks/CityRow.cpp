@@ -60,14 +60,16 @@ void CityRow::paintEvent(QPaintEvent *)
     const QFontMetricsF detailMetrics(detailFont);
     const qreal top = content.center().y() - (nameMetrics.height() + 1 + detailMetrics.height()) / 2;
 
-    const QString name = nameMetrics.elidedText(row.name, Qt::ElideRight, room);
+    const QFont badgeFont = pixelFont(10, QFont::DemiBold);
+    const QFontMetricsF badgeMetrics(badgeFont);
+    const QSizeF size(badgeMetrics.horizontalAdvance(ClockTexts::showing()) + 10, badgeMetrics.height() + 2);
+    // The badge keeps its room; the name gives way.
+    const qreal nameRoom = row.badge ? std::max<qreal>(room - size.width() - 5, 0) : room;
+    const QString name = nameMetrics.elidedText(row.name, Qt::ElideRight, nameRoom);
     painter.setFont(nameFont);
     painter.setPen(Color::primary(colors));
-    painter.drawText(QRectF(left, top, room, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.drawText(QRectF(left, top, nameRoom, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
     if (row.badge) {
-        const QFont badgeFont = pixelFont(10, QFont::DemiBold);
-        const QFontMetricsF badgeMetrics(badgeFont);
-        const QSizeF size(badgeMetrics.horizontalAdvance(ClockTexts::showing()) + 10, badgeMetrics.height() + 2);
         const QRectF badge(QPointF(left + nameMetrics.horizontalAdvance(name) + 5, top + (nameMetrics.height() - size.height()) / 2), size);
         QPainterPath capsule;
         capsule.addRoundedRect(badge, size.height() / 2, size.height() / 2);
