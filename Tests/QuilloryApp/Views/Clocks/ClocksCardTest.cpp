@@ -9,6 +9,7 @@
 #include "Views/Clocks/CityRow.h"
 #include "Views/Clocks/ClocksCard.h"
 #include "Views/Clocks/Dial.h"
+#include "Views/Home/CardMenu.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 
@@ -210,7 +211,10 @@ TEST_F(ClocksCardTest, OpenClockIsRecordedInDemoFromEveryPlace)
     const ClocksCard card(*model, 5);
     choose(card.menu(card.rows(2)[1]), QStringLiteral("Open Clock"));
     choose(card.menu(card.rows(2)[0]), QStringLiteral("Open Clock"));
-    EXPECT_EQ(opened(), (QStringList{"app:com.apple.clock", "app:com.apple.clock"}));
+    // The card menus of both clock cards open the same app.
+    choose(CardMenu(*model, HomeCardID::clocks).entries(), QStringLiteral("Open Clock"));
+    choose(CardMenu(*model, HomeCardID::alarms).entries(), QStringLiteral("Open Clock"));
+    EXPECT_EQ(opened(), QStringList(4, QStringLiteral("app:com.apple.clock")));
 }
 
 TEST_F(ClocksCardTest, ADialIsLightByDayAndDarkAtNightInItsZone)
