@@ -150,6 +150,8 @@ constexpr Row table[] = {
     // The photo tiles.
     {"photo", "mimetypes/image-x-generic"},
     {"heart.fill", "emblems/emblem-favorite"},
+    // The alarms card.
+    {"alarm", "status/alarm"},
 };
 
 const QHash<QString, QString> &pictures()

@@ -2,6 +2,8 @@
 
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
+#include "Views/Clocks/AlarmsBody.h"
+#include "Views/Clocks/ClocksBody.h"
 #include "Views/Home/AlertsCard.h"
 #include "Views/Home/CalculatorHomeCard.h"
 #include "Views/Home/DueCard.h"
@@ -17,6 +19,9 @@
 #include <QWidget>
 
 namespace {
+
+// The row budget the grid gives the clock cards.
+constexpr int clockRows = 5;
 
 // The content of a card whose rows are not drawn yet: the header alone.
 class NoRows final : public CardBody {
@@ -63,6 +68,10 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget
         head.go = pane(card);
         body = std::make_unique<RowsBody>(model, std::make_unique<ReadLaterCard>(model));
         break;
+    case HomeCardID::clocks:
+        return ClocksBody::card(model, std::move(head), clockRows, parent);
+    case HomeCardID::alarms:
+        return AlarmsBody::card(model, std::move(head), clockRows, parent);
     case HomeCardID::photos:
         head.go = pane(card);
         body = std::make_unique<PhotosBody>(model, width);
