@@ -110,11 +110,6 @@ qreal noticeHeight(qreal width)
     return std::ceil(std::max(text.height(), lineHeight(12))) + 8;
 }
 
-qreal noteHeight()
-{
-    return lineHeight(12.5) + 12;
-}
-
 // Shows the alarm editor under the card until it adds, cancels or a click lands elsewhere.
 void showEditor(AppModel &model, HomeCard &card, int budget)
 {
@@ -172,7 +167,7 @@ qreal AlarmsBody::height(int rows, qreal width) const
     case AlarmsCard::Tail::addRow:
         return total + ClockRow::rowHeight;
     case AlarmsCard::Tail::note:
-        return total + noteHeight();
+        return total + CardNote::height(false);
     case AlarmsCard::Tail::none:
         break;
     }

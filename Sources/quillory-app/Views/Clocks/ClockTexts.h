@@ -13,7 +13,6 @@ inline QString clocks() { return QStringLiteral("Clocks"); }
 inline QString addCity() { return QStringLiteral("Add city"); }
 inline QString addACity() { return QStringLiteral("Add a city"); }
 inline QString noCities() { return QStringLiteral("Add a city to see its time."); }
-inline QString more(int count) { return QString::number(count) + QStringLiteral(" more"); }
 inline QString thisMac() { return QStringLiteral("This Mac"); }
 inline QString showing() { return QStringLiteral("Showing"); }
 inline QString backToThisMac() { return QStringLiteral("Back to this Mac's time"); }

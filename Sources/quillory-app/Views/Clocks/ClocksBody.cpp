@@ -7,21 +7,12 @@
 #include "Views/Clocks/ClockTexts.h"
 #include "Views/Clocks/UnderCard.h"
 #include "Views/Home/CardNote.h"
-#include "Views/Parts/PixelFont.h"
 
-#include <QFontMetricsF>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <memory>
 
 namespace {
-
-qreal noteHeight()
-{
-    // CardNote: one line of 12.5 px text, 6 px above and below.
-    return std::ceil(QFontMetricsF(pixelFont(12.5)).height()) + 12;
-}
 
 // Shows the finder for a new city under the card until a city is picked or a click lands
 // elsewhere.
@@ -70,7 +61,7 @@ qreal ClocksBody::height(int rows, qreal) const
     case ClocksCard::Tail::addRow:
         return shown + ClockRow::rowHeight;
     case ClocksCard::Tail::note:
-        return shown + noteHeight();
+        return shown + CardNote::height(false);
     case ClocksCard::Tail::none:
         break;
     }

@@ -6,6 +6,7 @@
 #include "Model/When.h"
 #include "Pasteboard.h"
 #include "Views/Clocks/ClockTexts.h"
+#include "Views/Home/CardFooter.h"
 #include "Views/Parts/ZoneList.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ std::optional<QString> ClocksCard::footer(int lines) const
 {
     const int left = int(cities.size()) - (lines - 1);
     if (left > 0)
-        return ClockTexts::more(left);
+        return CardFooter::more(left);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "Views/Home/AlertsCard.h"
 
 #include "Model/AppModel.h"
+#include "Views/Home/CardFooter.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::optional<QString> AlertsCard::footer(int count) const
 {
     if (count >= current.size())
         return std::nullopt;
-    return QString::number(current.size() - count) + QStringLiteral(" more");
+    return CardFooter::more(current.size() - count);
 }
 
 QList<CardPiece> AlertsCard::pieces(int count) const

@@ -11,12 +11,12 @@ qsizetype unreadIn(const QList<Item> &items)
     return std::count_if(items.cbegin(), items.cend(), [](const Item &item) { return item.unread; });
 }
 
-QString more(qsizetype count)
+} // namespace
+
+QString CardFooter::more(qsizetype count)
 {
     return QString::number(count) + QStringLiteral(" more");
 }
-
-} // namespace
 
 CardBody::Lines CardFooter::lines(int lower, qsizetype items, int upper)
 {
@@ -28,7 +28,7 @@ std::optional<QString> CardFooter::unread(const QList<Item> &items, int shown)
     const qsizetype hidden = unreadIn(items) - unreadIn(items.mid(0, std::max(shown, 0)));
     if (hidden < 1)
         return std::nullopt;
-    return more(hidden) + QStringLiteral(" unread");
+    return CardFooter::more(hidden) + QStringLiteral(" unread");
 }
 
 bool CardFooter::missed(const Item &call)
@@ -42,6 +42,6 @@ std::optional<QString> CardFooter::newMissed(const QList<Item> &calls, int shown
     if (fresh >= 1)
         return QString::number(fresh) + QStringLiteral(" new missed");
     if (shown < calls.size())
-        return more(calls.size() - std::max(shown, 0));
+        return CardFooter::more(calls.size() - std::max(shown, 0));
     return std::nullopt;
 }

@@ -8,6 +8,8 @@
 // The counting the list cards share: the row counts they ask for and their footers.
 namespace CardFooter {
 
+// "N more".
+QString more(qsizetype count);
 // From `lower` to the number of items, held between `lower` and `upper`.
 CardBody::Lines lines(int lower, qsizetype items, int upper);
 // "N more unread" for the unread items below the first `shown`; none when all are in view.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Model/Item.h"
-#include "Model/Source.h"
 #include "Views/Home/CardBody.h"
 #include "Views/Home/HomeRow.h"
+#include "Views/Home/NoteLine.h"
 
 #include <QList>
 #include <QString>
@@ -11,11 +11,9 @@
 #include <optional>
 #include <variant>
 
-// The one-line note of a card: nothing to list, or the app is not connected.
-struct NoteLine {
-    QString text;
-    std::optional<Source> connect;
-    bool operator==(const NoteLine &) const = default;
+// A quotation drawn at the bottom of a card, below its rows: the room the rows leave is above it.
+struct Quotation {
+    Item highlight;
 };
 
 // The tinted block over the Today card for the next timed event.
@@ -32,7 +30,7 @@ struct NextBlock {
 };
 
 // One part of a listing card's content, in the order drawn from the top.
-using CardPiece = std::variant<NoteLine, NextBlock, HomeRow>;
+using CardPiece = std::variant<NoteLine, NextBlock, HomeRow, Quotation>;
 
 // What a card that lists rows works out from the model when it is read: the row counts it can
 // be drawn with, and its footer and pieces for a row count.
@@ -41,6 +39,17 @@ public:
     virtual ~ListedCard() = default;
 
     virtual CardBody::Lines lines() const = 0;
-    virtual std::optional<QString> footer(int rows) const = 0;
+    virtual std::optional<QString> footer(int) const { return std::nullopt; }
     virtual QList<CardPiece> pieces(int rows) const = 0;
 };
+
+// A note, when there is one, above rows.
+inline QList<CardPiece> notedRows(const std::optional<NoteLine> &note, const QList<HomeRow> &rows)
+{
+    QList<CardPiece> pieces;
+    if (note)
+        pieces.append(*note);
+    for (const HomeRow &row : rows)
+        pieces.append(row);
+    return pieces;
+}

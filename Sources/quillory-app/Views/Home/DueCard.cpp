@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/When.h"
+#include "Views/Home/CardFooter.h"
 
 namespace {
 
@@ -20,14 +21,14 @@ DueCard::DueCard(AppModel &model) : model(&model), now(model.now()), connected(m
             upcoming.append(row(reminder));
     }
     undated = connected ? model.undatedReminders() : 0;
-    upper = std::min(std::max(int(due.size() + upcoming.size()), fewest), most);
+    upper = CardFooter::lines(fewest, due.size() + upcoming.size(), most).upper;
 }
 
 std::optional<QString> DueCard::footer(int rows) const
 {
     QStringList parts;
     if (rows < due.size())
-        parts.append(QString::number(due.size() - rows) + QStringLiteral(" more"));
+        parts.append(CardFooter::more(due.size() - rows));
     if (undated >= 1)
         parts.append(QString::number(undated) + QStringLiteral(" with no date"));
     if (parts.isEmpty())
@@ -38,7 +39,7 @@ std::optional<QString> DueCard::footer(int rows) const
 QList<CardPiece> DueCard::pieces(int rows) const
 {
     if (!connected)
-        return {NoteLine{appName(Source::reminders) + QStringLiteral(" is not connected."), Source::reminders}};
+        return {NoteLine::notConnected(Source::reminders)};
     QList<CardPiece> shown;
     if (due.isEmpty())
         shown.append(NoteLine{QStringLiteral("Nothing due today."), std::nullopt});

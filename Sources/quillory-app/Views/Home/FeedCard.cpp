@@ -113,6 +113,11 @@ QList<HomeRow> FeedCard::rows(int count) const
     return rows;
 }
 
+QList<CardPiece> FeedCard::pieces(int count) const
+{
+    return notedRows(note(), rows(count));
+}
+
 QString FeedCard::sender(const Item &mail)
 {
     if (!mail.snippet.isEmpty())

@@ -13,7 +13,6 @@
 #include "Views/Home/PhotosBody.h"
 #include "Views/Home/ReadLaterCard.h"
 #include "Views/Home/RecentCard.h"
-#include "Views/Home/RowsBody.h"
 #include "Views/Home/TodayCard.h"
 
 #include <QWidget>
@@ -58,15 +57,15 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget
     case HomeCardID::mail:
     case HomeCardID::phone:
         head.go = pane(card);
-        body = std::make_unique<RowsBody>(model, std::make_unique<FeedCard>(model, card));
+        body = std::make_unique<ListBody>(model, [&model, card] { return std::make_unique<FeedCard>(model, card); });
         break;
     case HomeCardID::recent:
         head.go = pane(card);
-        body = std::make_unique<RowsBody>(model, std::make_unique<RecentCard>(model));
+        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<RecentCard>(model); });
         break;
     case HomeCardID::readLater:
         head.go = pane(card);
-        body = std::make_unique<RowsBody>(model, std::make_unique<ReadLaterCard>(model));
+        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<ReadLaterCard>(model); });
         break;
     case HomeCardID::clocks:
         return ClocksBody::card(model, std::move(head), clockRows, parent);

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Views/Home/CardNote.h"
+#include "Views/Home/HighlightBlock.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeRowView.h"
 #include "Views/Home/NextBlockView.h"
@@ -18,20 +19,9 @@ QString key(const CardPiece &piece)
         return QStringLiteral("note:") + note->text + (note->connect ? QStringLiteral(":connect") : QString());
     if (const auto *block = std::get_if<NextBlock>(&piece))
         return QStringLiteral("next:") + block->event.id;
+    if (const auto *quotation = std::get_if<Quotation>(&piece))
+        return QStringLiteral("quote:") + quotation->highlight.id;
     return QStringLiteral("row:") + std::get<HomeRow>(piece).id;
-}
-
-qreal noteHeight(bool connect)
-{
-    // Measured once on a sample: the note's text, or its Connect button, and its insets.
-    static qreal heights[2] = {-1, -1};
-    qreal &height = heights[connect ? 1 : 0];
-    if (height < 0) {
-        Navigation navigation{[](const Place &) { return QString(); }};
-        CardNote sample(navigation, QStringLiteral("Nothing"), connect ? std::optional<Source>(Source::calendar) : std::nullopt);
-        height = sample.sizeHint().height();
-    }
-    return height;
 }
 
 // The built content: the pieces in a column, kept following the model's clock.
@@ -55,7 +45,17 @@ private:
             delete item;
         }
         shown.clear();
+        bool bottom = false;
         for (const CardPiece &piece : pieces) {
+            if (const auto *quotation = std::get_if<Quotation>(&piece)) {
+                // Takes its height from the width it is given; the room the rows leave goes above it.
+                auto *block = new HighlightBlock(*model, quotation->highlight, this);
+                column->addStretch(1);
+                column->addWidget(block);
+                shown.append({key(piece), block});
+                bottom = true;
+                continue;
+            }
             QWidget *part = nullptr;
             if (const auto *note = std::get_if<NoteLine>(&piece))
                 part = new CardNote(model->navigation(), note->text, note->connect, this);
@@ -63,11 +63,12 @@ private:
                 part = new NextBlockView(*model, *block, this);
             else
                 part = new HomeRowView(*model, std::get<HomeRow>(piece), this);
-            part->setFixedHeight(int(std::ceil(ListBody::height(piece))));
+            part->setFixedHeight(int(std::ceil(ListBody::height(piece, 0))));
             column->addWidget(part);
             shown.append({key(piece), part});
         }
-        column->addStretch(1);
+        if (!bottom)
+            column->addStretch(1);
     }
 
     void follow()
@@ -78,7 +79,7 @@ private:
         const QList<CardPiece> pieces = fresh->pieces(rows);
         const bool reshaped = fresh->lines().lower != state->card->lines().lower || fresh->lines().upper != state->card->lines().upper ||
                               fresh->footer(rows) != state->card->footer(rows) ||
-                              ListBody::height(pieces) != ListBody::height(state->card->pieces(rows));
+                              ListBody::height(pieces, width()) != ListBody::height(state->card->pieces(rows), width());
         state->card = std::move(fresh);
         if (reshaped) {
             // The frame measures again and builds new content; this one goes with it.
@@ -118,25 +119,27 @@ ListBody::ListBody(AppModel &model, Read read) : model(&model), state(std::make_
     state->read = std::move(read);
 }
 
-qreal ListBody::height(const CardPiece &piece)
+qreal ListBody::height(const CardPiece &piece, qreal width)
 {
     if (const auto *note = std::get_if<NoteLine>(&piece))
-        return noteHeight(note->connect.has_value());
+        return CardNote::height(note->connect.has_value());
+    if (const auto *quotation = std::get_if<Quotation>(&piece))
+        return HighlightBlock::heightAt(quotation->highlight, width);
     if (std::holds_alternative<NextBlock>(piece))
         return std::ceil(NextBlockView::blockHeight());
     return std::ceil(HomeRowView::rowHeight());
 }
 
-qreal ListBody::height(int rows, qreal) const
+qreal ListBody::height(int rows, qreal width) const
 {
-    return height(state->card->pieces(rows));
+    return height(state->card->pieces(rows), width);
 }
 
-qreal ListBody::height(const QList<CardPiece> &pieces)
+qreal ListBody::height(const QList<CardPiece> &pieces, qreal width)
 {
     qreal total = 0;
     for (const CardPiece &piece : pieces)
-        total += height(piece);
+        total += height(piece, width);
     return total + spacing * qreal(std::max<qsizetype>(pieces.size() - 1, 0));
 }
 

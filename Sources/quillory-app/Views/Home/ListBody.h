@@ -11,7 +11,7 @@
 class AppModel;
 
 // The body of a card that lists rows: the card's pieces for a row count stacked 6 apart, each at
-// its own height. On the model's clock the shown pieces are read again, so that what reads the
+// its own height, a quotation at the bottom. On the model's clock the shown pieces are read again, so that what reads the
 // time ("Now", a countdown, an overdue due time) follows it; when the counts or the footer
 // change with it, the card is shown anew.
 class ListBody final : public CardBody {
@@ -25,9 +25,9 @@ public:
     qreal height(int rows, qreal width) const override;
     QWidget *build(int rows) const override;
 
-    // The height of one piece, and of pieces stacked.
-    static qreal height(const CardPiece &piece);
-    static qreal height(const QList<CardPiece> &pieces);
+    // The height of one piece, and of pieces stacked, at a width.
+    static qreal height(const CardPiece &piece, qreal width);
+    static qreal height(const QList<CardPiece> &pieces, qreal width);
     static constexpr qreal spacing = 6;
 
     // What the body and the content it built share: the model as last read.

@@ -1,7 +1,7 @@
 #include "Views/Home/PhotosBody.h"
 
 #include "Model/AppModel.h"
-#include "Views/Home/NoteBody.h"
+#include "Views/Home/CardNote.h"
 #include "Views/Home/PhotoFillLayout.h"
 #include "Views/Photos/PhotoThumbLoader.h"
 #include "Views/Photos/PhotoThumbView.h"
@@ -21,7 +21,7 @@ PhotosBody::PhotosBody(AppModel &model, qreal width) : model(model), shown(model
 qreal PhotosBody::height(int, qreal width) const
 {
     if (const std::optional<NoteLine> note = shown.note())
-        return NoteBody::height(model.navigation(), *note);
+        return CardNote::height(note->connect.has_value());
     // The grid's smallest form; a growing card takes what its cell offers beyond it.
     const PhotoFill grid(shown.shape().columns, PhotosCard::gap);
     return top + grid.sizeThatFits(int(shown.photos().size()), width - 2 * inset, 0).height();
@@ -30,7 +30,7 @@ qreal PhotosBody::height(int, qreal width) const
 QWidget *PhotosBody::build(int) const
 {
     if (const std::optional<NoteLine> note = shown.note())
-        return NoteBody::make(model.navigation(), *note);
+        return new CardNote(model.navigation(), note->text, note->connect);
     auto *content = new QWidget;
     // Tiles beyond the rows that fit are moved out of sight below; the content clips them.
     auto *tiles = new PhotoFillLayout(shown.shape().columns, PhotosCard::gap, content);

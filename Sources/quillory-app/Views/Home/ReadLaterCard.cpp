@@ -68,6 +68,14 @@ QList<HomeRow> ReadLaterCard::rows(int count) const
     return rows;
 }
 
+QList<CardPiece> ReadLaterCard::pieces(int count) const
+{
+    QList<CardPiece> pieces = notedRows(note(), rows(count));
+    if (newest)
+        pieces.append(Quotation{*newest});
+    return pieces;
+}
+
 QString ReadLaterCard::source(const Item &highlight)
 {
     QStringList parts;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/Item.h"
-#include "Views/Home/RowsCard.h"
+#include "Views/Home/CardPiece.h"
 
 #include <QList>
 #include <QPointer>
@@ -10,7 +10,7 @@ class AppModel;
 
 // The Read later card: Safari's reading list, unread first, and the newest Books highlight as a
 // quotation below the rows.
-class ReadLaterCard final : public RowsCard {
+class ReadLaterCard final : public ListedCard {
 public:
     explicit ReadLaterCard(AppModel &model);
 
@@ -20,14 +20,14 @@ public:
 
     const QList<Item> &readingList() const { return reading; }
     const std::optional<Item> &highlight() const { return newest; }
-    std::optional<Item> quote() const override { return newest; }
     // A highlight leaves room for fewer rows.
     CardBody::Lines lines() const override;
     std::optional<QString> footer(int rows) const override;
     // Above the rows: none while Safari or Books has something to show.
-    std::optional<NoteLine> note() const override;
+    std::optional<NoteLine> note() const;
     // The first `count` of the reading list.
-    QList<HomeRow> rows(int count) const override;
+    QList<HomeRow> rows(int count) const;
+    QList<CardPiece> pieces(int rows) const override;
     // The highlight's second line: its book and author, those there are.
     static QString source(const Item &highlight);
 

@@ -46,6 +46,11 @@ QList<HomeRow> RecentCard::rows(int count) const
     return rows;
 }
 
+QList<CardPiece> RecentCard::pieces(int count) const
+{
+    return notedRows(note(), rows(count));
+}
+
 QString RecentCard::place(const Item &item)
 {
     const QString app = appName(item.source);

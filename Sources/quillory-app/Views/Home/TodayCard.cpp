@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/When.h"
+#include "Views/Home/CardFooter.h"
 
 #include <QSet>
 
@@ -34,20 +35,20 @@ TodayCard::TodayCard(AppModel &model) : model(&model), now(model.now()), connect
         }
     }
     lower = next ? 3 : 5;
-    upper = std::min(std::max(int(rest.size() + ahead.size()), lower), most);
+    upper = CardFooter::lines(lower, rest.size() + ahead.size(), most).upper;
 }
 
 std::optional<QString> TodayCard::footer(int rows) const
 {
     if (rows >= rest.size())
         return std::nullopt;
-    return QString::number(rest.size() - rows) + QStringLiteral(" more");
+    return CardFooter::more(rest.size() - rows);
 }
 
 QList<CardPiece> TodayCard::pieces(int rows) const
 {
     if (!connected)
-        return {NoteLine{appName(Source::calendar) + QStringLiteral(" is not connected."), Source::calendar}};
+        return {NoteLine::notConnected(Source::calendar)};
     QList<CardPiece> shown;
     if (next)
         shown.append(*next);

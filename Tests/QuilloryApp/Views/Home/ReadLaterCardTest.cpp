@@ -154,7 +154,7 @@ TEST_F(ReadLaterTest, RowsComeUnreadFirstWithTheQuotationAtTheBottom)
     EXPECT_TRUE(quote->isVisible());
     const int quoteTop = quote->mapTo(card.get(), QPoint()).y();
     const int rowsEnd = shown.last()->mapTo(card.get(), QPoint()).y() + shown.last()->height();
-    EXPECT_GE(quoteTop, rowsEnd + 2 * int(HomeCard::spacing) + 18);
+    EXPECT_GE(quoteTop, rowsEnd + int(HomeCard::spacing) + 18);
     EXPECT_GE(quoteTop + quote->height(), card->height() - int(HomeCard::bottomInset) - 2);
     EXPECT_LE(quoteTop + quote->height(), card->height() - int(HomeCard::bottomInset));
     EXPECT_EQ(HighlightBlock::quoteLines(quote->item(), 400), QStringList{QStringLiteral("\u201cSo it goes.\u201d")});
