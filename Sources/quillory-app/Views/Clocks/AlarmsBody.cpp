@@ -174,6 +174,44 @@ qreal AlarmsBody::height(int rows, qreal width) const
     return total;
 }
 
+QStringList AlarmsBody::describe(int rows) const
+{
+    if (!model)
+        return {};
+    const auto labels = [](const QList<double> &values) {
+        QStringList shown;
+        for (double minutes : values)
+            shown.append(AlarmsCard::presetLabel(minutes));
+        return shown.join(QStringLiteral(", "));
+    };
+    QStringList lines{QStringLiteral("presets: ") + labels(AlarmsCard::quick)};
+    if (alarms.showsLonger(rows))
+        lines.append(QStringLiteral("presets: ") + labels(AlarmsCard::longer));
+    if (alarms.ringingOff())
+        lines.append(QStringLiteral("notice: ") + ClockTexts::ringingOff() + QStringLiteral(" [") + ClockTexts::turnOn() + QStringLiteral("]"));
+    const Date now = model->now();
+    for (const KTimer &timer : alarms.shownTimers()) {
+        const AlarmsCard::TimerLine line = AlarmsCard::timerLine(timer, now);
+        lines.append(QStringLiteral("timer: ") + line.title + QStringLiteral(" | ") + line.detail + QStringLiteral(" | ") + line.left);
+    }
+    for (const KAlarm &alarm : alarms.shownAlarms(rows)) {
+        const AlarmsCard::AlarmLine line = alarms.alarmLine(alarm);
+        lines.append(QStringLiteral("alarm: ") + line.time + QStringLiteral(" | ") + line.detail +
+                     (line.on ? QStringLiteral(" | on") : QStringLiteral(" | off")));
+    }
+    switch (alarms.tail(rows)) {
+    case AlarmsCard::Tail::addRow:
+        lines.append(QStringLiteral("add: ") + ClockTexts::setAnAlarm());
+        break;
+    case AlarmsCard::Tail::note:
+        lines.append(QStringLiteral("note: ") + ClockTexts::nothingSet());
+        break;
+    case AlarmsCard::Tail::none:
+        break;
+    }
+    return lines;
+}
+
 QWidget *AlarmsBody::build(int rows) const
 {
     auto *content = new QWidget;

@@ -68,6 +68,25 @@ qreal ClocksBody::height(int rows, qreal) const
     return shown;
 }
 
+QStringList ClocksBody::describe(int rows) const
+{
+    QStringList lines;
+    for (const ClocksCard::Row &row : clocks.rows(rows))
+        lines.append(QStringLiteral("city: ") + row.name + QStringLiteral(" | ") + row.detail + QStringLiteral(" | ") + row.time +
+                     (row.badge ? QStringLiteral(" [") + ClockTexts::showing() + QStringLiteral("]") : QString()));
+    switch (clocks.tail(rows)) {
+    case ClocksCard::Tail::addRow:
+        lines.append(QStringLiteral("add: ") + ClockTexts::addACity());
+        break;
+    case ClocksCard::Tail::note:
+        lines.append(QStringLiteral("note: ") + ClockTexts::noCities());
+        break;
+    case ClocksCard::Tail::none:
+        break;
+    }
+    return lines;
+}
+
 QWidget *ClocksBody::build(int rows) const
 {
     auto *content = new QWidget;

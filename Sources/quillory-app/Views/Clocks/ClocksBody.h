@@ -23,6 +23,7 @@ public:
     std::optional<QString> footer(int rows) const override { return clocks.footer(rows); }
     qreal height(int rows, qreal width) const override;
     QWidget *build(int rows) const override;
+    QStringList describe(int rows) const override;
 
 private:
     QPointer<AppModel> model;

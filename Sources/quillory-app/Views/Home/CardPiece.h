@@ -43,6 +43,11 @@ public:
     virtual QList<CardPiece> pieces(int rows) const = 0;
 };
 
+// A piece as a line of text: "note: Nothing due today.", "next: line | title | detail",
+// "row: title | sub | trail" with "(red)" after a red part, "quote: quotation | source", and
+// " [Connect]" after a note that connects.
+QString describe(const CardPiece &piece);
+
 // A note, when there is one, above rows.
 inline QList<CardPiece> notedRows(const std::optional<NoteLine> &note, const QList<HomeRow> &rows)
 {

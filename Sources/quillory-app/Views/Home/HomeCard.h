@@ -41,6 +41,7 @@ public:
     ~HomeCard() override;
 
     const Head &head() const { return top; }
+    const CardBody &body() const { return *content; }
     // The icons the header draws.
     QStringList drawnIcons() const;
     // The row count shown now.

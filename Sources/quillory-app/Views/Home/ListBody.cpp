@@ -7,6 +7,7 @@
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeRowView.h"
 #include "Views/Home/NextBlockView.h"
+#include "Views/Home/ReadLaterCard.h"
 
 #include <QVBoxLayout>
 
@@ -141,6 +142,28 @@ qreal ListBody::height(const QList<CardPiece> &pieces, qreal width)
     for (const CardPiece &piece : pieces)
         total += height(piece, width);
     return total + spacing * qreal(std::max<qsizetype>(pieces.size() - 1, 0));
+}
+
+QStringList ListBody::describe(int rows) const
+{
+    QStringList lines;
+    for (const CardPiece &piece : state->card->pieces(rows))
+        lines.append(::describe(piece));
+    return lines;
+}
+
+QString describe(const CardPiece &piece)
+{
+    if (const auto *note = std::get_if<NoteLine>(&piece))
+        return QStringLiteral("note: ") + note->text + (note->connect ? QStringLiteral(" [Connect]") : QString());
+    if (const auto *block = std::get_if<NextBlock>(&piece))
+        return QStringLiteral("next: ") + block->line + QStringLiteral(" | ") + block->title + QStringLiteral(" | ") + block->detail;
+    if (const auto *quotation = std::get_if<Quotation>(&piece))
+        return QStringLiteral("quote: ") + quotation->highlight.title + QStringLiteral(" | ") + ReadLaterCard::source(quotation->highlight);
+    const HomeRow &row = std::get<HomeRow>(piece);
+    const QString red = QStringLiteral(" (red)");
+    return QStringLiteral("row: ") + row.title + QStringLiteral(" | ") + row.sub + (row.subRed ? red : QString()) + QStringLiteral(" | ") +
+           row.trail + (row.trailRed ? red : QString());
 }
 
 QWidget *ListBody::build(int rows) const

@@ -24,6 +24,7 @@ public:
     std::optional<QString> footer(int rows) const override { return state->card->footer(rows); }
     qreal height(int rows, qreal width) const override;
     QWidget *build(int rows) const override;
+    QStringList describe(int rows) const override;
 
     // The height of one piece, and of pieces stacked, at a width.
     static qreal height(const CardPiece &piece, qreal width);

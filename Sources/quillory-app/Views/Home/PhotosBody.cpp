@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Views/Home/CardNote.h"
+#include "Views/Home/CardPiece.h"
 #include "Views/Home/PhotoFillLayout.h"
 #include "Views/Photos/PhotoThumbLoader.h"
 #include "Views/Photos/PhotoThumbView.h"
@@ -25,6 +26,13 @@ qreal PhotosBody::height(int, qreal width) const
     // The grid's smallest form; a growing card takes what its cell offers beyond it.
     const PhotoFill grid(shown.shape().columns, PhotosCard::gap);
     return top + grid.sizeThatFits(int(shown.photos().size()), width - 2 * inset, 0).height();
+}
+
+QStringList PhotosBody::describe(int) const
+{
+    if (const std::optional<NoteLine> note = shown.note())
+        return {::describe(CardPiece(*note))};
+    return {QStringLiteral("photos: %1 in %2 columns").arg(shown.photos().size()).arg(shown.shape().columns)};
 }
 
 QWidget *PhotosBody::build(int) const

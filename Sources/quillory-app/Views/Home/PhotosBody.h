@@ -14,6 +14,7 @@ public:
     bool grows() const override { return shown.grows(); }
     qreal height(int rows, qreal width) const override;
     QWidget *build(int rows) const override;
+    QStringList describe(int rows) const override;
 
 private:
     AppModel &model;

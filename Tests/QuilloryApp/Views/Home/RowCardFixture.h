@@ -14,26 +14,14 @@ inline Date utc(int month, int day, int hour = 0, int minute = 0)
     return ModelFixture::at("UTC", 2025, month, day, hour, minute);
 }
 
-// One piece as a line of text, so a card's content reads as a short list:
-// "note: Nothing due today.", "next: line | title | detail", "row: title | sub | trail", with
-// "(red)" after a red part and " [Connect]" after a note that connects.
-inline QString describe(const CardPiece &piece)
-{
-    if (const auto *note = std::get_if<NoteLine>(&piece))
-        return QStringLiteral("note: ") + note->text + (note->connect ? QStringLiteral(" [Connect]") : QString());
-    if (const auto *block = std::get_if<NextBlock>(&piece))
-        return QStringLiteral("next: ") + block->line + QStringLiteral(" | ") + block->title + QStringLiteral(" | ") + block->detail;
-    const HomeRow &row = std::get<HomeRow>(piece);
-    const QString red = QStringLiteral(" (red)");
-    return QStringLiteral("row: ") + row.title + QStringLiteral(" | ") + row.sub + (row.subRed ? red : QString()) + QStringLiteral(" | ") +
-           row.trail + (row.trailRed ? red : QString());
-}
+// One piece as a line of text, so a card's content reads as a short list.
+using ::describe;
 
 inline QStringList describe(const QList<CardPiece> &pieces)
 {
     QStringList lines;
     for (const CardPiece &piece : pieces)
-        lines.append(describe(piece));
+        lines.append(::describe(piece));
     return lines;
 }
 
