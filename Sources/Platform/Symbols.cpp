@@ -45,6 +45,8 @@ constexpr Row table[] = {
     {"message.fill", "actions/chat-message-new"},
     {"envelope.fill", "status/mail-unread"},
     {"phone.fill", "actions/call-start"},
+    {"phone.arrow.up.right.fill", "status/call-outgoing"},
+    {"phone.arrow.down.left.fill", "status/call-incoming"},
     {"photo.on.rectangle", "mimetypes/image-x-generic"},
     {"book.fill", "legacy/accessories-dictionary"},
     {"waveform", "devices/audio-input-microphone"},
@@ -151,6 +153,8 @@ constexpr Row table[] = {
     // The Settings page.
     {"line.3.horizontal", "actions/open-menu"},
     {"pause.circle.fill", "actions/media-playback-pause"},
+    // The alarms card.
+    {"alarm", "status/alarm"},
 };
 
 const QHash<QString, QString> &pictures()

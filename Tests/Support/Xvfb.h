@@ -11,7 +11,8 @@
 // races with tests running side by side, and can hand over a display another test's server owns.
 class Xvfb {
 public:
-    Xvfb()
+    // `screen` is the screen's width, height and depth, as in "1600x1000x24".
+    explicit Xvfb(const QString &screen = QStringLiteral("1600x1000x24"))
     {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (program.isEmpty()) {
@@ -19,7 +20,7 @@ public:
             return;
         }
         server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                               screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server.waitForStarted(5000)) {
             problem = QStringLiteral("Xvfb did not start: ") + server.errorString();
             return;

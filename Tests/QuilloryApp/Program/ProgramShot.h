@@ -19,6 +19,9 @@
 
 class ProgramShot : public ::testing::Test {
 protected:
+    // `screen` is the X server's screen, as Xvfb takes it.
+    explicit ProgramShot(const QString &screen = QStringLiteral("1600x1000x24")) : x(screen) {}
+
     static constexpr int waitLimit = 60000;
     // Long enough for the window to show and draw its page on a loaded machine.
     static constexpr int drawTime = 8000;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,4 +28,6 @@ public:
     virtual qreal height(int rows, qreal width) const = 0;
     // The content for a row count, new; the frame owns it.
     virtual QWidget *build(int rows) const = 0;
+    // What the content shows for a row count, a line of text a part, for the page's dumps.
+    virtual QStringList describe(int) const { return {}; }
 };

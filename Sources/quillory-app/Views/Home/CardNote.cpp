@@ -29,4 +29,16 @@ CardNote::CardNote(Navigation &navigation, const QString &text, std::optional<So
     row->addStretch(1);
 }
 
+qreal CardNote::height(bool connect)
+{
+    // Measured once on a sample: the text, or its Connect button, and the insets.
+    static qreal heights[2] = {-1, -1};
+    qreal &height = heights[connect ? 1 : 0];
+    if (height < 0) {
+        Navigation navigation{[](const Place &) { return QString(); }};
+        height = CardNote(navigation, QStringLiteral("Nothing"), connect ? std::optional<Source>(Source::calendar) : std::nullopt).sizeHint().height();
+    }
+    return height;
+}
+
 #include "moc_CardNote.cpp"

@@ -17,6 +17,9 @@ class CardNote final : public QWidget {
 public:
     CardNote(Navigation &navigation, const QString &text, std::optional<Source> connect, QWidget *parent = nullptr);
 
+    // The height of a note, with or without its Connect button: one line whatever the text.
+    static qreal height(bool connect);
+
 private:
     QPointer<Navigation> navigation;
 };

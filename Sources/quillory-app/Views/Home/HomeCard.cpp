@@ -184,6 +184,12 @@ void HomeCard::place()
         footerRow->setGeometry(0, int(top + room + spacing), width(), int(footerHeight));
 }
 
+void HomeCard::reload()
+{
+    updateGeometry();
+    showRows(fitting(height() - headerHeight - spacing - bottomInset, width()));
+}
+
 void HomeCard::resizeEvent(QResizeEvent *)
 {
     const int rows = fitting(height() - headerHeight - spacing - bottomInset, width());

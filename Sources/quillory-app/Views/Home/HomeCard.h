@@ -41,12 +41,15 @@ public:
     ~HomeCard() override;
 
     const Head &head() const { return top; }
+    const CardBody &body() const { return *content; }
     // The icons the header draws.
     QStringList drawnIcons() const;
     // The row count shown now.
     int rows() const { return shownRows; }
     // The footer text shown now; none without one.
     std::optional<QString> footerText() const { return shownFooter; }
+    // Measures and shows the content again after its body read the model anew.
+    void reload();
 
     // The card's height for a row count at a width.
     qreal formHeight(int rows, qreal width) const;

@@ -2,11 +2,25 @@
 
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
+#include "Views/Clocks/AlarmsBody.h"
+#include "Views/Clocks/ClocksBody.h"
+#include "Views/Home/AlertsCard.h"
+#include "Views/Home/CalculatorHomeCard.h"
+#include "Views/Home/DueCard.h"
+#include "Views/Home/FeedCard.h"
 #include "Views/Home/HomeCard.h"
+#include "Views/Home/ListBody.h"
+#include "Views/Home/PhotosBody.h"
+#include "Views/Home/ReadLaterCard.h"
+#include "Views/Home/RecentCard.h"
+#include "Views/Home/TodayCard.h"
 
 #include <QWidget>
 
 namespace {
+
+// The row budget the grid gives the clock cards.
+constexpr int clockRows = 5;
 
 // The content of a card whose rows are not drawn yet: the header alone.
 class NoRows final : public CardBody {
@@ -18,8 +32,53 @@ public:
 
 } // namespace
 
-HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal, QWidget *parent)
+HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget *parent)
 {
     HomeCard::Head head{title(card), std::nullopt, icons(card, model), std::nullopt, std::nullopt, std::nullopt};
-    return new HomeCard(model.navigation(), std::move(head), std::make_unique<NoRows>(), parent);
+    std::unique_ptr<CardBody> body;
+    switch (card) {
+    case HomeCardID::today:
+        head.go = pane(card);
+        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<TodayCard>(model); });
+        break;
+    case HomeCardID::due:
+        head.go = pane(card);
+        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<DueCard>(model); });
+        break;
+    case HomeCardID::alerts:
+        if (!model.alerts().isEmpty())
+            head.action = HomeCard::Action{AlertsCard::clearAllLabel, [&model] { AlertsCard(model).clearAll(); }};
+        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<AlertsCard>(model); });
+        break;
+    case HomeCardID::calculator:
+        body = std::make_unique<CalculatorHomeCard>();
+        break;
+    case HomeCardID::messages:
+    case HomeCardID::mail:
+    case HomeCardID::phone:
+        head.go = pane(card);
+        body = std::make_unique<ListBody>(model, [&model, card] { return std::make_unique<FeedCard>(model, card); });
+        break;
+    case HomeCardID::recent:
+        head.go = pane(card);
+        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<RecentCard>(model); });
+        break;
+    case HomeCardID::readLater:
+        head.go = pane(card);
+        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<ReadLaterCard>(model); });
+        break;
+    case HomeCardID::clocks:
+        return ClocksBody::card(model, std::move(head), clockRows, parent);
+    case HomeCardID::alarms:
+        return AlarmsBody::card(model, std::move(head), clockRows, parent);
+    case HomeCardID::photos:
+        head.go = pane(card);
+        body = std::make_unique<PhotosBody>(model, width);
+        break;
+    default:
+        break;
+    }
+    if (!body)
+        body = std::make_unique<NoRows>();
+    return new HomeCard(model.navigation(), std::move(head), std::move(body), parent);
 }

@@ -1,5 +1,6 @@
 #include "Views/Home/HomePageDump.h"
 
+#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomePage.h"
 #include "Views/Home/StatStrip.h"
 #include "Views/Parts/PageDump.h"
@@ -39,6 +40,21 @@ QJsonObject dump(const HomePage &page)
             {QStringLiteral("widths"), widths},
             {QStringLiteral("nothingOn"), page.nothingOn()},
             {QStringLiteral("showsBar"), page.showsBar()}};
+}
+
+QJsonObject dump(const HomeCard &card)
+{
+    const CardBody::Lines lines = card.body().lines();
+    QJsonObject object{{QStringLiteral("title"), card.head().title},
+                       {QStringLiteral("lines"), QJsonArray{lines.lower, lines.upper}},
+                       {QStringLiteral("rows"), card.rows()},
+                       {QStringLiteral("content"), QJsonArray::fromStringList(card.body().describe(card.rows()))},
+                       {QStringLiteral("footer"), PageDump::text(card.footerText())}};
+    if (card.head().action)
+        object.insert(QStringLiteral("action"), card.head().action->label);
+    if (card.head().link)
+        object.insert(QStringLiteral("link"), card.head().link->label);
+    return object;
 }
 
 QJsonObject dump(const StatStrip &strip)

@@ -1,6 +1,7 @@
 #include "Views/Home/HomeView.h"
 
 #include "Model/AppModel.h"
+#include "Model/Clocks/ClockStore.h"
 #include "Model/PageRefresh.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
@@ -67,6 +68,9 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
     cardRefresher = new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(true); }, this);
     for (auto signal : {&AppModel::zoneIDChanged, &AppModel::dismissedChanged})
         connect(&model, signal, cardRefresher, &PageRefresh::request);
+    // The clock cards count what the clock store keeps; their times tick on their own.
+    for (auto signal : {&ClockStore::citiesChanged, &ClockStore::alarmsChanged, &ClockStore::timersChanged, &ClockStore::canRingChanged})
+        connect(&model.clocks(), signal, cardRefresher, &PageRefresh::request);
     refresher = new PageRefresh(model, Change::arrangement, [this] { refresh(); }, this);
     for (auto signal : {&AppModel::nowChanged, &AppModel::addedAppsChanged, &AppModel::customizingHomeChanged})
         connect(&model, signal, refresher, &PageRefresh::request);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Views/Home/CardPiece.h"
+
+#include <QPointer>
+
+class AppModel;
+
+// The open reminders: today's first, overdue ones among them, then, while room is left, those
+// of the coming week; the footer counts today's that do not fit and those without a date.
+class DueCard final : public ListedCard {
+public:
+    explicit DueCard(AppModel &model);
+
+    CardBody::Lines lines() const override { return {5, upper}; }
+    std::optional<QString> footer(int rows) const override;
+    QList<CardPiece> pieces(int rows) const override;
+
+private:
+    HomeRow row(const Item &reminder) const;
+
+    QPointer<AppModel> model;
+    Date now;
+    bool connected = false;
+    // Today's reminders, overdue ones among them, then the coming week's.
+    QList<HomeRow> due;
+    QList<HomeRow> upcoming;
+    int undated = 0;
+    int upper = 5;
+};

@@ -1,0 +1,172 @@
+#include "Views/Home/ListBody.h"
+
+#include "Model/AppModel.h"
+#include "Model/Navigation.h"
+#include "Views/Home/CardNote.h"
+#include "Views/Home/HighlightBlock.h"
+#include "Views/Home/HomeCard.h"
+#include "Views/Home/HomeRowView.h"
+#include "Views/Home/NextBlockView.h"
+#include "Views/Home/ReadLaterCard.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+// What a piece stands for: pieces with the same keys in the same order are updated in place.
+QString key(const CardPiece &piece)
+{
+    if (const auto *note = std::get_if<NoteLine>(&piece))
+        return QStringLiteral("note:") + note->text + (note->connect ? QStringLiteral(":connect") : QString());
+    if (const auto *block = std::get_if<NextBlock>(&piece))
+        return QStringLiteral("next:") + block->event.id;
+    if (const auto *quotation = std::get_if<Quotation>(&piece))
+        return QStringLiteral("quote:") + quotation->highlight.id;
+    return QStringLiteral("row:") + std::get<HomeRow>(piece).id;
+}
+
+// The built content: the pieces in a column, kept following the model's clock.
+class PieceStack final : public QWidget {
+public:
+    PieceStack(AppModel &model, std::shared_ptr<ListBody::State> state, int rows) : model(&model), state(std::move(state)), rows(rows)
+    {
+        setObjectName(QStringLiteral("cardPieces"));
+        column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(int(ListBody::spacing));
+        place(this->state->card->pieces(rows));
+        connect(&model, &AppModel::nowChanged, this, &PieceStack::follow);
+    }
+
+private:
+    void place(const QList<CardPiece> &pieces)
+    {
+        while (QLayoutItem *item = column->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        shown.clear();
+        bool bottom = false;
+        for (const CardPiece &piece : pieces) {
+            if (const auto *quotation = std::get_if<Quotation>(&piece)) {
+                // Takes its height from the width it is given; the room the rows leave goes above it.
+                auto *block = new HighlightBlock(*model, quotation->highlight, this);
+                column->addStretch(1);
+                column->addWidget(block);
+                shown.append({key(piece), block});
+                bottom = true;
+                continue;
+            }
+            QWidget *part = nullptr;
+            if (const auto *note = std::get_if<NoteLine>(&piece))
+                part = new CardNote(model->navigation(), note->text, note->connect, this);
+            else if (const auto *block = std::get_if<NextBlock>(&piece))
+                part = new NextBlockView(*model, *block, this);
+            else
+                part = new HomeRowView(*model, std::get<HomeRow>(piece), this);
+            part->setFixedHeight(int(std::ceil(ListBody::height(piece, 0))));
+            column->addWidget(part);
+            shown.append({key(piece), part});
+        }
+        if (!bottom)
+            column->addStretch(1);
+    }
+
+    void follow()
+    {
+        if (!model)
+            return;
+        std::unique_ptr<ListedCard> fresh = state->read();
+        const QList<CardPiece> pieces = fresh->pieces(rows);
+        const bool reshaped = fresh->lines().lower != state->card->lines().lower || fresh->lines().upper != state->card->lines().upper ||
+                              fresh->footer(rows) != state->card->footer(rows) ||
+                              ListBody::height(pieces, width()) != ListBody::height(state->card->pieces(rows), width());
+        state->card = std::move(fresh);
+        if (reshaped) {
+            // The frame measures again and builds new content; this one goes with it.
+            if (auto *card = qobject_cast<HomeCard *>(parentWidget()))
+                QMetaObject::invokeMethod(card, &HomeCard::reload, Qt::QueuedConnection);
+            return;
+        }
+        const bool same = std::equal(pieces.cbegin(), pieces.cend(), shown.cbegin(), shown.cend(),
+                                     [](const CardPiece &piece, const Shown &part) { return key(piece) == part.key; });
+        if (!same)
+            return place(pieces);
+        for (qsizetype k = 0; k < pieces.size(); ++k) {
+            if (const auto *row = std::get_if<HomeRow>(&pieces.at(k)))
+                static_cast<HomeRowView *>(shown.at(k).widget)->setRow(*row);
+            else if (const auto *block = std::get_if<NextBlock>(&pieces.at(k)))
+                static_cast<NextBlockView *>(shown.at(k).widget)->setBlock(*block);
+        }
+    }
+
+    struct Shown {
+        QString key;
+        QWidget *widget;
+    };
+
+    QPointer<AppModel> model;
+    std::shared_ptr<ListBody::State> state;
+    int rows;
+    QVBoxLayout *column;
+    QList<Shown> shown;
+};
+
+} // namespace
+
+ListBody::ListBody(AppModel &model, Read read) : model(&model), state(std::make_shared<State>())
+{
+    state->card = read();
+    state->read = std::move(read);
+}
+
+qreal ListBody::height(const CardPiece &piece, qreal width)
+{
+    if (const auto *note = std::get_if<NoteLine>(&piece))
+        return CardNote::height(note->connect.has_value());
+    if (const auto *quotation = std::get_if<Quotation>(&piece))
+        return HighlightBlock::heightAt(quotation->highlight, width);
+    if (std::holds_alternative<NextBlock>(piece))
+        return std::ceil(NextBlockView::blockHeight());
+    return std::ceil(HomeRowView::rowHeight());
+}
+
+qreal ListBody::height(int rows, qreal width) const
+{
+    return height(state->card->pieces(rows), width);
+}
+
+qreal ListBody::height(const QList<CardPiece> &pieces, qreal width)
+{
+    qreal total = 0;
+    for (const CardPiece &piece : pieces)
+        total += height(piece, width);
+    return total + spacing * qreal(std::max<qsizetype>(pieces.size() - 1, 0));
+}
+
+QStringList ListBody::describe(int rows) const
+{
+    QStringList lines;
+    for (const CardPiece &piece : state->card->pieces(rows))
+        lines.append(::describe(piece));
+    return lines;
+}
+
+QString describe(const CardPiece &piece)
+{
+    if (const auto *note = std::get_if<NoteLine>(&piece))
+        return QStringLiteral("note: ") + note->text + (note->connect ? QStringLiteral(" [Connect]") : QString());
+    if (const auto *block = std::get_if<NextBlock>(&piece))
+        return QStringLiteral("next: ") + block->line + QStringLiteral(" | ") + block->title + QStringLiteral(" | ") + block->detail;
+    if (const auto *quotation = std::get_if<Quotation>(&piece))
+        return QStringLiteral("quote: ") + quotation->highlight.title + QStringLiteral(" | ") + ReadLaterCard::source(quotation->highlight);
+    const HomeRow &row = std::get<HomeRow>(piece);
+    const QString red = QStringLiteral(" (red)");
+    return QStringLiteral("row: ") + row.title + QStringLiteral(" | ") + row.sub + (row.subRed ? red : QString()) + QStringLiteral(" | ") +
+           row.trail + (row.trailRed ? red : QString());
+}
+
+QWidget *ListBody::build(int rows) const
+{
+    return new PieceStack(*model, state, rows);
+}

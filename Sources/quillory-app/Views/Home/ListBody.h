@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Views/Home/CardBody.h"
+#include "Views/Home/CardPiece.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class AppModel;
+
+// The body of a card that lists rows: the card's pieces for a row count stacked 6 apart, each at
+// its own height, a quotation at the bottom. On the model's clock the shown pieces are read again, so that what reads the
+// time ("Now", a countdown, an overdue due time) follows it; when the counts or the footer
+// change with it, the card is shown anew.
+class ListBody final : public CardBody {
+public:
+    using Read = std::function<std::unique_ptr<ListedCard>()>;
+
+    ListBody(AppModel &model, Read read);
+
+    Lines lines() const override { return state->card->lines(); }
+    std::optional<QString> footer(int rows) const override { return state->card->footer(rows); }
+    qreal height(int rows, qreal width) const override;
+    QWidget *build(int rows) const override;
+    QStringList describe(int rows) const override;
+
+    // The height of one piece, and of pieces stacked, at a width.
+    static qreal height(const CardPiece &piece, qreal width);
+    static qreal height(const QList<CardPiece> &pieces, qreal width);
+    static constexpr qreal spacing = 6;
+
+    // What the body and the content it built share: the model as last read.
+    struct State {
+        Read read;
+        std::unique_ptr<ListedCard> card;
+    };
+
+private:
+    QPointer<AppModel> model;
+    std::shared_ptr<State> state;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Views/Home/HomeRow.h"
+
+#include <QPointer>
+
+class AppModel;
+
+// The start of an item's row on a card that lists items: the item behind it, its row time, and
+// a click that shows the item in its own app. The card fills in the texts and the lead.
+HomeRow openRow(const QPointer<AppModel> &model, const Item &item, Date now);

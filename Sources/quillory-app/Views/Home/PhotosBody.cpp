@@ -1,0 +1,50 @@
+#include "Views/Home/PhotosBody.h"
+
+#include "Model/AppModel.h"
+#include "Views/Home/CardNote.h"
+#include "Views/Home/CardPiece.h"
+#include "Views/Home/PhotoFillLayout.h"
+#include "Views/Photos/PhotoThumbLoader.h"
+#include "Views/Photos/PhotoThumbView.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr int inset = 16;
+constexpr int top = 2;
+constexpr double corner = 8;
+
+} // namespace
+
+PhotosBody::PhotosBody(AppModel &model, qreal width) : model(model), shown(model, width) {}
+
+qreal PhotosBody::height(int, qreal width) const
+{
+    if (const std::optional<NoteLine> note = shown.note())
+        return CardNote::height(note->connect.has_value());
+    // The grid's smallest form; a growing card takes what its cell offers beyond it.
+    const PhotoFill grid(shown.shape().columns, PhotosCard::gap);
+    return top + grid.sizeThatFits(int(shown.photos().size()), width - 2 * inset, 0).height();
+}
+
+QStringList PhotosBody::describe(int) const
+{
+    if (const std::optional<NoteLine> note = shown.note())
+        return {::describe(CardPiece(*note))};
+    return {QStringLiteral("photos: %1 in %2 columns").arg(shown.photos().size()).arg(shown.shape().columns)};
+}
+
+QWidget *PhotosBody::build(int) const
+{
+    if (const std::optional<NoteLine> note = shown.note())
+        return new CardNote(model.navigation(), note->text, note->connect);
+    auto *content = new QWidget;
+    // Tiles beyond the rows that fit are moved out of sight below; the content clips them.
+    auto *tiles = new PhotoFillLayout(shown.shape().columns, PhotosCard::gap, content);
+    tiles->setContentsMargins(inset, top, inset, 0);
+    auto *pictures = new PhotoThumbLoader(model.demo(), content);
+    for (const Item &item : shown.photos())
+        tiles->addWidget(new PhotoThumbView(model, *pictures, item, corner, false, content));
+    return content;
+}

@@ -1,0 +1,60 @@
+#include "Views/Home/RecentCard.h"
+
+#include "Model/AppModel.h"
+#include "Model/HomeCardInfo.h"
+#include "Views/Home/CardFooter.h"
+#include "Views/Home/OpenRow.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int fewest = 5;
+constexpr int most = 14;
+
+} // namespace
+
+RecentCard::RecentCard(AppModel &model)
+    : model(&model), now(model.now()), read(model.recent(HomeCards::documents(), std::nullopt, most))
+{
+    const QList<Source> &sources = HomeCards::documents();
+    anyConnected = std::any_of(sources.cbegin(), sources.cend(), [&](Source source) { return model.enabled().contains(source); });
+}
+
+CardBody::Lines RecentCard::lines() const
+{
+    return CardFooter::lines(fewest, read.size(), most);
+}
+
+std::optional<NoteLine> RecentCard::note() const
+{
+    if (!read.isEmpty())
+        return std::nullopt;
+    return NoteLine{anyConnected ? QStringLiteral("Nothing yet.") : QStringLiteral("Connect Notes, Stickies or your documents."), std::nullopt};
+}
+
+QList<HomeRow> RecentCard::rows(int count) const
+{
+    QList<HomeRow> rows;
+    for (const Item &item : read.mid(0, std::max(count, 0))) {
+        HomeRow row = openRow(model, item, now);
+        row.title = item.title;
+        row.sub = place(item);
+        row.lead = HomeRow::Icon{bundleID(item.source)};
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<CardPiece> RecentCard::pieces(int count) const
+{
+    return notedRows(note(), rows(count));
+}
+
+QString RecentCard::place(const Item &item)
+{
+    const QString app = appName(item.source);
+    if (item.container.isEmpty() || item.container == app)
+        return app;
+    return app + QStringLiteral(" · ") + item.container;
+}

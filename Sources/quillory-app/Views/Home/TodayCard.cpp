@@ -1,0 +1,117 @@
+#include "Views/Home/TodayCard.h"
+
+#include "Model/AppModel.h"
+#include "Model/When.h"
+#include "Views/Home/CardFooter.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr int most = 12;
+constexpr int laterDays = 7;
+
+} // namespace
+
+TodayCard::TodayCard(AppModel &model) : model(&model), now(model.now()), connected(model.enabled().contains(Source::calendar))
+{
+    const std::optional<Item> nextUp = model.nextUp();
+    if (nextUp)
+        next = block(*nextUp);
+    QSet<QString> listed;
+    for (const Item &event : model.events(now)) {
+        listed.insert(event.id);
+        const bool remaining = event.allDay || event.end.value_or(Date::distantFuture()) > now;
+        if (remaining && !(nextUp && event.id == nextUp->id))
+            rest.append(row(event, false));
+    }
+    for (int offset = 1; offset <= laterDays; ++offset) {
+        for (const Item &event : model.events(model.day(offset))) {
+            // An event that runs over several days stays on the first of them.
+            if (!listed.contains(event.id)) {
+                listed.insert(event.id);
+                ahead.append(row(event, true));
+            }
+        }
+    }
+    lower = next ? 3 : 5;
+    upper = CardFooter::lines(lower, rest.size() + ahead.size(), most).upper;
+}
+
+std::optional<QString> TodayCard::footer(int rows) const
+{
+    if (rows >= rest.size())
+        return std::nullopt;
+    return CardFooter::more(rest.size() - rows);
+}
+
+QList<CardPiece> TodayCard::pieces(int rows) const
+{
+    if (!connected)
+        return {NoteLine::notConnected(Source::calendar)};
+    QList<CardPiece> shown;
+    if (next)
+        shown.append(*next);
+    const bool nothingLeft = rest.isEmpty() && !next;
+    if (nothingLeft)
+        shown.append(NoteLine{QStringLiteral("Nothing left today."), std::nullopt});
+    const qsizetype todays = std::min<qsizetype>(rows, rest.size());
+    for (qsizetype k = 0; k < todays; ++k)
+        shown.append(rest.at(k));
+    const qsizetype room = std::max<qsizetype>(rows - todays - (nothingLeft ? 1 : 0), 0);
+    for (qsizetype k = 0; k < std::min(room, ahead.size()); ++k)
+        shown.append(ahead.at(k));
+    return shown;
+}
+
+HomeRow TodayCard::row(const Item &event, bool later) const
+{
+    const bool happening = !later && !event.allDay && event.start.value_or(Date::distantFuture()) <= now &&
+                           event.end.value_or(Date::distantFuture()) > now;
+    QStringList names;
+    if (model) {
+        for (const Item &person : model->people(event))
+            names.append(person.title);
+    }
+    const QString people = names.isEmpty() ? QString() : QStringLiteral("with ") + names.join(QStringLiteral(", "));
+    QString detail;
+    for (const QString &part : {event.snippet, people, event.container}) {
+        if (!part.isEmpty()) {
+            detail = part;
+            break;
+        }
+    }
+    const QString time = event.allDay ? QStringLiteral("All day") : When::time(event.start.value_or(now));
+    HomeRow shown;
+    shown.id = event.id;
+    shown.title = event.title;
+    if (later) {
+        QStringList parts{time};
+        if (!detail.isEmpty())
+            parts.append(detail);
+        shown.sub = parts.join(QStringLiteral(" · "));
+        // An all-day event's start is a calendar day, wherever the display zone is.
+        const Date start = event.start ? (event.allDay ? When::floating(*event.start) : *event.start) : now;
+        shown.trail = When::day(start, now);
+    } else {
+        shown.sub = detail;
+        shown.trail = happening ? QStringLiteral("Now") : time;
+    }
+    shown.trailRed = happening;
+    shown.item = event;
+    shown.action = [model = model] {
+        if (model)
+            model->open(bundleID(Source::calendar));
+    };
+    shown.lead = HomeRow::Bar{event.colorHex, later ? 0.45 : 1};
+    return shown;
+}
+
+NextBlock TodayCard::block(const Item &event) const
+{
+    const Date start = event.start.value_or(now);
+    QStringList detail{When::day(start, now) + QLatin1Char(' ') + When::time(start)};
+    if (!event.snippet.isEmpty())
+        detail.append(event.snippet);
+    return {event, QStringLiteral("Next up · ") + When::countdown(now, start), event.title, detail.join(QStringLiteral(" · ")), event.colorHex};
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Views/Home/CardPiece.h"
+
+#include <QPointer>
+
+class AppModel;
+
+// What is left of today's calendar, led by the next timed event, then, while room is left, the
+// events of the coming week. Each event is listed once: on today's rows when it is today's,
+// else on the first later day it touches.
+class TodayCard final : public ListedCard {
+public:
+    explicit TodayCard(AppModel &model);
+
+    CardBody::Lines lines() const override { return {lower, upper}; }
+    std::optional<QString> footer(int rows) const override;
+    QList<CardPiece> pieces(int rows) const override;
+
+private:
+    HomeRow row(const Item &event, bool later) const;
+    NextBlock block(const Item &event) const;
+
+    QPointer<AppModel> model;
+    Date now;
+    bool connected = false;
+    std::optional<NextBlock> next;
+    // Today's events that are not over, less the next one; then the coming week's, day by day.
+    QList<HomeRow> rest;
+    QList<HomeRow> ahead;
+    int lower = 5;
+    int upper = 5;
+};

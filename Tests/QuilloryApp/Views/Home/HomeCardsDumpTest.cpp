@@ -1,0 +1,41 @@
+// Every card of the demo Home at 1224 px: the row counts each can take and the one its cell
+// gives it, its rows as they read and its footer, at a fixed clock in UTC.
+#include "QuilloryApp/Support/PageFixture.h"
+
+#include "Views/Home/HomeCard.h"
+#include "Views/Home/HomePageDump.h"
+#include "Views/Home/HomeSlot.h"
+#include "Views/Home/HomeView.h"
+
+#include <QJsonArray>
+
+namespace QUILLORY_UNITY_ID {
+
+namespace {
+
+class HomeCardsDemo : public PageFixture::Test {
+protected:
+    // Set before the demo model starts, so every time on the cards reads in UTC.
+    ModelFixture::ScopedMachineZone utc{"UTC"};
+};
+
+} // namespace
+
+TEST_F(HomeCardsDemo, DumpsEveryCardAtTheWidestCut)
+{
+    HomeView view(*model);
+    view.resize(1280, 2400);
+    view.show();
+    ASSERT_TRUE(until([&] { return view.measuredWidth() == 1224; }));
+    ASSERT_TRUE(until([&] { return view.gridSlots().size() == 12; }));
+    spin();
+    QJsonArray cards;
+    for (const HomeSlot *cell : view.gridSlots()) {
+        ASSERT_NE(cell->card(), nullptr) << int(cell->id());
+        QJsonObject card = dump(*cell->card());
+        card.insert(QStringLiteral("width"), cell->card()->width());
+        cards.append(card);
+    }
+    expectMatchesReference(QJsonObject{{QStringLiteral("cards"), cards}}, QStringLiteral("home-cards.json"));
+}
+} // namespace QUILLORY_UNITY_ID
