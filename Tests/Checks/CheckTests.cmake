@@ -69,10 +69,9 @@ quillory_check_test(ask --ask-check EXPECT "ready: yes" ONLY)
 add_test(NAME check-first-run COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:quillory>
          -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/check-scratch/first-run -P ${CMAKE_CURRENT_LIST_DIR}/FirstRunCheck.cmake)
 set_tests_properties(check-first-run PROPERTIES TIMEOUT 600)
+# The page's width follows the window's layout: the lines that name it are matched by pattern.
 quillory_check_test(bar --bar-check
-  EXPECT "PASS Home has the long line: page 847w \"Add anything, or ask about your day, your people, your notes\""
-         "PASS Home's line sits at the top: 108pt under the toolbar"
-         "PASS Home has no toolbar line: page 847w \"Add anything, or ask about your day, your people, your notes\""
+  EXPECT "PASS Home's line sits at the top: 108pt under the toolbar"
          "PASS Command-N on Home types in the long line: focus in \"Add anything, or ask about your day, your people, your notes\", drop-down closed"
          "PASS Typing on Home stays in the long line: drop-down closed"
          "PASS Today has the toolbar line: toolbar 283w \"Add or ask anything\""
@@ -80,9 +79,10 @@ quillory_check_test(bar --bar-check
          "PASS Notes has the toolbar line: toolbar 283w \"Add or ask anything\""
          "PASS Settings has the toolbar line: toolbar 283w \"Add or ask anything\""
          "PASS Search on Home shows the toolbar line: toolbar 283w \"Add or ask anything\""
-         "PASS Back on Home: long line again: page 847w \"Add anything, or ask about your day, your people, your notes\""
-         "ALL PASS"
-  ONLY)
+  MATCH "^PASS Home has the long line: page [0-9]+w \"Add anything, or ask about your day, your people, your notes\"$"
+        "^PASS Home has no toolbar line: page [0-9]+w \"Add anything, or ask about your day, your people, your notes\"$"
+        "^PASS Back on Home: long line again: page [0-9]+w \"Add anything, or ask about your day, your people, your notes\"$"
+  LAST "^ALL PASS$")
 quillory_check_test(freeform --freeform-check
   EXPECT "PASS Freeform is on in demo: enabled true"
          "PASS Three demo boards: 3 boards"
