@@ -6,6 +6,12 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 // An X server of the test's own. The server picks a free display itself and names it on its
 // standard output once it takes connections: picking a number here and checking its lock file
 // races with tests running side by side, and can hand over a display another test's server owns.
@@ -33,7 +39,14 @@ public:
         bool number = false;
         named.trimmed().toUInt(&number);
         if (server.state() != QProcess::Running || !number) {
-            problem = QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(server.readAllStandardError());
+            problem = QStringLiteral("Xvfb named no display: ") + messages();
+            return;
+        }
+        // A display named but not reachable has been seen under load; say so here, with what the
+        // server printed, rather than as a client's "could not connect" later.
+        if (!answers(named.trimmed())) {
+            problem = QStringLiteral("Xvfb named :") + QString::fromLatin1(named.trimmed()) +
+                      QStringLiteral(" but takes no connection there: ") + messages();
             return;
         }
         display = QLatin1Char(':') + QString::fromLatin1(named.trimmed());
@@ -49,6 +62,35 @@ public:
     QString display;
     QString problem;
 
+    // What the server has printed on its standard error so far, for a test's failure message.
+    QString messages()
+    {
+        printed += QString::fromLocal8Bit(server.readAllStandardError());
+        return printed.isEmpty() ? QStringLiteral("(the server printed nothing)") : printed;
+    }
+
 private:
+    // Whether a client reaches the display as Xlib and xcb do: through the abstract socket,
+    // else the socket file.
+    static bool answers(const QByteArray &number)
+    {
+        const QByteArray path = "/tmp/.X11-unix/X" + number;
+        for (const bool abstract : {true, false}) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::size_t offset = abstract ? 1 : 0;
+            std::memcpy(address.sun_path + offset, path.constData(), static_cast<std::size_t>(path.size()));
+            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const bool reached = socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr *>(&address), length) == 0;
+            if (socket >= 0)
+                ::close(socket);
+            if (reached)
+                return true;
+        }
+        return false;
+    }
+
     QProcess server;
+    QString printed;
 };

@@ -26,7 +26,6 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("journalCheck"), &JournalCheck::run},
         {QStringLiteral("mailCheck"), &MailCheck::run},
         {QStringLiteral("musicCheck"), &MusicCheck::run},
-        {QStringLiteral("planCheck"), &PlanCheck::run},
         {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
     };

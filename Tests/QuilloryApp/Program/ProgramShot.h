@@ -70,7 +70,8 @@ protected:
                          .section(QLatin1Char('\n'), 0, 0);
             program.waitForFinished(100);
         }
-        ASSERT_FALSE(window.isEmpty()) << program.readAllStandardError().toStdString();
+        ASSERT_FALSE(window.isEmpty()) << program.readAllStandardError().toStdString() << "\nXvfb on " << x.display.toStdString()
+                                       << ": " << x.messages().toStdString();
         QThread::msleep(drawTime);
         run(xdotool, {QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QString::number(width), QString::number(height)});
         QThread::msleep(drawTime / 2);

@@ -456,7 +456,8 @@ TEST_F(WindowRun, PicturesOfThePanelCard)
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), x.display);
         const auto run = start(shown.arguments);
-        EXPECT_TRUE(runningUntil(*run, [&] { return !viewable(1200, environment).isEmpty(); })) << run->readAllStandardError().toStdString();
+        EXPECT_TRUE(runningUntil(*run, [&] { return !viewable(1200, environment).isEmpty(); }))
+            << run->readAllStandardError().toStdString() << "\nXvfb on " << x.display.toStdString() << ": " << x.messages().toStdString();
         // The card is drawn in the turns after the window maps: the screen is taken until it
         // shows more than a plain fill.
         const QString path = folder + QLatin1Char('/') + QString::fromLatin1(shown.picture) + QStringLiteral(".png");
