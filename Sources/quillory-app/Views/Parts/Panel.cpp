@@ -3,7 +3,11 @@
 #include "Views/Parts/Color.h"
 
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -65,29 +69,85 @@ void Panel::setLit(bool lit)
     border->update();
 }
 
-void Panel::paintFill(QPainter &painter, const QRectF &rect, qreal radius, bool lit, const QPalette &palette)
+namespace {
+
+// The fill of a rounded rectangle, or its 1-point line on the inside edge.
+void paintShape(QPainter &painter, const QRectF &rect, qreal radius, const QColor &colour, bool line)
 {
     QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(path, primaryAt(palette, fillOpacity(lit)));
+    if (line) {
+        // The path runs half a line inside the shape.
+        const qreal inset = std::max<qreal>(0, radius - 0.5);
+        path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), inset, inset);
+        painter.setPen(QPen(colour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    } else {
+        path.addRoundedRect(rect, radius, radius);
+        painter.fillPath(path, colour);
+    }
     painter.restore();
+}
+
+// A panel is mostly straight edges and plain inside, which the raster engine fills many times
+// faster as rectangles than as one antialiased path of the panel's size. So a rectangle on the
+// pixel grid is drawn in nine pieces: the corners from a small picture of the same shape, kept
+// per look, the edges as that picture's middle row or column stretched, the inside plain. Any
+// other rectangle, or a painter that scales, takes the path.
+void paintPanelShape(QPainter &painter, const QRectF &rect, qreal radius, const QColor &colour, bool line)
+{
+    const QRect grid = rect.toRect();
+    const QTransform &device = painter.deviceTransform();
+    const int corner = int(std::ceil(radius)) + 1;
+    const bool onGrid = QRectF(grid) == rect && device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) &&
+                        device.dy() == std::round(device.dy());
+    if (!onGrid || radius <= 0 || grid.width() < 2 * corner + 1 || grid.height() < 2 * corner + 1) {
+        paintShape(painter, rect, radius, colour, line);
+        return;
+    }
+    const int side = 2 * corner + 1;
+    const QString key = QStringLiteral("quillory.panel:%1:%2:%3").arg(line).arg(radius).arg(colour.rgba64(), 0, 16);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter drawing(&image);
+        paintShape(drawing, QRectF(0, 0, side, side), radius, colour, line);
+        drawing.end();
+        picture = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, picture);
+    }
+    const int left = grid.left(), top = grid.top(), right = grid.left() + grid.width() - corner,
+              bottom = grid.top() + grid.height() - corner;
+    const int across = grid.width() - 2 * corner, down = grid.height() - 2 * corner;
+    const int far = corner + 1;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(QRect(left, top, corner, corner), picture, QRect(0, 0, corner, corner));
+    painter.drawPixmap(QRect(right, top, corner, corner), picture, QRect(far, 0, corner, corner));
+    painter.drawPixmap(QRect(left, bottom, corner, corner), picture, QRect(0, far, corner, corner));
+    painter.drawPixmap(QRect(right, bottom, corner, corner), picture, QRect(far, far, corner, corner));
+    painter.drawPixmap(QRect(left + corner, top, across, corner), picture, QRect(corner, 0, 1, corner));
+    painter.drawPixmap(QRect(left + corner, bottom, across, corner), picture, QRect(corner, far, 1, corner));
+    painter.drawPixmap(QRect(left, top + corner, corner, down), picture, QRect(0, corner, corner, 1));
+    painter.drawPixmap(QRect(right, top + corner, corner, down), picture, QRect(far, corner, corner, 1));
+    if (!line)
+        painter.fillRect(QRect(left + corner, top + corner, across, down), colour);
+    painter.restore();
+}
+
+} // namespace
+
+void Panel::paintFill(QPainter &painter, const QRectF &rect, qreal radius, bool lit, const QPalette &palette)
+{
+    paintPanelShape(painter, rect, radius, primaryAt(palette, fillOpacity(lit)), false);
 }
 
 void Panel::paintBorder(QPainter &painter, const QRectF &rect, qreal radius, bool lit, const QPalette &palette)
 {
-    // A 1-point line on the inside edge: the path runs half a line inside the shape.
-    const QRectF inset = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal insetRadius = std::max<qreal>(0, radius - 0.5);
-    QPainterPath path;
-    path.addRoundedRect(inset, insetRadius, insetRadius);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(primaryAt(palette, lineOpacity(lit)), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.restore();
+    paintPanelShape(painter, rect, radius, primaryAt(palette, lineOpacity(lit)), true);
 }
 
 void Panel::paintEvent(QPaintEvent *)

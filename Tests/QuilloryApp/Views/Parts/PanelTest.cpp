@@ -1,0 +1,83 @@
+#include "Views/Parts/Panel.h"
+#include "Views/Parts/Color.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace QUILLORY_UNITY_ID {
+
+namespace {
+
+// The panel's fill and line drawn as whole antialiased paths.
+QImage asWholePaths(QSize size, const QRectF &rect, qreal radius, bool lit, const QPalette &palette)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = Color::primary(palette);
+    QPainterPath fill;
+    fill.addRoundedRect(rect, radius, radius);
+    painter.fillPath(fill, Color::withOpacity(primary, lit ? 0.085f : 0.045f));
+    QPainterPath line;
+    const qreal inset = std::max<qreal>(0, radius - 0.5);
+    line.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), inset, inset);
+    painter.strokePath(line, QPen(Color::withOpacity(primary, lit ? 0.16f : 0.08f), 1));
+    return image;
+}
+
+// The largest difference of one channel between the two pictures.
+int difference(const QImage &one, const QImage &other)
+{
+    int largest = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                                std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    return largest;
+}
+
+// Panels on the pixel grid are drawn in pieces; they must look as the whole shape does, with no
+// seam where the pieces meet, for every radius, size and both looks.
+TEST(PanelTest, APanelOnThePixelGridLooksAsTheWholeShape)
+{
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, QColor(20, 30, 200));
+    const struct {
+        QRect rect;
+        qreal radius;
+    } cases[] = {
+        {{10, 12, 300, 200}, 14},
+        {{3, 4, 41, 37}, 12},
+        // A fractional radius, and the smallest panel that still goes in pieces.
+        {{0, 0, 120, 80}, 9.5},
+        {{5, 5, 27, 27}, 12},
+        // Too small for pieces: the whole shape.
+        {{5, 5, 20, 60}, 12},
+    };
+    for (const auto &shown : cases) {
+        for (const bool lit : {false, true}) {
+            SCOPED_TRACE(testing::Message() << shown.rect.width() << "x" << shown.rect.height() << " radius " << shown.radius << " lit " << lit);
+            const QSize size(shown.rect.right() + 8, shown.rect.bottom() + 8);
+            QImage pieces(size, QImage::Format_ARGB32_Premultiplied);
+            pieces.fill(Qt::white);
+            {
+                QPainter painter(&pieces);
+                Panel::paintFill(painter, shown.rect, shown.radius, lit, palette);
+                Panel::paintBorder(painter, shown.rect, shown.radius, lit, palette);
+            }
+            const QImage whole = asWholePaths(size, shown.rect, shown.radius, lit, palette);
+            EXPECT_LE(difference(pieces, whole), 1);
+        }
+    }
+}
+
+} // namespace
+
+} // namespace QUILLORY_UNITY_ID
