@@ -112,6 +112,14 @@ QString When::day(Date date, Date now)
     return monthDay(date);
 }
 
+QString When::timeOrDay(const std::optional<Date> &date, Date now)
+{
+    if (!date)
+        return {};
+    const QString word = day(*date, now);
+    return word == todayWord ? time(*date) : word;
+}
+
 QString When::monthDay(Date date)
 {
     return withSkeleton(u"MMMd", date);

@@ -23,6 +23,8 @@ QString time(Date date);
 // "Today", "Tomorrow", "Yesterday", a weekday name within the coming week, else the month and day:
 // by calendar days in the display zone, not by 24-hour spans.
 QString day(Date date, Date now);
+// A row's date: the time for today, any other day as its day word; empty without a date.
+QString timeOrDay(const std::optional<Date> &date, Date now);
 // Abbreviated month and day number in the locale's order ("Mar 5", "5. März").
 QString monthDay(Date date);
 // The abbreviated date without a time ("Mar 5, 2026", "5. März 2026").

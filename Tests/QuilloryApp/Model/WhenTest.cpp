@@ -114,6 +114,18 @@ TEST_F(WhenTest, DayWordsCountCalendarDaysFromYesterdayToAWeekOn)
     }
 }
 
+// A row's date: today's as its time, by the calendar day of the display zone, others as words.
+TEST_F(WhenTest, TimeOrDayShowsTodaysTimeAndOtherDaysWords)
+{
+    When::setZone(zoneNamed("Europe/Berlin"));
+    QLocale::setDefault(enUS);
+    const Date now = at("Europe/Berlin", QDate(2029, 3, 20), QTime(0, 30));
+    EXPECT_EQ(When::timeOrDay(at("Europe/Berlin", QDate(2029, 3, 20), QTime(23, 45)), now), QStringLiteral("11:45 PM"));
+    EXPECT_EQ(When::timeOrDay(at("Europe/Berlin", QDate(2029, 3, 19), QTime(23, 45)), now), QStringLiteral("Yesterday"));
+    EXPECT_EQ(When::timeOrDay(at("Europe/Berlin", QDate(2029, 3, 21), QTime(0, 5)), now), QStringLiteral("Tomorrow"));
+    EXPECT_EQ(When::timeOrDay(std::nullopt, now), QString());
+}
+
 TEST_F(WhenTest, DayWordsAcrossDaylightSavingChanges)
 {
     When::setZone(zoneNamed("Europe/Berlin"));

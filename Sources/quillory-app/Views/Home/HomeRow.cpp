@@ -4,9 +4,5 @@
 
 QString HomeRow::time(const Item &item, Date now)
 {
-    const std::optional<Date> moment = item.when();
-    if (!moment)
-        return {};
-    const QString day = When::day(*moment, now);
-    return day == QLatin1String("Today") ? When::time(*moment) : day;
+    return When::timeOrDay(item.when(), now);
 }

@@ -17,11 +17,7 @@ constexpr int panelRest = 260;
 // The item's own date: today's as a time, any other day as its day word.
 QString lead(const Item &item, Date now)
 {
-    const std::optional<Date> date = item.when();
-    if (!date)
-        return {};
-    const QString day = When::day(*date, now);
-    return day == QLatin1String("Today") ? When::time(*date) : day;
+    return When::timeOrDay(item.when(), now);
 }
 
 } // namespace

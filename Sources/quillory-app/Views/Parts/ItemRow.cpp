@@ -23,9 +23,5 @@ QString ItemRow::trailText(Date now) const
 {
     if (trail)
         return *trail;
-    const std::optional<Date> date = item.modified ? item.modified : item.start ? item.start : item.due;
-    if (!date)
-        return {};
-    const QString day = When::day(*date, now);
-    return day == QLatin1String("Today") ? When::time(*date) : day;
+    return When::timeOrDay(item.modified ? item.modified : item.start ? item.start : item.due, now);
 }

@@ -3,12 +3,6 @@
 #include "Model/AppModel.h"
 #include "Model/When.h"
 
-namespace {
-
-const QString today = QStringLiteral("Today");
-
-} // namespace
-
 PeoplePage::PeoplePage(const AppModel &model)
 {
     const Date now = model.now();
@@ -34,11 +28,7 @@ QString PeoplePage::subtitle()
 
 QString PeoplePage::trail(int count, const std::optional<Date> &last, Date now)
 {
-    QString text = QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+    const QString text = QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
                    QStringLiteral(" \u00b7 ");
-    if (last) {
-        const QString day = When::day(*last, now);
-        text += day == today ? When::time(*last) : day;
-    }
-    return text;
+    return text + When::timeOrDay(last, now);
 }

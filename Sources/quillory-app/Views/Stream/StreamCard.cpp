@@ -15,11 +15,7 @@ QString title(const Item &item)
 
 QString time(const Item &item, Date now)
 {
-    const std::optional<Date> date = item.when();
-    if (!date)
-        return {};
-    const QString word = When::day(*date, now);
-    return word == QLatin1String("Today") ? When::time(*date) : word;
+    return When::timeOrDay(item.when(), now);
 }
 
 QString preview(const Item &item)
