@@ -2,13 +2,13 @@
 // and the trace of what they returned.
 #include "Model/Ask/AskBox.h"
 
+#include "Checks/CheckOutput.h"
 #include "LanguageRecognizer.h"
 #include "Model/AppModel.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 #include "Model/Ask/AskTools.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -89,12 +89,10 @@ QString AskBox::prompt(const QString &question)
 QString AskBox::log(const QString &tool, const QString &result) const
 {
     if (trace) {
-        QStringList lines;
+        // Among the Ask check's lines, through the same output.
+        CheckOutput::line(QStringLiteral("  tool ") + tool + QLatin1Char(':'));
         for (const QString &line : AskText::lines(result))
-            lines << QStringLiteral("    ") + line;
-        const QByteArray entry = (QStringLiteral("  tool ") + tool + QStringLiteral(":\n") + lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-        std::fputs(entry.constData(), stdout);
-        std::fflush(stdout);
+            CheckOutput::line(QStringLiteral("    ") + line);
     }
     return result;
 }
