@@ -75,15 +75,15 @@ TEST(CoverLookTest, RingsNameEveryWidgetThatTakesTheFocusDepthFirst)
 
 TEST(CoverLookTest, TheCalculatorAndBlankCoversDrawNoFocusFrameAndCarryTheHoneycombInTheirStrip)
 {
-    for (const QString kind : {QStringLiteral("calculator"), QStringLiteral("blank")}) {
+    for (const QString &kind : {QStringLiteral("calculator"), QStringLiteral("blank")}) {
         CoverView cover(kind);
         cover.adjustSize();
-        EXPECT_EQ(CoverLook::rings(cover), QStringList()) << kind;
+        EXPECT_EQ(CoverLook::rings(cover), QStringList()) << kind.toStdString();
         QAbstractButton *honeycomb = Honeycomb::find(&cover);
-        ASSERT_NE(honeycomb, nullptr) << kind;
-        EXPECT_TRUE(CoverLook::inTitleBar(*honeycomb)) << kind;
-        EXPECT_FALSE(CoverLook::inToolbar(cover, *honeycomb)) << kind;
-        EXPECT_LE(honeycomb->width(), Honeycomb::maxWidth) << kind;
+        ASSERT_NE(honeycomb, nullptr) << kind.toStdString();
+        EXPECT_TRUE(CoverLook::inTitleBar(*honeycomb)) << kind.toStdString();
+        EXPECT_FALSE(CoverLook::inToolbar(cover, *honeycomb)) << kind.toStdString();
+        EXPECT_LE(honeycomb->width(), Honeycomb::maxWidth) << kind.toStdString();
     }
 }
 
