@@ -158,3 +158,39 @@ quillory_check_test(music --music-check UNTOUCHED
          "PASS Other app tiles are recorded, not opened: app:com.apple.stocks"
          "PASS Links are recorded, not opened: url:https://example.com/"
   LAST "^ALL PASS$")
+# Quick hide behind the calculator and the blank cover, and a run that starts hidden.
+quillory_check_test(hide-calculator --hide-check ARGS --demo --hide-check --cover calculator
+  EXPECT "PASS Hidden: main put away, Dock icon gone"
+         "PASS No focus rings in the cover: none can draw one"
+         "PASS Honeycomb asks first: check asked 1x, still hidden"
+         "PASS K without Command does nothing: check asked 0x"
+         "PASS Failed check keeps it hidden: only the cover is showing"
+         "PASS Command-K brings it back: main showing, cover gone, Dock icon back"
+         "PASS No updater in a demo: not started"
+  MATCH "^PASS Opening Quillory again asks first: check asked [1-9][0-9]*x \\(reopen handled: true\\)$"
+        "^PASS Calculator window is calculator-sized: [0-9]+x[0-9]+, fixed, titled \"Calculator\" \\(Quillory was [0-9]+x[0-9]+\\)$"
+        "^PASS Sits where Quillory was: centre off by [01],[01]$"
+        "^PASS Honeycomb sits among the window's buttons: title bar [0-9]+x[0-9]+ at [0-9]+,[0-9]+, grey [a-z]+$"
+  LAST "^ALL PASS$")
+quillory_check_test(hide-blank --hide-check ARGS --demo --hide-check --cover blank
+  EXPECT "PASS Hidden: main put away, Dock icon gone"
+         "PASS No focus rings in the cover: none can draw one"
+         "PASS K without Command does nothing: check asked 0x"
+         "PASS No updater in a demo: not started"
+  MATCH "^PASS Empty window is modest: 720x[0-9]+$"
+  LAST "^ALL PASS$")
+quillory_check_test(hide-start-hidden --hide-check ARGS --demo --hide-check --start-hidden --cover calculator
+  EXPECT "PASS Opens covered: only the cover is showing"
+         "PASS Page stays blank: nothing drawn"
+         "PASS No check asked at launch: asked 0x"
+         "PASS Command-K with the check brings it back: main showing, check asked 1x"
+         "ALL PASS" ONLY)
+# The browser cover needs the test's sites, and turning quick hide off a settings file: both run
+# from the program tests.
+if(TARGET QuilloryAppProgramTests)
+  add_test(NAME check-hide-browser COMMAND QuilloryAppProgramTests --gtest_filter=HideCheckRunChild.BehindTheBrowserCoverEveryStepPasses
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME check-hide-off COMMAND QuilloryAppProgramTests --gtest_filter=HideCheckRunChild.WithQuickHideTurnedOffThereIsNoCoverToCheck
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(check-hide-browser check-hide-off PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)
+endif()

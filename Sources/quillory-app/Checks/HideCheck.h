@@ -29,4 +29,8 @@ QCoro::Task<> tabsCheck(BrowserWindow &browser, QWidget &cover, const Check &che
 // The --cover-hold run: the cover on screen for 30 s; ends the process.
 MainTask hold(AppModel &model);
 
+// What opening the application again runs: the handler of a second start's request, which the
+// shell registers for the run; none puts it away.
+void setReopen(std::function<void()> handler);
+
 }

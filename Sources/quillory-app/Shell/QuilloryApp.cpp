@@ -2,6 +2,7 @@
 
 #include "AgentServer/AgentDesk.h"
 #include "Checks/CheckEntries.h"
+#include "Checks/HideCheck.h"
 #include "Defaults.h"
 #include "Index/QuilloryPaths.h"
 #include "Intents/IntentBus.h"
@@ -51,6 +52,7 @@ QuilloryApp::QuilloryApp(const QString &support) : lock(support) {}
 QuilloryApp::~QuilloryApp()
 {
     settling.reset();
+    HideCheck::setReopen(nullptr);
     QuickHide::shared().reset();
     intents.reset();
     panel.reset();
@@ -110,6 +112,8 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
     app->auth->setOwner(app->panel.get());
     app->trayItem = new TrayItem(*app->appModel, [self] { self->openMain(); }, [self] { self->activate(); },
                                  [self](const std::optional<QRect> &anchor) { self->panel->toggle(anchor); });
+    // The hide check opens the application again as a second start would.
+    HideCheck::setReopen([self] { self->openMain(); });
     app->settling = std::make_unique<AfterFirstPaint>(app->main, [self, bus] {
         self->settle(bus.value_or(QDBusConnection::sessionBus()));
     });

@@ -14,6 +14,7 @@ CoverView::CoverView(const QString &kind, QWidget *parent) : QWidget(parent)
     column->setSpacing(0);
 
     auto *strip = new QWidget(this);
+    strip->setObjectName(QString::fromLatin1(Honeycomb::titleBar));
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(4, 3, 4, 3);
     row->addStretch();

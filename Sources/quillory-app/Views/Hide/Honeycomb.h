@@ -8,6 +8,9 @@ namespace Honeycomb {
 
 // The button's object name, by which checks find it.
 inline constexpr const char *id = "quillory.honeycomb";
+// The object name of the strip that carries it atop the calculator and the blank cover, which
+// stands for the window's title bar.
+inline constexpr const char *titleBar = "quillory.titlebar";
 // The widest the button may be.
 inline constexpr int maxWidth = 24;
 

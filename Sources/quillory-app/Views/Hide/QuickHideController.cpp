@@ -208,7 +208,9 @@ void QuickHide::Controller::place(QWidget *cover, const std::optional<QRect> &re
             cover->move(primary->availableGeometry().center() - QPoint(cover->width() / 2, cover->height() / 2));
         return;
     }
-    QRect frame(QPoint(), cover->size());
+    // The cover is framed as the window was: its frame, not its inside, goes on the window's centre.
+    const QSize decoration = inside ? reference->size() - *inside : QSize(0, 0);
+    QRect frame(QPoint(), cover->size() + decoration);
     frame.moveCenter(reference->center());
     QScreen *screen = primary;
     for (QScreen *candidate : QGuiApplication::screens()) {

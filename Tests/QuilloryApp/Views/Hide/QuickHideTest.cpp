@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
 
+#include <cmath>
+
 namespace QUILLORY_UNITY_ID {
 
 namespace {
@@ -248,7 +250,10 @@ TEST_F(QuickHideTest, TheCalculatorCoverIsASmallFixedWindowWithTheHoneycomb)
     EXPECT_LE(honeycomb->width(), Honeycomb::maxWidth);
     EXPECT_EQ(honeycomb->accessibleName(), QStringLiteral("Show Quillory"));
     EXPECT_EQ(honeycomb->focusPolicy(), Qt::NoFocus);
-    EXPECT_LE((cover->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 4);
+    // Centred as framed windows are: the cover's inside on the window's, not off by an edge.
+    const QPointF off = QRectF(cover->geometry()).center() - QRectF(main->geometry()).center();
+    EXPECT_LT(std::abs(off.x()), 2);
+    EXPECT_LT(std::abs(off.y()), 2);
 }
 
 TEST_F(QuickHideTest, CoverKindsAndAClosedCover)
