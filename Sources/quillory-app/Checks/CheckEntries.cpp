@@ -4,6 +4,7 @@
 #include "Checks/BarCheck.h"
 #include "Checks/FilesCheck.h"
 #include "Checks/FreeformCheck.h"
+#include "Checks/HideCheck.h"
 #include "Checks/IntentCheck.h"
 #include "Checks/JournalCheck.h"
 #include "Checks/MailCheck.h"
@@ -29,6 +30,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("planCheck"), &PlanCheck::run},
         {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
+        {QStringLiteral("coverHold"), &HideCheck::hold},
     };
     return entries;
 }
