@@ -158,3 +158,10 @@ quillory_check_test(music --music-check UNTOUCHED
          "PASS Other app tiles are recorded, not opened: app:com.apple.stocks"
          "PASS Links are recorded, not opened: url:https://example.com/"
   LAST "^ALL PASS$")
+# The cover hold needs an X server and the cover's sites of its own: a suite of the program
+# tests holds it, run only here.
+if(TARGET QuilloryAppProgramTests)
+  add_test(NAME check-cover-hold COMMAND $<TARGET_FILE:QuilloryAppProgramTests> --gtest_filter=CoverHoldChild.*
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(check-cover-hold PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 400)
+endif()
