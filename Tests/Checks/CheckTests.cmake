@@ -194,3 +194,10 @@ if(TARGET QuilloryAppProgramTests)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(check-hide-browser check-hide-off PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)
 endif()
+# The cover hold needs an X server and the cover's sites of its own: a suite of the program
+# tests holds it, run only here.
+if(TARGET QuilloryAppProgramTests)
+  add_test(NAME check-cover-hold COMMAND $<TARGET_FILE:QuilloryAppProgramTests> --gtest_filter=CoverHoldChild.*
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(check-cover-hold PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 400)
+endif()

@@ -30,6 +30,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
         {QStringLiteral("hideCheck"), &HideCheck::run},
+        {QStringLiteral("coverHold"), &HideCheck::hold},
     };
     return entries;
 }

@@ -2,6 +2,7 @@
 
 #include "Checks/CheckKeys.h"
 #include "Checks/CheckRun.h"
+#include "Checks/CoverLook.h"
 #include "Views/Cover/BrowserTabs.h"
 #include "Views/Cover/BrowserWindow.h"
 #include "Views/Cover/WebTab.h"
@@ -51,14 +52,6 @@ QString tabHost(const WebTab &tab)
     if (host.startsWith(QLatin1String("www.")))
         host.remove(0, 4);
     return host;
-}
-
-QString quotedList(const QStringList &texts)
-{
-    QStringList quoted;
-    for (const QString &text : texts)
-        quoted.append(QLatin1Char('"') + text + QLatin1Char('"'));
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 class TabKeys {
@@ -187,7 +180,7 @@ QCoro::Task<> TabKeys::go()
     co_await CheckRun::poll([&] { return iconless().isEmpty(); }, iconWait, iconLooks);
     const QStringList missing = iconless();
     check(QStringLiteral("Every tab shows its site's icon"), missing.isEmpty(),
-          missing.isEmpty() ? QStringLiteral("5 of 5") : QStringLiteral("missing: ") + quotedList(missing));
+          missing.isEmpty() ? QStringLiteral("5 of 5") : QStringLiteral("missing: ") + CoverLook::list(missing));
 
     co_await key(key3, QStringLiteral("3"), KeyMods::command);
     checkSelected(QStringLiteral("Command-3 shows the third tab"), 2);

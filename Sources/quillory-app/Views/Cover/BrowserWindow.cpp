@@ -242,4 +242,9 @@ void BrowserWindow::shutDown()
     tabModel->close();
 }
 
+void BrowserWindow::select(int at)
+{
+    tabModel->select(at);
+}
+
 #include "moc_BrowserWindow.cpp"

@@ -48,6 +48,7 @@ public:
 
     QWidget *window() override { return this; }
     void shutDown() override;
+    void select(int at) override;
 
 private:
     // Brings the page, the title and the buttons in line with the current tab.

@@ -27,6 +27,8 @@ public:
     virtual void stop() = 0;
     virtual void back() = 0;
     virtual void forward() = 0;
+    // Keeps the page running and drawing, also while its window lies under others.
+    virtual void keepActive() = 0;
 
     virtual QString title() const = 0;
     virtual QUrl url() const = 0;

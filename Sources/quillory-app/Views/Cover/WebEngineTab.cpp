@@ -139,6 +139,11 @@ void WebEngineTab::forward()
     page->triggerAction(QWebEnginePage::Forward);
 }
 
+void WebEngineTab::keepActive()
+{
+    page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+}
+
 QString WebEngineTab::title() const
 {
     // Without a title of its own the engine names the page by its address; that is no title.

@@ -43,6 +43,7 @@ public:
     void stop() override;
     void back() override;
     void forward() override;
+    void keepActive() override;
 
     QString title() const override;
     QUrl url() const override;

@@ -41,6 +41,8 @@ public:
     virtual QWidget *window() = 0;
     // Stops every page, the loading in the background and the browser's keys.
     virtual void shutDown() = 0;
+    // Shows the tab at that place, from 0; a place outside the tabs changes nothing.
+    virtual void select(int at) = 0;
 };
 
 // Makes the browser cover on a first page; null when no browser can run here, which shows the

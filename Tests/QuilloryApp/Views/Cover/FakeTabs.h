@@ -33,6 +33,8 @@ public:
     }
     void back() override { backs += 1; }
     void forward() override { forwards += 1; }
+    // A page that draws nothing has nothing to keep going.
+    void keepActive() override {}
 
     QString title() const override { return pageTitle; }
     QUrl url() const override { return pageUrl; }
