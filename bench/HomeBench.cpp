@@ -185,7 +185,7 @@ int main(int argc, char **argv)
         fail(QStringLiteral("the queries read nothing"));
 
     std::printf("%lld items, %d rounds; the page %dx%d, its content measured %s wide, %d columns of %s\n", static_cast<long long>(count),
-                rounds, page.width(), page.height(), Bench::number(page.measuredWidth(), 1).c_str(), page.columns(),
+                rounds, page.size().width(), page.size().height(), Bench::number(page.measuredWidth(), 1).c_str(), page.columns(),
                 Bench::number(columnWidth, 1).c_str());
     std::printf("rows shown:");
     for (const HomeSlot *cell : page.gridSlots())
