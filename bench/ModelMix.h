@@ -1,5 +1,6 @@
 // The model benchmark's index: 100,000 items of the sources people write to and hear from, the
-// same every run. The other benchmarks that need a model over a large index read it too.
+// same every run. The other benchmarks that need a model over a large index read it too; Home's
+// reads the variant with its saved pages, highlights and photos.
 #pragma once
 
 #include "Date.h"
@@ -33,6 +34,11 @@ inline constexpr int eventCount = 8000;
 inline constexpr int reminderCount = 5000;
 inline constexpr int noteCount = 10000;
 inline constexpr int fileCount = 10000;
+// What Home's variant holds in place of half the notes and half the files.
+inline constexpr int bookmarkCount = 1700;
+inline constexpr int readingCount = 300;
+inline constexpr int highlightCount = 500;
+inline constexpr int photoCount = 7500;
 inline constexpr int privatePeople = 20;
 inline constexpr int privateItems = 200;
 
@@ -163,6 +169,54 @@ inline QHash<Source, QList<Item>> generated(Date now)
         item.modified = now.adding(-2800.0 * i);
         item.kind = QStringLiteral("doc");
         files.append(item);
+    }
+    return all;
+}
+
+// The same 100,000 items for Home: half the notes and half the files give way to what only its
+// cards read besides, Safari's bookmarks and reading list (a third unread), Books' highlights and
+// Photos' library (every 20th a video, every 50th a favourite).
+inline QHash<Source, QList<Item>> withHomeSources(Date now)
+{
+    QHash<Source, QList<Item>> all = generated(now);
+    all[Source::notes].resize(noteCount / 2);
+    all[Source::finder].resize(fileCount / 2);
+    QList<Item> &safari = all[Source::safari];
+    for (int i = 0; i < bookmarkCount + readingCount; ++i) {
+        const bool reading = i >= bookmarkCount;
+        const int n = reading ? i - bookmarkCount : i;
+        Item item = base(Source::safari, i);
+        item.id = (reading ? QStringLiteral("safari:rl:b%1") : QStringLiteral("safari:bm:b%1")).arg(n);
+        item.title = QStringLiteral("A long read on the %1 %2").arg(topic(i)).arg(n);
+        item.url = QStringLiteral("https://site%1.example/%2").arg(i % 97).arg(n);
+        item.container = reading ? QStringLiteral("site%1.example").arg(i % 97) : QStringLiteral("Folder %1").arg(n % 30);
+        item.snippet = reading ? QStringLiteral("Why the %1 matters more than you think").arg(topic(n + 1)) : QString();
+        item.modified = now.adding(-3600.0 * n);
+        item.kind = reading ? QStringLiteral("reading") : QStringLiteral("bookmark");
+        item.unread = reading && n % 3 == 0;
+        item.done = reading && !item.unread;
+        safari.append(item);
+    }
+    QList<Item> &highlights = all[Source::books];
+    for (int i = 0; i < highlightCount; ++i) {
+        Item item = base(Source::books, i);
+        item.title = QStringLiteral("Everything about the %1 begins with a list").arg(topic(i));
+        item.snippet = QStringLiteral("Book %1").arg(i % 40);
+        item.container = fullName(i % contactCount);
+        item.modified = now.adding(-7200.0 * i);
+        item.kind = QStringLiteral("highlight");
+        highlights.append(item);
+    }
+    QList<Item> &photos = all[Source::photos];
+    for (int i = 0; i < photoCount; ++i) {
+        Item item = base(Source::photos, i);
+        const bool video = i % 20 == 0;
+        item.title = video ? QStringLiteral("Video") : QStringLiteral("Photo");
+        item.snippet = video ? QStringLiteral("0:%1").arg(10 + i % 50) : QString();
+        item.url = QStringLiteral("B%1/L0/001").arg(i);
+        item.modified = now.adding(-600.0 * i);
+        item.kind = i % 50 == 0 ? QStringLiteral("favorite") : QStringLiteral("recent");
+        photos.append(item);
     }
     return all;
 }

@@ -43,7 +43,7 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
     page->setObjectName(QStringLiteral("homePage"));
     auto *centring = new QHBoxLayout(page);
     centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(content, 0, Qt::AlignTop | Qt::AlignHCenter);
+    centring->addWidget(content, 0, Qt::AlignTop);
     content->setMaximumWidth(int(HomePage::widest));
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     content->installEventFilter(this);

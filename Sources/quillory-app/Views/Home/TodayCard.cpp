@@ -22,27 +22,34 @@ TodayCard::TodayCard(AppModel &model) : model(&model), now(model.now()), connect
     for (const Item &event : model.events(now)) {
         listed.insert(event.id);
         const bool remaining = event.allDay || event.end.value_or(Date::distantFuture()) > now;
-        if (remaining && !(nextUp && event.id == nextUp->id))
-            rest.append(row(event, false));
+        if (remaining && !(nextUp && event.id == nextUp->id)) {
+            // No card shows more than `most` rows: only those are made, each asking for its
+            // people; the others are counted.
+            if (rest.size() < most)
+                rest.append(row(event, false));
+            ++restCount;
+        }
     }
     for (int offset = 1; offset <= laterDays; ++offset) {
         for (const Item &event : model.events(model.day(offset))) {
             // An event that runs over several days stays on the first of them.
             if (!listed.contains(event.id)) {
                 listed.insert(event.id);
-                ahead.append(row(event, true));
+                if (ahead.size() < most)
+                    ahead.append(row(event, true));
+                ++aheadCount;
             }
         }
     }
     lower = next ? 3 : 5;
-    upper = CardFooter::lines(lower, rest.size() + ahead.size(), most).upper;
+    upper = CardFooter::lines(lower, restCount + aheadCount, most).upper;
 }
 
 std::optional<QString> TodayCard::footer(int rows) const
 {
-    if (rows >= rest.size())
+    if (rows >= restCount)
         return std::nullopt;
-    return CardFooter::more(rest.size() - rows);
+    return CardFooter::more(restCount - rows);
 }
 
 QList<CardPiece> TodayCard::pieces(int rows) const
@@ -52,7 +59,7 @@ QList<CardPiece> TodayCard::pieces(int rows) const
     QList<CardPiece> shown;
     if (next)
         shown.append(*next);
-    const bool nothingLeft = rest.isEmpty() && !next;
+    const bool nothingLeft = restCount == 0 && !next;
     if (nothingLeft)
         shown.append(NoteLine{QStringLiteral("Nothing left today."), std::nullopt});
     const qsizetype todays = std::min<qsizetype>(rows, rest.size());

@@ -25,9 +25,12 @@ private:
     Date now;
     bool connected = false;
     std::optional<NextBlock> next;
-    // Today's events that are not over, less the next one; then the coming week's, day by day.
+    // Today's events that are not over, less the next one; then the coming week's, day by day:
+    // the rows of the first of each, and how many there are.
     QList<HomeRow> rest;
     QList<HomeRow> ahead;
+    qsizetype restCount = 0;
+    qsizetype aheadCount = 0;
     int lower = 5;
     int upper = 5;
 };

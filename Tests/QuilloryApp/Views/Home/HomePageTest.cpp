@@ -156,6 +156,25 @@ TEST_F(HomePageModel, NothingConnectedShowsTheBannerAlone)
     EXPECT_EQ(view.columns(), 1);
 }
 
+TEST_F(HomePageModel, TheContentTakesTheWidthUpToItsWidestCentredHoweverLittleItHolds)
+{
+    // One event and no added apps: the header, the counts and the cards all ask for far less
+    // than the page's width.
+    clock.set(at("UTC", 2025, 3, 12, 10));
+    seed({event(QStringLiteral("later"), clock.now().adding(7200))}, {Source::calendar});
+    auto model = make();
+    model->setNow(clock.now());
+    HomeView view(*model);
+    for (int window : {1400, 1700}) {
+        view.resize(window, 900);
+        view.show();
+        ASSERT_TRUE(until([&] { return view.measuredWidth() == 1224; })) << window << " wide measured " << view.measuredWidth();
+        const QWidget *content = view.strip()->parentWidget();
+        const QWidget *page = content->parentWidget();
+        EXPECT_EQ(content->x(), (page->width() - content->width()) / 2) << window << " wide: centred";
+    }
+}
+
 TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
 {
     // 50 s into a minute, so that the first tick shows the next minute; the event ends 20 s
