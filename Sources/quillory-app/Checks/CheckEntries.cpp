@@ -10,6 +10,7 @@
 #include "Checks/MusicCheck.h"
 #include "Checks/PlanCheck.h"
 #include "Checks/SendCheck.h"
+#include "Checks/SideCheck.h"
 #include "Checks/StackCheck.h"
 
 const CheckLauncher::Entries &CheckEntries::all()
@@ -29,6 +30,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("planCheck"), &PlanCheck::run},
         {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
+        {QStringLiteral("sideCheck"), &SideCheck::run},
     };
     return entries;
 }
