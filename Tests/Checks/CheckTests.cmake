@@ -175,6 +175,8 @@ quillory_check_test(side --side-check
          "PASS [Clients] onto [Work]: validate=16 accept=true"
          "PASS Safari onto [Clients]: validate=16 accept=true"
          "PASS stored in the index and read back"
+  # A row dropped onto a row goes to the gap below it, among the section's rows.
+  MATCH "^    retargeted to row [0-9]+ \\(L0\\) index 2$"
   LAST "^ALL PASS$")
 quillory_check_test(side-live --side-check ARGS --demo --side-check --live
   EXPECT "side.projects: Kitchen {bar} Japan trip {bar} [Home]"
