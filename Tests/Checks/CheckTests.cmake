@@ -201,3 +201,28 @@ if(TARGET QuilloryAppProgramTests)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(check-cover-hold PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 400)
 endif()
+
+# The sidebar check: every drop through the sidebar list's own drag handling, then the layouts
+# read back from the index; with --live the sidebar's stored changes are traced among its lines.
+quillory_check_test(side --side-check
+  EXPECT "sidebar: Sidebar, drag types: [\"application/x-quillory-sidebar-row\", \"com.pemvar.quillory.item\"]"
+         "start projects: Japan trip {bar} [Home] {bar}   Kitchen"
+         "PASS Kitchen to gap 0: validate=16 accept=true"
+         "    now:  Kitchen {bar} Japan trip {bar} [Home]"
+         "PASS Japan trip to gap 3: validate=16 accept=true"
+         "    now:  Kitchen {bar} [Home] {bar}   Japan trip"
+         "PASS Kitchen onto [Home]: validate=16 accept=true"
+         "    now:  [Home] {bar}   Kitchen {bar}   Japan trip"
+         "PASS Safari to gap 0: validate=16 accept=true"
+         "PASS [Work] to gap 0: validate=16 accept=true"
+         "PASS [Clients] onto [Work]: validate=16 accept=true"
+         "PASS Safari onto [Clients]: validate=16 accept=true"
+         "PASS stored in the index and read back"
+  # A row dropped onto a row goes to the gap below it, among the section's rows.
+  MATCH "^    retargeted to row [0-9]+ \\(L0\\) index 2$"
+  LAST "^ALL PASS$")
+quillory_check_test(side-live --side-check ARGS --demo --side-check --live
+  EXPECT "side.projects: Kitchen {bar} Japan trip {bar} [Home]"
+         "side.projects: [Home] {bar}   Kitchen {bar}   Japan trip"
+         "PASS stored in the index and read back"
+  LAST "^ALL PASS$")

@@ -93,6 +93,8 @@ endif()
 set(lines "")
 foreach(entry IN LISTS expected)
   string(REPLACE "{semicolon}" ";" line "${entry}")
+  # A "|" in a line is written {bar}, since the lines come joined by "|".
+  string(REPLACE "{bar}" "|" line "${line}")
   string(APPEND lines "${line}\n")
   string(FIND "\n${output}" "\n${line}\n" at)
   if(at EQUAL -1)

@@ -11,6 +11,7 @@
 #include "Checks/MusicCheck.h"
 #include "Checks/PlanCheck.h"
 #include "Checks/SendCheck.h"
+#include "Checks/SideCheck.h"
 #include "Checks/StackCheck.h"
 
 const CheckLauncher::Entries &CheckEntries::all()
@@ -31,6 +32,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("stackCheck"), &StackCheck::run},
         {QStringLiteral("hideCheck"), &HideCheck::run},
         {QStringLiteral("coverHold"), &HideCheck::hold},
+        {QStringLiteral("sideCheck"), &SideCheck::run},
     };
     return entries;
 }

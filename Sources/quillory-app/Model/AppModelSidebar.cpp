@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 
 #include "Model/ProjectBook.h"
+#include "Model/SideRowText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -71,22 +72,8 @@ void AppModel::editSide(SideSection section, const SideEdit &edit)
     if (!launchOptions.demo || !launchOptions.live)
         return;
 
-    QStringList rows;
-    for (const SideLayout::Row &row : sideRows(section)) {
-        QString label;
-        if (row.isFolder()) {
-            const std::optional<SideLayout::Folder> folder = layout.folder(row.key);
-            label = QLatin1Char('[') + (folder ? folder->name : QStringLiteral("?")) + QLatin1Char(']');
-        } else if (section == SideSection::projects) {
-            const std::optional<Project> named = book->project(row.key);
-            label = named ? named->name : row.key;
-        } else {
-            label = row.key;
-        }
-        rows.append(QString(row.depth * 2, QLatin1Char(' ')) + label);
-    }
     // Checks read the trace while the run goes on, so it leaves at once.
-    const QByteArray line = (prefKey(section) + QStringLiteral(": ") + rows.join(QStringLiteral(" | "))).toUtf8() + '\n';
+    const QByteArray line = (prefKey(section) + QStringLiteral(": ") + SideRowText::rows(*this, section)).toUtf8() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
 }

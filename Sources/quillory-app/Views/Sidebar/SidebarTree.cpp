@@ -203,17 +203,24 @@ std::optional<SidebarTree::Move> SidebarTree::moveFor(const QMimeData &data, int
     const SidebarSection *in = section(parent);
     if (!from || !number || !in || in->side() != from)
         return std::nullopt;
-    const qsizetype count = model->sideRows(*from).size();
-    if (parent.internalId() == sectionID) {
-        // A gap between rows: the position of the row below it, or past the last row.
-        const qsizetype gap = row < 0 || row >= in->rows.size() ? count : in->rows[row].position;
-        return Move{*from, position, gap};
+    if (parent.internalId() != sectionID) {
+        const std::optional<std::pair<QModelIndex, int>> gap = gapBelow(parent);
+        if (!gap)
+            return std::nullopt;
+        return moveFor(data, gap->second, gap->first);
     }
-    // Onto a row: the gap below it.
-    const SidebarRow *onto = this->row(parent);
-    if (!onto)
+    // A gap between rows: the position of the row below it, or past the last row.
+    const qsizetype count = model->sideRows(*from).size();
+    const qsizetype gap = row < 0 || row >= in->rows.size() ? count : in->rows[row].position;
+    return Move{*from, position, gap};
+}
+
+std::optional<std::pair<QModelIndex, int>> SidebarTree::gapBelow(const QModelIndex &onto) const
+{
+    const SidebarSection *in = section(onto);
+    if (!row(onto) || !in || !in->side())
         return std::nullopt;
-    return Move{*from, position, onto->position + 1};
+    return std::pair(parent(onto), onto.row() + 1);
 }
 
 std::optional<Project> SidebarTree::projectFor(const QModelIndex &parent, int row) const

@@ -6,6 +6,9 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 
+#include <optional>
+#include <utility>
+
 class AppModel;
 
 // The sidebar as a tree: one top-level row per present section, and under it that section's
@@ -33,6 +36,10 @@ public:
     const SidebarSection *section(const QModelIndex &index) const;
     // The row of a row's index; none for a section or the new project line.
     const SidebarRow *row(const QModelIndex &index) const;
+    // Where a row dragged onto a row of its section goes: the gap below that row, as its
+    // section's index and the gap's place. None for an index that is no row of an arranged
+    // section.
+    std::optional<std::pair<QModelIndex, int>> gapBelow(const QModelIndex &onto) const;
     bool isNewProjectLine(const QModelIndex &index) const;
     // The index of the row that selects the page; invalid when no row does.
     QModelIndex indexOf(const Pane &pane) const;

@@ -17,6 +17,21 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+namespace {
+
+SidebarView::Retarget &retargetHook()
+{
+    static SidebarView::Retarget hook;
+    return hook;
+}
+
+} // namespace
+
+void SidebarView::onRetarget(Retarget hook)
+{
+    retargetHook() = std::move(hook);
+}
+
 SidebarView::SidebarView(AppModel &model, QWidget *parent) : QTreeView(parent), appModel(&model), treeModel(new SidebarTree(model, this))
 {
     setModel(treeModel);
@@ -173,10 +188,20 @@ void SidebarView::setTargeted(std::optional<QString> project)
 void SidebarView::dragMoveEvent(QDragMoveEvent *event)
 {
     QTreeView::dragMoveEvent(event);
-    // Only a drag from elsewhere that a project takes lights the project.
     const QModelIndex index = indexAt(event->position().toPoint());
     const SidebarRow *row = treeModel->row(index);
     const QMimeData *data = event->mimeData();
+    if (event->isAccepted() && data && data->hasFormat(SidebarTree::rowType)) {
+        // Arranging the sidebar moves its rows, whatever the drag proposed.
+        if (event->possibleActions() & Qt::MoveAction)
+            event->setDropAction(Qt::MoveAction);
+        // A row dropped onto a row lands in the gap below it.
+        if (dropIndicatorPosition() == OnItem && retargetHook()) {
+            if (const std::optional<std::pair<QModelIndex, int>> gap = treeModel->gapBelow(index))
+                retargetHook()(gap->first, gap->second);
+        }
+    }
+    // Only a drag from elsewhere that a project takes lights the project.
     const bool lit = row && row->kind == SidebarRow::Kind::project && data && !data->hasFormat(SidebarTree::rowType)
                   && ProjectDropRow::accepts(*data);
     setTargeted(lit ? std::optional<QString>(row->key) : std::nullopt);

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include <functional>
+
 class AppModel;
 
 // The left column of the main window: the sidebar tree in a list, its selection bound both ways
@@ -18,6 +20,12 @@ public:
     static constexpr int narrowest = 210;
     static constexpr int ideal = 236;
     static constexpr int widest = 300;
+
+    // Told of each drag over a sidebar list that would drop a row elsewhere than on the row
+    // under the pointer: the parent and the place among its children where it would go. One
+    // for the whole process; the sidebar check follows the lists' drops with it.
+    using Retarget = std::function<void(const QModelIndex &parent, int at)>;
+    static void onRetarget(Retarget hook);
 
     explicit SidebarView(AppModel &model, QWidget *parent = nullptr);
 

@@ -1,0 +1,153 @@
+// A sidebar row dragged with the real mouse in the demo program on an X server of the test's own:
+// the drag goes through the window system's own drag and drop, and the program's live trace says
+// how the sidebar stored it.
+#include "Support/ScratchHome.h"
+#include "Support/TestMain.h"
+#include "Support/Xvfb.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace QUILLORY_UNITY_ID {
+
+namespace {
+
+constexpr int dragWaitLimit = 60000;
+// The height of a project row in the sidebar.
+constexpr int sidebarRowHeight = 28;
+
+std::optional<QString> runTool(const QString &tool, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Whether the pixel is of the selection's blue wash over the light sidebar.
+bool selectionWash(QRgb pixel)
+{
+    return qBlue(pixel) - qRed(pixel) > 15 && qBlue(pixel) > qGreen(pixel) && qRed(pixel) > 150;
+}
+
+// The middle of the lit row in the sidebar's right part, clear of the rows' symbols: the first
+// band at least 16 pixels high where most samples across it are washed.
+std::optional<QPoint> litRow(const QImage &screen, const QRect &sidebar)
+{
+    int band = 0;
+    for (int y = sidebar.top(); y <= sidebar.bottom(); ++y) {
+        int lit = 0, samples = 0;
+        for (int x = sidebar.left() + sidebar.width() / 2; x < sidebar.right() - 8; x += 4, ++samples)
+            lit += selectionWash(screen.pixel(x, y)) ? 1 : 0;
+        if (samples > 0 && lit * 3 > samples * 2) {
+            ++band;
+        } else {
+            if (band >= 16)
+                return QPoint(sidebar.left() + sidebar.width() / 2, y - band / 2);
+            band = 0;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(SidebarDrag, KitchenDraggedAboveJapanTripWithTheMouseIsStoredFirst)
+{
+    Xvfb x;
+    ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
+    ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
+    const QString root = TestMain::scratch() + QStringLiteral("/sidebar-drag");
+    QDir(root).removeRecursively();
+    QProcessEnvironment environment = homeInto(root, QProcessEnvironment::systemEnvironment());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), x.display);
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    // Kitchen's page, so that its row is the lit one and can be found on the screen.
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"),
+                  {QStringLiteral("--demo"), QStringLiteral("--live"), QStringLiteral("--view"), QStringLiteral("project")});
+    ASSERT_TRUE(program.waitForStarted(dragWaitLimit));
+    const auto stop = qScopeGuard([&] {
+        program.terminate();
+        if (!program.waitForFinished(dragWaitLimit)) {
+            program.kill();
+            program.waitForFinished(dragWaitLimit);
+        }
+    });
+    const QString screen = root + QStringLiteral("/screen.png");
+
+    QString window;
+    std::optional<QPoint> kitchen;
+    const QDeadlineTimer deadline(dragWaitLimit);
+    while (!kitchen && !deadline.hasExpired() && program.state() == QProcess::Running) {
+        program.waitForFinished(500);
+        if (window.isEmpty()) {
+            window = runTool(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Quillory$")},
+                             environment)
+                         .value_or(QString())
+                         .section(QLatin1Char('\n'), 0, 0);
+            if (!window.isEmpty())
+                runTool(xdotool, {QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"), QStringLiteral("0")}, environment);
+            continue;
+        }
+        if (!runTool(import, {QStringLiteral("-window"), QStringLiteral("root"), screen}, environment))
+            continue;
+        const QImage shown(screen);
+        if (!shown.isNull())
+            kitchen = litRow(shown, QRect(0, 0, 236, shown.height()));
+    }
+    ASSERT_TRUE(kitchen) << "no lit Kitchen row: " << program.readAllStandardError().toStdString();
+
+    // The demo's projects read "Japan trip | [Home] |   Kitchen": Japan trip's row ends one row
+    // above Home's, the drop goes just inside its top edge.
+    const QPoint above(kitchen->x(), kitchen->y() - sidebarRowHeight / 2 - 2 * sidebarRowHeight + 2);
+    const auto mouse = [&](const QStringList &arguments) { return runTool(xdotool, arguments, environment).has_value(); };
+    ASSERT_TRUE(mouse({QStringLiteral("mousemove"), QString::number(kitchen->x()), QString::number(kitchen->y())}));
+    ASSERT_TRUE(mouse({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    // Far enough to start the drag, then over to the drop point in steps, as a hand moves.
+    for (int step = 1; step <= 8; ++step) {
+        const int y = kitchen->y() + (above.y() - kitchen->y()) * step / 8;
+        ASSERT_TRUE(mouse({QStringLiteral("mousemove"), QString::number(above.x()), QString::number(y), QStringLiteral("sleep"), QStringLiteral("0.15")}));
+    }
+    ASSERT_TRUE(mouse({QStringLiteral("mousemove"), QString::number(above.x()), QString::number(above.y()), QStringLiteral("sleep"), QStringLiteral("0.3")}));
+    ASSERT_TRUE(mouse({QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+    // The demo's own seeding is traced first; the drop's line follows it.
+    const QString moved = QStringLiteral("side.projects: Kitchen | Japan trip | [Home]");
+    QString output;
+    const QDeadlineTimer traced(dragWaitLimit);
+    while (!output.split(QLatin1Char('\n')).contains(moved) && !traced.hasExpired() && program.state() == QProcess::Running) {
+        program.waitForReadyRead(500);
+        output += QString::fromUtf8(program.readAllStandardOutput());
+    }
+    EXPECT_TRUE(output.split(QLatin1Char('\n')).contains(moved)) << output.toStdString() << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("side.projects: Japan trip | [Home] |   Kitchen\n"))) << output.toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+} // namespace QUILLORY_UNITY_ID
