@@ -37,7 +37,8 @@ public:
     virtual bool loading() const = 0;
     // 0 to 1.
     virtual double progress() const = 0;
-    // Whether the page has something to show: its first load is over.
+    // Whether the page is under way: its first load has begun. A tab is shown from then on, as
+    // soon as it is chosen, not only once its page has come.
     virtual bool ready() const = 0;
 
     // The widget that shows the page; null where nothing is drawn.

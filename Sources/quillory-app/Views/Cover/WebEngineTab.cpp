@@ -76,6 +76,7 @@ WebEngineTab::WebEngineTab(QWebEngineProfile &profile)
     connect(page->action(QWebEnginePage::Forward), &QAction::changed, this, &TabEngine::changed);
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         busy = true;
+        begun = true;
         fraction = 0;
         emit changed();
     });
@@ -85,7 +86,6 @@ WebEngineTab::WebEngineTab(QWebEngineProfile &profile)
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this] {
         busy = false;
-        loadedOnce = true;
         fraction = 1;
         if (timeout)
             Clock::current().cancel(*timeout);

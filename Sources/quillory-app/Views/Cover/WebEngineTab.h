@@ -51,14 +51,14 @@ public:
     bool canForward() const override;
     bool loading() const override { return busy; }
     double progress() const override { return fraction; }
-    bool ready() const override { return loadedOnce; }
+    bool ready() const override { return begun; }
     QWidget *view() const override;
 
 private:
     QPointer<QWebEngineView> webView;
     CoverPage *page;
     bool busy = false;
-    bool loadedOnce = false;
+    bool begun = false;
     double fraction = 0;
     std::optional<Clock::TimerId> timeout;
 };

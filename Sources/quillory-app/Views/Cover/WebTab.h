@@ -31,8 +31,8 @@ public:
 
     QUuid id() const { return identity; }
     TabEngine &engine() const { return *page; }
-    // The page's widget once it has something to show; until then none, so the window shows
-    // its bars over an empty content rather than the engine's first blank frames.
+    // The page's widget once its first load has begun; until then none, so a tab never started
+    // shows its bars over an empty content.
     QWidget *view() const { return page->ready() ? page->view() : nullptr; }
     bool started() const { return began; }
 

@@ -25,7 +25,7 @@ HomeCard::HomeCard(Navigation &navigation, Head head, std::unique_ptr<CardBody> 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    showRows(content->lines().lower);
+    // The rows are made once the card has its size, which says how many fit.
 }
 
 HomeCard::~HomeCard() = default;
@@ -170,6 +170,8 @@ void HomeCard::showRows(int rows)
 
 void HomeCard::place()
 {
+    if (!shownContent)
+        return;
     header->setGeometry(0, 0, width(), int(headerHeight));
     const qreal top = headerHeight + spacing;
     const qreal natural = content->height(shownRows, width());
@@ -193,7 +195,7 @@ void HomeCard::reload()
 void HomeCard::resizeEvent(QResizeEvent *)
 {
     const int rows = fitting(height() - headerHeight - spacing - bottomInset, width());
-    if (rows != shownRows)
+    if (!shownContent || rows != shownRows)
         showRows(rows);
     else
         place();
