@@ -6,6 +6,7 @@
 #include "Checks/FreeformCheck.h"
 #include "Checks/IntentCheck.h"
 #include "Checks/JournalCheck.h"
+#include "Checks/KeysCheck.h"
 #include "Checks/MailCheck.h"
 #include "Checks/MusicCheck.h"
 #include "Checks/PlanCheck.h"
@@ -29,6 +30,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("planCheck"), &PlanCheck::run},
         {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
+        {QStringLiteral("keysCheck"), &KeysCheck::run},
     };
     return entries;
 }
