@@ -226,3 +226,34 @@ quillory_check_test(side-live --side-check ARGS --demo --side-check --live
          "side.projects: [Home] {bar}   Kitchen {bar}   Japan trip"
          "PASS stored in the index and read back"
   LAST "^ALL PASS$")
+# Every shortcut action's menu line; the keys check itself fails a key used twice.
+quillory_check_test(keys --keys-check
+  EXPECT "MENU ⌘,\tQuillory ▸ Settings…"
+         "MENU ⌘K\tQuillory ▸ Quick Hide"
+         "MENU ⌘N\tFile ▸ Add or Ask…"
+         "MENU ⇧⌘N\tFile ▸ New Project…"
+         "MENU ⌘F\tEdit ▸ Search Everything"
+         "MENU ⌃⌘S\tView ▸ Hide Sidebar"
+         "MENU ⌘R\tView ▸ Refresh"
+         "MENU ⌥⌘E\tView ▸ Arrange Home"
+         "MENU ⌘1\tGo ▸ Home"
+         "MENU ⌘2\tGo ▸ Today"
+         "MENU ⌘3\tGo ▸ Tomorrow"
+         "MENU ⌘4\tGo ▸ Coming Up"
+         "MENU ⌘5\tGo ▸ Stream"
+         "MENU ⌘6\tGo ▸ People"
+         "MENU ⌘7\tGo ▸ Saves"
+         "MENU ⌘8\tGo ▸ Inbox"
+         "MENU ⌘9\tGo ▸ Plans"
+         "MENU ⌘0\tGo ▸ Connections"
+         "PASS Today is ⌘2 in the menus: Go ▸ Today"
+         "PASS ⌘2 goes to Today: today showing"
+         "PASS ⌘R refreshes: 1 refresh"
+         "PASS ⌃⌘S hides the sidebar"
+         "PASS ⌘H (the Mac's) is refused: ⌘H hides Quillory everywhere on the Mac. Pick other keys."
+         "PASS ⌘R moves to Today and leaves Refresh with none: ⌘R was on Refresh every app, which has no shortcut now."
+         "PASS Setting ⌘K in Settings never hides Quillory"
+  # A bracket keeps a CMake list from splitting, in these lines and in the output: ⌘[ and ⌘] go
+  # by unanchored pattern.
+  MATCH "MENU ⌘.\tGo ▸ Back \\(off\\)" "MENU ⌘.\tGo ▸ Forward \\(off\\)"
+  LAST "^ALL PASS$")

@@ -7,6 +7,7 @@
 #include "Checks/HideCheck.h"
 #include "Checks/IntentCheck.h"
 #include "Checks/JournalCheck.h"
+#include "Checks/KeysCheck.h"
 #include "Checks/MailCheck.h"
 #include "Checks/MusicCheck.h"
 #include "Checks/PlanCheck.h"
@@ -33,6 +34,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("hideCheck"), &HideCheck::run},
         {QStringLiteral("coverHold"), &HideCheck::hold},
         {QStringLiteral("sideCheck"), &SideCheck::run},
+        {QStringLiteral("keysCheck"), &KeysCheck::run},
     };
     return entries;
 }

@@ -213,7 +213,9 @@ void DetailPaneView::build()
     linkedColumn->addWidget(new Panel(rowsBox, 14, false, linkedBox));
     column->addWidget(linkedBox);
 
-    column->addWidget(new InProjects(*model, shown));
+    // Made inside the pane: a parentless one would show itself as a window of its own when it
+    // first lists a project, taking the activation from the main window.
+    column->addWidget(new InProjects(*model, shown, column->parentWidget()));
     column->addStretch(1);
     readLinked();
 }

@@ -100,6 +100,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     for (auto signal : {&Navigation::searchChanged, &Navigation::selectionChanged})
         connect(&model.navigation(), signal, this, showAddLine);
     showAddLine();
+    search->setObjectName(QStringLiteral("search"));
     search->setPlaceholderText(QStringLiteral("Search everything"));
     search->setClearButtonEnabled(true);
     search->setMaximumWidth(260);

@@ -263,7 +263,9 @@ QWidget *SettingsSection::buttons(const std::shared_ptr<Row> &current, QList<QPu
         row->addWidget(button);
         made << button;
     }
-    holder->setVisible(!made.isEmpty());
+    // Only ever hidden here: showing it before it has a parent would open it as a window.
+    if (made.isEmpty())
+        holder->hide();
     return holder;
 }
 
