@@ -43,8 +43,8 @@ TEST(InputIdle, CountsOnlyTheUsersOwnPresses)
 {
     const QList<IdleInput> inputs{
         {"a typed key", [](QWindow &w) { QTest::keyPress(&w, Qt::Key_Shift); }, true},
-        {"a left click", [](QWindow &w) { QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(5, 5)); }, true},
-        {"a right click", [](QWindow &w) { QTest::mousePress(&w, Qt::RightButton, {}, QPoint(5, 5)); }, false},
+        {"a left click", [](QWindow &w) { QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(5, 5)); }, true},
+        {"a right click", [](QWindow &w) { QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(5, 5)); }, false},
         {"a key release", [](QWindow &w) { QTest::keyRelease(&w, Qt::Key_Shift); }, false},
         {"a key the application posted", postKey, false},
         {"a click the application sent", sendClick, false},
