@@ -2,6 +2,7 @@
 
 #include "Checks/AskCheck.h"
 #include "Checks/BarCheck.h"
+#include "Checks/DragCheck.h"
 #include "Checks/FilesCheck.h"
 #include "Checks/FreeformCheck.h"
 #include "Checks/IntentCheck.h"
@@ -29,6 +30,8 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("planCheck"), &PlanCheck::run},
         {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
+
+        {QStringLiteral("dragCheck"), &DragCheck::run},
     };
     return entries;
 }
