@@ -111,10 +111,7 @@ std::optional<quint16> code(const QKeyEvent &event)
     // Keypad keys have positions of their own, in neither key table.
     if (event.modifiers() & Qt::KeypadModifier)
         return std::nullopt;
-    const auto found = qtKeys().constFind(event.key());
-    if (found == qtKeys().constEnd())
-        return std::nullopt;
-    return *found;
+    return codeOfKey(event.key());
 }
 
 std::optional<quint16> codeOfScanCode(quint32 scanCode)
@@ -134,6 +131,14 @@ std::optional<quint32> scanCodeOf(quint16 code)
             return it.key() + 8;
     }
     return std::nullopt;
+}
+
+std::optional<quint16> codeOfKey(int key)
+{
+    const auto found = qtKeys().constFind(key);
+    if (found == qtKeys().constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 bool isModifierKey(const QKeyEvent &event)

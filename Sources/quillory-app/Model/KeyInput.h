@@ -25,6 +25,9 @@ std::optional<quint16> code(const QKeyEvent &event);
 std::optional<quint16> codeOfScanCode(quint32 scanCode);
 // The other way: the scan code of a key position; none for a position no key table holds.
 std::optional<quint32> scanCodeOf(quint16 code);
+// The position of a Qt key as a US keyboard makes it, shifted or not; none for a key with no
+// such position.
+std::optional<quint16> codeOfKey(int key);
 
 // A press of Shift, Ctrl, Alt, Meta, Caps Lock and the like on its own: not a key of a shortcut.
 bool isModifierKey(const QKeyEvent &event);

@@ -46,12 +46,14 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
 
     QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
     this->undo = edit->addAction(QStringLiteral("Undo"));
+    this->undo->setObjectName(QStringLiteral("undo:"));
     this->undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(this->undo, &QAction::triggered, this, [this] {
         if (undoManager)
             undoManager->undo();
     });
     redo = edit->addAction(QStringLiteral("Redo"));
+    redo->setObjectName(QStringLiteral("redo:"));
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     connect(redo, &QAction::triggered, this, [this] {
         if (undoManager)
@@ -93,6 +95,9 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
     add(go, QStringLiteral("Connections"), KeyAction::connections, [this] { show(Pane{Pane::Kind::connections}); }, true);
 
     connect(&MenuSync::shared(), &MenuSync::refill, this, &QuilloryCommands::fill);
+    // A menu about to open shows the state of this moment, whatever refill is still pending.
+    for (QAction *top : bar->actions())
+        connect(top->menu(), &QMenu::aboutToShow, this, &QuilloryCommands::fill);
     fill();
 }
 

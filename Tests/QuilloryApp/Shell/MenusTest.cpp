@@ -1,3 +1,4 @@
+#include "Checks/CheckMenus.h"
 #include "Model/AddLine.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
@@ -156,6 +157,19 @@ TEST_F(Menus, UndoAndRedoCarryTheWindowsActionNames)
     EXPECT_EQ(commands->undoItem()->text(), QStringLiteral("Undo New Project"));
     commands->undoItem()->trigger();
     EXPECT_EQ(value, 0);
+}
+
+TEST_F(Menus, UndoAndRedoGoByNameAndAMenuAboutToOpenFillsInAtOnce)
+{
+    build();
+    EXPECT_EQ(CheckMenus::find(&bar, QStringLiteral("undo:")), commands->undoItem());
+    EXPECT_EQ(CheckMenus::find(&bar, QStringLiteral("redo:")), commands->redoItem());
+    // Without the menu tracking's 60 ms, only the opening menu's own fill shows the change.
+    model->setSidebarShown(!model->sidebarShown());
+    spin();
+    EXPECT_EQ(commands->item(KeyAction::sidebar)->text(), QStringLiteral("Hide Sidebar"));
+    CheckMenus::update(commands->item(KeyAction::sidebar));
+    EXPECT_EQ(commands->item(KeyAction::sidebar)->text(), QStringLiteral("Show Sidebar"));
 }
 
 TEST_F(Menus, AddOpensTheToolbarLineOffHomeAndFocusesTheLine)
