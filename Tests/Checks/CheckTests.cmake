@@ -257,3 +257,14 @@ quillory_check_test(keys --keys-check
   # by unanchored pattern.
   MATCH "MENU ⌘.\tGo ▸ Back \\(off\\)" "MENU ⌘.\tGo ▸ Forward \\(off\\)"
   LAST "^ALL PASS$")
+# The drag check; its hold lines carry the main window's number.
+quillory_check_test(drag --drag-check
+  EXPECT "PASS Dana Lee starts outside the project: 9 items"
+         "PASS The sidebar count goes up by one: 9 to 10"
+         "PASS Edit says Undo Add to Project: Undo Add to Project"
+         "PASS A chat dropped on a day is turned away: Only reminders can be given time on the calendar."
+         "PASS The demo is put back: 9 items, no blocks left"
+  MATCH "^    HOLD window [0-9]+ project$" "^    HOLD window [0-9]+ block$"
+  LAST "^ALL PASS$")
+quillory_check_test(drag-empty-messages --drag-check ARGS --demo --drag-check --empty messages STATUS 1
+  EXPECT "FAIL no Dana Lee chat" ONLY)

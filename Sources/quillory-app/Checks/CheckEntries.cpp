@@ -2,6 +2,7 @@
 
 #include "Checks/AskCheck.h"
 #include "Checks/BarCheck.h"
+#include "Checks/DragCheck.h"
 #include "Checks/FilesCheck.h"
 #include "Checks/FreeformCheck.h"
 #include "Checks/HideCheck.h"
@@ -35,6 +36,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("coverHold"), &HideCheck::hold},
         {QStringLiteral("sideCheck"), &SideCheck::run},
         {QStringLiteral("keysCheck"), &KeysCheck::run},
+        {QStringLiteral("dragCheck"), &DragCheck::run},
     };
     return entries;
 }

@@ -102,11 +102,16 @@ QCoro::Task<std::optional<Dropped>> loadDropped(std::shared_ptr<DropProvider> pr
             co_return std::nullopt;
         co_return Dropped::address(*url);
     }
-    if (!provider->canLoadText())
-        co_return std::nullopt;
-    Load<QString> load([provider](DropProvider::Done<QString> done) { provider->loadText(std::move(done)); });
-    const std::optional<QString> text = co_await load;
+    const std::optional<QString> text = co_await loadDroppedText(provider);
     if (!text)
         co_return std::nullopt;
     co_return Dropped::plain(*text);
+}
+
+QCoro::Task<std::optional<QString>> loadDroppedText(std::shared_ptr<DropProvider> provider)
+{
+    if (!provider->canLoadText())
+        co_return std::nullopt;
+    Load<QString> load([provider](DropProvider::Done<QString> done) { provider->loadText(std::move(done)); });
+    co_return co_await load;
 }

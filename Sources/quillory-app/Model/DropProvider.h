@@ -39,3 +39,6 @@ inline constexpr double dropLoadLimit = 10;
 // Reads the provider by its best type: the item id, else the address, else the text. None when
 // it holds none of them or reading fails; never throws. Answers on the main thread.
 QCoro::Task<std::optional<Dropped>> loadDropped(std::shared_ptr<DropProvider> provider);
+// Reads the provider's text alone. None when it has none or reading fails; never throws. Answers
+// on the main thread.
+QCoro::Task<std::optional<QString>> loadDroppedText(std::shared_ptr<DropProvider> provider);

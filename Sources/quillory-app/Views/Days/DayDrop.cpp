@@ -6,6 +6,7 @@
 #include "Model/MimeDropProvider.h"
 #include "Model/TimeBlocks.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/ItemDrag.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowListView.h"
 
@@ -91,6 +92,7 @@ DayDrop::DayDrop(QWidget &surface, AppModel &model, std::function<std::optional<
     : QObject(&surface), model(&model), spotAt(std::move(spotAt)), outline(new Outline(&surface))
 {
     surface.setAcceptDrops(true);
+    takesItems(surface);
     surface.installEventFilter(this);
     outline->setGraphicsEffect(new QGraphicsOpacityEffect(outline));
     static_cast<QGraphicsOpacityEffect *>(outline->graphicsEffect())->setOpacity(0);

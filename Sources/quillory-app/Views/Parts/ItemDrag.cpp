@@ -3,6 +3,8 @@
 #include "Model/DropProvider.h"
 #include "Model/Dragging.h"
 
+#include <QWidget>
+
 namespace {
 
 const QString plainText = QStringLiteral("text/plain");
@@ -47,3 +49,8 @@ std::unique_ptr<ItemMimeData> dragProvider(const Item &item)
 }
 
 #include "moc_ItemDrag.cpp"
+
+void takesItems(QWidget &target)
+{
+    target.setProperty(dropTypesProperty, QStringList{DropProvider::itemType});
+}

@@ -4,6 +4,8 @@
 
 #include <QMimeData>
 
+class QWidget;
+
 #include <memory>
 
 // What an item's drag carries: its id under the application's own item type, and a text every
@@ -32,3 +34,9 @@ private:
 
 // A new drag of the item; records it as the item being dragged (Dragging::item).
 std::unique_ptr<ItemMimeData> dragProvider(const Item &item);
+
+// The property a drop target that is no item view carries: the drag types it takes, for
+// whatever walks the window looking for targets (an item view's model answers that itself).
+inline constexpr char dropTypesProperty[] = "quillory.dropTypes";
+// Marks a target that takes items of ours.
+void takesItems(QWidget &target);

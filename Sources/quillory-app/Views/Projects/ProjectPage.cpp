@@ -7,6 +7,7 @@
 #include "Symbols.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/ItemList.h"
 #include "Views/Parts/MenuEntry.h"
 #include "Views/Parts/MutedLabel.h"
@@ -183,6 +184,7 @@ ProjectPage::ProjectPage(AppModel &model, const QString &id, QWidget *parent)
 {
     setObjectName(QStringLiteral("projectPage"));
     setAcceptDrops(true);
+    takesItems(*this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack);
