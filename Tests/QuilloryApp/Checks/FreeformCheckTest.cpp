@@ -273,19 +273,22 @@ protected:
     // still), then the clock on until it ends.
     void finish(const std::function<MainTask()> &start, const QString &afterAdd)
     {
+        // A fresh catcher forgets the end the run before asked for.
+        caught.reset();
+        caught.emplace();
         model->tasks().start(start);
         pass(3.5);
-        ASSERT_TRUE(until([&] { return caught.ended || !caught.lines.filter(afterAdd).isEmpty(); }, 60000)) << caught.text();
-        for (int second = 0; second < 140 && !caught.ended; ++second)
+        ASSERT_TRUE(until([&] { return caught->ended || !caught->lines.filter(afterAdd).isEmpty(); }, 60000)) << caught->text();
+        for (int second = 0; second < 140 && !caught->ended; ++second)
             pass(1);
-        ASSERT_TRUE(caught.ended) << caught.text();
+        ASSERT_TRUE(caught->ended) << caught->text();
     }
 
     Fixtures::FreeformHome home;
     RecordingWorkspace workspace;
     ScopedWorkspace scopedWorkspace{workspace};
     std::unique_ptr<AppModel> model;
-    CheckCatcher caught;
+    std::optional<CheckCatcher> caught;
 };
 
 TEST_F(LiveCheckTest, WithoutTheHelperTheAddIsRefusedAndNoBoardIsMade)
@@ -294,7 +297,7 @@ TEST_F(LiveCheckTest, WithoutTheHelperTheAddIsRefusedAndNoBoardIsMade)
     model = make();
     finish([&] { return FreeformCheck::live(*model, QStringLiteral("Garden plan")); }, QStringLiteral("Add returned"));
 
-    EXPECT_EQ(caught.lines, (QStringList{
+    EXPECT_EQ(caught->lines, (QStringList{
                                 QStringLiteral("plain line \"A new Freeform board: Test\" goes to Reminders"),
                                 QStringLiteral("PASS Freeform is on in Quillory: true"),
                                 QStringLiteral("FAIL Helper is in Shortcuts: "),
@@ -307,8 +310,8 @@ TEST_F(LiveCheckTest, WithoutTheHelperTheAddIsRefusedAndNoBoardIsMade)
                                 QStringLiteral("FAIL Its link opens that board: false"),
                                 QStringLiteral("7 FAILED"),
                             }))
-        << caught.text();
-    EXPECT_EQ(*caught.ended, 1);
+        << caught->text();
+    EXPECT_EQ(caught->ended, 1);
 }
 
 TEST_F(LiveCheckTest, TheLinkCheckWaitsForAPostOnABoardWeMadeUpToTwoMinutes)
@@ -356,11 +359,9 @@ TEST_F(LiveCheckTest, TheLinkCheckWaitsForAPostOnABoardWeMadeUpToTwoMinutes)
         std::optional<ScopedShareServices> scoped;
         if (each.services)
             scoped.emplace(*each.services);
-        caught.lines.clear();
-        caught.ended.reset();
         finish([&] { return FreeformCheck::liveLink(*model, each.address); }, QStringLiteral("waiting for the post"));
-        EXPECT_EQ(caught.lines, each.lines) << caught.text();
-        EXPECT_EQ(caught.ended, each.status);
+        EXPECT_EQ(caught->lines, each.lines) << caught->text();
+        EXPECT_EQ(caught->ended, each.status);
     }
 }
 
