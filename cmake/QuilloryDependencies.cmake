@@ -15,6 +15,8 @@ pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 # The X server's idle time (screen saver extension).
 pkg_check_modules(XSS REQUIRED IMPORTED_TARGET xscrnsaver x11)
+# The X server's active window, for the frontmost app.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 find_package(OpenSSL 3 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(QCoro6 REQUIRED COMPONENTS Core)

@@ -1,5 +1,6 @@
 #include "Workspace.h"
 
+#include "BundleInfo.h"
 #include "DesktopEntry.h"
 #include "NameOrder.h"
 #include "SystemSettings.h"
@@ -12,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -21,9 +23,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -171,6 +176,11 @@ std::optional<QString> Workspace::schemeHandler(const QString &) const
 int Workspace::running(const QString &) const
 {
     return 0;
+}
+
+std::optional<QString> Workspace::frontmost() const
+{
+    return std::nullopt;
 }
 
 Workspace &Workspace::current()
@@ -347,6 +357,20 @@ QStringList commandFor(const QString &bundleID, const QString &target = QString(
     return entry ? LinuxWorkspace::command(*entry, target) : QStringList();
 }
 
+// Whether the process of that /proc folder runs the program: its file, else the name its command
+// line starts with.
+bool runsProgram(const QString &folder, const QString &program, const QString &programName)
+{
+    const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
+    if (!exe.isEmpty() && exe == program)
+        return true;
+    QFile cmdline(folder + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray first = cmdline.read(4096).split('\0').value(0);
+    return !first.isEmpty() && QFileInfo(QFile::decodeName(first)).fileName() == programName;
+}
+
 // How many processes run the command's program, known by the program file or else by the name
 // their command line starts with; with an owner, only that user's. Counting stops at the limit.
 int processes(const QStringList &line, std::optional<uint> owner, int limit = std::numeric_limits<int>::max())
@@ -365,17 +389,8 @@ int processes(const QStringList &line, std::optional<uint> owner, int limit = st
         const QString folder = QStringLiteral("/proc/") + pid;
         if (owner && QFileInfo(folder).ownerId() != *owner)
             continue;
-        const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
-        if (!exe.isEmpty() && exe == program) {
+        if (runsProgram(folder, program, programName))
             ++count;
-            continue;
-        }
-        QFile cmdline(folder + QStringLiteral("/cmdline"));
-        if (cmdline.open(QIODevice::ReadOnly)) {
-            const QByteArray first = cmdline.read(4096).split('\0').value(0);
-            if (!first.isEmpty() && QFileInfo(QFile::decodeName(first)).fileName() == programName)
-                ++count;
-        }
     }
     return count;
 }
@@ -418,6 +433,78 @@ int LinuxWorkspace::running(const QString &bundleID) const
     for (const QString &standIn : standIns().value(bundleID))
         count += processes(commandFor(standIn), user);
     return count;
+}
+
+namespace {
+
+// A 32-bit value (a window or a number) that the X window carries under that property name;
+// none when it carries none.
+std::optional<quint32> windowValue(xcb_connection_t *connection, xcb_window_t window, const QByteArray &name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr), &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    quint32 value = 0;
+    std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+    return value;
+}
+
+// The process that owns the window manager's active window; none without one or when the
+// window does not say.
+std::optional<pid_t> activeWindowProcess()
+{
+    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return std::nullopt;
+    const std::optional<quint32> active = windowValue(connection, screen->root, QByteArrayLiteral("_NET_ACTIVE_WINDOW"));
+    if (!active || *active == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const std::optional<quint32> pid = windowValue(connection, *active, QByteArrayLiteral("_NET_WM_PID"));
+    if (!pid || *pid == 0)
+        return std::nullopt;
+    return pid_t(*pid);
+}
+
+bool runsCommand(const QString &folder, const QStringList &line)
+{
+    return !line.isEmpty() && runsProgram(folder, QFileInfo(line.first()).canonicalFilePath(), QFileInfo(line.first()).fileName());
+}
+
+} // namespace
+
+std::optional<QString> LinuxWorkspace::frontmost() const
+{
+    const std::optional<QString> ours = BundleInfo::text(QStringLiteral("CFBundleIdentifier"));
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && QGuiApplication::applicationState() == Qt::ApplicationActive)
+        return ours;
+    const std::optional<pid_t> pid = activeWindowProcess();
+    if (!pid)
+        return std::nullopt;
+    if (*pid == ::getpid())
+        return ours;
+    const QString folder = QStringLiteral("/proc/") + QString::number(*pid);
+    for (auto it = standIns().cbegin(); it != standIns().cend(); ++it) {
+        for (const QString &standIn : it.value()) {
+            if (runsCommand(folder, commandFor(standIn)))
+                return it.key();
+        }
+    }
+    for (const App &app : apps()) {
+        if (runsCommand(folder, commandFor(app.bundleID)))
+            return app.bundleID;
+    }
+    return std::nullopt;
 }
 
 bool LinuxWorkspace::launchInBackground(const QString &bundleID)
@@ -708,6 +795,11 @@ void RecordingWorkspace::openFile(const QString &path)
 QList<Workspace::App> RecordingWorkspace::apps() const
 {
     return offered;
+}
+
+std::optional<QString> RecordingWorkspace::frontmost() const
+{
+    return front;
 }
 
 int RecordingWorkspace::running(const QString &bundleID) const

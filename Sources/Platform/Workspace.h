@@ -65,6 +65,8 @@ public:
     // files name for it, else the first entry that lists it among its types; none when no
     // program here takes such links.
     virtual std::optional<QString> schemeHandler(const QString &scheme) const;
+    // The bundle identifier of the app the user works in now; none when that is not known.
+    virtual std::optional<QString> frontmost() const;
 };
 
 // Opening here: web links go to the desktop's browser, also when Safari is asked for; the
@@ -120,6 +122,10 @@ public:
     // The user's processes of the program the app's desktop entry starts; for the platform's
     // own apps, of their stand-in's (Maps: GNOME's maps when its entry is here).
     int running(const QString &bundleID) const override;
+    // Ours while this app is the active one; otherwise, under X11, the app whose program owns the
+    // window manager's active window (its _NET_WM_PID), found through the same entries as
+    // running(); none on other window systems or for a program no entry names.
+    std::optional<QString> frontmost() const override;
 
     // The desktop entry that stands for the app, when there is one.
     static std::optional<QString> desktopEntry(const QString &bundleID);
@@ -153,6 +159,8 @@ class RecordingWorkspace : public Workspace {
 public:
     QSet<QString> missing;
     QList<App> offered;
+    // What frontmost() answers.
+    std::optional<QString> front;
     QStringList calls;
     // The apps asked to launch in the background, in order.
     QStringList launched;
@@ -166,6 +174,7 @@ public:
     void openFile(const QString &path) override;
     QList<App> apps() const override;
     int running(const QString &bundleID) const override;
+    std::optional<QString> frontmost() const override;
 };
 
 class ScopedWorkspace {

@@ -3,14 +3,18 @@
 //   helper   the Freeform helper in the shortcuts library, signed and opened as a finished offer
 //            leaves it
 //   boards   the helper, and one board made through it, which makes the boards store
+//   live     boards, and the user's own index (its key in the keyring) with Freeform connected
 // A failure prints one line on standard error and exits with 1; any other command line with 64.
 
+#include "Agent/PrivateFolder.h"
 #include "Connectors/Exec.h"
 #include "Connectors/FreeformBoards.h"
 #include "Connectors/FreeformPack.h"
 #include "Connectors/ShortcutsTool.h"
 #include "Connectors/TempFolder.h"
 #include "FileWrite.h"
+#include "Index/IndexOpener.h"
+#include "Index/QuilloryPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +53,16 @@ void addBoard()
         throw std::runtime_error("the helper made no board");
 }
 
+// The index a first start outside demo mode makes, with Freeform connected.
+void connectFreeform()
+{
+    const QString support = QuilloryPaths::support();
+    if (!PrivateFolder::make(support))
+        throw std::runtime_error("the folder " + support.toStdString() + " cannot be made");
+    const IndexOpener::Opened opened = IndexOpener::open(support, false);
+    opened.index->setEnabled(Source::freeform, true);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,14 +70,16 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString what = arguments.value(0);
-    if (arguments.size() != 1 || (what != QLatin1String("helper") && what != QLatin1String("boards"))) {
-        std::fputs("usage: quillory-check-setup helper|boards\n", stderr);
+    if (arguments.size() != 1 || (what != QLatin1String("helper") && what != QLatin1String("boards") && what != QLatin1String("live"))) {
+        std::fputs("usage: quillory-check-setup helper|boards|live\n", stderr);
         return 64;
     }
     try {
         installHelper();
-        if (what == QLatin1String("boards"))
+        if (what != QLatin1String("helper"))
             addBoard();
+        if (what == QLatin1String("live"))
+            connectFreeform();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "quillory-check-setup: %s\n", error.what());
         return 1;

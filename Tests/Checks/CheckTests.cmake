@@ -6,9 +6,9 @@ add_dependencies(quillory-check-setup quillory-shortcuts)
 
 # Each scenario check as a test of its own, check-<name>: the built application started with
 # --demo and the check's switch through RunCheck.cmake. Further arguments go to the runner
-# (STATUS, EXPECT, MATCH, LAST, ONLY, UNTOUCHED, TIMEOUT, SETUP, and ARGS in place of the usual ones).
+# (STATUS, EXPECT, MATCH, LAST, ONLY, UNTOUCHED, KEYRING, TIMEOUT, SETUP, and ARGS in place of the usual ones).
 function(quillory_check_test name switch)
-  cmake_parse_arguments(ARG "ONLY;UNTOUCHED" "STATUS;LAST;TIMEOUT;SETUP" "ARGS;EXPECT;MATCH" ${ARGN})
+  cmake_parse_arguments(ARG "ONLY;UNTOUCHED;KEYRING" "STATUS;LAST;TIMEOUT;SETUP" "ARGS;EXPECT;MATCH" ${ARGN})
   if(NOT ARG_ARGS)
     set(ARG_ARGS --demo ${switch})
   endif()
@@ -37,6 +37,9 @@ function(quillory_check_test name switch)
   endif()
   if(ARG_UNTOUCHED)
     list(APPEND options -DUNTOUCHED=ON)
+  endif()
+  if(ARG_KEYRING)
+    list(APPEND options -DKEYRING=ON)
   endif()
   set(timeout 240)
   if(DEFINED ARG_TIMEOUT)
@@ -268,3 +271,29 @@ quillory_check_test(drag --drag-check
   LAST "^ALL PASS$")
 quillory_check_test(drag-empty-messages --drag-check ARGS --demo --drag-check --empty messages STATUS 1
   EXPECT "FAIL no Dana Lee chat" ONLY)
+
+# The live Freeform checks, outside demo mode, on an index of the scratch user's own whose key is
+# in a keyring of the run's own. The link's post lands at once here, so the poll ends at its first
+# look.
+quillory_check_test(freeform-live --freeform-live ARGS --freeform-live "Garden plan" SETUP live KEYRING
+  EXPECT "plain line \"A new Freeform board: Test\" goes to Reminders"
+         "PASS Freeform is on in Quillory: true"
+         "PASS Helper is in Shortcuts: "
+         "PASS Freeform chip makes a board: dest Freeform"
+         "PASS Freeform's store has exactly one new board: before 1, after 2"
+         "PASS It is the board Quillory made: true"
+         "PASS Freeform stayed in the background: front is not Freeform: true"
+         "PASS Saves lists it by name: 1 found"
+         "PASS Its link opens that board: true"
+         "ALL PASS"
+  MATCH "^PASS Add returned the new board: id · [0-9]+ ms$"
+  LAST "^made [0-9A-F-]+$")
+quillory_check_test(freeform-live-link --freeform-live-link ARGS --freeform-live-link https://example.com/a SETUP live KEYRING
+  EXPECT "PASS Freeform chip with a link shares it: dest Freeform, link true"
+         "PASS Freeform's share sheet opened: yes"
+         "waiting for the post"
+         "PASS A board took the link: items before 0, after 1 · 1 s"
+         "PASS Exactly one board changed: 1 changed"
+         "PASS The board is one Quillory made: true"
+         "ALL PASS"
+  TIMEOUT 60)

@@ -9,7 +9,9 @@
 #   [-DTIMEOUT=<seconds>]
 #   [-DMATCH=<regex|regex|...>: each matches some whole line of the output, for lines with a time or a new id;
 #   a pattern holds no "|"]
-#   [-DSETUP=<helper|boards> -DSETUP_PROGRAM=<quillory-check-setup>: run first, in the same folders]
+#   [-DSETUP=<helper|boards|live> -DSETUP_PROGRAM=<quillory-check-setup>: run first, in the same folders]
+#   [-DKEYRING=ON: setup and check share one private session bus with an unlocked keyring of their
+#   own, kept in the scratch data folder; the bus starts no service by itself]
 #   [-DUNTOUCHED=ON: the platform's outboxes and the cache folder are seeded first, and the test
 #   fails when a seeded file changed or went, or the cache folder gained com.pemvar.quillory]
 
@@ -24,6 +26,42 @@ endif()
 if(NOT DEFINED TIMEOUT)
   set(TIMEOUT 240)
 endif()
+# With a keyring, the whole run happens again inside a bus of its own, which ends with it.
+if(KEYRING)
+  find_program(bus_runner dbus-run-session)
+  find_program(keyring_daemon gnome-keyring-daemon)
+  if(NOT bus_runner OR NOT keyring_daemon)
+    message(FATAL_ERROR "dbus-run-session and gnome-keyring-daemon are needed (Debian: dbus, gnome-keyring, see scripts/setup)")
+  endif()
+endif()
+if(KEYRING AND NOT KEYRING_BUS)
+  # Beside the scratch folder, which the run inside empties first.
+  set(bus_folder "${SCRATCH}-bus")
+  file(REMOVE_RECURSE "${bus_folder}")
+  file(MAKE_DIRECTORY "${bus_folder}")
+  file(WRITE "${bus_folder}/bus.conf"
+    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+    "<busconfig>\n  <type>session</type>\n  <listen>unix:dir=${bus_folder}</listen>\n  <auth>EXTERNAL</auth>\n"
+    "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n    <allow eavesdrop=\"true\"/>\n"
+    "    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n")
+  set(forwarded "")
+  foreach(name PROGRAM SCRATCH ARGS STATUS EXPECT LAST ONLY TIMEOUT MATCH SETUP SETUP_PROGRAM UNTOUCHED)
+    if(DEFINED ${name})
+      list(APPEND forwarded "-D${name}=${${name}}")
+    endif()
+  endforeach()
+  execute_process(
+    COMMAND "${bus_runner}" "--config-file=${bus_folder}/bus.conf" -- "${CMAKE_COMMAND}" ${forwarded} -DKEYRING=ON -DKEYRING_BUS=ON
+      -P "${CMAKE_CURRENT_LIST_FILE}"
+    RESULT_VARIABLE inner_status
+    TIMEOUT 600)
+  if(NOT inner_status STREQUAL "0")
+    message(FATAL_ERROR "the run on its own bus failed: ${inner_status}")
+  endif()
+  return()
+endif()
+
 string(REPLACE "|" ";" arguments "${ARGS}")
 string(REPLACE "|" ";" expected "${EXPECT}")
 
@@ -33,12 +71,34 @@ foreach(folder home config data cache runtime)
   file(CHMOD "${SCRATCH}/${folder}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endforeach()
 
+set(bus "unix:path=${SCRATCH}/no-bus")
+set(keyring_control "")
+if(KEYRING_BUS)
+  set(bus "$ENV{DBUS_SESSION_BUS_ADDRESS}")
+  file(WRITE "${SCRATCH}/keyring-password" "test")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env
+      "HOME=${SCRATCH}/home" "XDG_CONFIG_HOME=${SCRATCH}/config" "XDG_DATA_HOME=${SCRATCH}/data"
+      "XDG_CACHE_HOME=${SCRATCH}/cache" "XDG_RUNTIME_DIR=${SCRATCH}/runtime"
+      "${keyring_daemon}" --unlock --daemonize --components=secrets
+    INPUT_FILE "${SCRATCH}/keyring-password"
+    OUTPUT_VARIABLE keyring_lines
+    RESULT_VARIABLE keyring_status
+    TIMEOUT 30)
+  if(NOT keyring_status STREQUAL "0")
+    message(FATAL_ERROR "gnome-keyring-daemon: status ${keyring_status}")
+  endif()
+  if(keyring_lines MATCHES "GNOME_KEYRING_CONTROL=([^\n]*)")
+    set(keyring_control "GNOME_KEYRING_CONTROL=${CMAKE_MATCH_1}")
+  endif()
+endif()
+
 if(DEFINED SETUP)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env
       "HOME=${SCRATCH}/home" "XDG_CONFIG_HOME=${SCRATCH}/config" "XDG_DATA_HOME=${SCRATCH}/data"
       "XDG_CACHE_HOME=${SCRATCH}/cache" "XDG_RUNTIME_DIR=${SCRATCH}/runtime" TZ=UTC
-      "DBUS_SESSION_BUS_ADDRESS=unix:path=${SCRATCH}/no-bus"
+      "DBUS_SESSION_BUS_ADDRESS=${bus}" ${keyring_control}
       "${SETUP_PROGRAM}" ${SETUP}
     RESULT_VARIABLE setup_status
     ERROR_VARIABLE setup_errors
@@ -61,7 +121,7 @@ execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
     "HOME=${SCRATCH}/home" "XDG_CONFIG_HOME=${SCRATCH}/config" "XDG_DATA_HOME=${SCRATCH}/data"
     "XDG_CACHE_HOME=${SCRATCH}/cache" "XDG_RUNTIME_DIR=${SCRATCH}/runtime" TZ=UTC QT_QPA_PLATFORM=offscreen
-    "DBUS_SESSION_BUS_ADDRESS=unix:path=${SCRATCH}/no-bus"
+    "DBUS_SESSION_BUS_ADDRESS=${bus}" ${keyring_control}
     "${PROGRAM}" ${arguments}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE output

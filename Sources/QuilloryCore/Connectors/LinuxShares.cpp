@@ -216,11 +216,13 @@ bool linkAccepts(const QVariantList &items)
     return url.isValid() && !url.scheme().isEmpty();
 }
 
-// A new board titled with the link, holding it.
+// A new board titled with the link, holding it. Freeform's store keeps titles where we do not
+// read them, so the board is remembered by its link as the helper's boards are by theirs.
 bool shareToFreeform(const QVariantList &items)
 {
     try {
-        LinuxShares::addBoard(items.first().toUrl().toString(QUrl::FullyEncoded), true);
+        const QString link = items.first().toUrl().toString(QUrl::FullyEncoded);
+        FreeformPack::remember(LinuxShares::addBoard(link, true), link);
         return true;
     } catch (const StoreError &) {
         return false;

@@ -5,6 +5,9 @@
 #include "Checks/WindowFinder.h"
 #include "Connectors/ClockSleep.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <coroutine>
 
 namespace {
@@ -21,11 +24,47 @@ struct Never {
 QCoro::Task<> CheckRun::begin()
 {
     co_await ClockSleep(style.openingWait / 1000);
-    if (style.window != CheckStyle::WindowRule::required && style.window != CheckStyle::WindowRule::optional)
+    switch (style.window) {
+    case CheckStyle::WindowRule::none:
         co_return;
+    case CheckStyle::WindowRule::putAway:
+        putAway();
+        co_return;
+    case CheckStyle::WindowRule::putAwayWithPixel:
+        putAway();
+        keepPixel();
+        co_return;
+    case CheckStyle::WindowRule::required:
+    case CheckStyle::WindowRule::optional:
+        break;
+    }
     main = WindowFinder::main();
     if (!main && style.window == CheckStyle::WindowRule::required)
         co_await stop(style.windowStop);
+}
+
+void CheckRun::putAway()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || WindowFinder::isPanel(window->type()))
+            continue;
+        // On the window itself: changing a shown widget's flags would hide it.
+        window->setFlag(Qt::WindowTransparentForInput, true);
+        window->lower();
+    }
+}
+
+void CheckRun::keepPixel()
+{
+    pixel = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    // Closing it only hides it; the run keeps it until the process ends.
+    pixel->setAttribute(Qt::WA_DeleteOnClose, false);
+    pixel->setAttribute(Qt::WA_QuitOnClose, false);
+    pixel->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    pixel->setWindowOpacity(0);
+    pixel->setGeometry(QRect(-20000, -20000, 1, 1));
+    pixel->show();
+    pixel->lower();
 }
 
 void CheckRun::check(const QString &name, bool ok, const QString &detail)
@@ -90,10 +129,12 @@ QCoro::Task<bool> CheckRun::poll(std::function<bool()> done, double every, int t
     co_return false;
 }
 
-QCoro::Task<> CheckRun::end()
+QCoro::Task<> CheckRun::end(QString after)
 {
     if (const std::optional<QString> summary = style.summary(failed))
         CheckOutput::line(*summary);
+    if (!after.isEmpty())
+        CheckOutput::line(after);
     co_await leave(style.status(failed));
 }
 

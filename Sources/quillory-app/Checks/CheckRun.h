@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // One run of a scenario check: its failure count, the window found at its start and the
@@ -27,7 +28,8 @@ public:
     // The main window found at the start, while it lives.
     QWidget *window() const { return main; }
 
-    // The opening wait, then the window rule; a missing required window stops the run.
+    // The opening wait, then the window rule: a missing required window stops the run; windows
+    // put away stay so, and the kept pixel stays, while the run lives.
     QCoro::Task<> begin();
     // One assertion; a failure is counted and the run goes on.
     void check(const QString &name, bool ok, const QString &detail);
@@ -49,12 +51,19 @@ public:
     // Looks up to `times` times whether done() holds, waiting `every` milliseconds after each
     // no; answers whether it held.
     static QCoro::Task<bool> poll(std::function<bool()> done, double every, int times);
-    // The summary line, then the status of the check's exit rule.
-    QCoro::Task<> end();
+    // The summary line, then a line of the check's own when one is given, then the status of the
+    // check's exit rule.
+    QCoro::Task<> end(QString after = QString());
 
 private:
     QCoro::Task<> leave(int status);
+    // Every visible window that is no panel stops taking input and goes behind the others.
+    void putAway();
+    // A frameless window of one point far off screen, fully transparent, taking no input, behind
+    // the others.
+    void keepPixel();
 
     qint64 failed = 0;
     QPointer<QWidget> main;
+    std::unique_ptr<QWidget> pixel;
 };

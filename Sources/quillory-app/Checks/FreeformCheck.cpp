@@ -12,12 +12,14 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/UserText.h"
+#include "Workspace.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -258,6 +260,156 @@ private:
     CheckRun run;
 };
 
+// The text after "freeform:" in an id the add returned; empty for any other answer.
+QString boardKey(const std::optional<QString> &id)
+{
+    const QString prefix = rawValue(Source::freeform) + QLatin1Char(':');
+    return id && id->startsWith(prefix) ? id->mid(prefix.size()) : QString();
+}
+
+// What the app model said when an add gave nothing back.
+QString problemDetail(const AppModel &model)
+{
+    return QStringLiteral("problem: ") + model.problem().value_or(QStringLiteral("none"));
+}
+
+// A real board of that title, made through the helper, in the store and on Saves.
+class LiveRun {
+public:
+    LiveRun(AppModel &model, QString title) : model(model), title(std::move(title)), run(*CheckStyle::named(QStringLiteral("freeformLive"))) {}
+
+    QCoro::Task<> go()
+    {
+        co_await run.begin();
+        const QString plainText = QStringLiteral("A new Freeform board: Test");
+        const std::optional<QuickPlan> plain = model.plan(plainText, std::nullopt);
+        run.info(QStringLiteral("plain line \"") + plainText + QStringLiteral("\" goes to ") +
+                 (plain ? DestInfo::name(plain->dest) : QStringLiteral("nothing")));
+
+        const bool on = model.enabled().contains(Source::freeform);
+        run.check(QStringLiteral("Freeform is on in Quillory"), on, yesNo(on));
+        run.check(QStringLiteral("Helper is in Shortcuts"), FreeformPack::installed(), QString());
+
+        const std::optional<QuickPlan> plan = model.plan(title, Dest::board);
+        if (!plan)
+            co_await run.stop(QStringLiteral("FAIL no plan"));
+        run.check(QStringLiteral("Freeform chip makes a board"), plan->dest == Dest::board && plan->title == title && !plan->url,
+                  QStringLiteral("dest ") + DestInfo::name(plan->dest));
+
+        const QList<QString> beforeKeys = FreeformPack::info().keys();
+        const QSet<QString> before(beforeKeys.cbegin(), beforeKeys.cend());
+        const Date started = Clock::current().now();
+        QCoro::Task<std::optional<QString>> adding = model.addItem(*plan, std::nullopt);
+        const std::optional<QString> id = co_await std::move(adding);
+        const qint64 milliseconds = qint64(std::trunc(Clock::current().now().since(started) * 1000));
+        const QString key = boardKey(id);
+        run.check(QStringLiteral("Add returned the new board"), !key.isEmpty(),
+                  id ? (key.isEmpty() ? QStringLiteral("no id") : QStringLiteral("id")) + dot + QString::number(milliseconds) + QStringLiteral(" ms")
+                     : problemDetail(model));
+
+        co_await CheckRun::settle(1000);
+        const QHash<QString, FreeformPack::Info> after = FreeformPack::info();
+        QSet<QString> made;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (!before.contains(it.key()))
+                made.insert(it.key());
+        }
+        run.check(QStringLiteral("Freeform's store has exactly one new board"), made.size() == 1,
+                  QStringLiteral("before ") + QString::number(before.size()) + QStringLiteral(", after ") + QString::number(after.size()));
+        const bool ours = !key.isEmpty() && made.contains(key);
+        run.check(QStringLiteral("It is the board Quillory made"), ours, yesNo(made.contains(key)));
+
+        const QString front = Workspace::current().frontmost().value_or(QStringLiteral("?"));
+        const bool behind = front != FreeformPack::bundleID;
+        run.check(QStringLiteral("Freeform stayed in the background"), behind, QStringLiteral("front is not Freeform: ") + yesNo(behind));
+
+        // The add has scheduled a read of Freeform; Saves shows what it brought in.
+        co_await CheckRun::settle(5000);
+        QList<Item> matches;
+        if (model.enabled().contains(Source::freeform)) {
+            for (const Item &item : model.itemsOfKind(Source::freeform, board)) {
+                if (item.title == title)
+                    matches.append(item);
+            }
+        }
+        run.check(QStringLiteral("Saves lists it by name"), matches.size() == 1, QString::number(matches.size()) + QStringLiteral(" found"));
+        const bool opens = !matches.isEmpty() && matches.first().url == FreeformPack::link(key);
+        run.check(QStringLiteral("Its link opens that board"), opens, yesNo(opens));
+        co_await run.end(key.isEmpty() ? QString() : QStringLiteral("made ") + key);
+    }
+
+private:
+    AppModel &model;
+    const QString title;
+    CheckRun run;
+};
+
+// The boards whose last activity moved since `before`; a board new since then counts once it
+// has a date.
+QSet<QString> changedBoards(const QHash<QString, FreeformPack::Info> &before, const QHash<QString, FreeformPack::Info> &now)
+{
+    QSet<QString> changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto was = before.constFind(it.key());
+        if (was == before.cend() ? it->modified.has_value() : was->modified != it->modified)
+            changed.insert(it.key());
+    }
+    return changed;
+}
+
+// A link handed to Freeform's share sheet, then the store watched until a board took it.
+class LinkRun {
+public:
+    LinkRun(AppModel &model, QString address)
+        : model(model), address(std::move(address)), run(*CheckStyle::named(QStringLiteral("freeformLiveLink")))
+    {
+    }
+
+    QCoro::Task<> go()
+    {
+        co_await run.begin();
+        const std::optional<QuickPlan> plan = model.plan(address, Dest::board);
+        if (!plan)
+            co_await run.stop(QStringLiteral("FAIL no plan"));
+        run.check(QStringLiteral("Freeform chip with a link shares it"),
+                  plan->dest == Dest::board && plan->url && plan->url->toString(QUrl::FullyEncoded) == address,
+                  QStringLiteral("dest ") + DestInfo::name(plan->dest) + QStringLiteral(", link ") + yesNo(plan->url.has_value()));
+
+        const qint64 itemsBefore = FreeformPack::itemTotal().value_or(-1);
+        const QHash<QString, FreeformPack::Info> boardsBefore = FreeformPack::info();
+        QCoro::Task<std::optional<QString>> adding = model.addItem(*plan, std::nullopt);
+        const std::optional<QString> id = co_await std::move(adding);
+        run.check(QStringLiteral("Freeform's share sheet opened"), id && id->startsWith(QStringLiteral("link:")),
+                  id ? QStringLiteral("yes") : problemDetail(model));
+
+        // The post is made in the sheet by hand; the store tells when it landed.
+        run.info(QStringLiteral("waiting for the post"));
+        const Date started = Clock::current().now();
+        qint64 itemsAfter = itemsBefore;
+        QSet<QString> changed;
+        while (Clock::current().now().since(started) < 120) {
+            co_await CheckRun::settle(1000);
+            itemsAfter = FreeformPack::itemTotal().value_or(-1);
+            changed = changedBoards(boardsBefore, FreeformPack::info());
+            if (itemsAfter > itemsBefore && !changed.isEmpty())
+                break;
+        }
+        const qint64 seconds = qint64(std::trunc(Clock::current().now().since(started)));
+        run.check(QStringLiteral("A board took the link"), itemsAfter > itemsBefore,
+                  QStringLiteral("items before ") + QString::number(itemsBefore) + QStringLiteral(", after ") + QString::number(itemsAfter) + dot +
+                      QString::number(seconds) + QStringLiteral(" s"));
+        run.check(QStringLiteral("Exactly one board changed"), changed.size() == 1, QString::number(changed.size()) + QStringLiteral(" changed"));
+        const bool ours = std::all_of(changed.cbegin(), changed.cend(), [](const QString &id) { return FreeformPack::names().contains(id); });
+        run.check(QStringLiteral("The board is one Quillory made"), ours, yesNo(ours));
+        co_await run.end();
+    }
+
+private:
+    AppModel &model;
+    const QString address;
+    CheckRun run;
+};
+
 } // namespace
 
 std::variant<FreeformCheck::HelperFile, QString> FreeformCheck::writeHelper()
@@ -352,4 +504,16 @@ MainTask FreeformCheck::probe()
 {
     ProbeRun probeRun;
     co_await probeRun.go();
+}
+
+MainTask FreeformCheck::live(AppModel &model, QString title)
+{
+    LiveRun liveRun(model, std::move(title));
+    co_await liveRun.go();
+}
+
+MainTask FreeformCheck::liveLink(AppModel &model, QString address)
+{
+    LinkRun linkRun(model, std::move(address));
+    co_await linkRun.go();
 }

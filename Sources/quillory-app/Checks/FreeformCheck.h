@@ -17,7 +17,8 @@ class AppModel;
 // The Freeform checks. The demo check of --freeform-check walks the demo boards, the Saves and
 // Connections pages, Freeform's waiting card, a board added from the add line and the helper
 // file; the offer check of --offer-check offers the helper once; the probe of --freeform-probe
-// tells what the app can see of the boards store.
+// tells what the app can see of the boards store; --freeform-live and --freeform-live-link add a
+// real board and a real link.
 namespace FreeformCheck {
 
 MainTask run(AppModel &model);
@@ -25,6 +26,12 @@ MainTask run(AppModel &model);
 MainTask offer();
 // Takes no model: it reads the real boards store, not the demo's.
 MainTask probe();
+// Outside demo mode, on the user's own Freeform: the board of that title added from the add
+// line, then looked for in the store and on Saves.
+MainTask live(AppModel &model, QString title);
+// Outside demo mode: the link added from the add line with the Freeform chip goes to Freeform's
+// share sheet, then the boards store is watched for the post, up to 120 seconds.
+MainTask liveLink(AppModel &model, QString address);
 
 // The helper file the demo check leaves behind: written, then read back byte for byte.
 struct HelperFile {

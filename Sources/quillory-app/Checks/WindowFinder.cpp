@@ -50,11 +50,15 @@ bool WindowFinder::isMain(const QWidget *window)
 {
     if (!window || !window->isWindow() || !window->isVisible())
         return false;
-    const Qt::WindowType type = window->windowType();
-    // Tool windows, pop-ups, tooltips and splash screens are panels; only these two have titles.
-    if (type != Qt::Window && type != Qt::Dialog)
+    // Only windows that are no panel have titles.
+    if (isPanel(window->windowType()))
         return false;
     return !window->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+bool WindowFinder::isPanel(Qt::WindowType type)
+{
+    return type != Qt::Window && type != Qt::Dialog;
 }
 
 QWidget *WindowFinder::main()

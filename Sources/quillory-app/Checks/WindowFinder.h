@@ -22,5 +22,8 @@ std::optional<int> number(const QWidget *window);
 QWidget *window(int number);
 // Whether the window counts as a main window: visible, titled and no panel.
 bool isMain(const QWidget *window);
+// Whether windows of that type are panels: tool windows, pop-ups, tooltips, splash screens;
+// only plain windows and dialogs are not.
+bool isPanel(Qt::WindowType type);
 
 }

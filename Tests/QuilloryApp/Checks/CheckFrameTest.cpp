@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -217,6 +219,64 @@ TEST_F(CheckRunTest, APollLooksABoundedNumberOfTimes)
 
 // The end of a real run: the child below runs a check that ends while a modal dialog holds a
 // nested event loop; the process must still end with the check's status, every line written.
+// The live checks look for no main window: after their opening wait every shown window that is
+// no panel stops taking input, and the link check keeps a transparent point of its own far off
+// screen.
+TEST_F(CheckRunTest, TheLiveStartsPutTheWindowsAwayAndTheLinkCheckKeepsAPixel)
+{
+    for (const QLatin1String name : {QLatin1String("freeformLive"), QLatin1String("freeformLiveLink")}) {
+        SCOPED_TRACE(name.data());
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Quillory"));
+        window.show();
+        QWidget panel(nullptr, Qt::Tool);
+        panel.show();
+        QWidget hidden;
+        hidden.show();
+        hidden.hide();
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        CheckRun run(*CheckStyle::named(name));
+        bool started = false;
+        tasks.start([&]() -> MainTask {
+            co_await run.begin();
+            started = true;
+        });
+        TestLoop::spin();
+        pass(2.875);
+        EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+        pass(0.125);
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(lines.isEmpty());
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(run.window(), nullptr);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+        EXPECT_FALSE(panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+        EXPECT_FALSE(hidden.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+
+        QList<QWidget *> added;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (!before.contains(widget))
+                added.append(widget);
+        }
+        if (name == QLatin1String("freeformLive")) {
+            EXPECT_TRUE(added.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(added.size(), 1);
+        const QPointer<QWidget> pixel = added.first();
+        EXPECT_TRUE(pixel->isVisible());
+        EXPECT_EQ(pixel->geometry(), QRect(-20000, -20000, 1, 1));
+        EXPECT_EQ(pixel->windowOpacity(), 0.0);
+        EXPECT_TRUE(pixel->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(pixel->windowFlags().testFlag(Qt::WindowTransparentForInput));
+        // Closing it does not let it go.
+        pixel->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(pixel.isNull());
+    }
+}
+
 TEST(CheckEndTest, AnEndDuringAModalDialogEndsTheProcessWithEveryLine)
 {
     QProcess child;

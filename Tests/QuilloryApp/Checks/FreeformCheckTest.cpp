@@ -3,13 +3,17 @@
 #include "Checks/CheckEnd.h"
 #include "Checks/CheckOutput.h"
 #include "Checks/FreeformCheck.h"
+#include "Connectors/FreeformBoards.h"
 #include "Connectors/FreeformPack.h"
+#include "Connectors/LinuxShares.h"
 #include "Connectors/TempFolder.h"
 #include "Fixtures/FreeformHome.h"
 #include "Model/AppModel.h"
 #include "PlistValue.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "ShareServices.h"
 #include "TaskQueue.h"
+#include "Workspace.h"
 
 #include <QFile>
 #include <QMainWindow>
@@ -251,6 +255,114 @@ TEST(FreeformProbeTest, TheLinesCountWhatEachBoardCarries)
                                       {{QStringLiteral("A"), QStringLiteral("Garden")}, {QStringLiteral("B"), QStringLiteral("Trip")},
                                        {QStringLiteral("D"), QStringLiteral("Gone")}}),
               QStringLiteral("items on boards Quillory made: 7 on 3 boards"));
+}
+
+// The live checks on a model outside demo mode with Freeform connected, its boards store in a
+// home of the test's own; the frontmost app is what the test says.
+class LiveCheckTest : public ModelFixture::Test {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::Test::SetUp();
+        home.store();
+        seed({}, {Source::freeform});
+        LinuxShares::install();
+    }
+
+    // Runs a check to its end: its opening wait, its add (a real helper run, the clock standing
+    // still), then the clock on until it ends.
+    void finish(const std::function<MainTask()> &start, const QString &afterAdd)
+    {
+        // A fresh catcher forgets the end the run before asked for.
+        caught.reset();
+        caught.emplace();
+        model->tasks().start(start);
+        pass(3.5);
+        ASSERT_TRUE(until([&] { return caught->ended || !caught->lines.filter(afterAdd).isEmpty(); }, 60000)) << caught->text();
+        for (int second = 0; second < 140 && !caught->ended; ++second)
+            pass(1);
+        ASSERT_TRUE(caught->ended) << caught->text();
+    }
+
+    Fixtures::FreeformHome home;
+    RecordingWorkspace workspace;
+    ScopedWorkspace scopedWorkspace{workspace};
+    std::unique_ptr<AppModel> model;
+    std::optional<CheckCatcher> caught;
+};
+
+TEST_F(LiveCheckTest, WithoutTheHelperTheAddIsRefusedAndNoBoardIsMade)
+{
+    workspace.front = FreeformPack::bundleID;
+    model = make();
+    finish([&] { return FreeformCheck::live(*model, QStringLiteral("Garden plan")); }, QStringLiteral("Add returned"));
+
+    EXPECT_EQ(caught->lines, (QStringList{
+                                QStringLiteral("plain line \"A new Freeform board: Test\" goes to Reminders"),
+                                QStringLiteral("PASS Freeform is on in Quillory: true"),
+                                QStringLiteral("FAIL Helper is in Shortcuts: "),
+                                QStringLiteral("PASS Freeform chip makes a board: dest Freeform"),
+                                QStringLiteral("FAIL Add returned the new board: problem: Connect Freeform first, then add again."),
+                                QStringLiteral("FAIL Freeform's store has exactly one new board: before 0, after 0"),
+                                QStringLiteral("FAIL It is the board Quillory made: false"),
+                                QStringLiteral("FAIL Freeform stayed in the background: front is not Freeform: false"),
+                                QStringLiteral("FAIL Saves lists it by name: 0 found"),
+                                QStringLiteral("FAIL Its link opens that board: false"),
+                                QStringLiteral("7 FAILED"),
+                            }))
+        << caught->text();
+    EXPECT_EQ(caught->ended, 1);
+}
+
+TEST_F(LiveCheckTest, TheLinkCheckWaitsForAPostOnABoardWeMadeUpToTwoMinutes)
+{
+    home.installHelper();
+    // A share sheet that opens and is never posted from.
+    RecordingShareServices unposted;
+    unposted.add(FreeformPack::shareService);
+    struct Case {
+        const char *what;
+        QString address;
+        ShareServices *services;
+        QStringList lines;
+        int status;
+    };
+    const Case cases[] = {
+        {"the post lands at once on a board remembered by its link",
+         QStringLiteral("https://example.com/a"),
+         nullptr,
+         {QStringLiteral("PASS Freeform chip with a link shares it: dest Freeform, link true"), QStringLiteral("PASS Freeform's share sheet opened: yes"),
+          QStringLiteral("waiting for the post"), QStringLiteral("PASS A board took the link: items before 0, after 1 \u00b7 1 s"),
+          QStringLiteral("PASS Exactly one board changed: 1 changed"), QStringLiteral("PASS The board is one Quillory made: true"),
+          QStringLiteral("ALL PASS")},
+         0},
+        {"no post in 120 seconds",
+         QStringLiteral("https://example.com/b"),
+         &unposted,
+         {QStringLiteral("PASS Freeform chip with a link shares it: dest Freeform, link true"), QStringLiteral("PASS Freeform's share sheet opened: yes"),
+          QStringLiteral("waiting for the post"), QStringLiteral("FAIL A board took the link: items before 1, after 1 \u00b7 120 s"),
+          QStringLiteral("FAIL Exactly one board changed: 0 changed"), QStringLiteral("PASS The board is one Quillory made: true"),
+          QStringLiteral("2 FAILED")},
+         1},
+        {"a plain title makes a plain board through the helper instead",
+         QStringLiteral("Garden plan"),
+         nullptr,
+         {QStringLiteral("FAIL Freeform chip with a link shares it: dest Freeform, link false"), QStringLiteral("FAIL Freeform's share sheet opened: yes"),
+          QStringLiteral("waiting for the post"), QStringLiteral("FAIL A board took the link: items before 1, after 1 \u00b7 120 s"),
+          QStringLiteral("PASS Exactly one board changed: 1 changed"), QStringLiteral("PASS The board is one Quillory made: true"),
+          QStringLiteral("3 FAILED")},
+         1},
+    };
+    model = make();
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        std::optional<ScopedShareServices> scoped;
+        if (each.services)
+            scoped.emplace(*each.services);
+        finish([&] { return FreeformCheck::liveLink(*model, each.address); }, QStringLiteral("waiting for the post"));
+        EXPECT_EQ(caught->lines, each.lines) << caught->text();
+        EXPECT_EQ(caught->ended, each.status);
+    }
 }
 
 } // namespace

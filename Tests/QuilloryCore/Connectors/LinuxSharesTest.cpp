@@ -39,6 +39,8 @@ TEST(LinuxShares, AddedBoardsAreKeptAsFreeformKeepsThem)
     EXPECT_EQ(QFileInfo(QFileInfo(FreeformPack::storePath()).absolutePath()).permissions() & 0x0077, 0);
     EXPECT_EQ(FreeformPack::boards(), (QHash<QString, Info>{{plain, Info{Date{750000000}, false}}, {holding, Info{Date{750000060}, false}}}));
     EXPECT_EQ(FreeformPack::itemCounts(), (QHash<QString, qint64>{{holding, 1}}));
+    // The shared board is known by its link from then on; a board made otherwise is not ours.
+    EXPECT_EQ(FreeformPack::names(), (QHash<QString, QString>{{holding, QStringLiteral("https://example.com/pin")}}));
 
     RawDatabase store(FreeformPack::storePath());
     EXPECT_EQ(store.texts(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY name")),
@@ -92,5 +94,6 @@ TEST(LinuxShares, ABoardThatCannotBeWrittenThrowsAndTheShareRefuses)
     QFile kept(FreeformPack::storePath());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray(4096, 'x'));
+    EXPECT_TRUE(FreeformPack::names().isEmpty());
 }
 } // namespace QUILLORY_UNITY_ID
