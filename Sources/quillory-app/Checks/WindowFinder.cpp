@@ -24,12 +24,20 @@ public:
 
     void take(QWidget *window)
     {
-        if (numbers.contains(window))
+        if (numberOf(window))
             return;
         windows.append(window);
         numbers.insert(window, int(windows.size()));
-        // A freed address may come back as another window.
-        QObject::connect(window, &QObject::destroyed, this, [this](QObject *gone) { numbers.remove(gone); });
+    }
+
+    // A freed address may come back as another window: a number holds only while its window
+    // lives, which the guarded list tells, whatever events a window in its destructor still sends.
+    std::optional<int> numberOf(const QWidget *window) const
+    {
+        const auto found = numbers.constFind(window);
+        if (found == numbers.constEnd() || windows.at(*found - 1) != window)
+            return std::nullopt;
+        return *found;
     }
 
     QList<QPointer<QWidget>> windows;
@@ -74,10 +82,7 @@ QWidget *WindowFinder::main()
 std::optional<int> WindowFinder::number(const QWidget *window)
 {
     follow();
-    const auto found = numbering->numbers.constFind(window);
-    if (found == numbering->numbers.constEnd())
-        return std::nullopt;
-    return *found;
+    return numbering->numberOf(window);
 }
 
 QWidget *WindowFinder::window(int number)

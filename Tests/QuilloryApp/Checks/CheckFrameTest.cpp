@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -115,6 +116,28 @@ protected:
     QStringList lines;
     std::optional<int> ended;
 };
+
+// A window made where a gone one lay gets a number of its own, and the gone one's number
+// finds nothing.
+TEST_F(CheckRunTest, AWindowAtAFreedAddressIsNumberedAfresh)
+{
+    alignas(QWidget) unsigned char place[sizeof(QWidget)];
+    auto *first = new (place) QWidget;
+    first->show();
+    TestLoop::spin();
+    const std::optional<int> was = WindowFinder::number(first);
+    ASSERT_TRUE(was);
+    first->~QWidget();
+    EXPECT_EQ(WindowFinder::window(*was), nullptr);
+    auto *second = new (place) QWidget;
+    second->show();
+    TestLoop::spin();
+    const std::optional<int> now = WindowFinder::number(second);
+    ASSERT_TRUE(now);
+    EXPECT_NE(*now, *was);
+    EXPECT_EQ(WindowFinder::window(*now), second);
+    second->~QWidget();
+}
 
 TEST_F(CheckRunTest, AHoldPrintsTheWindowAndKeepsStillForTheHoldTime)
 {
