@@ -9,6 +9,7 @@
 #include "Checks/MailCheck.h"
 #include "Checks/MusicCheck.h"
 #include "Checks/PlanCheck.h"
+#include "Checks/ReviewCheck.h"
 #include "Checks/SendCheck.h"
 #include "Checks/StackCheck.h"
 
@@ -27,6 +28,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("mailCheck"), &MailCheck::run},
         {QStringLiteral("musicCheck"), &MusicCheck::run},
         {QStringLiteral("planCheck"), &PlanCheck::run},
+        {QStringLiteral("reviewCheck"), &ReviewCheck::run},
         {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
     };
