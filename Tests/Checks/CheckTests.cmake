@@ -297,3 +297,14 @@ quillory_check_test(freeform-live-link --freeform-live-link ARGS --freeform-live
          "PASS The board is one Quillory made: true"
          "ALL PASS"
   TIMEOUT 60)
+quillory_check_test(review --review-check
+  EXPECT "PASS The demo starts with no hours given: 0 blocks"
+         "PASS An Undo straight after a rename leaves the folder named as the project: project Review Mirror, folder Review Mirror"
+         "PASS After the rename, nothing is left to undo for the hour: stack empty"
+         "PASS Three files dropped at once come off with one Command-Z: 3 in, 0 left after one Undo"
+         "PASS A Home card's drag carries only a card: com.pemvar.quillory.card"
+         "PASS It moves the card it names: mail"
+         "PASS The demo is put back: 0 review projects, 0 blocks"
+  LAST "^ALL PASS$")
+quillory_check_test(review-empty-reminders --review-check ARGS --demo --review-check --empty reminders STATUS 1
+  EXPECT "FAIL the demo has too few free reminders or notes (0)" ONLY)

@@ -12,6 +12,7 @@
 #include "Checks/MailCheck.h"
 #include "Checks/MusicCheck.h"
 #include "Checks/PlanCheck.h"
+#include "Checks/ReviewCheck.h"
 #include "Checks/SendCheck.h"
 #include "Checks/SideCheck.h"
 #include "Checks/StackCheck.h"
@@ -33,6 +34,7 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("journalCheck"), &JournalCheck::run},
         {QStringLiteral("mailCheck"), &MailCheck::run},
         {QStringLiteral("musicCheck"), &MusicCheck::run},
+        {QStringLiteral("reviewCheck"), &ReviewCheck::run},
         {QStringLiteral("sendCheck"), &SendCheck::run},
         {QStringLiteral("stackCheck"), &StackCheck::run},
         {QStringLiteral("hideCheck"), &HideCheck::run},
