@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,21 @@ public slots:
     void RegisterStatusNotifierHost(const QString &) {}
 };
 
+// A zone in which it is now the afternoon. The demo dates its rows of today at most a while
+// before the moment of the run, so around midnight the Stream's order, which the clicks of these
+// tests rely on, is another.
+QString afternoonZone()
+{
+    const int hour = QDateTime::currentDateTimeUtc().time().hour();
+    int east = 16 - hour;
+    if (east > 12)
+        east -= 24;
+    if (east == 0)
+        return QStringLiteral("Etc/UTC");
+    // The Etc zones count the other way round.
+    return QStringLiteral("Etc/GMT") + QLatin1Char(east > 0 ? '-' : '+') + QString::number(std::abs(east));
+}
+
 // The built quillory program run with a home and XDG folders of its own, on Qt's offscreen
 // display and with no session bus (so no keyring can be reached) unless a test gives one.
 class WindowRun : public ::testing::Test {
@@ -66,6 +83,7 @@ protected:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TZ"), afternoonZone());
         environment = homeInto(root, environment);
     }
 
