@@ -106,18 +106,23 @@ std::optional<QString> KeyCombo::keyText(quint16 code)
     return std::nullopt;
 }
 
-QString KeyCombo::label() const
+QString KeyMods::symbols() const
 {
     QString text;
-    if (mods.contains(KeyMods::control))
+    if (contains(control))
         text += QStringLiteral("⌃");
-    if (mods.contains(KeyMods::option))
+    if (contains(option))
         text += QStringLiteral("⌥");
-    if (mods.contains(KeyMods::shift))
+    if (contains(shift))
         text += QStringLiteral("⇧");
-    if (mods.contains(KeyMods::command))
+    if (contains(command))
         text += QStringLiteral("⌘");
-    return text + keySymbol(key);
+    return text;
+}
+
+QString KeyCombo::label() const
+{
+    return mods.symbols() + keySymbol(key);
 }
 
 QString KeyCombo::spoken() const

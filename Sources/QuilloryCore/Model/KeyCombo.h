@@ -17,6 +17,8 @@ struct KeyMods {
     static const KeyMods control;
 
     constexpr bool contains(KeyMods other) const { return (raw & other.raw) == other.raw; }
+    // For the eye, in the order ⌃⌥⇧⌘.
+    QString symbols() const;
     constexpr KeyMods operator|(KeyMods other) const { return KeyMods{quint8(raw | other.raw)}; }
     constexpr bool operator==(const KeyMods &) const = default;
 };

@@ -71,16 +71,7 @@ QString MenuKey::label() const
         {QStringLiteral("space"), QStringLiteral("Space")},   {QStringLiteral("escape"), QStringLiteral("Esc")},
         {QStringLiteral("delete"), QStringLiteral("Delete")},
     };
-    QString text;
-    if (mods.contains(KeyMods::control))
-        text += QStringLiteral("⌃");
-    if (mods.contains(KeyMods::option))
-        text += QStringLiteral("⌥");
-    if (mods.contains(KeyMods::shift))
-        text += QStringLiteral("⇧");
-    if (mods.contains(KeyMods::command))
-        text += QStringLiteral("⌘");
-    return text + names.value(key, key.toUpper());
+    return mods.symbols() + names.value(key, key.toUpper());
 }
 
 QMenuBar *bar(QWidget *window)

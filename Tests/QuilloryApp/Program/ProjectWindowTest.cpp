@@ -1,6 +1,7 @@
 // The demo's Kitchen project page in the real program on an X server of the test's own, with the
 // menu of Kitchen's row in the sidebar open, photographed from the screen into the build's
 // screenshots folder.
+#include "QuilloryApp/Program/ScreenTools.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestMain.h"
 #include "Support/Xvfb.h"
@@ -24,23 +25,10 @@ namespace QUILLORY_UNITY_ID {
 
 namespace {
 
-constexpr int waitLimit = 60000;
+using ScreenTools::highlightedRow;
+using ScreenTools::run;
 
-// Runs a tool to its end within the limit; its standard output, or none when it failed.
-std::optional<QString> run(const QString &tool, const QStringList &arguments, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+constexpr int waitLimit = 60000;
 
 // How many colours the picture holds, counted up to `enough`.
 int colours(const QImage &picture, int enough)
@@ -51,32 +39,6 @@ int colours(const QImage &picture, int enough)
             seen.insert(picture.pixel(x, y));
     }
     return int(seen.size());
-}
-
-// Whether the pixel is of the selection's blue wash over the light sidebar.
-bool washed(QRgb pixel)
-{
-    return qBlue(pixel) - qRed(pixel) > 15 && qBlue(pixel) > qGreen(pixel) && qRed(pixel) > 150;
-}
-
-// The middle of the highlighted row in the sidebar's right part (clear of the rows' symbols):
-// the first band at least 16 pixels high where most of the samples across it are washed.
-std::optional<QPoint> highlightedRow(const QImage &screen, const QRect &sidebar)
-{
-    int band = 0;
-    for (int y = sidebar.top(); y <= sidebar.bottom(); ++y) {
-        int lit = 0, samples = 0;
-        for (int x = sidebar.left() + sidebar.width() / 2; x < sidebar.right() - 8; x += 4, ++samples)
-            lit += washed(screen.pixel(x, y)) ? 1 : 0;
-        if (samples > 0 && lit * 3 > samples * 2) {
-            ++band;
-        } else {
-            if (band >= 16)
-                return QPoint(sidebar.left() + sidebar.width() / 2, y - band / 2);
-            band = 0;
-        }
-    }
-    return std::nullopt;
 }
 
 // The frames of the viewable top-level windows on the X server, as xwininfo reads them.

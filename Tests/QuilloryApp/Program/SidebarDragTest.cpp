@@ -1,6 +1,7 @@
 // A sidebar row dragged with the real mouse in the demo program on an X server of the test's own:
 // the drag goes through the window system's own drag and drop, and the program's live trace says
 // how the sidebar stored it.
+#include "QuilloryApp/Program/ScreenTools.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestMain.h"
 #include "Support/Xvfb.h"
@@ -26,47 +27,6 @@ namespace {
 constexpr int dragWaitLimit = 60000;
 // The height of a project row in the sidebar.
 constexpr int sidebarRowHeight = 28;
-
-std::optional<QString> runTool(const QString &tool, const QStringList &arguments, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Whether the pixel is of the selection's blue wash over the light sidebar.
-bool selectionWash(QRgb pixel)
-{
-    return qBlue(pixel) - qRed(pixel) > 15 && qBlue(pixel) > qGreen(pixel) && qRed(pixel) > 150;
-}
-
-// The middle of the lit row in the sidebar's right part, clear of the rows' symbols: the first
-// band at least 16 pixels high where most samples across it are washed.
-std::optional<QPoint> litRow(const QImage &screen, const QRect &sidebar)
-{
-    int band = 0;
-    for (int y = sidebar.top(); y <= sidebar.bottom(); ++y) {
-        int lit = 0, samples = 0;
-        for (int x = sidebar.left() + sidebar.width() / 2; x < sidebar.right() - 8; x += 4, ++samples)
-            lit += selectionWash(screen.pixel(x, y)) ? 1 : 0;
-        if (samples > 0 && lit * 3 > samples * 2) {
-            ++band;
-        } else {
-            if (band >= 16)
-                return QPoint(sidebar.left() + sidebar.width() / 2, y - band / 2);
-            band = 0;
-        }
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -107,26 +67,26 @@ TEST(SidebarDrag, KitchenDraggedAboveJapanTripWithTheMouseIsStoredFirst)
     while (!kitchen && !deadline.hasExpired() && program.state() == QProcess::Running) {
         program.waitForFinished(500);
         if (window.isEmpty()) {
-            window = runTool(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Quillory$")},
+            window = ScreenTools::run(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Quillory$")},
                              environment)
                          .value_or(QString())
                          .section(QLatin1Char('\n'), 0, 0);
             if (!window.isEmpty())
-                runTool(xdotool, {QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"), QStringLiteral("0")}, environment);
+                ScreenTools::run(xdotool, {QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"), QStringLiteral("0")}, environment);
             continue;
         }
-        if (!runTool(import, {QStringLiteral("-window"), QStringLiteral("root"), screen}, environment))
+        if (!ScreenTools::run(import, {QStringLiteral("-window"), QStringLiteral("root"), screen}, environment))
             continue;
         const QImage shown(screen);
         if (!shown.isNull())
-            kitchen = litRow(shown, QRect(0, 0, 236, shown.height()));
+            kitchen = ScreenTools::highlightedRow(shown, QRect(0, 0, 236, shown.height()));
     }
     ASSERT_TRUE(kitchen) << "no lit Kitchen row: " << program.readAllStandardError().toStdString();
 
     // The demo's projects read "Japan trip | [Home] |   Kitchen": Japan trip's row ends one row
     // above Home's, the drop goes just inside its top edge.
     const QPoint above(kitchen->x(), kitchen->y() - sidebarRowHeight / 2 - 2 * sidebarRowHeight + 2);
-    const auto mouse = [&](const QStringList &arguments) { return runTool(xdotool, arguments, environment).has_value(); };
+    const auto mouse = [&](const QStringList &arguments) { return ScreenTools::run(xdotool, arguments, environment).has_value(); };
     ASSERT_TRUE(mouse({QStringLiteral("mousemove"), QString::number(kitchen->x()), QString::number(kitchen->y())}));
     ASSERT_TRUE(mouse({QStringLiteral("mousedown"), QStringLiteral("1")}));
     // Far enough to start the drag, then over to the drop point in steps, as a hand moves.
