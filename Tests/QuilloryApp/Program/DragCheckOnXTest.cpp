@@ -1,6 +1,7 @@
 // The drag check in the real program on an X server of the test's own. There the server's idle
 // time guards the check's own keys: a key pressed through the server while they run fails that
 // guard and nothing else.
+#include "QuilloryApp/Program/ScreenTools.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestMain.h"
 #include "Support/Xvfb.h"
@@ -30,11 +31,7 @@ TEST(DragCheckOnX, AKeyPressedWhileTheKeysRunFailsOnlyTheTypingGuard)
     ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
     const QString root = TestMain::scratch() + QStringLiteral("/drag-check-on-x");
     QDir(root).removeRecursively();
-    QProcessEnvironment environment = homeInto(root, QProcessEnvironment::systemEnvironment());
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), x.display);
+    QProcessEnvironment environment = ScreenTools::onScreen(root, x.display);
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
 
     QProcess program;

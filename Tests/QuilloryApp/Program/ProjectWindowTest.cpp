@@ -76,11 +76,7 @@ TEST(ProjectWindow, TheKitchenPageWithItsRowsMenuOpenInTheSidebar)
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) << "xwininfo is needed (Debian: x11-utils)";
     const QString root = TestMain::scratch() + QStringLiteral("/project-window");
     QDir(root).removeRecursively();
-    QProcessEnvironment environment = homeInto(root, QProcessEnvironment::systemEnvironment());
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), x.display);
+    QProcessEnvironment environment = ScreenTools::onScreen(root, x.display);
 
     QProcess program;
     program.setProcessEnvironment(environment);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/ScratchHome.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -13,6 +15,18 @@
 // What the tests of the real program on an X server of their own share: running the X tools,
 // and finding the sidebar's highlighted row in a picture of the screen.
 namespace ScreenTools {
+
+// The program's environment on the test's X server: a home and XDG folders of its own under
+// root, no session bus, and the X server's display.
+inline QProcessEnvironment onScreen(const QString &root, const QString &display)
+{
+    QProcessEnvironment environment = homeInto(root, QProcessEnvironment::systemEnvironment());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    return environment;
+}
 
 // Runs a tool to its end within 20 s; its standard output, or none when it failed or ran over.
 inline std::optional<QString> run(const QString &tool, const QStringList &arguments, const QProcessEnvironment &environment)

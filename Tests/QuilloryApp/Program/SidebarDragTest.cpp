@@ -40,11 +40,7 @@ TEST(SidebarDrag, KitchenDraggedAboveJapanTripWithTheMouseIsStoredFirst)
     ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
     const QString root = TestMain::scratch() + QStringLiteral("/sidebar-drag");
     QDir(root).removeRecursively();
-    QProcessEnvironment environment = homeInto(root, QProcessEnvironment::systemEnvironment());
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), x.display);
+    QProcessEnvironment environment = ScreenTools::onScreen(root, x.display);
 
     QProcess program;
     program.setProcessEnvironment(environment);
