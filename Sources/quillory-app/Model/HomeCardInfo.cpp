@@ -96,18 +96,8 @@ QStringList HomeCards::icons(HomeCardID card, const AppModel &model)
         return {clockApp};
     case HomeCardID::calculator:
         return {calculatorApp};
-    case HomeCardID::alerts: {
-        QStringList ids;
-        for (const Alert &alert : model.alerts())
-            ids.append(bundleID(alert.item.source));
-        if (!ids.isEmpty())
-            return firstThree(ids);
-        for (Source source : {Source::reminders, Source::calendar, Source::messages, Source::mail, Source::calls}) {
-            if (model.enabled().contains(source))
-                ids.append(bundleID(source));
-        }
-        return ids.isEmpty() ? QStringList{bundleID(Source::reminders)} : firstThree(ids);
-    }
+    case HomeCardID::alerts:
+        return icons(model.alerts(), model);
     case HomeCardID::recent: {
         QStringList ids;
         for (const Item &item : model.recent(documents(), std::nullopt, 14))
@@ -117,6 +107,20 @@ QStringList HomeCards::icons(HomeCardID card, const AppModel &model)
     default:
         return {bundleID(*source(card))};
     }
+}
+
+QStringList HomeCards::icons(const QList<Alert> &alerts, const AppModel &model)
+{
+    QStringList ids;
+    for (const Alert &alert : alerts)
+        ids.append(bundleID(alert.item.source));
+    if (!ids.isEmpty())
+        return firstThree(ids);
+    for (Source source : {Source::reminders, Source::calendar, Source::messages, Source::mail, Source::calls}) {
+        if (model.enabled().contains(source))
+            ids.append(bundleID(source));
+    }
+    return ids.isEmpty() ? QStringList{bundleID(Source::reminders)} : firstThree(ids);
 }
 
 const QList<Source> &HomeCards::documents()

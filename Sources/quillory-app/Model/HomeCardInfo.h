@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/Alert.h"
 #include "Model/HomeCardID.h"
 #include "Model/Pane.h"
 #include "Model/Source.h"
@@ -28,6 +29,8 @@ std::optional<Pane> pane(HomeCardID card);
 // The apps drawn for the card: at most three, no repeats. The Alerts and Recent cards take
 // theirs from what they show now.
 QStringList icons(HomeCardID card, const AppModel &model);
+// The Alerts card's apps for these alerts, read once with the card's rows.
+QStringList icons(const QList<Alert> &alerts, const AppModel &model);
 // The document sources the Recent card lists, in order.
 const QList<Source> &documents();
 

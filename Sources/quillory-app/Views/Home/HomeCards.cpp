@@ -34,7 +34,10 @@ public:
 
 HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget *parent)
 {
-    HomeCard::Head head{title(card), std::nullopt, icons(card, model), std::nullopt, std::nullopt, std::nullopt};
+    // The alerts are read once for the card's rows, its icons and its "Clear all".
+    std::unique_ptr<AlertsCard> alerts = card == HomeCardID::alerts ? std::make_unique<AlertsCard>(model) : nullptr;
+    HomeCard::Head head{title(card), std::nullopt, alerts ? icons(alerts->alerts(), model) : icons(card, model), std::nullopt, std::nullopt,
+                        std::nullopt};
     std::unique_ptr<CardBody> body;
     switch (card) {
     case HomeCardID::today:
@@ -46,9 +49,9 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget
         body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<DueCard>(model); });
         break;
     case HomeCardID::alerts:
-        if (!model.alerts().isEmpty())
+        if (!alerts->alerts().isEmpty())
             head.action = HomeCard::Action{AlertsCard::clearAllLabel, [&model] { AlertsCard(model).clearAll(); }};
-        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<AlertsCard>(model); });
+        body = std::make_unique<ListBody>(model, std::move(alerts), [&model] { return std::make_unique<AlertsCard>(model); });
         break;
     case HomeCardID::calculator:
         body = std::make_unique<CalculatorHomeCard>();

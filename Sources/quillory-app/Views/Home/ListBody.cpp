@@ -114,9 +114,13 @@ private:
 
 } // namespace
 
-ListBody::ListBody(AppModel &model, Read read) : model(&model), state(std::make_shared<State>())
+ListBody::ListBody(AppModel &model, Read read) : ListBody(model, read(), read)
 {
-    state->card = read();
+}
+
+ListBody::ListBody(AppModel &model, std::unique_ptr<ListedCard> first, Read read) : model(&model), state(std::make_shared<State>())
+{
+    state->card = std::move(first);
     state->read = std::move(read);
 }
 

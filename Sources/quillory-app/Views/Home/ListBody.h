@@ -19,6 +19,8 @@ public:
     using Read = std::function<std::unique_ptr<ListedCard>()>;
 
     ListBody(AppModel &model, Read read);
+    // With the card as first read already at hand.
+    ListBody(AppModel &model, std::unique_ptr<ListedCard> first, Read read);
 
     Lines lines() const override { return state->card->lines(); }
     std::optional<QString> footer(int rows) const override { return state->card->footer(rows); }
