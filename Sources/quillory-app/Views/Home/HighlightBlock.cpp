@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -146,9 +145,7 @@ void HighlightBlock::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!model)
         return;
-    QMenu *menu = ItemMenu(*model, shown).menu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    ItemMenu(*model, shown).popup(this, event->globalPos());
 }
 
 #include "moc_HighlightBlock.cpp"

@@ -10,7 +10,6 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -166,9 +165,7 @@ void HomeRowView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!shown.item || !model)
         return;
-    QMenu *menu = ItemMenu(*model, *shown.item, std::nullopt, shown.clear).menu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    ItemMenu(*model, *shown.item, std::nullopt, shown.clear).popup(this, event->globalPos());
 }
 
 void HomeRowView::paintLead(QPainter &painter, const QRectF &frame) const

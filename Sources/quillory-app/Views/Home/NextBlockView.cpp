@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -137,9 +136,7 @@ void NextBlockView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!model)
         return;
-    QMenu *menu = ItemMenu(*model, shown.event).menu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    ItemMenu(*model, shown.event).popup(this, event->globalPos());
 }
 
 #include "moc_NextBlockView.cpp"

@@ -149,3 +149,10 @@ QMenu *ItemMenu::menu(QWidget *parent) const
     }
     return menu;
 }
+
+void ItemMenu::popup(QWidget *parent, const QPoint &global) const
+{
+    QMenu *shown = menu(parent);
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->popup(global);
+}

@@ -3,6 +3,7 @@
 #include "Model/Item.h"
 #include "Views/Parts/MenuEntry.h"
 
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
@@ -24,6 +25,8 @@ public:
     QList<MenuEntry> entries() const;
     // A menu that shows these entries, for a secondary click; owned by `parent`.
     QMenu *menu(QWidget *parent) const;
+    // That menu opened at a point of the screen; it goes once it closes.
+    void popup(QWidget *parent, const QPoint &global) const;
 
 private:
     QPointer<AppModel> model;

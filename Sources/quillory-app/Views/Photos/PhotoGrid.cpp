@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -181,9 +180,7 @@ void PhotoGrid::contextMenuEvent(QContextMenuEvent *event)
     const std::optional<qsizetype> index = tileAt(event->pos());
     if (!index || !model)
         return;
-    QMenu *menu = ItemMenu(*model, photos[*index]).menu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    ItemMenu(*model, photos[*index]).popup(this, event->globalPos());
 }
 
 void PhotoGrid::resizeEvent(QResizeEvent *event)

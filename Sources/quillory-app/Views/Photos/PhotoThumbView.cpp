@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -87,9 +86,7 @@ void PhotoThumbView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!model || !onTile(event->pos()))
         return;
-    QMenu *menu = ItemMenu(*model, shown).menu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    ItemMenu(*model, shown).popup(this, event->globalPos());
 }
 
 #include "moc_PhotoThumbView.cpp"

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -313,9 +312,7 @@ void CardGrid::contextMenuEvent(QContextMenuEvent *event)
     const std::optional<qsizetype> index = indexAt(event->pos());
     if (!index || !shown[*index].item())
         return;
-    QMenu *menu = ItemMenu(*model, *shown[*index].item()).menu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    ItemMenu(*model, *shown[*index].item()).popup(this, event->globalPos());
 }
 
 void CardGrid::resizeEvent(QResizeEvent *event)
