@@ -4,12 +4,12 @@
 #include "Views/Home/ReadLaterCard.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/TextLines.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,8 +125,7 @@ void HighlightBlock::mousePressEvent(QMouseEvent *event)
 
 void HighlightBlock::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!pressedAt || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - *pressedAt).manhattanLength() < QApplication::startDragDistance())
+    if (!pressedAt || !DragStart::reached(*event, *pressedAt))
         return;
     pressedAt.reset();
     ItemDragChip::drag(*this, shown);

@@ -9,9 +9,9 @@
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/DragStart.h"
 #include "Views/Parts/Motion.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QMenu>
@@ -198,8 +198,7 @@ void HomeSlot::mousePressEvent(QMouseEvent *event)
 
 void HomeSlot::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!pressed || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - *pressed).manhattanLength() < QApplication::startDragDistance() || !model)
+    if (!pressed || !DragStart::reached(*event, *pressed) || !model)
         return;
     pressed.reset();
     DragChip chip(cardID, HomeCards::icons(cardID, *model));

@@ -2,11 +2,11 @@
 
 #include "Model/AppModel.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/PixelFont.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -121,8 +121,7 @@ void NextBlockView::mousePressEvent(QMouseEvent *event)
 
 void NextBlockView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (pressedAt && (event->buttons() & Qt::LeftButton) &&
-        (event->position().toPoint() - *pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+    if (pressedAt && DragStart::reached(*event, *pressedAt)) {
         pressedAt.reset();
         // A drag is no click.
         setDown(false);

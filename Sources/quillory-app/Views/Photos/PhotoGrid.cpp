@@ -2,12 +2,12 @@
 
 #include "Model/AppModel.h"
 #include "Views/Days/Quiet.h"
+#include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Photos/PhotoThumb.h"
 #include "Views/Photos/PhotoThumbLoader.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -154,8 +154,7 @@ void PhotoGrid::mousePressEvent(QMouseEvent *event)
 
 void PhotoGrid::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!pressedAt || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - *pressedAt).manhattanLength() < QApplication::startDragDistance())
+    if (!pressedAt || !DragStart::reached(*event, *pressedAt))
         return;
     const std::optional<qsizetype> index = tileAt(*pressedAt);
     pressedAt.reset();

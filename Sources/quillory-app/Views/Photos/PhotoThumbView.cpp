@@ -1,12 +1,12 @@
 #include "Views/Photos/PhotoThumbView.h"
 
 #include "Model/AppModel.h"
+#include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Photos/PhotoThumb.h"
 #include "Views/Photos/PhotoThumbLoader.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -66,8 +66,7 @@ void PhotoThumbView::mousePressEvent(QMouseEvent *event)
 
 void PhotoThumbView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!pressedAt || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - *pressedAt).manhattanLength() < QApplication::startDragDistance())
+    if (!pressedAt || !DragStart::reached(*event, *pressedAt))
         return;
     pressedAt.reset();
     ItemDragChip::drag(*this, shown);

@@ -3,12 +3,12 @@
 #include "Symbols.h"
 #include "Views/Home/IconStack.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/MenuEntry.h"
 #include "Views/Parts/Switch.h"
 #include "Views/Settings/SettingsText.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHBoxLayout>
@@ -101,7 +101,7 @@ void HomeCardRow::mousePressEvent(QMouseEvent *event)
 
 void HomeCardRow::mouseMoveEvent(QMouseEvent *event)
 {
-    if ((event->buttons() & Qt::LeftButton) && (event->position().toPoint() - pressed).manhattanLength() >= QApplication::startDragDistance())
+    if (DragStart::reached(*event, pressed))
         startDrag();
     QWidget::mouseMoveEvent(event);
 }

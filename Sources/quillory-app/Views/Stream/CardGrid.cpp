@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Views/Files/FileThumbStore.h"
 #include "Views/Parts/AdaptiveColumns.h"
+#include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Stream/CardPainter.h"
@@ -11,7 +12,6 @@
 
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -266,8 +266,7 @@ void CardGrid::setHover(const std::optional<QString> &id)
 void CardGrid::mouseMoveEvent(QMouseEvent *event)
 {
     setHover(cellAt(event->position().toPoint()));
-    if (!pressedAt || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - *pressedAt).manhattanLength() < QApplication::startDragDistance())
+    if (!pressedAt || !DragStart::reached(*event, *pressedAt))
         return;
     const std::optional<qsizetype> index = indexAt(*pressedAt);
     pressedAt.reset();
