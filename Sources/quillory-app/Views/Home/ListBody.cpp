@@ -80,8 +80,8 @@ private:
         const QList<CardPiece> pieces = fresh->pieces(rows);
         const bool reshaped = fresh->lines().lower != state->card->lines().lower || fresh->lines().upper != state->card->lines().upper ||
                               fresh->footer(rows) != state->card->footer(rows) ||
-                              ListBody::height(pieces, width()) != ListBody::height(state->card->pieces(rows), width());
-        state->card = std::move(fresh);
+                              ListBody::height(pieces, width()) != state->height(rows, width());
+        state->take(std::move(fresh));
         if (reshaped) {
             // The frame measures again and builds new content; this one goes with it.
             if (auto *card = qobject_cast<HomeCard *>(parentWidget()))
@@ -137,7 +137,22 @@ qreal ListBody::height(const CardPiece &piece, qreal width)
 
 qreal ListBody::height(int rows, qreal width) const
 {
-    return height(state->card->pieces(rows), width);
+    return state->height(rows, width);
+}
+
+qreal ListBody::State::height(int rows, qreal width)
+{
+    const QPair<int, qreal> key(rows, width);
+    const auto known = heights.constFind(key);
+    if (known != heights.cend())
+        return *known;
+    return heights.insert(key, ListBody::height(card->pieces(rows), width)).value();
+}
+
+void ListBody::State::take(std::unique_ptr<ListedCard> fresh)
+{
+    card = std::move(fresh);
+    heights.clear();
 }
 
 qreal ListBody::height(const QList<CardPiece> &pieces, qreal width)

@@ -3,6 +3,8 @@
 #include "Views/Home/CardBody.h"
 #include "Views/Home/CardPiece.h"
 
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 
 #include <functional>
@@ -33,10 +35,16 @@ public:
     static qreal height(const QList<CardPiece> &pieces, qreal width);
     static constexpr qreal spacing = 6;
 
-    // What the body and the content it built share: the model as last read.
+    // What the body and the content it built share: the model as last read, and its heights
+    // by row count and width, which the frame and the grid ask for many times over.
     struct State {
         Read read;
         std::unique_ptr<ListedCard> card;
+        QHash<QPair<int, qreal>, qreal> heights;
+
+        qreal height(int rows, qreal width);
+        // Takes a new read in place of the last.
+        void take(std::unique_ptr<ListedCard> fresh);
     };
 
 private:

@@ -7,10 +7,13 @@
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 #include "Views/Home/HomeRowView.h"
+#include "Views/Home/ListBody.h"
 #include "Views/Home/NextBlockView.h"
 
 #include <QLabel>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -39,7 +42,44 @@ protected:
     }
 };
 
+// As many rows as it is told, whatever count it is asked for; its line range never changes.
+class ToldRows final : public ListedCard {
+public:
+    explicit ToldRows(int count) : count(count) {}
+
+    CardBody::Lines lines() const override { return {2, 2}; }
+    QList<CardPiece> pieces(int) const override
+    {
+        QList<CardPiece> rows;
+        for (int k = 0; k < count; ++k) {
+            HomeRow row;
+            row.id = QString::number(k);
+            row.lead = HomeRow::Symbol{QStringLiteral("star"), false};
+            rows.append(row);
+        }
+        return rows;
+    }
+
+private:
+    int count;
+};
+
 } // namespace
+
+TEST_F(ListCardsTest, TheBodyMeasuresTheModelAsLastRead)
+{
+    start({});
+    int told = 2;
+    ListBody body(*model, [&told] { return std::make_unique<ToldRows>(told); });
+    std::unique_ptr<QWidget> content(body.build(2));
+    const qreal row = std::ceil(HomeRowView::rowHeight());
+    EXPECT_EQ(body.height(2, 360), 2 * row + ListBody::spacing);
+
+    told = 1;
+    pass(15);
+    EXPECT_EQ(body.height(2, 360), row) << "read again on the tick, one row shorter";
+    EXPECT_EQ(body.height(2, 200), row);
+}
 
 TEST_F(ListCardsTest, TodayShowsTheBlockAndRowsAndFollowsTheClock)
 {
