@@ -35,7 +35,8 @@ TodayCard::TodayCard(AppModel &model) : model(&model), now(model.now()), connect
             // An event that runs over several days stays on the first of them.
             if (!listed.contains(event.id)) {
                 listed.insert(event.id);
-                if (ahead.size() < most)
+                // Later rows come after all of today's: of both, only the first `most` can show.
+                if (rest.size() + ahead.size() < most)
                     ahead.append(row(event, true));
                 ++aheadCount;
             }
