@@ -93,28 +93,30 @@ void paintShape(QPainter &painter, const QRectF &rect, qreal radius, const QColo
 
 // A panel is mostly straight edges and plain inside, which the raster engine fills many times
 // faster as rectangles than as one antialiased path of the panel's size. So a rectangle on the
-// pixel grid is drawn in nine pieces: the corners from a small picture of the same shape, kept
-// per look, the edges as that picture's middle row or column stretched, the inside plain. Any
-// other rectangle, or a painter that scales, takes the path.
+// pixel grid, or half a pixel inside it, is drawn in nine pieces: the corners from a small
+// picture of the same shape, kept per look, the edges as that picture's middle row or column
+// stretched, the inside plain. Any other rectangle, or a painter that scales, takes the path.
 void paintPanelShape(QPainter &painter, const QRectF &rect, qreal radius, const QColor &colour, bool line)
 {
-    const QRect grid = rect.toRect();
+    const qreal inset = QRectF(rect.toRect()) == rect ? 0 : 0.5;
+    const QRectF cells = rect.adjusted(-inset, -inset, inset, inset);
+    const QRect grid = cells.toRect();
     const QTransform &device = painter.deviceTransform();
-    const int corner = int(std::ceil(radius)) + 1;
-    const bool onGrid = QRectF(grid) == rect && device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) &&
+    const int corner = int(std::ceil(radius + inset)) + 1;
+    const bool onGrid = QRectF(grid) == cells && device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) &&
                         device.dy() == std::round(device.dy());
     if (!onGrid || radius <= 0 || grid.width() < 2 * corner + 1 || grid.height() < 2 * corner + 1) {
         paintShape(painter, rect, radius, colour, line);
         return;
     }
     const int side = 2 * corner + 1;
-    const QString key = QStringLiteral("quillory.panel:%1:%2:%3").arg(line).arg(radius).arg(colour.rgba64(), 0, 16);
+    const QString key = QStringLiteral("quillory.panel:%1:%2:%3:%4").arg(line).arg(radius).arg(inset).arg(colour.rgba64(), 0, 16);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter drawing(&image);
-        paintShape(drawing, QRectF(0, 0, side, side), radius, colour, line);
+        paintShape(drawing, QRectF(0, 0, side, side).adjusted(inset, inset, -inset, -inset), radius, colour, line);
         drawing.end();
         picture = QPixmap::fromImage(image);
         QPixmapCache::insert(key, picture);

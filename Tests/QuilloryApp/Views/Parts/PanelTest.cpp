@@ -43,14 +43,14 @@ int difference(const QImage &one, const QImage &other)
     return largest;
 }
 
-// Panels on the pixel grid are drawn in pieces; they must look as the whole shape does, with no
-// seam where the pieces meet, for every radius, size and both looks.
+// Panels on the pixel grid, or half a pixel inside it, are drawn in pieces; they must look as the
+// whole shape does, with no seam where the pieces meet, for every radius, size and both looks.
 TEST(PanelTest, APanelOnThePixelGridLooksAsTheWholeShape)
 {
     QPalette palette;
     palette.setColor(QPalette::WindowText, QColor(20, 30, 200));
     const struct {
-        QRect rect;
+        QRectF rect;
         qreal radius;
     } cases[] = {
         {{10, 12, 300, 200}, 14},
@@ -60,11 +60,16 @@ TEST(PanelTest, APanelOnThePixelGridLooksAsTheWholeShape)
         {{5, 5, 27, 27}, 12},
         // Too small for pieces: the whole shape.
         {{5, 5, 20, 60}, 12},
+        // Half a pixel inside the grid, as Home's panels lie; the smallest in pieces; a quarter
+        // pixel in, which takes the whole shape.
+        {QRectF(10, 12, 300, 200).adjusted(0.5, 0.5, -0.5, -0.5), 14},
+        {QRectF(5, 5, 33, 33).adjusted(0.5, 0.5, -0.5, -0.5), 14},
+        {QRectF(7, 9, 61, 45).adjusted(0.25, 0.25, -0.25, -0.25), 12},
     };
     for (const auto &shown : cases) {
         for (const bool lit : {false, true}) {
             SCOPED_TRACE(testing::Message() << shown.rect.width() << "x" << shown.rect.height() << " radius " << shown.radius << " lit " << lit);
-            const QSize size(shown.rect.right() + 8, shown.rect.bottom() + 8);
+            const QSize size(int(shown.rect.right()) + 8, int(shown.rect.bottom()) + 8);
             QImage pieces(size, QImage::Format_ARGB32_Premultiplied);
             pieces.fill(Qt::white);
             {
