@@ -5,6 +5,8 @@
 
 #include <optional>
 
+struct TodayCounts;
+
 class QWidget;
 
 // What a Home card puts inside its frame. A row count is the number of list rows the content is
@@ -30,4 +32,6 @@ public:
     virtual QWidget *build(int rows) const = 0;
     // What the content shows for a row count, a line of text a part, for the page's dumps.
     virtual QStringList describe(int) const { return {}; }
+    // Fills in what the content read that the counts strip shows too.
+    virtual void count(TodayCounts &) const {}
 };

@@ -4,6 +4,7 @@
 #include "Views/Home/CardBody.h"
 #include "Views/Home/HomeRow.h"
 #include "Views/Home/NoteLine.h"
+#include "Views/Home/TodayCounts.h"
 
 #include <QList>
 #include <QString>
@@ -41,6 +42,8 @@ public:
     virtual CardBody::Lines lines() const = 0;
     virtual std::optional<QString> footer(int) const { return std::nullopt; }
     virtual QList<CardPiece> pieces(int rows) const = 0;
+    // Fills in what the card read that the counts strip shows too.
+    virtual void count(TodayCounts &) const {}
 };
 
 // A piece as a line of text: "note: Nothing due today.", "next: line | title | detail",

@@ -4,6 +4,8 @@
 #include "Model/When.h"
 #include "Views/Home/CardFooter.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int fewest = 5;
@@ -14,21 +16,26 @@ constexpr int laterDays = 7;
 
 DueCard::DueCard(AppModel &model) : model(&model), now(model.now()), connected(model.enabled().contains(Source::reminders))
 {
-    for (const Item &reminder : model.reminders(now))
-        due.append(row(reminder));
+    // No card shows more than `most` rows, the week's after all of today's: only those are made.
+    today = model.reminders(now);
+    for (qsizetype k = 0; k < std::min<qsizetype>(today.size(), most); ++k)
+        due.append(row(today.at(k)));
     for (int offset = 1; offset <= laterDays; ++offset) {
-        for (const Item &reminder : model.reminders(model.day(offset)))
-            upcoming.append(row(reminder));
+        for (const Item &reminder : model.reminders(model.day(offset))) {
+            if (due.size() + upcoming.size() < most)
+                upcoming.append(row(reminder));
+            ++upcomingCount;
+        }
     }
     undated = connected ? model.undatedReminders() : 0;
-    upper = CardFooter::lines(fewest, due.size() + upcoming.size(), most).upper;
+    upper = CardFooter::lines(fewest, today.size() + upcomingCount, most).upper;
 }
 
 std::optional<QString> DueCard::footer(int rows) const
 {
     QStringList parts;
-    if (rows < due.size())
-        parts.append(CardFooter::more(due.size() - rows));
+    if (rows < today.size())
+        parts.append(CardFooter::more(today.size() - rows));
     if (undated >= 1)
         parts.append(QString::number(undated) + QStringLiteral(" with no date"));
     if (parts.isEmpty())
@@ -50,6 +57,12 @@ QList<CardPiece> DueCard::pieces(int rows) const
     for (qsizetype k = 0; k < std::min(room, upcoming.size()); ++k)
         shown.append(upcoming.at(k));
     return shown;
+}
+
+void DueCard::count(TodayCounts &counts) const
+{
+    counts.due = int(today.size());
+    counts.late = model ? int(std::count_if(today.cbegin(), today.cend(), [this](const Item &reminder) { return model->isOverdue(reminder); })) : 0;
 }
 
 HomeRow DueCard::row(const Item &reminder) const

@@ -15,6 +15,7 @@ public:
     CardBody::Lines lines() const override { return {5, upper}; }
     std::optional<QString> footer(int rows) const override;
     QList<CardPiece> pieces(int rows) const override;
+    void count(TodayCounts &counts) const override;
 
 private:
     HomeRow row(const Item &reminder) const;
@@ -22,9 +23,12 @@ private:
     QPointer<AppModel> model;
     Date now;
     bool connected = false;
-    // Today's reminders, overdue ones among them, then the coming week's.
+    // Today's reminders, overdue ones among them, then the coming week's: the rows of the first of
+    // them, and how many of the week's there are.
+    QList<Item> today;
     QList<HomeRow> due;
     QList<HomeRow> upcoming;
+    qsizetype upcomingCount = 0;
     int undated = 0;
     int upper = 5;
 };

@@ -6,6 +6,7 @@
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
 #include "Views/Home/CustomizeBar.h"
+#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/MasonryLayout.h"
 #include "Views/Home/NothingOn.h"
@@ -170,9 +171,15 @@ void HomeView::refresh(bool cards)
     counts->setVisible(!nothingOn);
     grid->setVisible(!nothingOn);
     if (!nothingOn) {
-        counts->refresh(HomePage::perRow(width));
         customize->refresh();
         refreshGrid(page, cards);
+        // Cards built again have just read what the counts show of today; the counts take it.
+        TodayCounts known;
+        if (cards) {
+            for (const HomeSlot *cell : std::as_const(cells))
+                cell->card()->body().count(known);
+        }
+        counts->refresh(HomePage::perRow(width), known);
     }
     drawn = true;
 }

@@ -25,6 +25,12 @@ ReadLaterCard::ReadLaterCard(AppModel &model)
     }
 }
 
+void ReadLaterCard::count(TodayCounts &counts) const
+{
+    if (safari)
+        counts.unreadLinks = int(std::count_if(reading.cbegin(), reading.cend(), [](const Item &link) { return link.unread; }));
+}
+
 QList<Item> ReadLaterCard::ordered(QList<Item> items)
 {
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {

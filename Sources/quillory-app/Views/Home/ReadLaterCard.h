@@ -28,6 +28,7 @@ public:
     // The first `count` of the reading list.
     QList<HomeRow> rows(int count) const;
     QList<CardPiece> pieces(int rows) const override;
+    void count(TodayCounts &counts) const override;
     // The highlight's second line: its book and author, those there are.
     static QString source(const Item &highlight);
 

@@ -4,7 +4,7 @@
 #include "Model/Navigation.h"
 #include "Views/Parts/SourceMenu.h"
 
-StatStrip::StatStrip(AppModel &model, int perRow) : model(&model), most(perRow) {}
+StatStrip::StatStrip(AppModel &model, int perRow, TodayCounts known) : model(&model), most(perRow), known(known) {}
 
 QList<StatStrip::Stat> StatStrip::stats() const
 {
@@ -17,21 +17,30 @@ QList<StatStrip::Stat> StatStrip::stats() const
     const Pane today{Pane::Kind::today};
     if (on(Source::calendar)) {
         int left = 0;
-        for (const Item &event : m.events(m.day(0))) {
-            if (event.allDay || !event.end || *event.end > now)
-                ++left;
+        if (known.eventsLeft) {
+            left = *known.eventsLeft;
+        } else {
+            for (const Item &event : m.events(m.day(0))) {
+                if (event.allDay || !event.end || *event.end > now)
+                    ++left;
+            }
         }
         list.append({QStringLiteral("cal"), bundleID(Source::calendar), {}, QStringLiteral("Calendar"), left, QStringLiteral("left today"), false, today});
     }
     if (on(Source::reminders)) {
-        const QList<Item> due = m.reminders(m.day(0));
+        int due = 0;
         int late = 0;
-        for (const Item &reminder : due) {
-            if (m.isOverdue(reminder))
-                ++late;
+        if (known.due && known.late) {
+            due = *known.due;
+            late = *known.late;
+        } else {
+            const QList<Item> reminders = m.reminders(m.day(0));
+            due = int(reminders.size());
+            for (const Item &reminder : reminders)
+                late += m.isOverdue(reminder);
         }
         const QString unit = late == 0 ? QStringLiteral("due today") : QStringLiteral("due · ") + QString::number(late) + QStringLiteral(" late");
-        list.append({QStringLiteral("rem"), bundleID(Source::reminders), {}, QStringLiteral("Reminders"), int(due.size()), unit, late > 0, today});
+        list.append({QStringLiteral("rem"), bundleID(Source::reminders), {}, QStringLiteral("Reminders"), due, unit, late > 0, today});
     }
     for (auto [id, source] : {std::pair{"msg", Source::messages}, std::pair{"mail", Source::mail}}) {
         if (on(source))
@@ -39,9 +48,13 @@ QList<StatStrip::Stat> StatStrip::stats() const
     }
     if (on(Source::safari)) {
         int unread = 0;
-        for (const Item &link : m.itemsOfKind(Source::safari, QStringLiteral("reading"))) {
-            if (link.unread)
-                ++unread;
+        if (known.unreadLinks) {
+            unread = *known.unreadLinks;
+        } else {
+            for (const Item &link : m.itemsOfKind(Source::safari, QStringLiteral("reading"))) {
+                if (link.unread)
+                    ++unread;
+            }
         }
         list.append({QStringLiteral("read"), bundleID(Source::safari), {}, QStringLiteral("Reading List"), unread, QStringLiteral("to read"), false,
                      Pane{Pane::Kind::saves}});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/Pane.h"
+#include "Views/Home/TodayCounts.h"
 #include "Views/Parts/MenuEntry.h"
 
 #include <QList>
@@ -14,7 +15,7 @@ class AppModel;
 
 // Home's band of big numbers: what is left in today's calendar, the reminders due and late,
 // unread messages, mail and reading-list links, and what was touched today. Worked out from
-// the model on every call; it keeps nothing.
+// the model on every call, but for the counts it is given as the cards just read them.
 class StatStrip {
 public:
     struct Stat {
@@ -39,7 +40,7 @@ public:
     };
     using Row = QList<Slot>;
 
-    StatStrip(AppModel &model, int perRow);
+    StatStrip(AppModel &model, int perRow, TodayCounts known = {});
 
     int perRow() const { return most; }
     QList<Stat> stats() const;
@@ -53,4 +54,5 @@ public:
 private:
     QPointer<AppModel> model;
     int most;
+    TodayCounts known;
 };

@@ -47,11 +47,11 @@ StatStripView::StatStripView(AppModel &model, QWidget *parent) : QWidget(parent)
     column->setSpacing(0);
 }
 
-void StatStripView::refresh(int perRow)
+void StatStripView::refresh(int perRow, const TodayCounts &known)
 {
     if (!model)
         return;
-    const StatStrip strip(*model, perRow);
+    const StatStrip strip(*model, perRow, known);
     const QList<StatStrip::Row> rows = strip.rows();
     if (rows == shown)
         return;

@@ -16,9 +16,9 @@ class StatStripView final : public QWidget {
 public:
     explicit StatStripView(AppModel &model, QWidget *parent = nullptr);
 
-    // Draws the counts with at most perRow cells a row; the cells are made again only when
-    // what they show changed.
-    void refresh(int perRow);
+    // Draws the counts with at most perRow cells a row, taking those `known` as given; the cells
+    // are made again only when what they show changed.
+    void refresh(int perRow, const TodayCounts &known = {});
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -22,6 +22,7 @@ TodayCard::TodayCard(AppModel &model) : model(&model), now(model.now()), connect
     for (const Item &event : model.events(now)) {
         listed.insert(event.id);
         const bool remaining = event.allDay || event.end.value_or(Date::distantFuture()) > now;
+        left += remaining;
         if (remaining && !(nextUp && event.id == nextUp->id)) {
             // No card shows more than `most` rows: only those are made, each asking for its
             // people; the others are counted.

@@ -16,6 +16,7 @@ public:
     CardBody::Lines lines() const override { return {lower, upper}; }
     std::optional<QString> footer(int rows) const override;
     QList<CardPiece> pieces(int rows) const override;
+    void count(TodayCounts &counts) const override { counts.eventsLeft = int(left); }
 
 private:
     HomeRow row(const Item &event, bool later) const;
@@ -30,6 +31,8 @@ private:
     QList<HomeRow> rest;
     QList<HomeRow> ahead;
     qsizetype restCount = 0;
+    // Today's events not over, the next one among them.
+    qsizetype left = 0;
     qsizetype aheadCount = 0;
     int lower = 5;
     int upper = 5;

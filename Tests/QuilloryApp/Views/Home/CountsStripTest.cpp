@@ -3,7 +3,10 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/Navigation.h"
+#include "Views/Home/DueCard.h"
+#include "Views/Home/ReadLaterCard.h"
 #include "Views/Home/StatStrip.h"
+#include "Views/Home/TodayCard.h"
 #include "Views/Parts/SourceMenu.h"
 
 namespace QUILLORY_UNITY_ID {
@@ -88,6 +91,54 @@ TEST_F(CountsStrip, CountsWhatIsLeftDueAndLateToday)
     Item yesterday = reminder(QStringLiteral("yesterday"), at("UTC", 2025, 3, 11), true);
     model->index().replace(Source::reminders, {yesterday});
     EXPECT_EQ(shown(stat(strip.stats(), QStringLiteral("rem"))), QStringLiteral("1 due · 1 late red"));
+}
+
+TEST_F(CountsStrip, TakesTodaysCountsFromTheCardsThatReadThem)
+{
+    Item noEnd = event(QStringLiteral("open"), now.adding(3600));
+    noEnd.end.reset();
+    Item done = reminder(QStringLiteral("done"), now.adding(-600));
+    done.done = true;
+    Item unread = ItemFactory::item(Source::safari, QStringLiteral("u"), QStringLiteral("Unread"));
+    unread.kind = QStringLiteral("reading");
+    unread.unread = true;
+    Item read = unread;
+    read.id = QStringLiteral("safari:r");
+    read.unread = false;
+    // The next event is counted though the Today card shows it apart; a date-only reminder is late
+    // only from the day after.
+    seed({event(QStringLiteral("ended"), now.adding(-3660)), event(QStringLiteral("next"), now.adding(1800)),
+          event(QStringLiteral("allday"), at("UTC", 2025, 3, 12), 24, true), noEnd, reminder(QStringLiteral("late"), now.adding(-3600)),
+          reminder(QStringLiteral("later"), now.adding(3600)), reminder(QStringLiteral("dateonly"), at("UTC", 2025, 3, 12), true),
+          reminder(QStringLiteral("yesterday"), at("UTC", 2025, 3, 11), true), done, unread, read});
+    auto model = make();
+    const TodayCard today(*model);
+    const DueCard due(*model);
+    const ReadLaterCard readLater(*model);
+    TodayCounts all;
+    for (const ListedCard *card : QList<const ListedCard *>{&today, &due, &readLater})
+        card->count(all);
+    EXPECT_EQ(all.eventsLeft, 3);
+    EXPECT_EQ(all.due, 4);
+    EXPECT_EQ(all.late, 2);
+    EXPECT_EQ(all.unreadLinks, 1);
+
+    const QList<StatStrip::Stat> alone = StatStrip(*model, 6).stats();
+    const struct {
+        const char *what;
+        QList<const ListedCard *> cards;
+    } cases[] = {
+        {"every card", {&today, &due, &readLater}},
+        {"Today alone", {&today}},
+        {"Due alone", {&due}},
+        {"Read later alone", {&readLater}},
+    };
+    for (const auto &c : cases) {
+        TodayCounts known;
+        for (const ListedCard *card : c.cards)
+            card->count(known);
+        EXPECT_EQ(StatStrip(*model, 6, known).stats(), alone) << c.what;
+    }
 }
 
 TEST_F(CountsStrip, CountsUnreadAndTouchedItems)
