@@ -34,4 +34,7 @@ public:
     virtual QStringList describe(int) const { return {}; }
     // Fills in what the content read that the counts strip shows too.
     virtual void count(TodayCounts &) const {}
+    // Whether the content reads nothing of the model and fits any width, so the card stays as
+    // built for as long as it is on the page, whatever changes.
+    virtual bool lasting() const { return false; }
 };

@@ -122,9 +122,11 @@ void HomeSlot::refresh(qreal width)
 {
     if (!model)
         return;
+    built = width;
+    if (shown && shown->body().lasting())
+        return;
     delete shown;
     shown = HomeCards::make(cardID, *model, width, this);
-    built = width;
     shown->setGeometry(rect());
     shown->show();
     outline->raise();

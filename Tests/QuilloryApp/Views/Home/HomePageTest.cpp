@@ -20,7 +20,9 @@
 #include "Views/Main/PageTable.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QTest>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -221,6 +223,34 @@ TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
     EXPECT_FALSE(chips) << "the customize chip reads Done";
     EXPECT_TRUE(same(today, card()));
     EXPECT_TRUE(same(counts, cell()));
+}
+
+TEST_F(HomePageModel, TheCalculatorKeepsItsSumThroughAnIndexChangeAndANewWidth)
+{
+    clock.set(at("UTC", 2025, 3, 12, 10));
+    seed({event(QStringLiteral("later"), clock.now().adding(7200))}, {Source::calendar});
+    auto model = make();
+    model->setNow(clock.now());
+    model->setHomeCards({HomeCardID::today, HomeCardID::calculator});
+    HomeView view(*model);
+    view.resize(1100, 900);
+    view.show();
+    spin();
+    const auto entry = [&] { return view.slot(HomeCardID::calculator)->findChild<QLineEdit *>(QStringLiteral("entry")); };
+    ASSERT_TRUE(entry());
+    QTest::keyClicks(entry(), QStringLiteral("12+30"));
+    QPointer<HomeCard> today = view.slot(HomeCardID::today)->card();
+
+    model->setRevision(model->revision() + 1);
+    spin();
+    EXPECT_FALSE(today) << "the cards that read the index are built again";
+    ASSERT_TRUE(entry());
+    EXPECT_EQ(entry()->text(), QStringLiteral("12+30")) << "after an index change";
+
+    view.resize(1500, 900);
+    spin();
+    ASSERT_TRUE(entry());
+    EXPECT_EQ(entry()->text(), QStringLiteral("12+30")) << "at a new width";
 }
 
 TEST_F(HomePageDemo, DumpsTheDemoHome)
