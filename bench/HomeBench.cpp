@@ -49,8 +49,10 @@ const QByteArray indexKey(32, 'k');
 constexpr int pageWidth = 1400;
 constexpr int pageHeight = 1000;
 constexpr qreal contentWidth = 1224;
-// The most rows a listing card shows, and the days after today the Today and Due cards list.
+// The most rows the Recent card shows, the most the Today card makes (each asking for its
+// people), and the days after today the Today and Due cards list.
 constexpr int mostRows = 14;
+constexpr int todayRows = 12;
 constexpr int laterDays = 7;
 
 // Serves the event loop until a pass of it delivers nothing, counting the paints of the page.
@@ -104,7 +106,7 @@ qsizetype listingQueries(const AppModel &model)
     }
     QSet<QString> listed;
     for (const Item &event : std::as_const(events)) {
-        if (listed.size() < mostRows && !listed.contains(event.id)) {
+        if (listed.size() < todayRows && !listed.contains(event.id)) {
             listed.insert(event.id);
             read += model.people(event).size();
         }
