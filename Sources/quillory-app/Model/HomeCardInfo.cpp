@@ -98,12 +98,8 @@ QStringList HomeCards::icons(HomeCardID card, const AppModel &model)
         return {calculatorApp};
     case HomeCardID::alerts:
         return icons(model.alerts(), model);
-    case HomeCardID::recent: {
-        QStringList ids;
-        for (const Item &item : model.recent(documents(), std::nullopt, 14))
-            ids.append(bundleID(item.source));
-        return ids.isEmpty() ? QStringList{bundleID(Source::notes)} : firstThree(ids);
-    }
+    case HomeCardID::recent:
+        return icons(model.recent(documents(), std::nullopt, recentRows));
     default:
         return {bundleID(*source(card))};
     }
@@ -121,6 +117,14 @@ QStringList HomeCards::icons(const QList<Alert> &alerts, const AppModel &model)
             ids.append(bundleID(source));
     }
     return ids.isEmpty() ? QStringList{bundleID(Source::reminders)} : firstThree(ids);
+}
+
+QStringList HomeCards::icons(const QList<Item> &recent)
+{
+    QStringList ids;
+    for (const Item &item : recent)
+        ids.append(bundleID(item.source));
+    return ids.isEmpty() ? QStringList{bundleID(Source::notes)} : firstThree(ids);
 }
 
 const QList<Source> &HomeCards::documents()

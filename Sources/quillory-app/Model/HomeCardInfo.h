@@ -31,7 +31,10 @@ std::optional<Pane> pane(HomeCardID card);
 QStringList icons(HomeCardID card, const AppModel &model);
 // The Alerts card's apps for these alerts, read once with the card's rows.
 QStringList icons(const QList<Alert> &alerts, const AppModel &model);
-// The document sources the Recent card lists, in order.
+// The Recent card's apps for these documents, read once with the card's rows.
+QStringList icons(const QList<Item> &recent);
+// The document sources the Recent card lists, in order, and the most documents it lists.
 const QList<Source> &documents();
+constexpr int recentRows = 14;
 
 } // namespace HomeCards

@@ -34,10 +34,12 @@ public:
 
 HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget *parent)
 {
-    // The alerts are read once for the card's rows, its icons and its "Clear all".
+    // The alerts are read once for the card's rows, its icons and its "Clear all"; the recent
+    // documents once for the rows and the icons.
     std::unique_ptr<AlertsCard> alerts = card == HomeCardID::alerts ? std::make_unique<AlertsCard>(model) : nullptr;
-    HomeCard::Head head{title(card), std::nullopt, alerts ? icons(alerts->alerts(), model) : icons(card, model), std::nullopt, std::nullopt,
-                        std::nullopt};
+    std::unique_ptr<RecentCard> recent = card == HomeCardID::recent ? std::make_unique<RecentCard>(model) : nullptr;
+    QStringList drawn = alerts ? icons(alerts->alerts(), model) : recent ? icons(recent->items()) : icons(card, model);
+    HomeCard::Head head{title(card), std::nullopt, std::move(drawn), std::nullopt, std::nullopt, std::nullopt};
     std::unique_ptr<CardBody> body;
     switch (card) {
     case HomeCardID::today:
@@ -64,7 +66,7 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget
         break;
     case HomeCardID::recent:
         head.go = pane(card);
-        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<RecentCard>(model); });
+        body = std::make_unique<ListBody>(model, std::move(recent), [&model] { return std::make_unique<RecentCard>(model); });
         break;
     case HomeCardID::readLater:
         head.go = pane(card);

@@ -10,12 +10,11 @@
 namespace {
 
 constexpr int fewest = 5;
-constexpr int most = 14;
 
 } // namespace
 
 RecentCard::RecentCard(AppModel &model)
-    : model(&model), now(model.now()), read(model.recent(HomeCards::documents(), std::nullopt, most))
+    : model(&model), now(model.now()), read(model.recent(HomeCards::documents(), std::nullopt, HomeCards::recentRows))
 {
     const QList<Source> &sources = HomeCards::documents();
     anyConnected = std::any_of(sources.cbegin(), sources.cend(), [&](Source source) { return model.enabled().contains(source); });
@@ -23,7 +22,7 @@ RecentCard::RecentCard(AppModel &model)
 
 CardBody::Lines RecentCard::lines() const
 {
-    return CardFooter::lines(fewest, read.size(), most);
+    return CardFooter::lines(fewest, read.size(), HomeCards::recentRows);
 }
 
 std::optional<NoteLine> RecentCard::note() const
