@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Views/Main/Page.h"
+#include "Views/Projects/ProjectMembers.h"
 #include "Views/Projects/ProjectView.h"
 #include "Views/Rows/ListRow.h"
 
@@ -75,6 +76,7 @@ private:
 
     QPointer<AppModel> model;
     const ProjectView view;
+    ProjectMembers members;
     QString pageTitle;
     QString pageSubtitle;
     QStackedWidget *stack;
