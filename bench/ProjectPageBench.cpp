@@ -8,7 +8,8 @@
 // field one character at a time, the page drawn again for each; in turn
 // AppModel::projectItems runs alone, which is what every drawing starts from. The sheet: queries
 // are typed into the sheet's field one character at a time, the rows found and laid out for
-// each; in turn Index::search at the sheet's limit of 60 runs alone. The medians and their
+// each; in turn Index::search at the sheet's limit of 60 runs alone. Only the keystrokes that
+// search count: a single character asks the index nothing. The medians and their
 // ratios are printed; the goal is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
@@ -138,10 +139,15 @@ int main(int argc, char **argv)
         for (const QString &query : queries) {
             for (qsizetype typed = 1; typed <= query.size(); ++typed) {
                 const QString text = query.left(typed);
-                sheetTimes.append(Bench::timed([&] {
+                const double keystroke = Bench::timed([&] {
                     sheet.field()->setText(text);
                     app.processEvents();
-                }));
+                });
+                // A text too short to search is no keystroke of the measure: the sheet asks the
+                // index nothing for it, so there is no search to set it against.
+                if (!AddToProject::searches(text))
+                    continue;
+                sheetTimes.append(keystroke);
                 found += sheet.results().model()->rowCount();
                 searchTimes.append(Bench::timed([&] { (void)model.index().search(text, AddToProject::limit); }));
             }

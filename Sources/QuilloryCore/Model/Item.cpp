@@ -13,16 +13,18 @@ size_t qHash(const Item &item, size_t seed)
     return feed.value();
 }
 
-QList<Item> droppingFinderCopies(const QList<Item> &items)
+QList<Item> droppingFinderCopies(const QList<Item> &items, const QList<Item> &besides)
 {
     const bool anyFinder = std::any_of(items.cbegin(), items.cend(),
                                        [](const Item &item) { return item.source == Source::finder; });
     if (!anyFinder)
         return items;
     QSet<QString> shown;
-    for (const Item &item : items) {
-        if (item.source != Source::finder && item.url)
-            shown.insert(*item.url);
+    for (const QList<Item> *list : {&items, &besides}) {
+        for (const Item &item : *list) {
+            if (item.source != Source::finder && item.url)
+                shown.insert(*item.url);
+        }
     }
     QList<Item> kept;
     kept.reserve(items.size());

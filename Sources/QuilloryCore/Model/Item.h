@@ -53,6 +53,6 @@ struct Item {
 
 size_t qHash(const Item &item, size_t seed = 0);
 
-// The list without the Finder copies of files that another source in it already shows (the
-// same link), in the same order.
-QList<Item> droppingFinderCopies(const QList<Item> &items);
+// The list without the Finder copies of files that another source in it, or in `besides`,
+// already shows (the same link), in the same order.
+QList<Item> droppingFinderCopies(const QList<Item> &items, const QList<Item> &besides = {});

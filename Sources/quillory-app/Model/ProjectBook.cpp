@@ -333,9 +333,8 @@ QList<Item> ProjectBook::suggestions(const Project &project) const
                 originals.append(item);
         }
     }
-    QList<Item> kept = droppingFinderCopies(candidates + originals);
-    kept.resize(kept.size() - originals.size());
-    return ::Projects::suggestions(project.name, members, model.index().skips(project.id), kept, suggestionLimit);
+    return ::Projects::suggestions(project.name, members, model.index().skips(project.id), droppingFinderCopies(candidates, originals),
+                                   suggestionLimit);
 }
 
 void ProjectBook::skipSuggestion(const QString &id, const QString &project)

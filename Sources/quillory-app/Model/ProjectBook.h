@@ -144,6 +144,9 @@ public:
     // ---- Saved Safari tabs ----
     // The project's web addresses in member order, each page once, private members left out.
     QStringList projectTabs(const QString &projectID) const;
+    // The web addresses of these items in their order, each page once: the tabs of a project
+    // whose items were read already.
+    static QStringList webPages(const QList<Item> &items);
     // Adds the pages of Safari's front window that the project lacks; the outcome is savedTabs
     // or a sentence in problem.
     QCoro::Task<> saveSafariTabs(Project project);

@@ -74,8 +74,13 @@ bool wholeNumber(const QString &text)
 
 QStringList ProjectBook::projectTabs(const QString &projectID) const
 {
+    return webPages(projectItems(projectID));
+}
+
+QStringList ProjectBook::webPages(const QList<Item> &items)
+{
     QStringList pages;
-    for (const Item &item : projectItems(projectID)) {
+    for (const Item &item : items) {
         if (!item.url || !item.url->startsWith(QLatin1String("http")))
             continue;
         const QString &url = *item.url;

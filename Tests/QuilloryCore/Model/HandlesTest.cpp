@@ -77,5 +77,10 @@ TEST(HandlesTest, DroppingFinderCopies)
     };
     for (const auto &c : cases)
         EXPECT_EQ(droppingFinderCopies(c.in), c.out);
+
+    // Items standing behind the list drop their Finder copies from it and are never listed;
+    // a Finder item behind it drops nothing.
+    EXPECT_EQ(droppingFinderCopies({finderL, finderM, notesNone}, {pagesL}), (QList<Item>{finderM, notesNone}));
+    EXPECT_EQ(droppingFinderCopies({finderL, finderM}, {finderM}), (QList<Item>{finderL, finderM}));
 }
 } // namespace QUILLORY_UNITY_ID

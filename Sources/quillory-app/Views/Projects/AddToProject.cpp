@@ -32,13 +32,23 @@ QList<AddToProject::Row> AddToProject::rows(const QString &typed) const
 {
     if (!model || !searches(typed))
         return {};
-    const QSet<QString> members = model->projectBook().memberIDs(project.id) + added;
+    const QSet<QString> &members = memberIDs();
     QList<Row> rows;
     for (const Item &item : model->searched(query(typed), limit)) {
         if (item.kind != QLatin1String("locked"))
-            rows.append(Row{item, members.contains(item.id)});
+            rows.append(Row{item, members.contains(item.id) || added.contains(item.id)});
     }
     return rows;
+}
+
+const QSet<QString> &AddToProject::memberIDs() const
+{
+    // Typing changes no membership: the ids are read again only after the index changed.
+    if (membersRevision != model->revision()) {
+        members = model->projectBook().memberIDs(project.id);
+        membersRevision = model->revision();
+    }
+    return members;
 }
 
 QString AddToProject::footer(const QString &typed, qsizetype found)

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class AppModel;
 
 // What the add-to-project sheet shows for what is typed, worked out at each keystroke: the
@@ -38,7 +40,12 @@ public:
     void add(const QString &id);
 
 private:
+    // The ids of the project's members, private ones included, as of the index's revision.
+    const QSet<QString> &memberIDs() const;
+
     QPointer<AppModel> model;
     Project project;
     QSet<QString> added;
+    mutable std::optional<int> membersRevision;
+    mutable QSet<QString> members;
 };

@@ -175,7 +175,7 @@ QWidget *emptyPanel(const QString &name)
 } // namespace
 
 ProjectPage::ProjectPage(AppModel &model, const QString &id, QWidget *parent)
-    : Page(parent), model(&model), view(model, id), stack(new QStackedWidget(this)),
+    : Page(parent), model(&model), view(model, id), members(model), stack(new QStackedWidget(this)),
       placeholder(new Unavailable(ProjectView::placeholderSymbol(), ProjectView::placeholderTitle(), ProjectView::placeholderDescription())),
       content(new QWidget), head(new QVBoxLayout), searchRow(new QWidget), search(new QLineEdit), clear(new QToolButton),
       flashRow(new QWidget), flashText(plainLabel(QString(), 12)), rows(new LongList(model, widest)), highlight(new DropHighlight(this)),
@@ -323,7 +323,7 @@ void ProjectPage::redraw()
         return;
     const QString query = search->text();
     clear->setVisible(!query.isEmpty());
-    const std::optional<ProjectView::Shown> page = view.shown(query);
+    std::optional<ProjectView::Shown> page = view.shown(query, members);
     shownProject = page ? std::optional(page->project) : std::nullopt;
     setToolbar(page ? &*page : nullptr);
     if (!page) {
@@ -348,7 +348,7 @@ void ProjectPage::redraw()
 
     suggest(page->project);
     rows->setRows(body(*page));
-    drawn = page;
+    drawn = std::move(page);
 }
 
 void ProjectPage::suggest(const Project &project)

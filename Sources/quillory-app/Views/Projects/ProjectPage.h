@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Views/Main/Page.h"
+#include "Views/Projects/ProjectMembers.h"
 #include "Views/Projects/ProjectView.h"
 #include "Views/Rows/ListRow.h"
 
@@ -24,7 +25,8 @@ class Unavailable;
 // of the empty panel or the no-match line, Up next, a section per app and the suggestions; or
 // "No project here". It takes drops of items, addresses and text anywhere on it. Drawn again
 // once per turn of the event loop when the index, the private marks, the projects or the day
-// change, and at each keystroke in the search field; the suggestions are worked out again,
+// change, and at each keystroke in the search field, which reads the members only when the
+// index's revision or the private marks changed since; the suggestions are worked out again,
 // from the event loop, only when the project's id, name or the index's revision changed.
 class ProjectPage final : public Page {
     Q_OBJECT
@@ -75,6 +77,7 @@ private:
 
     QPointer<AppModel> model;
     const ProjectView view;
+    ProjectMembers members;
     QString pageTitle;
     QString pageSubtitle;
     QStackedWidget *stack;

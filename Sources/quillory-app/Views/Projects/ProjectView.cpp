@@ -6,6 +6,7 @@
 #include "Model/MachineZone.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Views/Projects/ProjectMembers.h"
 
 #include <QDir>
 #include <QSet>
@@ -92,12 +93,26 @@ std::optional<ProjectView::Shown> ProjectView::shown(const QString &query) const
     std::optional<Project> found = project();
     if (!found)
         return std::nullopt;
+    return arranged(std::move(*found), model->projectBook().projectItems(projectID), query);
+}
+
+std::optional<ProjectView::Shown> ProjectView::shown(const QString &query, ProjectMembers &members) const
+{
+    std::optional<Project> found = project();
+    if (!found)
+        return std::nullopt;
+    return arranged(std::move(*found), members.read(projectID), query);
+}
+
+ProjectView::Shown ProjectView::arranged(Project project, const QList<Item> &members, const QString &query) const
+{
     Shown page;
-    page.project = std::move(*found);
-    ProjectBook &book = model->projectBook();
-    page.members = book.projectItems(projectID);
-    page.tabs = book.projectTabs(projectID).size();
-    page.mirrored = book.isMirrored(page.project);
+    page.project = std::move(project);
+    page.members = members;
+    // The tabs are the members' own pages: reading the members again for them would double a
+    // drawing's reads.
+    page.tabs = ProjectBook::webPages(page.members).size();
+    page.mirrored = model->projectBook().isMirrored(page.project);
     if (query.isEmpty()) {
         page.shown = page.members;
     } else {

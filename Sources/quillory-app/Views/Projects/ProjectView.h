@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppModel;
+class ProjectMembers;
 
 // The page of one project, worked out from the model each time it is asked: the members that
 // pass the search, what is next (events from today on, open reminders), one section per app
@@ -59,6 +60,8 @@ public:
 
     // The page for what is typed into the search field, used as typed; none for the placeholder.
     std::optional<Shown> shown(const QString &query) const;
+    // The same, over the members as `members` holds them for the index now.
+    std::optional<Shown> shown(const QString &query, ProjectMembers &members) const;
 
     // "Empty", or "3 items from 2 apps", over every member.
     static QString subtitle(const QList<Item> &members);
@@ -104,6 +107,7 @@ public:
     void skip(const QString &id) const;
 
 private:
+    Shown arranged(Project project, const QList<Item> &members, const QString &query) const;
     // The start of today in the machine's own zone: events that end after it are still next.
     Date dayStart() const;
 

@@ -39,5 +39,8 @@ void ItemRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
 
 qreal ItemRowPainter::height(const ListRow &row, qreal) const
 {
-    return linesHeight(lines(row));
+    // The trail takes no height of its own: wording the item's date against the clock for every
+    // row of a long list, only to be measured, would be wasted.
+    const ItemRow &shown = *row.as<ItemRow>();
+    return linesHeight({QString(), RowMetrics::titleFont(shown.item.unread), shown.secondLine(), std::nullopt, iconSize, insetX, lineGap, trailGap});
 }

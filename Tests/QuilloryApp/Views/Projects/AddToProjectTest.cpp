@@ -66,6 +66,20 @@ TEST_F(AddToProjectTest, SearchesFromTwoCharactersAndNeverShowsLockedOrPrivateIt
     EXPECT_EQ(ids(sheet.rows(QStringLiteral("zebra"))), QStringList{plain.id});
 }
 
+TEST_F(AddToProjectTest, AMemberAddedOrTakenOutElsewhereShowsAtTheNextKeystroke)
+{
+    model->index().upsert(ItemFactory::item(Source::notes, QStringLiteral("wombat"), QStringLiteral("Wombat hutch")));
+    const AddToProject sheet(*model, kitchen);
+    ASSERT_EQ(sheet.rows(QStringLiteral("wombat")).size(), 1);
+    EXPECT_FALSE(sheet.rows(QStringLiteral("wombat")).first().added);
+
+    // Through the model, as the item menu or an agent would, while the sheet is open.
+    model->projectBook().addToProject(QStringList{QStringLiteral("notes:wombat")}, kitchen.id, QStringLiteral("Agent"));
+    EXPECT_TRUE(sheet.rows(QStringLiteral("wombat")).first().added);
+    model->projectBook().removeFromProject({QStringLiteral("notes:wombat")}, kitchen.id);
+    EXPECT_FALSE(sheet.rows(QStringLiteral("wombat")).first().added);
+}
+
 TEST_F(AddToProjectTest, ShowsAtMostSixtyRows)
 {
     for (int i = 0; i < 70; ++i)

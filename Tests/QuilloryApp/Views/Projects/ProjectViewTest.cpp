@@ -6,7 +6,9 @@
 
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/Handles.h"
 #include "Views/Projects/FlashLine.h"
+#include "Views/Projects/ProjectMembers.h"
 #include "Views/Projects/ProjectViewDump.h"
 
 #include <QDir>
@@ -84,6 +86,32 @@ TEST_F(ProjectViewTest, PrivateMembersAreNeitherListedNorCountedEvenUnlocked)
     const ProjectView::Shown page = shown(made);
     EXPECT_EQ(ids(page.members), QStringList{kept.id});
     EXPECT_EQ(ProjectView::subtitle(page), QStringLiteral("1 item from 1 app"));
+}
+
+TEST_F(ProjectViewTest, MembersKeptForRedrawingAreReadAgainAfterAnIndexChangeAPrivateMarkOrForAnotherProject)
+{
+    const Item kept = item(Source::notes, QStringLiteral("kept"), QStringLiteral("Shelf"));
+    const Item secret = item(Source::stickies, QStringLiteral("secret"), QStringLiteral("Code"));
+    Item chat = item(Source::messages, QStringLiteral("chat"), QStringLiteral("Sam"));
+    chat.handles = {QStringLiteral("sam@example.com")};
+    const Project shed = project(QStringLiteral("Shed"), {kept, secret, chat});
+    const Project trip = project(QStringLiteral("Trip"), {item(Source::notes, QStringLiteral("visa"), QStringLiteral("Visa"))});
+    ProjectMembers members(*model);
+    EXPECT_EQ(ids(members.read(shed.id)), (QStringList{kept.id, secret.id, chat.id}));
+
+    // Each of these changes what the project lists, and none of them waits for a redraw of its own.
+    const Item added = item(Source::notes, QStringLiteral("added"), QStringLiteral("Hinges"));
+    model->index().upsert(added);
+    model->projectBook().addToProject(QStringList{added.id}, shed.id, QStringLiteral("You"));
+    EXPECT_EQ(ids(members.read(shed.id)), (QStringList{kept.id, secret.id, chat.id, added.id})) << "a member added";
+    model->privacy().setPrivateIDs({secret.id});
+    EXPECT_EQ(ids(members.read(shed.id)), (QStringList{kept.id, chat.id, added.id})) << "an item marked private";
+    model->privacy().setPrivateKeys({Handles::key(chat.handles.first())});
+    EXPECT_EQ(ids(members.read(shed.id)), (QStringList{kept.id, added.id})) << "a person marked private";
+    model->privacy().setPrivateKeys({});
+    model->privacy().setPrivateIDs({});
+    EXPECT_EQ(ids(members.read(shed.id)), (QStringList{kept.id, secret.id, chat.id, added.id})) << "the marks taken off";
+    EXPECT_EQ(ids(members.read(trip.id)), QStringList{QStringLiteral("notes:visa")}) << "another project";
 }
 
 TEST_F(ProjectViewTest, SubtitleCountsEveryMemberAndTheirAppsAndSaysWhenMirrored)
