@@ -17,11 +17,12 @@ constexpr qreal trailGap = 6;
 
 ItemRowPainter::ItemRowPainter(std::function<Date()> now) : now(std::move(now)) {}
 
-RowPainter::Lines ItemRowPainter::lines(const ListRow &row) const
+RowPainter::Lines ItemRowPainter::lines(const ListRow &row, bool worded) const
 {
     const ItemRow &shown = *row.as<ItemRow>();
-    // The trail is always set: an item without a time keeps the gap before it.
-    return {shown.title(), RowMetrics::titleFont(shown.item.unread), shown.secondLine(), shown.trailText(now()), iconSize, insetX, lineGap, trailGap};
+    // The trail is always set for painting: an item without a time keeps the gap before it.
+    return {shown.title(), RowMetrics::titleFont(shown.item.unread), shown.secondLine(),
+            worded ? std::optional<QString>(shown.trailText(now())) : std::nullopt, iconSize, insetX, lineGap, trailGap};
 }
 
 void ItemRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const
@@ -39,8 +40,6 @@ void ItemRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
 
 qreal ItemRowPainter::height(const ListRow &row, qreal) const
 {
-    // The trail takes no height of its own: wording the item's date against the clock for every
-    // row of a long list, only to be measured, would be wasted.
-    const ItemRow &shown = *row.as<ItemRow>();
-    return linesHeight({QString(), RowMetrics::titleFont(shown.item.unread), shown.secondLine(), std::nullopt, iconSize, insetX, lineGap, trailGap});
+    // Wording every row's date against the clock only to measure a long list would be wasted.
+    return linesHeight(lines(row, false));
 }

@@ -15,7 +15,8 @@ public:
     qreal height(const ListRow &row, qreal width) const override;
 
 private:
-    Lines lines(const ListRow &row) const;
+    // The row's lines; the trail is worded only when it is to be painted, as it takes no height.
+    Lines lines(const ListRow &row, bool worded = true) const;
 
     std::function<Date()> now;
 };
