@@ -39,5 +39,7 @@ void ItemRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
 
 qreal ItemRowPainter::height(const ListRow &row, qreal) const
 {
-    return linesHeight(lines(row));
+    // The trail stands beside the lines and adds no height: a measure leaves its time unworded.
+    const ItemRow &shown = *row.as<ItemRow>();
+    return linesHeight({.titleFont = RowMetrics::titleFont(shown.item.unread), .second = shown.secondLine(), .mark = iconSize, .lineGap = lineGap});
 }
