@@ -183,9 +183,10 @@ public:
     // The items of one source and kind, newest first.
     QList<Item> items(Source source, const QString &kind) const;
     int unread(Source source) const;
-    // How many of recent() of one source, at most `newest`, are unread, leaving out the items of
-    // `hiddenIDs` and those holding a handle whose key is in `hiddenKeys`.
-    int unreadAmongNewest(Source source, int newest, const QSet<QString> &hiddenIDs, const QSet<QString> &hiddenKeys) const;
+    // How many of recent() of each source on its own, at most `newest` of each, are unread, in
+    // all, leaving out the items of `hiddenIDs` and those holding a handle whose key is in
+    // `hiddenKeys`.
+    int unreadAmongNewest(const QList<Source> &sources, int newest, const QSet<QString> &hiddenIDs, const QSet<QString> &hiddenKeys) const;
     std::optional<Item> item(const QString &id) const;
 
 
@@ -337,6 +338,8 @@ private:
     // The condition that picks the newest rows of the sources that carry a time (optionally of
     // one kind), at most `limit`, appending its values.
     static QString newestRows(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values);
+    // The query that picks those rows, naming their rowid `newest`.
+    static QString newestPick(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values);
     // The item select with a tail built in our code from constant pieces.
     QList<Item> selectItems(const QString &tail, const Values &values) const;
     // The ids of the best full-text hits of a match text, best first; at most `limit` (all when

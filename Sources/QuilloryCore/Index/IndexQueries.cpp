@@ -99,21 +99,26 @@ std::optional<Item> Index::item(const QString &id) const
     return found.isEmpty() ? std::nullopt : std::optional<Item>(found.first());
 }
 
-QString Index::newestRows(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values)
+QString Index::newestPick(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values)
 {
-    // The newest rows are picked in an inner query that items_source_when answers on its own,
-    // so only the rows kept are read whole.
-    QString condition = QStringLiteral("rowid IN (SELECT rowid FROM items WHERE source IN (") + marks(sources.size()) +
-                        QStringLiteral(") AND COALESCE(modified_at, start_at, due_at) IS NOT NULL");
+    // items_source_when answers it on its own: no row is read whole.
+    QString pick = QStringLiteral("SELECT rowid AS newest FROM items WHERE source IN (") + marks(sources.size()) +
+                   QStringLiteral(") AND COALESCE(modified_at, start_at, due_at) IS NOT NULL");
     for (Source source : sources)
         values.append(rawValue(source));
     if (kind) {
-        condition += QStringLiteral(" AND kind=?");
+        pick += QStringLiteral(" AND kind=?");
         values.append(*kind);
     }
-    condition += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC LIMIT ?)");
+    pick += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC LIMIT ?");
     values.append(qint64(limit));
-    return condition;
+    return pick;
+}
+
+QString Index::newestRows(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values)
+{
+    // The newest rows are picked in an inner query, so only the rows kept are read whole.
+    return QStringLiteral("rowid IN (") + newestPick(sources, kind, limit, values) + QLatin1Char(')');
 }
 
 QList<Item> Index::recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const
@@ -126,12 +131,19 @@ QList<Item> Index::recent(const QList<Source> &sources, const std::optional<QStr
     return selectItems(tail, values);
 }
 
-int Index::unreadAmongNewest(Source source, int newest, const QSet<QString> &hiddenIDs, const QSet<QString> &hiddenKeys) const
+int Index::unreadAmongNewest(const QList<Source> &sources, int newest, const QSet<QString> &hiddenIDs, const QSet<QString> &hiddenKeys) const
 {
-    // The same rows as recent() picks, counted where they lie: no row is read whole.
+    if (sources.isEmpty())
+        return 0;
+    // Each source's own newest rows, as recent() of that source picks them, gathered by one
+    // statement and counted where they lie: no row is read whole, and the hidden ids are handed
+    // over once for all the sources.
     Values values;
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + newestRows({source}, std::nullopt, newest, values) +
-                  QStringLiteral(" AND unread=1");
+    QStringList newestOfEach;
+    for (Source source : sources)
+        newestOfEach.append(QStringLiteral("SELECT newest FROM (") + newestPick({source}, std::nullopt, newest, values) + QLatin1Char(')'));
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM items WHERE rowid IN (") + newestOfEach.join(QStringLiteral(" UNION ALL ")) +
+                  QStringLiteral(") AND unread=1");
     if (!hiddenIDs.isEmpty()) {
         const QJsonArray ids = QJsonArray::fromStringList(QStringList(hiddenIDs.cbegin(), hiddenIDs.cend()));
         sql += QStringLiteral(" AND id NOT IN (SELECT value FROM json_each(?))");

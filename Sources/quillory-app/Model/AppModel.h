@@ -225,7 +225,10 @@ public:
     };
     // The newest items of one source, or of the Stream's sources; never reminders.
     QList<Item> stream(const std::optional<Source> &source) const;
+    // The unread among a source's newest 400; none for a source not connected.
     int unreadCount(Source source) const;
+    // The sum of unreadCount() of the sources, read at once.
+    int unreadCount(const QList<Source> &sources) const;
     QList<Item> touchedToday() const;
     QList<Item> all(Source source) const;
     // The contact cards that share the item's handles.

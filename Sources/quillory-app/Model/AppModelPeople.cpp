@@ -71,11 +71,19 @@ QList<Item> AppModel::stream(const std::optional<Source> &source) const
 
 int AppModel::unreadCount(Source source) const
 {
-    if (!enabled().contains(source))
-        return 0;
+    return unreadCount(QList<Source>{source});
+}
+
+int AppModel::unreadCount(const QList<Source> &sources) const
+{
+    QList<Source> connected;
+    for (Source source : sources) {
+        if (enabled().contains(source))
+            connected.append(source);
+    }
     // Counted in the index over the rows recent() gives, leaving out what visible() would.
     const bool anyPrivate = !gate->privateIDs().isEmpty();
-    return index().unreadAmongNewest(source, 400, anyPrivate ? gate->privateIDs() : QSet<QString>(),
+    return index().unreadAmongNewest(connected, 400, anyPrivate ? gate->privateIDs() : QSet<QString>(),
                                      anyPrivate ? gate->privateKeys() : QSet<QString>());
 }
 

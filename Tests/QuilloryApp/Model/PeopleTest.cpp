@@ -91,6 +91,30 @@ TEST_F(PeopleTest, UnreadCountsLeaveOutWhatIsPrivateAndWhatIsNotConnected)
         EXPECT_EQ(model->unreadCount(source), expected) << rawValue(source).toStdString();
         EXPECT_EQ(model->unreadCount(source), counted(source)) << rawValue(source).toStdString();
     }
+    EXPECT_EQ(model->unreadCount(SourceInfo::inbox()), 2) << "the private and the disconnected left out of the sum too";
+}
+
+TEST_F(PeopleTest, UnreadCountOfSeveralSourcesSumsEachSourcesOwnNewest)
+{
+    // 401 mails, the newest and the oldest unread; 400 messages, all newer than any mail, 3 of
+    // them unread. Counted over the newest 400 of both together, no mail would count.
+    QList<Item> items;
+    for (int i = 0; i < 401; ++i) {
+        Item mail = with(Source::mail, QStringLiteral("m%1").arg(i), QStringLiteral("Mail"), now.adding(-86400 - 60.0 * i));
+        mail.unread = i == 0 || i == 400;
+        items.append(mail);
+    }
+    for (int i = 0; i < 400; ++i) {
+        Item chat = with(Source::messages, QStringLiteral("c%1").arg(i), QStringLiteral("Chat"), now.adding(-60.0 * i));
+        chat.unread = i % 150 == 0;
+        items.append(chat);
+    }
+    seed(items);
+    const auto model = make();
+    EXPECT_EQ(model->unreadCount(Source::mail), 1);
+    EXPECT_EQ(model->unreadCount(Source::messages), 3);
+    EXPECT_EQ(model->unreadCount(QList<Source>{Source::messages, Source::mail, Source::calls}), 4);
+    EXPECT_EQ(model->unreadCount(QList<Source>{}), 0);
 }
 
 TEST_F(PeopleTest, ActivePeopleCountWhatCarriesTheirHandlesAsWritten)

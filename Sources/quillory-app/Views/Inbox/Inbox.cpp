@@ -13,10 +13,7 @@ QString Inbox::title()
 
 int Inbox::unreadTotal() const
 {
-    int total = 0;
-    for (Source source : SourceInfo::inbox())
-        total += model->unreadCount(source);
-    return total;
+    return model->unreadCount(SourceInfo::inbox());
 }
 
 QString Inbox::subtitle() const
@@ -29,8 +26,14 @@ QString Inbox::subtitle() const
 
 Inbox::Shown Inbox::shown() const
 {
-    Shown shown;
+    Shown shown = listed();
     shown.subtitle = subtitle();
+    return shown;
+}
+
+Inbox::Shown Inbox::listed() const
+{
+    Shown shown;
     const QList<Source> sources = chipSources();
     const std::optional<Source> narrow = only();
     if (sources.size() >= 2) {

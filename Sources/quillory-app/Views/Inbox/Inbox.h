@@ -49,6 +49,8 @@ public:
 
     // Reads the model once.
     Shown shown() const;
+    // All but the subtitle, which neither the segment nor the pick changes.
+    Shown listed() const;
 
     // The Inbox apps, in their order, of those connected.
     QList<Source> chipSources() const;

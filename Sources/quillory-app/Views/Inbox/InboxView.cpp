@@ -83,7 +83,7 @@ InboxView::InboxView(AppModel &model, QWidget *parent)
         DemoState &demo = model.demoState();
         connect(&demo, &DemoState::demoOpenChanged, this, [this, &demo] {
             state.pickOnly(demo.demoOpen());
-            refresh();
+            refreshList();
         });
     }
     refresh();
@@ -97,19 +97,19 @@ QString InboxView::title() const
 void InboxView::choose(const std::optional<Source> &source)
 {
     state.choose(source);
-    refresh();
+    refreshList();
 }
 
 void InboxView::pick(const QString &id)
 {
     state.toggle(id);
-    refresh();
+    refreshList();
 }
 
 void InboxView::closePane()
 {
     state.close();
-    refresh();
+    refreshList();
 }
 
 int InboxView::refreshes() const
@@ -127,14 +127,25 @@ void InboxView::refresh()
     if (!model)
         return;
     const Inbox::Shown shown = state.shown();
-    setSegments(shown.segments);
-    setRows(shown.rows);
-    setEmpty(shown.empty);
-    setPane(shown.detail);
+    setList(shown);
     if (shown.subtitle != shownSubtitle) {
         shownSubtitle = shown.subtitle;
         emit changed();
     }
+}
+
+void InboxView::refreshList()
+{
+    if (model)
+        setList(state.listed());
+}
+
+void InboxView::setList(const Inbox::Shown &shown)
+{
+    setSegments(shown.segments);
+    setRows(shown.rows);
+    setEmpty(shown.empty);
+    setPane(shown.detail);
 }
 
 void InboxView::setSegments(const QList<Inbox::Segment> &shown)
@@ -169,7 +180,7 @@ void InboxView::setRows(const QList<ItemRow> &shown)
         // Asked for, not done: the click that runs it is still being handled by the list.
         row.action = [this, id = row.item.id] {
             state.toggle(id);
-            refresher->request();
+            QMetaObject::invokeMethod(this, &InboxView::refreshList, Qt::QueuedConnection);
         };
         listed.append(ListRow{std::move(row)});
     }

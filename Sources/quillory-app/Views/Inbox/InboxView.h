@@ -17,8 +17,9 @@ class SegmentedPicker;
 
 // The Inbox page: the segments, the conversations as rows on one panel (or the empty note), and
 // the picked item's detail pane at the trailing edge. Drawn again once per turn of the event
-// loop when the index, the connected apps, the private marks or the day change; rows that did
-// not change are not set again, so the list stays where it is scrolled to.
+// loop when the index, the connected apps, the private marks or the day change; a segment or a
+// pick draws the list and the pane again, not the unread count. Rows that did not change are not
+// set again, so the list stays where it is scrolled to.
 class InboxView final : public Page {
     Q_OBJECT
 
@@ -34,7 +35,9 @@ public:
     void pick(const QString &id);
     void closePane();
 
+    // Everything again, after a change of the model.
     void refresh();
+    // How often the model's changes drew the page again.
     int refreshes() const;
 
     // Null while hidden.
@@ -43,6 +46,10 @@ public:
     DetailPaneView *pane() const { return detail; }
 
 private:
+    // The list and the pane again, after a change of the page's own state: the unread count
+    // stays as the model's last change left it.
+    void refreshList();
+    void setList(const Inbox::Shown &shown);
     void setSegments(const QList<Inbox::Segment> &segments);
     void setRows(const QList<ItemRow> &shown);
     void setEmpty(const std::optional<QString> &text);

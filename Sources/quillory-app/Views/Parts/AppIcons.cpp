@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace {
 
@@ -38,12 +39,23 @@ public:
         Mark::paint(*painter, QRectF(rect), source, QGuiApplication::palette());
     }
 
+    // Kept once drawn, by size and palette: rows ask for their marks on every paint.
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        QPixmap result(size);
+        const QString key = QStringLiteral("quillory.mark:%1:%2x%3:%4")
+                                .arg(rawValue(source))
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(QGuiApplication::palette().cacheKey());
+        QPixmap result;
+        if (QPixmapCache::find(key, &result))
+            return result;
+        result = QPixmap(size);
         result.fill(Qt::transparent);
         QPainter painter(&result);
         paint(&painter, result.rect(), mode, state);
+        painter.end();
+        QPixmapCache::insert(key, result);
         return result;
     }
 

@@ -122,6 +122,20 @@ TEST(AppIconsTest, ThePlatformsOwnAppsAreNamedFromTheCatalogueAndDrawnAsTheirMar
     EXPECT_EQ(notes.pixmap(40).toImage().pixelColor(6, 20), QColor(QStringLiteral("#FFD60A")));
 }
 
+TEST(AppIconsTest, AMarkKeptOnceDrawnIsKeptForItsSizeAndItsApp)
+{
+    const QIcon notes = AppIcons::icon(QStringLiteral("com.apple.Notes"));
+    const QIcon mail = AppIcons::icon(QStringLiteral("com.apple.mail"));
+    ASSERT_FALSE(notes.isNull());
+    ASSERT_FALSE(mail.isNull());
+    const QImage large = notes.pixmap(40).toImage();
+    const QImage small = notes.pixmap(20).toImage();
+    EXPECT_EQ(small.size(), QSize(20, 20));
+    EXPECT_EQ(small.pixelColor(3, 10), QColor(QStringLiteral("#FFD60A")));
+    EXPECT_EQ(notes.pixmap(40).toImage(), large) << "drawn again, the same picture";
+    EXPECT_NE(mail.pixmap(40).toImage().pixelColor(6, 20), QColor(QStringLiteral("#FFD60A"))) << "another app's mark at that size";
+}
+
 TEST(AppIconsTest, EverySourceMarkHasItsSymbol)
 {
     for (const Source source : SourceInfo::allCases())
