@@ -73,10 +73,7 @@ int Sidebar::streamCount() const
 
 int Sidebar::inboxCount() const
 {
-    int sum = 0;
-    for (Source source : SourceInfo::inbox())
-        sum += model->unreadCount(source);
-    return sum;
+    return model->unreadCount(SourceInfo::inbox());
 }
 
 QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
