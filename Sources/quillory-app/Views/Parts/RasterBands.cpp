@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -11,6 +12,16 @@
 #include <cmath>
 
 namespace {
+
+// The painter's whole-number scale onto its device when it draws on the pixel grid; 0 otherwise.
+qreal gridRatio(const QPainter &painter)
+{
+    const QTransform &device = painter.deviceTransform();
+    const qreal ratio = device.m11();
+    const bool onGrid = device.type() <= QTransform::TxScale && device.m22() == ratio && ratio >= 1 && ratio == std::round(ratio) &&
+                        device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    return onGrid ? ratio : 0;
+}
 
 bool opaque(const QImage &picture)
 {
@@ -34,11 +45,8 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const override
     {
         const QRect area = option->rect;
-        const QTransform &device = painter->deviceTransform();
-        const qreal ratio = device.m11();
-        const bool onGrid = device.type() <= QTransform::TxScale && device.m22() == ratio && ratio >= 1 && ratio == std::round(ratio) &&
-                            device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy()) && painter->opacity() == 1 &&
-                            painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+        const qreal ratio = gridRatio(*painter);
+        const bool onGrid = ratio > 0 && painter->opacity() == 1 && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
         const int band = onGrid ? int(RasterBands::height / ratio) : 0;
         if (control != CC_ScrollBar || !onGrid || area.height() <= band) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -79,6 +87,28 @@ void fill(QPainter &painter, const QRect &rect, const QColor &colour)
 {
     for (int top = rect.top(); top <= rect.bottom(); top += height)
         painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(height, rect.bottom() + 1 - top)), colour);
+}
+
+void fill(QPainter &painter, const QPainterPath &shape, const QColor &colour)
+{
+    // An antialiased edge crosses at most this many pixels of a line in the shapes drawn so
+    // (chips, rounded rows), which keeps a band under the engine's limit.
+    constexpr int spansPerLine = 20;
+    const qreal ratio = gridRatio(painter);
+    const int band = ratio > 0 && painter.worldTransform().isIdentity() ? int(height / spansPerLine / ratio) : 0;
+    const QRectF bounds = shape.boundingRect();
+    if (band < 1 || bounds.height() <= band) {
+        painter.fillPath(shape, colour);
+        return;
+    }
+    const int left = int(std::floor(bounds.left())) - 1;
+    const int width = int(std::ceil(bounds.right())) + 1 - left;
+    for (int top = int(std::floor(bounds.top())); top < bounds.bottom(); top += band) {
+        painter.save();
+        painter.setClipRect(QRect(left, top, width, band), Qt::IntersectClip);
+        painter.fillPath(shape, colour);
+        painter.restore();
+    }
 }
 
 void drawInBands(QScrollBar &bar)

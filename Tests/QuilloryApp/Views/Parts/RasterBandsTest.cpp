@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,43 @@ TEST(RasterBandsTest, AFillInBandsIsTheWholeFill)
         RasterBands::fill(painter, rect, colour);
         painter.end();
         EXPECT_EQ(bands, whole);
+    }
+}
+
+TEST(RasterBandsTest, AShapeInBandsIsTheWholeShape)
+{
+    const QColor colour = QColor::fromRgbF(0.9f, 0.3f, 0.1f, 0.16f);
+    const struct {
+        QRectF rect;
+        qreal radius;
+    } cases[] = {
+        // Chips at fractional places, one lower than a band.
+        {{70.4, 0, 93.7, 29}, 14.5},
+        {{3.25, 2.5, 40.5, 27.5}, 13.75},
+        {{1, 1, 9, 3}, 1.5},
+        // Taller than many bands.
+        {{5.5, 4.5, 120, 230}, 16},
+    };
+    for (const auto &shown : cases) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << shown.rect.width() << "x" << shown.rect.height() << " ratio " << ratio);
+            QPainterPath shape;
+            shape.addRoundedRect(shown.rect, shown.radius, shown.radius);
+            QImage whole(QSize(200, 240) * ratio, QImage::Format_ARGB32_Premultiplied);
+            whole.setDevicePixelRatio(ratio);
+            whole.fill(Qt::white);
+            QImage bands = whole;
+            {
+                QPainter painter(&whole);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.fillPath(shape, colour);
+            }
+            QPainter painter(&bands);
+            painter.setRenderHint(QPainter::Antialiasing);
+            RasterBands::fill(painter, shape, colour);
+            painter.end();
+            EXPECT_EQ(bands, whole);
+        }
     }
 }
 
