@@ -6,10 +6,12 @@
 // items over at launch. Each round builds the Coming up page and the Today page afresh (view-model
 // worked out, rows set and laid out, offscreen) and, in turns, runs alone the index reads the page
 // makes: for Coming up `events` (all-day and timed) and `openReminders` for each of its 14 days
-// and the further-out `events`; for Today the day's `events` and `openReminders`, the week of `events` of the next
-// event, `openRemindersWithoutDate` and the `recent` items of today's activity. The medians of
-// each (and their 95th percentiles) and the ratios of the medians are printed; the goal is a
-// ratio of at most 2.
+// and the further-out `events`; for Today the day's `events` and `openReminders`, the week of
+// `events` of the next event, `openRemindersWithoutDate` and the `recent` items of today's
+// activity. A page and its reads go first in alternate rounds: the one that goes second finds the
+// index's pages and the heap as the first left them, the first as the other page left them. The
+// medians of each (and their 95th percentiles) and the ratios of the medians are printed; the goal
+// is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-days-bench [items]
@@ -130,42 +132,51 @@ int main(int argc, char **argv)
 
     QList<double> comingTimes, comingBare, todayTimes, todayBare;
     qsizetype shown = 0;
-    for (int round = 0; round < rounds; ++round) {
-        comingTimes.append(Bench::timed([&] {
-            ComingUpWidget page(model);
-            page.resize(900, 800);
-            page.show();
-            app.processEvents();
-            shown += page.list().rows().size();
-        }));
-        comingBare.append(Bench::timed([&] {
-            for (int offset = ComingUpView::first; offset <= ComingUpView::last; ++offset) {
-                const Date day = model.day(offset);
-                const Date next = model.day(offset + 1);
-                // All-day events over the floating day, then the timed ones of the day.
-                (void)index.events(day, next);
-                (void)index.events(day, next);
-                (void)index.openReminders(next);
-            }
-            (void)index.events(model.day(ComingUpView::furtherFrom), model.day(ComingUpView::until));
-        }));
-        todayTimes.append(Bench::timed([&] {
-            DayPageWidget page(model, 0);
-            page.resize(1100, 800);
-            page.show();
-            app.processEvents();
-            shown += page.list().rows().size();
-        }));
-        todayBare.append(Bench::timed([&] {
-            const Date day = model.day(0);
-            const Date next = model.day(1);
+    const auto comingPage = [&] {
+        ComingUpWidget page(model);
+        page.resize(900, 800);
+        page.show();
+        app.processEvents();
+        shown += page.list().rows().size();
+    };
+    const auto comingReads = [&] {
+        for (int offset = ComingUpView::first; offset <= ComingUpView::last; ++offset) {
+            const Date day = model.day(offset);
+            const Date next = model.day(offset + 1);
+            // All-day events over the floating day, then the timed ones of the day.
             (void)index.events(day, next);
             (void)index.events(day, next);
             (void)index.openReminders(next);
-            (void)index.events(model.now(), model.now().adding(604800));
-            (void)index.openRemindersWithoutDate();
-            (void)index.recent({Source::notes}, std::nullopt, 200);
-        }));
+        }
+        (void)index.events(model.day(ComingUpView::furtherFrom), model.day(ComingUpView::until));
+    };
+    const auto todayPage = [&] {
+        DayPageWidget page(model, 0);
+        page.resize(1100, 800);
+        page.show();
+        app.processEvents();
+        shown += page.list().rows().size();
+    };
+    const auto todayReads = [&] {
+        const Date day = model.day(0);
+        const Date next = model.day(1);
+        (void)index.events(day, next);
+        (void)index.events(day, next);
+        (void)index.openReminders(next);
+        (void)index.events(model.now(), model.now().adding(604800));
+        (void)index.openRemindersWithoutDate();
+        (void)index.recent({Source::notes}, std::nullopt, 200);
+    };
+    const auto pair = [](bool readsFirst, QList<double> &pageTimes, const auto &page, QList<double> &bareTimes, const auto &reads) {
+        if (readsFirst)
+            bareTimes.append(Bench::timed(reads));
+        pageTimes.append(Bench::timed(page));
+        if (!readsFirst)
+            bareTimes.append(Bench::timed(reads));
+    };
+    for (int round = 0; round < rounds; ++round) {
+        pair(round % 2 == 1, comingTimes, comingPage, comingBare, comingReads);
+        pair(round % 2 == 1, todayTimes, todayPage, todayBare, todayReads);
     }
     std::printf("%d items (%d events and reminders over %d days), %d rounds\n", count, dated, days, rounds);
     report("Coming up page", comingTimes);

@@ -42,7 +42,7 @@ struct DayBounds {
 DayBounds boundsOf(Date day, const QTimeZone &display)
 {
     const QDate date = dateIn(day, display);
-    const QTimeZone machine = QTimeZone::systemTimeZone();
+    const QTimeZone machine = MachineZone::current();
     return {date, startOf(date, display), startOf(date.addDays(1), display), startOf(date, machine),
             startOf(date.addDays(1), machine)};
 }

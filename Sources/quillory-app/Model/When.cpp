@@ -1,6 +1,7 @@
 #include "When.h"
 
 #include "Model/Item.h"
+#include "Model/MachineZone.h"
 
 #include <QLocale>
 
@@ -179,7 +180,7 @@ QString When::countdown(Date from, Date to)
 
 Date When::floating(Date date)
 {
-    const QDate calendarDay = date.toDateTime(QTimeZone::systemTimeZone()).date();
+    const QDate calendarDay = date.toDateTime(MachineZone::current()).date();
     const QDateTime start = calendarDay.startOfDay(zone());
     if (!start.isValid())
         return date;

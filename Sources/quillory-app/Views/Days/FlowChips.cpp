@@ -2,6 +2,7 @@
 
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/RasterBands.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -57,7 +58,7 @@ void FlowChips::paintEvent(QPaintEvent *)
         const QRectF chip(x, 0, width, area.height());
         QPainterPath capsule;
         capsule.addRoundedRect(chip, chip.height() / 2, chip.height() / 2);
-        painter.fillPath(capsule, Color::withOpacity(colour, 0.16));
+        RasterBands::fill(painter, capsule, Color::withOpacity(colour, 0.16));
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         painter.drawEllipse(QRectF(x + padX, chip.center().y() - dot / 2, dot, dot));

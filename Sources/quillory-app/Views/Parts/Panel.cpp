@@ -1,6 +1,7 @@
 #include "Views/Parts/Panel.h"
 
 #include "Views/Parts/Color.h"
+#include "Views/Parts/RasterBands.h"
 
 #include <QPainterPath>
 #include <QPixmap>
@@ -136,7 +137,7 @@ void paintPanelShape(QPainter &painter, const QRectF &rect, qreal radius, const 
     painter.drawPixmap(QRect(left, top + corner, corner, down), picture, QRect(0, corner, corner, 1));
     painter.drawPixmap(QRect(right, top + corner, corner, down), picture, QRect(far, corner, corner, 1));
     if (!line)
-        painter.fillRect(QRect(left + corner, top + corner, across, down), colour);
+        RasterBands::fill(painter, QRect(left + corner, top + corner, across, down), colour);
     painter.restore();
 }
 

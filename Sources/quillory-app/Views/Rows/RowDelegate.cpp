@@ -24,11 +24,15 @@ bool closesPanel(RowListModel::PanelPlace place)
 } // namespace
 
 RowDelegate::RowDelegate(RowListView &view)
-    : QStyledItemDelegate(&view), view(view), items([&view] { return view.appModel() ? view.appModel()->now() : Date(); }),
-      events([&view] { return view.appModel() ? view.appModel()->now() : Date(); }),
-      reminders([&view] { return view.appModel() ? view.appModel()->now() : Date(); },
-                [&view](const Item &item) { return view.appModel() && view.appModel()->isOverdue(item); })
+    : QStyledItemDelegate(&view), view(view), items([this] { return now(); }), events([this] { return now(); }),
+      reminders([this] { return now(); }, [&view](const Item &item) { return view.appModel() && view.appModel()->isOverdue(item); })
 {
+    connect(&view.rowModel(), &QAbstractItemModel::modelReset, this, [this] { measured.clear(); });
+}
+
+Date RowDelegate::now() const
+{
+    return view.appModel() ? view.appModel()->now() : Date();
 }
 
 const RowPainter *RowDelegate::painter(const ListRow &row) const
@@ -88,10 +92,17 @@ QSize RowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &ind
             return {0, 0};
         return {0, widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height()};
     }
-    qreal height = painter(row)->height(row, width);
-    const RowListModel::PanelPlace place = model.panelPlace(index.row());
-    height += (opensPanel(place) ? RowMetrics::panelPadding : 0) + (closesPanel(place) ? RowMetrics::panelPadding : 0);
-    return {0, qCeil(height)};
+    const Date instant = now();
+    if (measured.size() != model.rowCount())
+        measured = QList<std::optional<Measured>>(model.rowCount());
+    std::optional<Measured> &kept = measured[index.row()];
+    if (!kept || kept->width != width || kept->now != instant) {
+        qreal height = painter(row)->height(row, width);
+        const RowListModel::PanelPlace place = model.panelPlace(index.row());
+        height += (opensPanel(place) ? RowMetrics::panelPadding : 0) + (closesPanel(place) ? RowMetrics::panelPadding : 0);
+        kept = Measured{width, instant, qCeil(height)};
+    }
+    return {0, kept->height};
 }
 
 void RowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const

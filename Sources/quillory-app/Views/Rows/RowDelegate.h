@@ -7,7 +7,11 @@
 #include "Views/Rows/QuoteRowPainter.h"
 #include "Views/Rows/ReminderRowPainter.h"
 
+#include "Date.h"
+
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 class RowListView;
 
@@ -25,6 +29,17 @@ public:
 
 private:
     const RowPainter *painter(const ListRow &row) const;
+    Date now() const;
+
+    // A painted row's height depends on its content, the width and the clock (the wording of
+    // times); the list's layout, its geometry and its paint each ask for it again, so it is kept
+    // per row for the width and the instant it was worked out at, until the rows are set anew.
+    struct Measured {
+        int width = 0;
+        Date now;
+        int height = 0;
+    };
+    mutable QList<std::optional<Measured>> measured;
 
     RowListView &view;
     ItemRowPainter items;

@@ -1,0 +1,125 @@
+#include "Views/Parts/RasterBands.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleOption>
+
+#include <cmath>
+
+namespace {
+
+// The painter's whole-number scale onto its device when it draws on the pixel grid; 0 otherwise.
+qreal gridRatio(const QPainter &painter)
+{
+    const QTransform &device = painter.deviceTransform();
+    const qreal ratio = device.m11();
+    const bool onGrid = device.type() <= QTransform::TxScale && device.m22() == ratio && ratio >= 1 && ratio == std::round(ratio) &&
+                        device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    return onGrid ? ratio : 0;
+}
+
+bool opaque(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The application's style, drawing a tall scroll bar off screen in pictures of one band each.
+// The pictures come out opaque, as the bar fills its whole rectangle first, and go in as they
+// are; any that does not, or a painter that is not on the pixel grid, has the bar drawn in place.
+class BandedScrollBars final : public QProxyStyle {
+public:
+    explicit BandedScrollBars(const QString &base) : QProxyStyle(base) {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const override
+    {
+        const QRect area = option->rect;
+        const qreal ratio = gridRatio(*painter);
+        const bool onGrid = ratio > 0 && painter->opacity() == 1 && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+        const int band = onGrid ? int(RasterBands::height / ratio) : 0;
+        if (control != CC_ScrollBar || !onGrid || area.height() <= band) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QList<std::pair<QPoint, QImage>> pictures;
+        for (int top = area.top(); top <= area.bottom(); top += band) {
+            const QRect part(area.left(), top, area.width(), std::min(band, area.bottom() + 1 - top));
+            QImage picture(part.size() * int(ratio), QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter drawing(&picture);
+            drawing.setRenderHints(painter->renderHints());
+            drawing.setFont(painter->font());
+            drawing.setPen(painter->pen());
+            drawing.setBrush(painter->brush());
+            drawing.setLayoutDirection(painter->layoutDirection());
+            drawing.translate(-part.topLeft());
+            QProxyStyle::drawComplexControl(control, option, &drawing, widget);
+            drawing.end();
+            if (!opaque(picture)) {
+                QProxyStyle::drawComplexControl(control, option, painter, widget);
+                return;
+            }
+            picture.convertTo(QImage::Format_RGB32);
+            pictures.append({part.topLeft(), std::move(picture)});
+        }
+        for (const auto &[at, picture] : std::as_const(pictures))
+            painter->drawImage(at, picture);
+    }
+};
+
+} // namespace
+
+namespace RasterBands {
+
+void fill(QPainter &painter, const QRect &rect, const QColor &colour)
+{
+    for (int top = rect.top(); top <= rect.bottom(); top += height)
+        painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(height, rect.bottom() + 1 - top)), colour);
+}
+
+void fill(QPainter &painter, const QPainterPath &shape, const QColor &colour)
+{
+    // An antialiased edge crosses at most this many pixels of a line in the shapes drawn so
+    // (chips, rounded rows), which keeps a band under the engine's limit.
+    constexpr int spansPerLine = 20;
+    const qreal ratio = gridRatio(painter);
+    const int band = ratio > 0 && painter.worldTransform().isIdentity() ? int(height / spansPerLine / ratio) : 0;
+    const QRectF bounds = shape.boundingRect();
+    if (band < 1 || bounds.height() <= band) {
+        painter.fillPath(shape, colour);
+        return;
+    }
+    const int left = int(std::floor(bounds.left())) - 1;
+    const int width = int(std::ceil(bounds.right())) + 1 - left;
+    for (int top = int(std::floor(bounds.top())); top < bounds.bottom(); top += band) {
+        painter.save();
+        painter.setClipRect(QRect(left, top, width, band), Qt::IntersectClip);
+        painter.fillPath(shape, colour);
+        painter.restore();
+    }
+}
+
+void drawInBands(QScrollBar &bar)
+{
+    // One for every scroll bar, over the application's style; it goes with the application.
+    static QPointer<BandedScrollBars> style;
+    if (!style || style->baseStyle()->name() != QApplication::style()->name()) {
+        style = new BandedScrollBars(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    bar.setStyle(style);
+}
+
+} // namespace RasterBands
