@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,6 +32,7 @@ quint64 rowMask(sqlite3_stmt *statement, int first)
 // Rows added per hold of the connection: short enough that a page waiting on the index does
 // not notice, long enough that the table is not split into many small segments.
 constexpr int rowsPerHold = 500;
+constexpr std::chrono::milliseconds pauseBetweenHolds{1};
 
 } // namespace
 
@@ -64,6 +67,10 @@ void Index::indexSubstrings(const std::stop_token &stop)
                 substrings.forget();
         });
         while (!stop.stop_requested() && locked([&] { return indexSubstringsUnlocked(rowsPerHold); })) {
+            // The mutex is not fair: taken again at once, it would mostly go back to this loop,
+            // and a page waiting on the index would wait for the whole build. A pause between
+            // holds hands the connection to whoever is waiting.
+            std::this_thread::sleep_for(pauseBetweenHolds);
         }
     } catch (const IndexError &) {
         locked([&] { substrings.forget(); });

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stop_token>
+#include <thread>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -133,6 +135,29 @@ TEST(SubstringSearchTest, AStoppedBuildLeavesTheScanToAnswerAndTheNextBuildCompl
     index.indexSubstrings();
     EXPECT_EQ(raw.number(heldWith), 1);
     files.expectSame(texts, "built after the stop");
+}
+
+TEST(SubstringSearchTest, ABuildOnAnotherThreadLetsReadsInBetweenItsHolds)
+{
+    // Forty holds of the connection: every read made while the build runs must get its turn
+    // between two of them, long before the build ends.
+    const QString path = freshPath();
+    Index index(path, key());
+    GeneratedNotes::Vocabulary vocabulary(500);
+    index.replace(Source::notes, GeneratedNotes::generate(vocabulary, 20000));
+    std::atomic<bool> started = false;
+    std::atomic<bool> built = false;
+    std::jthread builder([&] {
+        started = true;
+        index.indexSubstrings();
+        built = true;
+    });
+    while (!started)
+        std::this_thread::yield();
+    for (int read = 0; read < 5; ++read) {
+        EXPECT_EQ(index.unread(Source::notes), 0);
+        EXPECT_FALSE(built) << "read " << read << " waited for the whole build";
+    }
 }
 
 TEST(SubstringSearchTest, TrigramQueriesQuoteEveryPiece)
