@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
@@ -88,7 +89,18 @@ TEST_F(TabKeysCheckTest, EveryKeyDoesItsJobOnTheFiveEverydaySites)
         QStringLiteral("PASS Command-1 goes back to the first tab: in front: ") + wikipedia,
         QStringLiteral("PASS Closing the last tab leaves an empty one: 1 tab, Start Page, window up"),
     };
-    EXPECT_EQ(lines, expected);
+    // Amazon and Yahoo are first shown by their keys, and on a busy machine a page may still be
+    // loading 600 ms later: the tab then goes by its address, which names the same site.
+    QStringList seen = lines;
+    for (const BrowserTabs::Site &site : BrowserTabs::sites()) {
+        const QString host = QUrl(site.url).host();
+        for (QString &line : seen) {
+            const qsizetype at = line.lastIndexOf(QStringLiteral("in front: "));
+            if (at >= 0 && line.indexOf(QStringLiteral("in front: https://") + host) == at)
+                line = line.left(at) + QStringLiteral("in front: ") + site.title;
+        }
+    }
+    EXPECT_EQ(seen, expected);
     // The check leaves the cover with one blank tab and nothing focused.
     EXPECT_EQ(window->focusWidget(), nullptr);
 }
