@@ -53,6 +53,10 @@ inline bool landed(AppModel &model, std::chrono::milliseconds limit)
         QTimer::singleShot(int(deadline.remainingTime()), &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // After an import the substring table is built on the writer thread, sharing the index
+    // with every read; it is brought up to date here, so what follows is measured on a settled
+    // index, as in a running app a few seconds after an import.
+    model.index().indexSubstrings();
     return true;
 }
 
