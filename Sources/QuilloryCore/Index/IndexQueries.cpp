@@ -136,24 +136,24 @@ int Index::unreadAmongNewest(const QList<Source> &sources, int newest, const QSe
     if (sources.isEmpty())
         return 0;
     // Each source's own newest rows, as recent() of that source picks them, gathered by one
-    // statement and counted where they lie: no row is read whole, and the hidden ids are handed
-    // over once for all the sources.
+    // statement. Of those only the unread ones are read, and only their id and handles: they are
+    // few, and weighing them against the hidden ones here costs less than handing every hidden
+    // id and key to the statement.
     Values values;
     QStringList newestOfEach;
     for (Source source : sources)
         newestOfEach.append(QStringLiteral("SELECT newest FROM (") + newestPick({source}, std::nullopt, newest, values) + QLatin1Char(')'));
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM items WHERE rowid IN (") + newestOfEach.join(QStringLiteral(" UNION ALL ")) +
-                  QStringLiteral(") AND unread=1");
-    if (!hiddenIDs.isEmpty()) {
-        const QJsonArray ids = QJsonArray::fromStringList(QStringList(hiddenIDs.cbegin(), hiddenIDs.cend()));
-        sql += QStringLiteral(" AND id NOT IN (SELECT value FROM json_each(?))");
-        values.append(QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)));
-    }
-    if (!hiddenKeys.isEmpty()) {
-        sql += QStringLiteral(" AND NOT shares_handle(handles, ?)");
-        values.append(HandleMatch::encoded(hiddenKeys));
-    }
-    return int(firstCount(query<qint64>(sql, values, [](const Row &row) { return row.integer(0); })));
+    const QString sql = QStringLiteral("SELECT id, handles FROM items WHERE rowid IN (") +
+                        newestOfEach.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AND unread=1");
+    const QList<bool> shown = query<bool>(sql, values, [&](const Row &row) {
+        if (hiddenIDs.contains(row.text(0)))
+            return false;
+        if (hiddenKeys.isEmpty())
+            return true;
+        const QStringList handles = row.text(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        return std::none_of(handles.cbegin(), handles.cend(), [&](const QString &handle) { return hiddenKeys.contains(Handles::key(handle)); });
+    });
+    return int(shown.count(true));
 }
 
 // People
