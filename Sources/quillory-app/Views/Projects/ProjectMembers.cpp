@@ -1,7 +1,6 @@
 #include "Views/Projects/ProjectMembers.h"
 
 #include "Model/AppModel.h"
-#include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 
 ProjectMembers::ProjectMembers(AppModel &model) : model(&model) {}
@@ -13,8 +12,7 @@ const QList<Item> &ProjectMembers::read(const QString &project)
         items.clear();
         return items;
     }
-    const PrivacyGate &privacy = model->privacy();
-    Key now{project, model->revision(), privacy.privateIDs(), privacy.privateHandles(), privacy.privateKeys()};
+    Key now{project, ReadStamp::of(*model)};
     if (readFor != now) {
         items = model->projectBook().projectItems(project);
         readFor = std::move(now);
