@@ -34,7 +34,7 @@ int ItemList::heightForWidth(int) const
         return measured->second;
     int height = 0;
     for (int row = 0; row < model()->rowCount(); ++row)
-        height += std::max(0, sizeHintForRow(row));
+        height += rowHeight(row);
     height += 2 * frameWidth();
     measured = {width, height};
     return height;

@@ -79,30 +79,35 @@ void RowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
 
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const RowListModel &model = view.rowModel();
-    if (!index.isValid() || index.row() >= model.rowCount())
+    if (!index.isValid() || index.row() >= view.rowModel().rowCount())
         return {};
-    const ListRow &row = model.row(index.row());
+    return {0, height(index.row())};
+}
+
+int RowDelegate::height(int at) const
+{
+    const RowListModel &model = view.rowModel();
+    const ListRow &row = model.row(at);
     const int width = view.contentRect(QRect(0, 0, view.viewport()->width(), 0)).width();
     if (const SpaceRow *space = row.as<SpaceRow>())
-        return {0, space->height};
+        return space->height;
     if (row.as<WidgetRow>()) {
-        const QWidget *widget = view.indexWidget(index);
+        const QWidget *widget = view.indexWidget(model.index(at));
         if (!widget)
-            return {0, 0};
-        return {0, widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height()};
+            return 0;
+        return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
     }
     const Date instant = now();
     if (measured.size() != model.rowCount())
         measured = QList<std::optional<Measured>>(model.rowCount());
-    std::optional<Measured> &kept = measured[index.row()];
+    std::optional<Measured> &kept = measured[at];
     if (!kept || kept->width != width || kept->now != instant) {
         qreal height = painter(row)->height(row, width);
-        const RowListModel::PanelPlace place = model.panelPlace(index.row());
+        const RowListModel::PanelPlace place = model.panelPlace(at);
         height += (opensPanel(place) ? RowMetrics::panelPadding : 0) + (closesPanel(place) ? RowMetrics::panelPadding : 0);
         kept = Measured{width, instant, qCeil(height)};
     }
-    return {0, kept->height};
+    return kept->height;
 }
 
 void RowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const

@@ -26,6 +26,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // What sizeHint answers for the row, which takes nothing from the style options.
+    int height(int row) const;
 
 private:
     const RowPainter *painter(const ListRow &row) const;

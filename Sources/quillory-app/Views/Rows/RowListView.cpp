@@ -18,10 +18,10 @@
 #include <QToolTip>
 
 RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
-    : QListView(parent), app(&model), list(new RowListModel(panels, this))
+    : QListView(parent), app(&model), list(new RowListModel(panels, this)), delegate(new RowDelegate(*this))
 {
     setModel(list);
-    setItemDelegate(new RowDelegate(*this));
+    setItemDelegate(delegate);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -83,6 +83,13 @@ void RowListView::setRows(QList<ListRow> rows)
         selectionModel()->setCurrentIndex(list->index(at), QItemSelectionModel::NoUpdate);
     const int at = list->find(anchor);
     verticalScrollBar()->setValue(at >= 0 ? verticalScrollBar()->value() + visualRect(list->index(at)).top() - anchorTop : scrolled);
+}
+
+int RowListView::rowHeight(int row) const
+{
+    // A widget standing as a row is at least as tall as it is now, as the view has it.
+    const QWidget *widget = list->row(row).as<WidgetRow>() ? indexWidget(list->index(row)) : nullptr;
+    return std::max(widget ? widget->height() : 0, delegate->height(row));
 }
 
 void RowListView::placeWidgets()

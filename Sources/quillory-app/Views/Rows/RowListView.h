@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppModel;
+class RowDelegate;
 class RowListModel;
 
 // The list every page shows rows in, painted, one widget for the whole list. A click or Return
@@ -46,6 +47,9 @@ public:
     QMimeData *dragData(int row) const;
     // The part of a row's rectangle its content takes.
     virtual QRect contentRect(const QRect &row) const { return row; }
+    // The row's height as sizeHintForRow answers it, without the style options it makes for
+    // every row.
+    int rowHeight(int row) const;
 
 protected:
     // Rows all of one kind.
@@ -73,6 +77,7 @@ private:
 
     QPointer<AppModel> app;
     RowListModel *list;
+    RowDelegate *delegate;
     std::optional<QString> inProject;
     // Where the last press was, in the viewport: the click it ends is there.
     QPoint pressedAt;
