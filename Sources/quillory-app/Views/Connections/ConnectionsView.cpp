@@ -12,6 +12,7 @@
 #include "Views/Connections/StepCard.h"
 #include "Views/Parts/AdaptiveGrid.h"
 #include "Views/Parts/OwnIcon.h"
+#include "Views/Parts/RasterBands.h"
 #include "Views/Parts/SectionLabel.h"
 
 #include <QFrame>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,6 +100,7 @@ ConnectionsView::ConnectionsView(AppModel &model, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RasterBands::drawInBands(*scroll->verticalScrollBar());
     scroll->setWidget(holder);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

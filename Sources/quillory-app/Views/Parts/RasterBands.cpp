@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPointer>
 #include <QProxyStyle>
@@ -85,8 +86,13 @@ namespace RasterBands {
 
 void fill(QPainter &painter, const QRect &rect, const QColor &colour)
 {
-    for (int top = rect.top(); top <= rect.bottom(); top += height)
-        painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(height, rect.bottom() + 1 - top)), colour);
+    // Only the bands of the part being painted: a panel as tall as a long list would otherwise
+    // be handed over band by band down its whole length.
+    QRect shown = rect;
+    if (const QPaintEngine *engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty())
+        shown &= painter.deviceTransform().inverted().mapRect(engine->systemClip().boundingRect());
+    for (int top = shown.top(); top <= shown.bottom(); top += height)
+        painter.fillRect(QRect(shown.left(), top, shown.width(), std::min(height, shown.bottom() + 1 - top)), colour);
 }
 
 void fill(QPainter &painter, const QPainterPath &shape, const QColor &colour)

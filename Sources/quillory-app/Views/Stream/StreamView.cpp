@@ -10,6 +10,7 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/RasterBands.h"
 #include "Views/Stream/CardGrid.h"
 #include "Views/Stream/DueCard.h"
 #include "Views/Stream/OpenStack.h"
@@ -113,6 +114,7 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RasterBands::drawInBands(*scroll->verticalScrollBar());
     auto *content = new QWidget(scroll);
     column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, 20);
