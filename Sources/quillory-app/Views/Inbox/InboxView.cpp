@@ -6,13 +6,16 @@
 #include "Views/Days/Quiet.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Parts/ItemList.h"
+#include "Views/Parts/LayOutAtOnce.h"
 #include "Views/Parts/Panel.h"
+#include "Views/Parts/RasterBands.h"
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +42,7 @@ InboxView::InboxView(AppModel &model, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RasterBands::drawInBands(*scroll->verticalScrollBar());
     // The column keeps to the leading edge, at most `widest` wide with its margins.
     auto *content = new QWidget(scroll);
     auto *across = new QHBoxLayout(content);
@@ -126,10 +130,11 @@ void InboxView::refresh()
 {
     if (!model)
         return;
-    const Inbox::Shown shown = state.shown();
-    setList(shown);
-    if (shown.subtitle != shownSubtitle) {
-        shownSubtitle = shown.subtitle;
+    Inbox::Shown shown = state.shown();
+    const QString subtitle = shown.subtitle;
+    setList(std::move(shown));
+    if (subtitle != shownSubtitle) {
+        shownSubtitle = subtitle;
         emit changed();
     }
 }
@@ -140,12 +145,13 @@ void InboxView::refreshList()
         setList(state.listed());
 }
 
-void InboxView::setList(const Inbox::Shown &shown)
+void InboxView::setList(Inbox::Shown shown)
 {
     setSegments(shown.segments);
-    setRows(shown.rows);
+    setRows(std::move(shown.rows));
     setEmpty(shown.empty);
     setPane(shown.detail);
+    layOutAtOnce(*rows, *scroll);
 }
 
 void InboxView::setSegments(const QList<Inbox::Segment> &shown)
@@ -164,19 +170,21 @@ void InboxView::setSegments(const QList<Inbox::Segment> &shown)
     segments->setVisible(!shown.isEmpty());
 }
 
-void InboxView::setRows(const QList<ItemRow> &shown)
+void InboxView::setRows(QList<ItemRow> shown)
 {
-    QList<Item> items;
-    items.reserve(shown.size());
-    for (const ItemRow &row : shown)
-        items.append(row.item);
-    if (items == itemsShown && state.picked() == pickShown)
+    const auto sameItem = [](const ItemRow &row, const ListRow &was) { return was.item() && *was.item() == row.item; };
+    if (state.picked() == pickShown && std::equal(shown.cbegin(), shown.cend(), rows->rows().cbegin(), rows->rows().cend(), sameItem))
         return;
-    itemsShown = items;
+    if (qEnvironmentVariableIsSet("DEBUGROWS")) {
+        int firstDiff = -1;
+        for (int i = 0; i < std::min(shown.size(), rows->rows().size()); ++i) if (!sameItem(shown[i], rows->rows()[i])) { firstDiff = i; break; }
+        fprintf(stderr, "setRows %lld vs %lld, first diff %d pick %d\n", (long long)shown.size(), (long long)rows->rows().size(), firstDiff, int(state.picked() == pickShown));
+        if (firstDiff >= 0) { const Item &a = shown[firstDiff].item; const Item &b = *rows->rows()[firstDiff].item(); fprintf(stderr, "  %s / %s\n", qPrintable(a.id), qPrintable(b.id)); }
+    }
     pickShown = state.picked();
     QList<ListRow> listed;
     listed.reserve(shown.size());
-    for (ItemRow row : shown) {
+    for (ItemRow &row : shown) {
         // Asked for, not done: the click that runs it is still being handled by the list.
         row.action = [this, id = row.item.id] {
             state.toggle(id);

@@ -49,9 +49,9 @@ private:
     // The list and the pane again, after a change of the page's own state: the unread count
     // stays as the model's last change left it.
     void refreshList();
-    void setList(const Inbox::Shown &shown);
+    void setList(Inbox::Shown shown);
     void setSegments(const QList<Inbox::Segment> &segments);
-    void setRows(const QList<ItemRow> &shown);
+    void setRows(QList<ItemRow> shown);
     void setEmpty(const std::optional<QString> &text);
     void setPane(const std::optional<Item> &item);
 
@@ -64,8 +64,7 @@ private:
     QList<Inbox::Segment> segmentsShown;
     QWidget *panel;
     ItemList *rows;
-    // What the rows were last set from: the same items with the same pick are not set again.
-    QList<Item> itemsShown;
+    // The pick the rows were last set with: the same items with the same pick are not set again.
     std::optional<QString> pickShown;
     Quiet *empty = nullptr;
     QFrame *divider;
