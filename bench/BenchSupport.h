@@ -1,6 +1,7 @@
 // What every benchmark here needs: timing, the figures and how to give up.
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
@@ -29,6 +30,16 @@ double timed(Work &&work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs the event loop until a turn finds nothing to do, at most `turns` turns, so that what a
+// change leaves to the loop (layouts redone a level a turn, the paints that follow them) counts
+// in its own measure and not in the next one.
+inline void settle(int turns = 20)
+{
+    QAbstractEventDispatcher *const loop = QAbstractEventDispatcher::instance();
+    for (int turn = 0; turn < turns && loop->processEvents(QEventLoop::AllEvents); ++turn) {
+    }
 }
 
 // The value below which `fraction` of the values lie (0.5: the median).

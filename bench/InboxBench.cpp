@@ -6,8 +6,8 @@
 // alternate each measure with its baseline, `AppModel::recent` of the Inbox apps at 300:
 // - the page update after an index change (the view-model worked out with the unread counts of
 //   the three apps, and whatever changed set, laid out and painted);
-// - a segment chosen, Mail and All in turn (every row set again, laid out and painted in the
-//   turn of the event loop that follows, so none of its work is left to the next measure).
+// - a segment chosen, Mail and All in turn (every row set again, laid out and painted).
+// Each runs the event loop until it is idle, so none of its work is left to the next measure.
 // p50 and p95 of each are printed with the ratio of the p50s; the goal is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
@@ -91,14 +91,14 @@ int main(int argc, char **argv)
         // An index change: the page is drawn again in the next turn of the event loop.
         update.append(Bench::timed([&] {
             model.setRevision(model.revision() + 1);
-            app.processEvents();
+            Bench::settle();
         }));
         updateBare.append(Bench::timed(bare));
         // A segment chosen as its click chooses it: the rows are set at once, laid out and painted
         // in the turn of the event loop that follows.
         segment.append(Bench::timed([&] {
             page.choose(round % 2 == 0 ? std::optional<Source>(Source::mail) : std::nullopt);
-            app.processEvents();
+            Bench::settle();
         }));
         segmentBare.append(Bench::timed(bare));
     }
