@@ -1,6 +1,7 @@
 #include "Views/Rows/RowPainter.h"
 
 #include "Views/Parts/Color.h"
+#include "Views/Parts/OneLine.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QPainter>
@@ -40,11 +41,11 @@ QRectF RowPainter::paintLines(QPainter &painter, const QRectF &area, const QStyl
     const QFontMetricsF small(smallFont);
     qreal right = content.right();
     if (lines.trail) {
-        const qreal width = lines.trail->isEmpty() ? 0 : small.horizontalAdvance(*lines.trail);
+        const qreal width = lines.trail->isEmpty() ? 0 : OneLine::advance(smallFont, *lines.trail);
         if (width > 0) {
             painter.setFont(smallFont);
             painter.setPen(Color::tertiary(palette));
-            painter.drawText(QRectF(right - width, content.top(), width, content.height()), Qt::AlignRight | Qt::AlignVCenter, *lines.trail);
+            OneLine::drawRight(painter, QRectF(content.left(), content.top(), right - content.left(), content.height()), *lines.trail);
         }
         right -= width + lines.trailGap;
     }
@@ -55,12 +56,12 @@ QRectF RowPainter::paintLines(QPainter &painter, const QRectF &area, const QStyl
     qreal y = content.center().y() - block / 2;
     painter.setFont(lines.titleFont);
     painter.setPen(Color::primary(palette));
-    painter.drawText(QRectF(left, y, width, title.height()), Qt::AlignLeft | Qt::AlignVCenter, title.elidedText(lines.title, Qt::ElideRight, width));
+    OneLine::drawElided(painter, QRectF(left, y, width, title.height()), lines.title);
     if (!lines.second.isEmpty()) {
         y += title.height() + lines.lineGap;
         painter.setFont(smallFont);
         painter.setPen(Color::secondary(palette));
-        painter.drawText(QRectF(left, y, width, small.height()), Qt::AlignLeft | Qt::AlignVCenter, small.elidedText(lines.second, Qt::ElideRight, width));
+        OneLine::drawElided(painter, QRectF(left, y, width, small.height()), lines.second);
     }
     return mark;
 }
