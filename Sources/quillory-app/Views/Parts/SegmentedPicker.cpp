@@ -40,12 +40,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        // Only the outer ends are rounded; the inner edges meet the next segment.
-        QPainterPath shape;
-        shape.addRoundedRect(box, radius, radius);
-        QPainterPath square;
-        square.addRect(box.adjusted(first ? radius : 0, 0, last ? -radius : 0, 0));
-        shape = shape.united(square);
+        const QPainterPath &shape = this->shape(box);
         const QColor ink = Color::primary(palette());
         painter.fillPath(shape, Color::withOpacity(ink, 0.06));
         if (isChecked()) {
@@ -55,13 +50,45 @@ protected:
             painter.drawLine(QPointF(box.right(), box.top() + 4), QPointF(box.right(), box.bottom() - 4));
         }
         painter.setPen(isChecked() ? QColor(Qt::white) : ink);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, width() - 8)));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, label(std::max(0, width() - 8)));
     }
 
 private:
+    // Only the outer ends are rounded; the inner edges meet the next segment. Joining the two
+    // shapes is costly, so it is done again only for a new size.
+    const QPainterPath &shape(const QRectF &box)
+    {
+        if (box != shapeBox) {
+            QPainterPath rounded;
+            rounded.addRoundedRect(box, radius, radius);
+            QPainterPath square;
+            square.addRect(box.adjusted(first ? radius : 0, 0, last ? -radius : 0, 0));
+            shaped = rounded.united(square);
+            shapeBox = box;
+        }
+        return shaped;
+    }
+
+    // The label cut short to the width, worked out again only for a new width, text or font.
+    const QString &label(int width)
+    {
+        if (width != labelWidth || text() != labelText || font() != labelFont) {
+            labelText = text();
+            labelWidth = width;
+            labelFont = font();
+            elided = fontMetrics().elidedText(labelText, Qt::ElideRight, width);
+        }
+        return elided;
+    }
+
     bool first;
     bool last;
+    QRectF shapeBox;
+    QPainterPath shaped;
+    QString labelText;
+    int labelWidth = -1;
+    QFont labelFont;
+    QString elided;
 };
 
 } // namespace
