@@ -5,12 +5,15 @@
 #include <QPainter>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOption>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -36,9 +39,37 @@ bool opaque(const QImage &picture)
     return true;
 }
 
+// What a scroll bar's picture is drawn from: the same key, the same pixels.
+QString pictureKey(const QStyleOptionSlider &bar, qreal ratio)
+{
+    const QList<qint64> parts{bar.rect.width(),
+                              bar.rect.height(),
+                              bar.orientation,
+                              bar.minimum,
+                              bar.maximum,
+                              bar.sliderPosition,
+                              bar.sliderValue,
+                              bar.singleStep,
+                              bar.pageStep,
+                              bar.upsideDown,
+                              qint64(bar.state.toInt()),
+                              qint64(bar.subControls.toInt()),
+                              qint64(bar.activeSubControls.toInt()),
+                              bar.direction,
+                              bar.palette.cacheKey(),
+                              qint64(bar.palette.currentColorGroup()),
+                              qRound64(ratio * 100)};
+    QString key = QStringLiteral("quillory.scrollbar");
+    for (const qint64 part : parts)
+        key += QLatin1Char(':') + QString::number(part);
+    return key;
+}
+
 // The application's style, drawing a tall scroll bar off screen in pictures of one band each.
 // The pictures come out opaque, as the bar fills its whole rectangle first, and go in as they
 // are; any that does not, or a painter that is not on the pixel grid, has the bar drawn in place.
+// The whole bar is kept as one picture for its state, so a bar drawn again as it was (the page
+// painted again, or back at a length it had) is copied in at once.
 class BandedScrollBars final : public QProxyStyle {
 public:
     explicit BandedScrollBars(const QString &base) : QProxyStyle(base) {}
@@ -49,8 +80,14 @@ public:
         const qreal ratio = gridRatio(*painter);
         const bool onGrid = ratio > 0 && painter->opacity() == 1 && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
         const int band = onGrid ? int(RasterBands::height / ratio) : 0;
-        if (control != CC_ScrollBar || !onGrid || area.height() <= band) {
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_ScrollBar || !bar || !onGrid || area.height() <= band) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QString key = pictureKey(*bar, ratio);
+        if (QPixmap kept; QPixmapCache::find(key, &kept)) {
+            painter->drawPixmap(area.topLeft(), kept);
             return;
         }
         QList<std::pair<QPoint, QImage>> pictures;
@@ -75,8 +112,15 @@ public:
             picture.convertTo(QImage::Format_RGB32);
             pictures.append({part.topLeft(), std::move(picture)});
         }
-        for (const auto &[at, picture] : std::as_const(pictures))
-            painter->drawImage(at, picture);
+        QImage whole(area.size() * int(ratio), QImage::Format_RGB32);
+        whole.setDevicePixelRatio(ratio);
+        for (const auto &[at, picture] : std::as_const(pictures)) {
+            const int top = (at.y() - area.top()) * int(ratio);
+            for (int y = 0; y < picture.height(); ++y)
+                std::memcpy(whole.scanLine(top + y), picture.constScanLine(y), size_t(picture.bytesPerLine()));
+        }
+        painter->drawImage(area.topLeft(), whole);
+        QPixmapCache::insert(key, QPixmap::fromImage(std::move(whole)));
     }
 };
 
