@@ -40,6 +40,10 @@ void ItemRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
 
 qreal ItemRowPainter::height(const ListRow &row, qreal) const
 {
+    const ItemRow &shown = *row.as<ItemRow>();
+    qreal &kept = heights[(shown.item.unread ? 2 : 0) + (shown.secondLine().isEmpty() ? 0 : 1)];
     // Wording every row's date against the clock only to measure a long list would be wasted.
-    return linesHeight(lines(row, false));
+    if (kept < 0)
+        kept = linesHeight(lines(row, false));
+    return kept;
 }

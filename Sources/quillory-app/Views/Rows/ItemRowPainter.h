@@ -3,6 +3,7 @@
 #include "Date.h"
 #include "Views/Rows/RowPainter.h"
 
+#include <array>
 #include <functional>
 
 // Paints item rows: the app icon (22) with the unread dot, the title over the second line, and
@@ -19,4 +20,7 @@ private:
     Lines lines(const ListRow &row, bool worded = true) const;
 
     std::function<Date()> now;
+    // A row's height hangs only on its title's weight and on whether it has a second line: the
+    // four heights, by (unread ? 2 : 0) + (second line ? 1 : 0), each measured when first asked.
+    mutable std::array<qreal, 4> heights{-1, -1, -1, -1};
 };
