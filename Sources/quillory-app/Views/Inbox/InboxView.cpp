@@ -43,12 +43,16 @@ InboxView::InboxView(AppModel &model, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RasterBands::drawInBands(*scroll->verticalScrollBar());
-    // The column keeps to the leading edge, at most `widest` wide with its margins.
+    // The column keeps to the leading edge, at most `widest` wide with its margins. It and what
+    // holds it are plain ground, so a longer or shorter list repaints what changed, not the whole
+    // width beside it.
     auto *content = new QWidget(scroll);
+    content->setAttribute(Qt::WA_StaticContents);
     auto *across = new QHBoxLayout(content);
     across->setContentsMargins(0, 0, 0, 0);
     auto *columnBox = new QWidget(content);
     columnBox->setMaximumWidth(widest);
+    columnBox->setAttribute(Qt::WA_StaticContents);
     column = new QVBoxLayout(columnBox);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(14);
