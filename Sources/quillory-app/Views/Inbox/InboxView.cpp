@@ -179,12 +179,6 @@ void InboxView::setRows(QList<ItemRow> shown)
     const auto sameItem = [](const ItemRow &row, const ListRow &was) { return was.item() && *was.item() == row.item; };
     if (state.picked() == pickShown && std::equal(shown.cbegin(), shown.cend(), rows->rows().cbegin(), rows->rows().cend(), sameItem))
         return;
-    if (qEnvironmentVariableIsSet("DEBUGROWS")) {
-        int firstDiff = -1;
-        for (int i = 0; i < std::min(shown.size(), rows->rows().size()); ++i) if (!sameItem(shown[i], rows->rows()[i])) { firstDiff = i; break; }
-        fprintf(stderr, "setRows %lld vs %lld, first diff %d pick %d\n", (long long)shown.size(), (long long)rows->rows().size(), firstDiff, int(state.picked() == pickShown));
-        if (firstDiff >= 0) { const Item &a = shown[firstDiff].item; const Item &b = *rows->rows()[firstDiff].item(); fprintf(stderr, "  %s / %s\n", qPrintable(a.id), qPrintable(b.id)); }
-    }
     pickShown = state.picked();
     QList<ListRow> listed;
     listed.reserve(shown.size());
