@@ -2,6 +2,7 @@
 
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/OneLine.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Rows/ListRow.h"
 #include "Views/Rows/RowMetrics.h"
@@ -99,8 +100,7 @@ void EventRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleO
     const QFontMetricsF firstMetrics(first);
     painter.setFont(first);
     painter.setPen(Color::secondary(palette));
-    painter.drawText(QRectF(content.left(), content.top(), columnWidth, firstMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     firstMetrics.elidedText(shown.timeFirst(now()), Qt::ElideRight, columnWidth));
+    OneLine::drawElided(painter, QRectF(content.left(), content.top(), columnWidth, firstMetrics.height()), shown.timeFirst(now()));
     if (const QString second = shown.timeSecond(); !second.isEmpty()) {
         const QFontMetricsF metrics(timeSmallFont());
         painter.setFont(timeSmallFont());
@@ -137,8 +137,7 @@ void EventRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleO
         const QFontMetricsF metrics(detailFont());
         painter.setFont(detailFont());
         painter.setPen(Color::secondary(palette));
-        painter.drawText(QRectF(left, content.top() + title.height() + textLineGap, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(detail, Qt::ElideRight, width));
+        OneLine::drawElided(painter, QRectF(left, content.top() + title.height() + textLineGap, width, metrics.height()), detail);
     }
     painter.restore();
 

@@ -1,6 +1,7 @@
 #include "Views/Rows/QuoteRowPainter.h"
 
 #include "Views/Parts/Color.h"
+#include "Views/Parts/OneLine.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/TextLines.h"
 #include "Views/Rows/ListRow.h"
@@ -66,8 +67,7 @@ void QuoteRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleO
     y += lineGap - (quote.lineSpacing() - quote.height());
     painter.setFont(RowMetrics::smallFont());
     painter.setPen(Color::secondary(option.palette));
-    painter.drawText(QRectF(content.left(), y, content.width(), small.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     small.elidedText(second, Qt::ElideRight, content.width()));
+    OneLine::drawElided(painter, QRectF(content.left(), y, content.width(), small.height()), second);
 }
 
 qreal QuoteRowPainter::height(const ListRow &row, qreal width) const

@@ -1,6 +1,7 @@
 #include "Views/Rows/ReminderRowPainter.h"
 
 #include "Views/Parts/Color.h"
+#include "Views/Parts/OneLine.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/TextLines.h"
 #include "Views/Rows/ListRow.h"
@@ -92,8 +93,7 @@ void ReminderRowPainter::paint(QPainter &painter, const QRectF &area, const QSty
     if (const QString detail = shown.detail(); !detail.isEmpty()) {
         painter.setFont(smallFont());
         painter.setPen(Color::secondary(palette));
-        painter.drawText(QRectF(layout.textLeft, y + lineGap, layout.textWidth, small.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         small.elidedText(detail, Qt::ElideRight, layout.textWidth));
+        OneLine::drawElided(painter, QRectF(layout.textLeft, y + lineGap, layout.textWidth, small.height()), detail);
     }
     if (layout.dueWidth > 0) {
         painter.setFont(smallFont());

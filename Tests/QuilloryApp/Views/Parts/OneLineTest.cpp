@@ -1,6 +1,7 @@
 // A line drawn from its kept layout has the pixels of the same line drawn afresh, for the fonts
 // the rows use, cut short or whole, at any fraction of a pixel and pixel density.
 #include "Views/Parts/OneLine.h"
+#include "Views/Parts/PixelFont.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QFontMetricsF>
@@ -43,7 +44,8 @@ const QStringList texts{
 
 TEST(OneLineTest, AKeptLineLooksAsTheLineDrawnAfresh)
 {
-    const QFont fonts[] = {RowMetrics::titleFont(false), RowMetrics::titleFont(true), RowMetrics::smallFont()};
+    // The rows' own, and the sizes of the event rows' time and detail lines.
+    const QFont fonts[] = {RowMetrics::titleFont(false), RowMetrics::titleFont(true), RowMetrics::smallFont(), pixelFont(12.5), pixelFont(12)};
     for (const QFont &font : fonts) {
         const QFontMetricsF metrics(font);
         for (const QString &text : texts) {
