@@ -4,7 +4,8 @@
 // An encrypted index of generated items (100,000 by default: the index benchmark's notes, with
 // events and reminders over 120 days from today) is opened by a model whose readers hand the same
 // items over at launch. Each round builds the Coming up page and the Today page afresh (view-model
-// worked out, rows set and laid out, offscreen) and, in turns, runs alone the index reads the page
+// worked out, rows set, laid out and painted offscreen, the event loop served until it is idle)
+// and, in turns, runs alone the index reads the page
 // makes: for Coming up `events` (all-day and timed) and `openReminders` for each of its 14 days
 // and the further-out `events`; for Today the day's `events` and `openReminders`, the week of
 // `events` of the next event, `openRemindersWithoutDate` and the `recent` items of today's
@@ -136,7 +137,7 @@ int main(int argc, char **argv)
         ComingUpWidget page(model);
         page.resize(900, 800);
         page.show();
-        app.processEvents();
+        Bench::settle();
         shown += page.list().rows().size();
     };
     const auto comingReads = [&] {
@@ -154,7 +155,7 @@ int main(int argc, char **argv)
         DayPageWidget page(model, 0);
         page.resize(1100, 800);
         page.show();
-        app.processEvents();
+        Bench::settle();
         shown += page.list().rows().size();
     };
     const auto todayReads = [&] {
