@@ -11,8 +11,8 @@
 // each; in turn Index::search at the sheet's limit of 60 runs alone. Only the keystrokes that
 // search count: a single character asks the index nothing. Each measure serves the event loop
 // until it is idle, and so does each clearing of a field between queries, so that none of its
-// work falls into the next keystroke's measure. The medians and their
-// ratios are printed; the goal is a ratio of at most 2.
+// work falls into the next keystroke's measure. The medians and their ratios are printed; the
+// goal is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-project-page-bench [items]
