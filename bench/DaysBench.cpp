@@ -4,14 +4,14 @@
 // An encrypted index of generated items (100,000 by default: the index benchmark's notes, with
 // events and reminders over 120 days from today) is opened by a model whose readers hand the same
 // items over at launch. Each round builds the Coming up page and the Today page afresh (view-model
-// worked out, rows set and laid out, offscreen) and, in turns, runs alone the index reads the page
-// makes: for Coming up `events` (all-day and timed) and `openReminders` for each of its 14 days
-// and the further-out `events`; for Today the day's `events` and `openReminders`, the week of
-// `events` of the next event, `openRemindersWithoutDate` and the `recent` items of today's
-// activity. A page and its reads go first in alternate rounds: the one that goes second finds the
-// index's pages and the heap as the first left them, the first as the other page left them. The
-// medians of each (and their 95th percentiles) and the ratios of the medians are printed; the goal
-// is a ratio of at most 2.
+// worked out, rows set, laid out and painted offscreen, the event loop served until it is idle)
+// and, in turns, runs alone the index reads the page makes: for Coming up `events` (all-day and
+// timed) and `openReminders` for each of its 14 days and the further-out `events`; for Today the
+// day's `events` and `openReminders`, the week of `events` of the next event,
+// `openRemindersWithoutDate` and the `recent` items of today's activity. A page and its reads go
+// first in alternate rounds: the one that goes second finds the index's pages and the heap as the
+// first left them, the first as the other page left them. The medians of each (and their 95th
+// percentiles) and the ratios of the medians are printed; the goal is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-days-bench [items]
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
         ComingUpWidget page(model);
         page.resize(900, 800);
         page.show();
-        app.processEvents();
+        Bench::settle();
         shown += page.list().rows().size();
     };
     const auto comingReads = [&] {
@@ -154,7 +154,7 @@ int main(int argc, char **argv)
         DayPageWidget page(model, 0);
         page.resize(1100, 800);
         page.show();
-        app.processEvents();
+        Bench::settle();
         shown += page.list().rows().size();
     };
     const auto todayReads = [&] {

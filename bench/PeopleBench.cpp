@@ -69,18 +69,18 @@ int main(int argc, char **argv)
     PeopleView page(model);
     page.resize(1000, 900);
     page.show();
-    app.processEvents();
+    Bench::settle();
     const qsizetype rows = page.list().rows().size();
     if (model.activePeople().isEmpty())
         fail(QStringLiteral("nobody is active"));
 
     QList<double> update, bare;
     qsizetype read = 0;
-    // An index change: the page is drawn again in the next turn of the event loop.
+    // An index change: the page is drawn again from the event loop, served until it is idle.
     for (int round = 0; round < rounds; ++round) {
         update.append(Bench::timed([&] {
             model.setRevision(model.revision() + 1);
-            app.processEvents();
+            Bench::settle();
         }));
         bare.append(Bench::timed([&] { read += model.activePeople().size(); }));
     }

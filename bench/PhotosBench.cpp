@@ -83,14 +83,14 @@ int main(int argc, char **argv)
     AppListView page(model, Source::photos);
     page.resize(1400, 900);
     page.show();
-    app.processEvents();
+    Bench::settle();
 
     QList<double> update, bare;
     qsizetype read = 0;
     for (int round = 0; round < rounds; ++round) {
         update.append(Bench::timed([&] {
             model.setRevision(model.revision() + 1);
-            app.processEvents();
+            Bench::settle();
         }));
         bare.append(Bench::timed([&] { read += model.all(Source::photos).size(); }));
     }

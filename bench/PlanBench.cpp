@@ -76,6 +76,8 @@ double timedRun(AppModel &model, VirtualClock &clock, const QString &id)
             clock.advance(0.04);
             QCoreApplication::processEvents();
         }
+        // What the last step left to the loop: the page drawn in the plan's end state.
+        Bench::settle();
     });
 }
 
@@ -165,7 +167,7 @@ int main(int argc, char **argv)
             PlansPage page(model);
             page.resize(1200, 900);
             page.show();
-            app.processEvents();
+            Bench::settle();
             withPage.append(timedRun(model, clock, shown.id));
         }
         std::printf("round %d: %s ms saving after every step, %s ms every %d steps, %s ms with the Plans page\n", round + 1,

@@ -3,7 +3,8 @@
 // An encrypted index of generated notes (100,000 by default) holds 200 stored plans: 199 small
 // ones in every state and, newest, a draft of 2,000 steps that gathers 2,000 of the notes, so
 // the page shows that draft's detail. Each round builds the page offscreen (its sections, its
-// list, the detail with every step row laid out and painted once) and, in turn, runs
+// list, the detail with every step row laid out and painted once, the event loop served until it
+// is idle) and, in turn, runs
 // Index::plans alone, which is what the page is built from. The medians and their ratio are
 // printed; the goal is a ratio of at most 2.
 //
@@ -118,7 +119,7 @@ int main(int argc, char **argv)
             PlansPage page(model);
             page.resize(1200, 900);
             page.show();
-            app.processEvents();
+            Bench::settle();
             if (!page.detail() || page.detail()->steps().steps().size() != bigSteps)
                 fail(QStringLiteral("the page does not show the big plan"));
             painted += page.detail()->steps().rowPaints();

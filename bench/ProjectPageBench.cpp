@@ -9,8 +9,10 @@
 // AppModel::projectItems runs alone, which is what every drawing starts from. The sheet: queries
 // are typed into the sheet's field one character at a time, the rows found and laid out for
 // each; in turn Index::search at the sheet's limit of 60 runs alone. Only the keystrokes that
-// search count: a single character asks the index nothing. The medians and their
-// ratios are printed; the goal is a ratio of at most 2.
+// search count: a single character asks the index nothing. Each measure serves the event loop
+// until it is idle, and so does each clearing of a field between queries, so that none of its
+// work falls into the next keystroke's measure. The medians and their ratios are printed; the
+// goal is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-project-page-bench [items]
@@ -107,18 +109,18 @@ int main(int argc, char **argv)
             page = new ProjectPage(model, project.id);
             page->resize(900, 800);
             page->show();
-            app.processEvents();
+            Bench::settle();
         }));
         listed += page->list().rowModel().rowCount();
         for (const QString &query : queries) {
             for (qsizetype typed = 1; typed <= query.size(); ++typed) {
                 typedTimes.append(Bench::timed([&] {
                     page->searchField().setText(query.left(typed));
-                    app.processEvents();
+                    Bench::settle();
                 }));
             }
             page->searchField().clear();
-            app.processEvents();
+            Bench::settle();
         }
         delete page;
         for (int again = 0; again < 3; ++again) {
@@ -134,14 +136,14 @@ int main(int argc, char **argv)
     qsizetype found = 0;
     AddToProjectSheet sheet(model, project);
     sheet.show();
-    app.processEvents();
+    Bench::settle();
     for (int round = 0; round < 3; ++round) {
         for (const QString &query : queries) {
             for (qsizetype typed = 1; typed <= query.size(); ++typed) {
                 const QString text = query.left(typed);
                 const double keystroke = Bench::timed([&] {
                     sheet.field()->setText(text);
-                    app.processEvents();
+                    Bench::settle();
                 });
                 // A text too short to search is no keystroke of the measure: the sheet asks the
                 // index nothing for it, so there is no search to set it against.
@@ -152,7 +154,7 @@ int main(int argc, char **argv)
                 searchTimes.append(Bench::timed([&] { (void)model.index().search(text, AddToProject::limit); }));
             }
             sheet.field()->clear();
-            app.processEvents();
+            Bench::settle();
         }
     }
 

@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     SavesView page(model);
     page.resize(1100, 900);
     page.show();
-    app.processEvents();
+    Bench::settle();
     if (page.list().rows().size() < 30)
         fail(QStringLiteral("the page shows too little"));
 
@@ -101,7 +101,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         update.append(Bench::timed([&] {
             model.setRevision(model.revision() + 1);
-            app.processEvents();
+            Bench::settle();
         }));
         bookmarks.append(Bench::timed([&] { read += index.items(Source::safari, QStringLiteral("bookmark")).size(); }));
         reads.append(Bench::timed([&] {

@@ -10,8 +10,9 @@
 //   two reads the page makes, `AppModel::stream` and the due card's `AppModel::reminders`;
 // - a tick of the clock with a note that names people in the pane (the due card's overdue marks
 //   worked out again, nothing read) against `AppModel::stream` alone;
-// - the pane on that note, built and laid out, against `AppModel::links` plus
+// - the pane on that note, built, laid out and painted, against `AppModel::links` plus
 //   `AppModel::activePeople`.
+// Each measure serves the event loop until it is idle, so none of its work is left to the next.
 // p50 and p95 of each are printed with the ratio of the p50s; the goal is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
@@ -90,35 +91,35 @@ int main(int argc, char **argv)
     StreamView page(model);
     page.resize(1400, 900);
     page.show();
-    app.processEvents();
+    Bench::settle();
 
     QList<double> update, updateBare, updateReads, tick, tickBare, pane, paneBare;
     qsizetype read = 0;
-    // An index change: the page is drawn again in the next turn of the event loop.
+    // An index change: the page is drawn again from the event loop, served until it is idle.
     for (int round = 0; round < rounds; ++round) {
         update.append(Bench::timed([&] {
             model.setRevision(model.revision() + 1);
-            app.processEvents();
+            Bench::settle();
         }));
         updateBare.append(Bench::timed([&] { read += model.stream(std::nullopt).size(); }));
         updateReads.append(Bench::timed([&] { read += model.stream(std::nullopt).size() + model.reminders(model.day(0)).size(); }));
     }
     // The clock's tick with the note in the pane.
     page.pick(note.id);
-    app.processEvents();
+    Bench::settle();
     if (!page.pane())
         fail(QStringLiteral("the pane did not open"));
     for (int round = 0; round < rounds; ++round) {
         tick.append(Bench::timed([&] {
             model.setNow(model.now().adding(15));
-            app.processEvents();
+            Bench::settle();
         }));
         tickBare.append(Bench::timed([&] { read += model.stream(std::nullopt).size(); }));
         pane.append(Bench::timed([&] {
             DetailPaneView shown(model, note, [] {});
             shown.resize(DetailPaneView::paneWidth, 900);
             shown.show();
-            shown.repaint();
+            Bench::settle();
         }));
         paneBare.append(Bench::timed([&] { read += model.links(note).size() + model.activePeople().size(); }));
     }
