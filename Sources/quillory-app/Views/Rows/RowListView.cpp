@@ -155,6 +155,12 @@ QString RowListView::help(int row, const QPoint &at) const
 
 bool RowListView::viewportEvent(QEvent *event)
 {
+    // The view repaints the rows the pointer comes onto and leaves. Left to the viewport, the
+    // pointer coming in or going out would also repaint it whole, the length of a long list.
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+        QListView::viewportEvent(event);
+        return true;
+    }
     if (event->type() == QEvent::ToolTip) {
         const QPoint at = static_cast<QHelpEvent *>(event)->pos();
         const QString text = help(indexAt(at).row(), at);

@@ -108,4 +108,35 @@ TEST_F(LongListTest, TheKeyboardStepsOverHeadingsAndOpensAndShowsTheMenuOfItsRow
     EXPECT_FALSE(shown->actions().isEmpty());
     shown->close();
 }
+TEST_F(LongListTest, ThePointerComingInOrGoingRepaintsTheRowItIsOnNotTheWholeList)
+{
+    list->setRows(group(QStringLiteral("A"), 0, 20));
+    QCoreApplication::processEvents();
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } painted;
+    list->viewport()->installEventFilter(&painted);
+    const QRect row = list->visualRect(at(QStringLiteral("notes:2")));
+    const QPointF on = QPointF(row.center());
+    const struct {
+        QEvent::Type type;
+        QPointF at;
+        QPointF from;
+    } moves[] = {{QEvent::HoverEnter, on, QPointF(-1, -1)}, {QEvent::HoverLeave, QPointF(-1, -1), on}};
+    for (const auto &[type, to, from] : moves) {
+        painted.region = QRegion();
+        QHoverEvent hover(type, to, list->viewport()->mapToGlobal(to), from);
+        QCoreApplication::sendEvent(list->viewport(), &hover);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(painted.region.boundingRect().united(row), row) << "only the row: " << int(type);
+        EXPECT_TRUE(painted.region.intersects(row)) << "its light comes or goes: " << int(type);
+    }
+}
+
 } // namespace QUILLORY_UNITY_ID
