@@ -41,7 +41,9 @@ Inbox::Shown Inbox::listed() const
         for (Source source : sources)
             shown.segments.append(Segment{appName(source), source, narrow == source});
     }
-    const QList<Item> &items = newest(narrow);
+    // A chosen app's own newest, so its segment lists it even when the other apps fill the
+    // newest of all three.
+    const QList<Item> items = ordered(model->recent(narrow ? QList<Source>{*narrow} : SourceInfo::inbox(), std::nullopt, limit));
     shown.rows.reserve(items.size());
     for (const Item &item : items) {
         const bool selected = pick == item.id;
@@ -52,23 +54,6 @@ Inbox::Shown Inbox::listed() const
     if (items.isEmpty())
         shown.empty = sources.isEmpty() ? QStringLiteral("Connect Messages, Mail or Phone and they show up here.") : QStringLiteral("Nothing here.");
     return shown;
-}
-
-const QList<Item> &Inbox::newest(const std::optional<Source> &narrow) const
-{
-    ReadStamp now = ReadStamp::of(*model);
-    if (readFor != now) {
-        read.clear();
-        readFor = std::move(now);
-    }
-    for (const auto &[source, items] : std::as_const(read)) {
-        if (source == narrow)
-            return items;
-    }
-    // A chosen app's own newest, so its segment lists it even when the other apps fill the
-    // newest of all three.
-    read.append({narrow, ordered(model->recent(narrow ? QList<Source>{*narrow} : SourceInfo::inbox(), std::nullopt, limit))});
-    return read.constLast().second;
 }
 
 QList<Source> Inbox::chipSources() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Model/Item.h"
-#include "Model/ReadStamp.h"
 #include "Views/Parts/ItemRow.h"
 
 #include <QList>
@@ -15,9 +14,8 @@ class AppModel;
 // The Inbox page worked out from the model: the conversations of Messages, Mail and the call
 // history, newest first with the unread ones on top, the segments that narrow them to one app,
 // and the item picked for the detail pane. It holds only the page's own segment and pick, which
-// start empty with each page, and the lists it read: each segment's stays while the model's read
-// stamp is unchanged, so going back to a segment reads nothing, and everything else is read
-// afresh on each evaluation. Nothing is written back (reading the page never marks anything read).
+// start empty with each page; everything else is read afresh on each evaluation, and nothing is
+// written back (reading the page never marks anything read).
 class Inbox {
 public:
     // The newest items read for the list.
@@ -72,12 +70,7 @@ public:
     void close() { pick.reset(); }
 
 private:
-    // The segment's newest items, ordered.
-    const QList<Item> &newest(const std::optional<Source> &narrow) const;
-
     QPointer<AppModel> model;
     std::optional<Source> chosen;
     std::optional<QString> pick;
-    mutable std::optional<ReadStamp> readFor;
-    mutable QList<std::pair<std::optional<Source>, QList<Item>>> read;
 };

@@ -1,6 +1,7 @@
 #include "Views/Projects/ProjectMembers.h"
 
 #include "Model/AppModel.h"
+#include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 
 ProjectMembers::ProjectMembers(AppModel &model) : model(&model) {}
@@ -12,7 +13,8 @@ const QList<Item> &ProjectMembers::read(const QString &project)
         items.clear();
         return items;
     }
-    Key now{project, ReadStamp::of(*model)};
+    const PrivacyGate &privacy = model->privacy();
+    Key now{project, model->revision(), privacy.privateIDs(), privacy.privateHandles(), privacy.privateKeys()};
     if (readFor != now) {
         items = model->projectBook().projectItems(project);
         readFor = std::move(now);

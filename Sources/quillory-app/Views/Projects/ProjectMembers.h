@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Model/Item.h"
-#include "Model/ReadStamp.h"
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -12,8 +12,8 @@
 class AppModel;
 
 // A project's members as the page last read them. Redrawing for a typed search or a clock
-// tick reads nothing: the members are read again only when the project or the model's read
-// stamp differs from when they were read.
+// tick reads nothing: the members are read again only when the project, the index's revision
+// or the private marks and handles differ from when they were read.
 class ProjectMembers {
 public:
     explicit ProjectMembers(AppModel &model);
@@ -24,7 +24,10 @@ public:
 private:
     struct Key {
         QString project;
-        ReadStamp stamp;
+        int revision = 0;
+        QSet<QString> privateIDs;
+        QSet<QString> privateHandles;
+        QSet<QString> privateKeys;
         bool operator==(const Key &) const = default;
     };
 

@@ -2,7 +2,6 @@
 // in which order, its subtitle, and how the pick follows the segments and the model.
 #include "QuilloryApp/Support/ModelFixture.h"
 
-#include "Model/PrivacyGate.h"
 #include "Model/When.h"
 #include "Views/Inbox/Inbox.h"
 
@@ -230,33 +229,6 @@ TEST_F(InboxTest, APickMadePrivateOrRemovedShowsNoPaneAndIsNotLookedUpElsewhere)
 
     page.toggle(QStringLiteral("notes:elsewhere"));
     EXPECT_EQ(page.shown().detail, std::nullopt) << "an id the list does not hold shows no pane";
-}
-
-TEST_F(InboxTest, EachSegmentsRowsAreReadAgainOnlyAfterAnIndexChangeOrAPrivateMark)
-{
-    const Item chat = heard(Source::messages, QStringLiteral("chat"), 1);
-    const Item mail = heard(Source::mail, QStringLiteral("mail"), 2);
-    fresh({chat, mail});
-    Inbox page(*model);
-    EXPECT_EQ(ids(page.shown()), (QStringList{chat.id, mail.id}));
-    page.choose(Source::mail);
-    EXPECT_EQ(ids(page.listed()), QStringList{mail.id});
-
-    // Written behind the model's back, the newer chat is not read while nothing says the index
-    // changed: going back to All reads nothing.
-    const Item newer = heard(Source::messages, QStringLiteral("newer"), 0);
-    model->index().upsert(newer);
-    page.choose(std::nullopt);
-    EXPECT_EQ(ids(page.listed()), (QStringList{chat.id, mail.id})) << "kept";
-    model->setRevision(model->revision() + 1);
-    EXPECT_EQ(ids(page.listed()), (QStringList{newer.id, chat.id, mail.id})) << "an index change";
-
-    page.choose(Source::mail);
-    EXPECT_EQ(ids(page.listed()), QStringList{mail.id});
-    model->privacy().setPrivateIDs({mail.id});
-    EXPECT_EQ(page.listed().empty, QStringLiteral("Nothing here.")) << "a private mark";
-    model->privacy().setPrivateIDs({});
-    EXPECT_EQ(ids(page.listed()), QStringList{mail.id}) << "the mark taken off";
 }
 
 TEST_F(InboxTest, ASegmentWhoseAppIsDisconnectedNarrowsNothing)
