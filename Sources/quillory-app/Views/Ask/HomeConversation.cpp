@@ -323,7 +323,7 @@ private:
         items->setRows(rows);
         int high = 0;
         for (int i = 0; i < rows.size(); ++i)
-            high += items->sizeHintForRow(i);
+            high += items->rowHeight(i);
         items->setFixedHeight(high);
     }
 
