@@ -12,6 +12,10 @@ class UserAuth {
 public:
     virtual ~UserAuth() = default;
 
+    // The property that marks a window as a verification's own, so that whoever puts windows
+    // away (quick hide) leaves the one the user must answer.
+    static constexpr const char *windowProperty = "quillory.verification";
+
     // The machine's own until another is installed. On its own this layer has no way to show a
     // dialog, so the machine's own can never verify; the application installs one that can.
     static UserAuth &current();

@@ -48,6 +48,7 @@ QCoro::Task<bool> PasswordAuth::evaluate(QString reason)
 
     auto dialog = std::make_unique<QDialog>(owner && owner->isVisible() ? owner.data() : nullptr);
     dialog->setObjectName(QStringLiteral("passwordAuth"));
+    dialog->setProperty(windowProperty, true);
     dialog->setWindowTitle(QString::fromUtf8(Texts::title));
     dialog->setWindowModality(Qt::ApplicationModal);
     auto *message = new QLabel(QString::fromUtf8(Texts::trying).arg(reason), dialog.get());

@@ -336,6 +336,9 @@ void QuickHide::Controller::intruder()
     for (QWidget *window : windows()) {
         if (window == coverWindow || !onScreen(window))
             continue;
+        // The reveal's own question stays up: put away, it could never be answered.
+        if (revealing && window->property(UserAuth::windowProperty).toBool())
+            continue;
         if (titled(window) || extra(window))
             intruders.append(window);
     }
