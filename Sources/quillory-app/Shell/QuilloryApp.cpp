@@ -7,6 +7,7 @@
 #include "Index/QuilloryPaths.h"
 #include "Intents/IntentBus.h"
 #include "Model/MenuSync.h"
+#include "Shell/AccessibleRoot.h"
 #include "Shell/AfterFirstPaint.h"
 #include "Shell/Appearance.h"
 #include "Shell/MainStage.h"
@@ -80,6 +81,7 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
         return {nullptr, 1};
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    AccessibleRoot::install();
     QApplication::setWindowIcon(OwnIcon::icon());
     applyAppearance(options, defaults);
 

@@ -2,16 +2,20 @@
 #include "Model/PrivacyGate.h"
 #include "Update/StandardDriver.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "Shell/AccessibleRoot.h"
 #include "Views/Hide/Honeycomb.h"
 #include "Views/Hide/QuickHideController.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
 
 #include <cmath>
+#include <functional>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -43,6 +47,23 @@ public:
     }
     QStringList shown;
 };
+
+// Every name under the application's accessible root, as a screen reader walking the desktop
+// reads them.
+QStringList accessibleNames()
+{
+    QStringList names;
+    std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *node, int depth) {
+        if (!node || depth > 40)
+            return;
+        if (const QString name = node->text(QAccessible::Name); !name.isEmpty())
+            names.append(name);
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(qApp), 0);
+    return names;
+}
 
 class QuickHideTest : public ModelFixture::Test {
 protected:
@@ -324,6 +345,28 @@ TEST_F(QuickHideTest, AnUpdaterWindowIsPutAwayWithoutAskingAndComesBackAfterTheR
     EXPECT_FALSE(model->hidden());
     EXPECT_TRUE(update->isVisible());
     EXPECT_TRUE(plain->isVisible());
+}
+
+TEST_F(QuickHideTest, WhileHiddenAssistiveTechnologyFindsTheCoverAndNothingElse)
+{
+    AccessibleRoot::install();
+    start();
+    const auto main = window(QStringLiteral("main"));
+    auto *rows = new QListWidget(main.get());
+    rows->addItem(QStringLiteral("Dinner with Ana at Lumen"));
+    main->show();
+    ASSERT_TRUE(accessibleNames().contains(QStringLiteral("Dinner with Ana at Lumen")));
+
+    QuickHide::shared().hide(false);
+    const QStringList hidden = accessibleNames();
+    EXPECT_FALSE(hidden.contains(QStringLiteral("Dinner with Ana at Lumen"))) << qPrintable(hidden.join(QLatin1Char('|')));
+    EXPECT_FALSE(hidden.contains(QStringLiteral("main")));
+    EXPECT_TRUE(hidden.contains(QStringLiteral("Show Quillory"))) << qPrintable(hidden.join(QLatin1Char('|')));
+
+    auth.answers = {true};
+    reveal();
+    EXPECT_TRUE(accessibleNames().contains(QStringLiteral("Dinner with Ana at Lumen")));
+    EXPECT_FALSE(accessibleNames().contains(QStringLiteral("Show Quillory")));
 }
 
 } // namespace QUILLORY_UNITY_ID
