@@ -28,30 +28,34 @@ public:
     QCoro::Task<> go();
 
 private:
-    // The tabs and the page in front, once that page has loaded or the wait ran out.
-    QCoro::Task<> browserLines(QuickHide::BrowserCover &cover);
+    // The tabs and the page in front, once that page has loaded or the wait ran out; no when the
+    // cover went away meanwhile (a reveal closes it) and there is nothing to print.
+    QCoro::Task<bool> browserLines(QPointer<BrowserWindow> cover);
 
     AppModel &model;
     CheckRun run;
 };
 
-QCoro::Task<> CoverHoldRun::browserLines(QuickHide::BrowserCover &cover)
+QCoro::Task<bool> CoverHoldRun::browserLines(QPointer<BrowserWindow> cover)
 {
-    // Quick hide's browser covers are all BrowserWindows, which the cover's library makes.
-    BrowserTabs &tabs = static_cast<BrowserWindow &>(cover).tabs();
-    for (WebTab *tab : tabs.tabs())
+    for (WebTab *tab : cover->tabs().tabs())
         tab->engine().keepActive();
     // Through the cover: the browser's own select lives in the cover's library.
-    if (const std::optional<qint64> wanted = model.options().coverTab; wanted && *wanted >= 1 && *wanted <= tabs.tabs().size())
-        cover.select(int(*wanted - 1));
+    if (const std::optional<qint64> wanted = model.options().coverTab; wanted && *wanted >= 1 && *wanted <= cover->tabs().tabs().size())
+        static_cast<QuickHide::BrowserCover *>(cover.data())->select(int(*wanted - 1));
 
     // One look more than waits: the last wait is followed by a look.
-    co_await CheckRun::poll([&tabs] {
-        const WebTab *tab = tabs.currentTab();
+    co_await CheckRun::poll([&cover] {
+        if (!cover)
+            return true;
+        const WebTab *tab = cover->tabs().currentTab();
         return !tab->loading() && !tab->engine().url().isEmpty();
     }, pageLook, pageWaits + 1);
     co_await CheckRun::settle(afterPage);
+    if (!cover)
+        co_return false;
 
+    const BrowserTabs &tabs = cover->tabs();
     QStringList entries;
     for (const WebTab *tab : tabs.tabs())
         entries.append(tab->title() + QStringLiteral(" [") + (tab->icon().isNull() ? QStringLiteral("no icon") : QStringLiteral("icon")) +
@@ -64,6 +68,7 @@ QCoro::Task<> CoverHoldRun::browserLines(QuickHide::BrowserCover &cover)
     run.info(QStringLiteral("PAGE ") + QString::number(view ? view->width() : 0) + QLatin1Char('x') +
              QString::number(view ? view->height() : 0) + QLatin1Char(' ') +
              (address.isEmpty() ? QStringLiteral("-") : address.toString(QUrl::FullyEncoded)));
+    co_return true;
 }
 
 QCoro::Task<> CoverHoldRun::go()
@@ -72,10 +77,15 @@ QCoro::Task<> CoverHoldRun::go()
     QuickHide::Controller &hide = QuickHide::shared();
     hide.hide(false);
     const QPointer<QWidget> window = hide.cover();
+    const QString noCover = QStringLiteral("FAIL no cover window");
     if (!window)
-        co_await run.stop(QStringLiteral("FAIL no cover window"));
-    if (QuickHide::BrowserCover *browser = hide.browser())
-        co_await browserLines(*browser);
+        co_await run.stop(noCover);
+    // Quick hide's browser covers are all BrowserWindows, which the cover's library makes.
+    if (QuickHide::BrowserCover *browser = hide.browser()) {
+        const bool printed = co_await browserLines(static_cast<BrowserWindow *>(browser));
+        if (!printed)
+            co_await run.stop(noCover);
+    }
     run.info(QStringLiteral("COVER ") + QString::number(WindowFinder::number(window).value_or(0)));
     co_await CheckRun::settle(holdTime);
     co_await run.end();

@@ -144,6 +144,51 @@ TEST_F(CoverHoldChild, TheCalculatorCoverPrintsOnlyItsNumber)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^COVER [0-9]+$")).match(printed.first()).hasMatch()) << printed.first().toStdString();
 }
 
+TEST_F(CoverHoldChild, ARevealDuringThePageWaitEndsTheHoldWithoutTheCover)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
+    QProcessEnvironment keys = program.processEnvironment();
+    // --live: the cover takes the keyboard, as it does for a user.
+    start({QStringLiteral("--demo"), QStringLiteral("--cover-hold"), QStringLiteral("--cover"), QStringLiteral("browser"),
+           QStringLiteral("--live")});
+    const auto focused = [&] {
+        QProcess look;
+        look.setProcessEnvironment(keys);
+        look.start(xdotool, {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
+        look.waitForFinished(20000);
+        return QString::fromUtf8(look.readAllStandardOutput()).trimmed();
+    };
+    // The cover has the keyboard once the focused window is no longer the main window.
+    const bool covered = TestLoop::until([&] {
+        const QString name = focused();
+        return program.state() != QProcess::Running || (!name.isEmpty() && name != QLatin1String("Quillory"));
+    }, runLimit);
+    ASSERT_TRUE(covered && program.state() == QProcess::Running) << output.toStdString();
+    // Only the hold's own lines count (a live demo prints others).
+    const auto held = [&] {
+        QStringList own;
+        for (const QString &line : lines()) {
+            for (const char *start : {"TABS ", "PAGE ", "COVER ", "FAIL "}) {
+                if (line.startsWith(QLatin1String(start)))
+                    own.append(line);
+            }
+        }
+        return own;
+    };
+    ASSERT_TRUE(held().isEmpty()) << "the hold printed before the reveal: " << output.toStdString();
+
+    // The demo's check passes at once: the cover closes while the hold still waits for its page.
+    QProcess key;
+    key.setProcessEnvironment(keys);
+    key.start(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+k")});
+    ASSERT_TRUE(key.waitForFinished(20000));
+    ASSERT_EQ(key.exitCode(), 0) << key.readAllStandardError().toStdString();
+
+    EXPECT_EQ(ended(), 1) << output.toStdString();
+    EXPECT_EQ(held(), QStringList{QStringLiteral("FAIL no cover window")}) << output.toStdString();
+}
+
 } // namespace
 
 } // namespace QUILLORY_UNITY_ID
