@@ -5,13 +5,18 @@
 #include "Views/Main/Page.h"
 #include "Views/Main/PageTable.h"
 
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <utility>
 
 PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(model)
 {
     setObjectName(QStringLiteral("page"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    sweep.setSingleShot(true);
+    connect(&sweep, &QTimer::timeout, this, &PageArea::letGo);
     for (auto signal : {&Navigation::searchChanged, &Navigation::selectionChanged})
         connect(&model.navigation(), signal, this, &PageArea::follow);
     follow();
@@ -31,9 +36,29 @@ void PageArea::follow()
     connect(page, &Page::changed, this, &PageArea::pageChanged);
     page->setObjectName(QStringLiteral("currentPage"));
     layout()->addWidget(page);
-    delete shown.data();
+    if (Page *left = shown) {
+        disconnect(left, nullptr, this, nullptr);
+        left->hide();
+        layout()->removeWidget(left);
+        leaving.append(left);
+        sweep.start(0);
+    }
     shown = page;
     emit pageChanged();
+}
+
+void PageArea::letGo()
+{
+    // A page often asks for the move itself, from a click, a menu, a drag or a drop whose handler
+    // is still running, maybe inside a loop of its own (a menu's, a drag's): the page it left goes
+    // only from the application's own loop, once every such handler has returned.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        sweep.start(laterMs);
+        return;
+    }
+    const QList<QPointer<Page>> gone = std::exchange(leaving, {});
+    for (const QPointer<Page> &page : gone)
+        delete page.data();
 }
 
 Page *PageArea::page() const

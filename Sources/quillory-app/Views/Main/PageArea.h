@@ -2,7 +2,9 @@
 
 #include "Model/Place.h"
 
+#include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -15,7 +17,8 @@ class QAction;
 // blanks, passed on as typed), else the page of the model's pane, Home when there is none; the
 // page table says which page that is. A page is kept while the choice stays the same (the
 // search page takes each new text) and made anew when it changes; its title, subtitle and
-// toolbar items are handed on.
+// toolbar items are handed on. The page left is hidden at once and deleted only after the event
+// that moved away is over.
 class PageArea final : public QWidget {
     Q_OBJECT
 
@@ -32,10 +35,17 @@ signals:
     void pageChanged();
 
 private:
+    // How soon to look again while a loop inside an event (a menu's, a drag's) still runs.
+    static constexpr int laterMs = 50;
+
     void follow();
+    void letGo();
 
     AppModel &model;
     // The place whose page is shown.
     std::optional<Place> current;
     QPointer<Page> shown;
+    // Pages left, hidden, waiting to be deleted.
+    QList<QPointer<Page>> leaving;
+    QTimer sweep;
 };
