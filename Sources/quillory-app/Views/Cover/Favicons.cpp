@@ -46,13 +46,30 @@ QCoro::Task<std::optional<QImage>> Favicons::icon(QString scheme, QString host)
     request.setRawHeader("User-Agent", userAgent);
     request.setTransferTimeout(timeoutMs);
     QPointer<QNetworkReply> reply = network().get(request);
+    // The body is taken out as it comes and the network thread reads no further ahead of that
+    // than one buffer, so an endless answer costs no more than the cap and a buffer before it
+    // is refused.
+    reply->setReadBufferSize(readAhead);
     // Shared with the reply, which may outlive this frame.
+    auto body = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) {
-            *tooLarge = true;
-            reply->abort();
-        }
+    const auto refuse = [reply, tooLarge] {
+        *tooLarge = true;
+        reply->abort();
+    };
+    // A declared length over the cap is refused before any of the body is read.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes)
+            refuse();
+    });
+    // Takes what has come, up to one byte past the cap; true while the cap holds.
+    const auto take = [reply, body] {
+        body->append(reply->read(maxBytes + 1 - body->size()));
+        return body->size() <= maxBytes;
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [take, refuse] {
+        if (!take())
+            refuse();
     });
     if (!reply->isFinished())
         co_await qCoro(reply.data(), &QNetworkReply::finished);
@@ -60,12 +77,9 @@ QCoro::Task<std::optional<QImage>> Favicons::icon(QString scheme, QString host)
         co_return std::nullopt;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (*tooLarge || reply->error() != QNetworkReply::NoError || status != 200)
+    if (*tooLarge || reply->error() != QNetworkReply::NoError || status != 200 || !take())
         co_return std::nullopt;
-    const QByteArray body = reply->read(maxBytes + 1);
-    if (body.size() > maxBytes)
-        co_return std::nullopt;
-    const std::optional<QImage> image = decode(body);
+    const std::optional<QImage> image = decode(*body);
     if (!image)
         co_return std::nullopt;
     const QImage stored = sized(*image);

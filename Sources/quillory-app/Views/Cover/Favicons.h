@@ -17,8 +17,10 @@ namespace Favicons {
 
 inline constexpr const char *userAgent =
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/26.0 Safari/605.1.15";
-// An icon is small: a larger answer is cut off.
+// An icon is small: a larger answer is refused as soon as it shows.
 inline constexpr qint64 maxBytes = 256 * 1024;
+// How far the network may read ahead of the fetch taking the body in.
+inline constexpr qint64 readAhead = 64 * 1024;
 inline constexpr int timeoutMs = 10000;
 
 // The host's icon, from the cache or fetched; none when it cannot be had. A failure is not kept,
