@@ -60,11 +60,20 @@ bool iconFileFits(const QByteArray &bytes)
     return true;
 }
 
+// A GIF's frames are drawn on its logical screen, which the decoder allocates whole; but the
+// reader gives a frame's size when the screen is wider or taller than it believes.
+bool gifScreenFits(const QByteArray &bytes)
+{
+    if (bytes.size() < 10 || !(bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")))
+        return true;
+    return littleEndian(bytes, 6, 2) <= quint32(Favicons::maxSide) && littleEndian(bytes, 8, 2) <= quint32(Favicons::maxSide);
+}
+
 } // namespace
 
 std::optional<QImage> Favicons::decode(const QByteArray &bytes)
 {
-    if (!iconFileFits(bytes))
+    if (!iconFileFits(bytes) || !gifScreenFits(bytes))
         return std::nullopt;
     QBuffer buffer;
     buffer.setData(bytes);

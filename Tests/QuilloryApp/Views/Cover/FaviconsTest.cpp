@@ -136,6 +136,25 @@ TEST(Favicons, EveryPictureInAnIconFileIsMeasuredByItsOwnHeaderBeforeDecoding)
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(QLatin1Char('\n')));
 }
 
+TEST(Favicons, AGifIsMeasuredByItsScreenNotByItsFirstFrame)
+{
+    // A frame of 16 by 16 on a screen 20000 wide: too wide for the reader to believe, so it gives
+    // a size from the frame, yet the decoder allocates the whole screen.
+    QByteArray gif("GIF89a");
+    putLittle(gif, 20000, 2);
+    putLittle(gif, 64, 2);
+    gif.append(3, '\0').append(',');
+    putLittle(gif, 0, 4);
+    putLittle(gif, 16, 2);
+    putLittle(gif, 16, 2);
+    gif.append(QByteArray("\0\2\2\x4c\x01\0;", 7));
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const QStringList messages = messagesOf([&] { EXPECT_FALSE(Favicons::decode(gif).has_value()); });
+    QImageReader::setAllocationLimit(limit);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(QLatin1Char('\n')));
+}
+
 // An icon server on loopback whose "/favicon.ico" has no end: after the head it writes the body
 // for as long as the connection stays open, and counts every byte the kernel took from it. It runs
 // on a thread of its own, so it goes on writing whatever the test's thread is doing.
