@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Cover/FaviconDecoder.h"
+
 #include <QImage>
 #include <QString>
 
@@ -15,16 +17,15 @@ namespace Favicons {
 
 inline constexpr const char *userAgent =
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/26.0 Safari/605.1.15";
-// An icon is small: a larger answer is cut off, a larger picture never decoded.
+// An icon is small: a larger answer is refused as soon as it shows.
 inline constexpr qint64 maxBytes = 256 * 1024;
-inline constexpr int maxSide = 256;
+// How far the network may read ahead of the fetch taking the body in.
+inline constexpr qint64 readAhead = 64 * 1024;
 inline constexpr int timeoutMs = 10000;
 
 // The host's icon, from the cache or fetched; none when it cannot be had. A failure is not kept,
 // so the next call asks again.
 QCoro::Task<std::optional<QImage>> icon(QString scheme, QString host);
-// The picture in the bytes when they hold one no larger than maxSide either way.
-std::optional<QImage> decode(const QByteArray &bytes);
 // The one network access of the icons.
 QNetworkAccessManager &network();
 
