@@ -47,7 +47,7 @@ CoverPage::CoverPage(QWebEngineProfile &profile, QObject *parent)
 
 bool CoverPage::allowed(const QUrl &url, NavigationType type, bool mainFrame)
 {
-    if (!mainFrame || type == NavigationTypeTyped)
+    if (mainFrame && type == NavigationTypeTyped)
         return true;
     const QString scheme = url.scheme();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("about");

@@ -19,8 +19,8 @@ public:
 
     explicit CoverPage(QWebEngineProfile &profile, QObject *parent = nullptr);
 
-    // Whether a navigation may go ahead: what we load ourselves always; what a page starts in
-    // its main frame only to http, https and about addresses.
+    // Whether a navigation may go ahead: what we load ourselves into the main frame always;
+    // anything else, in any frame, only to http, https and about addresses.
     static bool allowed(const QUrl &url, NavigationType type, bool mainFrame);
 
 signals:
