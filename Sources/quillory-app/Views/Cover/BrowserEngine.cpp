@@ -44,6 +44,10 @@ QWebEngineProfile &BrowserEngine::profile(bool persistent)
         profile->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
         // A page opens a window (a tab, through the tab's own rules) only on the user's click.
         profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        // An address of a scheme the engine does not load itself ends in the page, whichever
+        // frame, window or typed address it came from: left to the engine, it would go to the
+        // desktop's handler.
+        profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [](QWebEngineDownloadRequest *download) {
             download->cancel();
         });

@@ -3,6 +3,9 @@
 #include "Views/Cover/WebTab.h"
 
 #include <QAction>
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -47,7 +50,7 @@ CoverPage::CoverPage(QWebEngineProfile &profile, QObject *parent)
 
 bool CoverPage::allowed(const QUrl &url, NavigationType type, bool mainFrame)
 {
-    if (!mainFrame || type == NavigationTypeTyped)
+    if (mainFrame && type == NavigationTypeTyped)
         return true;
     const QString scheme = url.scheme();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("about");
@@ -63,12 +66,36 @@ QWebEnginePage *CoverPage::createWindow(WebWindowType)
     return new Catcher(*profile(), this);
 }
 
+void CoverPage::javaScriptAlert(const QUrl &, const QString &)
+{
+}
+
+bool CoverPage::javaScriptConfirm(const QUrl &, const QString &message)
+{
+    // The engine asks whether to leave a page that wants to keep the user as a confirmation in
+    // these words, its own.
+    static const QString leaving = QCoreApplication::translate(
+        "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    return message == leaving;
+}
+
+bool CoverPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *)
+{
+    return false;
+}
+
+QStringList CoverPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+{
+    return {};
+}
+
 WebEngineTab::WebEngineTab(QWebEngineProfile &profile)
     : webView(new QWebEngineView)
     , page(new CoverPage(profile, webView))
 {
     webView->setPage(page);
     webView->setFocusPolicy(Qt::StrongFocus);
+    webView->installEventFilter(this);
     connect(page, &CoverPage::newWindow, this, &TabEngine::newWindow);
     connect(page, &QWebEnginePage::titleChanged, this, &TabEngine::changed);
     connect(page, &QWebEnginePage::urlChanged, this, &TabEngine::changed);
@@ -174,6 +201,26 @@ bool WebEngineTab::canForward() const
 QWidget *WebEngineTab::view() const
 {
     return webView;
+}
+
+bool WebEngineTab::eventFilter(QObject *watched, QEvent *event)
+{
+    // The view answers a page's colour field with a dialog of its own, over which the page's
+    // owner has no say. Made ready to show, it is kept off the screen; put away again the moment
+    // it counts as shown, before anything else runs; and dismissed once the engine's call that
+    // opened it is over, so the page hears no colour was chosen.
+    if (watched == webView.data() && event->type() == QEvent::ChildPolished) {
+        if (auto *dialog = qobject_cast<QDialog *>(static_cast<QChildEvent *>(event)->child())) {
+            dialog->setAttribute(Qt::WA_DontShowOnScreen);
+            dialog->installEventFilter(this);
+        }
+    } else if (event->type() == QEvent::ShowToParent) {
+        if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+            dialog->hide();
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+    }
+    return false;
 }
 
 #include "moc_WebEngineTab.cpp"

@@ -9,8 +9,9 @@
 class QWebEngineProfile;
 class QWebEngineView;
 
-// A tab's page in the web engine. Pages hand nothing to the desktop, and what a page opens in a
-// new window becomes a tab only through the tab's own rules.
+// A tab's page in the web engine. Pages hand nothing to the desktop, raise no window of their
+// own (a window showing while the application is hidden would end the cover), and what a page
+// opens in a new window becomes a tab only through the tab's own rules.
 class CoverPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -19,8 +20,8 @@ public:
 
     explicit CoverPage(QWebEngineProfile &profile, QObject *parent = nullptr);
 
-    // Whether a navigation may go ahead: what we load ourselves always; what a page starts in
-    // its main frame only to http, https and about addresses.
+    // Whether a navigation may go ahead: what we load ourselves into the main frame always;
+    // anything else, in any frame, only to http, https and about addresses.
     static bool allowed(const QUrl &url, NavigationType type, bool mainFrame);
 
 signals:
@@ -29,6 +30,14 @@ signals:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool mainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
+
+    // A page's dialogs are answered at once, as if dismissed: an alert shows nothing, a
+    // confirmation is refused, a prompt gets no text, a file chooser chooses nothing. Only
+    // leaving a page that asks to be kept goes ahead, as the user has already chosen to leave.
+    void javaScriptAlert(const QUrl &origin, const QString &message) override;
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override;
+    bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &value, QString *result) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles, const QStringList &acceptedMimeTypes) override;
 };
 
 class WebEngineTab final : public TabEngine {
@@ -53,6 +62,9 @@ public:
     double progress() const override { return fraction; }
     bool ready() const override { return begun; }
     QWidget *view() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QWebEngineView> webView;
