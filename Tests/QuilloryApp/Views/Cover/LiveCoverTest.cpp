@@ -1,4 +1,5 @@
 #include "CoverSites.h"
+#include "LiveEngine.h"
 #include "Fixtures/QtPrinters.h"
 #include "TestLoop.h"
 #include "Views/Cover/BrowserEngine.h"
@@ -16,18 +17,6 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
-
-// The engine shares the application's GL contexts, which must be asked for before the test's
-// application object is made. It draws without a GPU here, and without its sandbox, which refuses
-// root, as scripts/run starts it.
-const bool engineReady = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    return true;
-}();
 
 // Takes what would go to the desktop's handler of a scheme.
 class Handler : public QObject {

@@ -1,6 +1,7 @@
 // The hide check's tab keys, run on the live browser cover with its sites served on loopback.
 #include "Checks/HideCheck.h"
 #include "CoverSites.h"
+#include "LiveEngine.h"
 #include "TestLoop.h"
 #include "Views/Cover/BrowserEngine.h"
 #include "Views/Cover/BrowserTabs.h"
@@ -16,17 +17,6 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
-
-// The engine shares the application's GL contexts, asked for before the application object is
-// made; it draws without a GPU and without its sandbox, which refuses root.
-const bool engineReady = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    return true;
-}();
 
 const QString wikipedia = QStringLiteral("Wikipedia, the free encyclopedia");
 const QString amazon = QStringLiteral("Amazon.com. Spend less. Smile more.");
