@@ -8,25 +8,25 @@
 
 class AppModel;
 
-// An answer of the assistant drawn as inline Markdown: strong, emphasis, code, strikethrough and
-// links, with spaces and line breaks as written; block syntax and HTML show as typed. The model
-// is fed mail and message text, so a link is made only for an http, https or mailto target,
-// opened through the model with the target as its tooltip; any other target shows its text
-// alone. Selectable.
+// An answer of the assistant drawn as inline Markdown (MarkdownReader): strong, emphasis, code,
+// strikethrough and links, with spaces and line breaks as written; block syntax and HTML show as
+// typed. The model is fed mail and message text, so a link is made only for an http, https or
+// mailto target, opened through the model with the target as its tooltip; any other target
+// shows its text alone. Selectable. A long answer is shown in several of these (AnswerText).
 class InlineMarkdown final : public QLabel {
     Q_OBJECT
 
 public:
     explicit InlineMarkdown(AppModel &model, QWidget *parent = nullptr);
 
+    // The answer; shown as plain text when it cannot be read.
     void setMarkdown(const QString &text);
-    const QString &markdown() const { return source; }
+    // Rich text that MarkdownReader made.
+    void setRich(const QString &rich);
 
     // The rich text of the answer; none when it cannot be read (a broken surrogate pair), which
     // is then shown as plain text.
     static std::optional<QString> html(const QString &text);
-    // Whether a link to that target may be offered.
-    static bool linkable(const QString &target);
 
     // Kept for the last width asked: a long answer is laid out once per change, not once per
     // question of every layout pass.
@@ -43,7 +43,6 @@ protected:
 
 private:
     QPointer<AppModel> model;
-    QString source;
     mutable int measuredWidth = -1;
     mutable int measuredHeight = 0;
 };

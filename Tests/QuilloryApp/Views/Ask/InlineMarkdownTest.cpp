@@ -3,10 +3,13 @@
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "Views/Ask/AnswerText.h"
 #include "Views/Ask/InlineMarkdown.h"
+#include "Views/Ask/MarkdownReader.h"
 
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextFragment>
 
@@ -88,6 +91,104 @@ TEST(InlineMarkdownTest, MarksBecomeStylesAndEverythingElseStaysAsTyped)
         EXPECT_EQ(shownWithMarks(c.markdown), c.shown) << c.markdown.toStdString();
 }
 
+TEST(InlineMarkdownTest, EdgesOfTheReaderStayAsTheyAre)
+{
+    const struct {
+        QString markdown;
+        QString shown;
+    } cases[] = {
+        // Unmatched marks of every kind stay as typed, and what follows them is still read.
+        {"*a _b [c ~~d `e **f __g", "{i:a _b [c ~~d `e *}f __g"},
+        {"*a [b](https://e.example) **c**", "{i:a }{ia=https://e.example:b}{i: *}c**"},
+        {"* not * opened", "* not * opened"},
+        {"**a *b** c*", "{b:a *b} c*"},
+        {"***a***", "{b:*a}*"},
+        {"_a_b_", "{i:a_b}"},
+        {"x_a_ y", "x_a_ y"},
+        {"~~~a~~~", "~~~a~~~"},
+        // Code spans close on a run of the same length, take their content as typed and hide
+        // the marks in them from marks around them.
+        {"``a ` b``", "{c:a ` b}"},
+        {"`a\\` b", "{c:a\\} b"},
+        {"*a `b* c` d*", "{i:a }{ic:b* c}{i: d}"},
+        {"```a`` b", "```a`` b"},
+        // Escapes.
+        {"\\*a*", "*a*"},
+        {"\\[a](https://e.example)", "[a](https://e.example)"},
+        {"a\\", "a\\"},
+        {"\\q", "\\q"},
+        // Links: nested brackets, a target with a space or no closing parenthesis, empty labels.
+        {"[a [b] c](https://e.example)", "{a=https://e.example:a [b] c}"},
+        {"[a](https://e.example", "[a](https://e.example"},
+        {"[a](https://e.example/x y)", "[a](https://e.example/x y)"},
+        {"[a] (https://e.example)", "[a] (https://e.example)"},
+        {"[*a*](data:text/html,x)", "{i:a}"},
+        {"[a](mailto:)", "a"},
+        {"[a](HTTPS://E.EXAMPLE)", "{a=HTTPS://E.EXAMPLE:a}"},
+        {"[a](https://e.example?q=\"<b>\")", "a"},
+        {"[a](  https://e.example  )", "{a=https://e.example:a}"},
+        // Markup as text.
+        {"<script>x</script> &lt;", "<script>x</script> &lt;"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shownWithMarks(c.markdown), c.shown) << c.markdown.toStdString();
+}
+
+TEST(InlineMarkdownTest, DeepNestingShowsPlainBeyondItsDepth)
+{
+    // Hundreds of kilobytes of nested links and emphasis, as a title or a subject can hold them.
+    const int levels = 20000;
+    QString links = QStringLiteral("[").repeated(levels) + QStringLiteral("x") +
+                    QStringLiteral("](https://e.example)").repeated(levels);
+    QString open = QStringLiteral("[a](").repeated(levels);
+    QString marks = QStringLiteral("*_").repeated(levels) + QStringLiteral("x") + QStringLiteral("_*").repeated(levels);
+    for (const QString *text : {&links, &open, &marks}) {
+        const std::optional<QString> html = InlineMarkdown::html(*text);
+        ASSERT_TRUE(html.has_value());
+        int depth = 0;
+        int deepest = 0;
+        for (qsizetype at = html->indexOf(u'<'); at >= 0; at = html->indexOf(u'<', at + 1)) {
+            if (html->at(at + 1) == u'/')
+                --depth;
+            else if (!QStringView(*html).sliced(at).startsWith(u"<br>") && !QStringView(*html).sliced(at).startsWith(u"<div"))
+                deepest = std::max(deepest, ++depth);
+        }
+        EXPECT_LE(deepest, MarkdownReader::deepest + 1);
+    }
+    // The outer links are made, down to the depth; the brackets inside them stay as typed.
+    const QString shallow = QStringLiteral("[").repeated(40) + QStringLiteral("x") + QStringLiteral("](https://e.example)").repeated(40);
+    const int plain = 40 - MarkdownReader::deepest;
+    EXPECT_EQ(shownWithMarks(shallow), QStringLiteral("{a=https://e.example:") + QStringLiteral("[").repeated(plain) + u'x' +
+                                           QStringLiteral("](https://e.example)").repeated(plain) + u'}');
+}
+
+TEST(InlineMarkdownTest, MarksPairOnlyWithinTheirReach)
+{
+    const QString near = QStringLiteral("**") + QStringLiteral("a").repeated(MarkdownReader::reach - 4) + QStringLiteral("**");
+    EXPECT_EQ(shownWithMarks(near), QStringLiteral("{b:") + QStringLiteral("a").repeated(MarkdownReader::reach - 4) + u'}');
+    const QString far = QStringLiteral("**") + QStringLiteral("a").repeated(MarkdownReader::reach) + QStringLiteral("**");
+    EXPECT_EQ(shownWithMarks(far), far);
+}
+
+TEST(InlineMarkdownTest, ReadingOnFromTheSettledPointReadsAsTheWhole)
+{
+    // An answer streamed a few characters at a time, read on from where each snapshot settled.
+    QString answer;
+    const QString words[] = {"**Dinner** ", "*at* ", "`8:15` ", "[map](https://e.example) ", "2 * 3 ", "_snake_case ", "[x ", "\\* ", "\n"};
+    for (int i = 0; answer.size() < 4 * MarkdownReader::reach + 500; ++i)
+        answer += words[i * 7 % std::size(words)];
+    QList<MarkdownReader::Piece> kept;
+    qsizetype from = 0;
+    for (qsizetype length = 1; length <= answer.size(); length += 37) {
+        const QString snapshot = answer.left(length);
+        const MarkdownReader reader(snapshot, from);
+        ASSERT_EQ(MarkdownReader::html(kept + reader.pieces()), InlineMarkdown::html(snapshot)) << length;
+        kept += reader.settledPieces();
+        from = reader.settled();
+    }
+    EXPECT_GT(from, 0);
+}
+
 TEST(InlineMarkdownTest, AnswerThatCannotBeReadIsPlainText)
 {
     const QString broken = QStringLiteral("**a** ") + QChar(0xD800);
@@ -123,6 +224,65 @@ TEST_F(InlineMarkdownViewTest, OnlyWebAndMailLinksAreFollowed)
     InlineMarkdown plain(*model);
     plain.setMarkdown(QStringLiteral("fine ") + QChar(0xDC00));
     EXPECT_EQ(plain.textFormat(), Qt::PlainText);
+}
+
+TEST_F(InlineMarkdownViewTest, LongAnswerStreamsIntoPartsThatWrapAsOneLabel)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    QString answer;
+    for (int i = 0; answer.size() < 6000; ++i)
+        answer += i % 9 == 0 ? QStringLiteral("**Lisbon** trip with *Ana*, ") : QStringLiteral("budget review %1 ").arg(i);
+    answer += QStringLiteral("[map](https://e.example)\nend");
+    AnswerText streamed(*model);
+    streamed.setFont(QFont(streamed.font().family(), 14));
+    streamed.resize(500, 100);
+    streamed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&streamed));
+    for (qsizetype length = 5; length < answer.size() + 5; length += 5) {
+        streamed.setMarkdown(answer.left(length));
+        pass(AnswerText::pace);
+    }
+    ASSERT_GT(streamed.parts().size(), 1) << "a long answer is cut into parts";
+
+    // The parts show the answer's lines, each line as one label of the whole answer shows it.
+    InlineMarkdown whole(*model);
+    whole.setFont(streamed.font());
+    whole.setMarkdown(answer);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    const auto lines = [&](const QString &rich, int width) {
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(whole.font());
+        document.setDefaultTextOption(option);
+        document.setHtml(rich);
+        document.setTextWidth(width);
+        (void)document.size();
+        QStringList made;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                made.append(block.text().mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator));
+            }
+        }
+        return made;
+    };
+    const auto sameLines = [&](int width) {
+        QStringList partLines;
+        int high = 0;
+        for (InlineMarkdown *part : streamed.parts()) {
+            partLines += lines(part->text(), width);
+            high += part->heightForWidth(width);
+        }
+        EXPECT_EQ(partLines, lines(whole.text(), width));
+        EXPECT_NEAR(high, whole.heightForWidth(width), streamed.parts().size());
+    };
+    sameLines(500);
+
+    // A new width cuts the answer anew.
+    streamed.resize(420, 100);
+    spin();
+    sameLines(420);
 }
 
 } // namespace
