@@ -34,12 +34,12 @@
 #include "Views/AddLine/HomeBar.h"
 #include "Views/AddLine/LineField.h"
 #include "Views/Ask/HomeConversation.h"
-#include "Views/Ask/InlineMarkdown.h"
+#include "Views/Ask/AnswerText.h"
+#include "Views/Ask/MarkdownReader.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -199,7 +199,7 @@ int main(int argc, char **argv)
         view.show();
         app.processEvents();
         stream(viewTimes);
-        if (const QList<QLabel *> answers = view.findChildren<QLabel *>(QStringLiteral("answer")); !answers.isEmpty())
+        if (const QList<AnswerText *> answers = view.findChildren<AnswerText *>(QStringLiteral("answer")); !answers.isEmpty())
             answerWidth = answers.last()->width();
     }
     if (answerWidth <= 0)
@@ -217,7 +217,7 @@ int main(int argc, char **argv)
         documentTimes.append(Bench::timed([&] {
             QTextDocument document;
             document.setDefaultFont(pixelFont(14));
-            document.setHtml(InlineMarkdown::html(text).value_or(QString()));
+            document.setHtml(MarkdownReader::html(text).value_or(QString()));
             document.setTextWidth(answerWidth);
             (void)document.size();
         }));
@@ -265,10 +265,10 @@ int main(int argc, char **argv)
         QThread::msleep(100);
         app.processEvents();
         const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-        qsizetype shown = 0;
-        for (const QLabel *label : view.findChildren<QLabel *>(QStringLiteral("answer")))
-            shown += label->text().size();
-        if (shown < snapshot.size())
+        const AnswerText *shown = view.findChild<AnswerText *>(QStringLiteral("answer"));
+        QTextDocument whole;
+        whole.setHtml(MarkdownReader::html(snapshot).value_or(QString()));
+        if (!shown || shown->document()->toPlainText() != whole.toPlainText())
             fail(QStringLiteral("the conversation did not show the whole answer"));
         std::printf("%s: %lld characters in %lld snapshots, %s s of CPU for the whole stream (target under 1 s)\n", each.what,
                     static_cast<long long>(snapshot.size()), static_cast<long long>(words.size()), number(seconds, 2).c_str());

@@ -1,68 +1,60 @@
 #pragma once
 
 #include "Date.h"
-#include "Views/Ask/MarkdownReader.h"
 
-#include <QList>
 #include <QPointer>
-#include <QWidget>
+#include <QTextBrowser>
 
 #include <optional>
 
 class AppModel;
-class InlineMarkdown;
-class QVBoxLayout;
 
-// An answer as it streams in, drawn as InlineMarkdown draws it. Each snapshot is read again only
-// from the point where MarkdownReader settled, and the answer is shown in parts of whole lines,
-// one label each, cut where a line begins and no mark is open: a snapshot lays out again only
-// the parts whose text changed, mostly the last, so each word of a long answer costs what its
-// last lines cost. A streaming answer is laid out at most once per `pace`: the snapshots between
-// wait for the next. An answer shorter than `partLength` stays in one label; a new width puts the
-// answer back into one label, cut again as it grows.
-class AnswerText final : public QWidget {
+// An answer of the assistant drawn as inline Markdown (MarkdownReader) in one document, so that
+// the whole of it can be selected and copied at once: strong, emphasis, code, strikethrough and
+// links, with spaces and line breaks as written; block syntax and HTML show as typed. The model
+// is fed mail and message text, so a link is made only for an http, https or mailto target,
+// opened through the model with the target as its tooltip; any other target shows its text
+// alone. An answer that cannot be read shows as plain text.
+//
+// It shows all of its text at the height that text needs at its width: no frame, no margin, no
+// scroll bars, no background of its own; the wheel scrolls whatever holds it.
+//
+// As the answer streams in, a snapshot is read again only from the point where MarkdownReader
+// settled, and only the document from the matching position on is replaced: what came before
+// keeps its layout. A changing answer is drawn at most once per `pace`: the snapshots between
+// wait for the next.
+class AnswerText final : public QTextBrowser {
+    Q_OBJECT
+
 public:
-    // The last part is cut once it holds more shown characters than this.
-    static constexpr qsizetype partLength = 600;
-    // Seconds between two layouts of a changing answer.
+    // Seconds between two drawings of a changing answer.
     static constexpr double pace = 0.05;
 
     explicit AnswerText(AppModel &model, QWidget *parent = nullptr);
 
     void setMarkdown(const QString &text);
-    // The labels the answer is shown in, top to bottom.
-    QList<InlineMarkdown *> parts() const;
+
+    int heightForWidth(int width) const override;
+    // Its column gives it its width: the hints ask only for the height at the width it has.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
-    using Pieces = QList<MarkdownReader::Piece>;
-    struct Part {
-        InlineMarkdown *label;
-        qsizetype start;
-        QString rich;
-    };
-
     void draw(const QString &text);
-    void startOver();
-    void showParts(const Pieces &pieces, qsizetype end);
-    void cutLast(const Pieces &pieces, qsizetype end);
-    void keepFrom(qsizetype start);
-    void dropAfter(qsizetype index);
 
     QPointer<AppModel> model;
-    QVBoxLayout *column;
+    // The text drawn and the one the next drawing shows.
     QString source;
     QString wanted;
+    bool drawn = false;
+    bool plain = false;
     std::optional<Date> drawnAt;
     bool waiting = false;
-    bool plain = false;
-    // Where reading goes on in the source, and the pieces read for good before it, from the
-    // shown character `keptFrom` on: the start of the first part that may still change.
+    // Where reading goes on in the source, and the position in the document that matches it.
     qsizetype readFrom = 0;
-    qsizetype keptFrom = 0;
-    Pieces kept;
-    QList<Part> shown;
-    int cutWidth = -1;
+    int keptTo = 0;
 };

@@ -211,7 +211,6 @@ public:
         layout->addLayout(bubbleRow);
 
         answer = new AnswerText(model, this);
-        answer->setObjectName(QStringLiteral("answerText"));
         answer->setFont(pixelFont(14));
         answer->setMaximumWidth(widest);
         layout->addWidget(answer);

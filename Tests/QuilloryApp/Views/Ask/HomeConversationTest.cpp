@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "Views/Ask/AnswerText.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Parts/ItemList.h"
 #include "Views/Parts/Panel.h"
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace QUILLORY_UNITY_ID {
@@ -205,10 +207,13 @@ TEST_F(HomeConversationTest, TheListGrowsToItsLimitThenScrollsAndFollowsTheEnd)
     // selected in an earlier answer stays selected.
     turns.append(turn(QStringLiteral("tell me more")));
     QWidget *first = view->findChildren<QWidget *>(QStringLiteral("askTurn")).value(0);
-    auto *earlier = first->findChild<QLabel *>(QStringLiteral("answer"));
+    auto *earlier = first->findChild<AnswerText *>(QStringLiteral("answer"));
     ASSERT_NE(earlier, nullptr);
-    earlier->setSelection(0, 3);
-    ASSERT_EQ(earlier->selectedText(), QStringLiteral("One"));
+    QTextCursor selection = earlier->textCursor();
+    selection.setPosition(0);
+    selection.setPosition(3, QTextCursor::KeepAnchor);
+    earlier->setTextCursor(selection);
+    ASSERT_EQ(earlier->textCursor().selectedText(), QStringLiteral("One"));
     for (int i = 1; i <= 50; ++i) {
         turns.last().answer = QStringLiteral("word ").repeated(i * 4);
         box().setTurns(turns);
@@ -216,7 +221,7 @@ TEST_F(HomeConversationTest, TheListGrowsToItsLimitThenScrollsAndFollowsTheEnd)
         ASSERT_EQ(bar.value(), bar.maximum()) << "snapshot " << i;
     }
     EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("askTurn")).value(0), first) << "turns are kept, not made again";
-    EXPECT_EQ(earlier->selectedText(), QStringLiteral("One"));
+    EXPECT_EQ(earlier->textCursor().selectedText(), QStringLiteral("One"));
 
     // A reader who scrolled up stays there when a resize wraps the answers anew.
     bar.triggerAction(QAbstractSlider::SliderToMinimum);

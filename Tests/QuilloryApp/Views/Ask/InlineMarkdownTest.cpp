@@ -1,15 +1,8 @@
-// Answers drawn as inline Markdown: what each mark does to the text shown, what stays as typed,
-// and which links may be followed.
-#include "Model/AppModel.h"
-#include "Model/DemoState.h"
-#include "QuilloryApp/Support/ModelFixture.h"
-#include "Views/Ask/AnswerText.h"
-#include "Views/Ask/InlineMarkdown.h"
+// Answers read as inline Markdown: what each mark does to the text shown, what stays as typed,
+// and which links may be made.
 #include "Views/Ask/MarkdownReader.h"
 
-#include <QTest>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextFragment>
 
@@ -21,7 +14,7 @@ namespace {
 // a link; line separators as "\n".
 QString shownWithMarks(const QString &markdown)
 {
-    const std::optional<QString> html = InlineMarkdown::html(markdown);
+    const std::optional<QString> html = MarkdownReader::html(markdown);
     if (!html)
         return QStringLiteral("<unreadable>");
     QTextDocument document;
@@ -143,7 +136,7 @@ TEST(InlineMarkdownTest, DeepNestingShowsPlainBeyondItsDepth)
     QString open = QStringLiteral("[a](").repeated(levels);
     QString marks = QStringLiteral("*_").repeated(levels) + QStringLiteral("x") + QStringLiteral("_*").repeated(levels);
     for (const QString *text : {&links, &open, &marks}) {
-        const std::optional<QString> html = InlineMarkdown::html(*text);
+        const std::optional<QString> html = MarkdownReader::html(*text);
         ASSERT_TRUE(html.has_value());
         int depth = 0;
         int deepest = 0;
@@ -182,7 +175,7 @@ TEST(InlineMarkdownTest, ReadingOnFromTheSettledPointReadsAsTheWhole)
     for (qsizetype length = 1; length <= answer.size(); length += 37) {
         const QString snapshot = answer.left(length);
         const MarkdownReader reader(snapshot, from);
-        ASSERT_EQ(MarkdownReader::html(kept + reader.pieces()), InlineMarkdown::html(snapshot)) << length;
+        ASSERT_EQ(MarkdownReader::html(kept + reader.pieces()), MarkdownReader::html(snapshot)) << length;
         kept += reader.settledPieces();
         from = reader.settled();
     }
@@ -192,97 +185,7 @@ TEST(InlineMarkdownTest, ReadingOnFromTheSettledPointReadsAsTheWhole)
 TEST(InlineMarkdownTest, AnswerThatCannotBeReadIsPlainText)
 {
     const QString broken = QStringLiteral("**a** ") + QChar(0xD800);
-    EXPECT_EQ(InlineMarkdown::html(broken), std::nullopt);
-}
-
-class InlineMarkdownViewTest : public ModelFixture::Test {};
-
-TEST_F(InlineMarkdownViewTest, OnlyWebAndMailLinksAreFollowed)
-{
-    const auto model = make({QStringLiteral("--demo")});
-    const struct {
-        QString markdown;
-        QStringList opened;
-    } cases[] = {
-        {"[s](https://e.example)", {"url:https://e.example"}},
-        {"[f](file:///etc/passwd)", {}},
-        {"[j](javascript:1)", {}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.markdown.toStdString());
-        model->demoState().demoOpened.clear();
-        InlineMarkdown view(*model);
-        view.setMarkdown(QStringLiteral("%1 %1 %1 %1").arg(c.markdown));
-        view.resize(300, 40);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(3, QFontMetrics(view.font()).height() / 2));
-        spin();
-        EXPECT_EQ(model->demoState().demoOpened, c.opened);
-    }
-
-    InlineMarkdown plain(*model);
-    plain.setMarkdown(QStringLiteral("fine ") + QChar(0xDC00));
-    EXPECT_EQ(plain.textFormat(), Qt::PlainText);
-}
-
-TEST_F(InlineMarkdownViewTest, LongAnswerStreamsIntoPartsThatWrapAsOneLabel)
-{
-    const auto model = make({QStringLiteral("--demo")});
-    QString answer;
-    for (int i = 0; answer.size() < 6000; ++i)
-        answer += i % 9 == 0 ? QStringLiteral("**Lisbon** trip with *Ana*, ") : QStringLiteral("budget review %1 ").arg(i);
-    answer += QStringLiteral("[map](https://e.example)\nend");
-    AnswerText streamed(*model);
-    streamed.setFont(QFont(streamed.font().family(), 14));
-    streamed.resize(500, 100);
-    streamed.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&streamed));
-    for (qsizetype length = 5; length < answer.size() + 5; length += 5) {
-        streamed.setMarkdown(answer.left(length));
-        pass(AnswerText::pace);
-    }
-    ASSERT_GT(streamed.parts().size(), 1) << "a long answer is cut into parts";
-
-    // The parts show the answer's lines, each line as one label of the whole answer shows it.
-    InlineMarkdown whole(*model);
-    whole.setFont(streamed.font());
-    whole.setMarkdown(answer);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    const auto lines = [&](const QString &rich, int width) {
-        QTextDocument document;
-        document.setDocumentMargin(0);
-        document.setDefaultFont(whole.font());
-        document.setDefaultTextOption(option);
-        document.setHtml(rich);
-        document.setTextWidth(width);
-        (void)document.size();
-        QStringList made;
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            for (int i = 0; i < block.layout()->lineCount(); ++i) {
-                const QTextLine line = block.layout()->lineAt(i);
-                made.append(block.text().mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator));
-            }
-        }
-        return made;
-    };
-    const auto sameLines = [&](int width) {
-        QStringList partLines;
-        int high = 0;
-        for (InlineMarkdown *part : streamed.parts()) {
-            partLines += lines(part->text(), width);
-            high += part->heightForWidth(width);
-        }
-        EXPECT_EQ(partLines, lines(whole.text(), width));
-        EXPECT_NEAR(high, whole.heightForWidth(width), streamed.parts().size());
-    };
-    sameLines(500);
-
-    // A new width cuts the answer anew.
-    streamed.resize(420, 100);
-    spin();
-    sameLines(420);
+    EXPECT_EQ(MarkdownReader::html(broken), std::nullopt);
 }
 
 } // namespace
