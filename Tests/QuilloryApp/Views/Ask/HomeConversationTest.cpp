@@ -6,16 +6,20 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Ask/AnswerText.h"
 #include "Views/Ask/HomeConversation.h"
+#include "Views/Ask/MarkdownReader.h"
 #include "Views/Parts/ItemList.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/Spinner.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace QUILLORY_UNITY_ID {
@@ -235,6 +239,34 @@ TEST_F(HomeConversationTest, TheListGrowsToItsLimitThenScrollsAndFollowsTheEnd)
     const auto another = show(false, 300);
     EXPECT_EQ(another->list()->verticalScrollBar()->value(), 0);
     EXPECT_GT(another->list()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(HomeConversationTest, ALongStreamedAnswerIsSelectedAndCopiedWhole)
+{
+    // Several thousand characters over several lines, with marks and a link.
+    QString answer;
+    for (int i = 0; answer.size() < 5000; ++i)
+        answer += i % 9 == 0 ? QStringLiteral("**Lisbon** trip with *Ana* at `8:15`,\n") : QStringLiteral("budget review %1 ").arg(i);
+    answer += QStringLiteral("[map](https://e.example) end");
+    QList<AskBox::Turn> turns{turn(QStringLiteral("what is planned?"))};
+    box().setTurns(turns);
+    const auto view = show();
+    for (qsizetype length = 40; length < answer.size() + 40; length += 40) {
+        turns.last().answer = answer.left(length);
+        box().setTurns(turns);
+        pass(AnswerText::pace);
+    }
+    QTextDocument shown;
+    shown.setHtml(MarkdownReader::html(answer).value());
+
+    // A reader clicks into the answer, selects all and copies.
+    auto *text = view->findChild<QWidget *>(QStringLiteral("answer"));
+    ASSERT_NE(text, nullptr);
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown.toPlainText());
 }
 
 } // namespace
