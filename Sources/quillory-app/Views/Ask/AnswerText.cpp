@@ -36,13 +36,9 @@ AnswerText::AnswerText(AppModel &model, QWidget *parent) : QTextBrowser(parent),
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setFocusPolicy(Qt::StrongFocus);
     setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
-    // Every snapshot would otherwise be kept for undoing, which a reader cannot do.
-    document()->setUndoRedoEnabled(false);
     document()->setDocumentMargin(0);
     setOpenLinks(false);
-    setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         // Only links this view made arrive here; checked again all the same.
         const QString target = link.toString(QUrl::FullyEncoded);
@@ -90,7 +86,8 @@ void AnswerText::draw(const QString &text)
     }
     plain = false;
     const MarkdownReader reader(text, readFrom);
-    // The document up to the settled point stays as it is; from there on it is made anew.
+    // The document up to the settled point stays as it is; from there on it is made anew, in one
+    // change, so that it is laid out once.
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.setPosition(keptTo);
