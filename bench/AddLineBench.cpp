@@ -9,6 +9,10 @@
 //    against the same snapshots given to the Ask box with no view watching, and against the
 //    answer of each snapshot made into rich text and laid out once in a document of its own at
 //    the width the view gives it: the least a view that shows the answer must do.
+// 3. An answer that quotes a 64 KB title, streamed a word a snapshot into a shown conversation
+//    as the model's stream gives it (each snapshot the whole text so far): once a plain long
+//    title, once a title full of marks that never pair. The process CPU time of each whole
+//    stream is printed; the goal is under 1 s each.
 // Median and p95 per key or snapshot are printed with the ratio of the medians; the goal is a
 // ratio of at most 2.
 //
@@ -30,17 +34,19 @@
 #include "Views/AddLine/HomeBar.h"
 #include "Views/AddLine/LineField.h"
 #include "Views/Ask/HomeConversation.h"
-#include "Views/Ask/InlineMarkdown.h"
+#include "Views/Ask/AnswerText.h"
+#include "Views/Ask/MarkdownReader.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QThread>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -74,6 +80,15 @@ AskBox::Turn turn(int number)
     made.question = QStringLiteral("What did Ana say about the trip, part %1?").arg(number);
     made.answer = QStringLiteral("Ana said **the trip** is on for *Friday*, leaving at `8:15`, and asked you to bring the map. ")
                       .repeated(3);
+    return made;
+}
+
+// A title of at least 64 KB made of `words` over and over.
+QString title(const QString &words)
+{
+    QString made;
+    while (made.size() < 64 * 1024)
+        made += words;
     return made;
 }
 
@@ -184,7 +199,7 @@ int main(int argc, char **argv)
         view.show();
         app.processEvents();
         stream(viewTimes);
-        if (const QList<QLabel *> answers = view.findChildren<QLabel *>(QStringLiteral("answer")); !answers.isEmpty())
+        if (const QList<AnswerText *> answers = view.findChildren<AnswerText *>(QStringLiteral("answer")); !answers.isEmpty())
             answerWidth = answers.last()->width();
     }
     if (answerWidth <= 0)
@@ -202,7 +217,7 @@ int main(int argc, char **argv)
         documentTimes.append(Bench::timed([&] {
             QTextDocument document;
             document.setDefaultFont(pixelFont(14));
-            document.setHtml(InlineMarkdown::html(text).value_or(QString()));
+            document.setHtml(MarkdownReader::html(text).value_or(QString()));
             document.setTextWidth(answerWidth);
             (void)document.size();
         }));
@@ -210,5 +225,54 @@ int main(int argc, char **argv)
     report("the answer laid out once in a document", "snapshots", documentTimes);
     std::printf("view/document ratio of medians: %s\n",
                 number(Bench::percentile(viewTimes, 0.5) / Bench::percentile(documentTimes, 0.5), 2).c_str());
+
+    // 3. A 64 KB title streamed a word at a time.
+    const struct {
+        const char *what;
+        QString title;
+    } titles[] = {
+        {"a plain title", title(QStringLiteral("Quarterly budget review with Ana and Ben before the Lisbon trip, "))},
+        {"a title of marks that never pair", QStringLiteral("`") + title(QStringLiteral("*a _b [c ~d __f ~~g [h](i 2 * 3 "))},
+    };
+    for (const auto &each : titles) {
+        const QStringList words = (QStringLiteral("You have a reminder titled \u201C") + each.title +
+                                   QStringLiteral("\u201D, due Friday at 9:00."))
+                                      .split(u' ');
+        AskBox::Turn asked;
+        asked.id = QUuid::createUuid();
+        asked.question = QStringLiteral("What is my longest reminder?");
+        asked.working = QStringLiteral("Thinking");
+        model.ask().setTurns({asked});
+        HomeConversation view(model, false, 460);
+        view.resize(720, 520);
+        view.show();
+        app.processEvents();
+        QString snapshot;
+        const std::clock_t start = std::clock();
+        for (const QString &word : words) {
+            if (!snapshot.isEmpty())
+                snapshot += u' ';
+            snapshot += word;
+            // As the stream hands each snapshot to the box: the whole text so far, the turn no
+            // longer working.
+            QList<AskBox::Turn> turns = model.ask().turns();
+            turns.last().answer = snapshot;
+            turns.last().working.reset();
+            model.ask().setTurns(turns);
+            app.processEvents();
+        }
+        // The last snapshot may wait for the view's next layout.
+        QThread::msleep(100);
+        app.processEvents();
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        const AnswerText *shown = view.findChild<AnswerText *>(QStringLiteral("answer"));
+        QTextDocument whole;
+        whole.setHtml(MarkdownReader::html(snapshot).value_or(QString()));
+        if (!shown || shown->document()->toPlainText() != whole.toPlainText())
+            fail(QStringLiteral("the conversation did not show the whole answer"));
+        std::printf("%s: %lld characters in %lld snapshots, %s s of CPU for the whole stream (target under 1 s)\n", each.what,
+                    static_cast<long long>(snapshot.size()), static_cast<long long>(words.size()), number(seconds, 2).c_str());
+    }
+    model.ask().setTurns({});
     return 0;
 }

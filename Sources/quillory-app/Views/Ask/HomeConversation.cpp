@@ -3,8 +3,8 @@
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
 #include "Symbols.h"
+#include "Views/Ask/AnswerText.h"
 #include "Views/Ask/ConversationTexts.h"
-#include "Views/Ask/InlineMarkdown.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/ItemList.h"
@@ -210,8 +210,7 @@ public:
         bubbleRow->addWidget(new Panel(question, 12, true, this));
         layout->addLayout(bubbleRow);
 
-        answer = new InlineMarkdown(model, this);
-        answer->setObjectName(QStringLiteral("answer"));
+        answer = new AnswerText(model, this);
         answer->setFont(pixelFont(14));
         answer->setMaximumWidth(widest);
         layout->addWidget(answer);
@@ -278,7 +277,8 @@ public:
         if (turn.failed)
             failed->setText(*turn.failed);
         showCards(turn.cards);
-        showItems(turn.working ? QList<Item>() : AskBox::shown(turn));
+        // Without items there is nothing to show, and the answer need not be searched for them.
+        showItems(turn.working || turn.items.isEmpty() ? QList<Item>() : AskBox::shown(turn));
         shown = turn;
     }
 
@@ -332,7 +332,7 @@ private:
     bool drawn = false;
     bool drawnItems = false;
     QLabel *question;
-    InlineMarkdown *answer;
+    AnswerText *answer;
     QWidget *progress;
     QLabel *working;
     QWidget *failure;

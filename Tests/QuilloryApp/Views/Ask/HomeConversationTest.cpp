@@ -4,16 +4,22 @@
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "Views/Ask/AnswerText.h"
 #include "Views/Ask/HomeConversation.h"
+#include "Views/Ask/MarkdownReader.h"
 #include "Views/Parts/ItemList.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/Spinner.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace QUILLORY_UNITY_ID {
@@ -205,10 +211,13 @@ TEST_F(HomeConversationTest, TheListGrowsToItsLimitThenScrollsAndFollowsTheEnd)
     // selected in an earlier answer stays selected.
     turns.append(turn(QStringLiteral("tell me more")));
     QWidget *first = view->findChildren<QWidget *>(QStringLiteral("askTurn")).value(0);
-    auto *earlier = first->findChild<QLabel *>(QStringLiteral("answer"));
+    auto *earlier = first->findChild<AnswerText *>(QStringLiteral("answer"));
     ASSERT_NE(earlier, nullptr);
-    earlier->setSelection(0, 3);
-    ASSERT_EQ(earlier->selectedText(), QStringLiteral("One"));
+    QTextCursor selection = earlier->textCursor();
+    selection.setPosition(0);
+    selection.setPosition(3, QTextCursor::KeepAnchor);
+    earlier->setTextCursor(selection);
+    ASSERT_EQ(earlier->textCursor().selectedText(), QStringLiteral("One"));
     for (int i = 1; i <= 50; ++i) {
         turns.last().answer = QStringLiteral("word ").repeated(i * 4);
         box().setTurns(turns);
@@ -216,7 +225,7 @@ TEST_F(HomeConversationTest, TheListGrowsToItsLimitThenScrollsAndFollowsTheEnd)
         ASSERT_EQ(bar.value(), bar.maximum()) << "snapshot " << i;
     }
     EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("askTurn")).value(0), first) << "turns are kept, not made again";
-    EXPECT_EQ(earlier->selectedText(), QStringLiteral("One"));
+    EXPECT_EQ(earlier->textCursor().selectedText(), QStringLiteral("One"));
 
     // A reader who scrolled up stays there when a resize wraps the answers anew.
     bar.triggerAction(QAbstractSlider::SliderToMinimum);
@@ -230,6 +239,34 @@ TEST_F(HomeConversationTest, TheListGrowsToItsLimitThenScrollsAndFollowsTheEnd)
     const auto another = show(false, 300);
     EXPECT_EQ(another->list()->verticalScrollBar()->value(), 0);
     EXPECT_GT(another->list()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(HomeConversationTest, ALongStreamedAnswerIsSelectedAndCopiedWhole)
+{
+    // Several thousand characters over several lines, with marks and a link.
+    QString answer;
+    for (int i = 0; answer.size() < 5000; ++i)
+        answer += i % 9 == 0 ? QStringLiteral("**Lisbon** trip with *Ana* at `8:15`,\n") : QStringLiteral("budget review %1 ").arg(i);
+    answer += QStringLiteral("[map](https://e.example) end");
+    QList<AskBox::Turn> turns{turn(QStringLiteral("what is planned?"))};
+    box().setTurns(turns);
+    const auto view = show();
+    for (qsizetype length = 40; length < answer.size() + 40; length += 40) {
+        turns.last().answer = answer.left(length);
+        box().setTurns(turns);
+        pass(AnswerText::pace);
+    }
+    QTextDocument shown;
+    shown.setHtml(MarkdownReader::html(answer).value());
+
+    // A reader clicks into the answer, selects all and copies.
+    auto *text = view->findChild<QWidget *>(QStringLiteral("answer"));
+    ASSERT_NE(text, nullptr);
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown.toPlainText());
 }
 
 } // namespace
