@@ -1,6 +1,7 @@
 #include "Views/Rows/RowListView.h"
 
 #include "Model/AppModel.h"
+#include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
@@ -12,7 +13,6 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QDrag>
 #include <QMenu>
 #include <QScrollBar>
 #include <QToolTip>
@@ -24,9 +24,9 @@ RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
     setItemDelegate(delegate);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
+    // Nothing is ever selected: a row acts on a click, and drags from a press itself (below),
+    // where the view would drag only a selected row.
     setSelectionMode(QAbstractItemView::NoSelection);
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
     setUniformItemSizes(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setAttribute(Qt::WA_Hover);
@@ -135,7 +135,30 @@ void RowListView::click(int row, const QPoint &at)
 void RowListView::mousePressEvent(QMouseEvent *event)
 {
     pressedAt = event->position().toPoint();
+    const QModelIndex pressed = indexAt(pressedAt);
+    dragFrom = event->button() == Qt::LeftButton && pressed.isValid() && list->row(pressed.row()).item() ? QPersistentModelIndex(pressed)
+                                                                                                      : QPersistentModelIndex();
     QListView::mousePressEvent(event);
+}
+
+void RowListView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragFrom.isValid() && DragStart::reached(*event, pressedAt)) {
+        const int row = dragFrom.row();
+        dragFrom = QPersistentModelIndex();
+        // The drag takes the release: the view's press ends here.
+        setState(NoState);
+        drag(row);
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void RowListView::drag(int row)
+{
+    // The rows may be set anew while the drag runs: it carries its own copy.
+    const Item item = *list->row(row).item();
+    ItemDragChip::drag(*this, item);
 }
 
 QString RowListView::help(int row, const QPoint &at) const
@@ -188,20 +211,6 @@ QMimeData *RowListView::dragData(int row) const
 {
     const Item *item = row >= 0 && row < list->rowCount() ? list->row(row).item() : nullptr;
     return item ? dragProvider(*item).release() : nullptr;
-}
-
-void RowListView::startDrag(Qt::DropActions supportedActions)
-{
-    const QModelIndex index = currentIndex().isValid() ? currentIndex() : indexAt(viewport()->mapFromGlobal(QCursor::pos()));
-    QMimeData *data = index.isValid() ? dragData(index.row()) : nullptr;
-    if (!data)
-        return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
-    const QPixmap chip = ItemDragChip::pixmap(*list->row(index.row()).item(), palette(), devicePixelRatioF());
-    drag->setPixmap(chip);
-    drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2) / chip.devicePixelRatio());
-    drag->exec(supportedActions & (Qt::CopyAction | Qt::LinkAction) ? supportedActions : Qt::CopyAction);
 }
 
 void RowListView::contextMenuEvent(QContextMenuEvent *event)

@@ -14,9 +14,10 @@ class RowListModel;
 
 // The list every page shows rows in, painted, one widget for the whole list. A click or Return
 // runs a row's action (an item opens in its app, a person's page opens); a secondary click or
-// the menu key shows the row's menu; a row is dragged out as its item; the arrow keys step over
-// headings and space. Setting new rows keeps the keyboard's row and the row at the top of the
-// view where they were, by what they stand for. Rows that show a time repaint on the model's
+// the menu key shows the row's menu; a press on a row that has an item and a move past the
+// desktop's drag distance drag it out as that item, nothing being selected; the arrow keys step
+// over headings and space. Setting new rows keeps the keyboard's row and the row at the top of
+// the view where they were, by what they stand for. Rows that show a time repaint on the model's
 // clock.
 class RowListView : public QListView {
     Q_OBJECT
@@ -63,9 +64,9 @@ protected:
         setRows(std::move(listed));
     }
 
-    void startDrag(Qt::DropActions supportedActions) override;
     bool viewportEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -74,6 +75,8 @@ private:
     // The first row at or past `from`, stepping by `by`, that a click acts on.
     QModelIndex actionable(int from, int by) const;
     void placeWidgets();
+    // Drags the row out as its item; returns when the drag is over.
+    void drag(int row);
 
     QPointer<AppModel> app;
     RowListModel *list;
@@ -81,6 +84,9 @@ private:
     std::optional<QString> inProject;
     // Where the last press was, in the viewport: the click it ends is there.
     QPoint pressedAt;
+    // The row the last press of the main button went down on, when it has an item: moved far
+    // enough with the button held, the press becomes the row's drag.
+    QPersistentModelIndex dragFrom;
     // The widgets standing as rows, made for the rows now set.
     QList<QPointer<QWidget>> widgets;
 };
