@@ -138,6 +138,7 @@ void RowListView::mousePressEvent(QMouseEvent *event)
     const QModelIndex pressed = indexAt(pressedAt);
     dragFrom = event->button() == Qt::LeftButton && pressed.isValid() && list->row(pressed.row()).item() ? QPersistentModelIndex(pressed)
                                                                                                       : QPersistentModelIndex();
+    setPointed(true);
     QListView::mousePressEvent(event);
 }
 
@@ -159,6 +160,29 @@ void RowListView::drag(int row)
     // The rows may be set anew while the drag runs: it carries its own copy.
     const Item item = *list->row(row).item();
     ItemDragChip::drag(*this, item);
+}
+
+void RowListView::focusInEvent(QFocusEvent *event)
+{
+    if (event->reason() == Qt::MouseFocusReason)
+        setPointed(true);
+    else if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason || event->reason() == Qt::ShortcutFocusReason)
+        setPointed(false);
+    QListView::focusInEvent(event);
+}
+
+void RowListView::setPointed(bool now)
+{
+    if (now == pointed)
+        return;
+    pointed = now;
+    if (currentIndex().isValid())
+        viewport()->update(visualRect(currentIndex()));
+}
+
+bool RowListView::ringsFocus() const
+{
+    return !pointed && hasFocus();
 }
 
 QString RowListView::help(int row, const QPoint &at) const
@@ -231,7 +255,10 @@ void RowListView::contextMenuEvent(QContextMenuEvent *event)
 
 void RowListView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+    setPointed(false);
+    // A row is a button: Space presses it as Return does.
+    const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (press && currentIndex().isValid()) {
         activate(currentIndex().row());
         event->accept();
         return;

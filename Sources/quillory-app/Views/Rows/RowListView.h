@@ -12,13 +12,14 @@ class AppModel;
 class RowDelegate;
 class RowListModel;
 
-// The list every page shows rows in, painted, one widget for the whole list. A click or Return
-// runs a row's action (an item opens in its app, a person's page opens); a secondary click or
-// the menu key shows the row's menu; a press on a row that has an item and a move past the
-// desktop's drag distance drag it out as that item, nothing being selected; the arrow keys step
-// over headings and space. Setting new rows keeps the keyboard's row and the row at the top of
-// the view where they were, by what they stand for. Rows that show a time repaint on the model's
-// clock.
+// The list every page shows rows in, painted, one widget for the whole list. A click, Return or
+// Space runs a row's action (an item opens in its app, a person's page opens); a secondary click
+// or the menu key shows the row's menu; a press on a row that has an item and a move past the
+// desktop's drag distance drag it out as that item, nothing being selected; the arrow keys,
+// Home and End step over headings and space. The keyboard's row is ringed while the list has
+// the focus and the keyboard, not the pointer, acted last. Setting new rows keeps the keyboard's
+// row and the row at the top of the view where they were, by what they stand for. Rows that show
+// a time repaint on the model's clock.
 class RowListView : public QListView {
     Q_OBJECT
 
@@ -51,6 +52,8 @@ public:
     // The row's height as sizeHintForRow answers it, without the style options it makes for
     // every row.
     int rowHeight(int row) const;
+    // Whether the keyboard's row shows its focus ring now.
+    bool ringsFocus() const;
 
 protected:
     // Rows all of one kind.
@@ -67,6 +70,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -77,6 +81,8 @@ private:
     void placeWidgets();
     // Drags the row out as its item; returns when the drag is over.
     void drag(int row);
+    // Whether the pointer, rather than the keyboard, acted on the list last.
+    void setPointed(bool pointed);
 
     QPointer<AppModel> app;
     RowListModel *list;
@@ -87,6 +93,8 @@ private:
     // The row the last press of the main button went down on, when it has an item: moved far
     // enough with the button held, the press becomes the row's drag.
     QPersistentModelIndex dragFrom;
+    // The pointer, not the keyboard, acted on the list last: no focus ring.
+    bool pointed = false;
     // The widgets standing as rows, made for the rows now set.
     QList<QPointer<QWidget>> widgets;
 };

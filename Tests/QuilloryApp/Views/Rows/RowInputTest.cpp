@@ -165,4 +165,67 @@ TEST_F(RowInput, APressAndAMovePastTheDragDistanceDragsAnyRowWithAnItemAndIsNoCl
     EXPECT_FALSE(Dragging::item().has_value());
 }
 
+TEST_F(RowInput, TheKeyboardsRowIsRingedUnlikeThePointersAndOnlyWhileTheKeyboardHasTheList)
+{
+    list->setRows(notes(3));
+    QCoreApplication::processEvents();
+    const QString first = QStringLiteral("notes:0");
+    const Look plain = look(first);
+
+    QTest::mouseMove(window.windowHandle(), inWindow(first));
+    const Look hover = look(first);
+    EXPECT_NE(hover.inside, plain.inside) << "the pointer lights the row";
+    EXPECT_FALSE(isAccent(hover.edge)) << "with no ring";
+
+    QTest::mouseMove(window.windowHandle(), other->mapTo(&window, other->rect().center()));
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    ASSERT_EQ(current(), first);
+    const Look ring = look(first);
+    EXPECT_TRUE(isAccent(ring.edge)) << "the keyboard's row is ringed in the accent: " << ring.edge.name().toStdString();
+    EXPECT_EQ(ring.inside, plain.inside) << "and not lit as under the pointer";
+
+    // The pointer acting puts the ring away until the keyboard acts again.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inWindow(QStringLiteral("notes:1")));
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("notes:1")});
+    QTest::mouseMove(window.windowHandle(), other->mapTo(&window, other->rect().center()));
+    EXPECT_FALSE(isAccent(look(QStringLiteral("notes:1")).edge));
+    key(Qt::Key_Down);
+    EXPECT_EQ(current(), QStringLiteral("notes:2"));
+    EXPECT_TRUE(isAccent(look(QStringLiteral("notes:2")).edge));
+
+    // Away from the list, no ring.
+    key(Qt::Key_Tab);
+    ASSERT_FALSE(list->hasFocus());
+    EXPECT_FALSE(isAccent(look(QStringLiteral("notes:2")).edge));
+}
+
+TEST_F(RowInput, TheKeysWorkTheShownListAndItsRowOutlivesAnUpdate)
+{
+    QList<ListRow> rows{ListRow{HeadingRow{.label = QStringLiteral("A"), .count = 3}}};
+    rows.append(notes(3));
+    list->setRows(rows);
+    QCoreApplication::processEvents();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(current(), QStringLiteral("notes:0")) << "past the heading";
+    key(Qt::Key_End);
+    EXPECT_EQ(current(), QStringLiteral("notes:2"));
+    key(Qt::Key_Up);
+    EXPECT_EQ(current(), QStringLiteral("notes:1"));
+    key(Qt::Key_Space);
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("notes:1")});
+
+    // New rows above and the rows set anew: the keyboard stays on its item, ringed.
+    QList<ListRow> updated{ListRow{HeadingRow{.label = QStringLiteral("B"), .count = 2}}, note(7), note(8)};
+    updated.append(rows);
+    list->setRows(updated);
+    EXPECT_EQ(current(), QStringLiteral("notes:1"));
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_TRUE(isAccent(look(QStringLiteral("notes:1")).edge));
+    key(Qt::Key_Return);
+    EXPECT_EQ(clicked, (QStringList{QStringLiteral("notes:1"), QStringLiteral("notes:1")}));
+    key(Qt::Key_Home);
+    EXPECT_EQ(current(), QStringLiteral("notes:7"));
+}
+
 } // namespace QUILLORY_UNITY_ID
