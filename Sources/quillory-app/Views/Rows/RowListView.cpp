@@ -17,6 +17,24 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <utility>
+
+namespace {
+
+// A row being dragged now, and the lists given rows meanwhile.
+struct RowDrag {
+    bool running = false;
+    QList<QPointer<RowListView>> waiting;
+};
+
+RowDrag &rowDrag()
+{
+    static RowDrag shared;
+    return shared;
+}
+
+} // namespace
+
 RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
     : QListView(parent), app(&model), list(new RowListModel(panels, this)), delegate(new RowDelegate(*this))
 {
@@ -50,6 +68,13 @@ const QList<ListRow> &RowListView::rows() const
 
 void RowListView::setRows(QList<ListRow> rows)
 {
+    if (rowDrag().running) {
+        if (!held)
+            rowDrag().waiting.append(this);
+        held = std::move(rows);
+        return;
+    }
+    held.reset();
     // Where the list stands: the keyboard's row, and the first row in view that stands for
     // something with how far down the view it begins.
     const QString current = currentIndex().isValid() ? list->row(currentIndex().row()).key() : QString();
@@ -157,9 +182,22 @@ void RowListView::mouseMoveEvent(QMouseEvent *event)
 
 void RowListView::drag(int row)
 {
-    // The rows may be set anew while the drag runs: it carries its own copy.
     const Item item = *list->row(row).item();
+    rowDrag().running = true;
     ItemDragChip::drag(*this, item);
+    rowDrag().running = false;
+    // After this event: the rows may take this list down.
+    for (const QPointer<RowListView> &waiting : std::exchange(rowDrag().waiting, {})) {
+        if (!waiting)
+            continue;
+        QMetaObject::invokeMethod(
+            waiting.data(),
+            [list = waiting.data()] {
+                if (std::optional<QList<ListRow>> rows = std::exchange(list->held, std::nullopt))
+                    list->setRows(std::move(*rows));
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void RowListView::focusInEvent(QFocusEvent *event)

@@ -27,7 +27,10 @@ public:
     // With panels, each run of item and person rows stands on one panel.
     RowListView(AppModel &model, bool panels, QWidget *parent = nullptr);
 
-    void setRows(QList<ListRow> rows);
+    // While a row of any list is dragged, the rows wait for the drag's end: setting them would
+    // take down the widgets standing as rows, and with them, it may be, the list the drag runs
+    // from (a page worked out again on the clock's tick).
+    virtual void setRows(QList<ListRow> rows);
     const QList<ListRow> &rows() const;
     RowListModel &rowModel() const { return *list; }
     AppModel *appModel() const;
@@ -95,6 +98,8 @@ private:
     QPersistentModelIndex dragFrom;
     // The pointer, not the keyboard, acted on the list last: no focus ring.
     bool pointed = false;
+    // The rows given while a row was dragged, set once the drag is over.
+    std::optional<QList<ListRow>> held;
     // The widgets standing as rows, made for the rows now set.
     QList<QPointer<QWidget>> widgets;
 };

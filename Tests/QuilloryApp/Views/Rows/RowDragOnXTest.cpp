@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -61,7 +62,7 @@ protected:
     // A press, a move past the drag distance, on in steps to `to` and a release there. Once the
     // drag has begun it runs a loop of its own until the release, so the moves after the first
     // and the release are sent from inside it, as the pointer would send them.
-    void drag(QPoint from, QPoint to)
+    void drag(QPoint from, QPoint to, const std::function<void()> &meanwhile = {})
     {
         QWindow *handle = window->windowHandle();
         QTest::mousePress(handle, Qt::LeftButton, {}, from);
@@ -72,6 +73,8 @@ protected:
             for (int step = 1; step <= steps; ++step) {
                 QTest::mouseMove(handle, started + (to - started) * step / steps);
                 QTest::qWait(20);
+                if (step == 1 && meanwhile)
+                    meanwhile();
             }
             QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
             released = true;
@@ -106,6 +109,24 @@ TEST_F(RowDragOnXChild, AReminderDraggedOntoTodaysScheduleGetsATimeBlock)
     const std::optional<Item> event = model->index().item(block->item);
     EXPECT_TRUE(event && event->source == Source::calendar) << "the block is on the calendar";
     EXPECT_TRUE(block->start >= model->day(0) && block->start < model->day(1)) << "on Today";
+}
+
+TEST_F(RowDragOnXChild, TodayRefreshingWhileAReminderIsDraggedLetsItLand)
+{
+    const auto *due = window->findChild<RowListView *>(QStringLiteral("dueRows"));
+    const QWidget *schedule = window->findChild<QWidget *>(QStringLiteral("schedule"));
+    ASSERT_NE(due, nullptr);
+    ASSERT_NE(schedule, nullptr);
+    const QPoint onto = schedule->mapTo(window.get(), schedule->rect().center());
+    // A minute passes on the clock while the pointer holds the drag: Today is worked out again.
+    drag(rowOf(*due, QStringLiteral("reminders:demo-plugs")), onto, [this] { pass(61); });
+    const std::optional<TimeBlock> block = model->timeBlocks().lastBlock();
+    ASSERT_TRUE(block) << "no time block";
+    EXPECT_EQ(block->title, QStringLiteral("Buy wall plugs"));
+    EXPECT_TRUE(until([&] {
+        const auto *rows = window->findChild<RowListView *>(QStringLiteral("scheduleRows"));
+        return rows && rows->rowModel().find(block->item) >= 0;
+    })) << "once the drag is over, Today shows the block";
 }
 
 TEST_F(RowDragOnXChild, ARowDroppedOnAProjectInTheSidebarJoinsIt)
