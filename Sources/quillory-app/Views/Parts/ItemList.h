@@ -17,7 +17,7 @@ public:
     explicit ItemList(AppModel &model, QWidget *parent = nullptr);
 
     void setRows(const QList<ItemRow> &rows) { setRows(toRows(rows)); }
-    void setRows(QList<ListRow> rows);
+    void setRows(QList<ListRow> rows) override;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

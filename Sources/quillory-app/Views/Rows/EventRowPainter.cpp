@@ -76,7 +76,7 @@ void EventRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleO
 {
     const EventRow &shown = *row.as<EventRow>();
     const QPalette &palette = option.palette;
-    const bool hover = option.state.testAnyFlags(QStyle::State_MouseOver | QStyle::State_HasFocus);
+    const bool hover = option.state.testFlag(QStyle::State_MouseOver);
     const QColor colour = Color::fromHex(shown.event.colorHex, Color::secondary(palette));
 
     painter.save();
@@ -140,6 +140,8 @@ void EventRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleO
         OneLine::drawElided(painter, QRectF(left, content.top() + title.height() + textLineGap, width, metrics.height()), detail);
     }
     painter.restore();
+    // Full strength on a past event too: it is where the keyboard is.
+    paintFocus(painter, shape, option);
 
     if (shown.mapPlace()) {
         const QRectF button = mapRect(area);

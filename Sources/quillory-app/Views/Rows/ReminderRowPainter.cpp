@@ -8,7 +8,6 @@
 #include "Views/Rows/RowMetrics.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -66,12 +65,7 @@ void ReminderRowPainter::paint(QPainter &painter, const QRectF &area, const QSty
 {
     const ReminderRow &shown = *row.as<ReminderRow>();
     const QPalette &palette = option.palette;
-    const QRectF shape = area.adjusted(RowMetrics::outerMargin, 0, -RowMetrics::outerMargin, 0);
-    if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
-        QPainterPath path;
-        path.addRoundedRect(shape, RowMetrics::cornerRadius, RowMetrics::cornerRadius);
-        painter.fillPath(path, Color::withOpacity(Color::primary(palette), 0.05));
-    }
+    paintShape(painter, area, option, false);
     const QRectF content = contentOf(area);
     const Layout layout = layoutOf(shown, content, now());
     const QFontMetricsF title(titleFont());

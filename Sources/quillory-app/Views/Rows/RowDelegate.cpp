@@ -73,7 +73,10 @@ void RowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
         painter->restore();
         area.adjust(0, opensPanel(place) ? RowMetrics::panelPadding : 0, 0, closesPanel(place) ? -RowMetrics::panelPadding : 0);
     }
-    rowPainter->paint(*painter, area, option, row);
+    QStyleOptionViewItem shown = option;
+    if (!view.ringsFocus())
+        shown.state &= ~QStyle::State_HasFocus;
+    rowPainter->paint(*painter, area, shown, row);
     painter->restore();
 }
 

@@ -1,6 +1,7 @@
 #include "Views/Rows/RowListView.h"
 
 #include "Model/AppModel.h"
+#include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
@@ -12,10 +13,27 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QDrag>
 #include <QMenu>
 #include <QScrollBar>
 #include <QToolTip>
+
+#include <utility>
+
+namespace {
+
+// A row being dragged now, and the lists given rows meanwhile.
+struct RowDrag {
+    bool running = false;
+    QList<QPointer<RowListView>> waiting;
+};
+
+RowDrag &rowDrag()
+{
+    static RowDrag shared;
+    return shared;
+}
+
+} // namespace
 
 RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
     : QListView(parent), app(&model), list(new RowListModel(panels, this)), delegate(new RowDelegate(*this))
@@ -24,9 +42,9 @@ RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
     setItemDelegate(delegate);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
+    // Nothing is ever selected: a row acts on a click, and drags from a press itself (below),
+    // where the view would drag only a selected row.
     setSelectionMode(QAbstractItemView::NoSelection);
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
     setUniformItemSizes(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setAttribute(Qt::WA_Hover);
@@ -50,6 +68,13 @@ const QList<ListRow> &RowListView::rows() const
 
 void RowListView::setRows(QList<ListRow> rows)
 {
+    if (rowDrag().running) {
+        if (!held)
+            rowDrag().waiting.append(this);
+        held = std::move(rows);
+        return;
+    }
+    held.reset();
     // Where the list stands: the keyboard's row, and the first row in view that stands for
     // something with how far down the view it begins.
     const QString current = currentIndex().isValid() ? list->row(currentIndex().row()).key() : QString();
@@ -135,7 +160,67 @@ void RowListView::click(int row, const QPoint &at)
 void RowListView::mousePressEvent(QMouseEvent *event)
 {
     pressedAt = event->position().toPoint();
+    const QModelIndex pressed = indexAt(pressedAt);
+    dragFrom = event->button() == Qt::LeftButton && pressed.isValid() && list->row(pressed.row()).item() ? QPersistentModelIndex(pressed)
+                                                                                                      : QPersistentModelIndex();
+    setPointed(true);
     QListView::mousePressEvent(event);
+}
+
+void RowListView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragFrom.isValid() && DragStart::reached(*event, pressedAt)) {
+        const int row = dragFrom.row();
+        dragFrom = QPersistentModelIndex();
+        // The drag takes the release: the view's press ends here.
+        setState(NoState);
+        drag(row);
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void RowListView::drag(int row)
+{
+    const Item item = *list->row(row).item();
+    rowDrag().running = true;
+    ItemDragChip::drag(*this, item);
+    rowDrag().running = false;
+    // After this event: the rows may take this list down.
+    for (const QPointer<RowListView> &waiting : std::exchange(rowDrag().waiting, {})) {
+        if (!waiting)
+            continue;
+        QMetaObject::invokeMethod(
+            waiting.data(),
+            [list = waiting.data()] {
+                if (std::optional<QList<ListRow>> rows = std::exchange(list->held, std::nullopt))
+                    list->setRows(std::move(*rows));
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void RowListView::focusInEvent(QFocusEvent *event)
+{
+    if (event->reason() == Qt::MouseFocusReason)
+        setPointed(true);
+    else if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason || event->reason() == Qt::ShortcutFocusReason)
+        setPointed(false);
+    QListView::focusInEvent(event);
+}
+
+void RowListView::setPointed(bool now)
+{
+    if (now == pointed)
+        return;
+    pointed = now;
+    if (currentIndex().isValid())
+        viewport()->update(visualRect(currentIndex()));
+}
+
+bool RowListView::ringsFocus() const
+{
+    return !pointed && hasFocus();
 }
 
 QString RowListView::help(int row, const QPoint &at) const
@@ -190,20 +275,6 @@ QMimeData *RowListView::dragData(int row) const
     return item ? dragProvider(*item).release() : nullptr;
 }
 
-void RowListView::startDrag(Qt::DropActions supportedActions)
-{
-    const QModelIndex index = currentIndex().isValid() ? currentIndex() : indexAt(viewport()->mapFromGlobal(QCursor::pos()));
-    QMimeData *data = index.isValid() ? dragData(index.row()) : nullptr;
-    if (!data)
-        return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
-    const QPixmap chip = ItemDragChip::pixmap(*list->row(index.row()).item(), palette(), devicePixelRatioF());
-    drag->setPixmap(chip);
-    drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2) / chip.devicePixelRatio());
-    drag->exec(supportedActions & (Qt::CopyAction | Qt::LinkAction) ? supportedActions : Qt::CopyAction);
-}
-
 void RowListView::contextMenuEvent(QContextMenuEvent *event)
 {
     // From the keyboard, the menu of the keyboard's row, shown at it.
@@ -222,7 +293,10 @@ void RowListView::contextMenuEvent(QContextMenuEvent *event)
 
 void RowListView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+    setPointed(false);
+    // A row is a button: Space presses it as Return does.
+    const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (press && currentIndex().isValid()) {
         activate(currentIndex().row());
         event->accept();
         return;

@@ -12,12 +12,14 @@ class AppModel;
 class RowDelegate;
 class RowListModel;
 
-// The list every page shows rows in, painted, one widget for the whole list. A click or Return
-// runs a row's action (an item opens in its app, a person's page opens); a secondary click or
-// the menu key shows the row's menu; a row is dragged out as its item; the arrow keys step over
-// headings and space. Setting new rows keeps the keyboard's row and the row at the top of the
-// view where they were, by what they stand for. Rows that show a time repaint on the model's
-// clock.
+// The list every page shows rows in, painted, one widget for the whole list. A click, Return or
+// Space runs a row's action (an item opens in its app, a person's page opens); a secondary click
+// or the menu key shows the row's menu; a press on a row that has an item and a move past the
+// desktop's drag distance drag it out as that item, nothing being selected; the arrow keys,
+// Home and End step over headings and space. The keyboard's row is ringed while the list has
+// the focus and the keyboard, not the pointer, acted last. Setting new rows keeps the keyboard's
+// row and the row at the top of the view where they were, by what they stand for. Rows that show
+// a time repaint on the model's clock.
 class RowListView : public QListView {
     Q_OBJECT
 
@@ -25,7 +27,10 @@ public:
     // With panels, each run of item and person rows stands on one panel.
     RowListView(AppModel &model, bool panels, QWidget *parent = nullptr);
 
-    void setRows(QList<ListRow> rows);
+    // While a row of any list is dragged, the rows wait for the drag's end: setting them would
+    // take down the widgets standing as rows, and with them, it may be, the list the drag runs
+    // from (a page worked out again on the clock's tick).
+    virtual void setRows(QList<ListRow> rows);
     const QList<ListRow> &rows() const;
     RowListModel &rowModel() const { return *list; }
     AppModel *appModel() const;
@@ -50,6 +55,8 @@ public:
     // The row's height as sizeHintForRow answers it, without the style options it makes for
     // every row.
     int rowHeight(int row) const;
+    // Whether the keyboard's row shows its focus ring now.
+    bool ringsFocus() const;
 
 protected:
     // Rows all of one kind.
@@ -63,9 +70,10 @@ protected:
         setRows(std::move(listed));
     }
 
-    void startDrag(Qt::DropActions supportedActions) override;
     bool viewportEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -74,6 +82,10 @@ private:
     // The first row at or past `from`, stepping by `by`, that a click acts on.
     QModelIndex actionable(int from, int by) const;
     void placeWidgets();
+    // Drags the row out as its item; returns when the drag is over.
+    void drag(int row);
+    // Whether the pointer, rather than the keyboard, acted on the list last.
+    void setPointed(bool pointed);
 
     QPointer<AppModel> app;
     RowListModel *list;
@@ -81,6 +93,13 @@ private:
     std::optional<QString> inProject;
     // Where the last press was, in the viewport: the click it ends is there.
     QPoint pressedAt;
+    // The row the last press of the main button went down on, when it has an item: moved far
+    // enough with the button held, the press becomes the row's drag.
+    QPersistentModelIndex dragFrom;
+    // The pointer, not the keyboard, acted on the list last: no focus ring.
+    bool pointed = false;
+    // The rows given while a row was dragged, set once the drag is over.
+    std::optional<QList<ListRow>> held;
     // The widgets standing as rows, made for the rows now set.
     QList<QPointer<QWidget>> widgets;
 };

@@ -21,14 +21,29 @@ QRectF RowPainter::paintShape(QPainter &painter, const QRectF &area, const QStyl
     std::optional<QColor> fill;
     if (selected)
         fill = Color::withOpacity(Color::accent(option.palette), 0.16);
-    else if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))
+    else if (option.state & QStyle::State_MouseOver)
         fill = Color::withOpacity(Color::primary(option.palette), 0.05);
     if (fill) {
         QPainterPath path;
         path.addRoundedRect(shape, RowMetrics::cornerRadius, RowMetrics::cornerRadius);
         painter.fillPath(path, *fill);
     }
+    paintFocus(painter, shape, option);
     return shape;
+}
+
+void RowPainter::paintFocus(QPainter &painter, const QRectF &shape, const QStyleOptionViewItem &option)
+{
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    constexpr qreal ring = 2;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Color::accent(option.palette), ring));
+    // Inside the shape, so that the ring is never clipped by the row's rectangle.
+    const qreal inset = ring / 2;
+    painter.drawRoundedRect(shape.adjusted(inset, inset, -inset, -inset), RowMetrics::cornerRadius - inset, RowMetrics::cornerRadius - inset);
+    painter.restore();
 }
 
 QRectF RowPainter::paintLines(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const Lines &lines, bool selected)

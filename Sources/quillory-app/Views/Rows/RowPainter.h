@@ -41,8 +41,12 @@ protected:
     // The row's height: the mark or the lines, whichever is taller, and the inset above and below.
     static qreal linesHeight(const Lines &lines);
     // The lit shape, inside the row's outer margins: the accent when selected, the faint primary
-    // under the pointer or the keyboard, nothing otherwise. Answers the shape's rectangle.
+    // under the pointer, nothing otherwise; with the focus ring on the keyboard's row. Answers the
+    // shape's rectangle.
     static QRectF paintShape(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, bool selected);
+    // The keyboard's row is ringed in the accent along its shape's edge, so that it reads apart
+    // from the pointer's faint fill; other rows get nothing.
+    static void paintFocus(QPainter &painter, const QRectF &shape, const QStyleOptionViewItem &option);
     // The lit shape, the trail and the lines; answers where the mark goes.
     static QRectF paintLines(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const Lines &lines, bool selected);
 };
