@@ -1,5 +1,6 @@
 #include "AccessibleTree.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
@@ -65,6 +66,17 @@ bool doesSomething(const QStringList &actions)
 
 // How an element is pointed at: by its name, else by its widget's object name (not the ones Qt
 // gives its own parts); none when it has neither, and a child then points at what holds it.
+// Qt reads every entry of a view as enabled; the model's flags for the entry under it say
+// whether it is (a spacer or a heading that does nothing is not).
+bool entryEnabled(QAccessibleInterface *node, QWidget *holder)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(holder);
+    if (!view || !item(node->role()))
+        return true;
+    const QModelIndex index = view->indexAt(view->viewport()->mapFromGlobal(node->rect().center()));
+    return !index.isValid() || index.flags().testFlag(Qt::ItemIsEnabled);
+}
+
 QString placeOf(const AccessibleTree::Row &row, const QObject *object)
 {
     if (!row.name.isEmpty())
@@ -95,14 +107,14 @@ struct Walker {
         row.description = node->text(QAccessible::Description).trimmed();
         if (QAccessibleActionInterface *actions = node->actionInterface())
             row.actions = actions->actionNames();
-        row.disabled = state.disabled || (holder && !holder->isEnabled());
+        row.disabled = state.disabled || !holder->isEnabled() || !entryEnabled(node, holder);
         const bool editable = node->role() != QAccessible::EditableText || !state.readOnly;
         row.interactive = !row.disabled && editable &&
                           (operable(node->role()) || doesSomething(row.actions) ||
                            (item(node->role()) && (!row.actions.isEmpty() || state.focusable || state.selectable)));
-        row.reachable = holder && (holder->focusPolicy() & Qt::TabFocus) && holder->isEnabled() && holder->isVisible();
+        row.reachable = (holder->focusPolicy() & Qt::TabFocus) && holder->isEnabled() && holder->isVisible();
         row.where = where;
-        row.widget = holder ? QString::fromLatin1(holder->metaObject()->className()) : QString();
+        row.widget = QString::fromLatin1(holder->metaObject()->className());
         rows.append(row);
 
         QString below = placeOf(row, node->object());

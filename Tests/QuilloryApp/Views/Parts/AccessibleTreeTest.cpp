@@ -48,6 +48,9 @@ protected:
         list = new QListWidget;
         for (int row = 1; row <= 200; ++row)
             list->addItem(QStringLiteral("Row %1").arg(row));
+        // A spacer between rows: shown, but nothing to operate.
+        list->item(1)->setText(QStringLiteral("Gap"));
+        list->item(1)->setFlags(Qt::NoItemFlags);
         list->setFixedHeight(100);
         layout->addWidget(list);
         auto *tabs = new QTabBar;
@@ -99,6 +102,7 @@ TEST_F(AccessibleTreeTest, ReportsRolesNamesWhatOperatesAndWhatTabReaches)
         {"EditableText", "Shown", true, false, true},
         {"StaticText", "Note", true, false, false},
         {"ListItem", "Row 1", true, true, true},
+        {"ListItem", "Gap", true, false, true},
         {"ListItem", "Row 200", false, false, false},
         {"PageTab", "Week", true, true, true},
     };
@@ -121,8 +125,8 @@ TEST_F(AccessibleTreeTest, ReportsRolesNamesWhatOperatesAndWhatTabReaches)
 
 TEST_F(AccessibleTreeTest, TheSummaryCountsNamedAndReachedAndPointsAtTheUnnamed)
 {
-    // Save, the bare button, Close, Search, both tabs and the rows in view.
-    const int interactive = 6 + rowsInView();
+    // Save, the bare button, Close, Search, both tabs and the rows in view but the gap.
+    const int interactive = 5 + rowsInView();
     ASSERT_GT(rowsInView(), 0);
     ASSERT_LT(rowsInView(), 200);
     const AccessibleTree::Summary summary = AccessibleTree::summary(AccessibleTree::walk(window));
