@@ -1,5 +1,6 @@
 // The Notes page of the demo run: what it lists, how it looks, and its Open button in the window.
 #include "Model/Navigation.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
@@ -21,6 +22,7 @@ TEST_F(NotesPage, ListsTheDemoNotesAndDrawsThemInLightAndDark)
     AppListView page(*model, Source::notes);
     page.resize(760, 640);
     EXPECT_EQ(Screenshot::shoot(page, QStringLiteral("notes-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(page), QStringLiteral("notes-page.a11y.json"));
 }
 
 TEST_F(NotesPage, OpensFromTheWindowAndItsButtonOpensTheApp)

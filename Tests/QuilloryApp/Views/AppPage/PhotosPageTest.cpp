@@ -1,4 +1,5 @@
 // The Photos page of the demo run: what its grids hold and how it looks.
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/AppPage/AppList.h"
@@ -29,6 +30,7 @@ TEST_F(PhotosPage, ShowsTheDemoPhotosInTwoGridsAndDrawsThemInLightAndDark)
     EXPECT_EQ(grids[0]->items(), photos.favorites);
     EXPECT_EQ(grids[1]->items(), photos.latest);
     EXPECT_EQ(Screenshot::shoot(page, QStringLiteral("photos-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(page), QStringLiteral("photos-page.a11y.json"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // alarm wording, the presets, the editor's proposed time and keys, and what the buttons, menus
 // and links do.
 #include "ClockFixture.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
+#include "QuilloryApp/Support/Reference.h"
 
 #include "Model/When.h"
 #include "Views/Clocks/AlarmRow.h"
@@ -233,6 +235,7 @@ TEST_F(AlarmsCardTest, TheCardShowsItsRowsAndItsLinksAreRecordedInDemo)
     EXPECT_EQ(card->findChildren<TimerRow *>().size(), 1);
     EXPECT_EQ(card->findChildren<AlarmRow *>().size(), 2);
     EXPECT_EQ(card->footerText(), std::nullopt);
+    expectMatchesReference(AccessibleTree::dump(*card), QStringLiteral("alarms-card.a11y.json"));
 
     // The row's countdown moves every second on its own.
     auto *timer = card->findChild<TimerRow *>();

@@ -1,6 +1,8 @@
 // The Clocks card: its line range and rows for a line count, the wording of each clock's day and
 // hour difference, which row is shown, the menus and clicks, and the dials' day and night.
 #include "ClockFixture.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
+#include "QuilloryApp/Support/Reference.h"
 
 #include "Model/When.h"
 #include "Pasteboard.h"
@@ -257,6 +259,7 @@ TEST_F(ClocksCardTest, TheCardShowsItsRowsAndOpensTheFinderUnderIt)
     // The machine's row and both cities; "Add a city" too when the card took its fourth line.
     EXPECT_EQ(card->findChildren<CityRow *>().size(), 3);
     EXPECT_EQ(card->findChildren<AddRow *>().size(), card->rows() == 4 ? 1 : 0);
+    expectMatchesReference(AccessibleTree::dump(*card), QStringLiteral("clocks-card.a11y.json"));
 
     ASSERT_TRUE(card->head().action);
     EXPECT_EQ(card->head().action->label, QStringLiteral("Add city"));

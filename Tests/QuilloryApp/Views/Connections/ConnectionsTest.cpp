@@ -1,16 +1,20 @@
-// The Connections page's model: the demo's page against its reference, and the rules of its
-// blocks on a small model whose state each case sets.
+// The Connections page's model: the demo's page against its reference, with the shown page's
+// accessible tree beside it, and the rules of its blocks on a small model whose state each case
+// sets.
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/PhoneSync.h"
 #include "Views/Connections/Connections.h"
 #include "Views/Connections/ConnectionsDump.h"
+#include "Views/Connections/ConnectionsView.h"
 #include "Views/Parts/AdaptiveGrid.h"
 #include "Views/Parts/AppIcons.h"
 #include "Views/Parts/PageDump.h"
 #include "Workspace.h"
 
 #include <QLocale>
+#include <QTest>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -52,6 +56,16 @@ QStringList titles(const QList<MenuEntry> &entries)
 TEST_F(DemoConnections, ShowsEveryBlockOfTheDemo)
 {
     expectMatchesReference(dump(Connections(*model)), QStringLiteral("connections.json"));
+}
+
+TEST_F(DemoConnections, TheShownPageAsAScreenReaderWalksIt)
+{
+    ConnectionsView view(*model);
+    view.resize(1000, 760);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    spin();
+    expectMatchesReference(AccessibleTree::dump(view), QStringLiteral("connections.a11y.json"));
 }
 
 TEST_F(ConnectionsTest, TheStatusLineTakesTheFirstRuleThatApplies)

@@ -1,6 +1,8 @@
 #include "Model/Keys.h"
 #include "Pasteboard.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/Reference.h"
 #include "QuilloryApp/Views/Cover/FakeTabs.h"
 #include "Views/Cover/AddressBar.h"
 #include "Views/Cover/AddressField.h"
@@ -92,6 +94,7 @@ TEST_F(BrowserCoverTest, TheBrowserCoverTakesTheMainWindowsFrameWithItsBarsInOrd
     EXPECT_LE(browser->addressBar()->width(), BrowserWindow::addressMax);
     EXPECT_EQ(browser->tabs().tabs().size(), 5);
     EXPECT_EQ(browser->windowTitle(), BrowserTabs::sites().first().title);
+    expectMatchesReference(AccessibleTree::dump(*browser), QStringLiteral("browser-cover.a11y.json"));
     // Only the address field takes the focus here; the pages are the fakes'.
     for (QWidget *widget : browser->findChildren<QWidget *>()) {
         if (!widget->isWindow() && widget->focusPolicy() != Qt::NoFocus) {

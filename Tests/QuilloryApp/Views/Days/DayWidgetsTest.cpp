@@ -1,7 +1,9 @@
 // The day pages' widgets offscreen on the demo run: reminders dragged onto a day the way the
 // checks drag them, the confirmation line on the virtual clock, the schedule beside or above the
 // due list, and the rows the pages and the app and search pages share.
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/DayFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
 #include "Model/Dragging.h"
@@ -324,6 +326,25 @@ TEST_F(DayWidgetsTest, RowClicksOpenTheirAppsAndTheMapButtonShowsThePlace)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
     EXPECT_EQ(model->demoState().demoOpened, (QStringList{QStringLiteral("maps:calendar:demo-dentist"), QStringLiteral("app:com.apple.iCal"),
                                                           QStringLiteral("app:com.apple.reminders")}));
+}
+
+using DayPagesShown = PageFixture::Test;
+
+TEST_F(DayPagesShown, TheDemoDaysAsAScreenReaderWalksThem)
+{
+    DayPageWidget today(*model, 0);
+    DayPageWidget tomorrow(*model, 1);
+    ComingUpWidget comingUp(*model);
+    const QList<QPair<QWidget *, QString>> pages = {{&today, QStringLiteral("today.a11y.json")},
+                                                    {&tomorrow, QStringLiteral("tomorrow.a11y.json")},
+                                                    {&comingUp, QStringLiteral("coming-up.a11y.json")}};
+    for (const auto &[page, reference] : pages) {
+        page->resize(1100, 900);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+        spin();
+        expectMatchesReference(AccessibleTree::dump(*page), reference);
+    }
 }
 
 } // namespace QUILLORY_UNITY_ID

@@ -1,7 +1,9 @@
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
 #include "Update/StandardDriver.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/Reference.h"
 #include "Shell/AccessibleRoot.h"
 #include "Views/Hide/Honeycomb.h"
 #include "Views/Hide/QuickHideController.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
 
@@ -275,6 +278,24 @@ TEST_F(QuickHideTest, TheCalculatorCoverIsASmallFixedWindowWithTheHoneycomb)
     const QPointF off = QRectF(cover->geometry()).center() - QRectF(main->geometry()).center();
     EXPECT_LT(std::abs(off.x()), 2);
     EXPECT_LT(std::abs(off.y()), 2);
+}
+
+TEST_F(QuickHideTest, TheCoversAsAScreenReaderWalksThem)
+{
+    const auto main = window(QStringLiteral("main"));
+    main->show();
+    for (const QString kind : {QStringLiteral("calculator"), QStringLiteral("blank")}) {
+        defaults->set(QStringLiteral("hide.cover"), kind);
+        start();
+        QuickHide::shared().hide(false);
+        QWidget *cover = QuickHide::shared().cover();
+        ASSERT_NE(cover, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cover));
+        expectMatchesReference(AccessibleTree::dump(*cover), QStringLiteral("cover-") + kind + QStringLiteral(".a11y.json"));
+        auth.answers = {true};
+        reveal();
+        ASSERT_FALSE(model->hidden());
+    }
 }
 
 TEST_F(QuickHideTest, CoverKindsAndAClosedCover)

@@ -1,6 +1,7 @@
 // The Home page: its greeting and date line, its cut for the measured width, the view-model's
 // dump on the demo data, and the page's widgets: what a tick of the clock redraws, and the
 // page in a narrow window.
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/Navigation.h"
@@ -283,6 +284,15 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     model->setCustomizingHome(true);
     EXPECT_TRUE(until([&] { return !view->customizeBar()->isHidden(); }));
     EXPECT_FALSE(view->slot(HomeCardID::today)->removeButton()->isHidden());
+}
+
+TEST_F(HomePageDemo, TheShownPageAsAScreenReaderWalksIt)
+{
+    HomeView view(*model);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(until([&] { return view.columns() == 3; }));
+    expectMatchesReference(AccessibleTree::dump(view), QStringLiteral("home-page.a11y.json"));
 }
 
 TEST_F(HomePageDemo, ANarrowWindowLaysThePageOutWithinIt)

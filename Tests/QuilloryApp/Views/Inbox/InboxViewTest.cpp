@@ -1,5 +1,6 @@
 // The demo run's Inbox page: its dump, its pictures, and how the page follows clicks, the
 // segments, the scenario checks' requests and the model's changes.
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
@@ -84,6 +85,7 @@ TEST_F(InboxShown, TheDemoInboxAsDumpedAndDrawnWithAThreadInItsPane)
     view.pick(dana);
     view.resize(1200, 800);
     EXPECT_EQ(Screenshot::shoot(view, QStringLiteral("inbox-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(view), QStringLiteral("inbox-page.a11y.json"));
 }
 
 TEST_F(InboxShown, ARowClickOpensMovesAndClosesThePane)

@@ -2,8 +2,10 @@
 // and going, and pictures of the panel card.
 #include "Model/Ask/AskBox.h"
 #include "Model/DemoState.h"
+#include "Model/PrivacyGate.h"
 #include "Model/Navigation.h"
 #include "Shell/Appearance.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Panel/MenuBarPanel.h"
@@ -141,6 +143,15 @@ TEST_F(MenuBarPanelTest, TheFootersSymbolsTakeTheInkOfANewAppearance)
     spin();
     for (qsizetype i = 0; i < buttons.size(); ++i)
         EXPECT_GT(lightness(buttons[i]), light[i] + 60) << buttons[i]->objectName().toStdString();
+}
+
+TEST_F(MenuBarPanelTest, BothFacesAsAScreenReaderWalksThem)
+{
+    expectMatchesReference(AccessibleTree::dump(*panel), QStringLiteral("menu-bar-panel.a11y.json"));
+    model->privacy().setUnlockedUntil(clock.now().adding(120));
+    ASSERT_TRUE(until([&] { return panel->showsPrivate(); }));
+    spin();
+    expectMatchesReference(AccessibleTree::dump(*panel), QStringLiteral("private-panel.a11y.json"));
 }
 
 TEST_F(MenuBarPanelTest, DrawsTheCardInLightAndDark)

@@ -1,6 +1,7 @@
 // The People page and Sam's page in the demo run: what they show, how they look, and the way
 // from one to the other in the window.
 #include "Model/Navigation.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
@@ -32,9 +33,11 @@ TEST_F(PeoplePages, ListAndDrawTheDemoPeopleAndSam)
     PeopleView people(*model);
     people.resize(760, 640);
     EXPECT_EQ(Screenshot::shoot(people, QStringLiteral("people-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(people), QStringLiteral("people-page.a11y.json"));
     PersonView person(*model, sam);
     person.resize(760, 900);
     EXPECT_EQ(Screenshot::shoot(person, QStringLiteral("person-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(person), QStringLiteral("person-page.a11y.json"));
 }
 
 TEST_F(PeoplePages, APersonRowOpensThePersonWhoseButtonsAreRecorded)

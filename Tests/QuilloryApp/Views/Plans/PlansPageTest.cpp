@@ -2,6 +2,7 @@
 // openPlan, a big draft's confirmation, Run and Return on a plain draft, and Stop in the middle
 // of a run, with the step list advancing in place.
 #include "Views/Plans/PlansPage.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/Author.h"
@@ -88,6 +89,7 @@ TEST_F(PlansPageTest, TheListChoosesTheShownPlanAndANewPlanGetsAFreshDetail)
     ASSERT_TRUE(page.detail());
     EXPECT_EQ(page.detail()->planID(), big.id);
     EXPECT_EQ(Screenshot::shoot(page, QStringLiteral("plans-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(page), QStringLiteral("plans-page.a11y.json"));
     // A confirmation left open belongs to its plan alone.
     QTest::mouseClick(button(page, "runButton"), Qt::LeftButton);
     EXPECT_TRUE(page.detail()->confirming());

@@ -2,6 +2,7 @@
 // clear button, the suggestions worked out only when the project or the index changes, the item
 // menus inside and outside the project, the toolbar, the flash line, the add sheet and drops.
 #include "Views/Projects/ProjectPage.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DropProvider.h"
@@ -102,6 +103,7 @@ TEST_F(ProjectPageTest, KitchenOpensInTheWindowWithItsListsAndDrawsInLightAndDar
     alone.resize(820, 900);
     settle(alone);
     EXPECT_EQ(Screenshot::shoot(alone, QStringLiteral("kitchen-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(alone), QStringLiteral("kitchen-page.a11y.json"));
 }
 
 TEST_F(ProjectPageTest, TheSearchNarrowsTheListsAndItsButtonClearsIt)

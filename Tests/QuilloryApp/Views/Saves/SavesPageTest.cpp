@@ -1,6 +1,7 @@
 // The Saves page of the demo run: what it lists, how it looks, its tiles and rows in the window,
 // and the scroll the scenario checks ask for.
 #include "Model/Navigation.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/BrindleLink.h"
@@ -47,6 +48,7 @@ TEST_F(SavesPage, ListsTheDemoSavesAndDrawsThemInLightAndDark)
     SavesView page(*model);
     page.resize(900, 1400);
     EXPECT_EQ(Screenshot::shoot(page, QStringLiteral("saves-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(page), QStringLiteral("saves-page.a11y.json"));
 }
 
 TEST_F(SavesPage, ShowsEachBlockAsAHeadingOverItsRowsThenTheTiles)

@@ -1,11 +1,13 @@
 // The search page of the demo run for a word typed into the window, against its reference.
 #include "Model/Navigation.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/Main/MainWindow.h"
 #include "Views/Main/RootView.h"
 #include "Views/Search/SearchResults.h"
 #include "Views/Search/SearchResultsDump.h"
+#include "Views/Search/SearchResultsView.h"
 
 #include <QLineEdit>
 
@@ -24,6 +26,9 @@ TEST_F(SearchDump, ATypedWordShowsItsMatchesByApp)
     ASSERT_TRUE(driver.waitForPage(QStringLiteral("Search")));
     EXPECT_EQ(model->navigation().search(), QStringLiteral("kitchen"));
     expectMatchesReference(dump(SearchResults(*model, model->navigation().search())), QStringLiteral("search-kitchen.json"));
+    auto *page = window.findChild<SearchResultsView *>();
+    ASSERT_NE(page, nullptr);
+    expectMatchesReference(AccessibleTree::dump(*page), QStringLiteral("search-kitchen.a11y.json"));
 }
 
 TEST_F(SearchDump, AWordNothingHasSaysSo)

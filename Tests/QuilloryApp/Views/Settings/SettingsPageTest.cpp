@@ -1,6 +1,7 @@
 // The Settings page's model: the demo's page against its reference, the wordings of its
 // sections as tables, and the rules of the Home cards, the agents and the bound settings on a
 // small model whose state each case sets.
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Agent/Agent.h"
@@ -127,6 +128,7 @@ TEST_F(DemoSettings, TheWholePageInPictures)
     view.resize(900, scroll->widget()->sizeHint().height());
     spin();
     EXPECT_EQ(Screenshot::shoot(view, QStringLiteral("settings-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(view), QStringLiteral("settings.a11y.json"));
 }
 
 TEST(SettingsWords, EmptyNoteListsTheEmptyApps)

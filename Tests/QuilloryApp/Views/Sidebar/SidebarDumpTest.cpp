@@ -1,8 +1,13 @@
-// The sidebar of the demo run, section by section, against its reference.
+// The sidebar of the demo run, section by section, against its reference, and its shown
+// accessible tree beside it.
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/Sidebar/Sidebar.h"
 #include "Views/Sidebar/SidebarDump.h"
+#include "Views/Sidebar/SidebarView.h"
+
+#include <QTest>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -13,6 +18,16 @@ using SidebarDump = PageFixture::Test;
 TEST_F(SidebarDump, ListsTheDemoRunsSectionsRowsBadgesAndMenus)
 {
     expectMatchesReference(dump(Sidebar(*model)), QStringLiteral("sidebar.json"));
+}
+
+TEST_F(SidebarDump, TheShownSidebarAsAScreenReaderWalksIt)
+{
+    SidebarView sidebar(*model);
+    sidebar.resize(SidebarView::ideal, 900);
+    sidebar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));
+    spin();
+    expectMatchesReference(AccessibleTree::dump(sidebar), QStringLiteral("sidebar.a11y.json"));
 }
 
 } // namespace

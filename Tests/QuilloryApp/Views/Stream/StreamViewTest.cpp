@@ -1,5 +1,6 @@
 // The demo run's Stream page: its dump, its pictures, and how the page follows clicks and the
 // model's changes.
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
@@ -79,6 +80,7 @@ TEST_F(StreamPageShown, TheDemoStreamAsDumpedAndDrawn)
     StreamView view(*model);
     view.resize(1400, 900);
     EXPECT_EQ(Screenshot::shoot(view, QStringLiteral("stream-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(view), QStringLiteral("stream-page.a11y.json"));
 }
 
 TEST_F(StreamPageShown, ADemoRunOpensOnTheShelfNoteAndACardClickMovesOrClosesThePane)
