@@ -1,7 +1,9 @@
 // --cover-hold in the real program on an X server of the test's own, the browser cover's sites
 // served by this process through the test proxy. Run as check-cover-hold.
+#include "QuilloryApp/Program/ScreenTools.h"
 #include "Support/CoverSites.h"
 #include "Support/TestLoop.h"
+#include "Support/WindowManager.h"
 #include "Support/Xvfb.h"
 
 #include <QCoreApplication>
@@ -148,21 +150,28 @@ TEST_F(CoverHoldChild, ARevealDuringThePageWaitEndsTheHoldWithoutTheCover)
 {
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
-    QProcessEnvironment keys = program.processEnvironment();
-    // --live: the cover takes the keyboard, as it does for a user.
+    const QProcessEnvironment keys = program.processEnvironment();
+    // Under a window manager, as a user has it, the activated cover has the keyboard.
+    const WindowManager manager(keys);
+    ASSERT_TRUE(manager.problem.isEmpty()) << manager.problem.toStdString();
     start({QStringLiteral("--demo"), QStringLiteral("--cover-hold"), QStringLiteral("--cover"), QStringLiteral("browser"),
            QStringLiteral("--live")});
-    const auto focused = [&] {
-        QProcess look;
-        look.setProcessEnvironment(keys);
-        look.start(xdotool, {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
-        look.waitForFinished(20000);
-        return QString::fromUtf8(look.readAllStandardOutput()).trimmed();
+    const auto xdo = [&](const QStringList &arguments) { return ScreenTools::run(xdotool, arguments, keys).value_or(QString()); };
+    const auto mainWindow = [&] {
+        return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Quillory$")});
     };
-    // The cover has the keyboard once the focused window is no longer the main window.
+    // The main window shows first; the cover has the keyboard once the hold has put the main
+    // window away and another window of the program has the focus.
+    QString main;
+    ASSERT_TRUE(TestLoop::until([&] { return program.state() != QProcess::Running || !(main = mainWindow()).isEmpty(); }, runLimit))
+        << output.toStdString();
+    const QString pid = QString::number(program.processId());
     const bool covered = TestLoop::until([&] {
-        const QString name = focused();
-        return program.state() != QProcess::Running || (!name.isEmpty() && name != QLatin1String("Quillory"));
+        if (program.state() != QProcess::Running)
+            return true;
+        const QString focus = xdo({QStringLiteral("getwindowfocus")});
+        const QStringList own = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid}).split(QLatin1Char('\n'));
+        return mainWindow().isEmpty() && focus != main && own.contains(focus);
     }, runLimit);
     ASSERT_TRUE(covered && program.state() == QProcess::Running) << output.toStdString();
     // Only the hold's own lines count (a live demo prints others).
@@ -179,11 +188,14 @@ TEST_F(CoverHoldChild, ARevealDuringThePageWaitEndsTheHoldWithoutTheCover)
     ASSERT_TRUE(held().isEmpty()) << "the hold printed before the reveal: " << output.toStdString();
 
     // The demo's check passes at once: the cover closes while the hold still waits for its page.
-    QProcess key;
-    key.setProcessEnvironment(keys);
-    key.start(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+k")});
-    ASSERT_TRUE(key.waitForFinished(20000));
-    ASSERT_EQ(key.exitCode(), 0) << key.readAllStandardError().toStdString();
+    // A key that reaches the window before the toolkit has taken the focus in is lost, as it
+    // would be for a user: pressed again until the main window is back.
+    bool revealed = false;
+    for (int press = 0; press < 5 && !revealed && program.state() == QProcess::Running; ++press) {
+        ASSERT_TRUE(ScreenTools::run(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+k")}, keys)) << "xdotool could not press the keys";
+        revealed = TestLoop::until([&] { return !mainWindow().isEmpty(); }, 2000);
+    }
+    ASSERT_TRUE(revealed) << output.toStdString();
 
     EXPECT_EQ(ended(), 1) << output.toStdString();
     EXPECT_EQ(held(), QStringList{QStringLiteral("FAIL no cover window")}) << output.toStdString();

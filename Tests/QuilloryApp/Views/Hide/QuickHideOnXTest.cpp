@@ -6,16 +6,17 @@
 #include "QuilloryApp/Program/ScreenTools.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Shell/PasswordAuth.h"
+#include "Support/ChildSuite.h"
+#include "Support/WindowManager.h"
 #include "Support/Xvfb.h"
 #include "Views/Hide/QuickHideController.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTest>
+
+#include <optional>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -179,40 +180,12 @@ TEST_P(QuickHideOnX, TheRealPasswordWindowAnswersEveryReveal)
     QDir(root).removeRecursively();
     const QProcessEnvironment environment = ScreenTools::onScreen(root, x.display);
 
-    QProcess manager;
-    const auto stopManager = qScopeGuard([&] {
-        manager.kill();
-        manager.waitForFinished(5000);
-    });
+    std::optional<WindowManager> manager;
     if (GetParam().windowManager) {
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        ASSERT_FALSE(openbox.isEmpty()) << "openbox is needed (scripts/setup installs it)";
-        manager.setProcessEnvironment(environment);
-        manager.start(openbox, {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(manager.waitForStarted(10000));
-        // The manager has taken the screen once it names its check window on the root.
-        const bool managing = TestLoop::until([&] {
-            const std::optional<QString> named =
-                ScreenTools::run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, environment);
-            return named && named->contains(QLatin1String("window id"));
-        }, 20000);
-        ASSERT_TRUE(managing) << "openbox did not take the screen";
+        manager.emplace(environment);
+        ASSERT_TRUE(manager->problem.isEmpty()) << manager->problem.toStdString();
     }
-
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=QuickHideOnXChild.*")});
-    ASSERT_TRUE(child.waitForStarted(childLimit));
-    const bool ended = child.waitForFinished(childLimit);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
-    const std::string output = child.readAll().toStdString();
-    ASSERT_TRUE(ended) << "the child suite ran over\n" << output;
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
+    ChildSuite::run(QStringLiteral("QuickHideOnXChild.*"), environment, childLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, QuickHideOnX,

@@ -284,7 +284,7 @@ TEST_F(QuickHideTest, TheCoversAsAScreenReaderWalksThem)
 {
     const auto main = window(QStringLiteral("main"));
     main->show();
-    for (const QString kind : {QStringLiteral("calculator"), QStringLiteral("blank")}) {
+    for (const QString &kind : {QStringLiteral("calculator"), QStringLiteral("blank")}) {
         defaults->set(QStringLiteral("hide.cover"), kind);
         start();
         QuickHide::shared().hide(false);
