@@ -1,6 +1,7 @@
 // The accessible-tree walker the page tests dump, on a small shown window: the roles and names it
 // reports, what it counts as operable and reached by Tab, and what it leaves out as not shown.
 #include "QuilloryApp/Support/AccessibleTree.h"
+#include "QuilloryApp/Support/Operable.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace QUILLORY_UNITY_ID {
@@ -139,6 +141,41 @@ TEST_F(AccessibleTreeTest, TheSummaryCountsNamedAndReachedAndPointsAtTheUnnamed)
     const QJsonObject dumped = AccessibleTree::dump(window)[QStringLiteral("summary")].toObject();
     EXPECT_EQ(dumped[QStringLiteral("named")].toInt(), interactive - 1);
     EXPECT_EQ(dumped[QStringLiteral("unnamed")].toArray().size(), 1);
+}
+
+// The failures `check` reports, kept from the running test.
+template <typename Check>
+QStringList failuresOf(Check check)
+{
+    ::testing::TestPartResultArray results;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                                                                   &results);
+        check();
+    }
+    QStringList failures;
+    for (int index = 0; index < results.size(); ++index)
+        failures << QString::fromUtf8(results.GetTestPartResult(index).message());
+    return failures;
+}
+
+TEST_F(AccessibleTreeTest, TheOperableCheckFailsOnAnUnnamedOrUnreachedElementAndOnAnEmptyWalk)
+{
+    const QStringList failures = failuresOf([&] { expectOperable(window); });
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("Button (QPushButton) in Client \u201cForm\u201d"))) << qPrintable(failures.first());
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("\u201cClose\u201d"))) << qPrintable(failures.first());
+
+    // Name the bare button and let Tab reach Close: nothing is left to report.
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+        if (button->text().isEmpty())
+            button->setAccessibleName(QStringLiteral("Send"));
+        button->setFocusPolicy(Qt::StrongFocus);
+    }
+    EXPECT_EQ(failuresOf([&] { expectOperable(window); }), QStringList());
+
+    window.hide();
+    EXPECT_EQ(failuresOf([&] { expectOperable(window); }).size(), 1);
 }
 
 } // namespace
