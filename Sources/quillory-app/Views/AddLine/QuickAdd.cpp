@@ -69,6 +69,8 @@ void QuickAdd::redraw()
         symbol->setPixmap(Symbols::pixmap(look.symbol, side, Color::accent(palette()), devicePixelRatioF()));
     }
     input->setPlaceholderText(own->placeholder(look.ai, inProject));
+    // The field is read by what it asks for; nothing else labels it.
+    input->setAccessibleName(input->placeholderText());
     stop->setVisible(look.stop());
     button->setVisible(look.offered);
     button->setText(look.button);

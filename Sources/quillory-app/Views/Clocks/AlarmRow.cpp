@@ -3,6 +3,7 @@
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/Spoken.h"
 #include "Views/Parts/Switch.h"
 
 #include <QContextMenuEvent>
@@ -15,8 +16,9 @@ AlarmRow::AlarmRow(const AlarmsCard &card, const KAlarm &alarm, QWidget *parent)
 {
     setObjectName(QStringLiteral("alarmRow"));
     setText(line.time);
+    setAccessibleName(Spoken::join({line.time, line.detail}));
     onOff->setChecked(alarm.on);
-    onOff->setFocusPolicy(Qt::NoFocus);
+    onOff->setAccessibleName(line.time);
     connect(onOff, &QAbstractButton::toggled, this, [this](bool on) { this->card.setAlarm(this->alarm.id, on); });
 }
 
@@ -31,6 +33,7 @@ void AlarmRow::resizeEvent(QResizeEvent *event)
 void AlarmRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paintBackground(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette colors = palette();
 

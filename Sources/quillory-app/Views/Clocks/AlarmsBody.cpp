@@ -10,6 +10,7 @@
 #include "Views/Home/CardNote.h"
 #include "Views/Home/TextButton.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QFontMetricsF>
@@ -39,7 +40,7 @@ public:
     {
         setText(AlarmsCard::presetLabel(minutes));
         setToolTip(AlarmsCard::presetTip(minutes));
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setFont(pixelFont(12, QFont::Medium));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -56,6 +57,7 @@ protected:
         const QRectF area = rect();
         capsule.addRoundedRect(area, area.height() / 2, area.height() / 2);
         painter.fillPath(capsule, Color::withOpacity(Color::primary(palette()), isDown() ? 0.12 : 0.06));
+        FocusRing::paint(painter, *this, area, area.height() / 2);
         painter.setPen(Color::primary(palette()));
         painter.drawText(area, Qt::AlignCenter, text());
     }

@@ -5,6 +5,7 @@
 #include "Views/Clocks/Dial.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/Spoken.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -18,6 +19,7 @@ CityRow::CityRow(AppModel &model, const ClocksCard::Row &row, QWidget *parent)
     setObjectName(QStringLiteral("cityRow"));
     setText(row.name);
     setToolTip(row.tip);
+    speak();
     connect(&model, &AppModel::nowChanged, this, &CityRow::tick);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (this->model)
@@ -30,7 +32,13 @@ void CityRow::tick()
     if (!model)
         return;
     row = ClocksCard(*model, 0).row(row.id, row.mac);
+    speak();
     update();
+}
+
+void CityRow::speak()
+{
+    setAccessibleName(Spoken::join({row.name, row.badge ? ClockTexts::showing() : QString(), row.detail, row.time}));
 }
 
 void CityRow::paintEvent(QPaintEvent *)

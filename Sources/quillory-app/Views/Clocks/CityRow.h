@@ -23,6 +23,7 @@ protected:
 
 private:
     void tick();
+    void speak();
 
     QPointer<AppModel> model;
     ClocksCard::Row row;

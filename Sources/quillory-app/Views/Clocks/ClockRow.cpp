@@ -1,6 +1,7 @@
 #include "Views/Clocks/ClockRow.h"
 
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,12 +11,13 @@ namespace {
 constexpr qreal outer = 6;
 constexpr qreal padX = 10;
 constexpr qreal padY = 5;
+constexpr qreal radius = 8;
 
 } // namespace
 
 ClockRow::ClockRow(bool hovers, QWidget *parent) : QAbstractButton(parent), hovers(hovers)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -39,11 +41,13 @@ QRectF ClockRow::slot() const
 
 void ClockRow::paintBackground(QPainter &painter) const
 {
-    if (!hovers || !underMouse())
-        return;
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(outer, 0, -outer, 0), 8, 8);
-    painter.fillPath(shape, Color::withOpacity(Color::primary(palette()), 0.05));
+    const QRectF area = QRectF(rect()).adjusted(outer, 0, -outer, 0);
+    if (hovers && underMouse()) {
+        QPainterPath shape;
+        shape.addRoundedRect(area, radius, radius);
+        painter.fillPath(shape, Color::withOpacity(Color::primary(palette()), 0.05));
+    }
+    FocusRing::paint(painter, *this, area, radius);
 }
 
 void ClockRow::enterEvent(QEnterEvent *event)

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 
 // The button every row of the clock cards is drawn on: the card's width less 6 px a side, a
-// faint rounded fill under the pointer, no focus ring. Subclasses paint their own content
-// inside `inner()`.
+// faint rounded fill under the pointer, the focus ring while Tab has brought the keyboard to it.
+// Subclasses paint their own content inside `inner()` and name the row by the texts they draw.
 class ClockRow : public QAbstractButton {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ protected:
     QRectF inner() const;
     // The slot's rectangle at the content's leading edge.
     QRectF slot() const;
-    // Draws the hover fill; subclasses call it first.
+    // Draws the hover fill and the focus ring; subclasses call it first.
     void paintBackground(QPainter &painter) const;
 
     void enterEvent(QEnterEvent *event) override;

@@ -25,7 +25,7 @@ QPushButton *segment(const QString &text, QWidget *parent)
     auto *button = new QPushButton(text, parent);
     button->setCheckable(true);
     button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

@@ -5,6 +5,7 @@
 #include "Views/Clocks/ClockTexts.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/Spoken.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -28,6 +29,7 @@ TimerRow::TimerRow(const AlarmsCard &card, const KTimer &timer, QWidget *parent)
     stop->setObjectName(QStringLiteral("stopTimer"));
     stop->setToolTip(ClockTexts::stopTheTimer());
     stop->setAutoRaise(true);
+    // Shown under the pointer only; the row's menu, which the keyboard opens, stops it too.
     stop->setFocusPolicy(Qt::NoFocus);
     stop->setFixedSize(stopSize, stopSize);
     stop->setIcon(Symbols::icon(QStringLiteral("xmark"), Color::secondary(palette())));
@@ -44,6 +46,7 @@ TimerRow::TimerRow(const AlarmsCard &card, const KTimer &timer, QWidget *parent)
 void TimerRow::tick()
 {
     line = AlarmsCard::timerLine(timer, Clock::current().now());
+    setAccessibleName(Spoken::join({line.title, line.detail, line.left}));
     update();
 }
 

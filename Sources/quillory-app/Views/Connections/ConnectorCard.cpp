@@ -31,7 +31,7 @@ ConnectorCard::ConnectorCard(const Connections &page, Source source, QWidget *pa
     column->addWidget(statusLink);
     row->addLayout(column, 1);
     phone->setAutoRaise(true);
-    phone->setFocusPolicy(Qt::NoFocus);
+    phone->setFocusPolicy(Qt::TabFocus);
     phone->setFixedSize(22, 26);
     row->addWidget(phone);
     row->addWidget(toggle);

@@ -3,6 +3,7 @@
 #include "Symbols.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int tileWidth = 76;
 constexpr int iconSide = 44;
+// The rounding of an app icon's square, which the focus ring follows.
+constexpr qreal iconRadius = 10;
 constexpr int gap = 6;
 constexpr qreal nameSize = 11.5;
 
@@ -41,10 +44,11 @@ int tileHeight(const QWidget &tile)
 
 LaunchTile::LaunchTile(const Connections &page, QWidget *parent) : QAbstractButton(parent), page(page), badge(new QToolButton(this))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     badge->setAutoRaise(true);
+    // Shown under the pointer only; the tile's menu, which the keyboard opens, removes it too.
     badge->setFocusPolicy(Qt::NoFocus);
     badge->setFixedSize(17, 17);
     badge->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Qt::gray));
@@ -76,8 +80,10 @@ void LaunchTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.save();
     painter.setOpacity(shown.installed ? 1.0 : 0.35);
-    AppIcon::paint(painter, QRectF((width() - iconSide) / 2.0, 0, iconSide, iconSide), shown.bundleID, palette());
+    const QRectF icon((width() - iconSide) / 2.0, 0, iconSide, iconSide);
+    AppIcon::paint(painter, icon, shown.bundleID, palette());
     painter.restore();
+    FocusRing::paint(painter, *this, icon, iconRadius);
     paintName(painter, *this, shown.name);
 }
 
@@ -112,7 +118,7 @@ AddAppTile::AddAppTile(const Connections &page, QWidget *parent) : QAbstractButt
     setObjectName(QStringLiteral("addApp"));
     setAccessibleName(Connections::addAppTitle());
     setToolTip(Connections::addAppHelp());
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] { this->page.addApps(); });
 }
@@ -133,6 +139,7 @@ void AddAppTile::paintEvent(QPaintEvent *)
     painter.setPen(dashed);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(square, 10, 10);
+    FocusRing::paint(painter, *this, square, 10);
     const int plus = 16;
     painter.drawPixmap(QRect(qRound(square.center().x()) - plus / 2, qRound(square.center().y()) - plus / 2, plus, plus),
                        Symbols::pixmap(QStringLiteral("plus"), plus, Color::secondary(palette()), devicePixelRatioF()));

@@ -2,8 +2,10 @@
 
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,7 +21,7 @@ SymbolChip::SymbolChip(std::optional<QString> title, QString symbol, bool promin
     : QAbstractButton(parent), label(std::move(title)), glyph(std::move(symbol)), filled(prominent)
 {
     setObjectName(QStringLiteral("symbolChip"));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (label)
@@ -54,6 +56,7 @@ void SymbolChip::paintEvent(QPaintEvent *)
     capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
     painter.fillPath(capsule, filled ? Color::accent(palette()) : Color::withOpacity(Color::primary(palette()), hovered ? 0.10 : 0.06));
     const QColor ink = filled ? QColor(Qt::white) : Color::primary(palette());
+    FocusRing::paint(painter, *this, shape, shape.height() / 2, filled ? std::optional(ink) : std::nullopt);
     qreal x = label ? 9 : 6;
     const qreal middle = height() / 2.0;
     painter.drawPixmap(QPointF(x, middle - symbolSide / 2.0), Symbols::pixmap(glyph, symbolSide, ink, devicePixelRatioF()));
@@ -64,6 +67,14 @@ void SymbolChip::paintEvent(QPaintEvent *)
         painter.setPen(ink);
         painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, *label);
     }
+}
+
+bool SymbolChip::event(QEvent *event)
+{
+    // A chip that shows only its symbol reads as its tip says.
+    if (event->type() == QEvent::ToolTipChange && !label)
+        setAccessibleName(toolTip());
+    return QAbstractButton::event(event);
 }
 
 void SymbolChip::enterEvent(QEnterEvent *)

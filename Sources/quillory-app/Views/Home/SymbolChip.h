@@ -6,7 +6,8 @@
 #include <optional>
 
 // A capsule button with a symbol and an optional title: filled with the accent colour when
-// prominent, else faint and lit under the pointer.
+// prominent, else faint and lit under the pointer; Tab reaches it and rings it. One without a
+// title is named by its tooltip.
 class SymbolChip final : public QAbstractButton {
     Q_OBJECT
 
@@ -19,6 +20,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

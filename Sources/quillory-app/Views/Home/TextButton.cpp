@@ -10,7 +10,7 @@ TextButton::TextButton(const QString &text, qreal size, QFont::Weight weight, QC
     setText(text);
     setFont(pixelFont(size, weight));
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     Color::ink(*this, ink);

@@ -3,7 +3,8 @@
 #include <QToolButton>
 
 // The borderless text buttons of Home's cards and bars: a label in a pixel size, weight and
-// label colour, an optional trailing symbol, no focus ring.
+// label colour, an optional trailing symbol. Tab reaches it and the style rings it; a click
+// leaves the keyboard where it was.
 class TextButton final : public QToolButton {
     Q_OBJECT
 

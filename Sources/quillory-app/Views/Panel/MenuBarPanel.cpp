@@ -15,6 +15,7 @@
 #include "Views/Panel/PrivatePanel.h"
 #include "Views/Parts/AppIconView.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SymbolInk.h"
 
@@ -42,10 +43,10 @@ public:
     PulseCell(const MenuBarPanelModel::Count &count, QWidget *parent) : QAbstractButton(parent)
     {
         setObjectName(QStringLiteral("pulse-") + count.id);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setText(QString::number(count.value) + QLatin1Char(' ') + count.unit);
-        setAccessibleName(text());
+        setAccessibleName(count.spoken);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto *stack = new QVBoxLayout(this);
         stack->setContentsMargins(9, 7, 9, 7);
@@ -73,8 +74,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 9, 9);
+        shape.addRoundedRect(QRectF(rect()), radius, radius);
         painter.fillPath(shape, Color::withOpacity(Color::primary(palette()), hover ? 0.09 : 0.05));
+        FocusRing::paint(painter, *this, QRectF(rect()), radius);
     }
     void enterEvent(QEnterEvent *event) override
     {
@@ -90,6 +92,7 @@ protected:
     }
 
 private:
+    static constexpr qreal radius = 9;
     bool hover = false;
 };
 
@@ -98,7 +101,7 @@ QToolButton *symbolButton(const QString &name, const QString &symbol, const QStr
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     SymbolInk::apply(*button, symbol, Color::secondary);
     button->setToolTip(help);
     button->setAccessibleName(help);
@@ -253,7 +256,7 @@ void MenuBarPanel::rebuild()
     auto *open = new QPushButton(panel.openTitle(), made);
     open->setObjectName(QStringLiteral("panelOpen"));
     open->setFont(pixelFont(13, QFont::Medium));
-    open->setFocusPolicy(Qt::NoFocus);
+    open->setFocusPolicy(Qt::TabFocus);
     connect(open, &QPushButton::clicked, this, [this, pane = panel.openPane()] { openOn(pane); });
     footer->addWidget(open);
     footer->addStretch();

@@ -16,6 +16,11 @@ MenuBarPanelModel::Line line(QString lead, Source source, const Item &item)
     return {std::move(lead), bundleID(source), MenuBarPanelModel::title(item), std::nullopt, false, item};
 }
 
+QString spoken(Source source, const QString &counted)
+{
+    return appName(source) + QStringLiteral(": ") + counted;
+}
+
 } // namespace
 
 MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
@@ -51,15 +56,27 @@ MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
         recentRows.append(line(item.modified ? When::time(*item.modified) : QString(), item.source, item));
 
     const AppModel::SourceSet &enabled = model.enabled();
-    if (enabled.contains(Source::calendar))
-        cells.append({QStringLiteral("cal"), bundleID(Source::calendar), int(events.size()), QStringLiteral("left today"), false, {Pane::Kind::today}});
-    if (enabled.contains(Source::reminders))
-        cells.append({QStringLiteral("rem"), bundleID(Source::reminders), int(reminders.size()),
-                      late > 0 ? QString::number(late) + QStringLiteral(" late") : QStringLiteral("due"), late > 0, {Pane::Kind::today}});
+    // A cell draws its number over its unit; read aloud, the two join into one phrase.
+    const auto counted = [](int value, const QString &unit) { return QString::number(value) + QLatin1Char(' ') + unit; };
+    if (enabled.contains(Source::calendar)) {
+        const QString unit = QStringLiteral("left today");
+        cells.append({QStringLiteral("cal"), bundleID(Source::calendar), int(events.size()), unit, false, {Pane::Kind::today},
+                      spoken(Source::calendar, counted(int(events.size()), unit))});
+    }
+    if (enabled.contains(Source::reminders)) {
+        // Beside late ones the unit gives the late count, and the number alone stands for those due.
+        const QString due = QStringLiteral("due");
+        const QString unit = late > 0 ? counted(int(late), QStringLiteral("late")) : due;
+        const QString said = counted(int(reminders.size()), due) + (late > 0 ? QStringLiteral(", ") + unit : QString());
+        cells.append({QStringLiteral("rem"), bundleID(Source::reminders), int(reminders.size()), unit, late > 0, {Pane::Kind::today},
+                      spoken(Source::reminders, said)});
+    }
     for (const Source source : {Source::messages, Source::mail}) {
-        if (enabled.contains(source))
-            cells.append({source == Source::messages ? QStringLiteral("msg") : QStringLiteral("mail"), bundleID(source),
-                          model.unreadCount(source), QStringLiteral("unread"), false, Pane::app(source)});
+        if (!enabled.contains(source))
+            continue;
+        const QString unit = QStringLiteral("unread");
+        cells.append({source == Source::messages ? QStringLiteral("msg") : QStringLiteral("mail"), bundleID(source),
+                      model.unreadCount(source), unit, false, Pane::app(source), spoken(source, counted(model.unreadCount(source), unit))});
     }
 
     if (!anySource)

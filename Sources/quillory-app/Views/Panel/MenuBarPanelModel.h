@@ -26,6 +26,9 @@ public:
         bool red = false;
         // The page a click opens.
         Pane pane;
+        // The cell as a screen reader says it: its app, then the number and unit it draws
+        // ("Reminders: 3 due, 1 late").
+        QString spoken;
         bool operator==(const Count &) const = default;
     };
     // One row of today's lists and of the recent activity.

@@ -2,8 +2,11 @@
 
 #include "Views/Panel/PanelParts.h"
 #include "Views/Parts/AppIconView.h"
+#include "Views/Parts/AppIcons.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/Spoken.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,10 +24,11 @@ constexpr qreal radius = 7;
 
 PanelLine::PanelLine(const MenuBarPanelModel::Line &line, QWidget *parent) : QAbstractButton(parent), shown(line)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setText(line.title);
-    setAccessibleName(line.trail ? line.title + QStringLiteral(", ") + *line.trail : line.title);
+    // Read title first, then what frames it: the trail, the lead and the app the icon stands for.
+    setAccessibleName(Spoken::join({line.title, line.trail.value_or(QString()), line.lead, AppIcons::name(line.bundleID).value_or(QString())}));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(sideMargin + 10, 5, sideMargin + 10, 5);
@@ -60,13 +64,15 @@ PanelLine::PanelLine(const MenuBarPanelModel::Line &line, QWidget *parent) : QAb
 
 void PanelLine::paintEvent(QPaintEvent *)
 {
-    if (!hover)
-        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(sideMargin, 0, -sideMargin, 0), radius, radius);
-    painter.fillPath(shape, Color::withOpacity(Color::primary(palette()), 0.06));
+    const QRectF area = QRectF(rect()).adjusted(sideMargin, 0, -sideMargin, 0);
+    if (hover) {
+        QPainterPath shape;
+        shape.addRoundedRect(area, radius, radius);
+        painter.fillPath(shape, Color::withOpacity(Color::primary(palette()), 0.06));
+    }
+    FocusRing::paint(painter, *this, area, radius);
 }
 
 void PanelLine::enterEvent(QEnterEvent *event)

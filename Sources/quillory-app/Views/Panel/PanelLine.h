@@ -5,8 +5,9 @@
 #include <QAbstractButton>
 
 // One row of the tray panel's lists: the lead in a narrow column, the app's icon, the title and
-// the trail, on a rounded fill while the pointer is over it. It stands 6 px in from each side of
-// the panel and the whole width, its margins included, takes the click.
+// the trail, on a rounded fill while the pointer is over it and ringed while Tab has brought the
+// keyboard to it. It stands 6 px in from each side of the panel and the whole width, its margins
+// included, takes the click.
 class PanelLine final : public QAbstractButton {
     Q_OBJECT
 

@@ -36,7 +36,7 @@ QPushButton *capsule(const QString &name, const QString &title, QWidget *parent)
     auto *button = new QPushButton(title, parent);
     button->setObjectName(name);
     button->setFont(pixelFont(12.5, QFont::Medium));
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

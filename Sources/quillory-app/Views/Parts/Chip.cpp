@@ -2,10 +2,13 @@
 
 #include "Symbols.h"
 #include "Views/Parts/AppIcon.h"
+#include "Views/Parts/AppIcons.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,12 +25,14 @@ Chip::Chip(std::optional<QString> title, QString bundleID, std::optional<QString
     : QAbstractButton(parent), label(std::move(title)), bundle(std::move(bundleID)), trailing(std::move(trailing))
 {
     setObjectName(QStringLiteral("chip"));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     if (label)
         setText(*label);
+    else
+        setAccessibleName(AppIcons::name(bundle).value_or(QString()));
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
             action();
@@ -59,6 +64,7 @@ void Chip::paintEvent(QPaintEvent *)
     QPainterPath capsule;
     capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
     painter.fillPath(capsule, Color::withOpacity(Color::primary(palette()), hovered ? 0.10 : 0.06));
+    FocusRing::paint(painter, *this, shape, shape.height() / 2);
 
     qreal x = label ? 8 : 5;
     const qreal middle = height() / 2.0;
@@ -77,6 +83,14 @@ void Chip::paintEvent(QPaintEvent *)
         painter.drawPixmap(QPointF(x, middle - trailingSide / 2.0),
                            Symbols::pixmap(*trailing, trailingSide, Color::secondary(palette()), devicePixelRatioF()));
     }
+}
+
+bool Chip::event(QEvent *event)
+{
+    // An icon-only chip reads as its app; one whose app is not known here, as its tip.
+    if (event->type() == QEvent::ToolTipChange && !label && !AppIcons::name(bundle))
+        setAccessibleName(toolTip());
+    return QAbstractButton::event(event);
 }
 
 void Chip::enterEvent(QEnterEvent *event)

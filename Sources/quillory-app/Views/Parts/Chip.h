@@ -9,7 +9,8 @@
 
 // An app chip: a borderless capsule button with the app's icon, an optional title and an
 // optional trailing symbol; the capsule lights up under the pointer. A click runs the action; a
-// secondary click shows the menu the caller gives, built when it opens.
+// secondary click shows the menu the caller gives, built when it opens. Tab reaches it and rings
+// it; one without a title is named by its app.
 class Chip final : public QAbstractButton {
     Q_OBJECT
 
@@ -27,6 +28,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

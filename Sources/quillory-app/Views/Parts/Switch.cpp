@@ -1,13 +1,14 @@
 #include "Views/Parts/Switch.h"
 
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 
 #include <QPainter>
 
 Switch::Switch(QWidget *parent) : QAbstractButton(parent)
 {
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -31,4 +32,5 @@ void Switch::paintEvent(QPaintEvent *)
     const qreal left = isChecked() ? track.right() - 2 - knob : track.left() + 2;
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(left, track.top() + 2, knob, knob));
+    FocusRing::paint(painter, *this, QRectF(rect()), height() / 2.0);
 }

@@ -4,6 +4,7 @@
 #include "Model/When.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/ZoneList.h"
 #include "Views/Parts/ZonePicker.h"
@@ -21,6 +22,7 @@ constexpr int gap = 5;
 ZoneButton::ZoneButton(AppModel &model, QWidget *parent) : QAbstractButton(parent), model(&model)
 {
     setToolTip(ZoneTexts::help());
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, &ZoneButton::toggle);
     connect(&model, &AppModel::nowChanged, this, &ZoneButton::refresh);
@@ -42,6 +44,8 @@ void ZoneButton::refresh()
         label = ZoneList::city(QString::fromUtf8(zone.id())) + QLatin1Char(' ') + When::clock(zone, model->now());
     }
     setText(label);
+    // The globe alone reads as what it does.
+    setAccessibleName(label.isEmpty() ? ZoneTexts::help() : QString());
     updateGeometry();
     update();
 }
@@ -58,6 +62,7 @@ QSize ZoneButton::sizeHint() const
 void ZoneButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    FocusRing::paint(painter, *this, QRectF(rect()), height() / 2.0);
     const bool abroad = model && model->zoneIsOverridden();
     const QColor ink = abroad ? Color::accent(palette()) : Color::primary(palette());
     const QSize wanted = sizeHint();

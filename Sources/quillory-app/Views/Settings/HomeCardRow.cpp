@@ -64,6 +64,7 @@ void HomeCardRow::show(const SettingsPage::Row &row)
     title->setText(row.label);
     SettingsText::setTone(*title, row.on ? SettingsPage::Tone::plain : SettingsPage::Tone::secondary);
     toggle->setChecked(row.on);
+    toggle->setAccessibleName(row.label);
     if (!row.on)
         setTargeted(false);
 }

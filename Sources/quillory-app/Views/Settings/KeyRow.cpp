@@ -30,7 +30,8 @@ KeyRow::KeyRow(KeyAction action, Keys &holder, QWidget *parent)
     resetButton->setAutoRaise(true);
     resetButton->setText(QStringLiteral("↩"));
     resetButton->setToolTip(KeyTexts::backTo(standard(action).label()));
-    resetButton->setFocusPolicy(Qt::NoFocus);
+    resetButton->setAccessibleName(resetButton->toolTip());
+    resetButton->setFocusPolicy(Qt::TabFocus);
     shortcutButton->setFlat(true);
     shortcutButton->setMinimumWidth(78);
     shortcutButton->setCursor(Qt::PointingHandCursor);

@@ -8,6 +8,7 @@
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/SegmentedPicker.h"
+#include "Views/Parts/NamedPicker.h"
 #include "Views/Parts/Switch.h"
 #include "Views/Parts/ZoneButton.h"
 #include "Views/Settings/ActivityLine.h"
@@ -315,7 +316,7 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
         }
         QLabel *label = text(Tone::plain, true);
         line->addWidget(label, 1);
-        auto *box = new QComboBox;
+        auto *box = new NamedPicker;
         box->setObjectName(first.name);
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         fillChoices(box, first);
@@ -479,6 +480,7 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
             plus->setAutoRaise(true);
             plus->setIcon(Symbols::icon(QStringLiteral("plus"), Color::secondary(palette())));
             plus->setToolTip(button.help);
+            plus->setAccessibleName(button.help);
             connect(plus, &QToolButton::clicked, this, [this, current, plus] { findCity(current, plus); });
             line->addWidget(plus);
         }
@@ -488,6 +490,7 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
             for (qsizetype at = 0; at < names.size() && at < row.chips.size(); ++at) {
                 names[at]->setText(row.chips[at].title);
                 removes[at]->setToolTip(row.chips[at].help);
+                removes[at]->setAccessibleName(row.chips[at].help);
             }
         };
         break;

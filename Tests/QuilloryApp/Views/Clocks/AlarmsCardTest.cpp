@@ -3,6 +3,7 @@
 // and links do.
 #include "ClockFixture.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
+#include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/Reference.h"
 
 #include "Model/When.h"
@@ -236,6 +237,7 @@ TEST_F(AlarmsCardTest, TheCardShowsItsRowsAndItsLinksAreRecordedInDemo)
     EXPECT_EQ(card->findChildren<AlarmRow *>().size(), 2);
     EXPECT_EQ(card->footerText(), std::nullopt);
     expectMatchesReference(AccessibleTree::dump(*card), QStringLiteral("alarms-card.a11y.json"));
+    expectOperable(*card);
 
     // The row's countdown moves every second on its own.
     auto *timer = card->findChild<TimerRow *>();

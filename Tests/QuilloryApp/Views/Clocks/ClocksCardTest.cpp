@@ -2,6 +2,7 @@
 // hour difference, which row is shown, the menus and clicks, and the dials' day and night.
 #include "ClockFixture.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
+#include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/Reference.h"
 
 #include "Model/When.h"
@@ -260,6 +261,7 @@ TEST_F(ClocksCardTest, TheCardShowsItsRowsAndOpensTheFinderUnderIt)
     EXPECT_EQ(card->findChildren<CityRow *>().size(), 3);
     EXPECT_EQ(card->findChildren<AddRow *>().size(), card->rows() == 4 ? 1 : 0);
     expectMatchesReference(AccessibleTree::dump(*card), QStringLiteral("clocks-card.a11y.json"));
+    expectOperable(*card);
 
     ASSERT_TRUE(card->head().action);
     EXPECT_EQ(card->head().action->label, QStringLiteral("Add city"));

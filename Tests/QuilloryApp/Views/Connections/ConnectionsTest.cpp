@@ -2,6 +2,7 @@
 // accessible tree beside it, and the rules of its blocks on a small model whose state each case
 // sets.
 #include "QuilloryApp/Support/AccessibleTree.h"
+#include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/PhoneSync.h"
@@ -66,6 +67,7 @@ TEST_F(DemoConnections, TheShownPageAsAScreenReaderWalksIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     spin();
     expectMatchesReference(AccessibleTree::dump(view), QStringLiteral("connections.a11y.json"));
+    expectOperable(view);
 }
 
 TEST_F(ConnectionsTest, TheStatusLineTakesTheFirstRuleThatApplies)

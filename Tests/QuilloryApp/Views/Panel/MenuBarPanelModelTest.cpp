@@ -98,7 +98,8 @@ TEST_F(MenuBarPanelModelTest, WorksOutTheCountsLinesAndTextsOfADay)
         {"seven events ahead: all counted, five lines", seven, {Source::calendar}, [](const MenuBarPanelModel &panel) {
              ASSERT_EQ(panel.counts().size(), 1);
              EXPECT_EQ(panel.counts()[0], (MenuBarPanelModel::Count{QStringLiteral("cal"), bundleID(Source::calendar), 7,
-                                                                    QStringLiteral("left today"), false, {Pane::Kind::today}}));
+                                                                    QStringLiteral("left today"), false, {Pane::Kind::today},
+                                                                    QStringLiteral("Calendar: 7 left today")}));
              EXPECT_EQ(panel.events().size(), 5);
              EXPECT_EQ(panel.events()[0].lead, QStringLiteral("11:00 AM"));
              EXPECT_EQ(panel.events()[0].bundleID, bundleID(Source::calendar));
@@ -131,6 +132,7 @@ TEST_F(MenuBarPanelModelTest, WorksOutTheCountsLinesAndTextsOfADay)
              EXPECT_EQ(rem.id, QStringLiteral("rem"));
              EXPECT_EQ(rem.value, 5);
              EXPECT_EQ(rem.unit, QStringLiteral("2 late"));
+             EXPECT_EQ(rem.spoken, QStringLiteral("Reminders: 5 due, 2 late"));
              EXPECT_TRUE(rem.red);
              ASSERT_EQ(panel.reminders().size(), 5);
              QHash<QString, MenuBarPanelModel::Line> byTitle;
@@ -150,6 +152,7 @@ TEST_F(MenuBarPanelModelTest, WorksOutTheCountsLinesAndTextsOfADay)
              ASSERT_EQ(panel.counts().size(), 1);
              EXPECT_EQ(panel.counts()[0].value, 0);
              EXPECT_EQ(panel.counts()[0].unit, QStringLiteral("due"));
+             EXPECT_EQ(panel.counts()[0].spoken, QStringLiteral("Reminders: 0 due"));
              EXPECT_FALSE(panel.counts()[0].red);
              EXPECT_EQ(panel.emptyText(), QStringLiteral("Nothing left today."));
          }},

@@ -6,6 +6,7 @@
 #include "Model/Navigation.h"
 #include "Shell/Appearance.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
+#include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Panel/MenuBarPanel.h"
@@ -148,10 +149,12 @@ TEST_F(MenuBarPanelTest, TheFootersSymbolsTakeTheInkOfANewAppearance)
 TEST_F(MenuBarPanelTest, BothFacesAsAScreenReaderWalksThem)
 {
     expectMatchesReference(AccessibleTree::dump(*panel), QStringLiteral("menu-bar-panel.a11y.json"));
+    expectOperable(*panel);
     model->privacy().setUnlockedUntil(clock.now().adding(120));
     ASSERT_TRUE(until([&] { return panel->showsPrivate(); }));
     spin();
     expectMatchesReference(AccessibleTree::dump(*panel), QStringLiteral("private-panel.a11y.json"));
+    expectOperable(*panel);
 }
 
 TEST_F(MenuBarPanelTest, DrawsTheCardInLightAndDark)

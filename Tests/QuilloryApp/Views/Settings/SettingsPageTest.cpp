@@ -2,6 +2,7 @@
 // sections as tables, and the rules of the Home cards, the agents and the bound settings on a
 // small model whose state each case sets.
 #include "QuilloryApp/Support/AccessibleTree.h"
+#include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Agent/Agent.h"
@@ -129,6 +130,7 @@ TEST_F(DemoSettings, TheWholePageInPictures)
     spin();
     EXPECT_EQ(Screenshot::shoot(view, QStringLiteral("settings-page")).size(), 2);
     expectMatchesReference(AccessibleTree::dump(view), QStringLiteral("settings.a11y.json"));
+    expectOperable(view);
 }
 
 TEST(SettingsWords, EmptyNoteListsTheEmptyApps)

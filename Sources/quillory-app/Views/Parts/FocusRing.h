@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+#include <optional>
+
+class QPainter;
+class QWidget;
+
+// The keyboard's mark on the controls that paint themselves: a ring in the accent along the
+// control's shape, so that it reads apart from the faint fill under the pointer. Such controls
+// take focus by Tab only (Qt::TabFocus): a click acts without taking the keyboard from where it
+// was.
+namespace FocusRing {
+
+// Rings `shape` (rounded by `radius`) when `control` has the keyboard's focus; the ring lies
+// inside the shape, so that the control's own rectangle never clips it. A control filled with
+// the accent gives its own ink instead.
+void paint(QPainter &painter, const QWidget &control, const QRectF &shape, qreal radius, std::optional<QColor> ink = std::nullopt);
+
+} // namespace FocusRing
