@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QImage>
-#include <QLineEdit>
 #include <QToolBar>
 
 #include <cmath>
@@ -16,20 +15,12 @@ namespace {
 constexpr int tintSlack = 2;
 constexpr int solidAlpha = 128;
 
-bool drawsFrame(const QWidget &widget)
-{
-    if (widget.focusPolicy() == Qt::NoFocus)
-        return false;
-    const auto *line = qobject_cast<const QLineEdit *>(&widget);
-    return !line || line->hasFrame();
-}
-
 void collect(const QWidget &widget, QStringList &names)
 {
     // The engine's own widgets inside the view take the focus for the page, which draws none.
     if (widget.inherits("QWebEngineView"))
         return;
-    if (drawsFrame(widget))
+    if (Honeycomb::drawsFocusFrame(widget))
         names.append(QString::fromLatin1(widget.metaObject()->className()));
     for (const QObject *child : widget.children()) {
         if (child->isWidgetType() && !static_cast<const QWidget *>(child)->isWindow())

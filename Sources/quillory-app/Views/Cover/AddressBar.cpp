@@ -87,6 +87,7 @@ void AddressBar::follow()
         reload->setProperty("symbol", symbol);
         reload->setIcon(Symbols::icon(symbol, secondary(*this)));
         reload->setToolTip(tab->loading() ? QStringLiteral("Stop") : QStringLiteral("Reload"));
+        reload->setAccessibleName(reload->toolTip());
     }
     const double share = progressShare();
     if (share != drawnShare && share != sweep->endValue().toDouble()) {

@@ -14,6 +14,7 @@ AddressField::AddressField(QWidget *parent)
     setObjectName(QStringLiteral("cover.addressField"));
     setFrame(false);
     setPlaceholderText(placeholder);
+    setAccessibleName(placeholder);
     setAlignment(Qt::AlignCenter);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusPolicy(Qt::ClickFocus);

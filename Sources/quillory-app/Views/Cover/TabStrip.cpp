@@ -2,8 +2,10 @@
 
 #include "Views/Cover/BrowserTabs.h"
 #include "Views/Cover/TabCell.h"
+#include "Views/Cover/TabStripAccessible.h"
 #include "Views/Cover/WebTab.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,6 +26,12 @@ TabStrip::TabStrip(BrowserTabs &tabs, QWidget *parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Widgets live on the main thread only, so no other thread installs it at the same time.
+    static bool readable = false;
+    if (!readable) {
+        QAccessible::installFactory(TabStripAccessible::make);
+        readable = true;
+    }
     connect(&tabs, &BrowserTabs::tabsChanged, this, &TabStrip::follow);
     connect(&tabs, &BrowserTabs::currentChanged, this, qOverload<>(&QWidget::update));
     follow();

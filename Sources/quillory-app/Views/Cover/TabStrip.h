@@ -9,6 +9,7 @@
 class BrowserTabs;
 
 // The row of tabs under the browser's toolbar, side by side in equal widths, drawn in one widget.
+// A screen reader finds the tabs as page tabs, named by their titles.
 class TabStrip : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
     // that are neither current nor under the pointer.
     static QList<bool> separators(int count, int current, std::optional<int> hovered);
 
+    BrowserTabs &browserTabs() const { return *tabs; }
     QRectF cellRect(int at) const;
     std::optional<QUuid> hovered() const { return hoveredTab; }
 

@@ -29,6 +29,8 @@ CoverView::CoverView(const QString &kind, QWidget *parent) : QWidget(parent)
         card->setFixedSize(232, 318);
         margin->addWidget(card, 0, Qt::AlignCenter);
         column->addWidget(holder);
+        // The keys keep the look of a calculator at rest: no focus frames.
+        Honeycomb::noFocusRings(card);
     } else {
         setAutoFillBackground(true);
         column->addStretch();

@@ -3,6 +3,7 @@
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Parts/MenuGlyph.h"
 
+#include <QLineEdit>
 #include <QToolButton>
 
 QAbstractButton *Honeycomb::button(QWidget *parent)
@@ -34,4 +35,24 @@ QAbstractButton *Honeycomb::find(QWidget *window)
             return inside;
     }
     return nullptr;
+}
+
+bool Honeycomb::drawsFocusFrame(const QWidget &widget)
+{
+    if (widget.focusPolicy() == Qt::NoFocus)
+        return false;
+    const auto *line = qobject_cast<const QLineEdit *>(&widget);
+    return !line || line->hasFrame();
+}
+
+void Honeycomb::noFocusRings(QWidget *view)
+{
+    if (!view || view->inherits("QWebEngineView"))
+        return;
+    if (drawsFocusFrame(*view))
+        view->setFocusPolicy(Qt::NoFocus);
+    for (QObject *child : view->children()) {
+        if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->isWindow())
+            noFocusRings(widget);
+    }
 }

@@ -19,5 +19,12 @@ QAbstractButton *button(QWidget *parent = nullptr);
 // The first honeycomb button in the window, depth first, each widget before those inside it;
 // null when there is none.
 QAbstractButton *find(QWidget *window);
+// Whether the widget can draw a focus frame: it takes the keyboard focus and is not a line edit
+// without a frame.
+bool drawsFocusFrame(const QWidget &widget);
+// Takes the keyboard focus from every widget in `view` that could draw a focus frame, the view
+// first: a cover shows none. The web engine's view keeps the focus it takes for its page, which
+// draws none, and so does everything inside it.
+void noFocusRings(QWidget *view);
 
 } // namespace Honeycomb

@@ -9,6 +9,7 @@
 #include "Update/Updates.h"
 #include "UserAuth.h"
 #include "Views/Hide/CoverView.h"
+#include "Views/Hide/Honeycomb.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr double quietPeriod = 3;
 constexpr double sweepInterval = 0.25;
+// When the cover's content has settled, its focus frames are taken once more.
+constexpr double coverSettle = 0.4;
 const QSize browserSize(1100, 760);
 
 bool extra(const QWidget *window)
@@ -162,6 +165,9 @@ void QuickHide::Controller::hide(bool launching)
         cover->raise();
         cover->activateWindow();
     }
+    // A cover shows no focus frame, also on controls its content makes later.
+    Honeycomb::noFocusRings(cover);
+    Clock::current().after(coverSettle, cover, [cover] { Honeycomb::noFocusRings(cover); });
     watch();
 }
 

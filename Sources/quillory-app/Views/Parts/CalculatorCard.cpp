@@ -4,6 +4,7 @@
 #include "Model/Calc.h"
 #include "Text.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SectionHead.h"
@@ -79,6 +80,7 @@ protected:
         painter.setPen(Color::withOpacity(Color::primary(palette()), isDown() ? 0.6 : 1.0));
         const QString line = QFontMetrics(shown).elidedText(text(), Qt::ElideRight, area.width());
         painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, line);
+        FocusRing::paint(painter, *this, QRectF(rect()), 6);
     }
 };
 
@@ -89,7 +91,7 @@ public:
     {
         setText(label);
         setObjectName(QStringLiteral("key ") + label);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         setMinimumHeight(32);
         setMaximumHeight(44);
@@ -125,6 +127,8 @@ protected:
         painter.setPen(label);
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, text());
+        painter.setOpacity(1);
+        FocusRing::paint(painter, *this, QRectF(rect()), 8, text() == equalsKey ? std::optional(label) : std::nullopt);
     }
 
 private:
@@ -172,6 +176,7 @@ CalculatorCard::CalculatorCard(bool chrome, QWidget *parent) : QWidget(parent)
     entry->setObjectName(QStringLiteral("entry"));
     entry->setFrame(false);
     entry->setPlaceholderText(placeholder);
+    entry->setAccessibleName(placeholder);
     entry->setAlignment(Qt::AlignRight);
     entry->setFont(pixelFont(14, QFont::Normal, entry->font()));
     // The display's own menu stands for the field's.
@@ -181,7 +186,7 @@ CalculatorCard::CalculatorCard(bool chrome, QWidget *parent) : QWidget(parent)
     answerLine = new AnswerButton(display);
     answerLine->setObjectName(QStringLiteral("answer"));
     answerLine->setToolTip(copyHelp);
-    answerLine->setFocusPolicy(Qt::NoFocus);
+    answerLine->setFocusPolicy(Qt::TabFocus);
     answerLine->setFont(pixelFont(28, QFont::DemiBold, answerLine->font()));
     lines->addWidget(answerLine);
     pad->addWidget(display);

@@ -16,6 +16,8 @@
 #include "Workspace.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -422,6 +424,40 @@ TEST_F(BrowserWindowTest, TheStripSeparatesOnlyQuietNeighboursAndItsCloseButtonD
     QTest::mouseClick(strip, Qt::LeftButton, {}, closeAt);
     EXPECT_EQ(tabs().tabs().size(), 4);
     EXPECT_EQ(tabs().current(), 2);
+}
+
+TEST_F(BrowserWindowTest, AScreenReaderFindsTheStripsTabsAsPageTabsByTitleAndPressesThem)
+{
+    auto *strip = window->findChild<TabStrip *>();
+    ASSERT_NE(strip, nullptr);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(strip);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    ASSERT_EQ(list->childCount(), int(tabs().tabs().size()));
+    ASSERT_GT(list->childCount(), 3);
+    for (int at = 0; at < list->childCount(); ++at) {
+        QAccessibleInterface *tab = list->child(at);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), tabs().tabs().at(at)->title()) << at;
+        EXPECT_FALSE(tab->text(QAccessible::Name).isEmpty()) << at;
+        EXPECT_EQ(tab->state().selected, at == tabs().current()) << at;
+        EXPECT_EQ(tab->parent(), list);
+        EXPECT_EQ(list->indexOfChild(tab), at);
+        EXPECT_EQ(list->childAt(tab->rect().center().x(), tab->rect().center().y()), tab) << at;
+    }
+
+    QAccessibleInterface *fourth = list->child(3);
+    ASSERT_NE(fourth->actionInterface(), nullptr);
+    fourth->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tabs().current(), 3);
+    EXPECT_TRUE(fourth->state().selected);
+
+    // A tab closed takes its place with it: the last one's interface lapses.
+    QAccessibleInterface *last = list->child(list->childCount() - 1);
+    tabs().close(list->childCount() - 1);
+    EXPECT_EQ(list->childCount(), int(tabs().tabs().size()));
+    EXPECT_FALSE(last->isValid());
 }
 
 } // namespace

@@ -292,6 +292,8 @@ TEST_F(QuickHideTest, TheCoversAsAScreenReaderWalksThem)
         ASSERT_NE(cover, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(cover));
         expectMatchesReference(AccessibleTree::dump(*cover), QStringLiteral("cover-") + kind + QStringLiteral(".a11y.json"));
+        // Every control is named; none takes the keyboard focus, as a cover draws no focus frame.
+        EXPECT_EQ(AccessibleTree::summary(AccessibleTree::walk(*cover)).unnamed, QStringList()) << kind.toStdString();
         auth.answers = {true};
         reveal();
         ASSERT_FALSE(model->hidden());

@@ -1,5 +1,7 @@
 #include "Clock.h"
 #include "Fixtures/QtPrinters.h"
+#include "QuilloryApp/Support/Operable.h"
+#include "Views/Hide/Honeycomb.h"
 #include "Views/Parts/CalculatorCard.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/SectionHead.h"
@@ -232,6 +234,16 @@ TEST_F(CalculatorCardTest, TheDisplayCarriesTheMenuTheKeysDoNot)
     EXPECT_EQ(popUpOn(answer()), expected);
     EXPECT_EQ(popUpOn(entry()), expected);
     EXPECT_EQ(popUpOn(card.findChild<QAbstractButton *>(QStringLiteral("key 4"))), QStringList());
+}
+
+TEST_F(CalculatorCardTest, TabReachesEveryKeyAndTheAnswerUnlessACoverTakesTheirFocusFrames)
+{
+    expectOperable(card);
+    Honeycomb::noFocusRings(&card);
+    for (const QAbstractButton *button : card.findChildren<QAbstractButton *>())
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+    // The field draws no frame, so it keeps taking what is typed.
+    EXPECT_NE(card.findChild<QLineEdit *>()->focusPolicy(), Qt::NoFocus);
 }
 
 TEST(CalculatorCardChrome, OnlyACardWithChromeHeadsAndFramesItself)
