@@ -12,6 +12,8 @@ namespace {
 // A section's caption sits at the foot of its own 28 pixels.
 constexpr int headingHeight = 28;
 constexpr int belowHeading = 4;
+// The captions and the rows' lit shapes stand this far in from the list's edges.
+constexpr int insetX = 6;
 
 } // namespace
 
@@ -57,6 +59,11 @@ void PlanList::showPlans()
             rows.append(ListRow{PlanRow{plan, PlanWords::line(plan, now), plan.id == picked}});
     }
     updateRows(std::move(rows));
+}
+
+QRect PlanList::contentRect(const QRect &row) const
+{
+    return row.adjusted(insetX, 0, -insetX, 0);
 }
 
 QStringList PlanList::texts() const

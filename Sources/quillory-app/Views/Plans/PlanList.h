@@ -31,6 +31,7 @@ public:
 
     // Choosing a plan's row.
     void activate(int row) override;
+    QRect contentRect(const QRect &row) const override;
 
 signals:
     // The user chose a row, or cleared the choice.

@@ -88,7 +88,7 @@ protected:
         QTest::mouseMove(page->windowHandle(), QPoint(page->width() - 10, page->height() - 10));
         QCoreApplication::processEvents();
         const QImage shot = list->viewport()->grab().toImage();
-        const QRect row = list->visualRect(list->rowModel().index(rowOf(key)));
+        const QRect row = list->contentRect(list->visualRect(list->rowModel().index(rowOf(key))));
         const qreal ratio = shot.devicePixelRatio();
         return shot.pixelColor(QPoint(int((row.left() + RowMetrics::outerMargin + 4) * ratio), int(row.center().y() * ratio)));
     }
