@@ -32,7 +32,7 @@ bool typesText(const QWidget *widget)
 PlansPage::PlansPage(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), page(model), stack(new QStackedWidget(this)),
       empty(new Unavailable(PlansView::emptySymbol(), PlansView::emptyLabel(), PlansView::emptyDescription())), split(new QWidget),
-      plans(new PlanList(split)), detailArea(new QWidget(split))
+      plans(new PlanList(model, split)), detailArea(new QWidget(split))
 {
     setObjectName(QStringLiteral("plansPage"));
     setFocusPolicy(Qt::StrongFocus);

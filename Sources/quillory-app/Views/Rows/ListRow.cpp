@@ -4,6 +4,8 @@ QString ListRow::key() const
 {
     if (const Item *shown = item())
         return shown->id;
+    if (const PlanRow *plan = as<PlanRow>())
+        return plan->plan.id;
     if (const HeadingRow *heading = as<HeadingRow>())
         return QStringLiteral("heading:") + heading->label + (heading->detail.isEmpty() ? QString() : QLatin1Char(' ') + heading->detail);
     if (const WidgetRow *widget = as<WidgetRow>())

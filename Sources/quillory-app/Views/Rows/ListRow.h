@@ -4,6 +4,7 @@
 #include "Views/Rows/EventRow.h"
 #include "Views/Rows/HeadingRow.h"
 #include "Views/Rows/PersonRow.h"
+#include "Views/Rows/PlanRow.h"
 #include "Views/Rows/ReminderRow.h"
 
 #include <functional>
@@ -24,18 +25,19 @@ struct SpaceRow {
     int height = 0;
 };
 
-// One row of a row list: an item, an event, a reminder, a person, a heading, a widget or space.
+// One row of a row list: an item, an event, a reminder, a person, a plan, a heading, a widget or
+// space.
 // Runs of item, event, reminder and person rows stand on one panel in a long list.
 struct ListRow {
-    std::variant<ItemRow, EventRow, ReminderRow, PersonRow, HeadingRow, WidgetRow, SpaceRow> row;
+    std::variant<ItemRow, EventRow, ReminderRow, PersonRow, PlanRow, HeadingRow, WidgetRow, SpaceRow> row;
 
-    // What the row stands for across updates: the item's or person's id, "heading:" and the
-    // heading's label and date, the widget's key; empty for space.
+    // What the row stands for across updates: the item's, person's or plan's id, "heading:" and
+    // the heading's label and date, the widget's key; empty for space.
     QString key() const;
     // The item of an item, event, reminder or person row.
     const Item *item() const;
-    // Whether the row is one a click, a menu or a drag acts on: one with an item.
-    bool actionable() const { return item() != nullptr; }
+    // Whether the row is one a click, a menu or a drag acts on: one with an item, or a plan.
+    bool actionable() const { return item() != nullptr || as<PlanRow>(); }
 
     template <class T>
     const T *as() const

@@ -28,6 +28,7 @@ RowDelegate::RowDelegate(RowListView &view)
       reminders([this] { return now(); }, [&view](const Item &item) { return view.appModel() && view.appModel()->isOverdue(item); })
 {
     connect(&view.rowModel(), &QAbstractItemModel::modelReset, this, [this] { measured.clear(); });
+    connect(&view.rowModel(), &QAbstractItemModel::dataChanged, this, [this] { measured.clear(); });
 }
 
 Date RowDelegate::now() const
@@ -45,6 +46,8 @@ const RowPainter *RowDelegate::painter(const ListRow &row) const
         return &reminders;
     if (row.as<PersonRow>())
         return &people;
+    if (row.as<PlanRow>())
+        return &plans;
     if (row.as<HeadingRow>())
         return &headings;
     return nullptr;

@@ -4,6 +4,7 @@
 #include "Views/Rows/HeadingPainter.h"
 #include "Views/Rows/ItemRowPainter.h"
 #include "Views/Rows/PersonRowPainter.h"
+#include "Views/Rows/PlanRowPainter.h"
 #include "Views/Rows/QuoteRowPainter.h"
 #include "Views/Rows/ReminderRowPainter.h"
 
@@ -35,7 +36,8 @@ private:
 
     // A painted row's height depends on its content, the width and the clock (the wording of
     // times); the list's layout, its geometry and its paint each ask for it again, so it is kept
-    // per row for the width and the instant it was worked out at, until the rows are set anew.
+    // per row for the width and the instant it was worked out at, until the rows are set or
+    // changed anew.
     struct Measured {
         int width = 0;
         Date now;
@@ -49,5 +51,6 @@ private:
     EventRowPainter events;
     ReminderRowPainter reminders;
     PersonRowPainter people;
+    PlanRowPainter plans;
     HeadingPainter headings;
 };

@@ -9,6 +9,21 @@ void RowListModel::setRows(QList<ListRow> rows)
     endResetModel();
 }
 
+bool RowListModel::standsForSame(const QList<ListRow> &rows) const
+{
+    const auto same = [](const ListRow &given, const ListRow &set) {
+        return given.row.index() == set.row.index() && !given.as<WidgetRow>() && given.key() == set.key();
+    };
+    return rows.size() == list.size() && std::equal(rows.cbegin(), rows.cend(), list.cbegin(), same);
+}
+
+void RowListModel::replace(QList<ListRow> rows)
+{
+    list = std::move(rows);
+    if (!list.isEmpty())
+        emit dataChanged(index(0), index(int(list.size()) - 1));
+}
+
 RowListModel::PanelPlace RowListModel::panelPlace(int at) const
 {
     if (!panels || at < 0 || at >= list.size() || !list[at].actionable())
@@ -49,6 +64,8 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
         return reminder->reminder.title;
     if (const PersonRow *person = shown.as<PersonRow>())
         return person->name();
+    if (const PlanRow *plan = shown.as<PlanRow>())
+        return plan->name();
     if (const HeadingRow *heading = shown.as<HeadingRow>()) {
         // Empty days are named with their note, as the line reads.
         return heading->style == HeadingRow::Style::empty ? heading->label + QLatin1Char(' ') + heading->detail : heading->label;

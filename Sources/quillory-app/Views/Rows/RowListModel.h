@@ -15,6 +15,12 @@ public:
     explicit RowListModel(bool panels, QObject *parent = nullptr);
 
     void setRows(QList<ListRow> rows);
+    // Whether the rows stand for what the rows now set stand for, kind by kind in the same order,
+    // with no widget among them: rows that can be taken in place.
+    bool standsForSame(const QList<ListRow> &rows) const;
+    // Takes such rows in place: the views repaint and measure them again, and keep what they
+    // hold by index (the keyboard's row, the row under the pointer, the place scrolled to).
+    void replace(QList<ListRow> rows);
     const QList<ListRow> &rows() const { return list; }
     const ListRow &row(int at) const { return list.at(at); }
     PanelPlace panelPlace(int at) const;

@@ -110,6 +110,14 @@ void RowListView::setRows(QList<ListRow> rows)
     verticalScrollBar()->setValue(at >= 0 ? verticalScrollBar()->value() + visualRect(list->index(at)).top() - anchorTop : scrolled);
 }
 
+void RowListView::updateRows(QList<ListRow> rows)
+{
+    if (!held && !rowDrag().running && list->standsForSame(rows))
+        list->replace(std::move(rows));
+    else
+        setRows(std::move(rows));
+}
+
 int RowListView::rowHeight(int row) const
 {
     // A widget standing as a row is at least as tall as it is now, as the view has it.

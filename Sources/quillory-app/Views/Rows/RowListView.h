@@ -31,6 +31,9 @@ public:
     // take down the widgets standing as rows, and with them, it may be, the list the drag runs
     // from (a page worked out again on the clock's tick).
     virtual void setRows(QList<ListRow> rows);
+    // As setRows; rows that stand for what the list shows, in the same order, are repainted in
+    // place rather than set anew.
+    void updateRows(QList<ListRow> rows);
     const QList<ListRow> &rows() const;
     RowListModel &rowModel() const { return *list; }
     AppModel *appModel() const;
@@ -38,7 +41,7 @@ public:
     void setProject(std::optional<QString> project) { inProject = std::move(project); }
 
     // Runs the row's action.
-    void activate(int row);
+    virtual void activate(int row);
     // A click at a point of the viewport on the row: an event's map button shows its place in
     // Maps; anywhere else the row's action runs.
     void click(int row, const QPoint &at);

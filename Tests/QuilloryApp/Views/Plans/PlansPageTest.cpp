@@ -16,6 +16,7 @@
 #include "Views/Plans/PlanDetailView.h"
 #include "Views/Plans/PlanList.h"
 #include "Views/Plans/StepList.h"
+#include "Views/Rows/RowListModel.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -94,8 +95,7 @@ TEST_F(PlansPageTest, TheListChoosesTheShownPlanAndANewPlanGetsAFreshDetail)
     QTest::mouseClick(button(page, "runButton"), Qt::LeftButton);
     EXPECT_TRUE(page.detail()->confirming());
 
-    const QModelIndex second = page.list().model()->index(2, 0);
-    page.list().selectionModel()->select(second, QItemSelectionModel::ClearAndSelect);
+    page.list().activate(page.list().rowModel().find(seeded.id));
     EXPECT_EQ(model->planRunner().openPlan(), seeded.id);
     spin();
     ASSERT_TRUE(page.detail());
