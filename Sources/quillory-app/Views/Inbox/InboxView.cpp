@@ -4,24 +4,19 @@
 #include "Model/DemoState.h"
 #include "Model/PageRefresh.h"
 #include "Views/Days/Quiet.h"
-#include "Views/Detail/DetailPaneView.h"
-#include "Views/Parts/ItemList.h"
-#include "Views/Parts/LayOutAtOnce.h"
-#include "Views/Parts/Panel.h"
-#include "Views/Parts/RasterBands.h"
+#include "Views/Parts/ListPaneShell.h"
 #include "Views/Parts/SegmentedPicker.h"
+#include "Views/Rows/LongList.h"
 #include "Views/Rows/RowMetrics.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
-// The page's column, and the filter within it.
-constexpr int widest = 760;
+// The page's column is at most 760 wide with its margins of 24: its rows at most 712.
+constexpr int widest = 760 - 2 * 24;
 constexpr int filterWidest = 320;
 
 } // namespace
@@ -30,60 +25,22 @@ InboxView::InboxView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), state(model),
       refresher(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
-      scroll(new QScrollArea(this)), column(nullptr), segments(new SegmentedPicker), panel(nullptr), rows(new ItemList(model)),
-      divider(new QFrame(this))
+      segments(new SegmentedPicker), rows(new LongList(model, widest)),
+      shell(new ListPaneShell(model, *segments, *rows, [this] { closePane(); }, ListPaneShell::Entrance::none, this))
 {
     setObjectName(QStringLiteral("inboxPage"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RasterBands::drawInBands(*scroll->verticalScrollBar());
-    // The column keeps to the leading edge, at most `widest` wide with its margins. It and what
-    // holds it are plain ground, so a longer or shorter list repaints what changed, not the whole
-    // width beside it.
-    auto *content = new QWidget(scroll);
-    content->setAttribute(Qt::WA_StaticContents);
-    auto *across = new QHBoxLayout(content);
-    across->setContentsMargins(0, 0, 0, 0);
-    auto *columnBox = new QWidget(content);
-    columnBox->setMaximumWidth(widest);
-    columnBox->setAttribute(Qt::WA_StaticContents);
-    column = new QVBoxLayout(columnBox);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(14);
-    column->setAlignment(Qt::AlignTop);
-    across->addWidget(columnBox, 1);
-    across->addStretch(0);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell);
 
     segments->setObjectName(QStringLiteral("inboxFilter"));
     segments->setMaximumWidth(filterWidest);
-    segments->hide();
+    shell->setFilterShown(false);
     connect(segments, &SegmentedPicker::chose, this, [this](int at) {
         if (at >= 0 && at < segmentsShown.size())
             choose(segmentsShown.at(at).source);
     });
-    column->addWidget(segments);
-
     rows->setObjectName(QStringLiteral("inboxRows"));
-    auto *inner = new QWidget;
-    auto *innerColumn = new QVBoxLayout(inner);
-    innerColumn->setContentsMargins(0, RowMetrics::panelPadding, 0, RowMetrics::panelPadding);
-    innerColumn->addWidget(rows);
-    panel = new Panel(inner, RowMetrics::panelRadius, false, columnBox);
-    panel->hide();
-    column->addWidget(panel);
-    scroll->setWidget(content);
-
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->hide();
-    row->addWidget(scroll, 1);
-    row->addWidget(divider);
 
     // The demo's request, made by the scenario checks; nothing sets it outside demo runs. None
     // closes the pane.
@@ -127,7 +84,12 @@ int InboxView::refreshes() const
 
 SegmentedPicker *InboxView::filter() const
 {
-    return segments->isHidden() ? nullptr : segments;
+    return shell->filterShown() ? segments : nullptr;
+}
+
+DetailPaneView *InboxView::pane() const
+{
+    return shell->pane();
 }
 
 void InboxView::refresh()
@@ -152,10 +114,8 @@ void InboxView::refreshList()
 void InboxView::setList(Inbox::Shown shown)
 {
     setSegments(shown.segments);
-    setRows(std::move(shown.rows));
-    setEmpty(shown.empty);
-    setPane(shown.detail);
-    layOutAtOnce(*rows, *scroll);
+    setRows(std::move(shown.rows), shown.empty);
+    shell->setPane(shown.detail);
 }
 
 void InboxView::setSegments(const QList<Inbox::Segment> &shown)
@@ -171,60 +131,37 @@ void InboxView::setSegments(const QList<Inbox::Segment> &shown)
         labels.append(segment.label);
     }
     segments->setSegments(labels, chosen);
-    segments->setVisible(!shown.isEmpty());
+    shell->setFilterShown(!shown.isEmpty());
 }
 
-void InboxView::setRows(QList<ItemRow> shown)
+void InboxView::setRows(QList<ItemRow> shown, const std::optional<QString> &empty)
 {
-    const auto sameItem = [](const ItemRow &row, const ListRow &was) { return was.item() && *was.item() == row.item; };
-    if (state.picked() == pickShown && std::equal(shown.cbegin(), shown.cend(), rows->rows().cbegin(), rows->rows().cend(), sameItem))
+    // The same items, lit the same, under the same note are not set again.
+    QList<const ItemRow *> listed;
+    for (const ListRow &row : rows->rows()) {
+        if (const ItemRow *item = row.as<ItemRow>())
+            listed.append(item);
+    }
+    const auto same = [](const ItemRow &row, const ItemRow *was) { return row.item == was->item && row.selected == was->selected; };
+    if (empty == emptyShown && !rows->rows().isEmpty() && std::equal(shown.cbegin(), shown.cend(), listed.cbegin(), listed.cend(), same))
         return;
-    pickShown = state.picked();
-    QList<ListRow> listed;
-    listed.reserve(shown.size());
+    emptyShown = empty;
+
+    QList<ListRow> parts;
+    parts.reserve(shown.size() + 2);
+    parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
     for (ItemRow &row : shown) {
-        // Asked for, not done: the click that runs it is still being handled by the list.
+        // Asked for, not done: the click or key that runs it is still being handled by the list.
         row.action = [this, id = row.item.id] {
             state.toggle(id);
             QMetaObject::invokeMethod(this, &InboxView::refreshList, Qt::QueuedConnection);
         };
-        listed.append(ListRow{std::move(row)});
+        parts.append(ListRow{std::move(row)});
     }
-    rows->setRows(std::move(listed));
-    panel->setVisible(!shown.isEmpty());
-}
-
-void InboxView::setEmpty(const std::optional<QString> &text)
-{
-    if (empty && (!text || empty->text() != *text)) {
-        column->removeWidget(empty);
-        empty->deleteLater();
-        empty = nullptr;
-    }
-    if (text && !empty) {
-        empty = new Quiet(*text);
-        column->addWidget(empty);
-    }
-}
-
-void InboxView::setPane(const std::optional<Item> &item)
-{
-    if (!item) {
-        if (detail) {
-            layout()->removeWidget(detail);
-            detail->deleteLater();
-            detail = nullptr;
-        }
-        divider->hide();
-        return;
-    }
-    if (detail) {
-        detail->setItem(*item);
-        return;
-    }
-    detail = new DetailPaneView(*model, *item, [this] { closePane(); }, this);
-    layout()->addWidget(detail);
-    divider->show();
+    if (empty)
+        parts.append(ListRow{WidgetRow{QStringLiteral("empty"), [text = *empty] { return new Quiet(text); }}});
+    parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
+    rows->setRows(std::move(parts));
 }
 
 #include "moc_InboxView.cpp"

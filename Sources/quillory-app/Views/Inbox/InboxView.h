@@ -7,19 +7,17 @@
 
 class AppModel;
 class DetailPaneView;
-class ItemList;
+class ListPaneShell;
+class LongList;
 class PageRefresh;
-class QFrame;
-class QScrollArea;
-class QVBoxLayout;
-class Quiet;
 class SegmentedPicker;
 
-// The Inbox page: the segments, the conversations as rows on one panel (or the empty note), and
-// the picked item's detail pane at the trailing edge. Drawn again once per turn of the event
-// loop when the index, the connected apps, the private marks or the day change; a segment or a
-// pick draws the list and the pane again, not the unread count. Rows that did not change are not
-// set again, so the list stays where it is scrolled to.
+// The Inbox page: the segments on top, the conversations as rows of one long list (or the
+// empty note), and the picked item's detail pane at the trailing edge. Drawn again once per
+// turn of the event loop when the index, the connected apps, the private marks or the day
+// change; a segment or a pick draws the list and the pane again, not the unread count. Rows that
+// did not change are not set again, and new ones keep the list where it is scrolled to and the
+// keyboard's row.
 class InboxView final : public Page {
     Q_OBJECT
 
@@ -42,8 +40,8 @@ public:
 
     // Null while hidden.
     SegmentedPicker *filter() const;
-    ItemList &list() const { return *rows; }
-    DetailPaneView *pane() const { return detail; }
+    LongList &list() const { return *rows; }
+    DetailPaneView *pane() const;
 
 private:
     // The list and the pane again, after a change of the page's own state: the unread count
@@ -51,23 +49,16 @@ private:
     void refreshList();
     void setList(Inbox::Shown shown);
     void setSegments(const QList<Inbox::Segment> &segments);
-    void setRows(QList<ItemRow> shown);
-    void setEmpty(const std::optional<QString> &text);
-    void setPane(const std::optional<Item> &item);
+    void setRows(QList<ItemRow> shown, const std::optional<QString> &empty);
 
     QPointer<AppModel> model;
     Inbox state;
     PageRefresh *refresher;
-    QScrollArea *scroll;
-    QVBoxLayout *column;
     SegmentedPicker *segments;
     QList<Inbox::Segment> segmentsShown;
-    QWidget *panel;
-    ItemList *rows;
-    // The pick the rows were last set with: the same items with the same pick are not set again.
-    std::optional<QString> pickShown;
-    Quiet *empty = nullptr;
-    QFrame *divider;
-    DetailPaneView *detail = nullptr;
+    LongList *rows;
+    // The note the rows were last set with, in place of any item.
+    std::optional<QString> emptyShown;
+    ListPaneShell *shell;
     QString shownSubtitle;
 };

@@ -1,20 +1,23 @@
-// The demo run's Inbox page: its dump, its pictures, and how the page follows clicks, the
-// segments, the scenario checks' requests and the model's changes.
+// The demo run's Inbox page: its dump, its pictures, and how the page follows clicks and keys on
+// a shown window, the segments, the scenario checks' requests and the model's changes.
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
+#include "Views/Days/Quiet.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Inbox/Inbox.h"
 #include "Views/Inbox/InboxDump.h"
 #include "Views/Inbox/InboxView.h"
 #include "Views/Main/MainWindow.h"
-#include "Views/Parts/ItemList.h"
 #include "Views/Parts/SegmentedPicker.h"
+#include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowMetrics.h"
 
 #include <QAbstractButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -38,20 +41,56 @@ protected:
         return view;
     }
 
-    // Clicks the row of that id as the pointer would; false when no row has it.
+    // The middle of the row of that id, scrolled into view, in the window's coordinates; none
+    // when no row has it.
+    static std::optional<QPoint> rowPoint(InboxView &view, const QString &id)
+    {
+        LongList &list = view.list();
+        const int row = list.rowModel().find(id);
+        if (row < 0)
+            return std::nullopt;
+        list.scrollTo(list.rowModel().index(row));
+        return list.viewport()->mapTo(&view, list.visualRect(list.rowModel().index(row)).center());
+    }
+
+    // Clicks the row of that id through the window, as the pointer would; false when no row has it.
     static bool clickRow(InboxView &view, const QString &id)
     {
-        ItemList &list = view.list();
-        for (int row = 0; row < list.rowModel().rowCount(); ++row) {
-            const ListRow &shown = list.rowModel().row(row);
-            if (shown.item() && shown.item()->id == id) {
-                list.scrollTo(list.rowModel().index(row));
-                QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.rowModel().index(row)).center());
-                spin();
-                return true;
-            }
-        }
-        return false;
+        const std::optional<QPoint> at = rowPoint(view, id);
+        if (!at)
+            return false;
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, *at);
+        spin();
+        return true;
+    }
+
+    static void key(InboxView &view, Qt::Key pressed)
+    {
+        QTest::keyClick(view.windowHandle(), pressed);
+        spin();
+    }
+
+    // The key of the list's keyboard row; empty without one.
+    static QString current(const InboxView &view)
+    {
+        const QModelIndex index = view.list().currentIndex();
+        return index.isValid() ? view.list().rows().at(index.row()).key() : QString();
+    }
+
+    // The colour the row of that id is drawn in just inside its shape, above its texts, with the
+    // pointer away from the list.
+    static QColor ground(InboxView &view, const QString &id)
+    {
+        QTest::mouseMove(view.windowHandle(), QPoint(view.width() - 2, 2));
+        spin();
+        const LongList &list = view.list();
+        const int at = list.rowModel().find(id);
+        const QRect row = list.visualRect(list.rowModel().index(at));
+        const RowListModel::PanelPlace place = list.rowModel().panelPlace(at);
+        const bool first = place == RowListModel::PanelPlace::first || place == RowListModel::PanelPlace::only;
+        const QImage shot = list.viewport()->grab().toImage();
+        const QPoint inside(row.center().x(), row.top() + (first ? RowMetrics::panelPadding : 0) + 2);
+        return shot.pixelColor(inside * shot.devicePixelRatio());
     }
 
     static QStringList selected(const InboxView &view)
@@ -67,8 +106,10 @@ protected:
     static QStringList rowIDs(const InboxView &view)
     {
         QStringList ids;
-        for (int row = 0; row < view.list().rowModel().rowCount(); ++row)
-            ids.append(view.list().rowModel().row(row).item()->id);
+        for (const ListRow &row : view.list().rows()) {
+            if (const Item *item = row.item())
+                ids.append(item->id);
+        }
         return ids;
     }
 };
@@ -94,17 +135,23 @@ TEST_F(InboxShown, ARowClickOpensMovesAndClosesThePane)
     EXPECT_EQ(view->title(), QStringLiteral("Inbox"));
     EXPECT_EQ(view->pane(), nullptr) << "a demo run opens the Inbox with no pane";
 
+    const QColor plain = ground(*view, dana);
     ASSERT_TRUE(clickRow(*view, dana));
     ASSERT_NE(view->pane(), nullptr);
     EXPECT_EQ(view->pane()->item().id, dana);
     EXPECT_EQ(view->pane()->width(), DetailPaneView::paneWidth);
     EXPECT_EQ(selected(*view), QStringList{dana}) << "the thread's row is lit, and no other";
+    EXPECT_NE(ground(*view, dana), plain) << "and drawn lit";
 
+    const DetailPaneView *opened = view->pane();
     ASSERT_TRUE(clickRow(*view, missedCall));
     ASSERT_NE(view->pane(), nullptr);
     EXPECT_EQ(view->pane()->item().id, missedCall);
+    EXPECT_EQ(view->pane(), opened) << "the pane stays and shows the other item";
+    EXPECT_EQ(ground(*view, dana), plain) << "the thread's row is drawn as before";
     ASSERT_TRUE(clickRow(*view, missedCall));
     EXPECT_EQ(view->pane(), nullptr) << "the picked row again closes the pane";
+    EXPECT_TRUE(selected(*view).isEmpty());
 
     view->pick(dana);
     auto *close = view->pane()->findChild<QToolButton *>(QStringLiteral("closeButton"));
@@ -138,6 +185,83 @@ TEST_F(InboxShown, TheSegmentsNarrowTheRowsAndKeepThePick)
     spin();
     ASSERT_NE(view->pane(), nullptr) << "All brings the pane back";
     EXPECT_EQ(view->pane()->item().id, dana);
+}
+
+TEST_F(InboxShown, TheArrowsMoveTheKeyboardsRowAndReturnOrSpacePicksIt)
+{
+    const auto view = shown();
+    LongList &list = view->list();
+    const QStringList ids = rowIDs(*view);
+    ASSERT_GE(ids.size(), 3);
+    list.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list.hasFocus());
+    EXPECT_EQ(current(*view), ids.at(0)) << "the first row, past the space above it";
+    key(*view, Qt::Key_Return);
+    ASSERT_NE(view->pane(), nullptr);
+    EXPECT_EQ(view->pane()->item().id, ids.at(0));
+    EXPECT_EQ(current(*view), ids.at(0)) << "the pick sets the rows again; the keyboard's row stays";
+
+    key(*view, Qt::Key_Down);
+    key(*view, Qt::Key_Down);
+    key(*view, Qt::Key_Up);
+    EXPECT_EQ(current(*view), ids.at(1));
+    key(*view, Qt::Key_Space);
+    ASSERT_NE(view->pane(), nullptr);
+    EXPECT_EQ(view->pane()->item().id, ids.at(1)) << "the pane moves to the keyboard's row";
+    EXPECT_EQ(selected(*view), QStringList{ids.at(1)});
+    key(*view, Qt::Key_Return);
+    EXPECT_EQ(view->pane(), nullptr) << "the picked row again closes the pane";
+
+    key(*view, Qt::Key_End);
+    EXPECT_EQ(current(*view), ids.last()) << "the last row, not the space below it";
+    key(*view, Qt::Key_Home);
+    EXPECT_EQ(current(*view), ids.first());
+}
+
+TEST_F(InboxShown, AnArrivingThreadKeepsTheKeyboardsRowAndTheRowsInView)
+{
+    const auto view = shown();
+    view->resize(1200, 360);
+    spin();
+    LongList &list = view->list();
+    list.setFocus(Qt::TabFocusReason);
+    key(*view, Qt::Key_End);
+    const QString last = current(*view);
+    ASSERT_FALSE(last.isEmpty());
+    ASSERT_GT(list.verticalScrollBar()->value(), 0) << "the list must scroll for this test";
+    const int top = list.visualRect(list.rowModel().index(list.rowModel().find(last))).top();
+    const int scrolled = list.verticalScrollBar()->value();
+
+    // A new unread thread heads the list, above the rows in view.
+    Item thread = ItemFactory::item(Source::messages, QStringLiteral("arrived"), QStringLiteral("Ines Ortega"));
+    thread.snippet = QStringLiteral("Are you around?");
+    thread.unread = true;
+    thread.modified = model->now();
+    model->index().upsert(thread);
+    model->setRevision(model->revision() + 1);
+    spin();
+    ASSERT_EQ(rowIDs(*view).value(0), thread.id);
+    EXPECT_EQ(current(*view), last);
+    EXPECT_EQ(list.visualRect(list.rowModel().index(list.rowModel().find(last))).top(), top) << "the rows in view stay where they were";
+    EXPECT_GT(list.verticalScrollBar()->value(), scrolled);
+
+    key(*view, Qt::Key_Return);
+    ASSERT_NE(view->pane(), nullptr);
+    EXPECT_EQ(view->pane()->item().id, last);
+}
+
+TEST_F(InboxShown, WithNoInboxAppConnectedTheListShowsTheConnectNoteAndNoSegments)
+{
+    const auto view = shown();
+    model->setEnabled({Source::notes});
+    spin();
+    EXPECT_EQ(view->filter(), nullptr);
+    EXPECT_EQ(view->list().mapTo(view.get(), QPoint(0, 0)).y(), 0) << "the hidden segments take no room above the list";
+    EXPECT_TRUE(rowIDs(*view).isEmpty());
+    const auto *note = view->list().findChild<Quiet *>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Connect Messages, Mail or Phone and they show up here."));
 }
 
 TEST_F(InboxShown, TheChecksRequestOpensAndNoneClosesThePane)

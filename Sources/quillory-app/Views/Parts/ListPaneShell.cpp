@@ -1,0 +1,74 @@
+#include "Views/Parts/ListPaneShell.h"
+
+#include "Model/AppModel.h"
+#include "Views/Detail/DetailPaneView.h"
+#include "Views/Parts/Motion.h"
+#include "Views/Rows/RowMetrics.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <utility>
+
+ListPaneShell::ListPaneShell(AppModel &model, QWidget &filter, QWidget &list, std::function<void()> close, Entrance entrance, QWidget *parent)
+    : QWidget(parent), model(&model), close(std::move(close)), entrance(entrance), row(new QHBoxLayout(this)), filterBox(new QWidget(this)),
+      divider(new QFrame(this))
+{
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // The filter stands over the list's column at the leading edge, inset as the list insets its
+    // rows; the list keeps its own space above its first row.
+    auto *filterRow = new QHBoxLayout(filterBox);
+    filterRow->setContentsMargins(RowMetrics::pageMarginX, RowMetrics::pageMarginY, RowMetrics::pageMarginX, 0);
+    filterRow->addWidget(&filter, 0, Qt::AlignLeft);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(filterBox);
+    column->addWidget(&list, 1);
+    row->addLayout(column, 1);
+
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->hide();
+    row->addWidget(divider);
+}
+
+void ListPaneShell::setFilterShown(bool shown)
+{
+    filterBox->setVisible(shown);
+}
+
+bool ListPaneShell::filterShown() const
+{
+    return !filterBox->isHidden();
+}
+
+void ListPaneShell::setPane(const std::optional<Item> &item)
+{
+    if (!item) {
+        if (detail) {
+            row->removeWidget(detail);
+            detail->deleteLater();
+            detail = nullptr;
+        }
+        divider->hide();
+        return;
+    }
+    if (detail) {
+        detail->setItem(*item);
+        return;
+    }
+    if (!model)
+        return;
+    // The pane's close is the page's: it lets go of the pick, and the page takes the pane down.
+    detail = new DetailPaneView(*model, *item, close, this);
+    row->addWidget(detail);
+    divider->show();
+    if (entrance == Entrance::fade)
+        Motion::fadeIn(*detail, 0.2);
+}
+
+#include "moc_ListPaneShell.cpp"
