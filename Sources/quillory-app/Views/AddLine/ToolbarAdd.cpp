@@ -99,7 +99,7 @@ void ToolbarAdd::redraw()
         shownSymbol = look.symbol;
         symbol->setPixmap(Symbols::pixmap(look.symbol, 13, Color::accent(palette()), devicePixelRatioF()));
     }
-    input->setPlaceholderText(line.placeholder(look.ai, std::nullopt));
+    setPlaceholder(*input, line.placeholder(look.ai, std::nullopt));
     stop->setVisible(look.stop());
     show->setVisible(!look.stop() && look.conversation && !line.open());
     QString help = look.ai ? LineTexts::toolbarAsk : LineTexts::toolbarPlain;
@@ -109,4 +109,5 @@ void ToolbarAdd::redraw()
     input->setToolTip(help);
 }
 
+#include "Views/Parts/Placeholder.h"
 #include "moc_ToolbarAdd.cpp"

@@ -43,7 +43,7 @@ ProjectPrompts::ProjectPrompts(AppModel &model, QWidget *window)
     nameDialog->setWindowModality(Qt::WindowModal);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
-    field->setPlaceholderText(QStringLiteral("Name"));
+    setPlaceholder(*field, QStringLiteral("Name"));
     field->setObjectName(QStringLiteral("projectName"));
     auto *buttons = new QDialogButtonBox;
     commit = buttons->addButton(nameButton(std::nullopt), QDialogButtonBox::AcceptRole);
@@ -226,4 +226,5 @@ void ProjectPrompts::followSaved()
     follow(*savedDialog, saved.has_value());
 }
 
+#include "Views/Parts/Placeholder.h"
 #include "moc_ProjectPrompts.cpp"
