@@ -12,6 +12,7 @@
 #include "Views/AddLine/OutOfSight.h"
 #include "Views/AddLine/StopButton.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Placeholder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,5 +110,4 @@ void ToolbarAdd::redraw()
     input->setToolTip(help);
 }
 
-#include "Views/Parts/Placeholder.h"
 #include "moc_ToolbarAdd.cpp"

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/ProjectBook.h"
+#include "Views/Parts/Placeholder.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -226,5 +227,4 @@ void ProjectPrompts::followSaved()
     follow(*savedDialog, saved.has_value());
 }
 
-#include "Views/Parts/Placeholder.h"
 #include "moc_ProjectPrompts.cpp"
