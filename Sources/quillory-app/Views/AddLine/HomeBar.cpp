@@ -14,6 +14,7 @@
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Panel.h"
+#include "Views/Parts/Placeholder.h"
 #include "Views/Parts/ProminentButton.h"
 
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ HomeBar::HomeBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&mod
     input = new LineField(model, line, std::nullopt, 15.5, content);
     input->setObjectName(QStringLiteral("homeField"));
     // Home's own placeholder, whatever destination is forced.
-    input->setPlaceholderText(look.ai ? LineTexts::homeAsk : LineTexts::homePlain);
+    setPlaceholder(*input, look.ai ? LineTexts::homeAsk : LineTexts::homePlain);
     row->addWidget(input, 1);
     stop = new StopButton(model, 18, content);
     row->addWidget(stop);

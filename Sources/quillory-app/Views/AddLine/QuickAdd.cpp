@@ -10,6 +10,7 @@
 #include "Views/AddLine/StopButton.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Panel.h"
+#include "Views/Parts/Placeholder.h"
 #include "Views/Parts/ProminentButton.h"
 
 #include <QHBoxLayout>
@@ -68,9 +69,7 @@ void QuickAdd::redraw()
         const int side = compact ? 16 : 19;
         symbol->setPixmap(Symbols::pixmap(look.symbol, side, Color::accent(palette()), devicePixelRatioF()));
     }
-    input->setPlaceholderText(own->placeholder(look.ai, inProject));
-    // The field is read by what it asks for; nothing else labels it.
-    input->setAccessibleName(input->placeholderText());
+    setPlaceholder(*input, own->placeholder(look.ai, inProject));
     stop->setVisible(look.stop());
     button->setVisible(look.offered);
     button->setText(look.button);

@@ -12,6 +12,7 @@
 #include "Views/AddLine/OutOfSight.h"
 #include "Views/AddLine/StopButton.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Placeholder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,7 +100,7 @@ void ToolbarAdd::redraw()
         shownSymbol = look.symbol;
         symbol->setPixmap(Symbols::pixmap(look.symbol, 13, Color::accent(palette()), devicePixelRatioF()));
     }
-    input->setPlaceholderText(line.placeholder(look.ai, std::nullopt));
+    setPlaceholder(*input, line.placeholder(look.ai, std::nullopt));
     stop->setVisible(look.stop());
     show->setVisible(!look.stop() && look.conversation && !line.open());
     QString help = look.ai ? LineTexts::toolbarAsk : LineTexts::toolbarPlain;

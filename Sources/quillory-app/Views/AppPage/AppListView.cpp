@@ -132,6 +132,8 @@ ListRow AppListView::head() const
         icon->setObjectName(QStringLiteral("appIcon"));
         icon->setEnabled(texts.installed);
         icon->setToolTip(texts.iconHelp);
+        // Only the app's icon shows: its help says what it does.
+        icon->setAccessibleName(texts.iconHelp);
         QObject::connect(icon, &QToolButton::clicked, head, [page] { page.openApp(); });
         row->addWidget(icon, 0, Qt::AlignVCenter);
 

@@ -19,10 +19,10 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowMetrics.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -40,22 +40,24 @@ QLabel *plainLabel(const QString &text, qreal size, QFont::Weight weight, QWidge
     return label;
 }
 
-// A widget that opens Calendar on a click anywhere in it.
-class CardButton final : public QWidget {
+// The next-up card as one button that opens Calendar, named by the card's lines.
+class CardButton final : public QAbstractButton {
 public:
-    CardButton(AppModel &model, std::optional<QString> colorHex) : model(&model), colour(std::move(colorHex))
+    CardButton(AppModel &model, const NextUpCard &card) : colour(card.event.colorHex)
     {
         setObjectName(QStringLiteral("nextUpCard"));
         setCursor(Qt::PointingHandCursor);
         setToolTip(NextUpCard::help);
+        setAccessibleName(QStringList{card.line, card.title, card.details}.join(QStringLiteral(", ")));
+        // Tab reaches it, a click does not take the focus from where the keyboard was.
+        setFocusPolicy(Qt::TabFocus);
+        connect(this, &QAbstractButton::clicked, this, [model = QPointer<AppModel>(&model)] {
+            if (model)
+                model->open(bundleID(Source::calendar));
+        });
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && model)
-            model->open(bundleID(Source::calendar));
-    }
     void paintEvent(QPaintEvent *) override
     {
         // The event's colour as a bar 4 wide down the row's leading edge.
@@ -64,10 +66,16 @@ protected:
         QPainterPath bar;
         bar.addRoundedRect(QRectF(14, 12, 4, height() - 24), 2, 2);
         painter.fillPath(bar, Color::fromHex(colour, Color::secondary(palette())));
+        if (hasFocus()) {
+            constexpr qreal ring = 2;
+            painter.setPen(QPen(Color::accent(palette()), ring));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), RowMetrics::panelRadius - ring / 2,
+                                    RowMetrics::panelRadius - ring / 2);
+        }
     }
 
 private:
-    QPointer<AppModel> model;
     std::optional<QString> colour;
 };
 
@@ -206,7 +214,7 @@ ListRow DayPageWidget::card(const DayPage &page) const
 {
     const NextUpCard shown = *page.nextUp();
     return ListRow{WidgetRow{QStringLiteral("nextUp"), [shown, model = model] {
-        auto *button = new CardButton(*model, shown.event.colorHex);
+        auto *button = new CardButton(*model, shown);
         auto *row = new QHBoxLayout(button);
         row->setContentsMargins(14 + 4 + 14, 12, 14, 12);
         row->setSpacing(14);

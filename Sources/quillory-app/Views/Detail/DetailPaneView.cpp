@@ -166,6 +166,8 @@ void DetailPaneView::build()
     closer->setObjectName(QStringLiteral("closeButton"));
     closer->setAutoRaise(true);
     closer->setToolTip(DetailPane::closeHelp());
+    // A bare cross: its help is all that says what it does.
+    closer->setAccessibleName(DetailPane::closeHelp());
     closer->setIcon(Symbols::icon(QStringLiteral("xmark"), Color::secondary(palette())));
     closer->setIconSize(QSize(11, 11));
     connect(closer, &QToolButton::clicked, this, [this] {

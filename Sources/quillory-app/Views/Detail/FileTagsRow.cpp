@@ -6,6 +6,7 @@
 #include "Views/Detail/TagDot.h"
 #include "Views/Detail/WrapRow.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Placeholder.h"
 #include "Views/Parts/SectionHead.h"
 #include "Views/Parts/PlainTip.h"
 
@@ -94,7 +95,7 @@ FileTagsRow::FileTagsRow(AppModel &model, Item item, QWidget *parent)
     MenuEntry::follow(*menu, [this] { return addMenu(); });
     menuButton->setMenu(menu);
 
-    field->setPlaceholderText(QStringLiteral("Tag name"));
+    setPlaceholder(*field, QStringLiteral("Tag name"));
     field->setFixedWidth(130);
     field->setFont(small);
     field->installEventFilter(this);

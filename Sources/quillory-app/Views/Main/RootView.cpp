@@ -12,6 +12,7 @@
 #include "Views/Main/PageArea.h"
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/SideButtons.h"
+#include "Views/Parts/Placeholder.h"
 #include "Views/Parts/ZoneButton.h"
 #include "Views/Projects/ProjectPrompts.h"
 #include "Views/Rows/ProblemBar.h"
@@ -101,7 +102,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
         connect(&model.navigation(), signal, this, showAddLine);
     showAddLine();
     search->setObjectName(QStringLiteral("search"));
-    search->setPlaceholderText(QStringLiteral("Search everything"));
+    setPlaceholder(*search, QStringLiteral("Search everything"));
     search->setClearButtonEnabled(true);
     search->setMaximumWidth(260);
     bar->addWidget(search);

@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Placeholder.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -97,7 +98,7 @@ void ReplyBox::setItem(const Item &item)
 {
     const bool other = item.id != shown.id;
     shown = item;
-    field->setPlaceholderText(QStringLiteral("Message ") + who(item));
+    setPlaceholder(*field, QStringLiteral("Message ") + who(item));
     if (!other)
         return;
     field->clear();

@@ -34,7 +34,8 @@ public:
     {
         setObjectName(QStringLiteral("personAction"));
         setText(title);
-        setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it, a click does not take the focus from where the keyboard was.
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -60,6 +61,13 @@ protected:
         painter.setPen(Color::primary(palette()));
         painter.drawText(QRectF(padX + iconSide + spacing, 0, width() - padX - iconSide - spacing, height()), Qt::AlignLeft | Qt::AlignVCenter,
                          text());
+        if (hasFocus()) {
+            constexpr qreal ring = 2;
+            painter.setPen(QPen(Color::accent(palette()), ring));
+            painter.setBrush(Qt::NoBrush);
+            const QRectF inside = shape.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2);
+            painter.drawRoundedRect(inside, inside.height() / 2, inside.height() / 2);
+        }
     }
 
     bool hitButton(const QPoint &pos) const override

@@ -5,6 +5,7 @@
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/Placeholder.h"
 #include "Views/Projects/AddResults.h"
 
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ AddToProjectSheet::AddToProjectSheet(AppModel &model, const Project &project, QW
     row->setSpacing(8);
     auto *glass = new QLabel;
     glass->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), 14, Color::secondary(palette()), devicePixelRatioF()));
-    search->setPlaceholderText(AddToProject::placeholder());
+    setPlaceholder(*search, AddToProject::placeholder());
     search->setFrame(false);
     search->setObjectName(QStringLiteral("addSearch"));
     row->addWidget(glass);

@@ -13,6 +13,7 @@
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/Placeholder.h"
 #include "Views/Parts/PlainTip.h"
 #include "Views/Parts/SectionHead.h"
 #include "Views/Parts/Unavailable.h"
@@ -343,7 +344,7 @@ void ProjectPage::redraw()
         addLineName = page->project.name;
         head->insertWidget(0, quickAdd);
     }
-    search->setPlaceholderText(ProjectView::searchPlaceholder(page->project.name));
+    setPlaceholder(*search, ProjectView::searchPlaceholder(page->project.name));
     searchRow->setVisible(!page->members.isEmpty());
 
     suggest(page->project);

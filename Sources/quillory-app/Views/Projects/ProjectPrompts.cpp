@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/ProjectBook.h"
+#include "Views/Parts/Placeholder.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -43,7 +44,7 @@ ProjectPrompts::ProjectPrompts(AppModel &model, QWidget *window)
     nameDialog->setWindowModality(Qt::WindowModal);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
-    field->setPlaceholderText(QStringLiteral("Name"));
+    setPlaceholder(*field, QStringLiteral("Name"));
     field->setObjectName(QStringLiteral("projectName"));
     auto *buttons = new QDialogButtonBox;
     commit = buttons->addButton(nameButton(std::nullopt), QDialogButtonBox::AcceptRole);

@@ -152,6 +152,12 @@ void EventRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleO
     }
 }
 
+QStringList EventRowPainter::texts(const ListRow &row) const
+{
+    const EventRow &shown = *row.as<EventRow>();
+    return {shown.timeFirst(now()), shown.timeSecond(), shown.event.title, shown.current ? EventRow::nowBadge : QString(), shown.detail()};
+}
+
 qreal EventRowPainter::height(const ListRow &row, qreal) const
 {
     return contentHeight(*row.as<EventRow>()) + 2 * insetY;

@@ -14,6 +14,8 @@ public:
 
     void paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const override;
     qreal height(const ListRow &row, qreal width) const override;
+    // The time column's lines, the title, "Now" while it runs, and the detail line.
+    QStringList texts(const ListRow &row) const override;
 
     // Where the map button of a row in `area` lies.
     static QRectF mapRect(const QRectF &area);

@@ -15,6 +15,12 @@ namespace {
 constexpr qreal dotSize = 9;
 constexpr qreal spacing = 8;
 
+// A group's count, zero when it has none.
+QString groupCount(const HeadingRow &heading)
+{
+    return QString::number(heading.count.value_or(0));
+}
+
 // A group's heading: the dot, the name and the count, centred on one line.
 void paintGroup(QPainter &painter, const QRectF &area, const HeadingRow &heading, const QPalette &palette)
 {
@@ -29,7 +35,7 @@ void paintGroup(QPainter &painter, const QRectF &area, const HeadingRow &heading
     }
     const QFontMetricsF name(RowMetrics::headingFont());
     const QFontMetricsF number(RowMetrics::countFont());
-    const QString count = QString::number(heading.count.value_or(0));
+    const QString count = groupCount(heading);
     const qreal countWidth = number.horizontalAdvance(count);
     const qreal nameWidth = std::min(name.horizontalAdvance(heading.label), std::max<qreal>(0, area.right() - x - spacing - countWidth));
     painter.setFont(RowMetrics::headingFont());
@@ -92,6 +98,23 @@ void HeadingPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
         paintEmpty(painter, area, heading, option.palette);
         break;
     }
+}
+
+QStringList HeadingPainter::texts(const ListRow &row) const
+{
+    const HeadingRow &heading = *row.as<HeadingRow>();
+    switch (heading.style) {
+    case HeadingRow::Style::app:
+        return {heading.label, SectionHead::countText(heading.count).value_or(QString())};
+    case HeadingRow::Style::group:
+        return {heading.label, groupCount(heading)};
+    case HeadingRow::Style::day:
+    case HeadingRow::Style::empty:
+        return {heading.label, heading.detail};
+    case HeadingRow::Style::caption:
+        return {heading.label};
+    }
+    return {};
 }
 
 qreal HeadingPainter::height(const ListRow &row, qreal) const

@@ -38,6 +38,14 @@ void ItemRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
     }
 }
 
+QStringList ItemRowPainter::texts(const ListRow &row) const
+{
+    const ItemRow &shown = *row.as<ItemRow>();
+    const Lines drawn = lines(row);
+    return {appName(shown.item.source), drawn.title, drawn.second, drawn.trail.value_or(QString()),
+            shown.item.unread ? unreadWord : QString()};
+}
+
 qreal ItemRowPainter::height(const ListRow &row, qreal) const
 {
     const ItemRow &shown = *row.as<ItemRow>();

@@ -14,6 +14,8 @@ public:
 
     void paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const override;
     qreal height(const ListRow &row, qreal width) const override;
+    // The app, the title, the second line, the trail and, for an unread item, "unread".
+    QStringList texts(const ListRow &row) const override;
 
 private:
     // The row's lines; the trail is worded only when it is to be painted, as it takes no height.

@@ -26,6 +26,12 @@ void PersonRowPainter::paint(QPainter &painter, const QRectF &area, const QStyle
     Avatar::paint(painter, circle, row.as<PersonRow>()->name(), option.font);
 }
 
+QStringList PersonRowPainter::texts(const ListRow &row) const
+{
+    const Lines drawn = lines(row);
+    return {drawn.title, drawn.second, drawn.trail.value_or(QString())};
+}
+
 qreal PersonRowPainter::height(const ListRow &row, qreal) const
 {
     return linesHeight(lines(row));

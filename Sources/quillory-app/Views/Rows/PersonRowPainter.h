@@ -8,6 +8,8 @@ class PersonRowPainter final : public RowPainter {
 public:
     void paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const override;
     qreal height(const ListRow &row, qreal width) const override;
+    // The name, the second line and the trail.
+    QStringList texts(const ListRow &row) const override;
 
 private:
     static Lines lines(const ListRow &row);

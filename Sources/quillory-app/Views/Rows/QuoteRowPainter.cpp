@@ -70,6 +70,11 @@ void QuoteRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleO
     OneLine::drawElided(painter, QRectF(content.left(), y, content.width(), small.height()), second);
 }
 
+QStringList QuoteRowPainter::texts(const ListRow &row) const
+{
+    return {quoted(row), row.as<ItemRow>()->secondLine()};
+}
+
 qreal QuoteRowPainter::height(const ListRow &row, qreal width) const
 {
     const QFontMetricsF quote(quoteFont());

@@ -13,6 +13,8 @@ public:
 
     void paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const override;
     qreal height(const ListRow &row, qreal width) const override;
+    // The quoted passage whole, then the second line.
+    QStringList texts(const ListRow &row) const override;
 
     static const QFont &quoteFont();
     // The quoted title as it is laid out in a row of that width.

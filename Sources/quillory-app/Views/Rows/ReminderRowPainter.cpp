@@ -97,6 +97,13 @@ void ReminderRowPainter::paint(QPainter &painter, const QRectF &area, const QSty
     }
 }
 
+QStringList ReminderRowPainter::texts(const ListRow &row) const
+{
+    const ReminderRow &shown = *row.as<ReminderRow>();
+    const QString due = shown.due(now());
+    return {shown.reminder.title, shown.detail(), due, !due.isEmpty() && overdue(shown.reminder) ? overdueWord : QString()};
+}
+
 qreal ReminderRowPainter::height(const ListRow &row, qreal width) const
 {
     const ReminderRow &shown = *row.as<ReminderRow>();

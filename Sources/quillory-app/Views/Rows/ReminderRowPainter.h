@@ -15,6 +15,8 @@ public:
 
     void paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const override;
     qreal height(const ListRow &row, qreal width) const override;
+    // The title, the detail line, the due wording and, once overdue, "overdue".
+    QStringList texts(const ListRow &row) const override;
 
 private:
     std::function<Date()> now;

@@ -116,6 +116,13 @@ int RowDelegate::height(int at) const
     return kept->height;
 }
 
+QString RowDelegate::name(int at) const
+{
+    const ListRow &row = view.rowModel().row(at);
+    const RowPainter *rowPainter = painter(row);
+    return rowPainter ? rowPainter->name(row) : QString();
+}
+
 void RowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     editor->setGeometry(view.contentRect(option.rect));

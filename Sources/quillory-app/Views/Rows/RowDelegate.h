@@ -29,6 +29,8 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // What sizeHint answers for the row, which takes nothing from the style options.
     int height(int row) const;
+    // What the row's painter draws, as its accessible name; empty for widgets and space.
+    QString name(int row) const;
 
 private:
     const RowPainter *painter(const ListRow &row) const;

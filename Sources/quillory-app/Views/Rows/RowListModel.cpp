@@ -53,7 +53,7 @@ int RowListModel::rowCount(const QModelIndex &parent) const
 
 QVariant RowListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= list.size() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+    if (!index.isValid() || index.row() >= list.size() || role != Qt::DisplayRole)
         return {};
     const ListRow &shown = list.at(index.row());
     if (const ItemRow *item = shown.as<ItemRow>())

@@ -28,7 +28,7 @@ public:
     int find(const QString &key) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
-    // The row's title or label, for the accessibility layer and keyboard search.
+    // The row's title or label, for keyboard search.
     QVariant data(const QModelIndex &index, int role) const override;
     // Items and people are selected and dragged; headings, widgets and space are not.
     Qt::ItemFlags flags(const QModelIndex &index) const override;

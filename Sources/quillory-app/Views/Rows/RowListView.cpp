@@ -7,9 +7,11 @@
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/PlainTip.h"
 #include "Views/Rows/EventRowPainter.h"
+#include "Views/Rows/RowAccessible.h"
 #include "Views/Rows/RowDelegate.h"
 #include "Views/Rows/RowListModel.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -38,6 +40,7 @@ RowDrag &rowDrag()
 RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
     : QListView(parent), app(&model), list(new RowListModel(panels, this)), delegate(new RowDelegate(*this))
 {
+    RowAccessible::install();
     setModel(list);
     setItemDelegate(delegate);
     setMouseTracking(true);
@@ -283,20 +286,29 @@ QMimeData *RowListView::dragData(int row) const
     return item ? dragProvider(*item).release() : nullptr;
 }
 
-void RowListView::contextMenuEvent(QContextMenuEvent *event)
+void RowListView::showMenu(int row, const QPoint &global)
 {
-    // From the keyboard, the menu of the keyboard's row, shown at it.
-    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
-    const QModelIndex index = keyboard ? currentIndex() : indexAt(event->pos());
-    if (!index.isValid())
-        return;
-    const QList<MenuEntry> entries = menu(index.row());
+    const QList<MenuEntry> entries = menu(row);
     if (entries.isEmpty())
         return;
     auto *shown = new QMenu(this);
     shown->setAttribute(Qt::WA_DeleteOnClose);
     MenuEntry::fill(*shown, entries);
-    shown->popup(keyboard ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos());
+    shown->popup(global);
+}
+
+QString RowListView::rowName(int row) const
+{
+    return row >= 0 && row < list->rowCount() ? delegate->name(row) : QString();
+}
+
+void RowListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the keyboard, the menu of the keyboard's row, shown at it.
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const QModelIndex index = keyboard ? currentIndex() : indexAt(event->pos());
+    if (index.isValid())
+        showMenu(index.row(), keyboard ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos());
 }
 
 void RowListView::keyPressEvent(QKeyEvent *event)
@@ -348,6 +360,15 @@ QModelIndex RowListView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     }
     }
     return next.isValid() ? next : currentIndex();
+}
+
+void RowListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The list view tells of the new row by its place among all rows; the list's elements leave
+    // space out, so the notice is sent here by the element's own place.
+    if (QAccessible::isActive() && current.isValid() && hasFocus())
+        RowAccessible::focusMoved(*this, current.row());
+    QAbstractItemView::currentChanged(current, previous);
 }
 
 #include "moc_RowListView.cpp"

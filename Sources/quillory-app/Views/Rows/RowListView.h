@@ -19,7 +19,8 @@ class RowListModel;
 // Home and End step over headings and space. The keyboard's row is ringed while the list has
 // the focus and the keyboard, not the pointer, acted last. Setting new rows keeps the keyboard's
 // row and the row at the top of the view where they were, by what they stand for. Rows that show
-// a time repaint on the model's clock.
+// a time repaint on the model's clock. A screen reader finds the rows as the list's elements,
+// each named by what it shows (RowAccessible), and the keyboard's row as its focus.
 class RowListView : public QListView {
     Q_OBJECT
 
@@ -50,6 +51,10 @@ public:
     QString help(int row, const QPoint &at) const;
     // The row's menu; none for a row that is no item or person.
     QList<MenuEntry> menu(int row) const;
+    // Shows the row's menu at a point of the screen; nothing for a row without one.
+    void showMenu(int row, const QPoint &global);
+    // What a screen reader says for the row: what its painter draws.
+    QString rowName(int row) const;
     // What a drag of the row carries, recording its item as the one being dragged; null for a
     // row that is no item or person.
     QMimeData *dragData(int row) const;
@@ -80,6 +85,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     // The first row at or past `from`, stepping by `by`, that a click acts on.

@@ -8,6 +8,13 @@
 #include <QPainterPath>
 #include <QtMath>
 
+QString RowPainter::name(const ListRow &row) const
+{
+    QStringList said = texts(row);
+    said.removeAll(QString());
+    return said.join(QStringLiteral(", "));
+}
+
 qreal RowPainter::linesHeight(const Lines &lines)
 {
     const qreal text = QFontMetricsF(lines.titleFont).height()

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QStyleOptionViewItem>
 
 #include <optional>
@@ -21,6 +22,16 @@ public:
     // `area` is the row's own part of the list's width.
     virtual void paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const = 0;
     virtual qreal height(const ListRow &row, qreal width) const = 0;
+    // What the row shows, in reading order: the texts it draws, and a word for each mark that
+    // tells something (an unread dot, a due date in red). Painting draws from the same texts; a
+    // screen reader hears them.
+    virtual QStringList texts(const ListRow &row) const = 0;
+
+    // The row's accessible name: its texts, the empty ones left out, joined as a list is read.
+    QString name(const ListRow &row) const;
+
+    static inline const QString unreadWord = QStringLiteral("unread");
+    static inline const QString overdueWord = QStringLiteral("overdue");
 
 protected:
     // What a row of the common shape shows.

@@ -143,8 +143,12 @@ Qt::ItemFlags SidebarTree::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     const SidebarSection *in = section(index);
     const bool arranged = in && in->side();
-    if (index.internalId() == sectionID)
-        return Qt::ItemIsEnabled | (arranged ? Qt::ItemIsDropEnabled : Qt::NoItemFlags);
+    if (index.internalId() == sectionID) {
+        // A section without a header is only the gap above its rows: nothing a user operates,
+        // though a drop there still lands in the section.
+        const bool gap = in && in->header.isEmpty();
+        return (gap ? Qt::NoItemFlags : Qt::ItemIsEnabled) | (arranged ? Qt::ItemIsDropEnabled : Qt::NoItemFlags);
+    }
     const SidebarRow *shownRow = row(index);
     if (!shownRow)
         return Qt::ItemIsEnabled;

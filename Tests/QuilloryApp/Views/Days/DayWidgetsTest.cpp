@@ -183,7 +183,7 @@ TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
     }
     // An empty day's line is named as it reads.
     const QModelIndex thursday = list.rowModel().index(list.rowModel().find(QStringLiteral("heading:Thursday Nothing planned")));
-    EXPECT_EQ(list.rowModel().data(thursday, Qt::AccessibleTextRole).toString(), QStringLiteral("Thursday Nothing planned"));
+    EXPECT_EQ(list.rowName(thursday.row()), QStringLiteral("Thursday, Nothing planned"));
 
     // The middle of the space between two days is neither's.
     const QRect sunday = list.visualRect(list.rowModel().index(list.rowModel().find(QStringLiteral("heading:Sunday Mar 16"))));

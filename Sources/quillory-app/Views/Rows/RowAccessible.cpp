@@ -1,0 +1,231 @@
+#include "Views/Rows/RowAccessible.h"
+
+#include "Model/AppModel.h"
+#include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowListView.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+
+#include <optional>
+
+namespace {
+
+// One row the list's painter draws: an item, event, reminder or person row, or a heading.
+class PaintedRow final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PaintedRow(RowListView &view, int row) : view(&view), row(row) {}
+
+    bool isValid() const override { return view && row < view->rowModel().rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return view->window()->windowHandle(); }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(view.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return view->rowName(row);
+        if (kind == QAccessible::Help)
+            return view->help(row, shown().topLeft());
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        const QRect place = shown();
+        return QRect(view->viewport()->mapToGlobal(place.topLeft()), place.size());
+    }
+
+    QAccessible::Role role() const override
+    {
+        return view->rowModel().row(row).as<HeadingRow>() ? QAccessible::Heading : QAccessible::ListItem;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !view->isVisible();
+        state.offscreen = !view->viewport()->rect().intersects(shown());
+        if (actionable()) {
+            state.focusable = true;
+            state.focused = view->hasFocus() && view->currentIndex().row() == row;
+        }
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface && actionable() ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names{pressAction()};
+        if (!view->menu(row).isEmpty())
+            names << showMenuAction();
+        if (const std::optional<QString> map = mapAction())
+            names << *map;
+        return names << setFocusAction();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction()) {
+            view->activate(row);
+        } else if (name == showMenuAction()) {
+            view->showMenu(row, rect().center());
+        } else if (name == setFocusAction()) {
+            view->setFocus(Qt::OtherFocusReason);
+            view->setCurrentIndex(view->rowModel().index(row));
+        } else if (name == mapAction() && view->appModel()) {
+            view->appModel()->showInMaps(view->rowModel().row(row).as<EventRow>()->event);
+        }
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    RowListView *listView() const { return view; }
+    int place() const { return row; }
+
+private:
+    QRect shown() const { return view->visualRect(view->rowModel().index(row)); }
+    bool actionable() const { return view->rowModel().row(row).actionable(); }
+    // An event's map button, named by its help ("Show … in Maps").
+    std::optional<QString> mapAction() const
+    {
+        const EventRow *event = view->rowModel().row(row).as<EventRow>();
+        return event && event->mapPlace() ? std::optional(event->mapHelp()) : std::nullopt;
+    }
+
+    QPointer<RowListView> view;
+    int row;
+};
+
+class RowList final : public QAccessibleWidget {
+public:
+    explicit RowList(RowListView &view) : QAccessibleWidget(&view, QAccessible::List)
+    {
+        reset = QObject::connect(&view.rowModel(), &QAbstractItemModel::modelReset, [this] { forget(); });
+    }
+
+    ~RowList() override
+    {
+        QObject::disconnect(reset);
+        forget();
+    }
+
+    int childCount() const override { return int(elements().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= elements().size())
+            return nullptr;
+        const int row = elements().at(index);
+        if (QWidget *widget = listView().indexWidget(listView().rowModel().index(row)))
+            return QAccessible::queryAccessibleInterface(widget);
+        if (const auto kept = painted.constFind(row); kept != painted.cend())
+            return QAccessible::accessibleInterface(*kept);
+        auto *made = new PaintedRow(listView(), row);
+        painted.insert(row, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        if (const auto *row = dynamic_cast<const PaintedRow *>(child))
+            return row->listView() == &listView() ? elementOf(row->place()) : -1;
+        auto *widget = qobject_cast<QWidget *>(child->object());
+        if (!widget)
+            return -1;
+        for (int index = 0; index < elements().size(); ++index) {
+            if (listView().indexWidget(listView().rowModel().index(elements().at(index))) == widget)
+                return index;
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QModelIndex at = listView().indexAt(listView().viewport()->mapFromGlobal(QPoint(x, y)));
+        return at.isValid() ? child(elementOf(at.row())) : nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        const QModelIndex current = listView().currentIndex();
+        return listView().hasFocus() && current.isValid() ? child(elementOf(current.row())) : nullptr;
+    }
+
+    // The element a row is; -1 for space.
+    int elementOf(int row) const { return int(elements().indexOf(row)); }
+
+private:
+    RowListView &listView() const { return *static_cast<RowListView *>(widget()); }
+
+    // The rows that are elements: all but space and widgets not made.
+    const QList<int> &elements() const
+    {
+        if (!shown) {
+            shown.emplace();
+            const RowListModel &model = listView().rowModel();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const ListRow &listed = model.row(row);
+                if (listed.as<SpaceRow>() || (listed.as<WidgetRow>() && !listView().indexWidget(model.index(row))))
+                    continue;
+                shown->append(row);
+            }
+        }
+        return *shown;
+    }
+
+    // New rows: the elements are worked out again, and those made for the old rows go.
+    void forget()
+    {
+        shown.reset();
+        for (const QAccessible::Id id : std::as_const(painted))
+            QAccessible::deleteAccessibleInterface(id);
+        painted.clear();
+    }
+
+    mutable std::optional<QList<int>> shown;
+    mutable QHash<int, QAccessible::Id> painted;
+    QMetaObject::Connection reset;
+};
+
+QAccessibleInterface *rowListFor(const QString &, QObject *object)
+{
+    auto *view = qobject_cast<RowListView *>(object);
+    return view ? new RowList(*view) : nullptr;
+}
+
+} // namespace
+
+void RowAccessible::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(rowListFor);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void RowAccessible::focusMoved(RowListView &view, int row)
+{
+    auto *list = dynamic_cast<RowList *>(QAccessible::queryAccessibleInterface(&view));
+    const int element = list ? list->elementOf(row) : -1;
+    if (element < 0)
+        return;
+    QAccessibleEvent event(&view, QAccessible::Focus);
+    event.setChild(element);
+    QAccessible::updateAccessibility(&event);
+}
