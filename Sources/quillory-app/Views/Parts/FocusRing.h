@@ -18,5 +18,7 @@ namespace FocusRing {
 // inside the shape, so that the control's own rectangle never clips it. A control filled with
 // the accent gives its own ink instead.
 void paint(QPainter &painter, const QWidget &control, const QRectF &shape, qreal radius, std::optional<QColor> ink = std::nullopt);
+// The ring itself, drawn whatever has the focus: for what paints parts of one widget (a list's rows).
+void draw(QPainter &painter, const QRectF &shape, qreal radius, const QColor &ink);
 
 } // namespace FocusRing

@@ -12,8 +12,5 @@ struct PlanRow {
     QString line;
     bool picked = false;
 
-    // What the row reads as: its title, the state its dot shows, and its summary.
-    QString name() const;
-
     bool operator==(const PlanRow &) const = default;
 };

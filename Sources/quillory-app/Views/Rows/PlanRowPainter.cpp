@@ -99,3 +99,9 @@ void PlanRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
     painter.setPen(Color::secondary(option.palette));
     OneLine::drawElided(painter, QRectF(textLeft, y, width - (textLeft - left), lineHeight), shown.line);
 }
+
+QStringList PlanRowPainter::texts(const ListRow &row) const
+{
+    const PlanRow &plan = *row.as<PlanRow>();
+    return {plan.plan.title, rawValue(plan.plan.state), plan.line};
+}

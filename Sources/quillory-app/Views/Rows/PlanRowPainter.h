@@ -9,4 +9,6 @@ class PlanRowPainter final : public RowPainter {
 public:
     void paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const override;
     qreal height(const ListRow &row, qreal width) const override;
+    // The title, the state its dot shows, and the summary.
+    QStringList texts(const ListRow &row) const override;
 };

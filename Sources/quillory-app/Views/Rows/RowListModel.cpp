@@ -65,7 +65,7 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     if (const PersonRow *person = shown.as<PersonRow>())
         return person->name();
     if (const PlanRow *plan = shown.as<PlanRow>())
-        return plan->name();
+        return plan->plan.title;
     if (const HeadingRow *heading = shown.as<HeadingRow>()) {
         // Empty days are named with their note, as the line reads.
         return heading->style == HeadingRow::Style::empty ? heading->label + QLatin1Char(' ') + heading->detail : heading->label;
