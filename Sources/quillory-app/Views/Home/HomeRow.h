@@ -11,7 +11,7 @@
 
 // One list row of a Home card, as the card works it out: a title over a second line, a trailing
 // time or day, the card's small picture in front, and what a click and the clear button do.
-// HomeRowView draws it.
+// A row list draws it with HomeRowPainter.
 struct HomeRow {
     // The small picture in front of the texts; each card has its own. The leads take no member
     // defaults: a row could not then start with one before it is complete.
@@ -64,6 +64,9 @@ struct HomeRow {
 
     // The first line: the title, or "Untitled".
     QString shownTitle() const { return title.isEmpty() ? QStringLiteral("Untitled") : title; }
+    // What the row says to a screen reader, as drawn: the app of its item, the first and second
+    // lines, the trail, and "unread" when the title is strong for an unread item; ", " between.
+    QString accessibleName() const;
 
     // The row time of an item: of its modified date, else its start, else its due date, the time
     // of day when that is today and the day word otherwise; empty without any date.

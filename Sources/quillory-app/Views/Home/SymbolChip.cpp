@@ -2,6 +2,7 @@
 
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/KeyFocus.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QPainter>
@@ -19,7 +20,7 @@ SymbolChip::SymbolChip(std::optional<QString> title, QString symbol, bool promin
     : QAbstractButton(parent), label(std::move(title)), glyph(std::move(symbol)), filled(prominent)
 {
     setObjectName(QStringLiteral("symbolChip"));
-    setFocusPolicy(Qt::NoFocus);
+    KeyFocus::reach(*this);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (label)
@@ -64,6 +65,7 @@ void SymbolChip::paintEvent(QPaintEvent *)
         painter.setPen(ink);
         painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, *label);
     }
+    KeyFocus::paintRing(painter, *this, shape, shape.height() / 2);
 }
 
 void SymbolChip::enterEvent(QEnterEvent *)

@@ -2,7 +2,10 @@
 
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/KeyFocus.h"
 #include "Views/Parts/PixelFont.h"
+
+#include <QPainter>
 
 TextButton::TextButton(const QString &text, qreal size, QFont::Weight weight, QColor (*ink)(const QPalette &), QWidget *parent)
     : QToolButton(parent)
@@ -10,7 +13,7 @@ TextButton::TextButton(const QString &text, qreal size, QFont::Weight weight, QC
     setText(text);
     setFont(pixelFont(size, weight));
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
+    KeyFocus::reach(*this);
     setCursor(Qt::PointingHandCursor);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     Color::ink(*this, ink);
@@ -25,6 +28,13 @@ void TextButton::setTrailing(const QString &symbol, qreal size)
     setIconSize(QSize(qRound(size), qRound(size)));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setLayoutDirection(Qt::RightToLeft);
+}
+
+void TextButton::paintEvent(QPaintEvent *event)
+{
+    QToolButton::paintEvent(event);
+    QPainter painter(this);
+    KeyFocus::paintRing(painter, *this, QRectF(rect()), 5);
 }
 
 #include "moc_TextButton.cpp"

@@ -3,7 +3,8 @@
 #include <QToolButton>
 
 // The borderless text buttons of Home's cards and bars: a label in a pixel size, weight and
-// label colour, an optional trailing symbol, no focus ring.
+// label colour, an optional trailing symbol. Tab reaches them and Return presses them; the
+// keyboard's focus rings them.
 class TextButton final : public QToolButton {
     Q_OBJECT
 
@@ -12,4 +13,7 @@ public:
 
     // The symbol drawn after the text at a pixel size, 3 px away.
     void setTrailing(const QString &symbol, qreal size);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

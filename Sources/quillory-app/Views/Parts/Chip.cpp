@@ -1,8 +1,10 @@
 #include "Views/Parts/Chip.h"
 
+#include "Model/Source.h"
 #include "Symbols.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/KeyFocus.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QContextMenuEvent>
@@ -22,12 +24,15 @@ Chip::Chip(std::optional<QString> title, QString bundleID, std::optional<QString
     : QAbstractButton(parent), label(std::move(title)), bundle(std::move(bundleID)), trailing(std::move(trailing))
 {
     setObjectName(QStringLiteral("chip"));
-    setFocusPolicy(Qt::NoFocus);
+    KeyFocus::reach(*this);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     if (label)
         setText(*label);
+    else if (const std::optional<Source> source = SourceInfo::of(bundle))
+        // A chip of the icon alone is named by the app the icon shows.
+        setAccessibleName(appName(*source));
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
             action();
@@ -77,6 +82,7 @@ void Chip::paintEvent(QPaintEvent *)
         painter.drawPixmap(QPointF(x, middle - trailingSide / 2.0),
                            Symbols::pixmap(*trailing, trailingSide, Color::secondary(palette()), devicePixelRatioF()));
     }
+    KeyFocus::paintRing(painter, *this, shape, shape.height() / 2);
 }
 
 void Chip::enterEvent(QEnterEvent *event)

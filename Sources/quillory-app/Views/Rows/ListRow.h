@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Views/Home/HomeRow.h"
 #include "Views/Parts/ItemRow.h"
 #include "Views/Rows/EventRow.h"
 #include "Views/Rows/HeadingRow.h"
@@ -24,18 +25,20 @@ struct SpaceRow {
     int height = 0;
 };
 
-// One row of a row list: an item, an event, a reminder, a person, a heading, a widget or space.
-// Runs of item, event, reminder and person rows stand on one panel in a long list.
+// One row of a row list: an item, an event, a reminder, a person, a Home card's row, a heading, a
+// widget or space. Runs of item, event, reminder and person rows stand on one panel in a long list.
 struct ListRow {
-    std::variant<ItemRow, EventRow, ReminderRow, PersonRow, HeadingRow, WidgetRow, SpaceRow> row;
+    std::variant<ItemRow, EventRow, ReminderRow, PersonRow, HomeRow, HeadingRow, WidgetRow, SpaceRow> row;
 
-    // What the row stands for across updates: the item's or person's id, "heading:" and the
-    // heading's label and date, the widget's key; empty for space.
+    // What the row stands for across updates: the item's or person's id, a Home row's id,
+    // "heading:" and the heading's label and date, the widget's key; empty for space.
     QString key() const;
-    // The item of an item, event, reminder or person row.
+    // The item of an item, event, reminder or person row, and of a Home row that has one.
     const Item *item() const;
-    // Whether the row is one a click, a menu or a drag acts on: one with an item.
-    bool actionable() const { return item() != nullptr; }
+    // Whether the row is one a click or a menu acts on: one with an item, or a Home row.
+    bool actionable() const { return item() != nullptr || as<HomeRow>() != nullptr; }
+    // Whether a press on the row drags it out as its item: Home rows never drag.
+    bool draggable() const { return item() != nullptr && as<HomeRow>() == nullptr; }
 
     template <class T>
     const T *as() const

@@ -2,6 +2,7 @@
 
 #include "Views/Rows/EventRowPainter.h"
 #include "Views/Rows/HeadingPainter.h"
+#include "Views/Rows/HomeRowPainter.h"
 #include "Views/Rows/ItemRowPainter.h"
 #include "Views/Rows/PersonRowPainter.h"
 #include "Views/Rows/QuoteRowPainter.h"
@@ -31,6 +32,8 @@ public:
 
 private:
     const RowPainter *painter(const ListRow &row) const;
+    // The space below the row before the next: a run of Home rows stands spaced apart.
+    int spaceBelow(int row) const;
     Date now() const;
 
     // A painted row's height depends on its content, the width and the clock (the wording of
@@ -49,5 +52,6 @@ private:
     EventRowPainter events;
     ReminderRowPainter reminders;
     PersonRowPainter people;
+    HomeRowPainter homes;
     HeadingPainter headings;
 };

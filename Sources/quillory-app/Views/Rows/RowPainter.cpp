@@ -1,6 +1,7 @@
 #include "Views/Rows/RowPainter.h"
 
 #include "Views/Parts/Color.h"
+#include "Views/Parts/KeyFocus.h"
 #include "Views/Parts/OneLine.h"
 #include "Views/Rows/RowMetrics.h"
 
@@ -34,16 +35,8 @@ QRectF RowPainter::paintShape(QPainter &painter, const QRectF &area, const QStyl
 
 void RowPainter::paintFocus(QPainter &painter, const QRectF &shape, const QStyleOptionViewItem &option)
 {
-    if (!(option.state & QStyle::State_HasFocus))
-        return;
-    constexpr qreal ring = 2;
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Color::accent(option.palette), ring));
-    // Inside the shape, so that the ring is never clipped by the row's rectangle.
-    const qreal inset = ring / 2;
-    painter.drawRoundedRect(shape.adjusted(inset, inset, -inset, -inset), RowMetrics::cornerRadius - inset, RowMetrics::cornerRadius - inset);
-    painter.restore();
+    if (option.state & QStyle::State_HasFocus)
+        KeyFocus::paintRing(painter, shape, RowMetrics::cornerRadius, option.palette);
 }
 
 QRectF RowPainter::paintLines(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const Lines &lines, bool selected)
