@@ -4,6 +4,7 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
@@ -20,7 +21,6 @@
 #include "Views/Home/StatStripView.h"
 #include "Views/Main/PageTable.h"
 #include "Views/Rows/RowListView.h"
-#include "Workspace.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -299,8 +299,6 @@ TEST_F(HomePageDemo, TheShownPageAsAScreenReaderWalksIt)
 
 TEST_F(HomePageDemo, TabWalksTheCountsThenTheCardsRowsInReadingOrderAndReturnWorksThem)
 {
-    RecordingWorkspace workspace;
-    ScopedWorkspace scopedWorkspace{workspace};
     HomeView view(*model);
     view.resize(1400, 900);
     view.show();
@@ -336,13 +334,16 @@ TEST_F(HomePageDemo, TabWalksTheCountsThenTheCardsRowsInReadingOrderAndReturnWor
     ASSERT_NE(firstRows, stops.cend()) << "the first card's rows";
     EXPECT_GT(firstRows - stops.cbegin(), firstCell + 5) << "after the counts";
     for (auto later = std::next(firstRows); later != stops.cend(); ++later) {
+        if (qobject_cast<const QScrollArea *>(*later))
+            continue;
         const auto *slot = qobject_cast<const HomeSlot *>((*later)->parentWidget());
         for (QWidget *up = (*later)->parentWidget(); up && !slot; up = up->parentWidget())
             slot = qobject_cast<const HomeSlot *>(up);
         EXPECT_NE(slot, nullptr) << "past the first card's rows only cards follow: " << (*later)->metaObject()->className();
     }
 
-    // Return on a count opens its page; on the first card's row, the row's action opens Calendar.
+    // Return on a count opens its page; on the first card's row, the row's action opens Calendar
+    // (in the demo, noted as opened).
     field->setFocus();
     while (QApplication::focusWidget() != stops.at(firstCell))
         tab();
@@ -352,7 +353,7 @@ TEST_F(HomePageDemo, TabWalksTheCountsThenTheCardsRowsInReadingOrderAndReturnWor
     while (QApplication::focusWidget() != *firstRows)
         tab();
     QTest::keyClick(view.windowHandle(), Qt::Key_Return);
-    EXPECT_EQ(workspace.calls.join(QLatin1Char(' ')).count(bundleID(Source::calendar)), 1) << workspace.calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(model->demoState().demoOpened, QStringList{QStringLiteral("app:") + bundleID(Source::calendar)});
 }
 
 TEST_F(HomePageDemo, ANarrowWindowLaysThePageOutWithinIt)

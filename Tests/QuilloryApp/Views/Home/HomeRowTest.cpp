@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -190,7 +191,9 @@ TEST_F(HomeRowTest, TheMenuIsTheItemsWithTheRowsClearFromThePointerAndTheKeyboar
     EXPECT_EQ(current(), QStringLiteral("bare"));
     key(Qt::Key_Down);
     EXPECT_EQ(current(), QStringLiteral("alert"));
-    key(Qt::Key_Menu);
+    // The menu key, as the window hands it to the focus.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+    QApplication::sendEvent(list, &menuKey);
     QMenu *menu = openMenu();
     ASSERT_NE(menu, nullptr);
     QAction *clear = entry(*menu, QStringLiteral("Clear"));
