@@ -7,6 +7,7 @@
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/TextLines.h"
 
@@ -22,7 +23,7 @@ namespace {
 constexpr qreal outerX = 6;
 constexpr qreal padX = 10;
 constexpr qreal padY = 6;
-constexpr qreal icon = 20;
+constexpr qreal iconSide = 20;
 constexpr qreal spacing = 10;
 constexpr qreal lineGap = 3;
 constexpr int mostLines = 2;
@@ -46,7 +47,7 @@ QFont sourceFont()
 
 qreal textLeft()
 {
-    return outerX + padX + icon + spacing;
+    return outerX + padX + iconSide + spacing;
 }
 
 qreal textWidth(qreal width)
@@ -56,10 +57,17 @@ qreal textWidth(qreal width)
 
 } // namespace
 
-HighlightBlock::HighlightBlock(AppModel &model, Item highlight, QWidget *parent) : QWidget(parent), model(&model), shown(std::move(highlight))
+HighlightBlock::HighlightBlock(AppModel &model, Item highlight, QWidget *parent)
+    : QAbstractButton(parent), model(&model), shown(std::move(highlight))
 {
     setObjectName(QStringLiteral("highlight"));
+    FocusRing::reach(*this);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(shown.title + QStringLiteral(", ") + ReadLaterCard::source(shown));
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (this->model)
+            this->model->open(shown);
+    });
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -75,7 +83,7 @@ qreal HighlightBlock::heightAt(const Item &highlight, qreal width)
 {
     const qreal quote = qreal(quoteLines(highlight, width).size()) * QFontMetricsF(quoteFont()).height();
     const qreal texts = quote + lineGap + QFontMetricsF(sourceFont()).height();
-    return std::ceil(std::max(icon, texts) + 2 * padY);
+    return std::ceil(std::max(iconSide, texts) + 2 * padY);
 }
 
 QSizeF HighlightBlock::measure(std::optional<qreal> width, std::optional<qreal>) const
@@ -98,7 +106,7 @@ void HighlightBlock::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    AppIcon::paint(painter, QRectF(outerX + padX, padY, icon, icon), bundleID(Source::books), palette());
+    AppIcon::paint(painter, QRectF(outerX + padX, padY, iconSide, iconSide), bundleID(Source::books), palette());
     const qreal left = textLeft();
     const qreal w = textWidth(width());
     qreal y = padY;
@@ -115,29 +123,26 @@ void HighlightBlock::paintEvent(QPaintEvent *)
     painter.setPen(Color::secondary(palette()));
     const QString source = QFontMetricsF(small).elidedText(ReadLaterCard::source(shown), Qt::ElideRight, w);
     painter.drawText(QRectF(left, y, w, QFontMetricsF(small).height()), Qt::AlignLeft | Qt::AlignVCenter, source);
+    FocusRing::paint(painter, *this, QRectF(rect()).adjusted(outerX, 0, -outerX, 0), 8);
 }
 
 void HighlightBlock::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         pressedAt = event->position().toPoint();
+    QAbstractButton::mousePressEvent(event);
 }
 
 void HighlightBlock::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!pressedAt || !DragStart::reached(*event, *pressedAt))
+    if (pressedAt && DragStart::reached(*event, *pressedAt)) {
+        pressedAt.reset();
+        // A drag is no click.
+        setDown(false);
+        ItemDragChip::drag(*this, shown);
         return;
-    pressedAt.reset();
-    ItemDragChip::drag(*this, shown);
-}
-
-void HighlightBlock::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !pressedAt)
-        return;
-    pressedAt.reset();
-    if (model && rect().contains(event->position().toPoint()))
-        model->open(shown);
+    }
+    QAbstractButton::mouseMoveEvent(event);
 }
 
 void HighlightBlock::contextMenuEvent(QContextMenuEvent *event)

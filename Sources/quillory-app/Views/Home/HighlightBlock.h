@@ -3,17 +3,17 @@
 #include "Model/Item.h"
 #include "Views/Home/MeasuredLayout.h"
 
+#include <QAbstractButton>
 #include <QPointer>
-#include <QWidget>
 
 #include <optional>
 
 class AppModel;
 
 // The newest Books highlight under the Read later card's rows: the Books icon, the quotation in
-// italic serif on at most two lines, and its book and author. A click shows it in Books; it has
-// the item's menu and drags out as the item.
-class HighlightBlock final : public QWidget, public Measured {
+// italic serif on at most two lines, and its book and author. A click, or Return or Space once
+// Tab reached it, shows it in Books; it has the item's menu and drags out as the item.
+class HighlightBlock final : public QAbstractButton, public Measured {
     Q_OBJECT
 
 public:
@@ -34,7 +34,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

@@ -11,7 +11,7 @@
 
 // One list row of a Home card, as the card works it out: a title over a second line, a trailing
 // time or day, the card's small picture in front, and what a click and the clear button do.
-// HomeRowView draws it.
+// A row list draws it with HomeRowPainter.
 struct HomeRow {
     // The small picture in front of the texts; each card has its own. The leads take no member
     // defaults: a row could not then start with one before it is complete.

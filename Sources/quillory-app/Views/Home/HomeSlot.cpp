@@ -10,6 +10,7 @@
 #include "Views/Home/HomeCards.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/DragStart.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/Motion.h"
 
 #include <QContextMenuEvent>
@@ -33,7 +34,7 @@ public:
     {
         setObjectName(QStringLiteral("removeCard"));
         setAutoRaise(true);
-        setFocusPolicy(Qt::NoFocus);
+        FocusRing::reach(*this);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(removerSize, removerSize);
     }
@@ -47,6 +48,7 @@ protected:
         painter.setBrush(Qt::white);
         painter.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
         Symbols::icon(QStringLiteral("minus.circle.fill"), QColor::fromRgbF(0.42, 0.42, 0.42)).paint(&painter, rect());
+        FocusRing::paint(painter, *this, QRectF(rect()), height() / 2.0);
     }
 };
 
@@ -103,6 +105,8 @@ HomeSlot::HomeSlot(AppModel &model, HomeCardID card, qreal width, QWidget *paren
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     remover->setToolTip(QStringLiteral("Remove ") + HomeCards::title(card) + QStringLiteral(" from Home"));
+    // The glyph alone says nothing to a screen reader: its help names it.
+    remover->setAccessibleName(remover->toolTip());
     remover->hide();
     connect(remover, &QToolButton::clicked, this, [this] {
         if (this->model)

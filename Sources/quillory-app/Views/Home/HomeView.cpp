@@ -213,6 +213,9 @@ void HomeView::refreshChips(const HomePage &page)
                 chip = app;
             }
             chip->setToolTip(plainTip(entry.tooltip));
+            // A chip of an icon that names no app of ours is named by its help.
+            if (chip->text().isEmpty() && chip->accessibleName().isEmpty())
+                chip->setAccessibleName(entry.tooltip);
             chips->addWidget(chip);
         }
         rows.append(row);

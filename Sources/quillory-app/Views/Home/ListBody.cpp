@@ -5,9 +5,10 @@
 #include "Views/Home/CardNote.h"
 #include "Views/Home/HighlightBlock.h"
 #include "Views/Home/HomeCard.h"
-#include "Views/Home/HomeRowView.h"
 #include "Views/Home/NextBlockView.h"
 #include "Views/Home/ReadLaterCard.h"
+#include "Views/Parts/ItemList.h"
+#include "Views/Rows/HomeRowPainter.h"
 
 #include <QVBoxLayout>
 
@@ -25,7 +26,17 @@ QString key(const CardPiece &piece)
     return QStringLiteral("row:") + std::get<HomeRow>(piece).id;
 }
 
-// The built content: the pieces in a column, kept following the model's clock.
+// Whether two rows draw alike and stand for the same.
+bool sameLook(const ListRow &fresh, const ListRow &shown)
+{
+    const HomeRow *a = fresh.as<HomeRow>();
+    const HomeRow *b = shown.as<HomeRow>();
+    return a && b && a->id == b->id && a->title == b->title && a->sub == b->sub && a->subRed == b->subRed && a->trail == b->trail &&
+           a->trailRed == b->trailRed && a->strong == b->strong && a->lead == b->lead && a->item == b->item && bool(a->clear) == bool(b->clear);
+}
+
+// The built content: the pieces in a column, kept following the model's clock. Each run of rows
+// is one row list.
 class PieceStack final : public QWidget {
 public:
     PieceStack(AppModel &model, std::shared_ptr<ListBody::State> state, int rows) : model(&model), state(std::move(state)), rows(rows)
@@ -46,8 +57,20 @@ private:
             delete item;
         }
         shown.clear();
+        QList<ItemList *> runs;
         bool bottom = false;
         for (const CardPiece &piece : pieces) {
+            if (std::holds_alternative<HomeRow>(piece)) {
+                if (runs.isEmpty() || shown.isEmpty() || shown.last().widget != runs.last()) {
+                    auto *run = new ItemList(*model, this);
+                    run->setObjectName(QStringLiteral("cardRows"));
+                    run->viewport()->setCursor(Qt::PointingHandCursor);
+                    column->addWidget(run);
+                    runs.append(run);
+                }
+                shown.append({key(piece), runs.last()});
+                continue;
+            }
             if (const auto *quotation = std::get_if<Quotation>(&piece)) {
                 // Takes its height from the width it is given; the room the rows leave goes above it.
                 auto *block = new HighlightBlock(*model, quotation->highlight, this);
@@ -60,16 +83,18 @@ private:
             QWidget *part = nullptr;
             if (const auto *note = std::get_if<NoteLine>(&piece))
                 part = new CardNote(model->navigation(), note->text, note->connect, this);
-            else if (const auto *block = std::get_if<NextBlock>(&piece))
-                part = new NextBlockView(*model, *block, this);
             else
-                part = new HomeRowView(*model, std::get<HomeRow>(piece), this);
+                part = new NextBlockView(*model, std::get<NextBlock>(piece), this);
             part->setFixedHeight(int(std::ceil(ListBody::height(piece, 0))));
             column->addWidget(part);
             shown.append({key(piece), part});
         }
         if (!bottom)
             column->addStretch(1);
+        for (ItemList *run : std::as_const(runs)) {
+            run->setRows(rowsOf(pieces, run));
+            run->setFixedHeight(int(std::ceil(ListBody::height(piecesOf(pieces, run), 0))));
+        }
     }
 
     void follow()
@@ -93,11 +118,36 @@ private:
         if (!same)
             return place(pieces);
         for (qsizetype k = 0; k < pieces.size(); ++k) {
-            if (const auto *row = std::get_if<HomeRow>(&pieces.at(k)))
-                static_cast<HomeRowView *>(shown.at(k).widget)->setRow(*row);
-            else if (const auto *block = std::get_if<NextBlock>(&pieces.at(k)))
+            if (std::holds_alternative<HomeRow>(pieces.at(k)) && (k == 0 || shown.at(k - 1).widget != shown.at(k).widget)) {
+                // Rows set anew lose the pointer's light (the keyboard's row they keep): a run
+                // that reads as it did stays as it is.
+                auto *run = static_cast<ItemList *>(shown.at(k).widget);
+                QList<ListRow> fresh = rowsOf(pieces, run);
+                if (!std::equal(fresh.cbegin(), fresh.cend(), run->rows().cbegin(), run->rows().cend(), sameLook))
+                    run->setRows(std::move(fresh));
+            } else if (const auto *block = std::get_if<NextBlock>(&pieces.at(k))) {
                 static_cast<NextBlockView *>(shown.at(k).widget)->setBlock(*block);
+            }
         }
+    }
+
+    // The pieces the part shows: one, or a run of rows.
+    QList<CardPiece> piecesOf(const QList<CardPiece> &pieces, const QWidget *part) const
+    {
+        QList<CardPiece> mine;
+        for (qsizetype k = 0; k < shown.size() && k < pieces.size(); ++k) {
+            if (shown.at(k).widget == part)
+                mine.append(pieces.at(k));
+        }
+        return mine;
+    }
+
+    QList<ListRow> rowsOf(const QList<CardPiece> &pieces, const QWidget *run) const
+    {
+        QList<ListRow> listed;
+        for (const CardPiece &piece : piecesOf(pieces, run))
+            listed.append(ListRow{std::get<HomeRow>(piece)});
+        return listed;
     }
 
     struct Shown {
@@ -109,6 +159,7 @@ private:
     std::shared_ptr<ListBody::State> state;
     int rows;
     QVBoxLayout *column;
+    // Each piece with the widget that shows it; a run of rows shares its list.
     QList<Shown> shown;
 };
 
@@ -132,7 +183,7 @@ qreal ListBody::height(const CardPiece &piece, qreal width)
         return HighlightBlock::heightAt(quotation->highlight, width);
     if (std::holds_alternative<NextBlock>(piece))
         return std::ceil(NextBlockView::blockHeight());
-    return std::ceil(HomeRowView::rowHeight());
+    return std::ceil(HomeRowPainter::rowHeight());
 }
 
 qreal ListBody::height(int rows, qreal width) const

@@ -5,6 +5,7 @@
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QContextMenuEvent>
@@ -46,7 +47,7 @@ QFont detailFont()
 NextBlockView::NextBlockView(AppModel &model, NextBlock block, QWidget *parent) : QAbstractButton(parent), model(&model)
 {
     setObjectName(QStringLiteral("nextBlock"));
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::reach(*this);
     setCursor(Qt::PointingHandCursor);
     setToolTip(NextBlock::help);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -110,6 +111,7 @@ void NextBlockView::paintEvent(QPaintEvent *)
     line(lineFont(), Color::accent(colors), shown.line);
     line(titleFont(), Color::primary(colors), shown.title);
     line(detailFont(), Color::secondary(colors), shown.detail);
+    FocusRing::paint(painter, *this, block, 9);
 }
 
 void NextBlockView::mousePressEvent(QMouseEvent *event)

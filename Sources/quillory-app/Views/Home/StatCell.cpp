@@ -2,6 +2,7 @@
 
 #include "Views/Home/IconStack.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QContextMenuEvent>
@@ -36,9 +37,10 @@ StatCell::StatCell(StatStrip::Stat stat, std::function<QList<MenuEntry>()> menu,
     : QAbstractButton(parent), count(std::move(stat)), menu(std::move(menu))
 {
     setObjectName(QStringLiteral("stat-") + count.id);
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::reach(*this);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QString::number(count.value) + QLatin1Char(' ') + count.unit);
+    // As the cell reads: the caption, then the number and its words.
+    setAccessibleName(count.label + QStringLiteral(": ") + QString::number(count.value) + QLatin1Char(' ') + count.unit);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -83,6 +85,7 @@ void StatCell::paintEvent(QPaintEvent *)
     painter.setFont(unitFont());
     painter.setPen(count.red ? Color::red() : Color::secondary(palette()));
     painter.drawText(QPointF(unitX, baseline), QFontMetricsF(unitFont()).elidedText(count.unit, Qt::ElideRight, std::max<qreal>(width() - unitX - 16, 0)));
+    FocusRing::paint(painter, *this, QRectF(rect()), 6);
 }
 
 void StatCell::enterEvent(QEnterEvent *)

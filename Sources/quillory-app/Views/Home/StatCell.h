@@ -6,8 +6,8 @@
 
 #include <functional>
 
-// One count of the strip: its app icons and caption over the big number and its words; a click
-// opens the count's page, a secondary click its menu.
+// One count of the strip: its app icons and caption over the big number and its words; a click,
+// or Return or Space once Tab reached it, opens the count's page, a secondary click its menu.
 class StatCell final : public QAbstractButton {
     Q_OBJECT
 

@@ -25,7 +25,7 @@ Chip::Chip(std::optional<QString> title, QString bundleID, std::optional<QString
     : QAbstractButton(parent), label(std::move(title)), bundle(std::move(bundleID)), trailing(std::move(trailing))
 {
     setObjectName(QStringLiteral("chip"));
-    setFocusPolicy(Qt::TabFocus);
+    FocusRing::reach(*this);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);

@@ -2,6 +2,9 @@
 
 #include "Views/Parts/Color.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -11,7 +14,40 @@ namespace {
 
 constexpr qreal ring = 2;
 
+// Presses the button it watches on Return and Enter.
+class ReturnPresses final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        auto *button = static_cast<QAbstractButton *>(watched);
+        if (!button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+ReturnPresses &returnPresses()
+{
+    static auto *shared = new ReturnPresses(QCoreApplication::instance());
+    return *shared;
+}
+
 } // namespace
+
+void FocusRing::reach(QAbstractButton &button)
+{
+    button.setFocusPolicy(Qt::TabFocus);
+    button.installEventFilter(&returnPresses());
+}
 
 void FocusRing::paint(QPainter &painter, const QWidget &control, const QRectF &shape, qreal radius, std::optional<QColor> ink)
 {

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QAbstractButton;
 class QPainter;
 class QWidget;
 
@@ -13,6 +14,10 @@ class QWidget;
 // take focus by Tab only (Qt::TabFocus): a click acts without taking the keyboard from where it
 // was.
 namespace FocusRing {
+
+// Makes a painted button one Tab stops at (a click does not take the focus), pressed by Return and
+// Enter as by Space.
+void reach(QAbstractButton &button);
 
 // Rings `shape` (rounded by `radius`) when `control` has the keyboard's focus; the ring lies
 // inside the shape, so that the control's own rectangle never clips it. A control filled with

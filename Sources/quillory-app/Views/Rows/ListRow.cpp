@@ -2,6 +2,8 @@
 
 QString ListRow::key() const
 {
+    if (const HomeRow *home = as<HomeRow>())
+        return home->id;
     if (const Item *shown = item())
         return shown->id;
     if (const PlanRow *plan = as<PlanRow>())
@@ -23,5 +25,7 @@ const Item *ListRow::item() const
         return &reminder->reminder;
     if (const PersonRow *person = as<PersonRow>())
         return &person->person;
+    if (const HomeRow *home = as<HomeRow>(); home && home->item)
+        return &*home->item;
     return nullptr;
 }

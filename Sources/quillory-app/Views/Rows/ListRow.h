@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Views/Home/HomeRow.h"
 #include "Views/Parts/ItemRow.h"
 #include "Views/Rows/EventRow.h"
 #include "Views/Rows/HeadingRow.h"
@@ -25,19 +26,21 @@ struct SpaceRow {
     int height = 0;
 };
 
-// One row of a row list: an item, an event, a reminder, a person, a plan, a heading, a widget or
-// space.
-// Runs of item, event, reminder and person rows stand on one panel in a long list.
+// One row of a row list: an item, an event, a reminder, a person, a plan, a Home card's row, a
+// heading, a widget or space. Runs of item, event, reminder and person rows stand on one panel in
+// a long list.
 struct ListRow {
-    std::variant<ItemRow, EventRow, ReminderRow, PersonRow, PlanRow, HeadingRow, WidgetRow, SpaceRow> row;
+    std::variant<ItemRow, EventRow, ReminderRow, PersonRow, PlanRow, HomeRow, HeadingRow, WidgetRow, SpaceRow> row;
 
-    // What the row stands for across updates: the item's, person's or plan's id, "heading:" and
-    // the heading's label and date, the widget's key; empty for space.
+    // What the row stands for across updates: the item's, person's or plan's id, a Home row's id,
+    // "heading:" and the heading's label and date, the widget's key; empty for space.
     QString key() const;
-    // The item of an item, event, reminder or person row.
+    // The item of an item, event, reminder or person row, and of a Home row that has one.
     const Item *item() const;
-    // Whether the row is one a click, a menu or a drag acts on: one with an item, or a plan.
-    bool actionable() const { return item() != nullptr || as<PlanRow>(); }
+    // Whether the row is one a click or a menu acts on: one with an item, a plan, or a Home row.
+    bool actionable() const { return item() != nullptr || as<PlanRow>() || as<HomeRow>(); }
+    // Whether a press on the row drags it out as its item: Home rows never drag.
+    bool draggable() const { return item() != nullptr && as<HomeRow>() == nullptr; }
 
     template <class T>
     const T *as() const

@@ -48,6 +48,8 @@ const RowPainter *RowDelegate::painter(const ListRow &row) const
         return &people;
     if (row.as<PlanRow>())
         return &plans;
+    if (row.as<HomeRow>())
+        return &homes;
     if (row.as<HeadingRow>())
         return &headings;
     return nullptr;
@@ -62,7 +64,7 @@ void RowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
     const RowPainter *rowPainter = this->painter(row);
     if (!rowPainter)
         return;
-    QRectF area = view.contentRect(option.rect);
+    QRectF area = view.contentRect(option.rect).adjusted(0, 0, 0, -spaceBelow(index.row()));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (const RowListModel::PanelPlace place = model.panelPlace(index.row()); place != RowListModel::PanelPlace::none) {
@@ -110,7 +112,7 @@ int RowDelegate::height(int at) const
     if (!kept || kept->width != width || kept->now != instant) {
         qreal height = painter(row)->height(row, width);
         const RowListModel::PanelPlace place = model.panelPlace(at);
-        height += (opensPanel(place) ? RowMetrics::panelPadding : 0) + (closesPanel(place) ? RowMetrics::panelPadding : 0);
+        height += (opensPanel(place) ? RowMetrics::panelPadding : 0) + (closesPanel(place) ? RowMetrics::panelPadding : 0) + spaceBelow(at);
         kept = Measured{width, instant, qCeil(height)};
     }
     return kept->height;
@@ -121,6 +123,13 @@ QString RowDelegate::name(int at) const
     const ListRow &row = view.rowModel().row(at);
     const RowPainter *rowPainter = painter(row);
     return rowPainter ? rowPainter->name(row) : QString();
+}
+
+int RowDelegate::spaceBelow(int at) const
+{
+    const RowListModel &model = view.rowModel();
+    const bool run = at + 1 < model.rowCount() && model.row(at).as<HomeRow>() && model.row(at + 1).as<HomeRow>();
+    return run ? HomeRowPainter::spacing : 0;
 }
 
 void RowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const

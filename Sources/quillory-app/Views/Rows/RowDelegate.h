@@ -2,6 +2,7 @@
 
 #include "Views/Rows/EventRowPainter.h"
 #include "Views/Rows/HeadingPainter.h"
+#include "Views/Rows/HomeRowPainter.h"
 #include "Views/Rows/ItemRowPainter.h"
 #include "Views/Rows/PersonRowPainter.h"
 #include "Views/Rows/PlanRowPainter.h"
@@ -34,6 +35,8 @@ public:
 
 private:
     const RowPainter *painter(const ListRow &row) const;
+    // The space below the row before the next: a run of Home rows stands spaced apart.
+    int spaceBelow(int row) const;
     Date now() const;
 
     // A painted row's height depends on its content, the width and the clock (the wording of
@@ -54,5 +57,6 @@ private:
     ReminderRowPainter reminders;
     PersonRowPainter people;
     PlanRowPainter plans;
+    HomeRowPainter homes;
     HeadingPainter headings;
 };

@@ -66,6 +66,8 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
         return person->name();
     if (const PlanRow *plan = shown.as<PlanRow>())
         return plan->plan.title;
+    if (const HomeRow *home = shown.as<HomeRow>())
+        return home->shownTitle();
     if (const HeadingRow *heading = shown.as<HeadingRow>()) {
         // Empty days are named with their note, as the line reads.
         return heading->style == HeadingRow::Style::empty ? heading->label + QLatin1Char(' ') + heading->detail : heading->label;
@@ -78,9 +80,10 @@ Qt::ItemFlags RowListModel::flags(const QModelIndex &index) const
     if (!index.isValid() || index.row() >= list.size())
         return Qt::NoItemFlags;
     // Every row is enabled, so that the view draws it in the active colours.
-    if (!list.at(index.row()).actionable())
+    const ListRow &row = list.at(index.row());
+    if (!row.actionable())
         return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (row.draggable() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
 }
 
 #include "moc_RowListModel.cpp"

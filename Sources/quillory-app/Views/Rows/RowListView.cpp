@@ -7,6 +7,7 @@
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/PlainTip.h"
 #include "Views/Rows/EventRowPainter.h"
+#include "Views/Rows/HomeRowPainter.h"
 #include "Views/Rows/RowAccessible.h"
 #include "Views/Rows/RowDelegate.h"
 #include "Views/Rows/RowListModel.h"
@@ -145,7 +146,11 @@ void RowListView::activate(int row)
     if (!app || row < 0 || row >= list->rowCount())
         return;
     const ListRow &shown = list->row(row);
-    if (const ItemRow *item = shown.as<ItemRow>()) {
+    if (const HomeRow *home = shown.as<HomeRow>()) {
+        // The action may set the card's rows anew, this one among them: run a copy.
+        if (const std::function<void()> action = home->action)
+            action();
+    } else if (const ItemRow *item = shown.as<ItemRow>()) {
         if (item->action)
             item->action();
         else
@@ -161,6 +166,14 @@ void RowListView::activate(int row)
 
 void RowListView::click(int row, const QPoint &at)
 {
+    if (const std::function<void()> clear = clearAt(row, at)) {
+        // The clear takes the row away: a copy runs.
+        clear();
+        return;
+    }
+    // The space between Home rows is no row's.
+    if (row >= 0 && row < list->rowCount() && list->row(row).as<HomeRow>() && !HomeRowPainter::rowRect(contentRect(visualRect(list->index(row)))).contains(at))
+        return;
     const EventRow *event = row >= 0 && row < list->rowCount() ? list->row(row).as<EventRow>() : nullptr;
     if (app && event && event->mapPlace() && EventRowPainter::mapRect(contentRect(visualRect(list->index(row)))).contains(at))
         app->showInMaps(event->event);
@@ -172,7 +185,7 @@ void RowListView::mousePressEvent(QMouseEvent *event)
 {
     pressedAt = event->position().toPoint();
     const QModelIndex pressed = indexAt(pressedAt);
-    dragFrom = event->button() == Qt::LeftButton && pressed.isValid() && list->row(pressed.row()).item() ? QPersistentModelIndex(pressed)
+    dragFrom = event->button() == Qt::LeftButton && pressed.isValid() && list->row(pressed.row()).draggable() ? QPersistentModelIndex(pressed)
                                                                                                       : QPersistentModelIndex();
     setPointed(true);
     QListView::mousePressEvent(event);
@@ -246,7 +259,17 @@ QString RowListView::help(int row, const QPoint &at) const
     }
     if (shown.as<ReminderRow>())
         return ReminderRow::help;
+    if (clearAt(row, at))
+        return HomeRowPainter::clearHelp;
     return {};
+}
+
+std::function<void()> RowListView::clearAt(int row, const QPoint &at) const
+{
+    const HomeRow *home = row >= 0 && row < list->rowCount() ? list->row(row).as<HomeRow>() : nullptr;
+    if (!home || !home->clear || !HomeRowPainter::clearRect(contentRect(visualRect(list->index(row)))).contains(at))
+        return {};
+    return home->clear;
 }
 
 bool RowListView::viewportEvent(QEvent *event)
@@ -275,6 +298,8 @@ QList<MenuEntry> RowListView::menu(int row) const
     const ListRow &shown = list->row(row);
     if (const PersonRow *person = shown.as<PersonRow>())
         return ItemMenu(*app, person->person).entries();
+    if (const HomeRow *home = shown.as<HomeRow>())
+        return home->item ? ItemMenu(*app, *home->item, std::nullopt, home->clear).entries() : QList<MenuEntry>();
     if (const Item *item = shown.item())
         return ItemMenu(*app, *item, inProject).entries();
     return {};
@@ -282,7 +307,7 @@ QList<MenuEntry> RowListView::menu(int row) const
 
 QMimeData *RowListView::dragData(int row) const
 {
-    const Item *item = row >= 0 && row < list->rowCount() ? list->row(row).item() : nullptr;
+    const Item *item = row >= 0 && row < list->rowCount() && list->row(row).draggable() ? list->row(row).item() : nullptr;
     return item ? dragProvider(*item).release() : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class AppModel;
@@ -15,12 +16,13 @@ class RowListModel;
 // The list every page shows rows in, painted, one widget for the whole list. A click, Return or
 // Space runs a row's action (an item opens in its app, a person's page opens); a secondary click
 // or the menu key shows the row's menu; a press on a row that has an item and a move past the
-// desktop's drag distance drag it out as that item, nothing being selected; the arrow keys,
-// Home and End step over headings and space. The keyboard's row is ringed while the list has
-// the focus and the keyboard, not the pointer, acted last. Setting new rows keeps the keyboard's
-// row and the row at the top of the view where they were, by what they stand for. Rows that show
-// a time repaint on the model's clock. A screen reader finds the rows as the list's elements,
-// each named by what it shows (RowAccessible), and the keyboard's row as its focus.
+// desktop's drag distance drag it out as that item, nothing being selected (Home rows never
+// drag); the arrow keys, Home and End step over headings and space. The keyboard's row is ringed
+// while the list has the focus and the keyboard, not the pointer, acted last. Setting new rows
+// keeps the keyboard's row and the row at the top of the view where they were, by what they
+// stand for. Rows that show a time repaint on the model's clock. A screen reader finds the rows
+// as the list's elements, each named by what it shows (RowAccessible), and the keyboard's row as
+// its focus.
 class RowListView : public QListView {
     Q_OBJECT
 
@@ -44,7 +46,7 @@ public:
     // Runs the row's action.
     virtual void activate(int row);
     // A click at a point of the viewport on the row: an event's map button shows its place in
-    // Maps; anywhere else the row's action runs.
+    // Maps, a Home row's clear button clears it; anywhere else the row's action runs.
     void click(int row, const QPoint &at);
     // The help of the row at a point of the viewport: what a click there does; empty for rows
     // without help.
@@ -88,6 +90,8 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    // The clear of the Home row whose clear button is at the point; none elsewhere.
+    std::function<void()> clearAt(int row, const QPoint &at) const;
     // The first row at or past `from`, stepping by `by`, that a click acts on.
     QModelIndex actionable(int from, int by) const;
     void placeWidgets();

@@ -6,7 +6,6 @@
 #include "Views/Home/FeedCard.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
-#include "Views/Home/HomeRowView.h"
 #include "Workspace.h"
 
 #include <QLabel>
@@ -200,13 +199,13 @@ TEST_F(FeedCardTest, TheCardsShowTheirRowsAndFooterInTheFrame)
         card->show();
         spin();
         EXPECT_EQ(card->rows(), 6);
-        const QList<HomeRowView *> shown = card->findChildren<HomeRowView *>();
+        const QList<RowCardFixture::ShownRow> shown = RowCardFixture::shownRows(*card);
         const qsizetype expected = id == HomeCardID::mail ? 6 : id == HomeCardID::phone ? 3 : 2;
         ASSERT_EQ(shown.size(), expected);
         // A mail's row is titled by its sender.
-        EXPECT_EQ(shown.first()->row().title, id == HomeCardID::mail ? QStringLiteral("line 0") : QStringLiteral("Person 0"));
-        for (HomeRowView *row : shown)
-            EXPECT_TRUE(row->isVisible());
+        EXPECT_EQ(shown.first().row.title, id == HomeCardID::mail ? QStringLiteral("line 0") : QStringLiteral("Person 0"));
+        for (const RowCardFixture::ShownRow &row : shown)
+            EXPECT_TRUE(row.visible) << row.row.title.toStdString();
         if (id == HomeCardID::mail) {
             EXPECT_EQ(card->footerText(), QStringLiteral("1 more unread"));
         }
@@ -217,7 +216,7 @@ TEST_F(FeedCardTest, TheCardsShowTheirRowsAndFooterInTheFrame)
     taller->show();
     spin();
     EXPECT_EQ(taller->rows(), 12);
-    EXPECT_EQ(taller->findChildren<HomeRowView *>().size(), 12);
+    EXPECT_EQ(RowCardFixture::shownRows(*taller).size(), 12);
     EXPECT_FALSE(taller->footerText());
 }
 
@@ -230,7 +229,7 @@ TEST_F(FeedCardTest, ACardWhoseAppIsOffOffersToConnectIt)
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("Mail is not connected."));
     EXPECT_TRUE(card->findChild<QToolButton *>(QStringLiteral("connectButton")));
-    EXPECT_TRUE(card->findChildren<HomeRowView *>().isEmpty());
+    EXPECT_TRUE(RowCardFixture::shownRows(*card).isEmpty());
     EXPECT_FALSE(card->footerText());
 }
 

@@ -4,6 +4,7 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
@@ -19,6 +20,7 @@
 #include "Views/Home/StatStrip.h"
 #include "Views/Home/StatStripView.h"
 #include "Views/Main/PageTable.h"
+#include "Views/Rows/RowListView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -293,6 +295,65 @@ TEST_F(HomePageDemo, TheShownPageAsAScreenReaderWalksIt)
     view.show();
     ASSERT_TRUE(until([&] { return view.columns() == 3; }));
     expectMatchesReference(AccessibleTree::dump(view), QStringLiteral("home-page.a11y.json"));
+}
+
+TEST_F(HomePageDemo, TabWalksTheCountsThenTheCardsRowsInReadingOrderAndReturnWorksThem)
+{
+    HomeView view(*model);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(until([&] { return view.columns() == 3; }));
+    view.activateWindow();
+    auto *field = view.findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+
+    // Every Tab stop from the add line's field on, once round.
+    const auto tab = [&view] {
+        QTest::keyClick(view.windowHandle(), Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    field->setFocus();
+    QList<QWidget *> stops;
+    for (QWidget *stop = tab(); stop && stop != field && stops.size() < 400 && !stops.contains(stop); stop = tab())
+        stops.append(stop);
+    QStringList cells;
+    qsizetype firstCell = -1;
+    for (qsizetype at = 0; at < stops.size(); ++at) {
+        if (const auto *cell = qobject_cast<StatCell *>(stops.at(at))) {
+            cells.append(cell->accessibleName());
+            firstCell = firstCell < 0 ? at : firstCell;
+        }
+    }
+    EXPECT_EQ(cells, (QStringList{"Calendar: 6 left today", "Reminders: 3 due \u00b7 1 late", "Messages: 2 unread", "Mail: 2 unread",
+                                  "Reading List: 3 to read", "Activity: 22 today"}));
+    const HomeSlot *first = view.gridSlots().first();
+    const auto firstRows = std::find_if(stops.cbegin(), stops.cend(), [first](const QWidget *stop) {
+        return qobject_cast<const RowListView *>(stop) && first->isAncestorOf(stop);
+    });
+    ASSERT_NE(firstRows, stops.cend()) << "the first card's rows";
+    EXPECT_GT(firstRows - stops.cbegin(), firstCell + 5) << "after the counts";
+    for (auto later = std::next(firstRows); later != stops.cend(); ++later) {
+        if (qobject_cast<const QScrollArea *>(*later))
+            continue;
+        const auto *slot = qobject_cast<const HomeSlot *>((*later)->parentWidget());
+        for (QWidget *up = (*later)->parentWidget(); up && !slot; up = up->parentWidget())
+            slot = qobject_cast<const HomeSlot *>(up);
+        EXPECT_NE(slot, nullptr) << "past the first card's rows only cards follow: " << (*later)->metaObject()->className();
+    }
+
+    // Return on a count opens its page; on the first card's row, the row's action opens Calendar
+    // (in the demo, noted as opened).
+    field->setFocus();
+    while (QApplication::focusWidget() != stops.at(firstCell))
+        tab();
+    model->navigation().setSelection(Pane{Pane::Kind::home});
+    QTest::keyClick(view.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::today});
+    while (QApplication::focusWidget() != *firstRows)
+        tab();
+    QTest::keyClick(view.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(model->demoState().demoOpened, QStringList{QStringLiteral("app:") + bundleID(Source::calendar)});
 }
 
 TEST_F(HomePageDemo, ANarrowWindowLaysThePageOutWithinIt)

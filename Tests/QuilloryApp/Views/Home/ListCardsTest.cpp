@@ -6,9 +6,9 @@
 #include "Views/Home/CardNote.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
-#include "Views/Home/HomeRowView.h"
 #include "Views/Home/ListBody.h"
 #include "Views/Home/NextBlockView.h"
+#include "Views/Rows/HomeRowPainter.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -36,8 +36,8 @@ protected:
     static QStringList titles(const HomeCard &frame)
     {
         QStringList shown;
-        for (const HomeRowView *row : frame.findChildren<HomeRowView *>())
-            shown.append(row->row().title + QStringLiteral(" | ") + row->row().trail);
+        for (const RowCardFixture::ShownRow &row : RowCardFixture::shownRows(frame))
+            shown.append(row.row.title + QStringLiteral(" | ") + row.row.trail);
         return shown;
     }
 };
@@ -72,7 +72,7 @@ TEST_F(ListCardsTest, TheBodyMeasuresTheModelAsLastRead)
     int told = 2;
     ListBody body(*model, [&told] { return std::make_unique<ToldRows>(told); });
     std::unique_ptr<QWidget> content(body.build(2));
-    const qreal row = std::ceil(HomeRowView::rowHeight());
+    const qreal row = std::ceil(HomeRowPainter::rowHeight());
     EXPECT_EQ(body.height(2, 360), 2 * row + ListBody::spacing);
 
     told = 1;

@@ -6,7 +6,6 @@
 #include "Views/Home/HighlightBlock.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
-#include "Views/Home/HomeRowView.h"
 #include "Views/Home/ReadLaterCard.h"
 
 namespace QUILLORY_UNITY_ID {
@@ -147,13 +146,13 @@ TEST_F(ReadLaterTest, RowsComeUnreadFirstWithTheQuotationAtTheBottom)
     card->show();
     spin();
     EXPECT_EQ(card->rows(), 4);
-    const QList<HomeRowView *> shown = card->findChildren<HomeRowView *>();
+    const QList<RowCardFixture::ShownRow> shown = RowCardFixture::shownRows(*card);
     ASSERT_EQ(shown.size(), 4);
     auto *quote = card->findChild<HighlightBlock *>();
     ASSERT_TRUE(quote);
     EXPECT_TRUE(quote->isVisible());
     const int quoteTop = quote->mapTo(card.get(), QPoint()).y();
-    const int rowsEnd = shown.last()->mapTo(card.get(), QPoint()).y() + shown.last()->height();
+    const int rowsEnd = shown.last().rect.bottom() + 1;
     EXPECT_GE(quoteTop, rowsEnd + int(HomeCard::spacing) + 18);
     EXPECT_GE(quoteTop + quote->height(), card->height() - int(HomeCard::bottomInset) - 2);
     EXPECT_LE(quoteTop + quote->height(), card->height() - int(HomeCard::bottomInset));

@@ -5,7 +5,6 @@
 #include "Model/HomeCardID.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
-#include "Views/Home/HomeRowView.h"
 #include "Views/Home/RecentCard.h"
 
 #include <QLabel>
@@ -98,10 +97,10 @@ TEST_F(RecentCardTest, FourteenDocumentsAskForFiveToFourteenRows)
     frame->show();
     spin();
     EXPECT_EQ(frame->rows(), 9);
-    const QList<HomeRowView *> shown = frame->findChildren<HomeRowView *>();
+    const QList<RowCardFixture::ShownRow> shown = RowCardFixture::shownRows(*frame);
     ASSERT_EQ(shown.size(), 9);
-    EXPECT_EQ(shown.first()->row().title, QStringLiteral("d15"));
-    EXPECT_TRUE(shown.last()->isVisible());
+    EXPECT_EQ(shown.first().row.title, QStringLiteral("d15"));
+    EXPECT_TRUE(shown.last().visible);
 }
 
 TEST_F(RecentCardTest, TheSecondLineNamesTheFolderOnlyWhenItSaysMore)

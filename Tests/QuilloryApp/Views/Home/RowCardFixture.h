@@ -2,8 +2,12 @@
 
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Home/CardPiece.h"
+#include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowListView.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 // The Home cards' tables: a small index the test seeds, UTC as the machine's zone, en_US, and the
 // clock on Wednesday 12 March 2025, 10:00 UTC.
@@ -23,6 +27,33 @@ inline QStringList describe(const QList<CardPiece> &pieces)
     for (const CardPiece &piece : pieces)
         lines.append(::describe(piece));
     return lines;
+}
+
+// A Home row as a card shows it: the row, and where it lies in the card.
+struct ShownRow {
+    HomeRow row;
+    QRect rect;
+    // Its list shows, and the row lies inside the card.
+    bool visible = false;
+};
+
+// The Home rows a card shows, from the top.
+inline QList<ShownRow> shownRows(const QWidget &card)
+{
+    QList<RowListView *> lists = card.findChildren<RowListView *>();
+    std::sort(lists.begin(), lists.end(), [&card](const QWidget *a, const QWidget *b) { return a->mapTo(&card, QPoint()).y() < b->mapTo(&card, QPoint()).y(); });
+    QList<ShownRow> shown;
+    for (const RowListView *list : std::as_const(lists)) {
+        for (int at = 0; at < list->rowModel().rowCount(); ++at) {
+            const HomeRow *row = list->rowModel().row(at).as<HomeRow>();
+            if (!row)
+                continue;
+            const QRect rect = list->visualRect(list->rowModel().index(at));
+            const QRect inCard(list->viewport()->mapTo(&card, rect.topLeft()), rect.size());
+            shown.append({*row, inCard, list->isVisible() && card.rect().contains(inCard)});
+        }
+    }
+    return shown;
 }
 
 class Test : public ModelFixture::Test {
