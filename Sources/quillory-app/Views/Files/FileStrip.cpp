@@ -4,6 +4,7 @@
 #include "Views/Files/FileThumb.h"
 #include "Views/Files/FileThumbStore.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/QuickLook/QuickLookPanel.h"
 #include "Workspace.h"
 #include "Views/Parts/PlainTip.h"
@@ -35,8 +36,10 @@ public:
     FileTile(FileStrip &strip, int index, FileThumbStore &pictures)
         : QAbstractButton(strip.widget()), strip(strip), index(index), pictures(pictures)
     {
-        setFocusPolicy(Qt::NoFocus);
+        FocusRing::reach(*this);
         setCursor(Qt::PointingHandCursor);
+        // Read by the name drawn under the tile.
+        setText(strip.files()[index].name);
     }
 
     QSize sizeHint() const override
@@ -55,6 +58,7 @@ protected:
         if (!isEnabled())
             painter.setOpacity(0.5);
         FileThumb::paint(painter, QRectF(0, 0, side, side), file, pictures.picture(file, side, devicePixelRatioF()), palette());
+        FocusRing::paint(painter, *this, QRectF(0, 0, side, side), FileThumb::Look{}.radius);
         const QFont font = nameFont(this->font());
         const QFontMetricsF metrics(font);
         painter.setFont(font);

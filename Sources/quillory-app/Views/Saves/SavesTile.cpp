@@ -4,6 +4,7 @@
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/BrindleIcon.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/TextLines.h"
@@ -46,7 +47,7 @@ qreal textWidth(int width)
 SavesTile::SavesTile(Saves::Tile tile, std::function<void()> open, QWidget *parent) : QAbstractButton(parent), shown(std::move(tile))
 {
     setObjectName(QStringLiteral("tile:") + shown.id);
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::reach(*this);
     setCursor(Qt::PointingHandCursor);
     setText(shown.title);
     setToolTip(shown.help);
@@ -92,6 +93,7 @@ void SavesTile::paintEvent(QPaintEvent *)
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     Panel::paintFill(painter, area, radius, false, palette());
     Panel::paintBorder(painter, area, radius, false, palette());
+    FocusRing::paint(painter, *this, area, radius);
 
     const QRectF content = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const QRectF icon(content.left(), content.center().y() - iconSide / 2.0, iconSide, iconSide);

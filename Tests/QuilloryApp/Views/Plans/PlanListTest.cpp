@@ -211,12 +211,15 @@ TEST_F(PlanListTest, APlanRowReadsAsItsTitleStateAndLine)
     QStringList plans;
     QStringList headings;
     for (const AccessibleTree::Row &row : AccessibleTree::walk(*page)) {
-        if (row.widget != QStringLiteral("PlanList") || row.role != QStringLiteral("ListItem") || row.name.isEmpty())
+        if (row.widget != QStringLiteral("PlanList"))
             continue;
-        (row.name.startsWith(QStringLiteral("Plan ")) ? plans : headings).append(row.name);
-        if (row.name.startsWith(QStringLiteral("Plan "))) {
+        if (row.role == QStringLiteral("Heading")) {
+            EXPECT_FALSE(row.interactive) << row.name.toStdString();
+            headings.append(row.name);
+        } else if (row.role == QStringLiteral("ListItem")) {
             EXPECT_TRUE(row.interactive) << row.name.toStdString();
             EXPECT_TRUE(row.reachable) << row.name.toStdString();
+            plans.append(row.name);
         }
     }
     EXPECT_EQ(plans, (QStringList{QStringLiteral("Plan draft, draft, Draft · 2 items"), QStringLiteral("Plan run, running, Running · 1 of 2"),

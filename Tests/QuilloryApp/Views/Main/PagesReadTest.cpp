@@ -1,15 +1,19 @@
-// The list pages of the demo run as a screen reader walks them: every element a user can operate
+// The pages of the demo run as a screen reader walks them: every element a user can operate
 // has a name and is reached by Tab.
-#include "QuilloryApp/Support/AccessibleTree.h"
+#include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/ProjectBook.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Days/ComingUpWidget.h"
 #include "Views/Days/DayPageWidget.h"
+#include "Views/Home/HomeView.h"
+#include "Views/Inbox/InboxView.h"
 #include "Views/People/PeopleView.h"
 #include "Views/People/PersonView.h"
+#include "Views/Plans/PlansPage.h"
 #include "Views/Projects/ProjectPage.h"
+#include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Sidebar/SidebarView.h"
 
@@ -22,16 +26,20 @@ namespace QUILLORY_UNITY_ID {
 
 namespace {
 
-using ListPagesRead = PageFixture::Test;
+using PagesRead = PageFixture::Test;
 
 } // namespace
 
-TEST_F(ListPagesRead, EveryElementToOperateIsNamedAndReachedByTab)
+TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
 {
     const struct {
         const char *page;
         std::function<QWidget *(AppModel &)> make;
     } pages[] = {
+        {"Home", [](AppModel &model) { return new HomeView(model); }},
+        {"Inbox", [](AppModel &model) { return new InboxView(model); }},
+        {"Plans", [](AppModel &model) { return new PlansPage(model); }},
+        {"Saves", [](AppModel &model) { return new SavesView(model); }},
         {"Today", [](AppModel &model) { return new DayPageWidget(model, 0); }},
         {"Tomorrow", [](AppModel &model) { return new DayPageWidget(model, 1); }},
         {"Coming up", [](AppModel &model) { return new ComingUpWidget(model); }},
@@ -49,9 +57,7 @@ TEST_F(ListPagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
         spin();
-        const AccessibleTree::Summary summary = AccessibleTree::summary(AccessibleTree::walk(*page));
-        EXPECT_GT(summary.interactive, 0);
-        EXPECT_TRUE(summary.unnamed.isEmpty() && summary.unreachable.isEmpty()) << summary.text().toStdString();
+        expectOperable(*page);
     }
 }
 
