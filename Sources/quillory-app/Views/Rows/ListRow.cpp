@@ -6,6 +6,8 @@ QString ListRow::key() const
         return shown->id;
     if (const HeadingRow *heading = as<HeadingRow>())
         return QStringLiteral("heading:") + heading->label + (heading->detail.isEmpty() ? QString() : QLatin1Char(' ') + heading->detail);
+    if (const GridRow *grid = as<GridRow>())
+        return grid->key;
     if (const WidgetRow *widget = as<WidgetRow>())
         return widget->key;
     return {};
@@ -22,4 +24,10 @@ const Item *ListRow::item() const
     if (const PersonRow *person = as<PersonRow>())
         return &person->person;
     return nullptr;
+}
+
+bool ListRow::actionable() const
+{
+    const GridRow *grid = as<GridRow>();
+    return item() != nullptr || (grid && !grid->cells.isEmpty());
 }

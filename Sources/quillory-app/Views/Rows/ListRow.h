@@ -2,6 +2,7 @@
 
 #include "Views/Parts/ItemRow.h"
 #include "Views/Rows/EventRow.h"
+#include "Views/Rows/GridRow.h"
 #include "Views/Rows/HeadingRow.h"
 #include "Views/Rows/PersonRow.h"
 #include "Views/Rows/ReminderRow.h"
@@ -24,18 +25,19 @@ struct SpaceRow {
     int height = 0;
 };
 
-// One row of a row list: an item, an event, a reminder, a person, a heading, a widget or space.
-// Runs of item, event, reminder and person rows stand on one panel in a long list.
+// One row of a row list: an item, an event, a reminder, a person, a grid of cells, a heading, a
+// widget or space. Runs of item, event, reminder and person rows stand on one panel in a long list.
 struct ListRow {
-    std::variant<ItemRow, EventRow, ReminderRow, PersonRow, HeadingRow, WidgetRow, SpaceRow> row;
+    std::variant<ItemRow, EventRow, ReminderRow, PersonRow, GridRow, HeadingRow, WidgetRow, SpaceRow> row;
 
     // What the row stands for across updates: the item's or person's id, "heading:" and the
-    // heading's label and date, the widget's key; empty for space.
+    // heading's label and date, the grid's or the widget's key; empty for space.
     QString key() const;
     // The item of an item, event, reminder or person row.
     const Item *item() const;
-    // Whether the row is one a click, a menu or a drag acts on: one with an item.
-    bool actionable() const { return item() != nullptr; }
+    // Whether the row is one a click, a menu or a drag acts on: one with an item, or a grid with
+    // cells.
+    bool actionable() const;
 
     template <class T>
     const T *as() const

@@ -24,7 +24,7 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     // The row's title or label, for the accessibility layer and keyboard search.
     QVariant data(const QModelIndex &index, int role) const override;
-    // Items and people are selected and dragged; headings, widgets and space are not.
+    // Items, people and grids are selected and dragged; headings, widgets and space are not.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:

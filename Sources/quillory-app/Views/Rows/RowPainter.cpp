@@ -34,15 +34,18 @@ QRectF RowPainter::paintShape(QPainter &painter, const QRectF &area, const QStyl
 
 void RowPainter::paintFocus(QPainter &painter, const QRectF &shape, const QStyleOptionViewItem &option)
 {
-    if (!(option.state & QStyle::State_HasFocus))
-        return;
+    if (option.state & QStyle::State_HasFocus)
+        paintRing(painter, shape, RowMetrics::cornerRadius, option.palette);
+}
+
+void RowPainter::paintRing(QPainter &painter, const QRectF &shape, qreal corner, const QPalette &palette)
+{
     constexpr qreal ring = 2;
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Color::accent(option.palette), ring));
-    // Inside the shape, so that the ring is never clipped by the row's rectangle.
+    painter.setPen(QPen(Color::accent(palette), ring));
     const qreal inset = ring / 2;
-    painter.drawRoundedRect(shape.adjusted(inset, inset, -inset, -inset), RowMetrics::cornerRadius - inset, RowMetrics::cornerRadius - inset);
+    painter.drawRoundedRect(shape.adjusted(inset, inset, -inset, -inset), corner - inset, corner - inset);
     painter.restore();
 }
 

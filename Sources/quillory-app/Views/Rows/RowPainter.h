@@ -22,6 +22,10 @@ public:
     virtual void paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const = 0;
     virtual qreal height(const ListRow &row, qreal width) const = 0;
 
+    // The keyboard's ring in the accent, inside a rounded shape of that corner, so that it is
+    // never clipped by the shape's rectangle.
+    static void paintRing(QPainter &painter, const QRectF &shape, qreal corner, const QPalette &palette);
+
 protected:
     // What a row of the common shape shows.
     struct Lines {
