@@ -9,6 +9,7 @@
 #include "Views/Photos/PhotoThumbLoader.h"
 #include "Views/Rows/EventRowPainter.h"
 #include "Views/Rows/RowDelegate.h"
+#include "Views/Rows/RowListAccessible.h"
 #include "Views/Rows/RowListModel.h"
 
 #include <QContextMenuEvent>
@@ -39,6 +40,11 @@ RowDrag &rowDrag()
 RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
     : QListView(parent), app(&model), list(new RowListModel(panels, this)), delegate(new RowDelegate(*this))
 {
+    static const bool named = [] {
+        QAccessible::installFactory(RowListAccessible::make);
+        return true;
+    }();
+    Q_UNUSED(named);
     setModel(list);
     setItemDelegate(delegate);
     setMouseTracking(true);
