@@ -30,13 +30,15 @@ const QString proposal = QStringLiteral("pages:demo-proposal");
 
 class StreamPageShown : public PageFixture::Test {
 protected:
-    // The centre of the cell of that id in the window; none when no grid has it.
+    // The centre of the cell of that id in the window, the list scrolled to bring it into view as
+    // a user would before clicking it; none when no grid has it.
     static std::optional<QPoint> cell(StreamView &view, const QString &id)
     {
-        const RowListView::Spot spot = view.list().find(id);
-        if (spot.cell < 0)
+        if (view.list().find(id).cell < 0 || !view.scrollTo(id))
             return std::nullopt;
-        return view.list().viewport()->mapTo(view.window(), view.list().spotRect(spot).center());
+        const QRect rect = view.list().spotRect(view.list().find(id));
+        EXPECT_TRUE(view.list().viewport()->rect().contains(rect)) << id.toStdString() << " is in view";
+        return view.list().viewport()->mapTo(view.window(), rect.center());
     }
 
     // The cells of the grid of that run or open stack.
