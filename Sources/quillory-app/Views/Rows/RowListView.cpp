@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -506,6 +507,16 @@ void RowListView::currentChanged(const QModelIndex &current, const QModelIndex &
     const GridRow *cells = current.isValid() ? grid(current.row()) : nullptr;
     cell = !cells ? -1 : entering >= 0 ? entering : enterAtEnd ? int(cells->cells.size()) - 1 : 0;
     QListView::currentChanged(current, previous);
+}
+
+QRect RowListView::visualRect(const QModelIndex &index) const
+{
+    QRect rect = QListView::visualRect(index);
+    // Cut short, it would end before the grid's lower lines: they would neither paint nor be
+    // found under the pointer.
+    if (rect.height() >= std::numeric_limits<short>::max())
+        rect.setHeight(rowHeight(index.row()));
+    return rect;
 }
 
 void RowListView::scrollTo(const QModelIndex &index, ScrollHint hint)

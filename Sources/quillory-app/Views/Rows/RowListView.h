@@ -86,6 +86,9 @@ public:
     bool ringsFocus() const;
     // The keyboard's cell of a grid row is brought into view, not the whole grid.
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // The row's whole rectangle: the view keeps no more of a row's height than a short holds,
+    // where a grid of a thousand photos is taller.
+    QRect visualRect(const QModelIndex &index) const override;
 
 protected:
     // Rows all of one kind.

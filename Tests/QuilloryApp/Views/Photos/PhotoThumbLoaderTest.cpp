@@ -217,6 +217,9 @@ TEST_F(PhotoGridLoading, OnlyTheTilesInViewAskForTheirPictures)
         asked.insert(request.asset);
     EXPECT_TRUE(asked.contains(QStringLiteral("P999")));
     EXPECT_LE(asked.size(), 24);
+    // The grid is taller than the view keeps a row's height: its last line is still under the
+    // pointer.
+    EXPECT_EQ(area.spotAt(area.spotRect({0, 999}).center()), RowListView::Spot(0, 999));
 }
 
 } // namespace QUILLORY_UNITY_ID
