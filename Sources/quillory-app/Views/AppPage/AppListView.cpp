@@ -9,7 +9,7 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Parts/PixelFont.h"
-#include "Views/Photos/PhotoGrid.h"
+#include "Views/Photos/PhotoRows.h"
 #include "Views/Photos/PhotoThumbLoader.h"
 #include "Views/Rows/RowMetrics.h"
 
@@ -191,9 +191,7 @@ QList<ListRow> AppListView::body() const
         const auto section = [this, &rows](const QString &key, const QString &caption, const QList<Item> &items) {
             rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::caption, .label = caption}});
             rows.append(ListRow{SpaceRow{captionGap}});
-            rows.append(ListRow{WidgetRow{key, [model = model, pictures = pictures, items]() -> QWidget * {
-                return new PhotoGrid(*model, *pictures, items, AppList::photoSize);
-            }}});
+            rows.append(PhotoRows::grid(key, items, AppList::photoSize, *pictures));
         };
         if (photos.favoritesLabel) {
             section(QStringLiteral("favorites"), *photos.favoritesLabel, photos.favorites);

@@ -78,9 +78,9 @@ QStringList PlanList::texts() const
     return texts;
 }
 
-void PlanList::activate(int row)
+void PlanList::activate(Spot spot)
 {
-    const PlanRow *plan = row >= 0 && row < rows().size() ? rows().at(row).as<PlanRow>() : nullptr;
+    const PlanRow *plan = spot.row >= 0 && spot.row < rows().size() ? rows().at(spot.row).as<PlanRow>() : nullptr;
     if (!plan)
         return;
     // Ctrl on the picked row lets go of it, as in any list of one choice.

@@ -30,7 +30,7 @@ public:
     QStringList texts() const;
 
     // Choosing a plan's row.
-    void activate(int row) override;
+    void activate(Spot spot) override;
     QRect contentRect(const QRect &row) const override;
 
 signals:

@@ -10,6 +10,8 @@ QString ListRow::key() const
         return plan->plan.id;
     if (const HeadingRow *heading = as<HeadingRow>())
         return QStringLiteral("heading:") + heading->label + (heading->detail.isEmpty() ? QString() : QLatin1Char(' ') + heading->detail);
+    if (const GridRow *grid = as<GridRow>())
+        return grid->key;
     if (const WidgetRow *widget = as<WidgetRow>())
         return widget->key;
     return {};
@@ -28,4 +30,16 @@ const Item *ListRow::item() const
     if (const HomeRow *home = as<HomeRow>(); home && home->item)
         return &*home->item;
     return nullptr;
+}
+
+bool ListRow::actionable() const
+{
+    const GridRow *grid = as<GridRow>();
+    return item() != nullptr || as<PlanRow>() || as<HomeRow>() || (grid && !grid->cells.isEmpty());
+}
+
+bool ListRow::draggable() const
+{
+    const GridRow *grid = as<GridRow>();
+    return (item() != nullptr && !as<HomeRow>()) || (grid && !grid->cells.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "Views/Home/HomeRow.h"
 #include "Views/Parts/ItemRow.h"
 #include "Views/Rows/EventRow.h"
+#include "Views/Rows/GridRow.h"
 #include "Views/Rows/HeadingRow.h"
 #include "Views/Rows/PersonRow.h"
 #include "Views/Rows/PlanRow.h"
@@ -27,20 +28,22 @@ struct SpaceRow {
 };
 
 // One row of a row list: an item, an event, a reminder, a person, a plan, a Home card's row, a
-// heading, a widget or space. Runs of item, event, reminder and person rows stand on one panel in
-// a long list.
+// grid of cells, a heading, a widget or space. Runs of item, event, reminder and person rows stand
+// on one panel in a long list.
 struct ListRow {
-    std::variant<ItemRow, EventRow, ReminderRow, PersonRow, PlanRow, HomeRow, HeadingRow, WidgetRow, SpaceRow> row;
+    std::variant<ItemRow, EventRow, ReminderRow, PersonRow, PlanRow, HomeRow, GridRow, HeadingRow, WidgetRow, SpaceRow> row;
 
     // What the row stands for across updates: the item's, person's or plan's id, a Home row's id,
-    // "heading:" and the heading's label and date, the widget's key; empty for space.
+    // "heading:" and the heading's label and date, the grid's or the widget's key; empty for space.
     QString key() const;
     // The item of an item, event, reminder or person row, and of a Home row that has one.
     const Item *item() const;
-    // Whether the row is one a click or a menu acts on: one with an item, a plan, or a Home row.
-    bool actionable() const { return item() != nullptr || as<PlanRow>() || as<HomeRow>(); }
-    // Whether a press on the row drags it out as its item: Home rows never drag.
-    bool draggable() const { return item() != nullptr && as<HomeRow>() == nullptr; }
+    // Whether the row is one a click or a menu acts on: one with an item, a plan, a Home row, or a
+    // grid with cells.
+    bool actionable() const;
+    // Whether a press on the row drags it out as its item (or a grid's cell as the cell's): Home
+    // rows never drag.
+    bool draggable() const;
 
     template <class T>
     const T *as() const

@@ -14,12 +14,21 @@
 
 namespace {
 
-// One row the list's painter draws: an item, event, reminder or person row, or a heading.
+using Spot = RowListView::Spot;
+
+// One row the list's painter draws (an item, event, reminder, person, plan or Home row, or a
+// heading), or one cell of a grid row.
 class PaintedRow final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    PaintedRow(RowListView &view, int row) : view(&view), row(row) {}
+    PaintedRow(RowListView &view, Spot spot) : view(&view), row(spot.row), cell(spot.cell) {}
 
-    bool isValid() const override { return view && row < view->rowModel().rowCount(); }
+    bool isValid() const override
+    {
+        if (!view || row >= view->rowModel().rowCount())
+            return false;
+        const GridRow *cells = grid();
+        return cells ? cell >= 0 && cell < cells->cells.size() : cell < 0;
+    }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return view->window()->windowHandle(); }
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(view.data()); }
@@ -30,10 +39,16 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
+        if (const GridRow *cells = grid(); cells && isValid()) {
+            const GridCell &shownCell = cells->cells.at(cell);
+            if (kind == QAccessible::Name)
+                return cells->name(shownCell, view->appModel() ? view->appModel()->now() : Date());
+            return kind == QAccessible::Help ? cells->help(shownCell) : QString();
+        }
         if (kind == QAccessible::Name)
             return view->rowName(row);
         if (kind == QAccessible::Help)
-            return view->help(row, shown().topLeft());
+            return view->help(spot(), shown().topLeft());
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
@@ -56,7 +71,7 @@ public:
         state.offscreen = !view->viewport()->rect().intersects(shown());
         if (actionable()) {
             state.focusable = true;
-            state.focused = view->hasFocus() && view->currentIndex().row() == row;
+            state.focused = view->hasFocus() && view->current() == spot();
         }
         return state;
     }
@@ -69,7 +84,7 @@ public:
     QStringList actionNames() const override
     {
         QStringList names{pressAction()};
-        if (!view->menu(row).isEmpty())
+        if (!view->menu(spot()).isEmpty())
             names << showMenuAction();
         if (const std::optional<QString> map = mapAction())
             names << *map;
@@ -79,12 +94,12 @@ public:
     void doAction(const QString &name) override
     {
         if (name == pressAction()) {
-            view->activate(row);
+            view->activate(spot());
         } else if (name == showMenuAction()) {
-            view->showMenu(row, rect().center());
+            view->showMenu(spot(), rect().center());
         } else if (name == setFocusAction()) {
             view->setFocus(Qt::OtherFocusReason);
-            view->setCurrentIndex(view->rowModel().index(row));
+            view->setCurrent(spot());
         } else if (name == mapAction() && view->appModel()) {
             view->appModel()->showInMaps(view->rowModel().row(row).as<EventRow>()->event);
         }
@@ -93,10 +108,11 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     RowListView *listView() const { return view; }
-    int place() const { return row; }
+    Spot spot() const { return {row, cell}; }
 
 private:
-    QRect shown() const { return view->visualRect(view->rowModel().index(row)); }
+    QRect shown() const { return view->spotRect(spot()); }
+    const GridRow *grid() const { return view->rowModel().row(row).as<GridRow>(); }
     bool actionable() const { return view->rowModel().row(row).actionable(); }
     // An event's map button, named by its help ("Show … in Maps").
     std::optional<QString> mapAction() const
@@ -107,6 +123,8 @@ private:
 
     QPointer<RowListView> view;
     int row;
+    // The cell of a grid row; -1 for other rows.
+    int cell;
 };
 
 class RowList final : public QAccessibleWidget {
@@ -128,13 +146,14 @@ public:
     {
         if (index < 0 || index >= elements().size())
             return nullptr;
-        const int row = elements().at(index);
-        if (QWidget *widget = listView().indexWidget(listView().rowModel().index(row)))
+        const Spot spot = elements().at(index);
+        if (QWidget *widget = listView().indexWidget(listView().rowModel().index(spot.row)))
             return QAccessible::queryAccessibleInterface(widget);
-        if (const auto kept = painted.constFind(row); kept != painted.cend())
+        const QPair<int, int> key(spot.row, spot.cell);
+        if (const auto kept = painted.constFind(key); kept != painted.cend())
             return QAccessible::accessibleInterface(*kept);
-        auto *made = new PaintedRow(listView(), row);
-        painted.insert(row, QAccessible::registerAccessibleInterface(made));
+        auto *made = new PaintedRow(listView(), spot);
+        painted.insert(key, QAccessible::registerAccessibleInterface(made));
         return made;
     }
 
@@ -143,12 +162,12 @@ public:
         if (!child)
             return -1;
         if (const auto *row = dynamic_cast<const PaintedRow *>(child))
-            return row->listView() == &listView() ? elementOf(row->place()) : -1;
+            return row->listView() == &listView() ? elementOf(row->spot()) : -1;
         auto *widget = qobject_cast<QWidget *>(child->object());
         if (!widget)
             return -1;
         for (int index = 0; index < elements().size(); ++index) {
-            if (listView().indexWidget(listView().rowModel().index(elements().at(index))) == widget)
+            if (listView().indexWidget(listView().rowModel().index(elements().at(index).row)) == widget)
                 return index;
         }
         return -1;
@@ -156,24 +175,26 @@ public:
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        const QModelIndex at = listView().indexAt(listView().viewport()->mapFromGlobal(QPoint(x, y)));
-        return at.isValid() ? child(elementOf(at.row())) : nullptr;
+        const Spot at = listView().spotAt(listView().viewport()->mapFromGlobal(QPoint(x, y)));
+        const int element = elementOf(at);
+        return element >= 0 ? child(element) : nullptr;
     }
 
     QAccessibleInterface *focusChild() const override
     {
-        const QModelIndex current = listView().currentIndex();
-        return listView().hasFocus() && current.isValid() ? child(elementOf(current.row())) : nullptr;
+        const int element = listView().hasFocus() ? elementOf(listView().current()) : -1;
+        return element >= 0 ? child(element) : nullptr;
     }
 
-    // The element a row is; -1 for space.
-    int elementOf(int row) const { return int(elements().indexOf(row)); }
+    // The element a row or a grid's cell is; -1 for space.
+    int elementOf(Spot spot) const { return int(elements().indexOf(spot)); }
 
 private:
     RowListView &listView() const { return *static_cast<RowListView *>(widget()); }
 
-    // The rows that are elements: all but space and widgets not made.
-    const QList<int> &elements() const
+    // The rows that are elements, each grid's cells in its place: all but space and widgets not
+    // made.
+    const QList<Spot> &elements() const
     {
         if (!shown) {
             shown.emplace();
@@ -182,7 +203,12 @@ private:
                 const ListRow &listed = model.row(row);
                 if (listed.as<SpaceRow>() || (listed.as<WidgetRow>() && !listView().indexWidget(model.index(row))))
                     continue;
-                shown->append(row);
+                if (const GridRow *grid = listed.as<GridRow>()) {
+                    for (int cell = 0; cell < grid->cells.size(); ++cell)
+                        shown->append({row, cell});
+                    continue;
+                }
+                shown->append({row});
             }
         }
         return *shown;
@@ -197,8 +223,8 @@ private:
         painted.clear();
     }
 
-    mutable std::optional<QList<int>> shown;
-    mutable QHash<int, QAccessible::Id> painted;
+    mutable std::optional<QList<Spot>> shown;
+    mutable QHash<QPair<int, int>, QAccessible::Id> painted;
     QMetaObject::Connection reset;
 };
 
@@ -219,10 +245,10 @@ void RowAccessible::install()
     Q_UNUSED(installed);
 }
 
-void RowAccessible::focusMoved(RowListView &view, int row)
+void RowAccessible::focusMoved(RowListView &view, RowListView::Spot spot)
 {
     auto *list = dynamic_cast<RowList *>(QAccessible::queryAccessibleInterface(&view));
-    const int element = list ? list->elementOf(row) : -1;
+    const int element = list ? list->elementOf(spot) : -1;
     if (element < 0)
         return;
     QAccessibleEvent event(&view, QAccessible::Focus);

@@ -1,7 +1,9 @@
 #include "Views/Rows/RowDelegate.h"
 
 #include "Model/AppModel.h"
+#include "Views/Files/FileThumbStore.h"
 #include "Views/Parts/Panel.h"
+#include "Views/Rows/GridPainter.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowListView.h"
 #include "Views/Rows/RowMetrics.h"
@@ -25,10 +27,12 @@ bool closesPanel(RowListModel::PanelPlace place)
 
 RowDelegate::RowDelegate(RowListView &view)
     : QStyledItemDelegate(&view), view(view), items([this] { return now(); }), events([this] { return now(); }),
-      reminders([this] { return now(); }, [&view](const Item &item) { return view.appModel() && view.appModel()->isOverdue(item); })
+      reminders([this] { return now(); }, [&view](const Item &item) { return view.appModel() && view.appModel()->isOverdue(item); }),
+      files(new FileThumbStore(this))
 {
     connect(&view.rowModel(), &QAbstractItemModel::modelReset, this, [this] { measured.clear(); });
     connect(&view.rowModel(), &QAbstractItemModel::dataChanged, this, [this] { measured.clear(); });
+    connect(files, &FileThumbStore::changed, view.viewport(), qOverload<>(&QWidget::update));
 }
 
 Date RowDelegate::now() const
@@ -61,6 +65,13 @@ void RowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
     if (!index.isValid() || index.row() >= model.rowCount())
         return;
     const ListRow &row = model.row(index.row());
+    if (const GridRow *grid = row.as<GridRow>()) {
+        const RowListView::Spot focus = view.ringsFocus() && (option.state & QStyle::State_HasFocus) ? view.current() : RowListView::Spot();
+        const RowListView::Spot hover = view.hovered();
+        const GridPainter::State state{hover.row == index.row() ? hover.cell : -1, focus.row == index.row() ? focus.cell : -1};
+        GridPainter::paint(*painter, view.contentRect(option.rect), view.viewport()->rect(), *grid, state, now(), option.palette, *files);
+        return;
+    }
     const RowPainter *rowPainter = this->painter(row);
     if (!rowPainter)
         return;
@@ -99,6 +110,8 @@ int RowDelegate::height(int at) const
     const int width = view.contentRect(QRect(0, 0, view.viewport()->width(), 0)).width();
     if (const SpaceRow *space = row.as<SpaceRow>())
         return space->height;
+    if (const GridRow *grid = row.as<GridRow>())
+        return grid->height(width);
     if (row.as<WidgetRow>()) {
         const QWidget *widget = view.indexWidget(model.index(at));
         if (!widget)

@@ -15,10 +15,11 @@
 
 #include <optional>
 
+class FileThumbStore;
 class RowListView;
 
-// Draws the rows of a row list, each kind by its painter, on the list's panels; sizes them, and
-// places the widgets that stand as rows.
+// Draws the rows of a row list, each kind by its painter, on the list's panels, and of a grid the
+// cells in view; sizes them, and places the widgets that stand as rows.
 class RowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -59,4 +60,6 @@ private:
     PlanRowPainter plans;
     HomeRowPainter homes;
     HeadingPainter headings;
+    // The pictures of the Stream cards' file dots, kept while the list lives.
+    FileThumbStore *files;
 };

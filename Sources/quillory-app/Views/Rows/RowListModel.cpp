@@ -26,10 +26,10 @@ void RowListModel::replace(QList<ListRow> rows)
 
 RowListModel::PanelPlace RowListModel::panelPlace(int at) const
 {
-    if (!panels || at < 0 || at >= list.size() || !list[at].actionable())
+    if (!panels || at < 0 || at >= list.size() || !list[at].item())
         return PanelPlace::none;
-    const bool above = at > 0 && list[at - 1].actionable();
-    const bool below = at + 1 < list.size() && list[at + 1].actionable();
+    const bool above = at > 0 && list[at - 1].item();
+    const bool below = at + 1 < list.size() && list[at + 1].item();
     if (above)
         return below ? PanelPlace::middle : PanelPlace::last;
     return below ? PanelPlace::first : PanelPlace::only;

@@ -30,8 +30,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     // The row's title or label, for keyboard search.
     QVariant data(const QModelIndex &index, int role) const override;
-    // Items and people are selected and dragged, Home rows only selected; headings, widgets and
-    // space are neither.
+    // Items, people and grids are selected and dragged, Home rows only selected; headings, widgets
+    // and space are neither.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:

@@ -6,6 +6,7 @@
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/PlainTip.h"
+#include "Views/Photos/PhotoThumbLoader.h"
 #include "Views/Rows/EventRowPainter.h"
 #include "Views/Rows/HomeRowPainter.h"
 #include "Views/Rows/RowAccessible.h"
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -79,9 +81,13 @@ void RowListView::setRows(QList<ListRow> rows)
         return;
     }
     held.reset();
-    // Where the list stands: the keyboard's row, and the first row in view that stands for
-    // something with how far down the view it begins.
-    const QString current = currentIndex().isValid() ? list->row(currentIndex().row()).key() : QString();
+    // Where the list stands: the keyboard's row or cell, and the first row in view that stands
+    // for something with how far down the view it begins.
+    const Spot was = this->current();
+    const GridRow *wasGrid = grid(was.row);
+    const QString current = was.row < 0                     ? QString()
+                            : wasGrid && was.cell >= 0 ? wasGrid->cells.at(was.cell).id()
+                                                            : list->row(was.row).key();
     const int scrolled = verticalScrollBar()->value();
     QString anchor;
     int anchorTop = 0;
@@ -100,16 +106,23 @@ void RowListView::setRows(QList<ListRow> rows)
     for (const QPointer<QWidget> &widget : std::as_const(widgets))
         delete widget.data();
     widgets.clear();
+    hover = {};
+    cell = -1;
     list->setRows(std::move(rows));
     placeWidgets();
+    // A grid's tiles paint again as their pictures arrive.
+    for (const ListRow &row : list->rows()) {
+        if (const GridRow *cells = row.as<GridRow>(); cells && cells->pictures)
+            connect(cells->pictures.data(), &PhotoThumbLoader::loaded, viewport(), qOverload<>(&QWidget::update), Qt::UniqueConnection);
+    }
     // A list not yet shown, with no place to keep, is laid out once, when it first shows (or when
     // a row's rectangle is first asked for), at the width it then has.
     if (!isVisible() && scrolled == 0 && current.isEmpty() && anchor.isEmpty())
         return;
     doItemsLayout();
 
-    if (const int at = list->find(current); at >= 0)
-        selectionModel()->setCurrentIndex(list->index(at), QItemSelectionModel::NoUpdate);
+    if (const Spot at = find(current); at.row >= 0)
+        setCurrent(at);
     const int at = list->find(anchor);
     verticalScrollBar()->setValue(at >= 0 ? verticalScrollBar()->value() + visualRect(list->index(at)).top() - anchorTop : scrolled);
 }
@@ -141,11 +154,97 @@ void RowListView::placeWidgets()
     }
 }
 
-void RowListView::activate(int row)
+const GridRow *RowListView::grid(int row) const
 {
-    if (!app || row < 0 || row >= list->rowCount())
+    return row >= 0 && row < list->rowCount() ? list->row(row).as<GridRow>() : nullptr;
+}
+
+RowListView::Spot RowListView::spotAt(const QPoint &at) const
+{
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid())
+        return {};
+    const GridRow *cells = grid(index.row());
+    if (!cells)
+        return {index.row()};
+    const QRect area = contentRect(visualRect(index));
+    const std::optional<qsizetype> hit = cells->cellAt(at - area.topLeft(), area.width());
+    return {index.row(), hit ? int(*hit) : -1};
+}
+
+QRect RowListView::spotRect(Spot spot) const
+{
+    if (spot.row < 0 || spot.row >= list->rowCount())
+        return {};
+    const QRect row = visualRect(list->index(spot.row));
+    const GridRow *cells = grid(spot.row);
+    if (!cells || spot.cell < 0 || spot.cell >= cells->cells.size())
+        return row;
+    const QRect area = contentRect(row);
+    return GridRow::Layout(*cells, area.width()).cell(spot.cell).translated(area.topLeft());
+}
+
+RowListView::Spot RowListView::find(const QString &key) const
+{
+    if (key.isEmpty())
+        return {};
+    if (const int at = list->find(key); at >= 0)
+        return {at};
+    for (int at = 0; at < list->rowCount(); ++at) {
+        if (const GridRow *cells = grid(at)) {
+            if (const int found = cells->find(key); found >= 0)
+                return {at, found};
+        }
+    }
+    return {};
+}
+
+const Item *RowListView::item(Spot spot) const
+{
+    if (spot.row < 0 || spot.row >= list->rowCount())
+        return nullptr;
+    if (const GridRow *cells = grid(spot.row))
+        return spot.cell >= 0 && spot.cell < cells->cells.size() ? cells->cells.at(spot.cell).item() : nullptr;
+    return list->row(spot.row).item();
+}
+
+RowListView::Spot RowListView::current() const
+{
+    if (!currentIndex().isValid())
+        return {};
+    const int row = currentIndex().row();
+    return {row, grid(row) ? cell : -1};
+}
+
+void RowListView::setCurrent(Spot spot)
+{
+    if (spot.row < 0 || spot.row >= list->rowCount())
         return;
-    const ListRow &shown = list->row(row);
+    entering = spot.cell;
+    selectionModel()->setCurrentIndex(list->index(spot.row), QItemSelectionModel::NoUpdate);
+    entering = -1;
+    if (grid(spot.row) && cell != spot.cell) {
+        cell = spot.cell;
+        viewport()->update();
+    }
+}
+
+void RowListView::activate(Spot spot)
+{
+    if (!app || spot.row < 0 || spot.row >= list->rowCount())
+        return;
+    const ListRow &shown = list->row(spot.row);
+    if (const GridRow *cells = shown.as<GridRow>()) {
+        if (spot.cell < 0 || spot.cell >= cells->cells.size())
+            return;
+        // Copies: the action may set new rows, and with them a new grid.
+        const GridCell picked = cells->cells.at(spot.cell);
+        if (const std::function<void(const GridCell &)> action = cells->action)
+            action(picked);
+        else if (const Item *item = picked.item())
+            app->open(*item);
+        return;
+    }
     if (const HomeRow *home = shown.as<HomeRow>()) {
         // The action may set the card's rows anew, this one among them: run a copy.
         if (const std::function<void()> action = home->action)
@@ -174,6 +273,12 @@ void RowListView::click(int row, const QPoint &at)
     // The space between Home rows is no row's.
     if (row >= 0 && row < list->rowCount() && list->row(row).as<HomeRow>() && !HomeRowPainter::rowRect(contentRect(visualRect(list->index(row)))).contains(at))
         return;
+    if (grid(row)) {
+        // A cell acts when the press and the release were both on it.
+        if (const Spot spot = spotAt(at); spot.cell >= 0 && spotAt(releasedAt) == spot)
+            activate(spot);
+        return;
+    }
     const EventRow *event = row >= 0 && row < list->rowCount() ? list->row(row).as<EventRow>() : nullptr;
     if (app && event && event->mapPlace() && EventRowPainter::mapRect(contentRect(visualRect(list->index(row)))).contains(at))
         app->showInMaps(event->event);
@@ -184,29 +289,44 @@ void RowListView::click(int row, const QPoint &at)
 void RowListView::mousePressEvent(QMouseEvent *event)
 {
     pressedAt = event->position().toPoint();
-    const QModelIndex pressed = indexAt(pressedAt);
-    dragFrom = event->button() == Qt::LeftButton && pressed.isValid() && list->row(pressed.row()).draggable() ? QPersistentModelIndex(pressed)
-                                                                                                      : QPersistentModelIndex();
+    const Spot pressed = spotAt(pressedAt);
+    const bool drags = event->button() == Qt::LeftButton && item(pressed) && list->row(pressed.row).draggable();
+    dragFrom = drags ? QPersistentModelIndex(list->index(pressed.row)) : QPersistentModelIndex();
+    dragCell = drags ? pressed.cell : -1;
     setPointed(true);
+    // The press makes its row the keyboard's, and in a grid its cell.
+    entering = pressed.cell;
     QListView::mousePressEvent(event);
+    entering = -1;
+    if (pressed.cell >= 0 && currentIndex().row() == pressed.row && cell != pressed.cell) {
+        cell = pressed.cell;
+        viewport()->update();
+    }
+}
+
+void RowListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    releasedAt = event->position().toPoint();
+    QListView::mouseReleaseEvent(event);
 }
 
 void RowListView::mouseMoveEvent(QMouseEvent *event)
 {
+    setHover(spotAt(event->position().toPoint()));
     if (dragFrom.isValid() && DragStart::reached(*event, pressedAt)) {
-        const int row = dragFrom.row();
+        const Spot from{dragFrom.row(), dragCell};
         dragFrom = QPersistentModelIndex();
         // The drag takes the release: the view's press ends here.
         setState(NoState);
-        drag(row);
+        drag(from);
         return;
     }
     QListView::mouseMoveEvent(event);
 }
 
-void RowListView::drag(int row)
+void RowListView::drag(Spot spot)
 {
-    const Item item = *list->row(row).item();
+    const Item item = *this->item(spot);
     rowDrag().running = true;
     ItemDragChip::drag(*this, item);
     rowDrag().running = false;
@@ -247,11 +367,30 @@ bool RowListView::ringsFocus() const
     return !pointed && hasFocus();
 }
 
-QString RowListView::help(int row, const QPoint &at) const
+void RowListView::setHover(Spot spot)
 {
+    // Only a grid's cells light apart from their row; the view lights whole rows itself.
+    if (spot.cell < 0)
+        spot = {};
+    if (spot == hover)
+        return;
+    // A stack card's sheets, below its cell, light with it.
+    const QMargins sheets(0, 0, 0, GridRow::cardSpacing);
+    if (hover.row >= 0)
+        viewport()->update(spotRect(hover) + sheets);
+    hover = spot;
+    if (hover.row >= 0)
+        viewport()->update(spotRect(hover) + sheets);
+}
+
+QString RowListView::help(Spot spot, const QPoint &at) const
+{
+    const int row = spot.row;
     if (row < 0 || row >= list->rowCount())
         return {};
     const ListRow &shown = list->row(row);
+    if (const GridRow *cells = shown.as<GridRow>())
+        return spot.cell >= 0 && spot.cell < cells->cells.size() ? cells->tooltip(cells->cells.at(spot.cell)) : QString();
     if (const EventRow *event = shown.as<EventRow>()) {
         if (event->mapPlace() && EventRowPainter::mapRect(contentRect(visualRect(list->index(row)))).contains(at))
             return event->mapHelp();
@@ -277,43 +416,45 @@ bool RowListView::viewportEvent(QEvent *event)
     // The view repaints the rows the pointer comes onto and leaves. Left to the viewport, the
     // pointer coming in or going out would also repaint it whole, the length of a long list.
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+        if (event->type() == QEvent::HoverLeave)
+            setHover({});
         QListView::viewportEvent(event);
         return true;
     }
     if (event->type() == QEvent::ToolTip) {
         const QPoint at = static_cast<QHelpEvent *>(event)->pos();
-        const QString text = help(indexAt(at).row(), at);
+        const Spot spot = spotAt(at);
+        const QString text = help(spot, at);
         if (!text.isEmpty()) {
-            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), plainTip(text), viewport());
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), plainTip(text), viewport(), spotRect(spot));
             return true;
         }
     }
     return QListView::viewportEvent(event);
 }
 
-QList<MenuEntry> RowListView::menu(int row) const
+QList<MenuEntry> RowListView::menu(Spot spot) const
 {
-    if (!app || row < 0 || row >= list->rowCount())
+    if (!app || spot.row < 0 || spot.row >= list->rowCount())
         return {};
-    const ListRow &shown = list->row(row);
-    if (const PersonRow *person = shown.as<PersonRow>())
+    if (const PersonRow *person = list->row(spot.row).as<PersonRow>())
         return ItemMenu(*app, person->person).entries();
-    if (const HomeRow *home = shown.as<HomeRow>())
+    if (const HomeRow *home = list->row(spot.row).as<HomeRow>())
         return home->item ? ItemMenu(*app, *home->item, std::nullopt, home->clear).entries() : QList<MenuEntry>();
-    if (const Item *item = shown.item())
-        return ItemMenu(*app, *item, inProject).entries();
+    if (const Item *shown = item(spot))
+        return ItemMenu(*app, *shown, inProject).entries();
     return {};
 }
 
-QMimeData *RowListView::dragData(int row) const
+QMimeData *RowListView::dragData(Spot spot) const
 {
-    const Item *item = row >= 0 && row < list->rowCount() && list->row(row).draggable() ? list->row(row).item() : nullptr;
-    return item ? dragProvider(*item).release() : nullptr;
+    const Item *shown = spot.row >= 0 && spot.row < list->rowCount() && list->row(spot.row).draggable() ? item(spot) : nullptr;
+    return shown ? dragProvider(*shown).release() : nullptr;
 }
 
-void RowListView::showMenu(int row, const QPoint &global)
+void RowListView::showMenu(Spot spot, const QPoint &global)
 {
-    const QList<MenuEntry> entries = menu(row);
+    const QList<MenuEntry> entries = menu(spot);
     if (entries.isEmpty())
         return;
     auto *shown = new QMenu(this);
@@ -331,9 +472,8 @@ void RowListView::contextMenuEvent(QContextMenuEvent *event)
 {
     // From the keyboard, the menu of the keyboard's row, shown at it.
     const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
-    const QModelIndex index = keyboard ? currentIndex() : indexAt(event->pos());
-    if (index.isValid())
-        showMenu(index.row(), keyboard ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos());
+    const Spot spot = keyboard ? current() : spotAt(event->pos());
+    showMenu(spot, keyboard ? viewport()->mapToGlobal(spotRect(spot).center()) : event->globalPos());
 }
 
 void RowListView::keyPressEvent(QKeyEvent *event)
@@ -342,11 +482,101 @@ void RowListView::keyPressEvent(QKeyEvent *event)
     // A row is a button: Space presses it as Return does.
     const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
     if (press && currentIndex().isValid()) {
-        activate(currentIndex().row());
+        activate(current());
+        event->accept();
+        return;
+    }
+    if (stepInGrid(event->key())) {
         event->accept();
         return;
     }
     QListView::keyPressEvent(event);
+    // Home and End go to a grid's first and last cell, in whichever row they land.
+    const bool ends = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    if (const GridRow *cells = ends ? grid(currentIndex().row()) : nullptr) {
+        cell = event->key() == Qt::Key_Home ? 0 : int(cells->cells.size()) - 1;
+        viewport()->update();
+        scrollTo(currentIndex());
+    }
+}
+
+bool RowListView::stepInGrid(int key)
+{
+    const QModelIndex index = currentIndex();
+    const GridRow *cells = index.isValid() ? grid(index.row()) : nullptr;
+    if (!cells || cell < 0)
+        return false;
+    const int count = int(cells->cells.size());
+    const int columns = GridRow::Layout(*cells, contentRect(visualRect(index)).width()).columns.count;
+    int next = cell;
+    switch (key) {
+    case Qt::Key_Left:
+        // The ends of a grid hold the keyboard: a list has nothing to its sides.
+        next = std::max(0, cell - 1);
+        break;
+    case Qt::Key_Right:
+        next = std::min(count - 1, cell + 1);
+        break;
+    case Qt::Key_Up:
+        if (cell - columns < 0)
+            return false;
+        next = cell - columns;
+        break;
+    case Qt::Key_Down:
+        // Down from above a shorter last line goes to its last cell.
+        if (cell / columns == (count - 1) / columns)
+            return false;
+        next = std::min(count - 1, cell + columns);
+        break;
+    default:
+        return false;
+    }
+    if (next != cell) {
+        viewport()->update(spotRect({index.row(), cell}));
+        cell = next;
+        viewport()->update(spotRect({index.row(), cell}));
+        scrollTo(index);
+        if (QAccessible::isActive())
+            RowAccessible::focusMoved(*this, current());
+    }
+    return true;
+}
+
+void RowListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The keyboard enters a grid at its first cell, coming up into it at its last, or at the
+    // cell asked for.
+    const GridRow *cells = current.isValid() ? grid(current.row()) : nullptr;
+    cell = !cells ? -1 : entering >= 0 ? entering : enterAtEnd ? int(cells->cells.size()) - 1 : 0;
+    // The list view tells of the new row by its place among all rows; the list's elements leave
+    // space out and stand for a grid's cells, so the notice is sent here by the element's own place.
+    if (QAccessible::isActive() && current.isValid() && hasFocus())
+        RowAccessible::focusMoved(*this, this->current());
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+QRect RowListView::visualRect(const QModelIndex &index) const
+{
+    QRect rect = QListView::visualRect(index);
+    // Cut short, it would end before the grid's lower lines: they would neither paint nor be
+    // found under the pointer.
+    if (rect.height() >= std::numeric_limits<short>::max())
+        rect.setHeight(rowHeight(index.row()));
+    return rect;
+}
+
+void RowListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (hint != EnsureVisible || !index.isValid() || index != currentIndex() || !grid(index.row()) || cell < 0) {
+        QListView::scrollTo(index, hint);
+        return;
+    }
+    const QRect shown = spotRect({index.row(), cell});
+    QScrollBar &bar = *verticalScrollBar();
+    if (shown.top() < 0)
+        bar.setValue(bar.value() + shown.top());
+    else if (shown.bottom() >= viewport()->height())
+        bar.setValue(bar.value() + std::min(shown.top(), shown.bottom() - viewport()->height() + 1));
 }
 
 QModelIndex RowListView::actionable(int from, int by) const
@@ -363,6 +593,7 @@ QModelIndex RowListView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     const int count = list->rowCount();
     const int current = currentIndex().isValid() ? currentIndex().row() : -1;
     QModelIndex next;
+    enterAtEnd = action == MoveUp || action == MovePrevious || action == MoveEnd || action == MovePageUp;
     switch (action) {
     case MoveUp:
     case MovePrevious:
@@ -387,13 +618,5 @@ QModelIndex RowListView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     return next.isValid() ? next : currentIndex();
 }
 
-void RowListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    // The list view tells of the new row by its place among all rows; the list's elements leave
-    // space out, so the notice is sent here by the element's own place.
-    if (QAccessible::isActive() && current.isValid() && hasFocus())
-        RowAccessible::focusMoved(*this, current.row());
-    QAbstractItemView::currentChanged(current, previous);
-}
 
 #include "moc_RowListView.cpp"

@@ -5,7 +5,7 @@
 #include "Model/PageRefresh.h"
 #include "Views/Days/Quiet.h"
 #include "Views/Parts/SectionLabel.h"
-#include "Views/Photos/PhotoGrid.h"
+#include "Views/Photos/PhotoRows.h"
 #include "Views/Photos/PhotoThumbLoader.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
@@ -53,9 +53,7 @@ void SavesView::refresh()
             QList<Item> photos;
             for (const Saves::Row &row : block.rows)
                 photos.append(row.item);
-            rows.append(ListRow{WidgetRow{block.id, [model = model.data(), pictures = pictures, photos] {
-                return new PhotoGrid(*model, *pictures, photos, Saves::photoSize);
-            }}});
+            rows.append(PhotoRows::grid(block.id, photos, Saves::photoSize, *pictures));
         } else {
             for (const Saves::Row &row : block.rows)
                 rows.append(ListRow{ItemRow{.item = row.item, .line = row.line, .quote = block.kind == Saves::Block::Kind::highlights}});

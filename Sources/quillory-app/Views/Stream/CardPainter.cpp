@@ -188,7 +188,7 @@ void paintDue(QPainter &painter, const QRectF &rect, const DueCard &due, const Q
 
 namespace CardPainter {
 
-void paint(QPainter &painter, const QRectF &rect, const StreamCell &cell, Date now, State state, const QPalette &palette,
+void paint(QPainter &painter, const QRectF &rect, const GridCell &cell, Date now, State state, const QPalette &palette,
            FileThumbStore &pictures)
 {
     painter.save();

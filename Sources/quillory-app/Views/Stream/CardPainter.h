@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Date.h"
-#include "Views/Stream/StreamCell.h"
+#include "Views/Rows/GridCell.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -20,7 +20,7 @@ struct State {
 };
 
 // An item card's file dots take their pictures from the grid's store.
-void paint(QPainter &painter, const QRectF &rect, const StreamCell &cell, Date now, State state, const QPalette &palette,
+void paint(QPainter &painter, const QRectF &rect, const GridCell &cell, Date now, State state, const QPalette &palette,
            FileThumbStore &pictures);
 
 // Room below a card for the stack's peeking sheets.

@@ -1,11 +1,9 @@
 #include "Views/Stream/OpenStack.h"
 
-#include "Model/AppModel.h"
 #include "Symbols.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
-#include "Views/Stream/CardGrid.h"
 #include "Views/Stream/StackCard.h"
 
 #include <QHBoxLayout>
@@ -35,20 +33,17 @@ protected:
 
 } // namespace
 
-OpenStack::OpenStack(AppModel &model, ItemStack stack, std::function<void()> close, CardGrid *cards, QWidget *parent)
-    : QWidget(parent), model(&model), shown(std::move(stack)), grid(cards)
+OpenStack::OpenStack(const ItemStack &stack, Date now, std::function<void()> close, QWidget *parent) : QWidget(parent)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(12);
-    auto *header = new QHBoxLayout;
+    auto *header = new QHBoxLayout(this);
+    header->setContentsMargins(12, 12, 12, 12);
     header->setSpacing(8);
     auto *mark = new Icon(this);
-    icon = mark;
-    label = new QLabel(this);
+    mark->bundle = bundleID(stack.source);
+    auto *label = new QLabel(stack.label(), this);
     label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(13, QFont::DemiBold));
-    day = new QLabel(this);
+    auto *day = new QLabel(StackCard::openDayWord(stack, now), this);
     day->setTextFormat(Qt::PlainText);
     day->setFont(pixelFont(12));
     Color::ink(*day, Color::secondary);
@@ -72,23 +67,6 @@ OpenStack::OpenStack(AppModel &model, ItemStack stack, std::function<void()> clo
     header->addWidget(day);
     header->addStretch(1);
     header->addWidget(collapse);
-    column->addLayout(header);
-    column->addWidget(grid);
-    setStack(shown);
-}
-
-void OpenStack::setStack(const ItemStack &stack)
-{
-    shown = stack;
-    static_cast<Icon *>(icon)->bundle = bundleID(shown.source);
-    icon->update();
-    label->setText(shown.label());
-    refreshTimes();
-}
-
-void OpenStack::refreshTimes()
-{
-    day->setText(StackCard::openDayWord(shown, model->now()));
 }
 
 void OpenStack::paintEvent(QPaintEvent *)

@@ -1,39 +1,22 @@
 #pragma once
 
+#include "Date.h"
 #include "Model/ItemStack.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-class AppModel;
-class CardGrid;
 class QLabel;
 
-// An open stack on the Stream, as its own block: a faint rounded panel headed by the app's
-// icon, the stack's label, its day word and "Collapse", over the grid of its items' cards,
-// which the page gives.
+// The head of an open stack on the Stream, over the grid of its items' cards: the app's icon,
+// the stack's label, its day word and "Collapse" on a faint rounded panel.
 class OpenStack final : public QWidget {
     Q_OBJECT
 
 public:
-    OpenStack(AppModel &model, ItemStack stack, std::function<void()> close, CardGrid *cards, QWidget *parent = nullptr);
-
-    const ItemStack &stack() const { return shown; }
-    void setStack(const ItemStack &stack);
-    CardGrid &cards() const { return *grid; }
-    // The day word follows the clock.
-    void refreshTimes();
+    OpenStack(const ItemStack &stack, Date now, std::function<void()> close, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QPointer<AppModel> model;
-    ItemStack shown;
-    CardGrid *grid;
-    QWidget *icon;
-    QLabel *label;
-    QLabel *day;
 };

@@ -10,8 +10,8 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
-#include "Views/Parts/RasterBands.h"
-#include "Views/Stream/CardGrid.h"
+#include "Views/Rows/LongList.h"
+#include "Views/Rows/RowMetrics.h"
 #include "Views/Stream/DueCard.h"
 #include "Views/Stream/OpenStack.h"
 
@@ -79,21 +79,25 @@ private:
     StreamPage::Chip chip;
 };
 
-QList<StreamCell> cellsOf(const QList<StreamEntry> &entries)
+// Between the runs, and between an open stack's head and its cards.
+constexpr int runGap = 16;
+constexpr int headGap = 12;
+
+QList<GridCell> cellsOf(const QList<StreamEntry> &entries)
 {
-    QList<StreamCell> cells;
+    QList<GridCell> cells;
     cells.reserve(entries.size());
     for (const StreamEntry &entry : entries)
-        cells.append(entry.isStack() ? StreamCell{entry.asStack().stack} : StreamCell{entry.asItem()});
+        cells.append(entry.isStack() ? GridCell{entry.asStack().stack} : GridCell{entry.asItem()});
     return cells;
 }
 
-QList<StreamCell> cellsOf(const QList<Item> &items)
+QList<GridCell> cellsOf(const QList<Item> &items)
 {
-    QList<StreamCell> cells;
+    QList<GridCell> cells;
     cells.reserve(items.size());
     for (const Item &item : items)
-        cells.append(StreamCell{item});
+        cells.append(GridCell{item});
     return cells;
 }
 
@@ -103,29 +107,22 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), state(model),
       refresher(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
-      scroll(new QScrollArea(this)), column(nullptr), chipScroll(new QScrollArea), chipRow(nullptr), divider(new QFrame(this))
+      chipScroll(new QScrollArea), chipRow(nullptr), rows(new LongList(model, QWIDGETSIZE_MAX)), divider(new QFrame(this))
 {
     setObjectName(QStringLiteral("streamPage"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RasterBands::drawInBands(*scroll->verticalScrollBar());
-    auto *content = new QWidget(scroll);
-    column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(16);
-    column->setAlignment(Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->viewport()->setAutoFillBackground(false);
+    chipScroll->setContentsMargins(RowMetrics::pageMarginX, RowMetrics::pageMarginY, RowMetrics::pageMarginX, 0);
     auto *chips = new QWidget(chipScroll);
     chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(0, 0, 0, 0);
@@ -134,12 +131,12 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     chipScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     chipScroll->hide();
     column->addWidget(chipScroll);
-    scroll->setWidget(content);
+    column->addWidget(rows, 1);
 
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->hide();
-    row->addWidget(scroll, 1);
+    row->addLayout(column, 1);
     row->addWidget(divider);
 
     shownDay = model.day(0);
@@ -206,25 +203,12 @@ int StreamView::refreshes() const
 
 void StreamView::refresh()
 {
-    const StreamPage::Shown shown = state.shown();
+    StreamPage::Shown shown = state.shown();
     setChips(shown.chips);
-    setRuns(shown.runs, shown.lead);
-    leading = shown.lead;
-    if (shown.empty) {
-        if (!empty) {
-            empty = new Quiet(*shown.empty);
-            column->addWidget(empty);
-        } else if (empty->text() != *shown.empty) {
-            column->removeWidget(empty);
-            empty->deleteLater();
-            empty = new Quiet(*shown.empty);
-            column->addWidget(empty);
-        }
-    } else if (empty) {
-        column->removeWidget(empty);
-        empty->deleteLater();
-        empty = nullptr;
-    }
+    runs = std::move(shown.runs);
+    due = shown.lead ? std::optional<DueCard>(DueCard::make(*model)) : std::nullopt;
+    empty = shown.empty;
+    showRuns();
     setPane(shown.detail);
 }
 
@@ -244,76 +228,56 @@ void StreamView::setChips(const QList<StreamPage::Chip> &chips)
     }
     chipRow->addStretch(1);
     chipScroll->setVisible(!chips.isEmpty());
-    chipScroll->setFixedHeight(chips.isEmpty() ? 0 : chipScroll->widget()->sizeHint().height());
+    chipScroll->setFixedHeight(chips.isEmpty() ? 0 : RowMetrics::pageMarginY + chipScroll->widget()->sizeHint().height());
 }
 
-CardGrid *StreamView::makeGrid()
+void StreamView::activate(const GridCell &cell)
 {
-    return new CardGrid(*model, CardGrid::Actions{[this](const QString &id) { pick(id); }, [this](const QString &id) { toggle(id); },
-                                                  [this] {
-                                                      // Queued: the new page replaces this one, whose grid is still
-                                                      // handling the click.
-                                                      QMetaObject::invokeMethod(
-                                                          &model->navigation(),
-                                                          [navigation = &model->navigation()] { navigation->setSelection(Pane{Pane::Kind::today}); },
-                                                          Qt::QueuedConnection);
-                                                  }});
+    if (const Item *item = cell.item()) {
+        pick(item->id);
+    } else if (const ItemStack *stack = cell.stack()) {
+        toggle(stack->id);
+    } else {
+        // Queued: the new page replaces this one, whose list is still handling the click.
+        QMetaObject::invokeMethod(
+            &model->navigation(), [navigation = &model->navigation()] { navigation->setSelection(Pane{Pane::Kind::today}); },
+            Qt::QueuedConnection);
+    }
 }
 
-void StreamView::setRuns(const QList<StreamRun> &runs, bool lead)
+void StreamView::showRuns()
 {
-    QHash<QString, QWidget *> kept;
-    QStringList ids;
-    for (const StreamRun &run : runs) {
+    const auto grid = [this](const QString &key, QList<GridCell> cells) {
+        return ListRow{GridRow{.key = key,
+                               .cells = std::move(cells),
+                               .picked = state.picked(),
+                               .action = [this](const GridCell &cell) { activate(cell); }}};
+    };
+    QList<ListRow> shown{ListRow{SpaceRow{chipsShown.isEmpty() ? RowMetrics::pageMarginY : runGap}}};
+    for (const StreamRun &run : std::as_const(runs)) {
+        if (shown.size() > 1)
+            shown.append(ListRow{SpaceRow{runGap}});
         const QString id = run.id();
-        QWidget *widget = blocks.take(id);
         if (run.isOpened()) {
             const ItemStack &stack = run.asOpened();
-            auto *open = qobject_cast<OpenStack *>(widget);
-            if (!open) {
-                delete widget;
-                open = new OpenStack(*model, stack, [this, id] { toggle(id); }, makeGrid());
-                Motion::fadeIn(*open, 0.22);
-            } else {
-                open->setStack(stack);
-            }
-            open->cards().setCells(cellsOf(stack.items));
-            widget = open;
+            shown.append(ListRow{WidgetRow{QStringLiteral("head:") + id, [this, stack, id, now = model->now()] {
+                                               return new OpenStack(stack, now, [this, id] { toggle(id); });
+                                           }}});
+            shown.append(ListRow{SpaceRow{headGap}});
+            shown.append(grid(id, cellsOf(stack.items)));
         } else {
-            auto *grid = qobject_cast<CardGrid *>(widget);
-            if (!grid) {
-                delete widget;
-                grid = makeGrid();
-            }
-            QList<StreamCell> cells = cellsOf(run.asCards().entries);
-            if (run.asCards().number == 0 && lead)
-                cells.prepend(StreamCell{DueCard::make(*model)});
-            grid->setCells(cells);
-            widget = grid;
+            QList<GridCell> cells = cellsOf(run.asCards().entries);
+            if (run.asCards().number == 0 && due)
+                cells.prepend(GridCell{*due});
+            shown.append(grid(id, std::move(cells)));
         }
-        kept.insert(id, widget);
-        ids.append(id);
     }
-    for (QWidget *gone : std::as_const(blocks))
-        delete gone;
-    blocks = kept;
-    if (ids != order) {
-        for (const QString &id : std::as_const(order)) {
-            if (QWidget *widget = blocks.value(id))
-                column->removeWidget(widget);
-        }
-        // After the chip row, in run order; the empty note stays last.
-        int at = 1;
-        for (const QString &id : ids)
-            column->insertWidget(at++, blocks.value(id));
-        order = ids;
+    if (empty) {
+        shown.append(ListRow{SpaceRow{runGap}});
+        shown.append(ListRow{WidgetRow{QStringLiteral("empty"), [text = *empty] { return new Quiet(text); }}});
     }
-    for (QWidget *widget : std::as_const(blocks)) {
-        if (auto *grid = qobject_cast<CardGrid *>(widget))
-            grid->setPicked(state.picked());
-        else if (auto *open = qobject_cast<OpenStack *>(widget))
-            open->cards().setPicked(state.picked());
-    }
+    shown.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
+    rows->setRows(std::move(shown));
 }
 
 void StreamView::setPane(const std::optional<Item> &item)
@@ -339,10 +303,11 @@ void StreamView::setPane(const std::optional<Item> &item)
 
 void StreamView::followClock()
 {
-    if (leading) {
-        if (auto *grid = qobject_cast<CardGrid *>(blocks.value(QStringLiteral("run:0")))) {
-            if (!grid->cells().isEmpty() && grid->cells().first().due())
-                grid->setCell(0, StreamCell{grid->cells().first().due()->worded(*model)});
+    // The due card's reminders fall overdue as the clock passes them; nothing is read again.
+    if (due) {
+        if (DueCard worded = due->worded(*model); worded != *due) {
+            due = std::move(worded);
+            showRuns();
         }
     }
     // Day words and due wordings move only with the day; times of day stay as they are.
@@ -350,42 +315,27 @@ void StreamView::followClock()
     if (today == shownDay)
         return;
     shownDay = today;
-    for (QWidget *widget : std::as_const(blocks)) {
-        widget->update();
-        if (auto *open = qobject_cast<OpenStack *>(widget)) {
-            open->refreshTimes();
-            open->cards().update();
-        }
-    }
     if (detail)
         detail->refreshTimes();
 }
 
 QStringList StreamView::blockIDs() const
 {
-    return order;
+    QStringList ids;
+    for (const ListRow &row : rows->rows()) {
+        if (const GridRow *grid = row.as<GridRow>())
+            ids.append(grid->key);
+    }
+    return ids;
 }
 
 bool StreamView::scrollTo(const QString &id)
 {
-    QWidget *content = scroll->widget();
-    std::optional<int> top;
-    if (QWidget *widget = blocks.value(id)) {
-        top = widget->mapTo(content, QPoint(0, 0)).y();
-    } else {
-        for (QWidget *widget : std::as_const(blocks)) {
-            auto *grid = qobject_cast<CardGrid *>(widget);
-            if (auto *open = qobject_cast<OpenStack *>(widget))
-                grid = &open->cards();
-            if (const std::optional<QRect> cell = grid->cellRect(id)) {
-                top = grid->mapTo(content, cell->topLeft()).y();
-                break;
-            }
-        }
-    }
-    if (!top)
+    const RowListView::Spot spot = rows->find(id);
+    if (spot.row < 0)
         return false;
-    Motion::scroll(*scroll->verticalScrollBar(), *top, 0.3);
+    QScrollBar &bar = *rows->verticalScrollBar();
+    Motion::scroll(bar, bar.value() + rows->spotRect(spot).top(), 0.3);
     return true;
 }
 

@@ -1,27 +1,25 @@
 #pragma once
 
 #include "Views/Main/Page.h"
+#include "Views/Rows/GridCell.h"
 #include "Views/Stream/StreamPage.h"
 
-#include <QHash>
 #include <QPointer>
 
 class AppModel;
-class CardGrid;
 class DetailPaneView;
+class LongList;
 class PageRefresh;
 class QFrame;
 class QHBoxLayout;
 class QScrollArea;
-class QVBoxLayout;
-class Quiet;
 
-// The Stream page: the chip row, one block per run (a grid of painted cells, or an open stack
-// over its own grid), the empty note, and the picked item's detail pane at the trailing edge.
-// Drawn again once per turn of the event loop when the index, the connected apps, the private
-// marks, the day or the open stacks change. The time words on the page change only with the
-// day, so a tick of the clock reads nothing but today's reminders, whose overdue marks follow it.
-// Blocks and cells are kept by id across redraws, so the page stays where it is scrolled to.
+// The Stream page: the chip row over one long list of the runs (each a grid of painted cells, an
+// open stack a head over its own grid) and the empty note, and the picked item's detail pane at
+// the trailing edge. Drawn again once per turn of the event loop when the index, the connected
+// apps, the private marks, the day or the open stacks change. The time words on the page change
+// only with the day, so a tick of the clock reads nothing but today's reminders, whose overdue
+// marks follow it. The list keeps its place and the keyboard's card by id across redraws.
 class StreamView final : public Page {
     Q_OBJECT
 
@@ -41,36 +39,35 @@ public:
 
     void refresh();
     int refreshes() const;
-    // The block or cell of that id, brought to the top of the scroll area; nothing when none has it.
+    // The run, open stack or cell of that id, brought to the top of the list; nothing when none
+    // has it.
     bool scrollTo(const QString &id);
 
     DetailPaneView *pane() const { return detail; }
-    QScrollArea &scrollArea() const { return *scroll; }
-    // The grid blocks and open stacks in run order, by run id.
+    LongList &list() const { return *rows; }
+    // The grids of the runs and open stacks in run order, by run id.
     QStringList blockIDs() const;
-    QWidget *block(const QString &runID) const { return blocks.value(runID); }
 
 private:
     void setChips(const QList<StreamPage::Chip> &chips);
-    void setRuns(const QList<StreamRun> &runs, bool lead);
-    CardGrid *makeGrid();
+    // The list's rows for the runs last worked out; reads nothing.
+    void showRuns();
+    void activate(const GridCell &cell);
     void setPane(const std::optional<Item> &item);
     void followClock();
 
     QPointer<AppModel> model;
     StreamPage state;
     PageRefresh *refresher;
-    QScrollArea *scroll;
-    QVBoxLayout *column;
     QScrollArea *chipScroll;
     QHBoxLayout *chipRow;
     QList<StreamPage::Chip> chipsShown;
-    // Whether run 0 begins with the due card, and the day the time words were drawn for.
-    bool leading = false;
+    LongList *rows;
+    // What the list shows: the runs, the due card heading the first when it leads, the empty note.
+    QList<StreamRun> runs;
+    std::optional<DueCard> due;
+    std::optional<QString> empty;
     Date shownDay;
-    QHash<QString, QWidget *> blocks;
-    QStringList order;
-    Quiet *empty = nullptr;
     QFrame *divider;
     DetailPaneView *detail = nullptr;
 };

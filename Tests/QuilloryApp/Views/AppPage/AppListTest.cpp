@@ -6,7 +6,6 @@
 #include "Views/AppPage/AppList.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Days/Quiet.h"
-#include "Views/Photos/PhotoGrid.h"
 #include "Views/Rows/LongList.h"
 #include "Workspace.h"
 
@@ -43,6 +42,14 @@ protected:
     RecordingWorkspace workspace;
     ScopedWorkspace scopedWorkspace{workspace};
 };
+
+QList<Item> itemsOf(const GridRow &grid)
+{
+    QList<Item> items;
+    for (const GridCell &cell : grid.cells)
+        items.append(*cell.item());
+    return items;
+}
 
 } // namespace
 
@@ -228,13 +235,16 @@ TEST_F(AppListTest, PhotosShowInAFavouritesGridAndALatestGridOrSayThereAreNone)
             shown.append(row.key());
     }
     EXPECT_EQ(shown, (QStringList{"heading:Favorites \u00b7 3", "favorites", "heading:Latest \u00b7 40", "latest"}));
-    QList<PhotoGrid *> grids = page.findChildren<PhotoGrid *>();
+    QList<const GridRow *> grids;
+    for (const ListRow &row : page.list().rows()) {
+        if (const GridRow *grid = row.as<GridRow>())
+            grids.append(grid);
+    }
     ASSERT_EQ(grids.size(), 2);
-    std::sort(grids.begin(), grids.end(), [](const PhotoGrid *a, const PhotoGrid *b) { return a->y() < b->y(); });
-    EXPECT_EQ(grids[0]->items(), body.favorites);
-    EXPECT_EQ(grids[1]->items(), body.latest);
-    for (const PhotoGrid *grid : grids)
-        EXPECT_EQ(grid->size(), 132);
+    EXPECT_EQ(itemsOf(*grids[0]), body.favorites);
+    EXPECT_EQ(itemsOf(*grids[1]), body.latest);
+    for (const GridRow *grid : grids)
+        EXPECT_EQ(grid->size, 132);
 }
 
 TEST_F(AppListTest, PhotosWithoutFavouritesShowOnlyTheLatestGridAndAnEmptyOneSaysSo)
@@ -246,11 +256,12 @@ TEST_F(AppListTest, PhotosWithoutFavouritesShowOnlyTheLatestGridAndAnEmptyOneSay
     page.resize(1100, 700);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    auto *grid = page.findChild<PhotoGrid *>();
-    ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(page.findChildren<PhotoGrid *>().size(), 1);
-    ASSERT_NE(grid->note(), nullptr);
-    EXPECT_EQ(grid->note()->text(), QStringLiteral("No photos yet."));
-    EXPECT_TRUE(grid->note()->isVisible());
+    const int latest = page.list().rowModel().find(QStringLiteral("latest"));
+    ASSERT_GE(latest, 0);
+    EXPECT_EQ(page.list().rowModel().find(QStringLiteral("favorites")), -1);
+    auto *note = qobject_cast<Quiet *>(page.list().indexWidget(page.list().rowModel().index(latest)));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("No photos yet."));
+    EXPECT_TRUE(note->isVisible());
 }
 } // namespace QUILLORY_UNITY_ID

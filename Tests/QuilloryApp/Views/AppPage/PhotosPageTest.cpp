@@ -5,7 +5,7 @@
 #include "Views/AppPage/AppList.h"
 #include "Views/AppPage/AppListDump.h"
 #include "Views/AppPage/AppListView.h"
-#include "Views/Photos/PhotoGrid.h"
+#include "Views/Rows/LongList.h"
 
 #include <QTest>
 
@@ -24,11 +24,15 @@ TEST_F(PhotosPage, ShowsTheDemoPhotosInTwoGridsAndDrawsThemInLightAndDark)
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     const AppList::Photos photos = AppList(*model, Source::photos).photosBody();
-    QList<PhotoGrid *> grids = page.findChildren<PhotoGrid *>();
-    ASSERT_EQ(grids.size(), 2);
-    std::sort(grids.begin(), grids.end(), [](const PhotoGrid *a, const PhotoGrid *b) { return a->y() < b->y(); });
-    EXPECT_EQ(grids[0]->items(), photos.favorites);
-    EXPECT_EQ(grids[1]->items(), photos.latest);
+    QList<QList<Item>> grids;
+    for (const ListRow &row : page.list().rows()) {
+        if (const GridRow *grid = row.as<GridRow>()) {
+            grids.append({});
+            for (const GridCell &cell : grid->cells)
+                grids.last().append(*cell.item());
+        }
+    }
+    EXPECT_EQ(grids, (QList<QList<Item>>{photos.favorites, photos.latest}));
     EXPECT_EQ(Screenshot::shoot(page, QStringLiteral("photos-page")).size(), 2);
     expectMatchesReference(AccessibleTree::dump(page), QStringLiteral("photos-page.a11y.json"));
 }

@@ -1,5 +1,5 @@
-// The photo grid and its tiles: where the tiles stand at each width, what a tile shows over its
-// picture, and the grid's click, empty note and pictures in the demo.
+// The photo grid rows and their tiles: where the tiles stand at each width, what a tile shows over
+// its picture, and the grid's click, empty note and pictures in the demo.
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Demo/DemoPhoto.h"
@@ -7,9 +7,11 @@
 #include "Model/When.h"
 #include "Views/Days/Quiet.h"
 #include "Views/Parts/Avatar.h"
-#include "Views/Photos/PhotoGrid.h"
+#include "Views/Photos/PhotoRows.h"
 #include "Views/Photos/PhotoThumb.h"
 #include "Views/Photos/PhotoThumbLoader.h"
+#include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowListView.h"
 
 #include <QPainter>
 #include <QTest>
@@ -23,6 +25,12 @@ Item photo(const QString &key, const QString &title = QStringLiteral("Photo"), c
     Item item = ItemFactory::item(Source::photos, key, title);
     item.kind = kind;
     return item;
+}
+
+// Where tiles of at least 100 stand at a width.
+GridRow::Layout layoutAt(int width)
+{
+    return GridRow::Layout(GridRow{.style = GridRow::Style::photos, .size = 100}, width);
 }
 
 QList<Item> photos(int count)
@@ -48,25 +56,25 @@ TEST(PhotoGridLayout, ColumnsStayBetweenTheSizeAndOnePointFourTimesItCentredInTh
         {60, 1, 60, 0},
     };
     for (const Case &c : cases) {
-        const PhotoGrid::Layout layout(c.width, 100);
+        const GridRow::Layout layout = layoutAt(c.width);
         EXPECT_EQ(layout.columns.count, c.count) << c.width;
         EXPECT_EQ(layout.columns.width, c.columnWidth) << c.width;
         EXPECT_EQ(layout.left, c.left) << c.width;
     }
     for (int width = 100; width <= 2000; ++width) {
-        const PhotoGrid::Layout layout(width, 100);
+        const GridRow::Layout layout = layoutAt(width);
         ASSERT_GE(layout.columns.width, 100) << width;
         ASSERT_LE(layout.columns.width, 140) << width;
-        ASSERT_LE(layout.tile(layout.columns.count - 1).right(), width - 1) << width;
+        ASSERT_LE(layout.cell(layout.columns.count - 1).right(), width - 1) << width;
     }
 }
 
 TEST(PhotoGridLayout, TilesAreSquareEightApartAndFoundOnlyWhereTheyStand)
 {
-    const PhotoGrid::Layout layout(300, 100);
-    EXPECT_EQ(layout.tile(0), QRect(6, 0, 140, 140));
-    EXPECT_EQ(layout.tile(1), QRect(154, 0, 140, 140));
-    EXPECT_EQ(layout.tile(2), QRect(6, 148, 140, 140));
+    const GridRow::Layout layout = layoutAt(300);
+    EXPECT_EQ(layout.cell(0), QRect(6, 0, 140, 140));
+    EXPECT_EQ(layout.cell(1), QRect(154, 0, 140, 140));
+    EXPECT_EQ(layout.cell(2), QRect(6, 148, 140, 140));
     EXPECT_EQ(layout.height(0), 0);
     EXPECT_EQ(layout.height(1), 140);
     EXPECT_EQ(layout.height(3), 288);
@@ -76,8 +84,8 @@ TEST(PhotoGridLayout, TilesAreSquareEightApartAndFoundOnlyWhereTheyStand)
     EXPECT_EQ(layout.indexAt(QPoint(80, 144)), std::nullopt); // between the rows
     EXPECT_EQ(layout.indexAt(QPoint(2, 70)), std::nullopt);   // left of the first column
     // The rows a band meets, as whole rows of indexes.
-    EXPECT_EQ(layout.rowsIn(0, 139), std::make_pair(qsizetype(0), qsizetype(2)));
-    EXPECT_EQ(layout.rowsIn(150, 400), std::make_pair(qsizetype(2), qsizetype(6)));
+    EXPECT_EQ(layout.linesIn(0, 139), std::make_pair(qsizetype(0), qsizetype(2)));
+    EXPECT_EQ(layout.linesIn(150, 400), std::make_pair(qsizetype(2), qsizetype(6)));
 }
 
 TEST(PhotoThumbLook, BadgeHeartAndTooltipReadTheWholeTextExactly)
@@ -192,35 +200,37 @@ using PhotoGridPage = PageFixture::Test;
 TEST_F(PhotoGridPage, AnEmptyGridSaysSoInAMutedNote)
 {
     PhotoThumbLoader pictures(true);
-    PhotoGrid empty(*model, pictures, {}, 100);
-    empty.resize(400, 10);
-    empty.show();
-    ASSERT_NE(empty.note(), nullptr);
-    EXPECT_EQ(empty.note()->text(), QStringLiteral("No photos yet."));
-    EXPECT_GT(empty.heightForWidth(400), 0);
-    EXPECT_EQ(empty.note()->geometry(), QRect(0, 0, 400, empty.heightForWidth(400)));
+    const ListRow empty = PhotoRows::grid(QStringLiteral("none"), {}, 100, pictures);
+    ASSERT_TRUE(empty.as<WidgetRow>());
+    EXPECT_EQ(empty.key(), QStringLiteral("none"));
+    std::unique_ptr<QWidget> note(empty.as<WidgetRow>()->make());
+    ASSERT_TRUE(qobject_cast<Quiet *>(note.get()));
+    EXPECT_EQ(qobject_cast<Quiet *>(note.get())->text(), QStringLiteral("No photos yet."));
 
-    PhotoGrid some(*model, pictures, photos(5), 100);
-    EXPECT_EQ(some.note(), nullptr);
-    EXPECT_EQ(some.heightForWidth(300), 3 * 140 + 2 * 8);
+    const ListRow some = PhotoRows::grid(QStringLiteral("some"), photos(5), 100, pictures);
+    ASSERT_TRUE(some.as<GridRow>());
+    EXPECT_EQ(some.as<GridRow>()->height(300), 3 * 140 + 2 * 8);
 }
 
 TEST_F(PhotoGridPage, AClickOpensThePhotoAndOnlyOnTheTileItself)
 {
     PhotoThumbLoader pictures(true);
     const QList<Item> items = photos(4);
-    PhotoGrid grid(*model, pictures, items, 100);
-    grid.resize(300, grid.heightForWidth(300));
+    RowListView grid(*model, false);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.resize(300, 300);
     grid.show();
+    grid.setRows({PhotoRows::grid(QStringLiteral("photos"), items, 100, pictures)});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_EQ(grid.viewport()->width(), 300);
 
-    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.tileRect(3)->center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.spotRect({0, 3}).center());
     // A rounded corner and the gap between tiles open nothing.
-    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.tileRect(0)->topLeft() + QPoint(1, 1));
-    QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(150, 70));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.spotRect({0, 0}).topLeft() + QPoint(1, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(150, 70));
     EXPECT_EQ(model->demoState().demoOpened, QStringList{items[3].id});
-    EXPECT_EQ(grid.tileAt(grid.tileRect(1)->center()), 1);
-    EXPECT_EQ(grid.tileRect(4), std::nullopt);
+    EXPECT_EQ(grid.spotAt(grid.spotRect({0, 1}).center()), RowListView::Spot(0, 1));
+    EXPECT_EQ(grid.spotRect({0, 4}), grid.visualRect(grid.rowModel().index(0))) << "no fifth tile: the grid's own rectangle";
 }
 
 TEST(PhotoThumbLoaderDemo, EveryIdGetsItsOwnDrawnPictureTheSameEachTime)

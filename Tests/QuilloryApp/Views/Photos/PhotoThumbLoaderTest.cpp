@@ -5,7 +5,8 @@
 #include "PhotoLibrary.h"
 #include "StoreFile.h"
 #include "Thumbs/PhotoImageManager.h"
-#include "Views/Photos/PhotoGrid.h"
+#include "Views/Photos/PhotoRows.h"
+#include "Views/Rows/RowListView.h"
 #include "Views/Photos/PhotoThumbLoader.h"
 
 #include <QPointer>
@@ -187,12 +188,11 @@ TEST_F(PhotoGridLoading, OnlyTheTilesInViewAskForTheirPictures)
     }
     const auto model = make();
     PhotoThumbLoader pictures(false);
-    QScrollArea area;
-    auto *grid = new PhotoGrid(*model, pictures, items, 100);
-    area.setWidgetResizable(true);
-    area.setWidget(grid);
+    RowListView area(*model, false);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area.resize(400, 300);
     area.show();
+    area.setRows({PhotoRows::grid(QStringLiteral("photos"), items, 100, pictures)});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     QCoreApplication::processEvents();
 
@@ -207,7 +207,7 @@ TEST_F(PhotoGridLoading, OnlyTheTilesInViewAskForTheirPictures)
     // An arriving picture is painted where its tile stands.
     images.answer(0, filled(Qt::magenta), false);
     QCoreApplication::processEvents();
-    const QImage shown = grid->grab(*grid->tileRect(0)).toImage();
+    const QImage shown = area.viewport()->grab(area.spotRect({0, 0})).toImage();
     EXPECT_EQ(shown.pixelColor(shown.rect().center()), QColor(Qt::magenta));
 
     area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
@@ -217,6 +217,9 @@ TEST_F(PhotoGridLoading, OnlyTheTilesInViewAskForTheirPictures)
         asked.insert(request.asset);
     EXPECT_TRUE(asked.contains(QStringLiteral("P999")));
     EXPECT_LE(asked.size(), 24);
+    // The grid is taller than the view keeps a row's height: its last line is still under the
+    // pointer.
+    EXPECT_EQ(area.spotAt(area.spotRect({0, 999}).center()), RowListView::Spot(0, 999));
 }
 
 } // namespace QUILLORY_UNITY_ID

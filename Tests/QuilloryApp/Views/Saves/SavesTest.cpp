@@ -5,7 +5,7 @@
 #include "Model/DemoState.h"
 #include "Pasteboard.h"
 #include "Views/Parts/PageDump.h"
-#include "Views/Photos/PhotoGrid.h"
+#include "Views/Rows/LongList.h"
 #include "Views/Saves/Saves.h"
 #include "Views/Saves/SavesView.h"
 #include "Workspace.h"
@@ -250,10 +250,13 @@ TEST_F(SavesTest, ThirtyFavouritePhotosShowTwentyFourUnderAHeadOfThirty)
 
     // The page shows them as a grid of tiles of 112 at least, not as rows.
     SavesView page(*model);
-    const auto *grid = page.findChild<PhotoGrid *>();
-    ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->items().size(), 24);
-    EXPECT_EQ(grid->size(), 112);
+    const ListRow *row = nullptr;
+    for (const ListRow &shown : page.list().rows())
+        row = shown.as<GridRow>() ? &shown : row;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->as<GridRow>()->style, GridRow::Style::photos);
+    EXPECT_EQ(row->as<GridRow>()->cells.size(), 24);
+    EXPECT_EQ(row->as<GridRow>()->size, 112);
 }
 
 TEST_F(SavesTest, DisconnectedAppsAndPrivateItemsShowNothing)

@@ -6,9 +6,8 @@
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Views/Detail/DetailPaneView.h"
-#include "Views/Stream/CardGrid.h"
+#include "Views/Rows/LongList.h"
 #include "Views/Stream/DueCard.h"
-#include "Views/Stream/OpenStack.h"
 #include "Views/Stream/StreamPage.h"
 #include "Views/Stream/StreamPageDump.h"
 #include "Views/Stream/StreamView.h"
@@ -16,7 +15,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QLabel>
-#include <QScrollArea>
+#include <QApplication>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -30,18 +30,28 @@ const QString proposal = QStringLiteral("pages:demo-proposal");
 
 class StreamPageShown : public PageFixture::Test {
 protected:
-    // The grid holding the cell of that id, with the cell's centre in the grid.
-    std::pair<CardGrid *, QPoint> cell(StreamView &view, const QString &id)
+    // The centre of the cell of that id in the window, the list scrolled to bring it into view as
+    // a user would before clicking it; none when no grid has it.
+    static std::optional<QPoint> cell(StreamView &view, const QString &id)
     {
-        for (const QString &run : view.blockIDs()) {
-            QWidget *block = view.block(run);
-            auto *grid = qobject_cast<CardGrid *>(block);
-            if (auto *open = qobject_cast<OpenStack *>(block))
-                grid = &open->cards();
-            if (const std::optional<QRect> rect = grid->cellRect(id))
-                return {grid, rect->center()};
-        }
-        return {nullptr, {}};
+        if (view.list().find(id).cell < 0 || !view.scrollTo(id))
+            return std::nullopt;
+        const QRect rect = view.list().spotRect(view.list().find(id));
+        EXPECT_TRUE(view.list().viewport()->rect().contains(rect)) << id.toStdString() << " is in view";
+        return view.list().viewport()->mapTo(view.window(), rect.center());
+    }
+
+    // The cells of the grid of that run or open stack.
+    static QList<GridCell> cells(StreamView &view, const QString &id)
+    {
+        const RowListView::Spot spot = view.list().find(id);
+        const GridRow *grid = spot.row >= 0 ? view.list().rows()[spot.row].as<GridRow>() : nullptr;
+        return grid ? grid->cells : QList<GridCell>();
+    }
+
+    static void click(StreamView &view, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(view.window()->windowHandle(), button, {}, at);
     }
 
     // The page on screen at a size that shows four columns.
@@ -90,14 +100,25 @@ TEST_F(StreamPageShown, ADemoRunOpensOnTheShelfNoteAndACardClickMovesOrClosesThe
     EXPECT_EQ(view->pane()->item().id, shelf);
     EXPECT_EQ(view->pane()->width(), DetailPaneView::paneWidth);
 
-    auto [grid, at] = cell(*view, proposal);
-    ASSERT_NE(grid, nullptr);
-    QTest::mouseClick(grid, Qt::LeftButton, {}, at);
+    const std::optional<QPoint> at = cell(*view, proposal);
+    ASSERT_TRUE(at);
+    click(*view, *at);
     spin();
     ASSERT_NE(view->pane(), nullptr);
     EXPECT_EQ(view->pane()->item().id, proposal);
+    EXPECT_EQ(view->list().current(), view->list().find(proposal)) << "the clicked card is the keyboard's";
 
-    QTest::mouseClick(grid, Qt::LeftButton, {}, at);
+    // A secondary click shows the card's item menu, and picks nothing.
+    click(*view, *at, Qt::RightButton);
+    ASSERT_TRUE(TestLoop::until([] { return QApplication::activePopupWidget() != nullptr; }));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->close();
+    spin();
+    EXPECT_EQ(view->pane()->item().id, proposal);
+
+    click(*view, *at);
     spin();
     EXPECT_EQ(view->pane(), nullptr) << "the picked card again closes the pane";
 
@@ -117,40 +138,32 @@ TEST_F(StreamPageShown, AStackOpensInPlaceAndCollapseJoinsTheRuns)
     ASSERT_FALSE(stack.isEmpty());
     const QStringList closed = view->blockIDs();
     EXPECT_EQ(closed, QStringList{QStringLiteral("run:0")});
-    QWidget *first = view->block(QStringLiteral("run:0"));
 
-    auto [grid, at] = cell(*view, stack);
-    ASSERT_NE(grid, nullptr);
-    // Painted, yet named for assistive tools.
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+    const std::optional<QPoint> at = cell(*view, stack);
+    ASSERT_TRUE(at);
+    // Painted, yet named for assistive tools: each card is an entry of the list.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view->list());
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->childCount(), grid->cells().size());
     QAccessibleInterface *card = nullptr;
-    int found = -1;
     for (int index = 0; index < list->childCount(); ++index) {
-        if (list->child(index)->text(QAccessible::Help) == QStringLiteral("Shows each one")) {
+        if (list->child(index)->text(QAccessible::Help) == QStringLiteral("Shows each one"))
             card = list->child(index);
-            found = index;
-        }
     }
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("6 Pages documents, Yesterday"));
-    EXPECT_EQ(card->role(), QAccessible::Button);
-    EXPECT_EQ(list->indexOfChild(card), found);
-    EXPECT_EQ(grid->cells().at(found).id(), stack);
+    EXPECT_EQ(card->role(), QAccessible::ListItem);
+    EXPECT_EQ(list->child(list->indexOfChild(card)), card);
+    EXPECT_EQ(card->rect(), QRect(view->list().viewport()->mapToGlobal(view->list().spotRect(view->list().find(stack)).topLeft()),
+                                  view->list().spotRect(view->list().find(stack)).size()));
 
-    QTest::mouseClick(grid, Qt::LeftButton, {}, at);
+    click(*view, *at);
     spin();
     EXPECT_TRUE(model->openStacks().contains(stack));
-    EXPECT_FALSE(grid->accessibleCells().contains(stack)) << "the folded card's interface went with its cell";
     EXPECT_EQ(view->blockIDs(), (QStringList{QStringLiteral("run:0"), stack, QStringLiteral("run:1")}));
-    EXPECT_EQ(view->block(QStringLiteral("run:0")), first) << "the run before the stack keeps its grid";
-    auto *open = qobject_cast<OpenStack *>(view->block(stack));
-    ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->cards().cells().size(), 6);
-    EXPECT_FALSE(cell(*view, stack).first) << "the folded card is in no grid while open";
+    EXPECT_EQ(cells(*view, stack).size(), 6);
+    EXPECT_EQ(view->list().find(stack).cell, -1) << "the folded card is in no grid while open";
 
-    auto *collapse = open->findChild<QToolButton *>(QStringLiteral("collapseButton"));
+    auto *collapse = view->list().findChild<QToolButton *>(QStringLiteral("collapseButton"));
     ASSERT_NE(collapse, nullptr);
     EXPECT_EQ(collapse->text(), QStringLiteral("Collapse"));
     collapse->click();
@@ -164,8 +177,9 @@ TEST_F(StreamPageShown, AChipNarrowsThePageAndKeepsThePick)
     const auto view = shown();
     view->choose(Source::pages);
     spin();
-    const QList<StreamCell> cells = qobject_cast<CardGrid *>(view->block(QStringLiteral("run:0")))->cells();
-    for (const StreamCell &cell : cells)
+    const QList<GridCell> shown = cells(*view, QStringLiteral("run:0"));
+    ASSERT_FALSE(shown.isEmpty());
+    for (const GridCell &cell : shown)
         EXPECT_TRUE(cell.item() && cell.item()->source == Source::pages) << cell.id().toStdString();
     ASSERT_NE(view->pane(), nullptr);
     EXPECT_EQ(view->pane()->item().id, shelf) << "the pick stays while its chip hides its card";
@@ -174,17 +188,15 @@ TEST_F(StreamPageShown, AChipNarrowsThePageAndKeepsThePick)
 TEST_F(StreamPageShown, ARedrawKeepsThePlaceAndATickOnlyRepaints)
 {
     const auto view = shown();
-    QScrollBar &bar = *view->scrollArea().verticalScrollBar();
+    QScrollBar &bar = *view->list().verticalScrollBar();
     ASSERT_GT(bar.maximum(), 200);
     bar.setValue(200);
-    QWidget *grid = view->block(QStringLiteral("run:0"));
     const int before = view->refreshes();
 
     model->setRevision(model->revision() + 1);
     spin();
     EXPECT_EQ(view->refreshes(), before + 1);
     EXPECT_EQ(bar.value(), 200);
-    EXPECT_EQ(view->block(QStringLiteral("run:0")), grid);
 
     pass(15);
     spin();
@@ -217,23 +229,21 @@ TEST_F(StreamPageShown, TheDemoRequestsOpenAnItemAndScrollAnElementToTheTop)
 
     model->demoState().setDemoScroll(QStringLiteral("calendar:nothing"));
     spin();
-    EXPECT_EQ(view->scrollArea().verticalScrollBar()->value(), 0) << "no such element, no scrolling";
+    QScrollBar &bar = *view->list().verticalScrollBar();
+    EXPECT_EQ(bar.value(), 0) << "no such element, no scrolling";
+    const int top = view->list().spotRect(view->list().find(proposal)).top();
+    EXPECT_GT(top, 0);
     model->demoState().setDemoScroll(proposal);
     spin();
-    auto [grid, at] = cell(*view, proposal);
-    ASSERT_NE(grid, nullptr);
-    const int top = grid->mapTo(view->scrollArea().widget(), grid->cellRect(proposal)->topLeft()).y();
-    EXPECT_EQ(view->scrollArea().verticalScrollBar()->value(), std::min(top, view->scrollArea().verticalScrollBar()->maximum()));
-    EXPECT_GT(top, 0);
+    EXPECT_EQ(bar.value(), std::min(top, bar.maximum()));
 }
 
 TEST_F(StreamPageShown, TheDueCardsOverdueMarksFollowTheClockAndANewDayRewordsTheCards)
 {
     const auto view = shown();
-    auto *grid = qobject_cast<CardGrid *>(view->block(QStringLiteral("run:0")));
-    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(cells(*view, QStringLiteral("run:0")).first().due());
     const auto dentist = [&] {
-        for (const DueCard::Row &row : grid->cells().first().due()->rows) {
+        for (const DueCard::Row &row : cells(*view, QStringLiteral("run:0")).first().due()->rows) {
             if (row.title == QStringLiteral("Call the dentist back"))
                 return row;
         }
@@ -258,9 +268,9 @@ TEST_F(StreamPageShown, TheDueCardsOverdueMarksFollowTheClockAndANewDayRewordsTh
 TEST_F(StreamPageShown, TheDueCardOpensToday)
 {
     const auto view = shown();
-    auto [grid, at] = cell(*view, QStringLiteral("due"));
-    ASSERT_NE(grid, nullptr);
-    QTest::mouseClick(grid, Qt::LeftButton, {}, at);
+    const std::optional<QPoint> at = cell(*view, QStringLiteral("due"));
+    ASSERT_TRUE(at);
+    click(*view, *at);
     spin();
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::today});
 }

@@ -11,13 +11,11 @@
 #include "Views/Main/MainWindow.h"
 #include "Views/Parts/ReplyBox.h"
 #include "Views/QuickLook/QuickLookPanel.h"
-#include "Views/Stream/CardGrid.h"
-#include "Views/Stream/OpenStack.h"
+#include "Views/Rows/LongList.h"
 #include "Views/Stream/StreamView.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -64,26 +62,26 @@ TEST_F(StreamWindow, TheDemoStreamOpensAStackInPlaceAndForgetsItsPickWhenLeft)
     EXPECT_EQ(page->pane()->item().id, QStringLiteral("notes:demo-shelf"));
 
     // "6 Pages documents", brought to the top as the checks do, opens where it stood.
-    auto *grid = qobject_cast<CardGrid *>(page->block(QStringLiteral("run:0")));
-    ASSERT_NE(grid, nullptr);
+    LongList &list = page->list();
+    const RowListView::Spot run = list.find(QStringLiteral("run:0"));
+    ASSERT_GE(run.row, 0);
     QString stack;
-    for (const StreamCell &cell : grid->cells()) {
+    for (const GridCell &cell : list.rows()[run.row].as<GridRow>()->cells) {
         if (cell.stack() && cell.stack()->label() == QStringLiteral("6 Pages documents"))
             stack = cell.id();
     }
     ASSERT_FALSE(stack.isEmpty());
     run.app->model().demoState().setDemoScroll(stack);
     spin();
-    EXPECT_GT(page->scrollArea().verticalScrollBar()->value(), 0);
+    EXPECT_GT(list.verticalScrollBar()->value(), 0);
     save(*window, QStringLiteral("stream.png"));
-    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(stack)->center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, list.viewport()->mapTo(window, list.spotRect(list.find(stack)).center()));
     spin();
-    ASSERT_NE(qobject_cast<OpenStack *>(page->block(stack)), nullptr);
     EXPECT_EQ(page->blockIDs(), (QStringList{QStringLiteral("run:0"), stack, QStringLiteral("run:1")}));
     page->scrollTo(stack);
     spin();
     save(*window, QStringLiteral("stream-open.png"));
-    auto *collapse = page->block(stack)->findChild<QToolButton *>(QStringLiteral("collapseButton"));
+    auto *collapse = list.findChild<QToolButton *>(QStringLiteral("collapseButton"));
     ASSERT_NE(collapse, nullptr);
     collapse->click();
     spin();
@@ -130,7 +128,7 @@ TEST_F(StreamWindow, TheDemoStreamOpensAStackInPlaceAndForgetsItsPickWhenLeft)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->page().only(), std::nullopt);
     EXPECT_EQ(page->pane()->item().id, QStringLiteral("notes:demo-shelf")) << "a demo run opens on the shelf note again";
-    EXPECT_NE(qobject_cast<OpenStack *>(page->block(stack)), nullptr) << "the stack opened before is still open";
+    EXPECT_TRUE(page->blockIDs().contains(stack)) << "the stack opened before is still open";
 }
 
 } // namespace QUILLORY_UNITY_ID

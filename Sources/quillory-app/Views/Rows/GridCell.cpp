@@ -1,6 +1,6 @@
-#include "Views/Stream/StreamCell.h"
+#include "Views/Rows/GridCell.h"
 
-QString StreamCell::id() const
+QString GridCell::id() const
 {
     if (const Item *single = item())
         return single->id;

@@ -8,10 +8,10 @@
 
 #include <variant>
 
-// One cell of a Stream grid: an item's card, a closed stack's card, or the due card. Cells are
-// known by their id (the item's, the stack's, or "due"), so a redraw keeps what the pointer
-// is over.
-struct StreamCell {
+// One cell of a grid row: an item (a Stream card or a photo tile), a closed stack's card, or the
+// Stream's due card. Cells are known by their id (the item's, the stack's, or "due"), so new rows
+// keep the keyboard's cell and what the pointer is over.
+struct GridCell {
     std::variant<Item, ItemStack, DueCard> value;
 
     QString id() const;
@@ -19,5 +19,5 @@ struct StreamCell {
     const ItemStack *stack() const { return std::get_if<ItemStack>(&value); }
     const DueCard *due() const { return std::get_if<DueCard>(&value); }
 
-    bool operator==(const StreamCell &) const = default;
+    bool operator==(const GridCell &) const = default;
 };

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Views/Rows/ListRow.h"
+
+class PhotoThumbLoader;
+
+// The photos of a page's block as one row of its long list.
+namespace PhotoRows {
+
+// A grid of tiles of at least `size` whose pictures come from `pictures`; with no photos, the
+// muted note "No photos yet.".
+ListRow grid(const QString &key, const QList<Item> &photos, double size, PhotoThumbLoader &pictures);
+
+} // namespace PhotoRows
