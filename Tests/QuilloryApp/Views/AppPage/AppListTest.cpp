@@ -7,6 +7,7 @@
 #include "Views/AppPage/AppListView.h"
 #include "Views/Days/Quiet.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowListModel.h"
 #include "Workspace.h"
 
 #include <QAction>

@@ -27,7 +27,7 @@ TEST_F(PhotosPage, ShowsTheDemoPhotosInTwoGridsAndDrawsThemInLightAndDark)
     QList<QList<Item>> grids;
     for (const ListRow &row : page.list().rows()) {
         if (const GridRow *grid = row.as<GridRow>()) {
-            grids.append({});
+            grids.append(QList<Item>());
             for (const GridCell &cell : grid->cells)
                 grids.last().append(*cell.item());
         }

@@ -63,10 +63,10 @@ TEST_F(StreamWindow, TheDemoStreamOpensAStackInPlaceAndForgetsItsPickWhenLeft)
 
     // "6 Pages documents", brought to the top as the checks do, opens where it stood.
     LongList &list = page->list();
-    const RowListView::Spot run = list.find(QStringLiteral("run:0"));
-    ASSERT_GE(run.row, 0);
+    const RowListView::Spot first = list.find(QStringLiteral("run:0"));
+    ASSERT_GE(first.row, 0);
     QString stack;
-    for (const GridCell &cell : list.rows()[run.row].as<GridRow>()->cells) {
+    for (const GridCell &cell : list.rows()[first.row].as<GridRow>()->cells) {
         if (cell.stack() && cell.stack()->label() == QStringLiteral("6 Pages documents"))
             stack = cell.id();
     }
