@@ -18,11 +18,12 @@ ListPaneShell::ListPaneShell(AppModel &model, QWidget &filter, QWidget &list, st
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    // The filter stands over the list's column at the leading edge, inset as the list insets its
-    // rows; the list keeps its own space above its first row.
+    // The filter stands over the list's column, inset as the list insets its rows: at the leading
+    // edge, or across the width when it grows; the list keeps its own space above its first row.
     auto *filterRow = new QHBoxLayout(filterBox);
     filterRow->setContentsMargins(RowMetrics::pageMarginX, RowMetrics::pageMarginY, RowMetrics::pageMarginX, 0);
-    filterRow->addWidget(&filter, 0, Qt::AlignLeft);
+    const bool grows = filter.sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+    filterRow->addWidget(&filter, 0, grows ? Qt::Alignment() : Qt::AlignLeft);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

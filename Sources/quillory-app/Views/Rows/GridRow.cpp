@@ -112,7 +112,7 @@ QString GridRow::name(const GridCell &cell, Date now) const
         return style == Style::photos ? PhotoThumb::tooltip(*item) : StreamCard::title(*item);
     if (const ItemStack *stack = cell.stack())
         return StackCard::accessibleName(*stack, now);
-    return DueCard::label();
+    return Stream::DueCard::label();
 }
 
 QString GridRow::help(const GridCell &cell) const

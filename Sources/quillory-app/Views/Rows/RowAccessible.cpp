@@ -205,10 +205,10 @@ private:
                     continue;
                 if (const GridRow *grid = listed.as<GridRow>()) {
                     for (int cell = 0; cell < grid->cells.size(); ++cell)
-                        shown->append({row, cell});
+                        shown->append(Spot(row, cell));
                     continue;
                 }
-                shown->append({row});
+                shown->append(Spot(row));
             }
         }
         return *shown;

@@ -156,8 +156,9 @@ private:
     int entering = -1;
     bool enterAtEnd = false;
     Spot hover;
-    // The pointer, not the keyboard, acted on the list last: no focus ring.
-    bool pointed = false;
+    // The pointer, not the keyboard, acted on the list last: no focus ring. Until the keyboard
+    // acts, a list that took the focus with its window or page shows none either.
+    bool pointed = true;
     // The rows given while a row was dragged, set once the drag is over.
     std::optional<QList<ListRow>> held;
     // The widgets standing as rows, made for the rows now set.

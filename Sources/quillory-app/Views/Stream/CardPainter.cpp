@@ -145,7 +145,7 @@ void paintStack(QPainter &painter, const QRectF &rect, const ItemStack &stack, D
     Panel::paintBorder(painter, rect, radius, state.hover, palette);
 }
 
-void paintDue(QPainter &painter, const QRectF &rect, const DueCard &due, const QPalette &palette)
+void paintDue(QPainter &painter, const QRectF &rect, const Stream::DueCard &due, const QPalette &palette)
 {
     Panel::paintFill(painter, rect, radius, false, palette);
     const QRectF content = rect.adjusted(inset, inset, -inset, -inset);
@@ -155,7 +155,7 @@ void paintDue(QPainter &painter, const QRectF &rect, const DueCard &due, const Q
     AppIcon::paint(painter, QRectF(header.left(), header.center().y() - 8, 16, 16), bundleID(Source::reminders), palette);
     painter.setFont(labelFont);
     painter.setPen(Color::secondary(palette));
-    painter.drawText(header.adjusted(22, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, DueCard::label());
+    painter.drawText(header.adjusted(22, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Stream::DueCard::label());
 
     qreal top = header.bottom() + 8;
     const QFont rowFont = pixelFont(13);
@@ -167,7 +167,7 @@ void paintDue(QPainter &painter, const QRectF &rect, const DueCard &due, const Q
     }
     const QFont dueFont = timeFont(11);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const DueCard::Row &row : due.rows) {
+    for (const Stream::DueCard::Row &row : due.rows) {
         const QRectF line(content.left(), top, content.width(), rowMetrics.height());
         const QColor mark = row.overdue ? Color::red() : Color::withOpacity(Color::secondary(palette), 0.6);
         painter.setPen(QPen(mark, 1.3));
@@ -197,7 +197,7 @@ void paint(QPainter &painter, const QRectF &rect, const GridCell &cell, Date now
         paintItem(painter, rect, *item, now, state, palette, pictures);
     else if (const ItemStack *stack = cell.stack())
         paintStack(painter, rect, *stack, now, state, palette);
-    else if (const DueCard *due = cell.due())
+    else if (const Stream::DueCard *due = cell.due())
         paintDue(painter, rect, *due, palette);
     painter.restore();
 }

@@ -3,6 +3,8 @@
 #include "Model/AppModel.h"
 #include "Model/When.h"
 
+namespace Stream {
+
 QString DueCard::label()
 {
     return QStringLiteral("Reminders · Due");
@@ -40,3 +42,5 @@ DueCard DueCard::worded(const AppModel &model) const
     }
     return card;
 }
+
+} // namespace Stream

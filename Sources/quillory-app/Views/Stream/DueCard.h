@@ -9,6 +9,8 @@
 
 class AppModel;
 
+namespace Stream {
+
 // The Stream's card of the reminders due today, overdue ones first by their due date; a click
 // opens the Today page. Not Home's due card.
 struct DueCard {
@@ -42,3 +44,5 @@ struct DueCard {
 
     bool operator==(const DueCard &) const = default;
 };
+
+} // namespace Stream

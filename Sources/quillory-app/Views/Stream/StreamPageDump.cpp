@@ -34,10 +34,10 @@ QJsonObject stackCard(const ItemStack &stack, Date now)
                        {QStringLiteral("tooltip"), StackCard::tooltip(stack)}};
 }
 
-QJsonObject dueCard(const DueCard &due)
+QJsonObject dueCard(const Stream::DueCard &due)
 {
     QJsonArray rows;
-    for (const DueCard::Row &row : due.rows) {
+    for (const Stream::DueCard::Row &row : due.rows) {
         QJsonObject object{{QStringLiteral("title"), row.title}, {QStringLiteral("due"), row.due}};
         if (row.overdue)
             object.insert(QStringLiteral("overdue"), true);
@@ -72,7 +72,7 @@ QJsonObject dump(const StreamPage &page, const AppModel &model)
             continue;
         }
         if (run.asCards().number == 0 && shown.lead)
-            cells.append(dueCard(DueCard::make(model)));
+            cells.append(dueCard(Stream::DueCard::make(model)));
         for (const StreamEntry &entry : run.asCards().entries)
             cells.append(entry.isStack() ? stackCard(entry.asStack().stack, now) : card(entry.asItem(), now));
         runs.append(QJsonObject{{QStringLiteral("id"), run.id()}, {QStringLiteral("cells"), cells}});

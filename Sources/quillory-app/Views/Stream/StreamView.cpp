@@ -8,6 +8,8 @@
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
+#include "Views/Parts/ListPaneShell.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Rows/LongList.h"
@@ -37,7 +39,7 @@ public:
     {
         setObjectName(QStringLiteral("streamChip"));
         setText(chip.label);
-        setFocusPolicy(Qt::NoFocus);
+        FocusRing::reach(*this);
         setCursor(Qt::PointingHandCursor);
         setFont(pixelFont(12, QFont::Medium));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -66,6 +68,7 @@ protected:
         } else {
             painter.fillPath(capsule, Color::withOpacity(Color::primary(palette()), 0.06));
         }
+        FocusRing::paint(painter, *this, shape, shape.height() / 2);
         qreal x = 10;
         if (chip.source) {
             AppIcon::paint(painter, QRectF(x, (height() - 14) / 2.0, 14, 14), bundleID(*chip.source), palette());
@@ -107,37 +110,26 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), state(model),
       refresher(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
-      chipScroll(new QScrollArea), chipRow(nullptr), rows(new LongList(model, QWIDGETSIZE_MAX)), divider(new QFrame(this))
+      chipScroll(new QScrollArea), chipRow(nullptr), rows(new LongList(model, QWIDGETSIZE_MAX)),
+      shell(new ListPaneShell(model, *chipScroll, *rows, [this] { closePane(); }, ListPaneShell::Entrance::fade, this))
 {
     setObjectName(QStringLiteral("streamPage"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto *column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell);
 
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->viewport()->setAutoFillBackground(false);
-    chipScroll->setContentsMargins(RowMetrics::pageMarginX, RowMetrics::pageMarginY, RowMetrics::pageMarginX, 0);
     auto *chips = new QWidget(chipScroll);
     chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(6);
     chipScroll->setWidget(chips);
     chipScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    chipScroll->hide();
-    column->addWidget(chipScroll);
-    column->addWidget(rows, 1);
-
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->hide();
-    row->addLayout(column, 1);
-    row->addWidget(divider);
+    shell->setFilterShown(false);
 
     shownDay = model.day(0);
     connect(&model, &AppModel::nowChanged, this, &StreamView::followClock);
@@ -158,6 +150,11 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
         });
     }
     refresh();
+}
+
+DetailPaneView *StreamView::pane() const
+{
+    return shell->pane();
 }
 
 QString StreamView::title() const
@@ -206,10 +203,10 @@ void StreamView::refresh()
     StreamPage::Shown shown = state.shown();
     setChips(shown.chips);
     runs = std::move(shown.runs);
-    due = shown.lead ? std::optional<DueCard>(DueCard::make(*model)) : std::nullopt;
+    due = shown.lead ? std::optional<Stream::DueCard>(Stream::DueCard::make(*model)) : std::nullopt;
     empty = shown.empty;
     showRuns();
-    setPane(shown.detail);
+    shell->setPane(shown.detail);
 }
 
 void StreamView::setChips(const QList<StreamPage::Chip> &chips)
@@ -227,8 +224,8 @@ void StreamView::setChips(const QList<StreamPage::Chip> &chips)
         chipRow->addWidget(button);
     }
     chipRow->addStretch(1);
-    chipScroll->setVisible(!chips.isEmpty());
-    chipScroll->setFixedHeight(chips.isEmpty() ? 0 : RowMetrics::pageMarginY + chipScroll->widget()->sizeHint().height());
+    shell->setFilterShown(!chips.isEmpty());
+    chipScroll->setFixedHeight(chipScroll->widget()->sizeHint().height());
 }
 
 void StreamView::activate(const GridCell &cell)
@@ -280,32 +277,11 @@ void StreamView::showRuns()
     rows->setRows(std::move(shown));
 }
 
-void StreamView::setPane(const std::optional<Item> &item)
-{
-    if (!item) {
-        if (detail) {
-            layout()->removeWidget(detail);
-            detail->deleteLater();
-            detail = nullptr;
-        }
-        divider->hide();
-        return;
-    }
-    if (detail) {
-        detail->setItem(*item);
-        return;
-    }
-    detail = new DetailPaneView(*model, *item, [this] { closePane(); }, this);
-    layout()->addWidget(detail);
-    divider->show();
-    Motion::fadeIn(*detail, 0.2);
-}
-
 void StreamView::followClock()
 {
     // The due card's reminders fall overdue as the clock passes them; nothing is read again.
     if (due) {
-        if (DueCard worded = due->worded(*model); worded != *due) {
+        if (Stream::DueCard worded = due->worded(*model); worded != *due) {
             due = std::move(worded);
             showRuns();
         }
@@ -315,7 +291,7 @@ void StreamView::followClock()
     if (today == shownDay)
         return;
     shownDay = today;
-    if (detail)
+    if (DetailPaneView *detail = shell->pane())
         detail->refreshTimes();
 }
 

@@ -10,7 +10,7 @@ class AppModel;
 class DetailPaneView;
 class LongList;
 class PageRefresh;
-class QFrame;
+class ListPaneShell;
 class QHBoxLayout;
 class QScrollArea;
 
@@ -43,7 +43,7 @@ public:
     // has it.
     bool scrollTo(const QString &id);
 
-    DetailPaneView *pane() const { return detail; }
+    DetailPaneView *pane() const;
     LongList &list() const { return *rows; }
     // The grids of the runs and open stacks in run order, by run id.
     QStringList blockIDs() const;
@@ -53,7 +53,6 @@ private:
     // The list's rows for the runs last worked out; reads nothing.
     void showRuns();
     void activate(const GridCell &cell);
-    void setPane(const std::optional<Item> &item);
     void followClock();
 
     QPointer<AppModel> model;
@@ -65,9 +64,8 @@ private:
     LongList *rows;
     // What the list shows: the runs, the due card heading the first when it leads, the empty note.
     QList<StreamRun> runs;
-    std::optional<DueCard> due;
+    std::optional<Stream::DueCard> due;
     std::optional<QString> empty;
     Date shownDay;
-    QFrame *divider;
-    DetailPaneView *detail = nullptr;
+    ListPaneShell *shell;
 };

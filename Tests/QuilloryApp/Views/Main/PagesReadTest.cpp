@@ -16,6 +16,7 @@
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Sidebar/SidebarView.h"
+#include "Views/Stream/StreamView.h"
 
 #include <QTest>
 
@@ -40,6 +41,8 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         {"Inbox", [](AppModel &model) { return new InboxView(model); }},
         {"Plans", [](AppModel &model) { return new PlansPage(model); }},
         {"Saves", [](AppModel &model) { return new SavesView(model); }},
+        {"Stream", [](AppModel &model) { return new StreamView(model); }},
+        {"Photos", [](AppModel &model) { return new AppListView(model, Source::photos); }},
         {"Today", [](AppModel &model) { return new DayPageWidget(model, 0); }},
         {"Tomorrow", [](AppModel &model) { return new DayPageWidget(model, 1); }},
         {"Coming up", [](AppModel &model) { return new ComingUpWidget(model); }},

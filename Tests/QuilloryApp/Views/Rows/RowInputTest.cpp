@@ -386,7 +386,7 @@ TEST_F(GridInput, TheKeyboardsCellOutlivesAnUpdateAndEachCellIsNamedForAssistive
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->role(), QAccessible::List);
     ASSERT_EQ(shown->childCount(), 3 + 7 + 1);
-    EXPECT_EQ(shown->child(0)->text(QAccessible::Name), QStringLiteral("Note 0"));
+    EXPECT_EQ(shown->child(0)->text(QAccessible::Name), QStringLiteral("Notes, Note 0"));
     QAccessibleInterface *tile = shown->child(3 + 3);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->role(), QAccessible::ListItem);
@@ -396,11 +396,12 @@ TEST_F(GridInput, TheKeyboardsCellOutlivesAnUpdateAndEachCellIsNamedForAssistive
     const QRect cell = list->spotRect(list->find(QStringLiteral("photos:3")));
     EXPECT_EQ(tile->rect(), QRect(list->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
     EXPECT_EQ(shown->childAt(tile->rect().center().x(), tile->rect().center().y()), tile);
-    EXPECT_EQ(shown->child(10)->text(QAccessible::Name), QStringLiteral("Note 50"));
+    EXPECT_EQ(shown->child(10)->text(QAccessible::Name), QStringLiteral("Notes, Note 50"));
 
     ASSERT_TRUE(tile->actionInterface());
     EXPECT_EQ(tile->actionInterface()->actionNames(),
-              (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()}));
+              (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction(),
+                           QAccessibleActionInterface::setFocusAction()}));
     clicked.clear();
     tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(clicked, QStringList{QStringLiteral("photos:3")});

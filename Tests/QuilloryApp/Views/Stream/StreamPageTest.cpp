@@ -183,7 +183,7 @@ TEST_F(StreamTest, StackCardsShowThreeTitlesAndSayWhatIsLeft)
 TEST_F(StreamTest, TheDueCardCountsEveryReminderDueAndListsFourOverdueFirst)
 {
     fresh({}, {Source::reminders});
-    DueCard none = DueCard::make(*model);
+    Stream::DueCard none = Stream::DueCard::make(*model);
     EXPECT_EQ(none.countText(), QStringLiteral("0"));
     EXPECT_EQ(none.nothingDue(), QStringLiteral("Nothing due today."));
     EXPECT_TRUE(none.rows.isEmpty());
@@ -193,7 +193,7 @@ TEST_F(StreamTest, TheDueCardCountsEveryReminderDueAndListsFourOverdueFirst)
         due.append(reminder(QStringLiteral("r%1").arg(at), utc(12, 14 + at)));
     due.append(reminder(QStringLiteral("tomorrow"), utc(13, 9)));
     fresh(due);
-    const DueCard card = DueCard::make(*model);
+    const Stream::DueCard card = Stream::DueCard::make(*model);
     EXPECT_EQ(card.countText(), QStringLiteral("7"));
     EXPECT_EQ(card.nothingDue(), std::nullopt);
     ASSERT_EQ(card.rows.size(), 4);
@@ -204,7 +204,7 @@ TEST_F(StreamTest, TheDueCardCountsEveryReminderDueAndListsFourOverdueFirst)
     EXPECT_EQ(card.rows[1].due, QStringLiteral("2:00 PM"));
 
     fresh({}, {Source::notes});
-    EXPECT_EQ(DueCard::make(*model).countText(), QStringLiteral("0")) << "Reminders off";
+    EXPECT_EQ(Stream::DueCard::make(*model).countText(), QStringLiteral("0")) << "Reminders off";
 }
 
 TEST_F(StreamTest, ChipsTheLeadAndTheEmptyNoteFollowTheConnectedApps)

@@ -243,11 +243,11 @@ TEST_F(StreamPageShown, TheDueCardsOverdueMarksFollowTheClockAndANewDayRewordsTh
     const auto view = shown();
     ASSERT_TRUE(cells(*view, QStringLiteral("run:0")).first().due());
     const auto dentist = [&] {
-        for (const DueCard::Row &row : cells(*view, QStringLiteral("run:0")).first().due()->rows) {
+        for (const Stream::DueCard::Row &row : cells(*view, QStringLiteral("run:0")).first().due()->rows) {
             if (row.title == QStringLiteral("Call the dentist back"))
                 return row;
         }
-        return DueCard::Row{};
+        return Stream::DueCard::Row{};
     };
     EXPECT_FALSE(dentist().overdue);
     EXPECT_EQ(dentist().due, QStringLiteral("3:00 PM"));
