@@ -162,7 +162,8 @@ void noRings(CheckRun &run, const QWidget *cover, const QAbstractButton *honeyco
         run.check(name, false, QStringLiteral("can draw one: ") + CoverLook::list(names));
         return;
     }
-    run.check(name, honeycomb && honeycomb->focusPolicy() == Qt::NoFocus, QStringLiteral("none can draw one"));
+    // The honeycomb refuses to be made first responder by a click: it keeps the keyboard where it was.
+    run.check(name, honeycomb && !(honeycomb->focusPolicy() & Qt::ClickFocus), QStringLiteral("none can draw one"));
 }
 
 QCoro::Task<> go(AppModel &model)

@@ -5,6 +5,7 @@
 #include "Views/Cover/BrowserTabs.h"
 #include "Views/Cover/BrowserWindow.h"
 #include "Views/Cover/WebTab.h"
+#include "Views/Parts/FocusRing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,7 +55,7 @@ AddressBar::AddressBar(BrowserTabs &tabs, QWidget *parent)
     reload->setObjectName(QStringLiteral("cover.reload"));
     reload->setFixedWidth(18);
     reload->setAutoRaise(true);
-    reload->setFocusPolicy(Qt::NoFocus);
+    FocusRing::reach(*reload);
     reload->setIconSize(QSize(12, 12));
     layout->addWidget(reload);
     connect(reload, &QToolButton::clicked, this, [this] {

@@ -17,7 +17,7 @@ AddressField::AddressField(QWidget *parent)
     setAccessibleName(placeholder);
     setAlignment(Qt::AlignCenter);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
 }

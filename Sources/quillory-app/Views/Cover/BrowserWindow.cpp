@@ -8,6 +8,7 @@
 #include "Views/Cover/TabStrip.h"
 #include "Views/Cover/WebTab.h"
 #include "Views/Hide/Honeycomb.h"
+#include "Views/Parts/FocusRing.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -152,9 +153,6 @@ BrowserWindow::BrowserWindow(const QString &start, TabFactory &factory, Keys *ke
     addToolBar(Qt::TopToolBarArea, stripBar);
 
     setCentralWidget(page);
-    // The address field and the page alone take the keyboard focus; no button draws a focus frame.
-    for (QAbstractButton *button : findChildren<QAbstractButton *>())
-        button->setFocusPolicy(Qt::NoFocus);
     // Every item stays on the bar: no overflow menu.
     int least = 0;
     for (QWidget *item : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -180,7 +178,7 @@ QToolButton *BrowserWindow::toolButton(const char *name, const QString &symbol, 
     button->setIcon(Symbols::icon(symbol, ink(*this)));
     button->setToolTip(label);
     button->setAccessibleName(label);
-    button->setFocusPolicy(Qt::NoFocus);
+    FocusRing::reach(*button);
     return button;
 }
 

@@ -6,6 +6,7 @@
 #include "Views/Cover/WebTab.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,7 +25,8 @@ TabStrip::TabStrip(BrowserTabs &tabs, QWidget *parent)
     setObjectName(QStringLiteral("cover.tabs.strip"));
     setFixedHeight(height);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the strip; the arrow keys then choose the tab.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Widgets live on the main thread only, so no other thread installs it at the same time.
     static bool readable = false;
@@ -33,7 +35,11 @@ TabStrip::TabStrip(BrowserTabs &tabs, QWidget *parent)
         readable = true;
     }
     connect(&tabs, &BrowserTabs::tabsChanged, this, &TabStrip::follow);
-    connect(&tabs, &BrowserTabs::currentChanged, this, qOverload<>(&QWidget::update));
+    connect(&tabs, &BrowserTabs::currentChanged, this, [this] {
+        update();
+        if (hasFocus())
+            announce();
+    });
     follow();
 }
 
@@ -97,6 +103,33 @@ void TabStrip::paintEvent(QPaintEvent *)
         // Straddles the boundary with the next tab.
         painter.fillRect(QRectF(cell.right() - 0.5, cell.center().y() - 8, 1, 16), rule);
     }
+}
+
+void TabStrip::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announce();
+}
+
+void TabStrip::announce()
+{
+    // The strip's focus is on its current tab, which a screen reader then reads.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(tabs->current());
+    QAccessible::updateAccessibility(&focus);
+}
+
+void TabStrip::keyPressEvent(QKeyEvent *event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    const int next = tabs->current() + step;
+    if (step == 0 || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (next >= 0 && next < tabs->tabs().size())
+        tabs->select(next);
+    event->accept();
 }
 
 void TabStrip::mouseMoveEvent(QMouseEvent *event)

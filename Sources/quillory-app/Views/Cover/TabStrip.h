@@ -9,7 +9,8 @@
 class BrowserTabs;
 
 // The row of tabs under the browser's toolbar, side by side in equal widths, drawn in one widget.
-// A screen reader finds the tabs as page tabs, named by their titles.
+// A screen reader finds the tabs as page tabs, named by their titles; Tab reaches the strip and
+// the left and right arrows choose the tab beside the current one.
 class TabStrip : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -36,6 +39,7 @@ private:
     std::optional<int> cellAt(const QPointF &point) const;
     std::optional<int> hoveredIndex() const;
     void follow();
+    void announce();
 
     BrowserTabs *tabs;
     std::optional<QUuid> hoveredTab;

@@ -29,12 +29,12 @@ CoverView::CoverView(const QString &kind, QWidget *parent) : QWidget(parent)
         card->setFixedSize(232, 318);
         margin->addWidget(card, 0, Qt::AlignCenter);
         column->addWidget(holder);
-        // The keys keep the look of a calculator at rest: no focus frames.
-        Honeycomb::noFocusRings(card);
     } else {
         setAutoFillBackground(true);
         column->addStretch();
     }
+    // The keys keep the look of a calculator at rest, the honeycomb that of a title bar's glyph.
+    Honeycomb::noFocusRings(this);
 }
 
 #include "moc_CoverView.cpp"

@@ -1,6 +1,7 @@
 #include "Views/Hide/Honeycomb.h"
 
 #include "Views/Hide/QuickHideController.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/MenuGlyph.h"
 
 #include <QLineEdit>
@@ -15,7 +16,8 @@ QAbstractButton *Honeycomb::button(QWidget *parent)
     button->setIconSize(QSize(15, 15));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click never takes the keyboard from the cover's content.
+    FocusRing::reach(*button);
     button->setFixedSize(22, 22);
     QObject::connect(button, &QAbstractButton::clicked, button, [] { QuickHide::shared().startReveal(); });
     return button;
@@ -39,7 +41,7 @@ QAbstractButton *Honeycomb::find(QWidget *window)
 
 bool Honeycomb::drawsFocusFrame(const QWidget &widget)
 {
-    if (widget.focusPolicy() == Qt::NoFocus)
+    if (widget.focusPolicy() == Qt::NoFocus || FocusRing::withheld(widget))
         return false;
     const auto *line = qobject_cast<const QLineEdit *>(&widget);
     return !line || line->hasFrame();
@@ -50,7 +52,7 @@ void Honeycomb::noFocusRings(QWidget *view)
     if (!view || view->inherits("QWebEngineView"))
         return;
     if (drawsFocusFrame(*view))
-        view->setFocusPolicy(Qt::NoFocus);
+        FocusRing::withhold(*view);
     for (QObject *child : view->children()) {
         if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->isWindow())
             noFocusRings(widget);

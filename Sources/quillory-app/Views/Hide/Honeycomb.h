@@ -14,17 +14,18 @@ inline constexpr const char *titleBar = "quillory.titlebar";
 // The widest the button may be.
 inline constexpr int maxWidth = 24;
 
-// A new honeycomb button: the glyph alone, no frame, never takes the keyboard focus.
+// A new honeycomb button: the glyph alone, no frame; Tab reaches it, a click leaves the keyboard
+// focus where it was.
 QAbstractButton *button(QWidget *parent = nullptr);
 // The first honeycomb button in the window, depth first, each widget before those inside it;
 // null when there is none.
 QAbstractButton *find(QWidget *window);
-// Whether the widget can draw a focus frame: it takes the keyboard focus and is not a line edit
-// without a frame.
+// Whether the widget can draw a focus frame: it takes the keyboard focus, is not a line edit
+// without a frame and has not had its ring withheld.
 bool drawsFocusFrame(const QWidget &widget);
-// Takes the keyboard focus from every widget in `view` that could draw a focus frame, the view
-// first: a cover shows none. The web engine's view keeps the focus it takes for its page, which
-// draws none, and so does everything inside it.
+// Withholds the focus frame of every widget in `view` that could draw one, the view first: a cover
+// shows none, though Tab still reaches each control. The web engine's view draws none for its
+// page, and is left as it is with everything inside it.
 void noFocusRings(QWidget *view);
 
 } // namespace Honeycomb

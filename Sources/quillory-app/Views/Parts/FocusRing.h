@@ -26,4 +26,10 @@ void paint(QPainter &painter, const QWidget &control, const QRectF &shape, qreal
 // The ring itself, drawn whatever has the focus: for what paints parts of one widget (a list's rows).
 void draw(QPainter &painter, const QRectF &shape, qreal radius, const QColor &ink);
 
+// Keeps `control` where Tab reaches it but never shows it focused: neither `paint` nor the style
+// marks it. For a window that must look like something other than this app.
+void withhold(QWidget &control);
+// Whether `withhold` was applied to `control`.
+bool withheld(const QWidget &control);
+
 } // namespace FocusRing

@@ -1,7 +1,9 @@
+#include "Checks/CoverLook.h"
 #include "Model/Keys.h"
 #include "Pasteboard.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/Reference.h"
 #include "QuilloryApp/Views/Cover/FakeTabs.h"
 #include "Views/Cover/AddressBar.h"
@@ -97,12 +99,9 @@ TEST_F(BrowserCoverTest, TheBrowserCoverTakesTheMainWindowsFrameWithItsBarsInOrd
     EXPECT_EQ(browser->tabs().tabs().size(), 5);
     EXPECT_EQ(browser->windowTitle(), BrowserTabs::sites().first().title);
     expectMatchesReference(AccessibleTree::dump(*browser), QStringLiteral("browser-cover.a11y.json"));
-    // Only the address field takes the focus here; the pages are the fakes'.
-    for (QWidget *widget : browser->findChildren<QWidget *>()) {
-        if (!widget->isWindow() && widget->focusPolicy() != Qt::NoFocus) {
-            EXPECT_EQ(widget, browser->addressBar()->field()) << qPrintable(widget->objectName());
-        }
-    }
+    // Tab reaches every control, and none of them draws a focus frame.
+    expectOperable(*browser);
+    EXPECT_EQ(CoverLook::rings(*browser), QStringList());
     // At its narrowest every item stays on the bar.
     browser->resize(browser->minimumWidth(), browser->height());
     spin();
@@ -458,6 +457,31 @@ TEST_F(BrowserWindowTest, AScreenReaderFindsTheStripsTabsAsPageTabsByTitleAndPre
     tabs().close(list->childCount() - 1);
     EXPECT_EQ(list->childCount(), int(tabs().tabs().size()));
     EXPECT_FALSE(last->isValid());
+}
+
+TEST_F(BrowserWindowTest, TabReachesTheStripWhoseArrowsChooseTheTabBesideTheCurrentOne)
+{
+    auto *strip = window->findChild<TabStrip *>();
+    ASSERT_NE(strip, nullptr);
+    field()->setFocus(Qt::OtherFocusReason);
+    // From the field, Tab goes on through the bar's buttons to the strip below them.
+    for (int step = 0; step < 10 && !strip->hasFocus(); ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(strip->hasFocus());
+    tabs().select(0);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(strip);
+    QTest::keyClick(strip, Qt::Key_Left);
+    EXPECT_EQ(tabs().current(), 0) << "no tab before the first";
+    QTest::keyClick(strip, Qt::Key_Right);
+    QTest::keyClick(strip, Qt::Key_Right);
+    EXPECT_EQ(tabs().current(), 2);
+    EXPECT_EQ(list->focusChild(), list->child(2));
+    QTest::keyClick(strip, Qt::Key_Left);
+    EXPECT_EQ(tabs().current(), 1);
+    const int last = int(tabs().tabs().size()) - 1;
+    tabs().select(last);
+    QTest::keyClick(strip, Qt::Key_Right);
+    EXPECT_EQ(tabs().current(), last) << "no tab after the last";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Update/StandardDriver.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/Reference.h"
 #include "Shell/AccessibleRoot.h"
 #include "Views/Hide/Honeycomb.h"
@@ -273,7 +274,8 @@ TEST_F(QuickHideTest, TheCalculatorCoverIsASmallFixedWindowWithTheHoneycomb)
     ASSERT_NE(honeycomb, nullptr);
     EXPECT_LE(honeycomb->width(), Honeycomb::maxWidth);
     EXPECT_EQ(honeycomb->accessibleName(), QStringLiteral("Show Quillory"));
-    EXPECT_EQ(honeycomb->focusPolicy(), Qt::NoFocus);
+    // Tab reaches it; a click leaves the keyboard where it was.
+    EXPECT_EQ(honeycomb->focusPolicy(), Qt::TabFocus);
     // Centred as framed windows are: the cover's inside on the window's, not off by an edge.
     const QPointF off = QRectF(cover->geometry()).center() - QRectF(main->geometry()).center();
     EXPECT_LT(std::abs(off.x()), 2);
@@ -292,8 +294,8 @@ TEST_F(QuickHideTest, TheCoversAsAScreenReaderWalksThem)
         ASSERT_NE(cover, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(cover));
         expectMatchesReference(AccessibleTree::dump(*cover), QStringLiteral("cover-") + kind + QStringLiteral(".a11y.json"));
-        // Every control is named; none takes the keyboard focus, as a cover draws no focus frame.
-        EXPECT_EQ(AccessibleTree::summary(AccessibleTree::walk(*cover)).unnamed, QStringList()) << kind.toStdString();
+        // Every control is named and reached by Tab, though none draws a focus frame.
+        expectOperable(*cover);
         auth.answers = {true};
         reveal();
         ASSERT_FALSE(model->hidden());

@@ -236,14 +236,13 @@ TEST_F(CalculatorCardTest, TheDisplayCarriesTheMenuTheKeysDoNot)
     EXPECT_EQ(popUpOn(card.findChild<QAbstractButton *>(QStringLiteral("key 4"))), QStringList());
 }
 
-TEST_F(CalculatorCardTest, TabReachesEveryKeyAndTheAnswerUnlessACoverTakesTheirFocusFrames)
+TEST_F(CalculatorCardTest, TabReachesEveryKeyAndTheAnswerAlsoWhenACoverWithholdsTheirFocusFrames)
 {
     expectOperable(card);
     Honeycomb::noFocusRings(&card);
+    expectOperable(card);
     for (const QAbstractButton *button : card.findChildren<QAbstractButton *>())
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
-    // The field draws no frame, so it keeps taking what is typed.
-    EXPECT_NE(card.findChild<QLineEdit *>()->focusPolicy(), Qt::NoFocus);
+        EXPECT_FALSE(Honeycomb::drawsFocusFrame(*button)) << button->objectName().toStdString();
 }
 
 TEST(CalculatorCardChrome, OnlyACardWithChromeHeadsAndFramesItself)

@@ -3,6 +3,7 @@
 // draw under focus is not the pointer's fill.
 #include "Views/Home/SymbolChip.h"
 #include "Views/Parts/Chip.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/NamedPicker.h"
 #include "Views/Parts/Switch.h"
 
@@ -11,7 +12,9 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -117,6 +120,49 @@ TEST(NamedPickerTest, AScreenReaderNamesThePickerByWhatItPicksForAndReadsTheChoi
     EXPECT_EQ(read->text(QAccessible::Value), QStringLiteral("Read and add"));
     ASSERT_NE(read->actionInterface(), nullptr);
     EXPECT_TRUE(read->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+}
+
+TEST(FocusRingWithheld, AWithheldRingIsNeverDrawnYetTabStillReachesTheControl)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new QLineEdit;
+    column->addWidget(field);
+    auto *push = new QPushButton(QStringLiteral("Push"));
+    auto *tool = new QToolButton;
+    tool->setText(QStringLiteral("Tool"));
+    tool->setAutoRaise(true);
+    tool->setFocusPolicy(Qt::TabFocus);
+    auto *chip = new Chip(QStringLiteral("Notes"), QStringLiteral("com.example.notes"), std::nullopt, [] {});
+    const QList<QWidget *> controls{push, tool, chip};
+    for (QWidget *control : controls)
+        column->addWidget(control);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Each control as drawn at rest, then with the focus Tab gives it, in turn.
+    const auto looks = [&] {
+        field->setFocus(Qt::OtherFocusReason);
+        QList<std::pair<QImage, QImage>> drawn;
+        for (QWidget *control : controls)
+            drawn.append({control->grab().toImage(), QImage()});
+        for (qsizetype at = 0; at < controls.size(); ++at) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), controls.at(at));
+            drawn[at].second = controls.at(at)->grab().toImage();
+        }
+        return drawn;
+    };
+    const auto ringed = looks();
+    for (qsizetype at = 0; at < controls.size(); ++at)
+        ASSERT_NE(ringed.at(at).first, ringed.at(at).second) << controls.at(at)->metaObject()->className() << ": shows its focus";
+
+    for (QWidget *control : controls)
+        FocusRing::withhold(*control);
+    const auto withheld = looks();
+    for (qsizetype at = 0; at < controls.size(); ++at)
+        EXPECT_EQ(withheld.at(at).first, withheld.at(at).second) << controls.at(at)->metaObject()->className();
 }
 
 } // namespace
