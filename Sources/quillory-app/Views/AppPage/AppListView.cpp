@@ -120,10 +120,12 @@ ListRow AppListView::head() const
         QString bundle, title, line, iconHelp;
         bool installed = false;
         std::optional<QString> open, openHelp;
+        QColor ink;
+        bool operator==(const Texts &) const = default;
     };
-    const Texts texts{bundleID(page.source()), page.title(), page.headLine(), page.iconHelp(), page.installed(), page.openTitle(), page.openHelp()};
-    const QColor ink = Color::primary(palette());
-    return ListRow{WidgetRow{QStringLiteral("head"), [texts, ink, page = page] {
+    const Texts shown{bundleID(page.source()), page.title(),    page.headLine(), page.iconHelp(),
+                      page.installed(),        page.openTitle(), page.openHelp(), Color::primary(palette())};
+    return ListRow{WidgetRow::kept(QStringLiteral("head"), shown, [page = page](const Texts &texts) {
         auto *head = new QWidget;
         auto *row = new QHBoxLayout(head);
         row->setContentsMargins(0, 0, 0, 22);
@@ -151,14 +153,14 @@ ListRow AppListView::head() const
         row->addLayout(lines, 1);
         row->addSpacing(12);
         if (texts.open) {
-            auto *button = new QPushButton(Symbols::icon(QStringLiteral("arrow.up.right"), ink), *texts.open, head);
+            auto *button = new QPushButton(Symbols::icon(QStringLiteral("arrow.up.right"), texts.ink), *texts.open, head);
             button->setObjectName(QStringLiteral("openButton"));
             button->setToolTip(texts.openHelp.value_or(QString()));
             QObject::connect(button, &QPushButton::clicked, head, [page] { page.openApp(); });
             row->addWidget(button, 0, Qt::AlignVCenter);
         }
         return head;
-    }}};
+    })};
 }
 
 QList<ListRow> AppListView::body() const
@@ -203,7 +205,7 @@ QList<ListRow> AppListView::body() const
     case AppList::Body::grouped: {
         const QList<AppList::Group> groups = page.groupedBody();
         if (groups.isEmpty())
-            rows.append(ListRow{WidgetRow{QStringLiteral("quiet"), [quiet = page.nothingYet()] { return new Quiet(quiet); }}});
+            rows.append(Quiet::row(QStringLiteral("quiet"), page.nothingYet()));
         for (const AppList::Group &group : groups)
             appendGroup(rows, HeadingRow{.label = group.name, .count = group.count}, itemRows(group.items));
         break;

@@ -42,9 +42,9 @@ void ComingUpWidget::refresh()
             rows.append(ListRow{SpaceRow{blockGap}});
     };
     if (page.prompt()) {
-        rows.append(ListRow{WidgetRow{QStringLiteral("prompt"), [model = model] {
-            return static_cast<QWidget *>(new ConnectPrompt(*model, Source::calendar, ComingUpView::connectLine));
-        }}});
+        rows.append(ListRow{WidgetRow::kept(QStringLiteral("prompt"), ComingUpView::connectLine, [model = model](const QString &line) {
+            return new ConnectPrompt(*model, Source::calendar, line);
+        })});
     }
     QList<DayDrop::Zone> zones;
     for (const ComingUpView::Block &block : page.blocks()) {
@@ -66,7 +66,7 @@ void ComingUpWidget::refresh()
     }
     if (const std::optional<QString> further = page.furtherOut()) {
         gap();
-        rows.append(ListRow{WidgetRow{QStringLiteral("furtherOut"), [model = model, text = *further] {
+        rows.append(ListRow{WidgetRow::kept(QStringLiteral("furtherOut"), *further, [model = model](const QString &text) {
             auto *button = new QToolButton;
             button->setObjectName(QStringLiteral("furtherOut"));
             button->setAutoRaise(true);
@@ -85,7 +85,7 @@ void ComingUpWidget::refresh()
             row->addWidget(button);
             row->addStretch(1);
             return holder;
-        }}});
+        })});
     }
     setRows(std::move(rows));
     days->setZones(std::move(zones));

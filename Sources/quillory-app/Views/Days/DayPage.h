@@ -20,6 +20,8 @@ public:
     static constexpr int scheduleMax = 680;
     static constexpr int dueWidth = 330;
     static constexpr int between = 20;
+    // Between a section's heading and what it heads.
+    static constexpr int sectionGap = 10;
     static constexpr int widest = 1030;
     static constexpr int activityLimit = 8;
 

@@ -20,6 +20,11 @@ Quiet::Quiet(const QString &text, QWidget *parent) : QWidget(parent)
     outer->addWidget(new Panel(content, 14, false));
 }
 
+ListRow Quiet::row(QString key, QString text)
+{
+    return ListRow{WidgetRow::kept(std::move(key), std::move(text), [](const QString &shown) { return new Quiet(shown); })};
+}
+
 QString Quiet::text() const
 {
     return label->text();

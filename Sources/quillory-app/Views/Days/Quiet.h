@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Rows/ListRow.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -11,6 +13,8 @@ class Quiet final : public QWidget {
 
 public:
     explicit Quiet(const QString &text, QWidget *parent = nullptr);
+    // The note as a row of a page's list, under `key`.
+    static ListRow row(QString key, QString text);
 
     QString text() const;
 

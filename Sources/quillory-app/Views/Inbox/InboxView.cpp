@@ -159,7 +159,7 @@ void InboxView::setRows(QList<ItemRow> shown, const std::optional<QString> &empt
         parts.append(ListRow{std::move(row)});
     }
     if (empty)
-        parts.append(ListRow{WidgetRow{QStringLiteral("empty"), [text = *empty] { return new Quiet(text); }}});
+        parts.append(Quiet::row(QStringLiteral("empty"), *empty));
     parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
     rows->setRows(std::move(parts));
 }

@@ -27,6 +27,12 @@ void ItemList::setRows(QList<ListRow> rows)
     updateGeometry();
 }
 
+void ItemList::rowsReplaced()
+{
+    measured.reset();
+    updateGeometry();
+}
+
 int ItemList::heightForWidth(int) const
 {
     const int width = viewport()->width();

@@ -26,6 +26,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void rowsReplaced() override;
 
 private:
     static QList<ListRow> toRows(const QList<ItemRow> &rows);

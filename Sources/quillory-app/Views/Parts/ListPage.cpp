@@ -25,7 +25,7 @@ void ListPage::setRows(QList<ListRow> parts)
 {
     parts.prepend(ListRow{SpaceRow{RowMetrics::pageMarginY}});
     parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
-    rows->setRows(std::move(parts));
+    rows->updateRows(std::move(parts));
 }
 
 #include "moc_ListPage.cpp"

@@ -22,7 +22,8 @@ public:
 
 protected:
     void setTitles(const QString &title, const QString &subtitle);
-    // The page's parts in order, keeping the place the page is scrolled to.
+    // The page's parts in order, keeping the place the page is scrolled to; parts that stand for
+    // what the page shows are taken in place, so that the keyboard stays where it was.
     void setRows(QList<ListRow> parts);
 
 private:

@@ -22,7 +22,7 @@ void PeopleView::refresh()
     setTitles(PeoplePage::title(), PeoplePage::subtitle());
     QList<ListRow> rows;
     if (const std::optional<QString> &quiet = page.quiet())
-        rows.append(ListRow{WidgetRow{QStringLiteral("quiet"), [text = *quiet] { return new Quiet(text); }}});
+        rows.append(Quiet::row(QStringLiteral("quiet"), *quiet));
     rows.reserve(page.rows().size());
     for (const PersonRow &row : page.rows())
         rows.append(ListRow{row});

@@ -88,14 +88,11 @@ private:
     QString bundle;
 };
 
-ListRow quietRow(const QString &key, const QString &text)
-{
-    return ListRow{WidgetRow{key, [text] { return new Quiet(text); }}};
-}
-
 ListRow headRow(const Item &person)
 {
-    return ListRow{WidgetRow{QStringLiteral("head"), [name = person.title, snippet = person.snippet] {
+    return ListRow{WidgetRow::kept(QStringLiteral("head"), std::pair(person.title, person.snippet), [](const std::pair<QString, QString> &shown) {
+        const QString &name = shown.first;
+        const QString &snippet = shown.second;
         auto *head = new QWidget;
         auto *row = new QHBoxLayout(head);
         row->setContentsMargins(0, 0, 0, 0);
@@ -118,19 +115,20 @@ ListRow headRow(const Item &person)
         row->addLayout(lines);
         row->addStretch(1);
         return head;
-    }}};
+    })};
 }
 
 ListRow actionRow(AppModel &model, const Item &person, const QList<PersonPage::Action> &actions)
 {
-    return ListRow{WidgetRow{QStringLiteral("actions"), [to = QPointer<AppModel>(&model), person, actions] {
+    using Shown = std::pair<Item, QList<PersonPage::Action>>;
+    return ListRow{WidgetRow::kept(QStringLiteral("actions"), Shown(person, actions), [to = QPointer<AppModel>(&model)](const Shown &shown) {
         auto *bar = new QWidget;
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        for (const PersonPage::Action &action : actions) {
+        for (const PersonPage::Action &action : shown.second) {
             auto *button = new ActionButton(action.title, action.bundleID, bar);
-            QObject::connect(button, &QAbstractButton::clicked, bar, [to, person, action] {
+            QObject::connect(button, &QAbstractButton::clicked, bar, [to, person = shown.first, action] {
                 if (to)
                     PersonPage::run(*to, person, action);
             });
@@ -138,7 +136,7 @@ ListRow actionRow(AppModel &model, const Item &person, const QList<PersonPage::A
         }
         row->addStretch(1);
         return bar;
-    }}};
+    })};
 }
 
 } // namespace
@@ -167,7 +165,7 @@ void PersonView::refresh()
     QList<ListRow> rows;
     if (!page.here()) {
         rows.append(ListRow{SpaceRow{missingMargin - RowMetrics::pageMarginY}});
-        rows.append(quietRow(QStringLiteral("missing"), PersonPage::missing()));
+        rows.append(Quiet::row(QStringLiteral("missing"), PersonPage::missing()));
         setRows(std::move(rows));
         return;
     }
@@ -185,7 +183,7 @@ void PersonView::refresh()
     }
     if (const std::optional<QString> &nothing = page.nothing()) {
         rows.append(ListRow{SpaceRow{between}});
-        rows.append(quietRow(QStringLiteral("nothing"), *nothing));
+        rows.append(Quiet::row(QStringLiteral("nothing"), *nothing));
     }
     rows.append(ListRow{SpaceRow{marginY - RowMetrics::pageMarginY}});
     setRows(std::move(rows));

@@ -8,7 +8,7 @@ namespace PhotoRows {
 ListRow grid(const QString &key, const QList<Item> &photos, double size, PhotoThumbLoader &pictures)
 {
     if (photos.isEmpty())
-        return ListRow{WidgetRow{key, [] { return new Quiet(QStringLiteral("No photos yet.")); }}};
+        return Quiet::row(key, QStringLiteral("No photos yet."));
     GridRow tiles{.key = key, .style = GridRow::Style::photos, .size = size, .pictures = &pictures};
     tiles.cells.reserve(photos.size());
     for (const Item &photo : photos)

@@ -348,7 +348,7 @@ void ProjectPage::redraw()
     searchRow->setVisible(!page->members.isEmpty());
 
     suggest(page->project);
-    rows->setRows(body(*page));
+    rows->updateRows(body(*page));
     drawn = std::move(page);
 }
 
@@ -369,7 +369,7 @@ void ProjectPage::suggest(const Project &project)
         // Only the suggestions are new: the last drawing takes them without the members being
         // read again. Any change since that drawing has asked for one of its own.
         if (drawn)
-            rows->setRows(body(*drawn));
+            rows->updateRows(body(*drawn));
     }, Qt::QueuedConnection);
 }
 
@@ -382,14 +382,14 @@ QList<ListRow> ProjectPage::body(const ProjectView::Shown &page)
             parts.append(ListRow{SpaceRow{partGap}});
     };
     if (page.members.isEmpty()) {
-        parts.append(ListRow{WidgetRow{QStringLiteral("empty"), [name = page.project.name] { return emptyPanel(name); }}});
+        parts.append(ListRow{WidgetRow::kept(QStringLiteral("empty"), page.project.name, [](const QString &name) { return emptyPanel(name); })});
     } else if (page.shown.isEmpty()) {
-        parts.append(ListRow{WidgetRow{QStringLiteral("noMatch"), [text = ProjectView::noMatch(page.project.name, search->text())] {
+        parts.append(ListRow{WidgetRow::kept(QStringLiteral("noMatch"), ProjectView::noMatch(page.project.name, search->text()), [](const QString &text) {
             QLabel *line = mutedLabel(text, 13);
             line->setObjectName(QStringLiteral("noMatch"));
             line->setWordWrap(true);
             return line;
-        }}});
+        })});
     }
 
     if (const qsizetype next = page.upNextEvents.size() + page.upNextReminders.size(); next > 0) {
@@ -412,16 +412,19 @@ QList<ListRow> ProjectPage::body(const ProjectView::Shown &page)
     }
     if (search->text().isEmpty() && !suggested.isEmpty()) {
         gap();
-        parts.append(suggestions(page.project));
+        parts.append(suggestions());
     }
     parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
     return parts;
 }
 
-ListRow ProjectPage::suggestions(const Project &project)
+ListRow ProjectPage::suggestions()
 {
     const QPointer<ProjectPage> page(this);
-    return ListRow{WidgetRow{QStringLiteral("maybe"), [page, model = model, items = suggested, lines = suggestedLines, project] {
+    using Shown = std::pair<QList<Item>, QStringList>;
+    return ListRow{WidgetRow::kept(QStringLiteral("maybe"), Shown(suggested, suggestedLines), [page, model = model](const Shown &shown) {
+        const QList<Item> &items = shown.first;
+        const QStringList &lines = shown.second;
         auto *block = new QWidget;
         block->setObjectName(QStringLiteral("maybe"));
         auto *column = new QVBoxLayout(block);
@@ -482,7 +485,7 @@ ListRow ProjectPage::suggestions(const Project &project)
         note->setWordWrap(true);
         column->addWidget(note);
         return block;
-    }}};
+    })};
 }
 
 void ProjectPage::openTabs()

@@ -72,7 +72,7 @@ private:
     void setToolbar(const ProjectView::Shown *page);
     void suggest(const Project &project);
     QList<ListRow> body(const ProjectView::Shown &page);
-    ListRow suggestions(const Project &project);
+    ListRow suggestions();
     void setDropping(bool on);
 
     QPointer<AppModel> model;

@@ -9,17 +9,29 @@
 #include "Views/Rows/PlanRow.h"
 #include "Views/Rows/ReminderRow.h"
 
+#include <QObject>
+#include <QWidget>
+
 #include <functional>
+#include <memory>
 #include <variant>
 
-class QWidget;
-
 // A part of a page that is a widget of its own (a page's head, a note that the list is
-// empty), standing as one row of a long list. It is made each time the rows are set.
+// empty), standing as one row of a long list. It is made each time the rows are set, unless it
+// can be renewed.
 struct WidgetRow {
     // Which part it is, kept across updates.
     QString key;
     std::function<QWidget *()> make;
+    // Shows this row's content in the widget made for the same key before, so that the keyboard's
+    // place in it stays; no when the widget must be made anew. Without it the widget is made anew
+    // each time.
+    std::function<bool(QWidget &)> renew;
+
+    // A widget row that `make` makes from `content`, kept as it is while the content stays the
+    // same: a refresh that changes nothing in it leaves the keyboard where it was in it.
+    template <class Content, class Make>
+    static WidgetRow kept(QString key, Content content, Make make);
 };
 
 // Empty space of a fixed height between the parts of a list.
@@ -51,3 +63,35 @@ struct ListRow {
         return std::get_if<T>(&row);
     }
 };
+
+namespace ListRowDetail {
+
+// What a kept widget row's widget was made from, carried by the widget.
+template <class Content>
+class MadeFrom final : public QObject {
+public:
+    MadeFrom(Content content, QObject *widget) : QObject(widget), content(std::move(content)) {}
+    const Content content;
+};
+
+} // namespace ListRowDetail
+
+template <class Content, class Make>
+WidgetRow WidgetRow::kept(QString key, Content content, Make make)
+{
+    using Made = ListRowDetail::MadeFrom<Content>;
+    auto shared = std::make_shared<const Content>(std::move(content));
+    return WidgetRow{std::move(key),
+                     [shared, make = std::move(make)] {
+                         QWidget *widget = make(*shared);
+                         new Made(*shared, widget);
+                         return widget;
+                     },
+                     [shared](QWidget &widget) {
+                         for (const QObject *child : widget.children()) {
+                             if (const auto *made = dynamic_cast<const Made *>(child))
+                                 return made->content == *shared;
+                         }
+                         return false;
+                     }};
+}

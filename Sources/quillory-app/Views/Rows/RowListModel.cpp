@@ -12,7 +12,8 @@ void RowListModel::setRows(QList<ListRow> rows)
 bool RowListModel::standsForSame(const QList<ListRow> &rows) const
 {
     const auto same = [](const ListRow &given, const ListRow &set) {
-        return given.row.index() == set.row.index() && !given.as<WidgetRow>() && given.key() == set.key();
+        const WidgetRow *widget = given.as<WidgetRow>();
+        return given.row.index() == set.row.index() && (!widget || widget->renew) && given.key() == set.key();
     };
     return rows.size() == list.size() && std::equal(rows.cbegin(), rows.cend(), list.cbegin(), same);
 }

@@ -16,7 +16,7 @@ public:
 
     void setRows(QList<ListRow> rows);
     // Whether the rows stand for what the rows now set stand for, kind by kind in the same order,
-    // with no widget among them: rows that can be taken in place.
+    // with no widget among them that cannot be renewed: rows that can be taken in place.
     bool standsForSame(const QList<ListRow> &rows) const;
     // Takes such rows in place: the views repaint and measure them again, and keep what they
     // hold by index (the keyboard's row, the row under the pointer, the place scrolled to).

@@ -129,10 +129,30 @@ void RowListView::setRows(QList<ListRow> rows)
 
 void RowListView::updateRows(QList<ListRow> rows)
 {
-    if (!held && !rowDrag().running && list->standsForSame(rows))
-        list->replace(std::move(rows));
-    else
+    if (held || rowDrag().running || !list->standsForSame(rows) || !renewWidgets(rows)) {
         setRows(std::move(rows));
+        return;
+    }
+    list->replace(std::move(rows));
+    rowsReplaced();
+}
+
+bool RowListView::renewWidgets(const QList<ListRow> &rows)
+{
+    bool renewed = false;
+    for (int at = 0; at < rows.size(); ++at) {
+        const WidgetRow *row = rows.at(at).as<WidgetRow>();
+        if (!row)
+            continue;
+        QWidget *widget = indexWidget(list->index(at));
+        if (!widget || !row->renew(*widget))
+            return false;
+        renewed = true;
+    }
+    // A renewed widget may want another height.
+    if (renewed)
+        scheduleDelayedItemsLayout();
+    return true;
 }
 
 int RowListView::rowHeight(int row) const

@@ -47,7 +47,7 @@ public:
     // from (a page worked out again on the clock's tick).
     virtual void setRows(QList<ListRow> rows);
     // As setRows; rows that stand for what the list shows, in the same order, are repainted in
-    // place rather than set anew.
+    // place rather than set anew, widgets standing as rows renewed where they can be.
     void updateRows(QList<ListRow> rows);
     const QList<ListRow> &rows() const;
     RowListModel &rowModel() const { return *list; }
@@ -112,6 +112,10 @@ protected:
         setRows(std::move(listed));
     }
 
+    // After updateRows took rows in place (no setRows): a list that measures its rows measures
+    // them again.
+    virtual void rowsReplaced() {}
+
     bool viewportEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -128,6 +132,9 @@ private:
     // The first row at or past `from`, stepping by `by`, that a click acts on.
     QModelIndex actionable(int from, int by) const;
     void placeWidgets();
+    // Renews the widgets standing as rows for `rows`, which stand for the same; no when one must
+    // be made anew.
+    bool renewWidgets(const QList<ListRow> &rows);
     // Drags the row or the cell out as its item; returns when the drag is over.
     void drag(Spot spot);
     // The grid of a row; null for other rows.

@@ -63,14 +63,17 @@ void SavesView::refresh()
     rows.append(ownApps());
     if (const std::optional<QString> note = page.connectNote()) {
         rows.append(ListRow{SpaceRow{blockGap}});
-        rows.append(ListRow{WidgetRow{QStringLiteral("connect"), [text = *note] { return new Quiet(text); }}});
+        rows.append(Quiet::row(QStringLiteral("connect"), *note));
     }
     setRows(std::move(rows));
 }
 
 ListRow SavesView::ownApps() const
 {
-    return ListRow{WidgetRow{Saves::ownApps, [page = page, label = page.ownAppsLabel(), tiles = page.tiles()] {
+    using Shown = std::pair<QString, QList<Saves::Tile>>;
+    return ListRow{WidgetRow::kept(Saves::ownApps, Shown(page.ownAppsLabel(), page.tiles()), [page = page](const Shown &shown) {
+        const QString &label = shown.first;
+        const QList<Saves::Tile> &tiles = shown.second;
         auto *section = new QWidget;
         section->setObjectName(Saves::ownApps);
         auto *column = new QVBoxLayout(section);
@@ -87,7 +90,7 @@ ListRow SavesView::ownApps() const
         row->addStretch(1);
         column->addLayout(row);
         return section;
-    }}};
+    })};
 }
 
 void SavesView::scrollTo(const QString &key)

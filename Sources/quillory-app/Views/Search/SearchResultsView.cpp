@@ -31,13 +31,13 @@ void SearchResultsView::refresh()
     setTitles(results.title(), results.subtitle());
     QList<ListRow> rows;
     if (const std::optional<QString> line = results.emptyLine()) {
-        rows.append(ListRow{WidgetRow{QStringLiteral("emptyLine"), [line = *line] {
-            QLabel *label = mutedLabel(line, 13);
+        rows.append(ListRow{WidgetRow::kept(QStringLiteral("emptyLine"), *line, [](const QString &text) {
+            QLabel *label = mutedLabel(text, 13);
             label->setObjectName(QStringLiteral("emptyLine"));
             label->setWordWrap(true);
             label->setContentsMargins(0, 8, 0, 8);
             return label;
-        }}});
+        })});
     }
     for (const SearchResults::Group &group : results.groups()) {
         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = appName(group.source), .bundleID = bundleID(group.source),

@@ -271,7 +271,7 @@ void StreamView::showRuns()
     }
     if (empty) {
         shown.append(ListRow{SpaceRow{runGap}});
-        shown.append(ListRow{WidgetRow{QStringLiteral("empty"), [text = *empty] { return new Quiet(text); }}});
+        shown.append(Quiet::row(QStringLiteral("empty"), *empty));
     }
     shown.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
     rows->setRows(std::move(shown));

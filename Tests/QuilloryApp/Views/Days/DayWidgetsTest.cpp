@@ -26,6 +26,7 @@
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -297,6 +298,37 @@ TEST_F(DayWidgetsTest, TheScheduleStacksWhenThePageIsNarrow)
     today.resize(1000, 900);
     QTest::qWait(0);
     EXPECT_TRUE(today.sideBySide());
+}
+
+TEST_F(DayWidgetsTest, TheKeyboardKeepsItsRowInTheScheduleAsTheClockMovesOn)
+{
+    DayPageWidget today(*model, 0);
+    today.resize(1100, 900);
+    today.show();
+    today.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&today));
+    const QPointer<RowListView> schedule = today.findChild<RowListView *>(QStringLiteral("scheduleRows"));
+    ASSERT_TRUE(schedule);
+    schedule->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(schedule, Qt::Key_Down);
+    QTest::keyClick(schedule, Qt::Key_Down);
+    ASSERT_GE(schedule->current().row, 0);
+    const QString row = schedule->rowModel().row(schedule->current().row).key();
+    const auto *line = today.findChild<QLabel *>(QStringLiteral("nextUpLine"));
+    ASSERT_TRUE(line);
+    const QString before = line->text();
+
+    // Twenty minutes on, the page reads the day again: the countdown and the now line move.
+    clock.set(berlin(3, 13, 10, 50));
+    model->setNow(clock.now());
+    ASSERT_TRUE(until([&] {
+        const auto *now = today.findChild<QLabel *>(QStringLiteral("nextUpLine"));
+        return now && now->text() != before;
+    }));
+    ASSERT_TRUE(schedule) << "the schedule was made anew";
+    EXPECT_TRUE(schedule->hasFocus());
+    ASSERT_GE(schedule->current().row, 0);
+    EXPECT_EQ(schedule->rowModel().row(schedule->current().row).key(), row);
 }
 
 TEST_F(DayWidgetsTest, ConnectOpensTheConnectionsPageWhateverTheSource)

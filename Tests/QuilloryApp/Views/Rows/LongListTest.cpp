@@ -4,7 +4,9 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -82,6 +84,52 @@ TEST_F(LongListTest, NewRowsKeepTheRowInViewAndTheKeyboardsRowByTheirItems)
     fewer.removeIf([](const ListRow &row) { return row.key() == QLatin1String("notes:50"); });
     list->setRows(fewer);
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(LongListTest, AnUpdateRenewsAWidgetRowInPlaceOrMakesItAnewWhenItCannot)
+{
+    // A widget row showing `text`, whose renewal sets the text unless told to refuse.
+    int made = 0;
+    const auto note = [&made](const QString &text, std::optional<bool> renews) {
+        WidgetRow row{QStringLiteral("note"), [&made, text] {
+                          ++made;
+                          return static_cast<QWidget *>(new QLabel(text));
+                      }};
+        if (renews)
+            row.renew = [text, renews](QWidget &widget) {
+                static_cast<QLabel &>(widget).setText(text);
+                return *renews;
+            };
+        return ListRow{row};
+    };
+    const auto shown = [this] { return qobject_cast<QLabel *>(list->indexWidget(at(QStringLiteral("note")))); };
+
+    list->updateRows(QList<ListRow>{note(QStringLiteral("first"), true)} + group(QStringLiteral("A"), 0, 3));
+    ASSERT_EQ(made, 1);
+    const QPointer<QLabel> first = shown();
+    list->selectionModel()->setCurrentIndex(at(QStringLiteral("notes:1")), QItemSelectionModel::NoUpdate);
+
+    const struct {
+        const char *text;
+        std::optional<bool> renews;
+        bool same;
+    } cases[] = {
+        {"renewed", true, true},
+        {"refused", false, false},
+        {"without", std::nullopt, false},
+    };
+    for (const auto &step : cases) {
+        const QPointer<QLabel> was = shown();
+        list->updateRows(QList<ListRow>{note(QString::fromLatin1(step.text), step.renews)} + group(QStringLiteral("A"), 0, 3));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(shown(), nullptr) << step.text;
+        EXPECT_EQ(shown()->text(), QString::fromLatin1(step.text));
+        EXPECT_EQ(shown() == was.data(), step.same) << step.text;
+        EXPECT_EQ(was.isNull(), !step.same) << step.text << ": the widget it replaced is gone";
+        EXPECT_EQ(current(), QStringLiteral("notes:1")) << step.text;
+    }
+    EXPECT_EQ(made, 3);
+    EXPECT_TRUE(first.isNull());
 }
 
 TEST_F(LongListTest, TheKeyboardStepsOverHeadingsAndOpensAndShowsTheMenuOfItsRow)
