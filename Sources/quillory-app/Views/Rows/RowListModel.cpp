@@ -18,11 +18,49 @@ bool RowListModel::standsForSame(const QList<ListRow> &rows) const
     return rows.size() == list.size() && std::equal(rows.cbegin(), rows.cend(), list.cbegin(), same);
 }
 
+namespace {
+
+// Whether a row taken in place paints as the one it replaces: a grid whose cells and marks are the
+// same, the same heading or space, or a widget (which shows its content itself). Other rows are
+// taken as changed.
+bool paintsAlike(const ListRow &was, const ListRow &now)
+{
+    if (const GridRow *grid = now.as<GridRow>()) {
+        const GridRow *before = was.as<GridRow>();
+        return before && before->style == grid->style && before->cells == grid->cells && before->picked == grid->picked && before->size == grid->size;
+    }
+    if (const HeadingRow *heading = now.as<HeadingRow>())
+        return was.as<HeadingRow>() && *was.as<HeadingRow>() == *heading;
+    if (const SpaceRow *space = now.as<SpaceRow>())
+        return was.as<SpaceRow>() && was.as<SpaceRow>()->height == space->height;
+    return now.as<WidgetRow>() != nullptr;
+}
+
+} // namespace
+
 void RowListModel::replace(QList<ListRow> rows)
 {
-    list = std::move(rows);
-    if (!list.isEmpty())
-        emit dataChanged(index(0), index(int(list.size()) - 1));
+    std::swap(list, rows);
+    // Each run of rows that paint otherwise repaints.
+    int from = -1;
+    for (int at = 0; at <= list.size(); ++at) {
+        const bool changed = at < list.size() && !paintsAlike(rows.at(at), list.at(at));
+        if (changed && from < 0)
+            from = at;
+        if (!changed && from >= 0) {
+            emit dataChanged(index(from), index(at - 1));
+            from = -1;
+        }
+    }
+}
+
+void RowListModel::setCell(int row, qsizetype at, GridCell cell)
+{
+    auto *grid = row >= 0 && row < list.size() ? std::get_if<GridRow>(&list[row].row) : nullptr;
+    if (!grid || at < 0 || at >= grid->cells.size())
+        return;
+    grid->cells[at] = std::move(cell);
+    emit dataChanged(index(row), index(row));
 }
 
 RowListModel::PanelPlace RowListModel::panelPlace(int at) const

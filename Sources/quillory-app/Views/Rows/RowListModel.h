@@ -21,6 +21,8 @@ public:
     // Takes such rows in place: the views repaint and measure them again, and keep what they
     // hold by index (the keyboard's row, the row under the pointer, the place scrolled to).
     void replace(QList<ListRow> rows);
+    // Shows `cell` in place of the grid row's cell at `at`; the row keeps its height.
+    void setCell(int row, qsizetype at, GridCell cell);
     const QList<ListRow> &rows() const { return list; }
     const ListRow &row(int at) const { return list.at(at); }
     PanelPlace panelPlace(int at) const;

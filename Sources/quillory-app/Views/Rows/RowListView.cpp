@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -55,11 +56,22 @@ RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setAttribute(Qt::WA_Hover);
     // Rows word their times against the model's clock: they repaint on it, nothing is read again.
-    connect(&model, &AppModel::nowChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&model, &AppModel::nowChanged, this, &RowListView::followClock);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             click(index.row(), pressedAt);
     });
+}
+
+void RowListView::followClock()
+{
+    // A grid's cards word their days, which move only with the day.
+    const Date day = app ? app->day(0) : Date{};
+    const bool turned = day != clockDay;
+    clockDay = day;
+    const auto timed = [](const ListRow &row) { return !row.as<GridRow>() && !row.as<HeadingRow>() && !row.as<WidgetRow>() && !row.as<SpaceRow>(); };
+    if (turned || std::ranges::any_of(list->rows(), timed))
+        viewport()->update();
 }
 
 AppModel *RowListView::appModel() const
@@ -83,11 +95,7 @@ void RowListView::setRows(QList<ListRow> rows)
     held.reset();
     // Where the list stands: the keyboard's row or cell, and the first row in view that stands
     // for something with how far down the view it begins.
-    const Spot was = this->current();
-    const GridRow *wasGrid = grid(was.row);
-    const QString current = was.row < 0                     ? QString()
-                            : wasGrid && was.cell >= 0 ? wasGrid->cells.at(was.cell).id()
-                                                            : list->row(was.row).key();
+    const QString current = currentKey();
     const int scrolled = verticalScrollBar()->value();
     QString anchor;
     int anchorTop = 0;
@@ -110,11 +118,7 @@ void RowListView::setRows(QList<ListRow> rows)
     cell = -1;
     list->setRows(std::move(rows));
     placeWidgets();
-    // A grid's tiles paint again as their pictures arrive.
-    for (const ListRow &row : list->rows()) {
-        if (const GridRow *cells = row.as<GridRow>(); cells && cells->pictures)
-            connect(cells->pictures.data(), &PhotoThumbLoader::loaded, viewport(), qOverload<>(&QWidget::update), Qt::UniqueConnection);
-    }
+    watchPictures();
     // A list not yet shown, with no place to keep, is laid out once, when it first shows (or when
     // a row's rectangle is first asked for), at the width it then has.
     if (!isVisible() && scrolled == 0 && current.isEmpty() && anchor.isEmpty())
@@ -133,8 +137,48 @@ void RowListView::updateRows(QList<ListRow> rows)
         setRows(std::move(rows));
         return;
     }
+    const QString current = currentKey();
+    const bool reshaped = !sameHeights(rows);
     list->replace(std::move(rows));
+    watchPictures();
+    if (reshaped)
+        scheduleDelayedItemsLayout();
+    // A grid's cells may have moved under the keyboard.
+    if (grid(this->current().row))
+        setCurrent(find(current));
     rowsReplaced();
+}
+
+void RowListView::setCell(Spot spot, GridCell cell)
+{
+    list->setCell(spot.row, spot.cell, std::move(cell));
+}
+
+QString RowListView::currentKey() const
+{
+    const Spot at = current();
+    const GridRow *cells = grid(at.row);
+    return at.row < 0 ? QString() : cells && at.cell >= 0 ? cells->cells.at(at.cell).id() : list->row(at.row).key();
+}
+
+bool RowListView::sameHeights(const QList<ListRow> &rows) const
+{
+    const int width = contentRect(QRect(0, 0, viewport()->width(), 0)).width();
+    for (int at = 0; at < rows.size(); ++at) {
+        const GridRow *cells = rows.at(at).as<GridRow>();
+        if (cells && cells->height(width) != grid(at)->height(width))
+            return false;
+    }
+    return true;
+}
+
+void RowListView::watchPictures()
+{
+    // A grid's tiles paint again as their pictures arrive.
+    for (const ListRow &row : list->rows()) {
+        if (const GridRow *cells = row.as<GridRow>(); cells && cells->pictures)
+            connect(cells->pictures.data(), &PhotoThumbLoader::loaded, viewport(), qOverload<>(&QWidget::update), Qt::UniqueConnection);
+    }
 }
 
 bool RowListView::renewWidgets(const QList<ListRow> &rows)

@@ -61,6 +61,8 @@ public:
     QRect spotRect(Spot spot) const;
     // The row or the grid's cell that stands for a key; none when nothing does.
     Spot find(const QString &key) const;
+    // Shows `cell` in the grid's cell at the spot, repainting that row alone.
+    void setCell(Spot spot, GridCell cell);
     // The item a spot shows; null for none.
     const Item *item(Spot spot) const;
     // The keyboard's row, and cell in a grid.
@@ -132,9 +134,17 @@ private:
     // The first row at or past `from`, stepping by `by`, that a click acts on.
     QModelIndex actionable(int from, int by) const;
     void placeWidgets();
+    // Repaints the rows that word times as the clock moves, grids as the day turns.
+    void followClock();
     // Renews the widgets standing as rows for `rows`, which stand for the same; no when one must
     // be made anew.
     bool renewWidgets(const QList<ListRow> &rows);
+    // The id of the keyboard's cell in a grid, else the key of its row; empty without one.
+    QString currentKey() const;
+    // Whether the grids of `rows`, which stand for the rows shown, are as tall as those shown.
+    bool sameHeights(const QList<ListRow> &rows) const;
+    // Repaints the grids as their pictures arrive.
+    void watchPictures();
     // Drags the row or the cell out as its item; returns when the drag is over.
     void drag(Spot spot);
     // The grid of a row; null for other rows.
@@ -150,6 +160,8 @@ private:
     RowListModel *list;
     RowDelegate *delegate;
     std::optional<QString> inProject;
+    // The day the clock was last on.
+    Date clockDay;
     // Where the last press and release were, in the viewport: the click they make is there.
     QPoint pressedAt;
     QPoint releasedAt;

@@ -274,7 +274,7 @@ void StreamView::showRuns()
         shown.append(Quiet::row(QStringLiteral("empty"), *empty));
     }
     shown.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
-    rows->setRows(std::move(shown));
+    rows->updateRows(std::move(shown));
 }
 
 void StreamView::followClock()
@@ -283,7 +283,10 @@ void StreamView::followClock()
     if (due) {
         if (Stream::DueCard worded = due->worded(*model); worded != *due) {
             due = std::move(worded);
-            showRuns();
+            // The card alone changes, in its place.
+            const GridCell card{*due};
+            if (const RowListView::Spot spot = rows->find(card.id()); spot.cell >= 0)
+                rows->setCell(spot, card);
         }
     }
     // Day words and due wordings move only with the day; times of day stay as they are.

@@ -28,19 +28,9 @@ protected:
         sidebar = std::make_unique<SidebarView>(*model);
         notes = std::make_unique<AppListView>(*model, Source::notes);
         search = std::make_unique<SearchResultsView>(*model, QStringLiteral("Japan"));
-        count(QStringLiteral("sidebar"), sidebar->findChild<PageRefresh *>(), &PageRefresh::ran);
-        // A list's rows are drawn when set anew or taken in place.
-        count(QStringLiteral("notes"), notes->list().model(), &QAbstractItemModel::modelReset, &QAbstractItemModel::dataChanged);
-        count(QStringLiteral("search"), search->list().model(), &QAbstractItemModel::modelReset, &QAbstractItemModel::dataChanged);
-    }
-
-    // Counts under `name` each of the signals of `sender`.
-    template <class Sender, class... Signals>
-    void count(const QString &name, Sender *sender, Signals... signal)
-    {
-        auto counted = std::make_shared<qsizetype>(0);
-        (QObject::connect(sender, signal, sender, [counted] { ++*counted; }), ...);
-        drawn.emplace_back(name, counted);
+        drawn.emplace_back(QStringLiteral("sidebar"), std::make_unique<QSignalSpy>(sidebar->findChild<PageRefresh *>(), &PageRefresh::ran));
+        drawn.emplace_back(QStringLiteral("notes"), std::make_unique<QSignalSpy>(notes->findChild<PageRefresh *>(), &PageRefresh::ran));
+        drawn.emplace_back(QStringLiteral("search"), std::make_unique<QSignalSpy>(search->findChild<PageRefresh *>(), &PageRefresh::ran));
     }
 
     // Serves the event loop one turn at a time and fails when a page is drawn twice in a turn;
@@ -48,19 +38,19 @@ protected:
     QList<qsizetype> turns(const char *what, int count = 12)
     {
         QList<qsizetype> before;
-        for (const auto &[name, counted] : drawn)
-            before.append(*counted);
+        for (const auto &[name, spy] : drawn)
+            before.append(spy->size());
         for (int turn = 0; turn < count; ++turn) {
             QList<qsizetype> was;
-            for (const auto &[name, counted] : drawn)
-                was.append(*counted);
+            for (const auto &[name, spy] : drawn)
+                was.append(spy->size());
             QCoreApplication::processEvents();
             for (qsizetype at = 0; at < qsizetype(drawn.size()); ++at)
-                EXPECT_LE(*drawn[at].second - was[at], 1) << what << ": " << drawn[at].first.toStdString() << " in turn " << turn;
+                EXPECT_LE(drawn[at].second->size() - was[at], 1) << what << ": " << drawn[at].first.toStdString() << " in turn " << turn;
         }
         QList<qsizetype> made;
         for (qsizetype at = 0; at < qsizetype(drawn.size()); ++at)
-            made.append(*drawn[at].second - before[at]);
+            made.append(drawn[at].second->size() - before[at]);
         return made;
     }
 
@@ -69,7 +59,7 @@ protected:
     std::unique_ptr<SidebarView> sidebar;
     std::unique_ptr<AppListView> notes;
     std::unique_ptr<SearchResultsView> search;
-    std::vector<std::pair<QString, std::shared_ptr<qsizetype>>> drawn;
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> drawn;
 };
 
 } // namespace
@@ -111,14 +101,14 @@ TEST_F(PagesRefreshTest, TheClockTickDrawsNothingAndRowsRepaintTheirTimes)
     } paints;
     notes->list().viewport()->installEventFilter(&paints);
     QList<qsizetype> was;
-    for (const auto &[name, counted] : drawn)
-        was.append(*counted);
+    for (const auto &[name, spy] : drawn)
+        was.append(spy->size());
 
     const Date before = model->now();
     pass(15);
     ASSERT_EQ(model->now(), before.adding(15)) << "the clock ticked";
     for (qsizetype at = 0; at < qsizetype(drawn.size()); ++at)
-        EXPECT_EQ(*drawn[at].second, was[at]) << drawn[at].first.toStdString() << " is not drawn again on a tick";
+        EXPECT_EQ(drawn[at].second->size(), was[at]) << drawn[at].first.toStdString() << " is not drawn again on a tick";
     EXPECT_GT(paints.count, 0) << "the rows' times are painted again";
 }
 } // namespace QUILLORY_UNITY_ID

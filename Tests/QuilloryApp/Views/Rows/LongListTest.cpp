@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace QUILLORY_UNITY_ID {
@@ -130,6 +131,43 @@ TEST_F(LongListTest, AnUpdateRenewsAWidgetRowInPlaceOrMakesItAnewWhenItCannot)
     }
     EXPECT_EQ(made, 3);
     EXPECT_TRUE(first.isNull());
+}
+
+TEST(RowListModelReplace, RowsTakenInPlaceRepaintOnlyWhereTheyPaintOtherwise)
+{
+    const auto note = [](const QString &id) { return ItemFactory::item(Source::notes, id, QStringLiteral("Note ") + id); };
+    const auto grid = [&](const QString &key, const QStringList &ids, std::optional<QString> picked = std::nullopt) {
+        GridRow row{.key = key, .picked = std::move(picked)};
+        for (const QString &id : ids)
+            row.cells.append(GridCell{note(id)});
+        return ListRow{row};
+    };
+    const auto rows = [&](const QString &picked, const QString &firstCell, int gap) {
+        return QList<ListRow>{ListRow{HeadingRow{.label = QStringLiteral("Cards")}}, grid(QStringLiteral("a"), {firstCell, QStringLiteral("2")}),
+                              ListRow{SpaceRow{gap}}, grid(QStringLiteral("b"), {QStringLiteral("3")}, picked),
+                              ListRow{ItemRow{.item = note(QStringLiteral("4"))}}};
+    };
+    RowListModel model(false);
+    model.setRows(rows(QStringLiteral("3"), QStringLiteral("1"), 8));
+    const struct {
+        const char *change;
+        QList<ListRow> rows;
+        QList<std::pair<int, int>> repainted;
+    } cases[] = {
+        // An item row may word its time otherwise: it always repaints.
+        {"nothing", rows(QStringLiteral("3"), QStringLiteral("1"), 8), {{4, 4}}},
+        {"a cell", rows(QStringLiteral("3"), QStringLiteral("9"), 8), {{1, 1}, {4, 4}}},
+        {"the pick and a gap", rows(QString(), QStringLiteral("9"), 12), {{2, 4}}},
+    };
+    for (const auto &step : cases) {
+        ASSERT_TRUE(model.standsForSame(step.rows)) << step.change;
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.replace(step.rows);
+        QList<std::pair<int, int>> repainted;
+        for (const QList<QVariant> &signal : changed)
+            repainted.append({signal.at(0).toModelIndex().row(), signal.at(1).toModelIndex().row()});
+        EXPECT_EQ(repainted, step.repainted) << step.change;
+    }
 }
 
 TEST_F(LongListTest, TheKeyboardStepsOverHeadingsAndOpensAndShowsTheMenuOfItsRow)
