@@ -152,6 +152,7 @@ void Demo::seedAppFolders(SideLayout &layout, const QStringList &all)
 
 void Demo::seedSidebar(AppModel &model) const
 {
-    model.editSide(SideSection::projects, &Demo::seedProjectFolders);
-    model.editSide(SideSection::apps, &Demo::seedAppFolders);
+    // Seeded before the run shows anything: no edit of the user's to trace.
+    model.editSide(SideSection::projects, &Demo::seedProjectFolders, AppModel::SideTrace::quiet);
+    model.editSide(SideSection::apps, &Demo::seedAppFolders, AppModel::SideTrace::quiet);
 }

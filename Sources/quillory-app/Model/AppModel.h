@@ -265,9 +265,12 @@ public:
     QSet<QString> sideVisible(SideSection section) const;
     // The section's rows as the sidebar shows them; the positions moveSide counts.
     QList<SideLayout::Row> sideRows(SideSection section) const;
+    // Whether a stored edit of a layout prints its rows in a demo run with --live: a user's edit
+    // does, the demo's own seeding at start does not.
+    enum class SideTrace : quint8 { printed, quiet };
     // The one way a layout changes: applies the edit to a copy, prunes it and, when that
     // differs from the layout, shows it and stores it. A demo run with --live prints the rows.
-    void editSide(SideSection section, const SideEdit &edit);
+    void editSide(SideSection section, const SideEdit &edit, SideTrace trace = SideTrace::printed);
     // The list's move action: the row at the lowest position of `from` goes to the drop
     // position `to`, counted among the rows before the move. One row moves per call.
     void moveSide(SideSection section, const QList<qsizetype> &from, qsizetype to);

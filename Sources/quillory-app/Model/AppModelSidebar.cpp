@@ -54,7 +54,7 @@ QList<SideLayout::Row> AppModel::sideRows(SideSection section) const
     return sideLayout(section).rows(sideAll(section), sideVisible(section));
 }
 
-void AppModel::editSide(SideSection section, const SideEdit &edit)
+void AppModel::editSide(SideSection section, const SideEdit &edit, SideTrace trace)
 {
     const QStringList all = sideAll(section);
     SideLayout layout = sideLayout(section);
@@ -69,7 +69,7 @@ void AppModel::editSide(SideSection section, const SideEdit &edit)
         setSideProjects(layout);
     // A failed write is dropped: the run keeps the new layout, the next start the last stored.
     index().setPref(prefKey(section), layout.encoded());
-    if (!launchOptions.demo || !launchOptions.live)
+    if (!launchOptions.demo || !launchOptions.live || trace == SideTrace::quiet)
         return;
 
     // Checks read the trace while the run goes on, so it leaves at once.

@@ -196,20 +196,18 @@ TEST_F(DemoSidebar, ADemoStartPutsKitchenInHomeAndTheDocumentAppsInWork)
     EXPECT_EQ(model->planRunner().plans().size(), 1);
 }
 
-TEST_F(DemoSidebar, ALiveDemoStartPrintsBothSeededSectionsInOrder)
+TEST_F(DemoSidebar, ALiveDemoStartSeedsQuietlyAndTracesTheUsersEditsAlone)
 {
     QString printed;
     {
         CapturedOutput output(folder + QStringLiteral("/stdout.txt"));
         const auto model = start(std::nullopt, {QStringLiteral("--live")});
+        ASSERT_FALSE(model->sideProjects().encoded().isEmpty()) << "seeded";
+        EXPECT_EQ(output.text(), QString()) << "the seeding is no edit of the user's";
+        model->setFolderOpen(SideSection::projects, model->sideProjects().folders.value(0).key, false);
         printed = output.text();
     }
-    const QStringList lines = printed.split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 3) << printed.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("side.projects: Japan trip | [Home] |   Kitchen"));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("side.apps: calendar | "))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[1].contains(QStringLiteral(" | [Work] |   pages |   numbers |   keynote | "))) << lines[1].toStdString();
-    EXPECT_EQ(lines[2], QString());
+    EXPECT_EQ(printed, QStringLiteral("side.projects: Japan trip | [Home]\n"));
 }
 
 TEST_F(DemoSidebar, AStoredProjectLayoutKeepsBothSectionsUnseeded)
