@@ -26,6 +26,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The note a demo run opens the page on.
@@ -44,6 +46,14 @@ public:
         setFont(pixelFont(12, QFont::Medium));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setAccessibleName(chip.label);
+    }
+
+    const StreamPage::Chip &shown() const { return chip; }
+    // The same chip chosen or not.
+    void setSelected(bool selected)
+    {
+        chip.selected = selected;
+        update();
     }
 
     QSize sizeHint() const override
@@ -214,18 +224,34 @@ void StreamView::setChips(const QList<StreamPage::Chip> &chips)
     if (chips == chipsShown)
         return;
     chipsShown = chips;
+    // Another chip chosen: the same chips change in place, so that the one clicked stays, with the
+    // keyboard on it.
+    const QList<SourceChip *> shown = chipScroll->widget()->findChildren<SourceChip *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto same = [](const SourceChip *button, const StreamPage::Chip &chip) {
+        return button->shown().label == chip.label && button->shown().source == chip.source;
+    };
+    if (std::equal(shown.cbegin(), shown.cend(), chips.cbegin(), chips.cend(), same)) {
+        for (qsizetype at = 0; at < chips.size(); ++at)
+            shown[at]->setSelected(chips[at].selected);
+        return;
+    }
     while (QLayoutItem *child = chipRow->takeAt(0)) {
         delete child->widget();
         delete child;
     }
+    int tallest = 0;
     for (const StreamPage::Chip &chip : chips) {
         auto *button = new SourceChip(chip, chipScroll->widget());
         connect(button, &QAbstractButton::clicked, this, [this, source = chip.source] { choose(source); });
         chipRow->addWidget(button);
+        tallest = std::max(tallest, button->sizeHint().height());
     }
     chipRow->addStretch(1);
     shell->setFilterShown(!chips.isEmpty());
-    chipScroll->setFixedHeight(chipScroll->widget()->sizeHint().height());
+    // From the chips themselves: chips made while the page is shown are hidden until the layout
+    // shows them, and would count for nothing in the row's own size.
+    const QMargins margins = chipRow->contentsMargins();
+    chipScroll->setFixedHeight(tallest + margins.top() + margins.bottom());
 }
 
 void StreamView::activate(const GridCell &cell)

@@ -12,11 +12,13 @@
 #include "Views/Stream/StreamPageDump.h"
 #include "Views/Stream/StreamView.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QLabel>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -183,6 +185,45 @@ TEST_F(StreamPageShown, AChipNarrowsThePageAndKeepsThePick)
         EXPECT_TRUE(cell.item() && cell.item()->source == Source::pages) << cell.id().toStdString();
     ASSERT_NE(view->pane(), nullptr);
     EXPECT_EQ(view->pane()->item().id, shelf) << "the pick stays while its chip hides its card";
+}
+
+TEST_F(StreamPageShown, TheChipRowKeepsItsHeightAndItsChipsWhateverIsChosenByPointerOrKeys)
+{
+    const auto view = shown();
+    const auto chips = [&] { return view->findChildren<QAbstractButton *>(QStringLiteral("streamChip")); };
+    const auto chip = [&](const QString &label) -> QAbstractButton * {
+        for (QAbstractButton *button : chips()) {
+            if (button->accessibleName() == label)
+                return button;
+        }
+        return nullptr;
+    };
+    const QPointer<QAbstractButton> notes = chip(QStringLiteral("Notes"));
+    const QPointer<QAbstractButton> all = chip(QStringLiteral("All"));
+    ASSERT_TRUE(notes && all);
+    const int height = all->height();
+    ASSERT_GT(height, 0);
+
+    QTest::mouseClick(notes, Qt::LeftButton, {}, notes->rect().center());
+    spin();
+    EXPECT_EQ(chip(QStringLiteral("Notes")), notes.data()) << "the clicked chip stays";
+    ASSERT_TRUE(all && all->isVisible());
+    EXPECT_EQ(all->height(), height);
+    EXPECT_GE(all->parentWidget()->parentWidget()->height(), height) << "the row keeps its height";
+    for (const GridCell &cell : cells(*view, QStringLiteral("run:0")))
+        EXPECT_TRUE(cell.item() && cell.item()->source == Source::notes) << cell.id().toStdString();
+
+    // Back to everything from the keyboard: the chip pressed keeps the focus.
+    all->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(all, Qt::Key_Space);
+    spin();
+    EXPECT_TRUE(all->hasFocus());
+    EXPECT_EQ(all->height(), height);
+    QStringList sources;
+    for (const GridCell &cell : cells(*view, QStringLiteral("run:0")))
+        if (const Item *item = cell.item(); item && !sources.contains(rawValue(item->source)))
+            sources.append(rawValue(item->source));
+    EXPECT_GT(sources.size(), 1) << "every app again";
 }
 
 TEST_F(StreamPageShown, ARedrawKeepsThePlaceAndATickOnlyRepaints)
