@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -71,6 +72,18 @@ public:
         QPalette colours = palette();
         colours.setColor(QPalette::WindowText, own ? QColor(Qt::white) : Color::primary(palette()));
         setPalette(colours);
+        setObjectName(QStringLiteral("bubble"));
+    }
+
+    // As wide as its text on one line, up to the width it may take; the lines wrap only there.
+    // (A wrapping label of its own would guess a narrow width and wrap short lines early.)
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const int room = std::max(maximumWidth() - margins.left() - margins.right(), 1);
+        const int text = fontMetrics().boundingRect(QRect(0, 0, room, QWIDGETSIZE_MAX), Qt::TextWordWrap, this->text()).width();
+        const int width = std::min(maximumWidth(), text + margins.left() + margins.right() + 1);
+        return {width, heightForWidth(width)};
     }
 
 protected:

@@ -312,4 +312,30 @@ TEST_F(DetailPaneOnDemo, ANewStateOfTheItemKeepsTheStripsPicturesWhileItsFilesSt
     EXPECT_FALSE(loaded(strip())) << "other files, loaded afresh";
 }
 
+TEST_F(DetailPaneOnDemo, ABubbleTakesTheWidthOfItsTextUpToThePanesAndWrapsOnlyThere)
+{
+    const std::optional<Item> chat = model->item(QStringLiteral("messages:demo-dana"));
+    ASSERT_TRUE(chat);
+    Item shown = *chat;
+    const QString longLine = QStringLiteral("The studio moved the shoot to Thursday, so bring the second lens and the long cable as well");
+    shown.body = QStringLiteral("Running 5 min late, sorry!\nYou: No rush, grabbing a table\n") + longLine;
+    DetailPaneView pane(*model, shown, [] {});
+    pane.resize(DetailPaneView::paneWidth, 900);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    spin();
+    const QList<QLabel *> bubbles = pane.findChildren<QLabel *>(QStringLiteral("bubble"));
+    ASSERT_EQ(bubbles.size(), 3);
+    const int line = bubbles.first()->fontMetrics().height();
+    for (QLabel *bubble : bubbles.first(2)) {
+        EXPECT_LT(bubble->height(), 2 * line + 14) << bubble->text().toStdString() << ": on one line";
+        EXPECT_GE(bubble->width(), bubble->fontMetrics().horizontalAdvance(bubble->text()) + 22) << bubble->text().toStdString();
+    }
+    QLabel *wrapped = bubbles.at(2);
+    EXPECT_GE(wrapped->width(), wrapped->maximumWidth() * 3 / 4) << "a long line wraps near the width it may take";
+    EXPECT_LE(wrapped->width(), wrapped->maximumWidth());
+    EXPECT_GE(wrapped->height(), 2 * line + 14);
+    EXPECT_GE(wrapped->height(), wrapped->heightForWidth(wrapped->width())) << "no line cut off";
+}
+
 } // namespace QUILLORY_UNITY_ID
