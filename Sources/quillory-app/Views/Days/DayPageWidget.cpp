@@ -193,7 +193,7 @@ QList<ListRow> DayPageWidget::activity(const DayPage &page) const
         // The line's wording stands as the row's title.
         Item shown = line.item;
         shown.title = line.text;
-        ItemRow row{shown, QString(), TouchedToday::time(line)};
+        ItemRow row{.item = shown, .line = QString(), .trail = TouchedToday::time(line), .look = ItemRow::Look::activity};
         if (line.count > 1)
             row.action = [model = model] {
                 if (model)

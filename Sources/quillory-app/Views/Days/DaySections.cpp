@@ -10,6 +10,7 @@
 #include "Views/Days/NowLine.h"
 #include "Views/Days/Quiet.h"
 #include "Views/Days/Schedule.h"
+#include "Views/Parts/Color.h"
 #include "Views/Parts/ItemList.h"
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Parts/Panel.h"
@@ -155,6 +156,9 @@ DueSection::DueSection(AppModel &model, const DueList &due, QWidget *parent)
     if (const std::optional<QString> more = due.more()) {
         auto *rule = new QFrame(inner);
         rule->setFrameShape(QFrame::HLine);
+        rule->setFrameShadow(QFrame::Plain);
+        // As faint as every other rule between rows.
+        Color::ink(*rule, Color::quaternary);
         rule->setContentsMargins(14, 4, 14, 4);
         inside->addWidget(rule);
         moreButton = new QPushButton(*more, inner);

@@ -19,9 +19,17 @@ struct ItemRow {
     bool selected = false;
     // What a click does; opening the item in its app when none is given.
     std::function<void()> action;
-    // A passage quoted from the item, a book's highlight: the title between quotation marks in
-    // serif italic over up to four lines, then the second line; no icon and no trail.
-    bool quote = false;
+    enum class Look : quint8 {
+        // The app's icon, the title over the second line, the trail at the end.
+        plain,
+        // A passage quoted from the item, a book's highlight: the title between quotation marks
+        // in serif italic over up to four lines, then the second line; no icon and no trail.
+        quote,
+        // A line of today's activity: the trail (its time) first, the icon and the title on one
+        // line; no second line and no unread mark.
+        activity,
+    };
+    Look look = Look::plain;
 
     // The item's title, or "Untitled".
     QString title() const;

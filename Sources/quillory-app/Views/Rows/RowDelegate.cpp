@@ -26,7 +26,7 @@ bool closesPanel(RowListModel::PanelPlace place)
 } // namespace
 
 RowDelegate::RowDelegate(RowListView &view)
-    : QStyledItemDelegate(&view), view(view), items([this] { return now(); }), events([this] { return now(); }),
+    : QStyledItemDelegate(&view), view(view), items([this] { return now(); }), activities([this] { return now(); }), events([this] { return now(); }),
       reminders([this] { return now(); }, [&view](const Item &item) { return view.appModel() && view.appModel()->isOverdue(item); }),
       files(new FileThumbStore(this))
 {
@@ -43,7 +43,14 @@ Date RowDelegate::now() const
 const RowPainter *RowDelegate::painter(const ListRow &row) const
 {
     if (const ItemRow *item = row.as<ItemRow>())
-        return item->quote ? static_cast<const RowPainter *>(&quotes) : &items;
+        switch (item->look) {
+        case ItemRow::Look::plain:
+            return &items;
+        case ItemRow::Look::quote:
+            return &quotes;
+        case ItemRow::Look::activity:
+            return &activities;
+        }
     if (row.as<EventRow>())
         return &events;
     if (row.as<ReminderRow>())

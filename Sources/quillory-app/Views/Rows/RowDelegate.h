@@ -3,6 +3,7 @@
 #include "Views/Rows/EventRowPainter.h"
 #include "Views/Rows/HeadingPainter.h"
 #include "Views/Rows/HomeRowPainter.h"
+#include "Views/Rows/ActivityRowPainter.h"
 #include "Views/Rows/ItemRowPainter.h"
 #include "Views/Rows/PersonRowPainter.h"
 #include "Views/Rows/PlanRowPainter.h"
@@ -54,6 +55,7 @@ private:
     RowListView &view;
     ItemRowPainter items;
     QuoteRowPainter quotes;
+    ActivityRowPainter activities;
     EventRowPainter events;
     ReminderRowPainter reminders;
     PersonRowPainter people;

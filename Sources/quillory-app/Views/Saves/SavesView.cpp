@@ -56,7 +56,8 @@ void SavesView::refresh()
             rows.append(PhotoRows::grid(block.id, photos, Saves::photoSize, *pictures));
         } else {
             for (const Saves::Row &row : block.rows)
-                rows.append(ListRow{ItemRow{.item = row.item, .line = row.line, .quote = block.kind == Saves::Block::Kind::highlights}});
+                rows.append(ListRow{ItemRow{.item = row.item, .line = row.line, 
+                                               .look = block.kind == Saves::Block::Kind::highlights ? ItemRow::Look::quote : ItemRow::Look::plain}});
         }
         rows.append(ListRow{SpaceRow{blockGap}});
     }

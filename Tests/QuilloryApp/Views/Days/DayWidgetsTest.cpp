@@ -331,6 +331,36 @@ TEST_F(DayWidgetsTest, TheKeyboardKeepsItsRowInTheScheduleAsTheClockMovesOn)
     EXPECT_EQ(schedule->rowModel().row(schedule->current().row).key(), row);
 }
 
+TEST_F(DayWidgetsTest, TodaysActivityLinesLeadWithTheTimeAndMarkNothingUnread)
+{
+    DayPageWidget today(*model, 0);
+    today.resize(1100, 900);
+    today.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
+    const RowListView &list = today.list();
+    QList<int> lines;
+    for (int row = 0; row < list.rowModel().rowCount(); ++row) {
+        if (const ItemRow *line = list.rowModel().row(row).as<ItemRow>(); line && line->look == ItemRow::Look::activity)
+            lines.append(row);
+    }
+    ASSERT_GE(lines.size(), 4);
+    // Rows inside the panel, away from its padded first and last.
+    const auto height = [&](int row) { return list.visualRect(list.rowModel().index(row)).height(); };
+    bool sawUnread = false;
+    for (const int row : lines) {
+        const ItemRow &line = *list.rowModel().row(row).as<ItemRow>();
+        sawUnread = sawUnread || line.item.unread;
+        const QString name = list.rowName(row);
+        EXPECT_TRUE(name.startsWith(*line.trail + QStringLiteral(", ") + appName(line.item.source) + QStringLiteral(", ")))
+            << name.toStdString();
+        EXPECT_FALSE(name.contains(QStringLiteral("unread"))) << name.toStdString();
+        if (row != lines.first() && row != lines.last()) {
+            EXPECT_EQ(height(row), height(lines.at(1))) << "one line each, read or not";
+        }
+    }
+    EXPECT_TRUE(sawUnread) << "the demo's activity holds an unread message";
+}
+
 TEST_F(DayWidgetsTest, ConnectOpensTheConnectionsPageWhateverTheSource)
 {
     ConnectPrompt prompt(*model, Source::reminders, QStringLiteral("Connect Reminders to see what is due."));

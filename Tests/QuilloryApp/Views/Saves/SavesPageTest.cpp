@@ -68,7 +68,7 @@ TEST_F(SavesPage, ShowsEachBlockAsAHeadingOverItsRowsThenTheTiles)
     EXPECT_EQ(sections(page.list()), expected);
     for (const ListRow &row : page.list().rows()) {
         if (const ItemRow *item = row.as<ItemRow>()) {
-            EXPECT_EQ(item->quote, item->item.kind == QLatin1String("highlight")) << item->item.id.toStdString();
+            EXPECT_EQ(item->look == ItemRow::Look::quote, item->item.kind == QLatin1String("highlight")) << item->item.id.toStdString();
         }
     }
     // The tiles come last, in the demo machine's order, with Brindle's help.
@@ -134,9 +134,9 @@ TEST_F(SavesPage, AHighlightWrapsToFourLinesAtMost)
 {
     Item highlight = ItemFactory::item(Source::books, QStringLiteral("h"), QStringLiteral("Short."));
     highlight.kind = QStringLiteral("highlight");
-    const ListRow short_{ItemRow{.item = highlight, .line = QStringLiteral("p. 4"), .quote = true}};
+    const ListRow short_{ItemRow{.item = highlight, .line = QStringLiteral("p. 4"), .look = ItemRow::Look::quote}};
     highlight.title = QStringLiteral("The tide comes in twice a day and every time it takes a little of the shore with it. ").repeated(8);
-    const ListRow long_{ItemRow{.item = highlight, .line = QStringLiteral("p. 4"), .quote = true}};
+    const ListRow long_{ItemRow{.item = highlight, .line = QStringLiteral("p. 4"), .look = ItemRow::Look::quote}};
     const QuoteRowPainter painter;
     const QStringList lines = QuoteRowPainter::quoteLinesAt(long_, 500);
     ASSERT_EQ(lines.size(), 4);
