@@ -1,7 +1,8 @@
 // The Connections page in a window, offscreen, on a real model over a fixture home: connecting
 // Messages while its store cannot be read, the file manager on a private bus, and the card that
-// goes once the store can be read.
+// goes once the store can be read; and how far the page scrolls.
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Connectors/DiskAccess.h"
 #include "FakeFileManager.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -31,6 +33,15 @@ bool showsLabel(const QWidget &root, const QString &text)
 }
 
 using ConnectionsViewTest = ModelFixture::Test;
+using ShownConnections = PageFixture::Test;
+
+void showAt1400By900(QWidget &page)
+{
+    page.resize(1400, 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    TestLoop::spin();
+}
 
 } // namespace
 
@@ -119,6 +130,21 @@ TEST_F(ConnectionsViewTest, AClickOnTheSwitchShowsTheModelAndAnUpdateKeepsTheScr
     spin();
     EXPECT_EQ(toggle->isChecked(), !before);
     EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(ShownConnections, ThePageScrollsToItsFooterAndNoFurther)
+{
+    ConnectionsView view(*model);
+    showAt1400By900(view);
+    const auto *scroll = view.findChild<QScrollArea *>(QStringLiteral("connectionsScroll"));
+    ASSERT_TRUE(scroll);
+    const QWidget *home = view.findChild<QWidget *>(QStringLiteral("goHome"));
+    ASSERT_TRUE(home);
+    const QWidget *footer = home->parentWidget();
+    const int footerBottom = footer->mapTo(scroll->widget(), QPoint(0, footer->height())).y();
+    ASSERT_GT(footerBottom, scroll->viewport()->height()) << "the demo's page is taller than the window";
+    EXPECT_EQ(scroll->widget()->height() - footerBottom, 28) << "below the footer only the page's bottom inset";
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height());
 }
 
 } // namespace QUILLORY_UNITY_ID
