@@ -1,6 +1,7 @@
 // The Connections page in a window, offscreen, on a real model over a fixture home: connecting
 // Messages while its store cannot be read, the file manager on a private bus, and the card that
-// goes once the store can be read; and how far the page scrolls.
+// goes once the store can be read; how far the page scrolls, and its status lines cut to their
+// width.
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -11,13 +12,17 @@
 #include "PrivateBus.h"
 #include "QuilloryApp/Support/Driver.h"
 #include "Views/Connections/ConnectionsView.h"
+#include "Views/Parts/ElidedLabel.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -41,6 +46,43 @@ void showAt1400By900(QWidget &page)
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     TestLoop::spin();
+}
+
+ElidedLabel *shownLine(const QWidget &root, const QString &text)
+{
+    for (ElidedLabel *line : root.findChildren<ElidedLabel *>()) {
+        if (line->text() == text && line->isVisibleTo(&root))
+            return line;
+    }
+    return nullptr;
+}
+
+// The tooltip a pointer resting on the middle of the widget brings up, from it or what holds it.
+QString tooltipOver(QWidget &widget)
+{
+    // A tip goes a moment after it is told to.
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    const QPoint middle = widget.rect().center();
+    QHelpEvent help(QEvent::ToolTip, middle, widget.mapToGlobal(middle));
+    QApplication::sendEvent(&widget, &help);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown;
+}
+
+// A status line cut to its width: drawn as a start of the text and an ellipsis, the whole text
+// in its tooltip.
+void expectCutWithTheWholeAsTooltip(const QWidget &page, const QString &whole)
+{
+    ElidedLabel *line = shownLine(page, whole);
+    ASSERT_NE(line, nullptr) << whole.toStdString();
+    const QString drawn = line->shownText();
+    EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+    EXPECT_TRUE(whole.startsWith(drawn.chopped(1))) << drawn.toStdString();
+    EXPECT_LE(QFontMetrics(line->shownFont()).horizontalAdvance(drawn), line->contentsRect().width());
+    EXPECT_LT(line->shownFont().pixelSize(), line->font().pixelSize()) << "it shrinks before it is cut";
+    EXPECT_EQ(tooltipOver(*line), whole);
 }
 
 } // namespace
@@ -145,6 +187,24 @@ TEST_F(ShownConnections, ThePageScrollsToItsFooterAndNoFurther)
     ASSERT_GT(footerBottom, scroll->viewport()->height()) << "the demo's page is taller than the window";
     EXPECT_EQ(scroll->widget()->height() - footerBottom, 28) << "below the footer only the page's bottom inset";
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height());
+}
+
+TEST_F(ShownConnections, AStatusLineTooLongForItsCardIsCutWithAnEllipsisAndToldWholeInItsTooltip)
+{
+    // Word off shows its blurb.
+    QSet<Source> enabled = model->enabled();
+    enabled.remove(Source::word);
+    model->setEnabled(enabled);
+    ConnectionsView view(*model);
+    showAt1400By900(view);
+    for (const QString &whole : {QStringLiteral("Every document on this Mac"), QStringLiteral("Yahoo Mail, Calendar and Contacts")})
+        expectCutWithTheWholeAsTooltip(view, whole);
+
+    // A line that fits is drawn whole and leaves the tooltip to its card.
+    ElidedLabel *fits = shownLine(view, QStringLiteral("8 conversations"));
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->shownText(), fits->text());
+    EXPECT_EQ(tooltipOver(*fits), QStringLiteral("Needs Full Disk Access, one switch in System Settings"));
 }
 
 } // namespace QUILLORY_UNITY_ID
