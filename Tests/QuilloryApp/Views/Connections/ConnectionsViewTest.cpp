@@ -1,7 +1,8 @@
 // The Connections page in a window, offscreen, on a real model over a fixture home: connecting
 // Messages while its store cannot be read, the file manager on a private bus, and the card that
-// goes once the store can be read; how far the page scrolls, and its status lines cut to their
-// width.
+// goes once the store can be read; how far the page scrolls, its status lines cut to their
+// width, and the tiles of apps a first run does not have.
+#include "QuilloryApp/Support/BareDesktop.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -12,6 +13,7 @@
 #include "PrivateBus.h"
 #include "QuilloryApp/Support/Driver.h"
 #include "Views/Connections/ConnectionsView.h"
+#include "Views/Connections/LaunchTile.h"
 #include "Views/Parts/ElidedLabel.h"
 #include "Workspace.h"
 
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -69,6 +72,20 @@ QString tooltipOver(QWidget &widget)
     const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
     QToolTip::hideText();
     return shown;
+}
+
+// The strongest alpha drawn in the area, the widget drawn alone over nothing.
+int strongestAlpha(QWidget &widget, const QRect &area)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int strongest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+    }
+    return strongest;
 }
 
 // A status line cut to its width: drawn as a start of the text and an ellipsis, the whole text
@@ -205,6 +222,42 @@ TEST_F(ShownConnections, AStatusLineTooLongForItsCardIsCutWithAnEllipsisAndToldW
     ASSERT_NE(fits, nullptr);
     EXPECT_EQ(fits->shownText(), fits->text());
     EXPECT_EQ(tooltipOver(*fits), QStringLiteral("Needs Full Disk Access, one switch in System Settings"));
+}
+
+TEST_F(ShownConnections, TilesOfAppsAFirstRunLacksAreDimmedDisabledAndSaySo)
+{
+    const BareDesktop desktop;
+    const auto firstRun = make();
+    spin();
+    ConnectionsView view(*firstRun);
+    showAt1400By900(view);
+    const struct {
+        const char *bundleID;
+        const char *help;
+    } cases[] = {
+        {"com.apple.stocks", "Stocks is not on this Mac"},   {"com.apple.news", "News is not on this Mac"},
+        {"com.apple.journal", "Journal is not on this Mac"}, {"com.apple.Home", "Home is not on this Mac"},
+        {"com.apple.weather", "Weather is not on this Mac"}, {"com.apple.clock", "Clock is not on this Mac"},
+    };
+    const Connections page(*firstRun);
+    for (const auto &c : cases) {
+        auto *tile = view.findChild<LaunchTile *>(QStringLiteral("tile:") + QLatin1String(c.bundleID));
+        ASSERT_NE(tile, nullptr) << c.bundleID;
+        EXPECT_FALSE(tile->isEnabled()) << c.bundleID;
+        EXPECT_EQ(tile->toolTip(), QLatin1String(c.help));
+        QSignalSpy clicked(tile, &QAbstractButton::clicked);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        EXPECT_EQ(clicked.count(), 0) << c.bundleID;
+
+        // Dimmed: the same tile with its app there draws its icon far stronger.
+        LaunchTile there(page);
+        Connections::LaunchTile installed = tile->tile();
+        installed.installed = true;
+        there.show(installed);
+        there.resize(tile->size());
+        const QRect icon(0, 0, tile->width(), 44);
+        EXPECT_LT(strongestAlpha(*tile, icon), 0.4 * strongestAlpha(there, icon)) << c.bundleID;
+    }
 }
 
 } // namespace QUILLORY_UNITY_ID
