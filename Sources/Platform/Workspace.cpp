@@ -115,6 +115,15 @@ const QHash<QString, QStringList> &standIns()
     return table;
 }
 
+// The platform's apps that keep their data to themselves and that nothing here provides or
+// stands in for: they have no window on this desktop, so they are not on this machine.
+const QSet<QString> &absentApps()
+{
+    static const QSet<QString> apps{QStringLiteral("com.apple.stocks"), QStringLiteral("com.apple.news"), QStringLiteral("com.apple.journal"),
+                                    QStringLiteral("com.apple.Home")};
+    return apps;
+}
+
 // The first installed entry that the mimeapps.list files name as the default for links of the
 // scheme, in their order of precedence.
 std::optional<QString> defaultEntry(const QString &scheme)
@@ -414,7 +423,11 @@ std::optional<QString> LinuxWorkspace::schemeHandler(const QString &scheme) cons
 
 bool LinuxWorkspace::isInstalled(const QString &bundleID) const
 {
-    return isPlatformApp(bundleID) || !commandFor(bundleID).isEmpty();
+    if (const auto standIn = standIns().constFind(bundleID); standIn != standIns().cend())
+        return std::any_of(standIn->cbegin(), standIn->cend(), [&](const QString &entry) { return !commandFor(entry).isEmpty(); });
+    if (isPlatformApp(bundleID))
+        return !absentApps().contains(bundleID);
+    return !commandFor(bundleID).isEmpty();
 }
 
 bool LinuxWorkspace::isRunning(const QString &bundleID) const

@@ -14,8 +14,10 @@
 // Apps by bundle identifier on this machine: whether one is installed, whether it runs,
 // starting one in the background or for the user; opening links and files for the user; and
 // showing a file in the file manager. The original platform's own apps (every "com.apple." id)
-// count as installed and running, because this port provides them through its own layers; any
-// other app is installed when a matching desktop entry names a program that exists.
+// count as installed and running, because this port provides them through its own layers, but
+// for two kinds: Clock, Weather and Maps are installed while a program of the desktop's that
+// stands in for them is, and Stocks, News, Journal and Home, which nothing here provides, are
+// not. Any other app is installed when a matching desktop entry names a program that exists.
 class Workspace {
 public:
     // An app the user may pick: the name the desktop shows and its bundle identifier.

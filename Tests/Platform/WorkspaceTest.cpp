@@ -87,12 +87,29 @@ TEST(Workspace, SplitsExecLinesAsDesktopEntriesQuoteThem)
         EXPECT_EQ(LinuxWorkspace::splitExec(QString::fromUtf8(c.exec)), c.expected) << c.exec;
 }
 
-TEST(Workspace, PlatformAppsAreAlwaysThere)
+TEST(Workspace, PlatformAppsAreThereButThoseNothingHereOpens)
 {
+    // A first run: no desktop entry of the user's or the system's.
+    const ScopedEnv dataHome("XDG_DATA_HOME", freshFolder(QStringLiteral("platform-apps-home")));
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", freshFolder(QStringLiteral("platform-apps-system")));
     LinuxWorkspace workspace;
-    EXPECT_TRUE(workspace.isInstalled(QStringLiteral("com.apple.Notes")));
+    const struct {
+        const char *app;
+        bool installed;
+    } cases[] = {
+        {"com.apple.Notes", true},    {"com.apple.Safari", true},   {"com.apple.finder", true},   {"com.apple.calculator", true},
+        {"com.apple.stocks", false},  {"com.apple.news", false},    {"com.apple.journal", false}, {"com.apple.Home", false},
+        {"com.apple.clock", false},   {"com.apple.weather", false}, {"com.apple.Maps", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(workspace.isInstalled(QLatin1String(c.app)), c.installed) << c.app;
     EXPECT_TRUE(workspace.isRunning(QStringLiteral("com.apple.Safari")));
     EXPECT_TRUE(workspace.launchInBackground(QStringLiteral("com.apple.Notes")));
+
+    // The desktop's own program brings in the app it stands in for, and only that one.
+    writeEntry(QStringLiteral("org.kde.kclock.desktop"), "[Desktop Entry]\nExec=/bin/true\n");
+    EXPECT_TRUE(workspace.isInstalled(QStringLiteral("com.apple.clock")));
+    EXPECT_FALSE(workspace.isInstalled(QStringLiteral("com.apple.weather")));
 }
 
 TEST(Workspace, OtherAppsNeedADesktopEntryWhoseProgramExists)

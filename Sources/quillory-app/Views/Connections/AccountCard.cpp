@@ -2,6 +2,7 @@
 
 #include "Views/Connections/CardText.h"
 #include "Views/Parts/AppIconView.h"
+#include "Views/Parts/ElidedLabel.h"
 #include "Views/Parts/Panel.h"
 
 #include <QContextMenuEvent>
@@ -12,7 +13,7 @@
 #include <QVBoxLayout>
 
 AccountCard::AccountCard(const Connections &page, Provider provider, QWidget *parent)
-    : QWidget(parent), page(page), provider(provider), name(CardText::label(14, QFont::DemiBold)), status(CardText::label(11.5)),
+    : QWidget(parent), page(page), provider(provider), name(CardText::label(14, QFont::DemiBold)), status(CardText::statusLine(11.5)),
       iconRow(new QWidget), icons(new QHBoxLayout(iconRow)), add(new QPushButton(QStringLiteral("Add")))
 {
     auto *content = new QWidget;

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class ElidedLabel;
 class Panel;
 class QHBoxLayout;
 class QLabel;
@@ -27,7 +28,7 @@ private:
     Provider provider;
     Panel *panel;
     QLabel *name;
-    QLabel *status;
+    ElidedLabel *status;
     QWidget *iconRow;
     QHBoxLayout *icons;
     QPushButton *add;

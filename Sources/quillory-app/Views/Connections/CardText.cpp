@@ -1,6 +1,7 @@
 #include "Views/Connections/CardText.h"
 
 #include "Views/Parts/Color.h"
+#include "Views/Parts/ElidedLabel.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,6 +24,13 @@ QLabel *CardText::label(qreal size, QFont::Weight weight, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setFont(sized(label->font(), size, weight));
     return label;
+}
+
+ElidedLabel *CardText::statusLine(qreal size, QWidget *parent)
+{
+    auto *line = new ElidedLabel(0.85, parent);
+    line->setFont(sized(line->font(), size, QFont::Normal));
+    return line;
 }
 
 QPushButton *CardText::link(qreal size, QWidget *parent)

@@ -4,6 +4,7 @@
 
 #include <QFont>
 
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -13,6 +14,8 @@ class QWidget;
 namespace CardText {
 
 QLabel *label(qreal size, QFont::Weight weight = QFont::Normal, QWidget *parent = nullptr);
+// A card's status line: one line that shrinks to 85 % of its size, then is cut.
+ElidedLabel *statusLine(qreal size, QWidget *parent = nullptr);
 QPushButton *link(qreal size, QWidget *parent = nullptr);
 QColor color(const QPalette &palette, Connections::Tone tone);
 void setTone(QWidget *widget, Connections::Tone tone);

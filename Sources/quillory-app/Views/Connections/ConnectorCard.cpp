@@ -3,6 +3,7 @@
 #include "Symbols.h"
 #include "Views/Connections/CardText.h"
 #include "Views/Parts/AppIconView.h"
+#include "Views/Parts/ElidedLabel.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/Switch.h"
 
@@ -15,7 +16,7 @@
 #include <QVBoxLayout>
 
 ConnectorCard::ConnectorCard(const Connections &page, Source source, QWidget *parent)
-    : QWidget(parent), page(page), icon(new AppIconView(42)), name(CardText::label(14, QFont::DemiBold)), status(CardText::label(11.5)),
+    : QWidget(parent), page(page), icon(new AppIconView(42)), name(CardText::label(14, QFont::DemiBold)), status(CardText::statusLine(11.5)),
       statusLink(CardText::link(11.5)), phone(new QToolButton), toggle(new Switch)
 {
     shown.source = source;
@@ -39,7 +40,6 @@ ConnectorCard::ConnectorCard(const Connections &page, Source source, QWidget *pa
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(panel);
-    status->setMinimumWidth(0);
 
     connect(toggle, &QAbstractButton::clicked, this, [this](bool on) {
         // The switch shows the model, never its own click: the model's change moves it.

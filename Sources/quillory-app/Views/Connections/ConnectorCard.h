@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppIconView;
+class ElidedLabel;
 class Panel;
 class QAbstractButton;
 class QLabel;
@@ -31,7 +32,7 @@ private:
     Panel *panel;
     AppIconView *icon;
     QLabel *name;
-    QLabel *status;
+    ElidedLabel *status;
     QPushButton *statusLink;
     QToolButton *phone;
     QAbstractButton *toggle;

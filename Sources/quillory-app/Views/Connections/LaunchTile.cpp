@@ -45,7 +45,6 @@ int tileHeight(const QWidget &tile)
 LaunchTile::LaunchTile(const Connections &page, QWidget *parent) : QAbstractButton(parent), page(page), badge(new QToolButton(this))
 {
     setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     badge->setAutoRaise(true);
     // Shown under the pointer only; the tile's menu, which the keyboard opens, removes it too.
@@ -64,8 +63,11 @@ void LaunchTile::show(const Connections::LaunchTile &tile)
     setObjectName(QStringLiteral("tile:") + tile.bundleID);
     setAccessibleName(tile.name);
     setToolTip(tile.help);
+    // An app that is not here cannot be opened; its menu still tells so and removes an added one.
+    setEnabled(tile.installed);
+    setCursor(tile.installed ? Qt::PointingHandCursor : Qt::ArrowCursor);
     badge->setToolTip(QStringLiteral("Remove ") + tile.name + QStringLiteral(" from Quillory"));
-    badge->setVisible(tile.removable && underMouse());
+    badge->setVisible(tile.removable && tile.installed && underMouse());
     update();
 }
 
@@ -90,7 +92,8 @@ void LaunchTile::paintEvent(QPaintEvent *)
 void LaunchTile::enterEvent(QEnterEvent *event)
 {
     QAbstractButton::enterEvent(event);
-    badge->setVisible(shown.removable);
+    // The badge of a disabled tile could not be clicked: such a tile is removed from its menu.
+    badge->setVisible(shown.removable && shown.installed);
 }
 
 void LaunchTile::leaveEvent(QEvent *event)
@@ -104,6 +107,16 @@ void LaunchTile::resizeEvent(QResizeEvent *event)
     QAbstractButton::resizeEvent(event);
     // On the tile's top-right corner, 6 to the left; the tile's own top edge stands for the 5 up.
     badge->move(width() - badge->width() - 6, 0);
+}
+
+bool LaunchTile::event(QEvent *event)
+{
+    // A disabled widget gets no context menu; this tile's menu stays, its Open entry disabled.
+    if (event->type() == QEvent::ContextMenu && !isEnabled()) {
+        contextMenuEvent(static_cast<QContextMenuEvent *>(event));
+        return true;
+    }
+    return QAbstractButton::event(event);
 }
 
 void LaunchTile::contextMenuEvent(QContextMenuEvent *event)

@@ -7,7 +7,8 @@
 class QToolButton;
 
 // A tile that opens an app the page never reads: its icon and name, dimmed and disabled when
-// the app is not on this machine; an app the user added shows a remove badge while hovered.
+// the app is not on this machine; an app the user added shows a remove badge while hovered,
+// and one no longer here is removed from its menu, which a disabled tile still opens.
 class LaunchTile final : public QAbstractButton {
     Q_OBJECT
 
@@ -19,6 +20,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

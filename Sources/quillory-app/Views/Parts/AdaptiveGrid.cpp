@@ -62,7 +62,15 @@ QSize AdaptiveGrid::sizeHint() const
 
 QSize AdaptiveGrid::minimumSize() const
 {
-    return {minimum, heightForWidth(minimum)};
+    // One column wide but only one row high: the height the grid takes comes from
+    // heightForWidth at the width it gets, so a scroll area around it keeps no room for every
+    // item stacked in a single column.
+    int height = 0;
+    for (QLayoutItem *item : items) {
+        if (!item->isEmpty())
+            height = std::max(height, item->hasHeightForWidth() ? item->heightForWidth(minimum) : item->minimumSize().height());
+    }
+    return {minimum, height};
 }
 
 void AdaptiveGrid::setGeometry(const QRect &rect)

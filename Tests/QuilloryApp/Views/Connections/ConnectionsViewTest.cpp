@@ -1,7 +1,10 @@
 // The Connections page in a window, offscreen, on a real model over a fixture home: connecting
 // Messages while its store cannot be read, the file manager on a private bus, and the card that
-// goes once the store can be read.
+// goes once the store can be read; how far the page scrolls, its status lines cut to their
+// width, and the tiles of apps a first run does not have.
+#include "QuilloryApp/Support/BareDesktop.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Connectors/DiskAccess.h"
 #include "FakeFileManager.h"
@@ -10,12 +13,19 @@
 #include "PrivateBus.h"
 #include "QuilloryApp/Support/Driver.h"
 #include "Views/Connections/ConnectionsView.h"
+#include "Views/Connections/LaunchTile.h"
+#include "Views/Parts/ElidedLabel.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -31,6 +41,66 @@ bool showsLabel(const QWidget &root, const QString &text)
 }
 
 using ConnectionsViewTest = ModelFixture::Test;
+using ShownConnections = PageFixture::Test;
+
+void showAt1400By900(QWidget &page)
+{
+    page.resize(1400, 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    TestLoop::spin();
+}
+
+ElidedLabel *shownLine(const QWidget &root, const QString &text)
+{
+    for (ElidedLabel *line : root.findChildren<ElidedLabel *>()) {
+        if (line->text() == text && line->isVisibleTo(&root))
+            return line;
+    }
+    return nullptr;
+}
+
+// The tooltip a pointer resting on the middle of the widget brings up, from it or what holds it.
+QString tooltipOver(QWidget &widget)
+{
+    // A tip goes a moment after it is told to.
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    const QPoint middle = widget.rect().center();
+    QHelpEvent help(QEvent::ToolTip, middle, widget.mapToGlobal(middle));
+    QApplication::sendEvent(&widget, &help);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown;
+}
+
+// The strongest alpha drawn in the area, the widget drawn alone over nothing.
+int strongestAlpha(QWidget &widget, const QRect &area)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int strongest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+    }
+    return strongest;
+}
+
+// A status line cut to its width: drawn as a start of the text and an ellipsis, the whole text
+// in its tooltip.
+void expectCutWithTheWholeAsTooltip(const QWidget &page, const QString &whole)
+{
+    ElidedLabel *line = shownLine(page, whole);
+    ASSERT_NE(line, nullptr) << whole.toStdString();
+    const QString drawn = line->shownText();
+    EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+    EXPECT_TRUE(whole.startsWith(drawn.chopped(1))) << drawn.toStdString();
+    EXPECT_LE(QFontMetrics(line->shownFont()).horizontalAdvance(drawn), line->contentsRect().width());
+    EXPECT_LT(line->shownFont().pixelSize(), line->font().pixelSize()) << "it shrinks before it is cut";
+    EXPECT_EQ(tooltipOver(*line), whole);
+}
 
 } // namespace
 
@@ -119,6 +189,75 @@ TEST_F(ConnectionsViewTest, AClickOnTheSwitchShowsTheModelAndAnUpdateKeepsTheScr
     spin();
     EXPECT_EQ(toggle->isChecked(), !before);
     EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(ShownConnections, ThePageScrollsToItsFooterAndNoFurther)
+{
+    ConnectionsView view(*model);
+    showAt1400By900(view);
+    const auto *scroll = view.findChild<QScrollArea *>(QStringLiteral("connectionsScroll"));
+    ASSERT_TRUE(scroll);
+    const QWidget *home = view.findChild<QWidget *>(QStringLiteral("goHome"));
+    ASSERT_TRUE(home);
+    const QWidget *footer = home->parentWidget();
+    const int footerBottom = footer->mapTo(scroll->widget(), QPoint(0, footer->height())).y();
+    ASSERT_GT(footerBottom, scroll->viewport()->height()) << "the demo's page is taller than the window";
+    EXPECT_EQ(scroll->widget()->height() - footerBottom, 28) << "below the footer only the page's bottom inset";
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height());
+}
+
+TEST_F(ShownConnections, AStatusLineTooLongForItsCardIsCutWithAnEllipsisAndToldWholeInItsTooltip)
+{
+    // Word off shows its blurb.
+    QSet<Source> enabled = model->enabled();
+    enabled.remove(Source::word);
+    model->setEnabled(enabled);
+    ConnectionsView view(*model);
+    showAt1400By900(view);
+    for (const QString &whole : {QStringLiteral("Every document on this Mac"), QStringLiteral("Yahoo Mail, Calendar and Contacts")})
+        expectCutWithTheWholeAsTooltip(view, whole);
+
+    // A line that fits is drawn whole and leaves the tooltip to its card.
+    ElidedLabel *fits = shownLine(view, QStringLiteral("8 conversations"));
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->shownText(), fits->text());
+    EXPECT_EQ(tooltipOver(*fits), QStringLiteral("Needs Full Disk Access, one switch in System Settings"));
+}
+
+TEST_F(ShownConnections, TilesOfAppsAFirstRunLacksAreDimmedDisabledAndSaySo)
+{
+    const BareDesktop desktop;
+    const auto firstRun = make();
+    spin();
+    ConnectionsView view(*firstRun);
+    showAt1400By900(view);
+    const struct {
+        const char *bundleID;
+        const char *help;
+    } cases[] = {
+        {"com.apple.stocks", "Stocks is not on this Mac"},   {"com.apple.news", "News is not on this Mac"},
+        {"com.apple.journal", "Journal is not on this Mac"}, {"com.apple.Home", "Home is not on this Mac"},
+        {"com.apple.weather", "Weather is not on this Mac"}, {"com.apple.clock", "Clock is not on this Mac"},
+    };
+    const Connections page(*firstRun);
+    for (const auto &c : cases) {
+        auto *tile = view.findChild<LaunchTile *>(QStringLiteral("tile:") + QLatin1String(c.bundleID));
+        ASSERT_NE(tile, nullptr) << c.bundleID;
+        EXPECT_FALSE(tile->isEnabled()) << c.bundleID;
+        EXPECT_EQ(tile->toolTip(), QLatin1String(c.help));
+        QSignalSpy clicked(tile, &QAbstractButton::clicked);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        EXPECT_EQ(clicked.count(), 0) << c.bundleID;
+
+        // Dimmed: the same tile with its app there draws its icon far stronger.
+        LaunchTile there(page);
+        Connections::LaunchTile installed = tile->tile();
+        installed.installed = true;
+        there.show(installed);
+        there.resize(tile->size());
+        const QRect icon(0, 0, tile->width(), 44);
+        EXPECT_LT(strongestAlpha(*tile, icon), 0.4 * strongestAlpha(there, icon)) << c.bundleID;
+    }
 }
 
 } // namespace QUILLORY_UNITY_ID

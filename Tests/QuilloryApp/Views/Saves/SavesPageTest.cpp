@@ -2,6 +2,7 @@
 // and the scroll the scenario checks ask for.
 #include "Model/Navigation.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
+#include "QuilloryApp/Support/BareDesktop.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/BrindleLink.h"
@@ -97,6 +98,25 @@ TEST_F(SavesPage, ShowsEachBlockAsAHeadingOverItsRowsThenTheTiles)
     ASSERT_NE(brindle, nullptr);
     EXPECT_EQ(brindle->toolTip(), QStringLiteral("Open ") + BrindleLink::domain());
     EXPECT_FALSE(brindle->tile().installed);
+}
+
+TEST_F(SavesPage, AFirstRunLeavesOffTheTilesOfAppsItLacks)
+{
+    const BareDesktop desktop;
+    const auto firstRun = make();
+    spin();
+    SavesView page(*firstRun);
+    page.resize(1400, 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    spin();
+    QStringList ids;
+    for (const SavesTile *tile : page.findChildren<SavesTile *>())
+        ids.append(tile->tile().id);
+    EXPECT_EQ(ids, QStringList{QStringLiteral("brindle")}) << "Stocks and News are not on this machine";
+    const SavesTile *brindle = page.findChild<SavesTile *>(QStringLiteral("tile:brindle"));
+    ASSERT_NE(brindle, nullptr);
+    EXPECT_EQ(brindle->toolTip(), QStringLiteral("Open ") + BrindleLink::domain());
 }
 
 TEST_F(SavesPage, TheChecksScrollBringsTheTilesToTheBottomEdge)
