@@ -253,8 +253,8 @@ quillory_check_test(keys --keys-check
          "PASS ⌘2 goes to Today: today showing"
          "PASS ⌘R refreshes: 1 refresh"
          "PASS ⌃⌘S hides the sidebar"
-         "PASS ⌘H (the Mac's) is refused: ⌘H hides Quillory everywhere on the Mac. Pick other keys."
-         "PASS ⌘R moves to Today and leaves Refresh with none: ⌘R was on Refresh every app, which has no shortcut now."
+         "PASS ⌘H (the Mac's) is refused: Ctrl+H hides Quillory everywhere on the Mac. Pick other keys."
+         "PASS ⌘R moves to Today and leaves Refresh with none: Ctrl+R was on Refresh every app, which has no shortcut now."
          "PASS Setting ⌘K in Settings never hides Quillory"
   # A bracket keeps a CMake list from splitting, in these lines and in the output: ⌘[ and ⌘] go
   # by unanchored pattern.

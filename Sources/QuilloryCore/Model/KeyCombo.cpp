@@ -1,7 +1,6 @@
 #include "KeyCombo.h"
 
 #include <QJsonValue>
-#include <QStringList>
 
 #include <algorithm>
 
@@ -19,37 +18,6 @@ QString keySymbol(const QString &key)
         {QStringLiteral("pageUp"), QStringLiteral("⇞")},   {QStringLiteral("pageDown"), QStringLiteral("⇟")},
     };
     return symbols.value(key, key.toUpper());
-}
-
-QString keyWord(const QString &key)
-{
-    static const QHash<QString, QString> words{
-        {QStringLiteral("return"), QStringLiteral("Return")},
-        {QStringLiteral("tab"), QStringLiteral("Tab")},
-        {QStringLiteral("space"), QStringLiteral("Space")},
-        {QStringLiteral("delete"), QStringLiteral("Delete")},
-        {QStringLiteral("forwardDelete"), QStringLiteral("Forward Delete")},
-        {QStringLiteral("escape"), QStringLiteral("Escape")},
-        {QStringLiteral("left"), QStringLiteral("Left Arrow")},
-        {QStringLiteral("right"), QStringLiteral("Right Arrow")},
-        {QStringLiteral("up"), QStringLiteral("Up Arrow")},
-        {QStringLiteral("down"), QStringLiteral("Down Arrow")},
-        {QStringLiteral("home"), QStringLiteral("Home")},
-        {QStringLiteral("end"), QStringLiteral("End")},
-        {QStringLiteral("pageUp"), QStringLiteral("Page Up")},
-        {QStringLiteral("pageDown"), QStringLiteral("Page Down")},
-        {QStringLiteral(","), QStringLiteral("Comma")},
-        {QStringLiteral("."), QStringLiteral("Period")},
-        {QStringLiteral("/"), QStringLiteral("Slash")},
-        {QStringLiteral(";"), QStringLiteral("Semicolon")},
-        {QStringLiteral("'"), QStringLiteral("Quote")},
-        {QStringLiteral("`"), QStringLiteral("Grave Accent")},
-        {QStringLiteral("-"), QStringLiteral("Minus")},
-        {QStringLiteral("="), QStringLiteral("Equals")},
-        {QStringLiteral("\\"), QStringLiteral("Backslash")},
-    };
-    const auto found = words.constFind(key);
-    return found != words.constEnd() ? *found : keySymbol(key);
 }
 
 // A whole number in base 10, an optional sign and at least one digit.
@@ -123,21 +91,6 @@ QString KeyMods::symbols() const
 QString KeyCombo::label() const
 {
     return mods.symbols() + keySymbol(key);
-}
-
-QString KeyCombo::spoken() const
-{
-    QStringList words;
-    if (mods.contains(KeyMods::control))
-        words << QStringLiteral("Control");
-    if (mods.contains(KeyMods::option))
-        words << QStringLiteral("Option");
-    if (mods.contains(KeyMods::shift))
-        words << QStringLiteral("Shift");
-    if (mods.contains(KeyMods::command))
-        words << QStringLiteral("Command");
-    words << keyWord(key);
-    return words.join(QLatin1Char('-'));
 }
 
 bool KeyCombo::isFunctionKey() const

@@ -48,10 +48,9 @@ struct KeyCombo {
     // The key text of a code from the two tables; none for a code in neither.
     static std::optional<QString> keyText(quint16 code);
 
-    // For the eye, e.g. ⇧⌘N.
+    // In the symbols of the keyboard the shortcuts were designed on, e.g. ⇧⌘N: what the
+    // scenario checks print. Users read KeyInput::name, the keys they press here.
     QString label() const;
-    // In words, e.g. Shift-Command-N.
-    QString spoken() const;
     bool isFunctionKey() const;
 
     // {"code": number, "key": text, "mods": number}, all three required.

@@ -191,4 +191,19 @@ QKeySequence equivalent(const KeyCombo &combo)
     return QKeySequence(QKeyCombination(qtModifiers(combo.mods), Qt::Key(key)));
 }
 
+QString name(const KeyCombo &combo)
+{
+    return equivalent(combo).toString(QKeySequence::NativeText);
+}
+
+QString name(KeyMods mods)
+{
+    // The modifiers as Qt writes them ahead of a key, "Ctrl+", less the "+": a modifier key on
+    // its own Qt would call otherwise ("Control").
+    QString text = QKeySequence(QKeyCombination(qtModifiers(mods), Qt::Key(0))).toString(QKeySequence::NativeText);
+    if (text.endsWith(QLatin1Char('+')))
+        text.chop(1);
+    return text;
+}
+
 } // namespace KeyInput

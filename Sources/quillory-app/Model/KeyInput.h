@@ -38,4 +38,11 @@ std::optional<KeyCombo> combo(const QKeyEvent &event);
 // The combo as a menu shortcut; empty for a key text that names no key.
 QKeySequence equivalent(const KeyCombo &combo);
 
+// Every key named to the user is named here, as the desktop writes it (Qt's native text), so
+// that a text names the keys that work on this keyboard: "Ctrl+K", "Meta+Ctrl+S".
+QString name(const KeyCombo &combo);
+// The modifier keys alone, in the desktop's order: "Alt" for option, "Ctrl+Shift" for command
+// with shift.
+QString name(KeyMods mods);
+
 } // namespace KeyInput

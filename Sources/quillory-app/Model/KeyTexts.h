@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Every text the shortcut holder and the shortcuts pane show, word for word.
+// Every text the shortcut holder and the shortcuts pane show, word for word; keys come in
+// named by KeyInput::name.
 namespace KeyTexts {
 
 inline QString noShortcutNow(const QString &title)
@@ -15,19 +16,21 @@ inline QString cannotBeShortcut()
     return QStringLiteral("That key can't be a shortcut.");
 }
 
-inline QString taken(const QString &label, const QString &name)
+inline QString taken(const QString &keys, const QString &name)
 {
-    return label + QLatin1Char(' ') + name + QStringLiteral(" everywhere on the Mac. Pick other keys.");
+    return keys + QLatin1Char(' ') + name + QStringLiteral(" everywhere on the Mac. Pick other keys.");
 }
 
-inline QString needsCommand()
+// `command` and `control` are the names of those modifier keys.
+inline QString needsCommand(const QString &command, const QString &control)
 {
-    return QStringLiteral("A shortcut needs Command or Control, so typing never sets it off.");
+    return QStringLiteral("A shortcut needs ") + command + QStringLiteral(" or ") + control +
+           QStringLiteral(", so typing never sets it off.");
 }
 
-inline QString displaced(const QString &label, const QString &title)
+inline QString displaced(const QString &keys, const QString &title)
 {
-    return label + QStringLiteral(" was on ") + title + QStringLiteral(", which has no shortcut now.");
+    return keys + QStringLiteral(" was on ") + title + QStringLiteral(", which has no shortcut now.");
 }
 
 inline QString generalHeader()
@@ -60,12 +63,12 @@ inline QString none()
     return QStringLiteral("None");
 }
 
-inline QString backTo(const QString &label)
+inline QString backTo(const QString &keys)
 {
-    return QStringLiteral("Back to ") + label;
+    return QStringLiteral("Back to ") + keys;
 }
 
-// While recording; `current` is the current shortcut's label, or "none".
+// While recording; `current` is the current shortcut's name, or "none".
 inline QString recordingHelp(const QString &current)
 {
     return QStringLiteral("Type the new keys. Escape keeps ") + current + QLatin1Char('.');

@@ -68,7 +68,7 @@ void Keys::set(KeyAction action, std::optional<KeyCombo> combo)
     KeyMap next = keyMap;
     const auto displaced = next.set(action, combo);
     if (displaced && combo)
-        setNote(KeyNote{KeyTexts::displaced(combo->label(), title(*displaced)), false});
+        setNote(KeyNote{KeyTexts::displaced(KeyInput::name(*combo), title(*displaced)), false});
     setMap(next);
     save();
 }
@@ -122,9 +122,9 @@ bool Keys::typed(const QKeyEvent &event)
     }
     if (const auto refusal = KeyMap::refusal(*combo)) {
         if (refusal->kind == KeyRefusal::Kind::taken)
-            setNote(KeyNote{KeyTexts::taken(combo->label(), refusal->name), true});
+            setNote(KeyNote{KeyTexts::taken(KeyInput::name(*combo), refusal->name), true});
         else
-            setNote(KeyNote{KeyTexts::needsCommand(), true});
+            setNote(KeyNote{KeyTexts::needsCommand(KeyInput::name(KeyMods::command), KeyInput::name(KeyMods::control)), true});
         return true;
     }
     set(action, *combo);

@@ -1,6 +1,7 @@
 #include "Model/QuickHide.h"
 
 #include "Defaults.h"
+#include "Model/KeyInput.h"
 #include "Model/KeyMap.h"
 
 namespace {
@@ -50,12 +51,12 @@ bool QuickHide::Settings::hiddenAtQuit() const
 QString QuickHide::help(const KeyMap &map)
 {
     const std::optional<KeyCombo> combo = map.combo(KeyAction::quickHide);
-    return combo ? QStringLiteral("Quick hide: ") + combo->spoken() + QStringLiteral(". Press it again to come back.")
+    return combo ? QStringLiteral("Quick hide: ") + KeyInput::name(*combo) + QStringLiteral(". Press it again to come back.")
                  : QStringLiteral("Quick hide");
 }
 
 QString QuickHide::titleWithKey(const KeyMap &map)
 {
     const std::optional<KeyCombo> combo = map.combo(KeyAction::quickHide);
-    return combo ? QStringLiteral("Quick hide ") + combo->label() : QStringLiteral("Quick hide");
+    return combo ? QStringLiteral("Quick hide ") + KeyInput::name(*combo) : QStringLiteral("Quick hide");
 }

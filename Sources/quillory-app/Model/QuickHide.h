@@ -35,9 +35,10 @@ private:
     Defaults *defaults;
 };
 
-// The help of a quick-hide button: its shortcut in words, or "Quick hide" when it has none.
+// The help of a quick-hide button: "Quick hide: Ctrl+K. Press it again to come back.", or
+// "Quick hide" when it has no shortcut.
 QString help(const KeyMap &map);
-// The title of a button that names its shortcut: "Quick hide ⌘K", or "Quick hide" without one.
+// The title of a button that names its shortcut: "Quick hide Ctrl+K", or "Quick hide" without one.
 QString titleWithKey(const KeyMap &map);
 
 } // namespace QuickHide

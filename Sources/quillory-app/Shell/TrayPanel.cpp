@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Model/AppModel.h"
+#include "Model/KeyInput.h"
 #include "Model/PrivacyGate.h"
 #include "Shell/PanelPlacement.h"
 #include "Views/AddLine/LineField.h"
@@ -79,7 +80,8 @@ void TrayPanel::changeEvent(QEvent *event)
     if (event->type() != QEvent::ActivationChange || !isVisible())
         return;
     if (isActiveWindow()) {
-        if (modifiers().testFlag(Qt::AltModifier)) {
+        // Settings names this key in its private note.
+        if (KeyInput::mods(modifiers()).contains(KeyMods::option)) {
             model.tasks().start([gate = &model.privacy()]() -> MainTask { co_await gate->unlock(); });
         }
         return;

@@ -102,7 +102,42 @@ TEST(KeyInputTest, CombosBecomeMenuShortcuts)
         {KeyCombo{0, QStringLiteral("ab"), cmd}, QKeySequence()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(KeyInput::equivalent(c.combo), c.sequence) << c.combo.spoken().toStdString();
+        EXPECT_EQ(KeyInput::equivalent(c.combo), c.sequence) << c.combo.label().toStdString();
+}
+
+TEST(KeyInputTest, KeysAreNamedAsTheDesktopWritesThem)
+{
+    // Command is Ctrl, option Alt and control Meta here: a name says the keys that work.
+    struct Case {
+        KeyCombo combo;
+        const char *name;
+    } cases[] = {
+        {standard(KeyAction::quickHide), "Ctrl+K"},
+        {standard(KeyAction::editHome), "Ctrl+Alt+E"},
+        {standard(KeyAction::sidebar), "Meta+Ctrl+S"},
+        {standard(KeyAction::newProject), "Ctrl+Shift+N"},
+        {standard(KeyAction::settings), "Ctrl+,"},
+        {standard(KeyAction::back), "Ctrl+["},
+        {combo(125, cmd | KeyMods::shift | KeyMods::option | KeyMods::control), "Meta+Ctrl+Alt+Shift+Down"},
+        {combo(53, cmd | KeyMods::option), "Ctrl+Alt+Esc"},
+        {combo(111, KeyMods::shift), "Shift+F12"},
+        {combo(49, KeyMods::control), "Meta+Space"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KeyInput::name(c.combo), QString::fromUtf8(c.name)) << c.combo.label().toStdString();
+
+    struct Mods {
+        KeyMods mods;
+        const char *name;
+    } mods[] = {
+        {KeyMods::command, "Ctrl"},
+        {KeyMods::option, "Alt"},
+        {KeyMods::control, "Meta"},
+        {KeyMods::shift, "Shift"},
+        {cmd | KeyMods::shift | KeyMods::control, "Meta+Ctrl+Shift"},
+    };
+    for (const Mods &m : mods)
+        EXPECT_EQ(KeyInput::name(m.mods), QString::fromUtf8(m.name)) << int(m.mods.raw);
 }
 
 TEST_F(KeysTest, RecordingTakesAShortcutFromAnotherAction)
@@ -118,7 +153,7 @@ TEST_F(KeysTest, RecordingTakesAShortcutFromAnotherAction)
     EXPECT_FALSE(keys.isListening());
     EXPECT_EQ(keys.map().combo(KeyAction::find), combo(15, cmd));
     EXPECT_EQ(keys.map().combo(KeyAction::refresh), std::nullopt);
-    EXPECT_EQ(keys.note(), (KeyNote{QStringLiteral("⌘R was on Refresh every app, which has no shortcut now."), false}));
+    EXPECT_EQ(keys.note(), (KeyNote{QStringLiteral("Ctrl+R was on Refresh every app, which has no shortcut now."), false}));
     EXPECT_EQ(mapChanged.size(), 1);
     const QHash<QString, QString> stored{{QStringLiteral("find"), QStringLiteral("15:r:1")},
                                          {QStringLiteral("refresh"), QString()}};
@@ -143,10 +178,12 @@ TEST_F(KeysTest, RefusedAndUnreadableKeysKeepRecording)
         Qt::KeyboardModifiers modifiers;
         KeyNote note;
     } cases[] = {
-        {Qt::Key_Q, Qt::ControlModifier, {QStringLiteral("⌘Q quits Quillory everywhere on the Mac. Pick other keys."), true}},
-        {Qt::Key_Escape, Qt::ControlModifier | Qt::AltModifier, {QStringLiteral("⌥⌘⎋ force quits apps everywhere on the Mac. Pick other keys."), true}},
-        {Qt::Key_A, Qt::NoModifier, {KeyTexts::needsCommand(), true}},
-        {Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier, {KeyTexts::needsCommand(), true}},
+        {Qt::Key_Q, Qt::ControlModifier, {QStringLiteral("Ctrl+Q quits Quillory everywhere on the Mac. Pick other keys."), true}},
+        {Qt::Key_Escape, Qt::ControlModifier | Qt::AltModifier,
+         {QStringLiteral("Ctrl+Alt+Esc force quits apps everywhere on the Mac. Pick other keys."), true}},
+        {Qt::Key_A, Qt::NoModifier, {QStringLiteral("A shortcut needs Ctrl or Meta, so typing never sets it off."), true}},
+        {Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier,
+         {QStringLiteral("A shortcut needs Ctrl or Meta, so typing never sets it off."), true}},
         {Qt::Key_Insert, Qt::ControlModifier, {QStringLiteral("That key can't be a shortcut."), true}},
     };
     for (const Case &c : cases) {

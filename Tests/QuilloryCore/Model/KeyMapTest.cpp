@@ -51,33 +51,31 @@ TEST(KeyActionTest, TablesHoldTwentyActionsWithUsableDistinctStandards)
     EXPECT_EQ(KeyCombo::keyText(42), QStringLiteral("\\"));
 }
 
-TEST(KeyComboTest, LabelsWordsAndFunctionKeys)
+TEST(KeyComboTest, LabelsAndFunctionKeys)
 {
     struct Case {
         KeyCombo combo;
         const char *label;
-        const char *spoken;
         bool function;
     } cases[] = {
-        {standard(KeyAction::newProject), "⇧⌘N", "Shift-Command-N", false},
-        {standard(KeyAction::settings), "⌘,", "Command-Comma", false},
-        {standard(KeyAction::sidebar), "⌃⌘S", "Control-Command-S", false},
-        {standard(KeyAction::editHome), "⌥⌘E", "Option-Command-E", false},
-        {standard(KeyAction::back), "⌘[", "Command-[", false},
-        {combo(125, cmd | shift | option | control), "⌃⌥⇧⌘↓", "Control-Option-Shift-Command-Down Arrow", false},
-        {combo(96, {}), "F5", "F5", true},
-        {combo(111, shift), "⇧F12", "Shift-F12", true},
-        {combo(117, cmd), "⌘⌦", "Command-Forward Delete", false},
-        {combo(49, control), "⌃Space", "Control-Space", false},
-        {combo(50, cmd), "⌘`", "Command-Grave Accent", false},
-        {combo(42, cmd), "⌘\\", "Command-Backslash", false},
-        {KeyCombo{3, QStringLiteral("f"), cmd}, "⌘F", "Command-F", false},
-        {KeyCombo{0, QStringLiteral("f2x"), {}}, "F2X", "F2X", false},
+        {standard(KeyAction::newProject), "⇧⌘N", false},
+        {standard(KeyAction::settings), "⌘,", false},
+        {standard(KeyAction::sidebar), "⌃⌘S", false},
+        {standard(KeyAction::editHome), "⌥⌘E", false},
+        {standard(KeyAction::back), "⌘[", false},
+        {combo(125, cmd | shift | option | control), "⌃⌥⇧⌘↓", false},
+        {combo(96, {}), "F5", true},
+        {combo(111, shift), "⇧F12", true},
+        {combo(117, cmd), "⌘⌦", false},
+        {combo(49, control), "⌃Space", false},
+        {combo(50, cmd), "⌘`", false},
+        {combo(42, cmd), "⌘\\", false},
+        {KeyCombo{3, QStringLiteral("f"), cmd}, "⌘F", false},
+        {KeyCombo{0, QStringLiteral("f2x"), {}}, "F2X", false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(c.combo.label(), QString::fromUtf8(c.label)) << c.spoken;
-        EXPECT_EQ(c.combo.spoken(), QString::fromUtf8(c.spoken));
-        EXPECT_EQ(c.combo.isFunctionKey(), c.function) << c.spoken;
+        EXPECT_EQ(c.combo.label(), QString::fromUtf8(c.label));
+        EXPECT_EQ(c.combo.isFunctionKey(), c.function) << c.label;
     }
 }
 
@@ -184,7 +182,7 @@ TEST(KeyMapTest, Refusals)
         {combo(12, cmd | shift), std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(KeyMap::refusal(c.combo), c.refusal) << c.combo.spoken().toStdString();
+        EXPECT_EQ(KeyMap::refusal(c.combo), c.refusal) << c.combo.label().toStdString();
 }
 
 TEST(KeyMapTest, ReadingTheStoredFormSkipsWhatItCannotRead)

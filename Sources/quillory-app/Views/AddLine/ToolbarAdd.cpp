@@ -3,6 +3,7 @@
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/KeyInput.h"
 #include "Model/KeyMap.h"
 #include "Model/Keys.h"
 #include "Symbols.h"
@@ -105,7 +106,7 @@ void ToolbarAdd::redraw()
     show->setVisible(!look.stop() && look.conversation && !line.open());
     QString help = look.ai ? LineTexts::toolbarAsk : LineTexts::toolbarPlain;
     if (const std::optional<KeyCombo> combo = model->keys().map().combo(KeyAction::add))
-        help += QStringLiteral(" (") + combo->spoken() + QLatin1Char(')');
+        help += QStringLiteral(" (") + KeyInput::name(*combo) + QLatin1Char(')');
     setToolTip(help);
     input->setToolTip(help);
 }

@@ -1,5 +1,6 @@
 #include "KeyRow.h"
 
+#include "Model/KeyInput.h"
 #include "Model/KeyTexts.h"
 #include "Model/Keys.h"
 
@@ -29,7 +30,7 @@ KeyRow::KeyRow(KeyAction action, Keys &holder, QWidget *parent)
 
     resetButton->setAutoRaise(true);
     resetButton->setText(QStringLiteral("↩"));
-    resetButton->setToolTip(KeyTexts::backTo(standard(action).label()));
+    resetButton->setToolTip(KeyTexts::backTo(KeyInput::name(standard(action))));
     resetButton->setAccessibleName(resetButton->toolTip());
     resetButton->setFocusPolicy(Qt::TabFocus);
     shortcutButton->setFlat(true);
@@ -64,7 +65,7 @@ void KeyRow::refresh()
 {
     const bool recording = keys.recording() == rowAction;
     const auto combo = keys.map().combo(rowAction);
-    const QString current = combo ? combo->label() : QString();
+    const QString current = combo ? KeyInput::name(*combo) : QString();
 
     resetButton->setVisible(keys.map().isChanged(rowAction) && !recording);
     shortcutButton->setText(recording ? KeyTexts::typeKeys() : combo ? current : KeyTexts::none());

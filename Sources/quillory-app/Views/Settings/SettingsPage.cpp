@@ -16,6 +16,7 @@
 #include "Model/Clocks/ClockStore.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/KeyCombo.h"
+#include "Model/KeyInput.h"
 #include "Model/Keys.h"
 #include "Model/MachineZone.h"
 #include "Model/Navigation.h"
@@ -681,7 +682,9 @@ SettingsPage::Section SettingsPage::privacy() const
                                if (whole)
                                    stored->setRelock(minutes);
                            });
-    section.rows << note(QStringLiteral("privateNote"), QStringLiteral("Option-click the menu bar icon to open it. The Mac's own check asks first."));
+    // The tray panel shows the private items when it opens with this modifier held.
+    section.rows << note(QStringLiteral("privateNote"), KeyInput::name(KeyMods::option) +
+                                                            QStringLiteral("-click the menu bar icon to open it. The Mac's own check asks first."));
     return section;
 }
 
@@ -717,14 +720,14 @@ SettingsPage::Section SettingsPage::quickHide() const
 
 QString SettingsPage::quickHideLabel(const std::optional<KeyCombo> &combo)
 {
-    return combo ? combo->spoken() + QStringLiteral(" hides Quillory") : QStringLiteral("Quick hide is on");
+    return combo ? KeyInput::name(*combo) + QStringLiteral(" hides Quillory") : QStringLiteral("Quick hide is on");
 }
 
 QString SettingsPage::quickHideNote(const std::optional<KeyCombo> &combo)
 {
     return QStringLiteral("The icon leaves the Dock and the menu bar, and the window becomes what you pick here, at its own size. To "
                           "come back, press ") +
-           (combo ? combo->spoken() : QStringLiteral("its shortcut")) +
+           (combo ? KeyInput::name(*combo) : QStringLiteral("its shortcut")) +
            QStringLiteral(" again, click the small honeycomb in the window's buttons, or open Quillory again; the Mac's own check asks first.");
 }
 

@@ -361,9 +361,7 @@ TEST_F(AddLineViewsTest, ChipsFocusTheirLineAndPlaceholdersAndHelpFollowTheRules
     EXPECT_EQ(toolbarAdd()->field()->placeholderText(), QStringLiteral("A note"));
     line().setPreset(std::nullopt);
     EXPECT_EQ(toolbarAdd()->field()->placeholderText(), QStringLiteral("Add or ask anything"));
-    const std::optional<KeyCombo> combo = model->keys().map().combo(KeyAction::add);
-    ASSERT_TRUE(combo);
-    EXPECT_EQ(toolbarAdd()->toolTip(), QStringLiteral("Add anything, or ask (") + combo->spoken() + QLatin1Char(')'));
+    EXPECT_EQ(toolbarAdd()->toolTip(), QStringLiteral("Add anything, or ask (Ctrl+N)"));
     model->keys().set(KeyAction::add, std::nullopt);
     EXPECT_EQ(toolbarAdd()->toolTip(), QStringLiteral("Add anything, or ask"));
 

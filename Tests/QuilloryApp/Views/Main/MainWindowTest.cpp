@@ -194,11 +194,11 @@ TEST_F(MainWindowTest, TheHideButtonsHelpFollowsTheShortcut)
 {
     auto *button = part<HideButton>();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Quick hide: Command-K. Press it again to come back."));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Quick hide: Ctrl+K. Press it again to come back."));
     model->keys().set(KeyAction::quickHide, std::nullopt);
     EXPECT_EQ(button->toolTip(), QStringLiteral("Quick hide"));
     model->keys().reset(KeyAction::quickHide);
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Quick hide: Command-K. Press it again to come back."));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Quick hide: Ctrl+K. Press it again to come back."));
 }
 
 TEST_F(MainWindowTest, TheRefreshPillShowsTheNote)

@@ -226,7 +226,7 @@ TEST_F(MenuBarPanelModelTest, FollowsTheConversationTheUnlockAndTheShortcut)
     model->privacy().setUnlockedUntil(clock.now().adding(-1));
     EXPECT_FALSE(MenuBarPanelModel(*model).showsPrivate()) << "an unlock already past";
 
-    EXPECT_EQ(MenuBarPanelModel(*model).hideHelp(), QStringLiteral("Quick hide: Command-K. Press it again to come back."));
+    EXPECT_EQ(MenuBarPanelModel(*model).hideHelp(), QStringLiteral("Quick hide: Ctrl+K. Press it again to come back."));
     model->keys().set(KeyAction::quickHide, std::nullopt);
     EXPECT_EQ(MenuBarPanelModel(*model).hideHelp(), QStringLiteral("Quick hide"));
 }

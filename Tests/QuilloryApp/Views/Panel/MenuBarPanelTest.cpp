@@ -91,7 +91,7 @@ TEST_F(MenuBarPanelTest, ALineOpensItsItemAndTheButtonsTellWhatTheyDo)
     EXPECT_EQ(mainOpened, 0);
 
     EXPECT_EQ(button<QToolButton>(QStringLiteral("panelHide"))->toolTip(),
-              QStringLiteral("Quick hide: Command-K. Press it again to come back."));
+              QStringLiteral("Quick hide: Ctrl+K. Press it again to come back."));
     EXPECT_EQ(button<QToolButton>(QStringLiteral("panelSettings"))->toolTip(), QStringLiteral("Settings"));
     EXPECT_EQ(button<QToolButton>(QStringLiteral("panelQuit"))->accessibleName(), QStringLiteral("Quit Quillory"));
 }

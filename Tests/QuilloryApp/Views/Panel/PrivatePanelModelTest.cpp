@@ -175,10 +175,10 @@ TEST_F(PrivatePanelModelTest, AFailedUnmarkShowsUntilLockNow)
 
 TEST_F(PrivatePanelModelTest, TheQuickHideButtonNamesTheBoundKey)
 {
-    EXPECT_EQ(PrivatePanelModel(*model).hideTitle(), QStringLiteral("Quick hide ⌘K"));
+    EXPECT_EQ(PrivatePanelModel(*model).hideTitle(), QStringLiteral("Quick hide Ctrl+K"));
     const quint16 j = 38;
     model->keys().set(KeyAction::quickHide, KeyCombo{j, KeyCombo::keyText(j).value_or(QString()), KeyMods::command | KeyMods::shift});
-    EXPECT_EQ(PrivatePanelModel(*model).hideTitle(), QStringLiteral("Quick hide ⇧⌘J"));
+    EXPECT_EQ(PrivatePanelModel(*model).hideTitle(), QStringLiteral("Quick hide Ctrl+Shift+J"));
     model->keys().set(KeyAction::quickHide, std::nullopt);
     EXPECT_EQ(PrivatePanelModel(*model).hideTitle(), QStringLiteral("Quick hide"));
 }

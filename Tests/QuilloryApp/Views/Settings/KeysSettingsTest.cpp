@@ -59,7 +59,13 @@ TEST_F(KeysSettingsTest, ListsTheActionsInTwoSections)
     EXPECT_TRUE(labels.contains(QStringLiteral("Keyboard shortcuts")));
     EXPECT_TRUE(labels.contains(QStringLiteral("Go to")));
     EXPECT_TRUE(labels.contains(QStringLiteral("Search everything")));
-    EXPECT_EQ(shortcutButton("newProject")->text(), QStringLiteral("⇧⌘N"));
+    // The list names the keys that work here, as the desktop writes them.
+    const std::pair<const char *, const char *> shown[] = {
+        {"newProject", "Ctrl+Shift+N"}, {"editHome", "Ctrl+Alt+E"}, {"quickHide", "Ctrl+K"},
+        {"sidebar", "Meta+Ctrl+S"},     {"settings", "Ctrl+,"},     {"home", "Ctrl+1"},
+    };
+    for (const auto &[action, keys] : shown)
+        EXPECT_EQ(shortcutButton(action)->text(), QString::fromUtf8(keys)) << action;
     EXPECT_EQ(shortcutButton("find")->toolTip(), QStringLiteral("Change the shortcut"));
     EXPECT_FALSE(resetButton("find")->isVisibleTo(pane.get()));
     EXPECT_FALSE(note()->isVisibleTo(pane.get()));
@@ -71,32 +77,32 @@ TEST_F(KeysSettingsTest, RecordsACombinationAndShowsIt)
     QTest::mouseClick(shortcutButton("find"), Qt::LeftButton);
     EXPECT_EQ(keys->recording(), KeyAction::find);
     EXPECT_EQ(shortcutButton("find")->text(), QStringLiteral("Type keys"));
-    EXPECT_EQ(shortcutButton("find")->toolTip(), QStringLiteral("Type the new keys. Escape keeps ⌘F."));
+    EXPECT_EQ(shortcutButton("find")->toolTip(), QStringLiteral("Type the new keys. Escape keeps Ctrl+F."));
 
     QTest::keyClick(shortcutButton("find"), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(note()->isVisibleTo(pane.get()));
-    EXPECT_EQ(note()->text(), QStringLiteral("⌘Q quits Quillory everywhere on the Mac. Pick other keys."));
+    EXPECT_EQ(note()->text(), QStringLiteral("Ctrl+Q quits Quillory everywhere on the Mac. Pick other keys."));
     EXPECT_EQ(keys->recording(), KeyAction::find);
 
     QTest::keyClick(shortcutButton("find"), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(keys->recording(), std::nullopt);
-    EXPECT_EQ(shortcutButton("find")->text(), QStringLiteral("⌘R"));
+    EXPECT_EQ(shortcutButton("find")->text(), QStringLiteral("Ctrl+R"));
     EXPECT_EQ(shortcutButton("refresh")->text(), QStringLiteral("None"));
-    EXPECT_EQ(note()->text(), QStringLiteral("⌘R was on Refresh every app, which has no shortcut now."));
+    EXPECT_EQ(note()->text(), QStringLiteral("Ctrl+R was on Refresh every app, which has no shortcut now."));
     EXPECT_TRUE(resetButton("find")->isVisibleTo(pane.get()));
-    EXPECT_EQ(resetButton("find")->toolTip(), QStringLiteral("Back to ⌘F"));
+    EXPECT_EQ(resetButton("find")->toolTip(), QStringLiteral("Back to Ctrl+F"));
     EXPECT_TRUE(resetAll()->isEnabled());
     EXPECT_EQ(Defaults(path).textDictionary(QStringLiteral("keys")),
               (QHash<QString, QString>{{QStringLiteral("find"), QStringLiteral("15:r:1")}, {QStringLiteral("refresh"), QString()}}));
 
-    // Back to the standard: "find" takes ⌘F again, the note goes.
+    // Back to the standard: "find" takes Ctrl+F again, the note goes.
     QTest::mouseClick(resetButton("find"), Qt::LeftButton);
-    EXPECT_EQ(shortcutButton("find")->text(), QStringLiteral("⌘F"));
+    EXPECT_EQ(shortcutButton("find")->text(), QStringLiteral("Ctrl+F"));
     EXPECT_FALSE(resetButton("find")->isVisibleTo(pane.get()));
     EXPECT_FALSE(note()->isVisibleTo(pane.get()));
 
     QTest::mouseClick(resetAll(), Qt::LeftButton);
-    EXPECT_EQ(shortcutButton("refresh")->text(), QStringLiteral("⌘R"));
+    EXPECT_EQ(shortcutButton("refresh")->text(), QStringLiteral("Ctrl+R"));
     EXPECT_FALSE(resetAll()->isEnabled());
     EXPECT_FALSE(Defaults(path).contains(QStringLiteral("keys")));
 }
@@ -106,7 +112,7 @@ TEST_F(KeysSettingsTest, ClicksMoveOrStopTheRecordingAndHidingStopsIt)
     QTest::mouseClick(shortcutButton("home"), Qt::LeftButton);
     QTest::mouseClick(shortcutButton("today"), Qt::LeftButton);
     EXPECT_EQ(keys->recording(), KeyAction::today);
-    EXPECT_EQ(shortcutButton("home")->text(), QStringLiteral("⌘1"));
+    EXPECT_EQ(shortcutButton("home")->text(), QStringLiteral("Ctrl+1"));
     QTest::mouseClick(shortcutButton("today"), Qt::LeftButton);
     EXPECT_EQ(keys->recording(), std::nullopt);
 

@@ -237,9 +237,9 @@ TEST(SettingsWords, QuickHideWordsFollowItsShortcut)
 {
     const std::optional<KeyCombo> command = KeyMap().combo(KeyAction::quickHide);
     ASSERT_TRUE(command);
-    EXPECT_EQ(SettingsPage::quickHideLabel(command), QStringLiteral("Command-K hides Quillory"));
+    EXPECT_EQ(SettingsPage::quickHideLabel(command), QStringLiteral("Ctrl+K hides Quillory"));
     EXPECT_EQ(SettingsPage::quickHideLabel(std::nullopt), QStringLiteral("Quick hide is on"));
-    EXPECT_TRUE(SettingsPage::quickHideNote(command).contains(QStringLiteral("To come back, press Command-K again, click")));
+    EXPECT_TRUE(SettingsPage::quickHideNote(command).contains(QStringLiteral("To come back, press Ctrl+K again, click")));
     EXPECT_TRUE(SettingsPage::quickHideNote(std::nullopt).contains(QStringLiteral("To come back, press its shortcut again, click")));
 }
 
@@ -447,6 +447,13 @@ TEST_F(SettingsPageTest, TheQuickHideLabelFollowsTheKeyMap)
     SettingsPage page(*model);
     int changes = 0;
     QObject::connect(&page, &SettingsPage::changed, [&] { ++changes; });
+    // The rows name the keys that work here: the private items open with Alt held.
+    EXPECT_EQ(row(page, QStringLiteral("private"), QStringLiteral("privateNote"))->text,
+              QStringLiteral("Alt-click the menu bar icon to open it. The Mac's own check asks first."));
+    const quint16 j = 38;
+    model->keys().set(KeyAction::quickHide, KeyCombo{j, QStringLiteral("j"), KeyMods::control | KeyMods::option});
+    EXPECT_EQ(row(page, QStringLiteral("quickHide"), QStringLiteral("hideOn"))->label, QStringLiteral("Meta+Alt+J hides Quillory"));
+    EXPECT_TRUE(row(page, QStringLiteral("quickHide"), QStringLiteral("hideNote"))->text.contains(QStringLiteral("press Meta+Alt+J again")));
     model->keys().set(KeyAction::quickHide, std::nullopt);
     EXPECT_GT(changes, 0);
     EXPECT_EQ(row(page, QStringLiteral("quickHide"), QStringLiteral("hideOn"))->label, QStringLiteral("Quick hide is on"));
