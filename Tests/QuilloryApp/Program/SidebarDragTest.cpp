@@ -93,7 +93,7 @@ TEST(SidebarDrag, KitchenDraggedAboveJapanTripWithTheMouseIsStoredFirst)
     ASSERT_TRUE(mouse({QStringLiteral("mousemove"), QString::number(above.x()), QString::number(above.y()), QStringLiteral("sleep"), QStringLiteral("0.3")}));
     ASSERT_TRUE(mouse({QStringLiteral("mouseup"), QStringLiteral("1")}));
 
-    // The demo's own seeding is traced first; the drop's line follows it.
+    // The demo's own seeding at start is not traced: the drop's line is the first.
     const QString moved = QStringLiteral("side.projects: Kitchen | Japan trip | [Home]");
     QString output;
     const QDeadlineTimer traced(dragWaitLimit);
@@ -102,7 +102,7 @@ TEST(SidebarDrag, KitchenDraggedAboveJapanTripWithTheMouseIsStoredFirst)
         output += QString::fromUtf8(program.readAllStandardOutput());
     }
     EXPECT_TRUE(output.split(QLatin1Char('\n')).contains(moved)) << output.toStdString() << program.readAllStandardError().toStdString();
-    EXPECT_TRUE(output.startsWith(QStringLiteral("side.projects: Japan trip | [Home] |   Kitchen\n"))) << output.toStdString();
+    EXPECT_TRUE(output.startsWith(moved + QLatin1Char('\n'))) << output.toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 
