@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int symbolSize = 44;
@@ -28,7 +30,6 @@ Unavailable::Unavailable(const QString &symbol, const QString &label, const QStr
     title->setObjectName(QStringLiteral("unavailableLabel"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    text->setMaximumWidth(textWidth);
     text->setObjectName(QStringLiteral("unavailableDescription"));
     auto *column = new QVBoxLayout(this);
     column->setSpacing(10);
@@ -37,6 +38,16 @@ Unavailable::Unavailable(const QString &symbol, const QString &label, const QStr
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
+}
+
+void Unavailable::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The description takes its width from the page, up to its widest, and the height its lines
+    // need at that width: a wrapped label left to size itself guesses a height, and cuts lines.
+    const QMargins margins = layout()->contentsMargins();
+    const int width = std::clamp(this->width() - margins.left() - margins.right(), 1, textWidth);
+    text->setFixedSize(width, text->heightForWidth(width));
 }
 
 QString Unavailable::label() const

@@ -15,6 +15,9 @@ public:
     QString label() const;
     QString description() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QLabel *title;
     QLabel *text;

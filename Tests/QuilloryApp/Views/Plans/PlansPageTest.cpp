@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
 
 namespace QUILLORY_UNITY_ID {
@@ -76,6 +77,26 @@ TEST_F(PlansPageTest, ShowsTheEmptyStateUntilAPlanIsListed)
     ASSERT_NE(page.detail(), nullptr);
     EXPECT_EQ(page.detail()->planID(), big.id);
     EXPECT_EQ(page.list().selected(), big.id);
+}
+
+TEST_F(PlansPageTest, TheEmptyStateShowsBothParagraphsWholeUnderItsLabel)
+{
+    model->planRunner().cancelPlan(seeded.id);
+    PlansPage page(*model);
+    for (const QSize size : {QSize(1000, 700), QSize(400, 600)}) {
+        page.resize(size);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        spin();
+        const auto *label = page.findChild<QLabel *>(QStringLiteral("unavailableLabel"));
+        const auto *text = page.findChild<QLabel *>(QStringLiteral("unavailableDescription"));
+        ASSERT_TRUE(label && text);
+        EXPECT_TRUE(text->text().contains(QStringLiteral("\n\nStart one from Stickies")));
+        EXPECT_LE(label->geometry().bottom(), text->geometry().top()) << "the label stays above the lines";
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line shown, at " << size.width();
+        EXPECT_LE(text->width(), 420);
+        EXPECT_LE(text->geometry().right(), page.width());
+    }
 }
 
 TEST_F(PlansPageTest, TheListChoosesTheShownPlanAndANewPlanGetsAFreshDetail)
