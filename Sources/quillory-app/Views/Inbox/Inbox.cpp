@@ -46,7 +46,7 @@ Inbox::Shown Inbox::listed() const
     const QList<Item> items = ordered(model->recent(narrow ? QList<Source>{*narrow} : SourceInfo::inbox(), std::nullopt, limit));
     shown.rows.reserve(items.size());
     for (const Item &item : items) {
-        const bool selected = pick == item.id;
+        const bool selected = picked() == item.id;
         if (selected && !shown.detail)
             shown.detail = item;
         shown.rows.append(ItemRow{.item = item, .line = line(item), .trail = std::nullopt, .selected = selected, .action = {}});
@@ -82,18 +82,5 @@ QString Inbox::line(const Item &item)
 
 std::optional<Source> Inbox::only() const
 {
-    // An app disconnected since it was chosen, or left as the only one, narrows nothing: with its
-    // segments gone there would be no way back to the others.
-    const QList<Source> sources = chipSources();
-    if (chosen && sources.size() >= 2 && sources.contains(*chosen))
-        return chosen;
-    return std::nullopt;
-}
-
-void Inbox::toggle(const QString &id)
-{
-    if (pick == id)
-        pick.reset();
-    else
-        pick = id;
+    return narrowing(chipSources());
 }

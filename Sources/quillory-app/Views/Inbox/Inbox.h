@@ -3,6 +3,8 @@
 #include "Model/Item.h"
 #include "Views/Parts/ItemRow.h"
 
+#include "Views/Parts/ListChoice.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -16,7 +18,7 @@ class AppModel;
 // and the item picked for the detail pane. It holds only the page's own segment and pick, which
 // start empty with each page; everything else is read afresh on each evaluation, and nothing is
 // written back (reading the page never marks anything read).
-class Inbox {
+class Inbox : public ListChoice {
 public:
     // The newest items read for the list.
     static constexpr int limit = 300;
@@ -61,16 +63,7 @@ public:
 
     // The chosen app while its segment shows.
     std::optional<Source> only() const;
-    // A segment's choice; the pick stays.
-    void choose(const std::optional<Source> &source) { chosen = source; }
-    const std::optional<QString> &picked() const { return pick; }
-    // Picks the item, or lets go of it when it is the one picked.
-    void toggle(const QString &id);
-    void pickOnly(const std::optional<QString> &id) { pick = id; }
-    void close() { pick.reset(); }
 
 private:
     QPointer<AppModel> model;
-    std::optional<Source> chosen;
-    std::optional<QString> pick;
 };

@@ -37,11 +37,7 @@ StreamPage::Shown StreamPage::shown() const
 
 std::optional<Source> StreamPage::only() const
 {
-    // An app disconnected since it was chosen, or left as the only one, narrows nothing.
-    const QList<Source> sources = chipSources();
-    if (chosen && sources.size() >= 2 && sources.contains(*chosen))
-        return chosen;
-    return std::nullopt;
+    return narrowing(chipSources());
 }
 
 QList<Source> StreamPage::chipSources() const
@@ -73,6 +69,7 @@ QList<StreamEntry> StreamPage::entries(const QList<Item> &items) const
 
 std::optional<Item> StreamPage::detail(const QList<Item> &items) const
 {
+    const std::optional<QString> &pick = picked();
     if (!pick)
         return std::nullopt;
     for (const Item &item : items) {
@@ -88,12 +85,4 @@ std::optional<Item> StreamPage::detail(const QList<Item> &items) const
     if (seen.isEmpty())
         return std::nullopt;
     return seen.first();
-}
-
-void StreamPage::toggle(const QString &id)
-{
-    if (pick == id)
-        pick.reset();
-    else
-        pick = id;
 }

@@ -4,6 +4,8 @@
 #include "Model/StreamEntry.h"
 #include "Model/StreamRun.h"
 
+#include "Views/Parts/ListChoice.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -16,7 +18,7 @@ class AppModel;
 // first, in runs of cards with stacks folded in the All view, the chip row that narrows it to
 // one app, and the item picked for the detail pane. It holds only the page's own chip and pick,
 // which start empty with each page; everything else is read afresh on each evaluation.
-class StreamPage {
+class StreamPage : public ListChoice {
 public:
     struct Chip {
         QString label;
@@ -56,16 +58,7 @@ public:
 
     // The chosen app while its chip shows.
     std::optional<Source> only() const;
-    // A chip's click; the pick stays.
-    void choose(const std::optional<Source> &source) { chosen = source; }
-    const std::optional<QString> &picked() const { return pick; }
-    // Picks the item, or lets go of it when it is the one picked.
-    void toggle(const QString &id);
-    void pickOnly(const std::optional<QString> &id) { pick = id; }
-    void close() { pick.reset(); }
 
 private:
     QPointer<AppModel> model;
-    std::optional<Source> chosen;
-    std::optional<QString> pick;
 };
