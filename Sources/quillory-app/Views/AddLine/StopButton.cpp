@@ -5,6 +5,7 @@
 #include "Symbols.h"
 #include "Views/AddLine/LineTexts.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Help.h"
 
 StopButton::StopButton(AppModel &model, int side, QWidget *parent) : QToolButton(parent), model(&model)
 {
@@ -12,7 +13,7 @@ StopButton::StopButton(AppModel &model, int side, QWidget *parent) : QToolButton
     setAutoRaise(true);
     setIconSize(QSize(side, side));
     setIcon(Symbols::icon(QStringLiteral("stop.circle.fill"), Color::secondary(palette())));
-    setToolTip(LineTexts::stop);
+    setHelp(*this, LineTexts::stop);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QToolButton::clicked, this, [this] {
         if (this->model)

@@ -13,6 +13,7 @@
 #include "Views/AddLine/OutOfSight.h"
 #include "Views/AddLine/StopButton.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Help.h"
 #include "Views/Parts/Placeholder.h"
 
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ ToolbarAdd::ToolbarAdd(AppModel &model, QWidget *parent) : QWidget(parent), mode
     show->setAutoRaise(true);
     show->setIconSize(QSize(11, 11));
     show->setIcon(Symbols::icon(QStringLiteral("bubble.left.fill"), Color::accent(palette())));
-    show->setToolTip(LineTexts::showConversation);
+    setHelp(*show, LineTexts::showConversation);
     connect(show, &QToolButton::clicked, this, [this] {
         if (this->model)
             this->model->bar().setOpen(true);

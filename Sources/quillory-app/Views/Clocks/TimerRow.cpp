@@ -4,6 +4,7 @@
 #include "Symbols.h"
 #include "Views/Clocks/ClockTexts.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Help.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/Spoken.h"
 
@@ -27,7 +28,7 @@ TimerRow::TimerRow(const AlarmsCard &card, const KTimer &timer, QWidget *parent)
 {
     setObjectName(QStringLiteral("timerRow"));
     stop->setObjectName(QStringLiteral("stopTimer"));
-    stop->setToolTip(ClockTexts::stopTheTimer());
+    setHelp(*stop, ClockTexts::stopTheTimer());
     stop->setAutoRaise(true);
     // Shown under the pointer only; the row's menu, which the keyboard opens, stops it too.
     stop->setFocusPolicy(Qt::NoFocus);

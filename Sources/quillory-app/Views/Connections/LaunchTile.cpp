@@ -4,6 +4,7 @@
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FocusRing.h"
+#include "Views/Parts/Help.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -66,7 +67,7 @@ void LaunchTile::show(const Connections::LaunchTile &tile)
     // An app that is not here cannot be opened; its menu still tells so and removes an added one.
     setEnabled(tile.installed);
     setCursor(tile.installed ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    badge->setToolTip(QStringLiteral("Remove ") + tile.name + QStringLiteral(" from Quillory"));
+    setHelp(*badge, QStringLiteral("Remove ") + tile.name + QStringLiteral(" from Quillory"));
     badge->setVisible(tile.removable && tile.installed && underMouse());
     update();
 }

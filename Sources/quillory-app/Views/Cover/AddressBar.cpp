@@ -6,6 +6,7 @@
 #include "Views/Cover/BrowserWindow.h"
 #include "Views/Cover/WebTab.h"
 #include "Views/Parts/FocusRing.h"
+#include "Views/Parts/Help.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,8 +88,7 @@ void AddressBar::follow()
     if (reload->property("symbol").toString() != symbol) {
         reload->setProperty("symbol", symbol);
         reload->setIcon(Symbols::icon(symbol, secondary(*this)));
-        reload->setToolTip(tab->loading() ? QStringLiteral("Stop") : QStringLiteral("Reload"));
-        reload->setAccessibleName(reload->toolTip());
+        setHelp(*reload, tab->loading() ? QStringLiteral("Stop") : QStringLiteral("Reload"));
     }
     const double share = progressShare();
     if (share != drawnShare && share != sweep->endValue().toDouble()) {

@@ -9,6 +9,7 @@
 #include "Views/Cover/WebTab.h"
 #include "Views/Hide/Honeycomb.h"
 #include "Views/Parts/FocusRing.h"
+#include "Views/Parts/Help.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -176,8 +177,7 @@ QToolButton *BrowserWindow::toolButton(const char *name, const QString &symbol, 
     auto *button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
     button->setIcon(Symbols::icon(symbol, ink(*this)));
-    button->setToolTip(label);
-    button->setAccessibleName(label);
+    setHelp(*button, label);
     FocusRing::reach(*button);
     return button;
 }

@@ -6,9 +6,9 @@
 #include "Views/Detail/TagDot.h"
 #include "Views/Detail/WrapRow.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Help.h"
 #include "Views/Parts/Placeholder.h"
 #include "Views/Parts/SectionHead.h"
-#include "Views/Parts/PlainTip.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,8 +41,7 @@ public:
         off->setAutoRaise(true);
         off->setIcon(Symbols::icon(QStringLiteral("xmark"), Color::secondary(palette())));
         off->setIconSize(QSize(8, 8));
-        off->setToolTip(plainTip(QStringLiteral("Take the ") + tag.name + QStringLiteral(" tag off")));
-        off->setAccessibleName(off->toolTip());
+        setHelp(*off, QStringLiteral("Take the ") + tag.name + QStringLiteral(" tag off"));
         connect(off, &QToolButton::clicked, this, std::move(remove));
         layout->addWidget(name);
         layout->addWidget(off);

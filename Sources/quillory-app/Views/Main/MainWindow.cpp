@@ -4,12 +4,14 @@
 #include "Shell/QuilloryCommands.h"
 #include "SystemEvents.h"
 #include "Views/Parts/AppChooser.h"
+#include "Views/Parts/Help.h"
 #include "Views/Main/RootView.h"
 #include "Views/Panel/PanelCard.h"
 
 #include <QEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QToolButton>
 
 MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
 {
@@ -27,6 +29,9 @@ MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
         setCentralWidget(rootView);
     }
     menus = new QuilloryCommands(model, menuBar(), undo, std::move(bringForward));
+    // The menu bar's own button for the menus a narrow window has no room for draws only a symbol.
+    if (auto *more = menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button")))
+        setHelp(*more, QStringLiteral("More"));
     model.chooseApps = [window = QPointer<MainWindow>(this)](const AppModel::AppPanel &panel) { return AppChooser::choose(window, panel); };
 }
 

@@ -12,6 +12,7 @@
 #include "Views/Main/PageArea.h"
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/SideButtons.h"
+#include "Views/Parts/Help.h"
 #include "Views/Parts/Placeholder.h"
 #include "Views/Parts/ZoneButton.h"
 #include "Views/Projects/ProjectPrompts.h"
@@ -24,6 +25,7 @@
 #include <QMainWindow>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
@@ -107,6 +109,12 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     search->setMaximumWidth(260);
     bar->addWidget(search);
     window.addToolBar(Qt::TopToolBarArea, bar);
+    // Qt's own buttons here draw only a symbol: the field's clear button, and the toolbar's button
+    // for the items a narrow window has no room for.
+    for (QToolButton *clear : search->findChildren<QToolButton *>())
+        setHelp(*clear, QStringLiteral("Clear"));
+    if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        setHelp(*more, QStringLiteral("More"));
 
     search->setText(model.navigation().search());
     connect(search, &QLineEdit::textEdited, this, [this](const QString &text) { this->model.navigation().setSearch(text); });

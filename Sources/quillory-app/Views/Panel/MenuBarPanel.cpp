@@ -16,6 +16,7 @@
 #include "Views/Parts/AppIconView.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FocusRing.h"
+#include "Views/Parts/Help.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SymbolInk.h"
 
@@ -103,8 +104,7 @@ QToolButton *symbolButton(const QString &name, const QString &symbol, const QStr
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);
     SymbolInk::apply(*button, symbol, Color::secondary);
-    button->setToolTip(help);
-    button->setAccessibleName(help);
+    setHelp(*button, help);
     return button;
 }
 

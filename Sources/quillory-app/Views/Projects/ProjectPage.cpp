@@ -7,6 +7,7 @@
 #include "Symbols.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Help.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/ItemList.h"
 #include "Views/Parts/MenuEntry.h"
@@ -220,6 +221,7 @@ ProjectPage::ProjectPage(AppModel &model, const QString &id, QWidget *parent)
     search->setFont(pixelFont(13));
     searchLine->addWidget(search, 1);
     clear->setObjectName(QStringLiteral("clearSearch"));
+    setHelp(*clear, QStringLiteral("Clear"));
     clear->setAutoRaise(true);
     clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Color::tertiary(colours)));
     clear->hide();

@@ -3,6 +3,7 @@
 #include "Model/KeyInput.h"
 #include "Model/KeyTexts.h"
 #include "Model/Keys.h"
+#include "Views/Parts/Help.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,8 +31,7 @@ KeyRow::KeyRow(KeyAction action, Keys &holder, QWidget *parent)
 
     resetButton->setAutoRaise(true);
     resetButton->setText(QStringLiteral("↩"));
-    resetButton->setToolTip(KeyTexts::backTo(KeyInput::name(standard(action))));
-    resetButton->setAccessibleName(resetButton->toolTip());
+    setHelp(*resetButton, KeyTexts::backTo(KeyInput::name(standard(action))));
     resetButton->setFocusPolicy(Qt::TabFocus);
     shortcutButton->setFlat(true);
     shortcutButton->setMinimumWidth(78);

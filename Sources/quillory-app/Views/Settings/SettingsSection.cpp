@@ -5,6 +5,7 @@
 #include "Views/Clocks/CityFinderView.h"
 #include "Views/Parts/AppIconView.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/Help.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/SegmentedPicker.h"
@@ -479,8 +480,7 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
             plus->setObjectName(button.name);
             plus->setAutoRaise(true);
             plus->setIcon(Symbols::icon(QStringLiteral("plus"), Color::secondary(palette())));
-            plus->setToolTip(button.help);
-            plus->setAccessibleName(button.help);
+            setHelp(*plus, button.help);
             connect(plus, &QToolButton::clicked, this, [this, current, plus] { findCity(current, plus); });
             line->addWidget(plus);
         }
@@ -489,8 +489,7 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
             label->setText(row.label);
             for (qsizetype at = 0; at < names.size() && at < row.chips.size(); ++at) {
                 names[at]->setText(row.chips[at].title);
-                removes[at]->setToolTip(row.chips[at].help);
-                removes[at]->setAccessibleName(row.chips[at].help);
+                setHelp(*removes[at], row.chips[at].help);
             }
         };
         break;

@@ -3,12 +3,15 @@
 #include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Days/ComingUpWidget.h"
 #include "Views/Days/DayPageWidget.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Inbox/InboxView.h"
+#include "Views/Main/MainWindow.h"
+#include "Views/Main/PageArea.h"
 #include "Views/People/PeopleView.h"
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansPage.h"
@@ -18,7 +21,10 @@
 #include "Views/Sidebar/SidebarView.h"
 #include "Views/Stream/StreamView.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -61,6 +67,38 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
         spin();
         expectOperable(*page);
+    }
+}
+
+// A screen reader lists a window's buttons also while they wait to be shown (under the pointer, while
+// an answer streams, in a narrow window), so each that has a symbol or help to show is named from the
+// start. A shown one is the page walks' to check.
+TEST_F(PagesRead, EveryButtonWaitingToShowIsNamedAlready)
+{
+    MainWindow window(*model, [] {});
+    window.resize(1300, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const Pane panes[] = {Pane{Pane::Kind::home},    Pane{Pane::Kind::today},  Pane{Pane::Kind::comingUp},
+                          Pane{Pane::Kind::stream},  Pane{Pane::Kind::inbox},  Pane{Pane::Kind::saves},
+                          Pane{Pane::Kind::people},  Pane::person(QStringLiteral("contacts:demo-sam")),
+                          Pane::project(QStringLiteral("project:demo-kitchen")), Pane::app(Source::photos),
+                          Pane{Pane::Kind::plans},   Pane{Pane::Kind::connections}, Pane{Pane::Kind::settings}};
+    for (const Pane &pane : panes) {
+        model->navigation().setSelection(pane);
+        spin();
+        QStringList unnamed;
+        for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+            if (button->isVisible() || (button->icon().isNull() && button->toolTip().isEmpty()))
+                continue;
+            // A toolbar item the page has switched off is named when it is switched on.
+            if (auto *item = qobject_cast<QToolButton *>(button); item && item->defaultAction() && !item->defaultAction()->isVisible())
+                continue;
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(button);
+            if (read && read->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed.append(QString::fromLatin1(button->metaObject()->className()) + QLatin1Char(' ') + button->objectName());
+        }
+        EXPECT_EQ(unnamed, QStringList()) << "on " << window.findChild<PageArea *>()->page()->title().toStdString();
     }
 }
 
