@@ -28,11 +28,12 @@ protected:
         return ModelFixture::at("Europe/Berlin", year, month, day, hour, minute);
     }
 
-    // Makes the model and answers its desk.
+    // Makes the model and answers its desk once the launch's first reads have landed, so that
+    // none of them lands in the middle of the test.
     AgentDesk &open(const QStringList &arguments = {})
     {
         model = make(arguments);
-        spin();
+        EXPECT_TRUE(until([&] { return model->tasks().unfinished() == 0; }));
         return *model->agents;
     }
     AgentDesk &desk() { return *model->agents; }

@@ -2,6 +2,7 @@
 
 #include "AgentServer/AgentDesk.h"
 #include "Clock.h"
+#include "Connectors/MakeConnector.h"
 #include "Defaults.h"
 #include "EventStore.h"
 #include "Fixtures/ItemFactory.h"
@@ -23,6 +24,24 @@
 #include <functional>
 
 namespace ModelFixture {
+
+// What a test seeds into the index stands in the source's own store: a model's launch reads again
+// every connected source it may read (Notes and the folders' apps always, here), and a read of the
+// empty stand-in store would replace the seeded items at whatever moment it lands. Reading a
+// source the test seeded items of gives them back; asking goes to the source as ever.
+class SeededStore final : public Connector {
+public:
+    SeededStore(std::unique_ptr<Connector> store, QList<Item> seeded) : Connector(store->source()), store(std::move(store)), seeded(std::move(seeded)) {}
+    Access access() const override { return store->access(); }
+    QCoro::Task<bool> requestAccess() const override { return store->requestAccess(); }
+    QCoro::Task<QList<Item>> fetch() const override { return given(seeded); }
+
+private:
+    static QCoro::Task<QList<Item>> given(QList<Item> items) { co_return items; }
+
+    std::unique_ptr<Connector> store;
+    QList<Item> seeded;
+};
 
 // Points the machine's own time zone somewhere else for one scope.
 class ScopedMachineZone {
@@ -78,6 +97,7 @@ protected:
         QHash<Source, QList<Item>> bySource;
         for (const Item &item : items)
             bySource[item.source].append(item);
+        seeded = bySource;
         for (auto it = bySource.cbegin(); it != bySource.cend(); ++it)
             index.replace(it.key(), it.value());
         for (Source source : connected)
@@ -98,6 +118,12 @@ protected:
         };
         environment.makeStore = [path = folder + QStringLiteral("/events.sqlite")] { return std::make_unique<LinuxEventStore>(path); };
         environment.makeAgents = AgentDesk::make;
+        environment.makeConnector = [seeded = seeded](Source source, EventStore *store) -> std::unique_ptr<Connector> {
+            std::unique_ptr<Connector> made = makeConnector(source, store);
+            if (const auto items = seeded.constFind(source); items != seeded.cend())
+                return std::make_unique<SeededStore>(std::move(made), *items);
+            return made;
+        };
         return environment;
     }
 
@@ -129,6 +155,8 @@ protected:
     ScopedUserAuth scopedAuth{auth};
     QString folder;
     std::unique_ptr<Defaults> defaults;
+    // The items seed() put into the index by source, which reading the source gives back.
+    QHash<Source, QList<Item>> seeded;
 };
 
 inline Item event(const QString &key, Date start, double hours = 1, bool allDay = false)
