@@ -143,9 +143,12 @@ void RowListView::updateRows(QList<ListRow> rows)
     watchPictures();
     if (reshaped)
         scheduleDelayedItemsLayout();
-    // A grid's cells may have moved under the keyboard.
-    if (grid(this->current().row))
-        setCurrent(find(current));
+    // A grid's cells may have moved under the keyboard, or gone: it stays on its cell, else on the
+    // nearest the grid still has.
+    if (const GridRow *cells = grid(this->current().row)) {
+        const Spot found = find(current);
+        setCurrent(found.row >= 0 ? found : Spot{this->current().row, std::min(cell, int(cells->cells.size()) - 1)});
+    }
     rowsReplaced();
 }
 

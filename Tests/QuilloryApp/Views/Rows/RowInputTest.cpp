@@ -364,6 +364,32 @@ TEST_F(GridInput, TheArrowsStepBetweenCellsAndLinesAndReturnPressesTheKeyboardsC
     EXPECT_FALSE(ringed(QStringLiteral("photos:4")));
 }
 
+TEST_F(GridInput, AGridThatLosesTheKeyboardsCellInPlaceKeepsTheKeyboardOnACellItHas)
+{
+    list->setRows(rows());
+    QCoreApplication::processEvents();
+    key(Qt::Key_Tab);
+    key(Qt::Key_Down);
+    for (int step = 0; step < 5; ++step)
+        key(Qt::Key_Right);
+    ASSERT_EQ(currentCell(), QStringLiteral("photos:5"));
+
+    // The same rows, their grid down to three tiles, taken in place twice over (as a stack
+    // closing under the keyboard and the page read again).
+    QList<ListRow> fewer = rows();
+    std::get<GridRow>(fewer[1].row).cells.resize(3);
+    for (int update = 0; update < 2; ++update) {
+        list->updateRows(fewer);
+        const RowListView::Spot spot = list->current();
+        ASSERT_EQ(spot.row, 1);
+        ASSERT_GE(spot.cell, 0);
+        ASSERT_LT(spot.cell, 3);
+    }
+    EXPECT_EQ(currentCell(), QStringLiteral("photos:2"));
+    key(Qt::Key_Left);
+    EXPECT_EQ(currentCell(), QStringLiteral("photos:1"));
+}
+
 TEST_F(GridInput, TheKeyboardsCellOutlivesAnUpdateAndEachCellIsNamedForAssistiveTools)
 {
     list->setRows(rows());
