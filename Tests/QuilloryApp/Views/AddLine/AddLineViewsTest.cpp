@@ -478,7 +478,10 @@ TEST_F(AddLineViewsTest, ScreenshotsOfHomesLineWithAConversationAndOfTheDropDown
     card.detail = QStringLiteral("Reminder · Friday");
     proposing.cards = {card};
     AskBox::Turn found = turn(QStringLiteral("What's planned for the kitchen?"),
-                              QStringLiteral("The **kitchen** notes mention new tiles and a `2 m` worktop."));
+                              QStringLiteral("The **kitchen** notes mention new tiles and a `2 m` worktop. Your note “Kitchen plan 1” "
+                                             "says “Tiles, worktop and lights”. It was last changed today at 9:04 AM. Your note "
+                                             "“Kitchen plan 2” says the same, and “Kitchen plan 3” adds the shelves over the sink, "
+                                             "which still need measuring before Friday."));
     for (int i = 0; i < 3; ++i) {
         Item note = ItemFactory::item(Source::notes, QStringLiteral("k%1").arg(i), QStringLiteral("Kitchen plan %1").arg(i + 1));
         note.snippet = QStringLiteral("Tiles, worktop and lights");
@@ -488,12 +491,20 @@ TEST_F(AddLineViewsTest, ScreenshotsOfHomesLineWithAConversationAndOfTheDropDown
     spin();
     EXPECT_EQ(Screenshot::shoot(*homeBar(), QStringLiteral("addline-home-conversation")).size(), 2);
 
-    model->ask().clear();
     model->navigation().setSelection(Pane{Pane::Kind::today});
+    model->ask().setTurns({found});
     line().setOpen(true);
+    spin();
+    ASSERT_NE(drop()->conversation(), nullptr);
+    EXPECT_EQ(Screenshot::shoot(*drop(), QStringLiteral("addline-dropdown-conversation")).size(), 2);
+
+    model->ask().clear();
     spin();
     ASSERT_TRUE(drop()->help()->isVisible());
     EXPECT_EQ(Screenshot::shoot(*drop(), QStringLiteral("addline-dropdown-help")).size(), 2);
+    line().setText(QStringLiteral("Buy milk tomorrow"));
+    spin();
+    EXPECT_EQ(Screenshot::shoot(*drop(), QStringLiteral("addline-dropdown-route")).size(), 2);
 }
 
 } // namespace
