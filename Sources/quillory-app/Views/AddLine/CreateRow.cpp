@@ -10,8 +10,8 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -85,7 +85,7 @@ Chip *CreateRow::chip(const std::optional<QString> &title, const QString &bundle
 QWidget *CreateRow::chips(bool named)
 {
     // Two parts on a first line: "New" with the destinations, then the apps; the second line takes
-    // the apps when the icons alone do not fit on one (`place`).
+    // the apps when the icons alone do not fit on one (`choose`).
     auto *row = new QWidget(this);
     row->setObjectName(named ? QStringLiteral("named") : QStringLiteral("icons"));
     auto *lines = new QVBoxLayout(row);
@@ -93,8 +93,7 @@ QWidget *CreateRow::chips(bool named)
     lines->setSpacing(spacing);
     lines->setSizeConstraint(QLayout::SetFixedSize);
     QHBoxLayout *layout = chipLine();
-    QHBoxLayout *second = chipLine();
-    for (QHBoxLayout *line : {layout, second}) {
+    for (QHBoxLayout *line : {layout, chipLine()}) {
         lines->addLayout(line);
         lines->setAlignment(line, Qt::AlignLeft);
     }

@@ -315,6 +315,8 @@ TEST_F(AddLineViewsTest, TheDropDownIs540WideInEveryShapeAndItsChipsStayInside)
         }
     };
     ASSERT_TRUE(drop()->help()->isVisible());
+    // Every app of the demo is installed: even their icons take two lines at this width.
+    EXPECT_TRUE(drop()->help()->findChild<CreateRow *>()->stacked());
     check("help with the chips");
     line().setText(QStringLiteral("Buy milk tomorrow"));
     check("a typed item");
