@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "LanguageModelSession.h"
+#include "LocalAnswer.h"
 #include "TextDetector.h"
 
 #include <QRegularExpression>
@@ -13,6 +14,23 @@ const QString LocalModel::noToolsAnswer =
 namespace {
 
 const QStringList routeChoices{QStringLiteral("mine"), QStringLiteral("general"), QStringLiteral("live")};
+
+// The user's own words: the prompt up to its first empty line, after which Ask may name the
+// language to answer in.
+QString question(const QString &prompt)
+{
+    const qsizetype blank = prompt.indexOf(QStringLiteral("\n\n"));
+    return (blank < 0 ? prompt : prompt.left(blank)).trimmed();
+}
+
+// A request to add something, also when it is asked as a question ("can you remind me to …").
+const QString politely = QStringLiteral("^\\s*((can|could|would|will) you\\s+)?(please\\s+)?");
+bool asksToAdd(const QString &question)
+{
+    static const QRegularExpression request(politely + QStringLiteral("(remind|add|schedule|jot|note|create|put|make a note)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return request.match(question).hasMatch();
+}
 
 QStringList wordsOf(const QString &text)
 {
@@ -42,7 +60,9 @@ QString route(const QString &prompt)
         QStringLiteral("reminders"), QStringLiteral("meeting"), QStringLiteral("meetings"), QStringLiteral("message"),
         QStringLiteral("messages"), QStringLiteral("email"), QStringLiteral("emails"), QStringLiteral("mail"),
         QStringLiteral("call"), QStringLiteral("calls"), QStringLiteral("contact"), QStringLiteral("contacts"),
-        QStringLiteral("file"), QStringLiteral("files"), QStringLiteral("said"), QStringLiteral("say"), QStringLiteral("unread")};
+        QStringLiteral("file"), QStringLiteral("files"), QStringLiteral("said"), QStringLiteral("say"), QStringLiteral("unread"),
+        QStringLiteral("today"), QStringLiteral("tomorrow"), QStringLiteral("yesterday"), QStringLiteral("tonight"),
+        QStringLiteral("week"), QStringLiteral("weekend")};
     const QStringList words = wordsOf(prompt);
     if (hasAny(words, live))
         return QStringLiteral("live");
@@ -93,7 +113,7 @@ QJsonObject addArguments(const GenerationSchema &schema, const QString &prompt, 
             arguments.insert(QStringLiteral("end"), stamp(date->date->adding(*date->duration), true));
     }
     static const QRegularExpression command(
-        QStringLiteral("^\\s*(please\\s+)?(remind me (to|about|that)|remind me|add (a |an )?(reminder|event|note)( to| that)?|"
+        politely + QStringLiteral("(remind me (to|about|that)|remind me|add (a |an )?(reminder|event|note)( to| that)?|"
                        "make a note( that| of)?|note( that)?|create (a |an )?(reminder|event|note)?|schedule( a| an)?|add)\\s+"),
         QRegularExpression::CaseInsensitiveOption);
     title.remove(command);
@@ -146,14 +166,21 @@ QString searchWords(const QString &prompt)
     return kept.isEmpty() ? prompt.simplified() : kept.join(QLatin1Char(' '));
 }
 
-bool hasTool(const LanguageModelSession &session, const QString &name)
+const LanguageModelTool *toolNamed(const LanguageModelSession &session, const QString &name)
 {
-    return std::any_of(session.tools().cbegin(), session.tools().cend(), [&](const LanguageModelTool &tool) { return tool.name == name; });
+    for (const LanguageModelTool &tool : session.tools()) {
+        if (tool.name == name)
+            return &tool;
+    }
+    return nullptr;
 }
 
-// The tool call that fits the question: a day, the latest of an app, else a word search.
+// The tool call that fits the question: a card for a request to add, a day, the latest of an
+// app, else a word search.
 std::optional<std::pair<QString, QJsonObject>> fittingCall(const LanguageModelSession &session, const QString &prompt)
 {
+    if (const LanguageModelTool *add = toolNamed(session, QStringLiteral("add")); add && asksToAdd(prompt))
+        return std::pair(add->name, addArguments(add->arguments, prompt, Clock::current().now()));
     static const QSet<QString> dayWords{QStringLiteral("today"), QStringLiteral("tomorrow"), QStringLiteral("yesterday")};
     static const QSet<QString> latestWords{QStringLiteral("latest"), QStringLiteral("newest"), QStringLiteral("recent"),
                                            QStringLiteral("last")};
@@ -161,23 +188,15 @@ std::optional<std::pair<QString, QJsonObject>> fittingCall(const LanguageModelSe
     const auto dayWord = std::find_if(words.cbegin(), words.cend(), [](const QString &word) { return dayWords.contains(word); });
     const std::optional<TextDetector::Match> date = firstDate(prompt, Clock::current().now());
     const auto latest = std::find_if(words.cbegin(), words.cend(), [](const QString &word) { return latestWords.contains(word); });
-    if (hasTool(session, QStringLiteral("day")) && (dayWord != words.cend() || date)) {
+    if (toolNamed(session, QStringLiteral("day")) && (dayWord != words.cend() || date)) {
         const QString day = dayWord != words.cend() ? *dayWord : stamp(*date->date, false);
         return std::pair(QStringLiteral("day"), QJsonObject{{QStringLiteral("date"), day}});
     }
-    if (hasTool(session, QStringLiteral("latest")) && latest != words.cend() && latest + 1 != words.cend())
+    if (toolNamed(session, QStringLiteral("latest")) && latest != words.cend() && latest + 1 != words.cend())
         return std::pair(QStringLiteral("latest"), QJsonObject{{QStringLiteral("app"), *(latest + 1)}});
-    if (hasTool(session, QStringLiteral("find")))
+    if (toolNamed(session, QStringLiteral("find")))
         return std::pair(QStringLiteral("find"), QJsonObject{{QStringLiteral("words"), searchWords(prompt)}});
     return std::nullopt;
-}
-
-// The answer: only what the tool returned.
-QString found(const QString &output)
-{
-    if (output.trimmed().isEmpty())
-        return QStringLiteral("I found nothing for that.");
-    return QStringLiteral("Here is what I found:\n") + output.trimmed();
 }
 
 } // namespace
@@ -196,16 +215,16 @@ QJsonValue LocalModel::fill(const GenerationSchema &schema, const QString &promp
 
 QCoro::Task<QJsonValue> LocalModel::respond(LanguageModelSession &, const QString &prompt, const GenerationSchema &schema)
 {
-    co_return fill(schema, prompt, Clock::current().now());
+    co_return fill(schema, question(prompt), Clock::current().now());
 }
 
 QCoro::Task<QString> LocalModel::answerWithTools(LanguageModelSession &session, QString prompt)
 {
-    const std::optional<std::pair<QString, QJsonObject>> call = fittingCall(session, prompt);
+    const std::optional<std::pair<QString, QJsonObject>> call = fittingCall(session, question(prompt));
     if (!call)
         co_return noToolsAnswer;
     const QString output = co_await session.callTool(call->first, call->second);
-    co_return found(output);
+    co_return LocalAnswer::from(call->first, output);
 }
 
 QCoro::Task<QString> LocalModel::stream(LanguageModelSession &session, const QString &prompt)

@@ -90,7 +90,7 @@ constexpr Row table[] = {
     // The add line's route row.
     {"sparkles", "actions/star-new"},
     {"checkmark.circle.fill", "emblems/emblem-ok"},
-    {"chevron.up.chevron.down", "ui/pan-down"},
+    {"chevron.up.chevron.down", ":chevron.up.chevron.down"},
     // The add lines and the Ask conversation.
     {"xmark", "ui/window-close"},
     {"plus.circle.fill", ":plus.circle.fill"},

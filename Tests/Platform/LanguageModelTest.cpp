@@ -2,6 +2,7 @@
 
 #include "GenerationError.h"
 #include "LanguageModelSession.h"
+#include "LocalAnswer.h"
 #include "LocalModel.h"
 #include "ScriptedModel.h"
 #include "TestLoop.h"
@@ -286,9 +287,15 @@ TEST_F(LanguageModelTest, TheLocalModelFillsAsksTypesByRule)
               QJsonValue(QJsonObject{{QStringLiteral("date"), QString()}}));
 }
 
-TEST_F(LanguageModelTest, TheLocalModelNamesOnlyWhatItsToolReturned)
+TEST_F(LanguageModelTest, TheLocalModelNamesOnlyWhatItsToolReturnedInSentences)
 {
-    const QStringList fixture{QStringLiteral("Dinner with Ana"), QStringLiteral("Ana's birthday"), QStringLiteral("Budget review")};
+    // Item lines as Ask's tools write them, numbered, with a line the model alone is meant to read.
+    const QStringList fixture{
+        QStringLiteral("#1 Event “Dinner with Ana”, Today 7:00 PM to 9:00 PM, in Family: “Kazu”"),
+        QStringLiteral("#2 Reminder “Ana's birthday present”, due Yesterday, not done, in Errands"),
+        QStringLiteral("#3 Email from Bea “Budget”, Today 8:00 AM, unread: “Numbers for March”"),
+    };
+    const QString toTheModel = QStringLiteral("Nothing in Quillory matches that. If it is about their things, say nothing was found.");
     QStringList searched;
     const LanguageModelTool find{
         QStringLiteral("find"), QStringLiteral("Searches the user's own apps for words"),
@@ -299,24 +306,47 @@ TEST_F(LanguageModelTest, TheLocalModelNamesOnlyWhatItsToolReturned)
             const QString words = arguments.value(QStringLiteral("words")).toString();
             searched << words;
             QStringList lines;
-            for (const QString &title : fixture) {
-                if (title.contains(words, Qt::CaseInsensitive))
-                    lines << QStringLiteral("[%1] %2").arg(lines.size() + 1).arg(title);
+            for (const QString &line : fixture) {
+                if (line.contains(words, Qt::CaseInsensitive))
+                    lines << line;
             }
-            co_return lines.join(QLatin1Char('\n'));
+            co_return lines.isEmpty() ? toTheModel : lines.join(QLatin1Char('\n'));
         }};
-    LanguageModelSession session(std::make_shared<LocalModel>(), {find}, QStringLiteral("Answer from the user's apps."));
+    QList<QJsonObject> proposed;
+    const LanguageModelTool add{QStringLiteral("add"), QStringLiteral("Shows the user a card"), addArguments(),
+                                [&](const QJsonObject &arguments) -> QCoro::Task<QString> {
+                                    proposed << arguments;
+                                    co_return QStringLiteral("Card shown to the user: a reminder, “Buy stamps”.");
+                                }};
+    LanguageModelSession session(std::make_shared<LocalModel>(), {find, add}, QStringLiteral("Answer from the user's apps."));
     QStringList snapshots;
-    const QString answer = TestLoop::awaitTask(clock, session.streamResponse(QStringLiteral("What about Ana?"),
+    // The line after the empty one tells the language to answer in; it is not searched for.
+    const QString answer = TestLoop::awaitTask(clock, session.streamResponse(QStringLiteral("What about Ana?\n\n(Answer in English.)"),
                                                                              [&](const QString &s) { snapshots << s; }));
     EXPECT_EQ(searched, QStringList{QStringLiteral("ana")});
-    EXPECT_EQ(answer, QStringLiteral("Here is what I found:\n[1] Dinner with Ana\n[2] Ana's birthday"));
-    EXPECT_FALSE(answer.contains(QStringLiteral("Budget")));
+    EXPECT_EQ(answer.toStdString(),
+              "“Dinner with Ana” is today from 7:00 PM to 9:00 PM at Kazu, on your Family calendar. Your reminder “Ana's birthday "
+              "present” was due yesterday and isn't done yet. It's on your Errands list.");
     ASSERT_GT(snapshots.size(), 3);
-    EXPECT_EQ(snapshots.first(), QStringLiteral("Here"));
     EXPECT_EQ(snapshots.last(), answer);
     for (qsizetype i = 1; i < snapshots.size(); ++i)
         EXPECT_TRUE(snapshots[i].startsWith(snapshots[i - 1])) << "snapshot " << i;
+
+    const std::pair<const char *, const char *> answers[] = {
+        {"Anything from Bea?", "Bea emailed you “Budget” today at 8:00 AM, still unread. It says “Numbers for March”."},
+        {"When is the parade?", "I couldn't find anything about that in your apps."},
+    };
+    for (const auto &[question, said] : answers)
+        EXPECT_EQ(TestLoop::awaitTask(clock, session.streamResponse(QString::fromUtf8(question), {})).toStdString(), said) << question;
+
+    // A request to add, asked as a question, shows a card rather than searching.
+    searched.clear();
+    EXPECT_EQ(TestLoop::awaitTask(clock, session.streamResponse(QStringLiteral("Can you remind me to buy stamps tomorrow?"), {})),
+              LocalAnswer::cardShown);
+    EXPECT_TRUE(searched.isEmpty());
+    ASSERT_EQ(proposed.size(), 1);
+    EXPECT_EQ(QJsonDocument(proposed.first()).toJson(QJsonDocument::Compact).toStdString(),
+              R"({"kind":"reminder","title":"Buy stamps","when":"2026-01-06"})");
 
     LanguageModelSession plain(std::make_shared<LocalModel>(), {}, QString());
     EXPECT_EQ(TestLoop::awaitTask(clock, plain.streamResponse(QStringLiteral("What is love?"), {})), LocalModel::noToolsAnswer);

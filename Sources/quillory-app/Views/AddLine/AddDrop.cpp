@@ -90,10 +90,8 @@ AddDrop::AddDrop(AppModel &model, QWidget *over)
         },
         helpBox));
     column->addWidget(helpBox);
-    // 540 wide, unless the row of chips needs more even with its icons alone.
-    wide = std::max(width, helpBox->minimumSizeHint().width());
     for (QWidget *part : {routeBox, helpBox})
-        part->setFixedWidth(wide);
+        part->setFixedWidth(width);
 
     over->installEventFilter(this);
 
@@ -133,7 +131,7 @@ void AddDrop::redraw()
     button->setEnabled(look.enabled);
     if (look.conversation && !talk) {
         talk = new HomeConversation(*model, true, 420, this);
-        talk->setFixedWidth(wide);
+        talk->setFixedWidth(width);
         column->insertWidget(column->indexOf(helpBox), talk);
         talk->show();
     } else if (!look.conversation && talk) {
@@ -201,7 +199,7 @@ void AddDrop::place(int lift)
     const QSize size = sizeHint();
     resize(size);
     // The panel's own edge, not the shadow margin, sits at the insets.
-    move(over->width() - trailingInset - wide - shadow, topInset - lift);
+    move(over->width() - trailingInset - width - shadow, topInset - lift);
 }
 
 void AddDrop::writeRect()
@@ -209,7 +207,7 @@ void AddDrop::writeRect()
     if (!model || !window())
         return;
     const QPoint origin = mapTo(window(), QPoint(shadow, 0));
-    model->bar().dropRect = QRect(origin, QSize(wide, height() - shadow - 6));
+    model->bar().dropRect = QRect(origin, QSize(width, height() - shadow - 6));
 }
 
 bool AddDrop::eventFilter(QObject *watched, QEvent *event)
@@ -245,7 +243,7 @@ void AddDrop::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // A soft shadow, 6 down.
-    FloatingCard::paint(painter, QRectF(shadow, 0.5, wide, height() - shadow - 6 - 1), radius, {shadow, 0.22, 6}, palette());
+    FloatingCard::paint(painter, QRectF(shadow, 0.5, width, height() - shadow - 6 - 1), radius, {shadow, 0.22, 6}, palette());
 }
 
 #include "moc_AddDrop.cpp"

@@ -63,6 +63,4 @@ private:
     QPointer<HomeConversation> talk;
     // The fade under way, if any; its opacity effect is on the drop-down only while it runs.
     QPointer<QVariantAnimation> fading;
-    // The panel's width.
-    int wide = width;
 };

@@ -6,12 +6,15 @@
 #include "Views/AddLine/OutOfSight.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FocusRing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
@@ -37,6 +40,85 @@ QLabel *label(const QString &text, const QColor &ink, QWidget *parent)
     shown->setPalette(palette);
     return shown;
 }
+
+// The Goes-to menu as a plain button at its own size: its label (a symbol or an app's icon,
+// then the text), 5 apart the up-down chevron, on a faint capsule.
+class GoesToButton final : public QToolButton {
+public:
+    static constexpr int insetX = 7;
+    static constexpr int insetY = 3;
+    static constexpr int gap = 5;
+    static constexpr int chevronSide = 9;
+
+    explicit GoesToButton(QWidget *parent) : QToolButton(parent)
+    {
+        setObjectName(QStringLiteral("goesTo"));
+        setPopupMode(QToolButton::InstantPopup);
+        setCursor(Qt::PointingHandCursor);
+        FocusRing::reach(*this);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int label = labelIconWidth() + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+        const int high = std::max({metrics.height(), iconSize().height(), chevronSide});
+        return {insetX + label + gap + chevronSide + insetX, high + 2 * insetY};
+    }
+    // A long preview gives way, cut short at its end.
+    QSize minimumSizeHint() const override
+    {
+        const QSize whole = sizeHint();
+        const int least = insetX + labelIconWidth() + QFontMetrics(font()).horizontalAdvance(QStringLiteral("…")) * 4 + gap +
+                          chevronSide + insetX;
+        return {std::min(whole.width(), least), whole.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal round = shape.height() / 2;
+        QColor fill = Color::primary(palette());
+        fill.setAlphaF(isDown() ? 0.14f : underMouse() ? 0.10f : 0.07f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(shape, round, round);
+        FocusRing::paint(painter, *this, shape, round);
+
+        const qreal middle = height() / 2.0;
+        qreal x = insetX;
+        if (!icon().isNull()) {
+            const QSize side = iconSize();
+            painter.drawPixmap(QPointF(x, middle - side.height() / 2.0), icon().pixmap(side, devicePixelRatioF()));
+            x += side.width() + gap;
+        }
+        const qreal textRight = width() - insetX - chevronSide - gap;
+        painter.setPen(Color::primary(palette()));
+        painter.setFont(font());
+        const QString shown = QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, textRight - x);
+        painter.drawText(QRectF(x, 0, textRight - x, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        const QPixmap chevron = Symbols::pixmap(QStringLiteral("chevron.up.chevron.down"), chevronSide, Color::secondary(palette()),
+                                                devicePixelRatioF());
+        painter.drawPixmap(QPointF(width() - insetX - chevronSide, middle - chevronSide / 2.0), chevron);
+    }
+
+    void enterEvent(QEnterEvent *event) override
+    {
+        QToolButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        QToolButton::leaveEvent(event);
+        update();
+    }
+
+private:
+    int labelIconWidth() const { return icon().isNull() ? 0 : iconSize().width() + gap; }
+};
 
 } // namespace
 
@@ -102,20 +184,16 @@ void AddRouteView::redraw()
         return;
     }
     row->addWidget(label(AddRoute::goesTo, Color::secondary(colors), this));
-    goesTo = new QToolButton(this);
-    goesTo->setObjectName(QStringLiteral("goesTo"));
-    goesTo->setAutoRaise(true);
-    goesTo->setPopupMode(QToolButton::InstantPopup);
-    goesTo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    goesTo->setStyleSheet(QStringLiteral("QToolButton { padding: 3px 7px; border-radius: 9px; background: rgba(128,128,128,18); }"
-                                         "QToolButton::menu-indicator { image: none; width: 0; }"));
+    goesTo = new GoesToButton(this);
     QFont medium = goesTo->font();
     medium.setWeight(QFont::Medium);
     goesTo->setFont(medium);
     if (shape == AddRoute::Shape::ask) {
+        goesTo->setIconSize(QSize(11, 11));
         goesTo->setIcon(Symbols::icon(QStringLiteral("sparkles"), Color::accent(colors)));
         goesTo->setText(AddRoute::askTitle);
     } else {
+        goesTo->setIconSize(QSize(15, 15));
         goesTo->setIcon(QIcon(appIcon(look.iconBundle, colors)));
         goesTo->setText(look.preview);
     }

@@ -11,8 +11,13 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
+
+constexpr int spacing = 6;
+// A divider is a line with 2 points of room on each side.
+constexpr int dividerWidth = 5;
 
 QWidget *divider(QWidget *parent)
 {
@@ -20,9 +25,34 @@ QWidget *divider(QWidget *parent)
     line->setObjectName(QStringLiteral("divider"));
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(16);
+    line->setFixedSize(dividerWidth, 16);
     line->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
     return line;
+}
+
+// The width of widgets side by side at their own sizes.
+int lineWidth(const QList<QWidget *> &parts)
+{
+    int width = 0;
+    for (const QWidget *part : parts)
+        width += (width > 0 ? spacing : 0) + part->sizeHint().width();
+    return width;
+}
+
+int lineHeight(const QList<QWidget *> &parts)
+{
+    int height = 0;
+    for (const QWidget *part : parts)
+        height = std::max(height, part->sizeHint().height());
+    return height;
+}
+
+QHBoxLayout *chipLine()
+{
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
 }
 
 } // namespace
@@ -54,17 +84,29 @@ Chip *CreateRow::chip(const std::optional<QString> &title, const QString &bundle
 
 QWidget *CreateRow::chips(bool named)
 {
+    // Two parts on a first line: "New" with the destinations, then the apps; the second line takes
+    // the apps when the icons alone do not fit on one (`choose`).
     auto *row = new QWidget(this);
     row->setObjectName(named ? QStringLiteral("named") : QStringLiteral("icons"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(spacing);
+    lines->setSizeConstraint(QLayout::SetFixedSize);
+    QHBoxLayout *layout = chipLine();
+    for (QHBoxLayout *line : {layout, chipLine()}) {
+        lines->addLayout(line);
+        lines->setAlignment(line, Qt::AlignLeft);
+    }
+    Parts &parts = partsOf[named ? 1 : 0];
+    const auto add = [&](QWidget *widget, QList<QWidget *> &to) {
+        layout->addWidget(widget);
+        to.append(widget);
+    };
 
     QLabel *word = mutedLabel(QStringLiteral("New"), 12);
     word->setParent(row);
-    layout->addWidget(word);
-    layout->addSpacing(2);
+    word->setContentsMargins(0, 0, 2, 0);
+    add(word, parts.lead);
 
     const struct {
         QString title;
@@ -80,14 +122,12 @@ QWidget *CreateRow::chips(bool named)
     for (const auto &d : destinations) {
         Chip *made = chip(d.title, bundleID(d.source), [this, dest = d.dest] { pick(dest); }, row);
         made->setMenu([this, noun = d.noun, dest = d.dest, source = d.source] { return newMenu(noun, dest, source); });
-        layout->addWidget(made);
+        add(made, parts.lead);
     }
 
     const auto app = [](Source source) { return appName(source); };
     const auto title = [named](const QString &text) { return named ? std::optional<QString>(text) : std::nullopt; };
-    layout->addSpacing(2);
-    layout->addWidget(divider(row));
-    layout->addSpacing(2);
+    add(divider(row), parts.apps);
     for (Source source : std::as_const(installed)) {
         const QString bundle = bundleID(source);
         Chip *made = chip(title(app(source)), bundle, [this, bundle] {
@@ -104,11 +144,9 @@ QWidget *CreateRow::chips(bool named)
                 entries += SourceMenuTail(*model, source).entries();
             return entries;
         });
-        layout->addWidget(made);
+        add(made, parts.apps);
     }
-    layout->addSpacing(2);
-    layout->addWidget(divider(row));
-    layout->addSpacing(2);
+    add(divider(row), parts.apps);
 
     const struct {
         Source source;
@@ -133,7 +171,7 @@ QWidget *CreateRow::chips(bool named)
                                             model->open(bundle);
                                     })};
         });
-        layout->addWidget(made);
+        add(made, parts.apps);
     }
     return row;
 }
@@ -172,7 +210,15 @@ QSize CreateRow::sizeHint() const
 
 QSize CreateRow::minimumSizeHint() const
 {
-    return untitled->sizeHint();
+    // The icons on two lines, the apps' line without its leading divider.
+    const Parts &parts = partsOf[0];
+    return {std::max(lineWidth(parts.lead), lineWidth(parts.apps.mid(1))),
+            lineHeight(parts.lead) + spacing + lineHeight(parts.apps)};
+}
+
+bool CreateRow::stacked() const
+{
+    return partsOf[0].stacked;
 }
 
 void CreateRow::resizeEvent(QResizeEvent *event)
@@ -186,7 +232,20 @@ void CreateRow::choose()
     const bool fits = titled->sizeHint().width() <= width();
     titled->setVisible(fits);
     untitled->setVisible(!fits);
-    setFixedHeight(std::max(titled->sizeHint().height(), untitled->sizeHint().height()));
+    // The icons on one line, or, when even they do not fit, the apps under the destinations.
+    Parts &parts = partsOf[0];
+    QWidget *leading = parts.apps.first();
+    const bool stack = !fits && lineWidth(parts.lead) + spacing + lineWidth(parts.apps) > width();
+    if (stack != parts.stacked) {
+        parts.stacked = stack;
+        auto *lines = static_cast<QBoxLayout *>(untitled->layout());
+        auto *to = static_cast<QBoxLayout *>(lines->itemAt(stack ? 1 : 0)->layout());
+        for (QWidget *part : std::as_const(parts.apps))
+            to->addWidget(part);
+        leading->setVisible(!stack);
+    }
+    untitled->adjustSize();
+    setFixedHeight(fits ? titled->sizeHint().height() : untitled->sizeHint().height());
 }
 
 #include "moc_CreateRow.cpp"

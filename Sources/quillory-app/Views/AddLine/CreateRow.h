@@ -15,7 +15,8 @@ class Chip;
 // The row of "New" chips under an add line: four chips that pick the line's destination, one
 // chip per installed document app, and chips for a new email or message; each has a menu. Of
 // its two variants the titled one shows when it fits, else the one whose app chips show their
-// icons alone. The installed apps are looked up when the row is made.
+// icons alone, on two lines when even they do not fit on one. The installed apps are looked up
+// when the row is made.
 class CreateRow final : public QWidget {
     Q_OBJECT
 
@@ -29,6 +30,8 @@ public:
 
     // The variant showing: the titled one, or the one of icons.
     bool named() const;
+    // The icons are on two lines: the apps under the destinations.
+    bool stacked() const;
     QWidget *variant(bool named) const { return named ? titled : untitled; }
     // The menu of a destination chip: new here, open the app, and show all of it when connected.
     QList<MenuEntry> newMenu(const QString &noun, Dest dest, Source source) const;
@@ -44,9 +47,18 @@ private:
     Chip *chip(const std::optional<QString> &title, const QString &bundleID, std::function<void()> action, QWidget *parent);
     void choose();
 
+    // A variant's widgets by line: "New" with the destinations, then the apps.
+    struct Parts {
+        QList<QWidget *> lead;
+        QList<QWidget *> apps;
+        bool stacked = false;
+    };
+
     QPointer<AppModel> model;
     Pick pick;
     QList<Source> installed;
+    // The untitled variant's, then the titled one's.
+    Parts partsOf[2];
     QWidget *titled;
     QWidget *untitled;
 };

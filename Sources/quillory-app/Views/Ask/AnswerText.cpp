@@ -102,12 +102,20 @@ void AnswerText::draw(const QString &text)
 
 int AnswerText::heightForWidth(int width) const
 {
-    // The document is laid out at the viewport's width; asked for another, it is laid out at the
-    // width its column is about to give.
-    QTextDocument *text = document();
-    if (text->textWidth() != width)
-        text->setTextWidth(width);
-    return int(std::ceil(text->size().height()));
+    // A column wider than the answer may be gives it its widest.
+    width = std::min(width, maximumWidth());
+    // The document drawn is laid out at the view's own width, and only a resize lays it out
+    // anew: asked about another width, a copy is measured, so what shows is never laid out at a
+    // width it does not have.
+    const QTextDocument *text = document();
+    if (text->textWidth() == width)
+        return int(std::ceil(text->size().height()));
+    if (!measured || measuredFrom != text->revision()) {
+        measured.reset(text->clone());
+        measuredFrom = text->revision();
+    }
+    measured->setTextWidth(width);
+    return int(std::ceil(measured->size().height()));
 }
 
 QSize AnswerText::sizeHint() const

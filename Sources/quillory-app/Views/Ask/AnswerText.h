@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTextBrowser>
 
+#include <memory>
 #include <optional>
 
 class AppModel;
@@ -57,4 +58,7 @@ private:
     // Where reading goes on in the source, and the position in the document that matches it.
     qsizetype readFrom = 0;
     int keptTo = 0;
+    // A copy of the document for heights at other widths, and the revision it was copied at.
+    mutable std::unique_ptr<QTextDocument> measured;
+    mutable int measuredFrom = -1;
 };

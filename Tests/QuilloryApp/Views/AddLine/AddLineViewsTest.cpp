@@ -293,6 +293,79 @@ TEST_F(AddLineViewsTest, TheDropDownTakesThreeShapes)
     EXPECT_EQ(drop()->findChild<ProminentButton *>(QStringLiteral("lineButton"))->text(), QStringLiteral("Add"));
 }
 
+TEST_F(AddLineViewsTest, TheDropDownIs540WideInEveryShapeAndItsChipsStayInside)
+{
+    open();
+    model->navigation().setSelection(Pane{Pane::Kind::today});
+    line().setOpen(true);
+    spin();
+    // The panel's own edges, inside the shadow around it.
+    const auto panel = [&] { return QRect(drop()->mapTo(window, QPoint(0, 0)), drop()->size()) & line().dropRect; };
+    const auto inside = [&](const QWidget *widget) {
+        return panel().contains(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+    };
+    const auto check = [&](const char *shape) {
+        SCOPED_TRACE(shape);
+        spin();
+        EXPECT_EQ(line().dropRect.width(), AddDrop::width);
+        for (const Chip *chip : drop()->findChildren<Chip *>()) {
+            if (chip->isVisible()) {
+                EXPECT_TRUE(inside(chip)) << (chip->title() ? chip->title()->toStdString() : chip->bundleID().toStdString());
+            }
+        }
+    };
+    ASSERT_TRUE(drop()->help()->isVisible());
+    // Every app of the demo is installed: even their icons take two lines at this width.
+    EXPECT_TRUE(drop()->help()->findChild<CreateRow *>()->stacked());
+    check("help with the chips");
+    line().setText(QStringLiteral("Buy milk tomorrow"));
+    check("a typed item");
+    model->ask().setTurns({turn(QStringLiteral("what's on?"), QStringLiteral("A quiet day."))});
+    check("a conversation");
+}
+
+TEST_F(AddLineViewsTest, TheGoesToCapsuleSpacesItsIconAndEndsInItsChevron)
+{
+    open();
+    model->navigation().setSelection(Pane{Pane::Kind::today});
+    spin();
+    ASSERT_NE(toolbarAdd(), nullptr);
+    QTest::keyClicks(toolbarAdd()->field(), QStringLiteral("Buy milk tomorrow"));
+    spin();
+    ASSERT_TRUE(drop()->isVisible());
+    QToolButton *goesTo = drop()->routeRow()->menuButton();
+    ASSERT_NE(goesTo, nullptr);
+    ASSERT_TRUE(goesTo->isVisible());
+    EXPECT_GE(goesTo->width(), goesTo->sizeHint().width()) << "the whole preview shows when there is room";
+    // The columns of the capsule that hold ink: the icon, then the text, then the chevron.
+    const QImage picture = goesTo->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const QColor ground = picture.pixelColor(int(2 * ratio), picture.height() / 2);
+    const auto inked = [&](int x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            const QColor at = picture.pixelColor(int(x * ratio), y);
+            if (std::abs(at.lightness() - ground.lightness()) > 40 || std::abs(at.hue() - ground.hue()) > 40)
+                return true;
+        }
+        return false;
+    };
+    QList<std::pair<int, int>> runs;
+    for (int x = 0; x < goesTo->width(); ++x) {
+        if (!inked(x))
+            continue;
+        if (!runs.isEmpty() && runs.last().second >= x - 1)
+            runs.last().second = x;
+        else
+            runs.append({x, x});
+    }
+    ASSERT_GE(runs.size(), 3);
+    EXPECT_LE(runs.first().second - runs.first().first + 1, 15) << "the icon stands alone";
+    EXPECT_GE(runs.at(1).first - runs.first().second, 4) << "the icon keeps apart from the text";
+    EXPECT_GE(runs.last().first - runs.at(runs.size() - 2).second, 4) << "the chevron keeps apart from the text";
+    EXPECT_LE(runs.last().second - runs.last().first + 1, 10) << "the chevron ends the capsule";
+    EXPECT_GE(goesTo->width() - runs.last().second, 6);
+}
+
 TEST_F(AddLineViewsTest, ShowTheConversationOpensAndEscapeCloses)
 {
     open();
@@ -407,7 +480,10 @@ TEST_F(AddLineViewsTest, ScreenshotsOfHomesLineWithAConversationAndOfTheDropDown
     card.detail = QStringLiteral("Reminder · Friday");
     proposing.cards = {card};
     AskBox::Turn found = turn(QStringLiteral("What's planned for the kitchen?"),
-                              QStringLiteral("The **kitchen** notes mention new tiles and a `2 m` worktop."));
+                              QStringLiteral("The **kitchen** notes mention new tiles and a `2 m` worktop. Your note “Kitchen plan 1” "
+                                             "says “Tiles, worktop and lights”. It was last changed today at 9:04 AM. Your note "
+                                             "“Kitchen plan 2” says the same, and “Kitchen plan 3” adds the shelves over the sink, "
+                                             "which still need measuring before Friday."));
     for (int i = 0; i < 3; ++i) {
         Item note = ItemFactory::item(Source::notes, QStringLiteral("k%1").arg(i), QStringLiteral("Kitchen plan %1").arg(i + 1));
         note.snippet = QStringLiteral("Tiles, worktop and lights");
@@ -417,12 +493,20 @@ TEST_F(AddLineViewsTest, ScreenshotsOfHomesLineWithAConversationAndOfTheDropDown
     spin();
     EXPECT_EQ(Screenshot::shoot(*homeBar(), QStringLiteral("addline-home-conversation")).size(), 2);
 
-    model->ask().clear();
     model->navigation().setSelection(Pane{Pane::Kind::today});
+    model->ask().setTurns({found});
     line().setOpen(true);
+    spin();
+    ASSERT_NE(drop()->conversation(), nullptr);
+    EXPECT_EQ(Screenshot::shoot(*drop(), QStringLiteral("addline-dropdown-conversation")).size(), 2);
+
+    model->ask().clear();
     spin();
     ASSERT_TRUE(drop()->help()->isVisible());
     EXPECT_EQ(Screenshot::shoot(*drop(), QStringLiteral("addline-dropdown-help")).size(), 2);
+    line().setText(QStringLiteral("Buy milk tomorrow"));
+    spin();
+    EXPECT_EQ(Screenshot::shoot(*drop(), QStringLiteral("addline-dropdown-route")).size(), 2);
 }
 
 } // namespace

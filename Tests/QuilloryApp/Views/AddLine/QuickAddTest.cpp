@@ -36,16 +36,18 @@ protected:
 
     // The chips and dividers of a variant of the row, in order: a chip by its title (or its
     // bundle identifier when untitled), a divider as "|".
-    static QStringList sequence(const QWidget &variant)
+    static QStringList sequence(const QWidget &variant) { return sequence(*variant.layout()); }
+    static QStringList sequence(QLayout &layout)
     {
         QStringList seen;
-        QLayout *layout = variant.layout();
-        for (int i = 0; i < layout->count(); ++i) {
-            QWidget *widget = layout->itemAt(i)->widget();
+        for (int i = 0; i < layout.count(); ++i) {
+            QWidget *widget = layout.itemAt(i)->widget();
             if (auto *chip = qobject_cast<Chip *>(widget))
                 seen.append(chip->title().value_or(chip->bundleID()));
             else if (widget && widget->objectName() == QStringLiteral("divider"))
                 seen.append(QStringLiteral("|"));
+            else if (QLayout *inner = layout.itemAt(i)->layout())
+                seen += sequence(*inner);
         }
         return seen;
     }

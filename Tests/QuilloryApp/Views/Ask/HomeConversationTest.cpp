@@ -10,6 +10,7 @@
 #include "Views/Parts/ItemList.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/Spinner.h"
+#include "Model/When.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,6 +22,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -239,6 +242,69 @@ TEST_F(HomeConversationTest, TheListGrowsToItsLimitThenScrollsAndFollowsTheEnd)
     const auto another = show(false, 300);
     EXPECT_EQ(another->list()->verticalScrollBar()->value(), 0);
     EXPECT_GT(another->list()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(HomeConversationTest, ALongAnswerAndItsItemsShowWholeAtEveryWidth)
+{
+    // An answer of many lines, and items whose titles wrap in a narrow list.
+    QString answer;
+    for (int i = 0; i < 14; ++i)
+        answer += QStringLiteral("“Kitchen plan %1” is on your Home list, with tiles, a worktop and the lights to choose. ").arg(i);
+    AskBox::Turn found = turn(QStringLiteral("What's planned for the kitchen?"), answer.trimmed());
+    for (int i = 0; i < 3; ++i)
+        found.items.append(ItemFactory::item(Source::notes, QStringLiteral("k%1").arg(i),
+                                             QStringLiteral("Kitchen plan %1 with the tiles, the worktop, the lights and the shelves").arg(i)));
+    box().setTurns({found});
+    // The drop-down's bare list, and Home's panel wider than an answer may be.
+    for (const auto &[bare, wide] : {std::pair(true, 540), std::pair(false, 1100)}) {
+        SCOPED_TRACE(wide);
+        HomeConversation view(*model, bare, 2000);
+        view.resize(wide, 600);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        spin();
+        auto *text = view.findChild<AnswerText *>(QStringLiteral("answer"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_LE(text->width(), 720);
+        // The answer is drawn at the width it has and is as high as its lines.
+        EXPECT_EQ(text->document()->textWidth(), text->viewport()->width());
+        QTextDocument alone;
+        alone.setDefaultFont(text->font());
+        alone.setDocumentMargin(0);
+        alone.setHtml(MarkdownReader::html(found.answer).value());
+        alone.setTextWidth(text->width());
+        EXPECT_EQ(text->height(), int(std::ceil(alone.size().height())));
+
+        // Every row of the items shows whole, and the list ends with its last row.
+        auto *list = view.findChild<ItemList *>(QStringLiteral("shownItems"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 3);
+        const QRect last = list->visualRect(list->model()->index(2, 0));
+        EXPECT_EQ(last.bottom() + 1, list->viewport()->height());
+        // And the list of the conversation holds all of it: nothing is cut at its foot.
+        EXPECT_EQ(view.list()->height(), view.contentHeight());
+        EXPECT_EQ(view.list()->verticalScrollBar()->maximum(), 0);
+        const QPoint foot = list->mapTo(view.list()->viewport(), QPoint(0, list->height()));
+        EXPECT_LE(foot.y(), view.list()->viewport()->height());
+    }
+}
+
+TEST_F(HomeConversationTest, AnAllDayItemReadsAllDayOrItsDay)
+{
+    const Date now = model->now();
+    const QDate today = now.toDateTime(When::zone()).date();
+    const auto day = [&](int offset) { return Date::fromDateTime(today.addDays(offset).startOfDay(When::zone())); };
+    AskBox::Turn found = turn(QStringLiteral("Any birthdays?"), QStringLiteral("Two of them."));
+    found.items = QList<Item>{ModelFixture::event(QStringLiteral("Sam's birthday"), day(0), 24, true),
+                   ModelFixture::event(QStringLiteral("Jo's birthday"), day(1), 24, true)};
+    box().setTurns({found});
+    const auto view = show();
+    auto *list = view->findChild<ItemList *>(QStringLiteral("shownItems"));
+    ASSERT_NE(list, nullptr);
+    QStringList trails;
+    for (const ListRow &row : list->rows())
+        trails.append(row.as<ItemRow>()->trailText(now));
+    EXPECT_EQ(trails, (QStringList{QStringLiteral("All day"), QStringLiteral("Tomorrow")}));
 }
 
 TEST_F(HomeConversationTest, ALongStreamedAnswerIsSelectedAndCopiedWhole)
