@@ -18,6 +18,9 @@ namespace When {
 const QTimeZone &zone();
 void setZone(const QTimeZone &zone);
 
+// What an all-day event shows in place of its time.
+inline const QString allDay = QStringLiteral("All day");
+
 // The short time of day ("9:05 AM", "09:05").
 QString time(Date date);
 // "Today", "Tomorrow", "Yesterday", a weekday name within the coming week, else the month and day:

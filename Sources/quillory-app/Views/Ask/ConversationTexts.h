@@ -11,5 +11,4 @@ inline const QString cancel = QStringLiteral("Cancel");
 inline const QString add = QStringLiteral("Add");
 inline const QString addedTo = QStringLiteral("Added to ");
 inline const QString notAdded = QStringLiteral("Not added");
-inline const QString allDay = QStringLiteral("All day");
 } // namespace ConversationTexts

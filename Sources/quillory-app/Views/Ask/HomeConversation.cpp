@@ -2,7 +2,6 @@
 
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
-#include "Model/When.h"
 #include "Symbols.h"
 #include "Views/Ask/AnswerText.h"
 #include "Views/Ask/ConversationTexts.h"
@@ -47,16 +46,6 @@ QLabel *symbolLabel(const QString &name, int side, const QColor &ink, QWidget *p
     label->setPixmap(Symbols::pixmap(name, side, ink, label->devicePixelRatioF()));
     label->setFixedSize(side, side);
     return label;
-}
-
-// The date at the end of an all-day item's row: its day, which starts at no time of day; "All
-// day" for today.
-std::optional<QString> allDayTrail(const Item &item, Date now)
-{
-    if (!item.allDay || !item.start)
-        return std::nullopt;
-    const QString day = When::day(When::floating(*item.start), now);
-    return day == When::day(now, now) ? ConversationTexts::allDay : day;
 }
 
 // A row of widgets, vertically centred, with that spacing and no margins.
@@ -329,9 +318,8 @@ private:
         drawnItems = true;
         itemIDs = ids;
         QList<ItemRow> rows;
-        const Date now = model ? model->now() : Date::now();
         for (const Item &item : next)
-            rows.append(ItemRow{item, std::nullopt, allDayTrail(item, now), false, nullptr});
+            rows.append(ItemRow{item, std::nullopt, std::nullopt, false, nullptr});
         // The list takes the height its rows need at the width it gets.
         items->setRows(rows);
     }

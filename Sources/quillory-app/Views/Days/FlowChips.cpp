@@ -1,5 +1,6 @@
 #include "Views/Days/FlowChips.h"
 
+#include "Model/When.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/RasterBands.h"
@@ -47,7 +48,7 @@ void FlowChips::paintEvent(QPaintEvent *)
     const QRectF area(rect());
     painter.setFont(labelFont());
     painter.setPen(Color::secondary(palette()));
-    painter.drawText(QRectF(0, 0, labelWidth, area.height()), Qt::AlignLeft | Qt::AlignVCenter, allDay);
+    painter.drawText(QRectF(0, 0, labelWidth, area.height()), Qt::AlignLeft | Qt::AlignVCenter, When::allDay);
     const QFontMetricsF metrics(chipFont());
     qreal x = labelWidth + gap;
     for (const Item &item : items) {

@@ -10,8 +10,6 @@ class FlowChips final : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QString allDay = QStringLiteral("All day");
-
     explicit FlowChips(QList<Item> items, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;

@@ -23,5 +23,10 @@ QString ItemRow::trailText(Date now) const
 {
     if (trail)
         return *trail;
+    // An all-day item's start is a day, not its midnight: "All day" today, else its day word.
+    if (!item.modified && item.start && item.allDay) {
+        const QString day = When::day(When::floating(*item.start), now);
+        return day == When::day(now, now) ? When::allDay : day;
+    }
     return When::timeOrDay(item.modified ? item.modified : item.start ? item.start : item.due, now);
 }

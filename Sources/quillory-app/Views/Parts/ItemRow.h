@@ -36,6 +36,7 @@ struct ItemRow {
     // `line`, else the item's snippet and container joined by " · ", leaving out empty ones.
     QString secondLine() const;
     // `trail`, else the date of the item (modified, else start, else due) worded against `now`:
-    // the time for today, the day word otherwise; empty without a date.
+    // the time for today, the day word otherwise, and an all-day item's day as "All day" today;
+    // empty without a date.
     QString trailText(Date now) const;
 };

@@ -4,12 +4,6 @@
 #include "Model/MapsLink.h"
 #include "Model/When.h"
 
-namespace {
-
-const QString allDayText = QStringLiteral("All day");
-
-} // namespace
-
 EventRow EventRow::of(const AppModel &model, const Item &event, bool past, bool current, bool showDay)
 {
     QStringList names;
@@ -28,14 +22,14 @@ QString EventRow::timeFirst(Date now) const
     if (dayFirst())
         return When::day(event.allDay ? When::floating(*event.start) : *event.start, now);
     if (event.allDay)
-        return allDayText;
+        return When::allDay;
     return When::time(event.start.value_or(now));
 }
 
 QString EventRow::timeSecond() const
 {
     if (dayFirst())
-        return event.allDay ? allDayText : When::time(*event.start);
+        return event.allDay ? When::allDay : When::time(*event.start);
     if (!event.allDay && event.end)
         return When::time(*event.end);
     return {};

@@ -3,6 +3,7 @@
 
 #include "Model/DropProvider.h"
 #include "Model/Dragging.h"
+#include "Model/MachineZone.h"
 #include "Model/MimeDropProvider.h"
 #include "Model/When.h"
 
@@ -65,6 +66,15 @@ TEST_F(ItemRowTest, TheTrailWordsTheFirstDateTheItemHas)
     const Date now = berlin(QDate(2029, 3, 21), QTime(15, 0)); // a Wednesday
     ItemRow row{item(QStringLiteral("Plans"))};
     EXPECT_EQ(row.trailText(now), QString()) << "no date, nothing";
+
+    // An all-day item starts at its day, stored as the machine's midnight.
+    row.item.allDay = true;
+    row.item.start = Date::fromDateTime(QDate(2029, 3, 21).startOfDay(MachineZone::current()));
+    EXPECT_EQ(row.trailText(now), QStringLiteral("All day")) << "today's reads as its day, not its midnight";
+    row.item.start = Date::fromDateTime(QDate(2029, 3, 22).startOfDay(MachineZone::current()));
+    EXPECT_EQ(row.trailText(now), QStringLiteral("Tomorrow"));
+    row.item.allDay = false;
+    row.item.start.reset();
 
     row.item.due = berlin(QDate(2029, 3, 22), QTime(9, 0));
     EXPECT_EQ(row.trailText(now), QStringLiteral("Tomorrow")) << "the day word alone, without a time";
