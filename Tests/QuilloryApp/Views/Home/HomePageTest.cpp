@@ -4,7 +4,9 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
+#include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
@@ -14,12 +16,14 @@
 #include "Views/Home/HomePageDump.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
+#include "Views/Home/IconStack.h"
 #include "Views/Home/Masonry.h"
 #include "Views/Home/NothingOn.h"
 #include "Views/Home/StatCell.h"
 #include "Views/Home/StatStrip.h"
 #include "Views/Home/StatStripView.h"
 #include "Views/Main/PageTable.h"
+#include "Views/Parts/Chip.h"
 #include "Views/Rows/RowListView.h"
 
 #include <QLabel>
@@ -278,7 +282,7 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     EXPECT_EQ(view->gridSlots().size(), 12);
     EXPECT_EQ(view->greeting()->text(), HomePage(*model).greeting());
     EXPECT_LE(view->chips()->shownRow()->width(), view->chips()->width());
-    EXPECT_EQ(view->chips()->shown(), 1) << "Stocks and News named; the demo's added apps have no names here, and their identifiers do not fit";
+    EXPECT_EQ(view->chips()->shown(), 0) << "every chip named";
 
     view->resize(700, 900);
     EXPECT_TRUE(until([&] { return view->columns() == 2; }));
@@ -286,6 +290,48 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     model->setCustomizingHome(true);
     EXPECT_TRUE(until([&] { return !view->customizeBar()->isHidden(); }));
     EXPECT_FALSE(view->slot(HomeCardID::today)->removeButton()->isHidden());
+}
+
+TEST_F(HomePageDemo, EveryAppTheHeaderAndTheCardsShowHasItsNameAndItsMark)
+{
+    HomeView view(*model);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(until([&] { return view.columns() == 3; }));
+
+    // The demo machine's apps of other makers, by the names and marks the demo gives them.
+    QHash<QString, Chip *> chips;
+    for (Chip *chip : view.chips()->shownRow()->findChildren<Chip *>())
+        chips.insert(chip->bundleID(), chip);
+    const struct {
+        const char *bundleID;
+        const char *name;
+        const char *mark;
+    } added[] = {{"com.tinyspeck.slackmacgap", "Slack", "#4A154B"}, {"com.figma.Desktop", "Figma", "#A259FF"},
+                 {"notion.id", "Notion", nullptr},                   {"us.zoom.xos", "Zoom", "#2D8CFF"},
+                 {"com.spotify.client", "Spotify", "#1DB954"},       {"com.apple.stocks", "Stocks", "#1C1C1E"}};
+    for (const auto &app : added) {
+        SCOPED_TRACE(app.bundleID);
+        Chip *chip = chips.value(QLatin1String(app.bundleID));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->title(), QLatin1String(app.name)) << "named at 1400 wide";
+        if (app.mark) {
+            EXPECT_GT(Screenshot::pixelsNear(chip->grab().toImage(), QColor(QLatin1String(app.mark))), 100);
+        }
+    }
+    EXPECT_EQ(chips.value(BrindleLink::macID())->title(), BrindleLink::name());
+
+    // The cards of the platform's apps that are no source lead with those apps' marks.
+    const struct {
+        HomeCardID card;
+        const char *mark;
+    } cards[] = {{HomeCardID::clocks, "#1C1C1E"}, {HomeCardID::alarms, "#1C1C1E"}, {HomeCardID::calculator, "#636366"}};
+    for (const auto &card : cards) {
+        auto *icons = view.slot(card.card)->findChild<IconStack *>();
+        ASSERT_NE(icons, nullptr);
+        EXPECT_GT(Screenshot::pixelsNear(icons->grab().toImage(), QColor(QLatin1String(card.mark))), 150) << HomeCards::title(card.card).toStdString();
+    }
 }
 
 TEST_F(HomePageDemo, TheShownPageAsAScreenReaderWalksIt)
