@@ -49,18 +49,25 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     content->installEventFilter(this);
 
+    // The grid reaches out into the left inset by the remove buttons' overhang, so that they
+    // stand whole over the corners of the left column's cards; its cards keep the inset.
     auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(int(HomePage::sideInset), 22, int(HomePage::sideInset), 32);
+    stack->setContentsMargins(int(HomePage::sideInset) - HomeSlot::overhang, 22, int(HomePage::sideInset), 32);
     stack->setSpacing(18);
-    stack->addWidget(makeHeader());
-    stack->addWidget(line);
-    stack->addWidget(nothing);
-    stack->addWidget(counts);
+    auto *above = new QVBoxLayout;
+    above->setContentsMargins(HomeSlot::overhang, 0, 0, 0);
+    above->setSpacing(18);
+    above->addWidget(makeHeader());
+    above->addWidget(line);
+    above->addWidget(nothing);
+    above->addWidget(counts);
+    stack->addLayout(above);
     grid->setObjectName(QStringLiteral("homeGrid"));
     // The bar stands in the grid above the cards, so that the cards glide as it comes and goes.
     customize->setParent(grid);
     customize->hide();
     grid->installEventFilter(this);
+    masonry->setContentsMargins(HomeSlot::overhang, 0, 0, 0);
     stack->addWidget(grid);
     stack->addStretch(1);
     scroll->setWidget(page);
@@ -284,8 +291,8 @@ void HomeView::placeBar()
     // The bar over the cards, and the cards below it while it shows; fading out, it keeps its
     // place while the cards move up under it.
     const int height = customize->sizeHint().height();
-    customize->setGeometry(0, 0, grid->width(), height);
-    masonry->setContentsMargins(0, barShown ? height + int(HomePage::gap) : 0, 0, 0);
+    customize->setGeometry(HomeSlot::overhang, 0, grid->width() - HomeSlot::overhang, height);
+    masonry->setContentsMargins(HomeSlot::overhang, barShown ? height + int(HomePage::gap) : 0, 0, 0);
 }
 
 #include "moc_HomeView.cpp"
