@@ -5,6 +5,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/BrindleLink.h"
+#include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
@@ -332,6 +333,53 @@ TEST_F(HomePageDemo, EveryAppTheHeaderAndTheCardsShowHasItsNameAndItsMark)
         ASSERT_NE(icons, nullptr);
         EXPECT_GT(Screenshot::pixelsNear(icons->grab().toImage(), QColor(QLatin1String(card.mark))), 150) << HomeCards::title(card.card).toStdString();
     }
+}
+
+TEST_F(HomePageDemo, ChangesThatResizeCardsKeepEveryCardInItsColumn)
+{
+    HomeView view(*model);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(until([&] { return view.columns() == 3; }));
+    // Each card's column, by the left edge of its cell.
+    const auto columns = [&view] {
+        QMap<QString, int> left;
+        for (const HomeSlot *cell : view.gridSlots())
+            left.insert(cell->objectName(), cell->x());
+        return left;
+    };
+    const auto heights = [&view] {
+        QList<int> list;
+        for (const HomeSlot *cell : view.gridSlots())
+            list.append(cell->height());
+        return list;
+    };
+    // This alert cleared leaves the cards so that packing them afresh makes the page much
+    // shorter: they move.
+    model->clear({model->alerts().first()});
+    spin();
+    const QMap<QString, int> before = columns();
+    const struct {
+        const char *change;
+        std::function<void()> make;
+    } changes[] = {
+        {"an alert cleared", [&] { model->clear({model->alerts().first()}); }},
+        {"a city added", [&] { model->clocks().addCity(QStringLiteral("Europe/Paris")); }},
+        {"another zone shown", [&] { model->setZone(QStringLiteral("Asia/Tokyo")); }},
+        {"the machine's zone again", [&] { model->setZone(std::nullopt); }},
+    };
+    for (const auto &change : changes) {
+        const QList<int> was = heights();
+        change.make();
+        spin();
+        EXPECT_NE(heights(), was) << change.change << " changes the cards' heights";
+        EXPECT_EQ(columns(), before) << change.change;
+    }
+    // Cards in another order are packed afresh.
+    model->moveHomeCard(HomeCardID::photos, HomeCardID::today);
+    spin();
+    EXPECT_NE(columns(), before);
 }
 
 TEST_F(HomePageDemo, TheShownPageAsAScreenReaderWalksIt)
