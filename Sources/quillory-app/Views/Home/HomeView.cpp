@@ -14,6 +14,7 @@
 #include "Views/Home/SymbolChip.h"
 #include "Views/Parts/Chip.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/ElidedLabel.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/PlainTip.h"
@@ -94,12 +95,16 @@ QWidget *HomeView::makeHeader()
 {
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("homeHeader"));
+    // The header never widens the page: too narrow even for the icon chips beside the cut
+    // greeting, the chips show cut.
+    header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    greetingLabel = new QLabel(header);
+    // The greeting and the date line end in an ellipsis before the chips are cut.
+    greetingLabel = new ElidedLabel(1.0, header);
     greetingLabel->setObjectName(QStringLiteral("greeting"));
     greetingLabel->setTextFormat(Qt::PlainText);
     QFont big = pixelFont(28, QFont::Bold);
@@ -111,7 +116,7 @@ QWidget *HomeView::makeHeader()
     date->setSpacing(8);
     const QFont small = pixelFont(14);
     const auto label = [&](const char *name, QColor (*ink)(const QPalette &)) {
-        auto *text = new QLabel(header);
+        auto *text = new ElidedLabel(1.0, header);
         text->setObjectName(QLatin1String(name));
         text->setTextFormat(Qt::PlainText);
         text->setFont(small);

@@ -25,11 +25,13 @@
 #include "Views/Home/StatStripView.h"
 #include "Views/Main/PageTable.h"
 #include "Views/Parts/Chip.h"
+#include "Views/Parts/ElidedLabel.h"
 #include "Views/Rows/RowListView.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace QUILLORY_UNITY_ID {
@@ -380,6 +382,36 @@ TEST_F(HomePageDemo, ChangesThatResizeCardsKeepEveryCardInItsColumn)
     model->moveHomeCard(HomeCardID::photos, HomeCardID::today);
     spin();
     EXPECT_NE(columns(), before);
+}
+
+TEST_F(HomePageDemo, TheChipsShowWholeAtTheMostNamesThatFitAndTheGreetingGivesWayToTheLeast)
+{
+    HomeView view(*model);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto *greeting = qobject_cast<const ElidedLabel *>(view.greeting());
+    const auto *date = qobject_cast<const ElidedLabel *>(view.dateLine());
+    ASSERT_NE(greeting, nullptr);
+    ASSERT_NE(date, nullptr);
+    // The page's widths: 540 is what a 760 wide window leaves it beside the sidebar.
+    const struct {
+        int width;
+        int shown;
+        bool textsWhole;
+    } table[] = {{1400, 0, true}, {1000, 1, true}, {800, 2, true}, {540, 2, false}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.width);
+        view.resize(row.width, 900);
+        ASSERT_TRUE(until([&] { return view.measuredWidth() <= row.width - 56; }));
+        spin();
+        EXPECT_EQ(view.chips()->shown(), row.shown);
+        const QWidget *chips = view.chips()->shownRow();
+        for (const Chip *chip : chips->findChildren<Chip *>())
+            EXPECT_EQ(chip->visibleRegion().boundingRect(), chip->rect()) << "whole: " << chip->bundleID().toStdString();
+        EXPECT_LE(greeting->mapTo(&view, QPoint(greeting->width(), 0)).x(), chips->mapTo(&view, QPoint(0, 0)).x()) << "side by side";
+        EXPECT_EQ(greeting->shownText() == greeting->text() && date->shownText() == date->text(), row.textsWhole);
+    }
+    EXPECT_TRUE(greeting->shownText().endsWith(QChar(0x2026))) << "cut with an ellipsis";
 }
 
 TEST_F(HomePageDemo, TheShownPageAsAScreenReaderWalksIt)
