@@ -325,6 +325,20 @@ TEST_F(HomePageDemo, EveryAppTheHeaderAndTheCardsShowHasItsNameAndItsMark)
     }
     EXPECT_EQ(chips.value(BrindleLink::macID())->title(), BrindleLink::name());
 
+    // The "New" chips of the Office apps, which have no icons here, show their marks.
+    QHash<QString, Chip *> news;
+    for (Chip *chip : view.findChild<QWidget *>(QStringLiteral("createRow"))->findChildren<Chip *>())
+        news.insert(chip->bundleID(), chip);
+    const struct {
+        Source source;
+        const char *mark;
+    } office[] = {{Source::word, "#2B579A"}, {Source::excel, "#217346"}, {Source::powerpoint, "#C43E1C"}};
+    for (const auto &app : office) {
+        Chip *chip = news.value(bundleID(app.source));
+        ASSERT_NE(chip, nullptr) << rawValue(app.source).toStdString();
+        EXPECT_GT(Screenshot::pixelsNear(chip->grab().toImage(), QColor(QLatin1String(app.mark))), 60) << rawValue(app.source).toStdString();
+    }
+
     // The cards of the platform's apps that are no source lead with those apps' marks.
     const struct {
         HomeCardID card;
