@@ -18,13 +18,13 @@ const QList<NamedApp> &NamedApps::platform()
     static const QList<NamedApp> apps = [] {
         // By the open-only app's id.
         static const QHash<QString, Look> looks{
-            {QStringLiteral("stocks"), {"chart.line.uptrend.xyaxis", "#1C1C1E"}},
+            {QStringLiteral("stocks"), {"chart.line.uptrend.xyaxis", "#1F9E89"}},
             {QStringLiteral("news"), {"newspaper.fill", "#FF375F"}},
             {QStringLiteral("journal"), {"book.closed.fill", "#7D5BD9"}},
             {QStringLiteral("weather"), {"cloud.sun.fill", "#32ADE6"}},
             {QStringLiteral("maps"), {"map", "#30B158"}},
             {QStringLiteral("home"), {"house.fill", "#FF9500"}},
-            {QStringLiteral("clock"), {"clock", "#1C1C1E"}},
+            {QStringLiteral("clock"), {"clock", "#5E5CE6"}},
         };
         QList<NamedApp> list;
         for (const OpenOnlyApp &app : OpenOnlyApp::all()) {
@@ -32,7 +32,7 @@ const QList<NamedApp> &NamedApps::platform()
             list.append({app.bundleID, app.name, QLatin1String(look.symbol), QLatin1String(look.hex)});
         }
         list.append({QStringLiteral("com.apple.calculator"), QStringLiteral("Calculator"), QStringLiteral("plus.forwardslash.minus"),
-                     QStringLiteral("#636366")});
+                     QStringLiteral("#A2845E")});
         return list;
     }();
     return apps;

@@ -313,7 +313,7 @@ TEST_F(HomePageDemo, EveryAppTheHeaderAndTheCardsShowHasItsNameAndItsMark)
         const char *mark;
     } added[] = {{"com.tinyspeck.slackmacgap", "Slack", "#4A154B"}, {"com.figma.Desktop", "Figma", "#A259FF"},
                  {"notion.id", "Notion", nullptr},                   {"us.zoom.xos", "Zoom", "#2D8CFF"},
-                 {"com.spotify.client", "Spotify", "#1DB954"},       {"com.apple.stocks", "Stocks", "#1C1C1E"}};
+                 {"com.spotify.client", "Spotify", "#1DB954"},       {"com.apple.stocks", "Stocks", "#1F9E89"}};
     for (const auto &app : added) {
         SCOPED_TRACE(app.bundleID);
         Chip *chip = chips.value(QLatin1String(app.bundleID));
@@ -343,7 +343,7 @@ TEST_F(HomePageDemo, EveryAppTheHeaderAndTheCardsShowHasItsNameAndItsMark)
     const struct {
         HomeCardID card;
         const char *mark;
-    } cards[] = {{HomeCardID::clocks, "#1C1C1E"}, {HomeCardID::alarms, "#1C1C1E"}, {HomeCardID::calculator, "#636366"}};
+    } cards[] = {{HomeCardID::clocks, "#5E5CE6"}, {HomeCardID::alarms, "#5E5CE6"}, {HomeCardID::calculator, "#A2845E"}};
     for (const auto &card : cards) {
         auto *icons = view.slot(card.card)->findChild<IconStack *>();
         ASSERT_NE(icons, nullptr);

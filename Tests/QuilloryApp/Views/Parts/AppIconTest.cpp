@@ -54,9 +54,9 @@ TEST(AppIconTest, AnAppWithoutAnIconOfItsOwnIsDrawnAsItsMark)
         {"com.apple.mail", "#0A84FF"},
         // A source whose app is not installed, and the platform's apps that are no source.
         {"com.google.Chrome", "#1A73E8"},
-        {"com.apple.clock", "#1C1C1E"},
-        {"com.apple.calculator", "#636366"},
-        {"com.apple.stocks", "#1C1C1E"},
+        {"com.apple.clock", "#5E5CE6"},
+        {"com.apple.calculator", "#A2845E"},
+        {"com.apple.stocks", "#1F9E89"},
         {"com.apple.news", "#FF375F"},
         // Any other app: the app symbol on grey.
         {"org.example.Nowhere", "#8E8E93"},
@@ -85,7 +85,7 @@ TEST(AppIconTest, OwnMarksDrawEachSourcesMark)
         {QStringLiteral("org.mozilla.firefox"), QColor(QStringLiteral("#FF7139")), Qt::white},
         // The platform's app that is no source has a mark of its own; any other app, the app
         // symbol, white on grey.
-        {QStringLiteral("com.apple.calculator"), QColor(QStringLiteral("#636366")), Qt::white},
+        {QStringLiteral("com.apple.calculator"), QColor(QStringLiteral("#A2845E")), Qt::white},
         {QStringLiteral("org.example.NoSource"), QColor(QStringLiteral("#8E8E93")), Qt::white},
     };
     for (const Case &c : cases) {
