@@ -155,6 +155,16 @@ constexpr Row table[] = {
     {"pause.circle.fill", "actions/media-playback-pause"},
     // The alarms card.
     {"alarm", "status/alarm"},
+    // The marks of the platform's apps that are no source, and of the demo machine's other apps.
+    {"chart.line.uptrend.xyaxis", ":chart.line.uptrend.xyaxis"},
+    {"newspaper.fill", "mimetypes/application-rss+xml"},
+    {"book.closed.fill", "legacy/accessories-dictionary"},
+    {"cloud.sun.fill", "status/weather-few-clouds"},
+    {"house.fill", "places/user-home"},
+    {"number", ":number"},
+    {"pencil.tip", "mimetypes/x-office-drawing"},
+    {"video.fill", "devices/camera-video"},
+    {"music.note", "emblems/emblem-music"},
 };
 
 const QHash<QString, QString> &pictures()

@@ -95,6 +95,17 @@ LinkedAccounts Demo::accounts() const
     return snapshot;
 }
 
+QList<NamedApp> Demo::outsideApps() const
+{
+    return {
+        {QStringLiteral("com.tinyspeck.slackmacgap"), QStringLiteral("Slack"), QStringLiteral("number"), QStringLiteral("#4A154B")},
+        {QStringLiteral("com.figma.Desktop"), QStringLiteral("Figma"), QStringLiteral("pencil.tip"), QStringLiteral("#A259FF")},
+        {QStringLiteral("notion.id"), QStringLiteral("Notion"), QStringLiteral("doc.text"), QStringLiteral("#F5F5F4"), true},
+        {QStringLiteral("us.zoom.xos"), QStringLiteral("Zoom"), QStringLiteral("video.fill"), QStringLiteral("#2D8CFF")},
+        {QStringLiteral("com.spotify.client"), QStringLiteral("Spotify"), QStringLiteral("music.note"), QStringLiteral("#1DB954")},
+    };
+}
+
 const QStringList &Demo::privateIDs()
 {
     static const QStringList ids{QStringLiteral("contacts:demo-alex"), QStringLiteral("notes:demo-party"),

@@ -21,6 +21,8 @@ public:
     // The folder Home holding Kitchen, and Work in Pages' place holding Pages, Numbers and Keynote.
     void seedSidebar(AppModel &model) const override;
     LinkedAccounts accounts() const override;
+    // A team chat, a design tool, a notes-and-wiki app, video meetings and music streaming.
+    QList<NamedApp> outsideApps() const override;
 
     // The demo items the app model marks private at start, in the order it marks them.
     static const QStringList &privateIDs();

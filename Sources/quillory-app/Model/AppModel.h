@@ -15,6 +15,7 @@
 #include "Model/FolderPrompt.h"
 #include "Model/HomeCardID.h"
 #include "Model/LaunchOptions.h"
+#include "Model/NamedApp.h"
 #include "Model/Observed.h"
 #include "Model/Pane.h"
 #include "Model/Place.h"
@@ -366,6 +367,9 @@ public:
     // Whether the app is on this machine: the environment's answer when it gives one, else in a
     // demo run whether the demo machine has it, else the workspace's. AppIcons answers the same.
     bool isInstalled(const QString &bundleID) const;
+    // In a demo run, the demo machine's app of another maker by its bundle identifier, with its
+    // name and mark; none for any other app and outside a demo run.
+    std::optional<NamedApp> outsideApp(const QString &bundleID) const;
     // Opens the link with the system's handler for it; nothing for a text that is no link.
     void openURL(const QString &text);
     // Shows an event's place in Maps; nothing for any other item or a place that is no place.

@@ -36,14 +36,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <array>
-
 namespace {
-
-// The outside apps a demo run lists in the sidebar when they can be found: a team chat, a
-// design tool, a notes-and-wiki app, video meetings and music streaming.
-constexpr std::array<const char *, 5> demoOutsideApps{"com.tinyspeck.slackmacgap", "com.figma.Desktop", "notion.id",
-                                                      "us.zoom.xos", "com.spotify.client"};
 
 // The pages the view option can open, by its exact word.
 std::optional<Pane> viewPane(const QString &word)
@@ -134,9 +127,10 @@ void AppModel::start(Environment &environment)
 
     if (demo()) {
         setHideEmptyApps(!launchOptions.showEmpty);
+        // The demo machine's outside apps, when they can be found, then the maker's own.
         QStringList added;
-        for (const char *app : demoOutsideApps)
-            added.append(QLatin1String(app));
+        for (const NamedApp &app : demoSet->outsideApps())
+            added.append(app.bundleID);
         added.append(BrindleLink::macID());
         added.removeIf([&](const QString &app) { return !isInstalled(app); });
         setAddedApps(added);
@@ -318,6 +312,12 @@ bool AppModel::isInstalled(const QString &bundleID) const
         if (::bundleID(source) == bundleID)
             return true;
     }
-    return bundleID == BrindleLink::macID()
-        || std::any_of(demoOutsideApps.cbegin(), demoOutsideApps.cend(), [&](const char *app) { return bundleID == QLatin1String(app); });
+    return bundleID == BrindleLink::macID() || outsideApp(bundleID).has_value();
+}
+
+std::optional<NamedApp> AppModel::outsideApp(const QString &bundleID) const
+{
+    if (!demo() || !demoSet)
+        return std::nullopt;
+    return NamedApps::find(demoSet->outsideApps(), bundleID);
 }

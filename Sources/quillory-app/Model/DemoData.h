@@ -2,6 +2,7 @@
 
 #include "Connectors/LinkedAccounts.h"
 #include "Model/Item.h"
+#include "Model/NamedApp.h"
 #include "Model/Source.h"
 
 #include <QList>
@@ -10,7 +11,8 @@ class AppModel;
 class Index;
 
 // What a demo run seeds: the fictional items of every source, their attachment files, the
-// demo projects with a plan awaiting review, the sidebar folders and the linked accounts.
+// demo projects with a plan awaiting review, the sidebar folders, the linked accounts and the
+// outside apps the demo machine has.
 // The model asks for each at its step of start-up; the base answers with nothing at all.
 class DemoData {
 public:
@@ -24,4 +26,7 @@ public:
     // Puts the demo folders into the project and app layouts of the sidebar.
     virtual void seedSidebar(AppModel &) const {}
     virtual LinkedAccounts accounts() const { return {}; }
+    // The apps of other makers the demo machine has, with their names and marks, in the order
+    // Home and Connections list them.
+    virtual QList<NamedApp> outsideApps() const { return {}; }
 };

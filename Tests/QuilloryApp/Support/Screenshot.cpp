@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr qreal pixelRatio = 2;
@@ -55,4 +57,19 @@ QStringList Screenshot::shoot(QWidget &widget, const QString &name)
     QApplication::setPalette(palette);
     TestLoop::spin();
     return written;
+}
+
+int Screenshot::pixelsNear(const QImage &image, const QColor &color)
+{
+    const QImage picture = image.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.alpha() > 240 && std::abs(pixel.red() - color.red()) < 8 && std::abs(pixel.green() - color.green()) < 8 &&
+                std::abs(pixel.blue() - color.blue()) < 8)
+                ++count;
+        }
+    }
+    return count;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
+class QImage;
 class QWidget;
 
 // Pictures of a widget for a person to look at: drawn in the application's light and dark
@@ -12,5 +14,7 @@ namespace Screenshot {
 
 // The paths written; a picture that cannot be saved fails the test.
 QStringList shoot(QWidget &widget, const QString &name);
+// How many opaque pixels of the picture are within a few levels of the colour in every channel.
+int pixelsNear(const QImage &image, const QColor &color);
 
 }

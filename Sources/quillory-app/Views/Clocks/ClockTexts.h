@@ -59,7 +59,8 @@ inline QString deleteAlarm() { return QStringLiteral("Delete alarm"); }
 inline QString time() { return QStringLiteral("Time"); }
 inline QString label() { return QStringLiteral("Label"); }
 inline QString repeat() { return QStringLiteral("Repeat"); }
-inline QString ringsNote() { return QStringLiteral("Rings with a Mac notification, even with Quillory closed."); }
+// Nothing rings once Quillory has quit; closing its window leaves it running.
+inline QString ringsNote() { return QStringLiteral("Rings as a desktop notification while Quillory runs, even with its window closed."); }
 inline QString cancel() { return QStringLiteral("Cancel"); }
 inline QString add() { return QStringLiteral("Add"); }
 

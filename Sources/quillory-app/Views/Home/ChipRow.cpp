@@ -30,13 +30,14 @@ void ChipRow::setCandidates(const QList<QWidget *> &rows)
 
 QSize ChipRow::sizeHint() const
 {
-    return candidates.isEmpty() ? QSize(0, 0) : natural(candidates.first());
+    // The least named row is all the row asks for; the room it is given beyond that picks
+    // a more named one.
+    return candidates.isEmpty() ? QSize(0, 0) : natural(candidates.last());
 }
 
 QSize ChipRow::minimumSizeHint() const
 {
-    // The chips never widen the page: too narrow even for the icons, the icons show cut.
-    return QSize(0, sizeHint().height());
+    return sizeHint();
 }
 
 void ChipRow::resizeEvent(QResizeEvent *)

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // Holds the header's chip rows from the most named to the least and shows the first that fits
-// its width, else the last.
+// its width, else the last. It asks for the width of the last, so that what stands beside it
+// gives way to that one whole before it is cut.
 class ChipRow final : public QWidget {
     Q_OBJECT
 

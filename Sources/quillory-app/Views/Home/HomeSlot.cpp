@@ -179,7 +179,7 @@ void HomeSlot::placeRemover()
 {
     if (!remover)
         return;
-    remover->move(remover->parentWidget() == this ? QPoint(0, 0) : geometry().topLeft() - QPoint(8, 8));
+    remover->move(remover->parentWidget() == this ? QPoint(0, 0) : geometry().topLeft() - QPoint(overhang, overhang));
     remover->raise();
 }
 

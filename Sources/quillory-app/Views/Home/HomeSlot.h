@@ -20,6 +20,9 @@ class HomeSlot final : public QWidget, public Measured {
 
 public:
     HomeSlot(AppModel &model, HomeCardID card, qreal width, QWidget *parent);
+
+    // How far the remove button stands out past the card's top and left edges.
+    static constexpr int overhang = 8;
     ~HomeSlot() override;
 
     HomeCardID id() const { return cardID; }

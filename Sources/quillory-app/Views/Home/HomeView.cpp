@@ -14,6 +14,7 @@
 #include "Views/Home/SymbolChip.h"
 #include "Views/Parts/Chip.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/ElidedLabel.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/PlainTip.h"
@@ -49,18 +50,25 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     content->installEventFilter(this);
 
+    // The grid reaches out into the left inset by the remove buttons' overhang, so that they
+    // stand whole over the corners of the left column's cards; its cards keep the inset.
     auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(int(HomePage::sideInset), 22, int(HomePage::sideInset), 32);
+    stack->setContentsMargins(int(HomePage::sideInset) - HomeSlot::overhang, 22, int(HomePage::sideInset), 32);
     stack->setSpacing(18);
-    stack->addWidget(makeHeader());
-    stack->addWidget(line);
-    stack->addWidget(nothing);
-    stack->addWidget(counts);
+    auto *above = new QVBoxLayout;
+    above->setContentsMargins(HomeSlot::overhang, 0, 0, 0);
+    above->setSpacing(18);
+    above->addWidget(makeHeader());
+    above->addWidget(line);
+    above->addWidget(nothing);
+    above->addWidget(counts);
+    stack->addLayout(above);
     grid->setObjectName(QStringLiteral("homeGrid"));
     // The bar stands in the grid above the cards, so that the cards glide as it comes and goes.
     customize->setParent(grid);
     customize->hide();
     grid->installEventFilter(this);
+    masonry->setContentsMargins(HomeSlot::overhang, 0, 0, 0);
     stack->addWidget(grid);
     stack->addStretch(1);
     scroll->setWidget(page);
@@ -87,12 +95,16 @@ QWidget *HomeView::makeHeader()
 {
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("homeHeader"));
+    // The header never widens the page: too narrow even for the icon chips beside the cut
+    // greeting, the chips show cut.
+    header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    greetingLabel = new QLabel(header);
+    // The greeting and the date line end in an ellipsis before the chips are cut.
+    greetingLabel = new ElidedLabel(1.0, header);
     greetingLabel->setObjectName(QStringLiteral("greeting"));
     greetingLabel->setTextFormat(Qt::PlainText);
     QFont big = pixelFont(28, QFont::Bold);
@@ -104,7 +116,7 @@ QWidget *HomeView::makeHeader()
     date->setSpacing(8);
     const QFont small = pixelFont(14);
     const auto label = [&](const char *name, QColor (*ink)(const QPalette &)) {
-        auto *text = new QLabel(header);
+        auto *text = new ElidedLabel(1.0, header);
         text->setObjectName(QLatin1String(name));
         text->setTextFormat(Qt::PlainText);
         text->setFont(small);
@@ -284,8 +296,8 @@ void HomeView::placeBar()
     // The bar over the cards, and the cards below it while it shows; fading out, it keeps its
     // place while the cards move up under it.
     const int height = customize->sizeHint().height();
-    customize->setGeometry(0, 0, grid->width(), height);
-    masonry->setContentsMargins(0, barShown ? height + int(HomePage::gap) : 0, 0, 0);
+    customize->setGeometry(HomeSlot::overhang, 0, grid->width() - HomeSlot::overhang, height);
+    masonry->setContentsMargins(HomeSlot::overhang, barShown ? height + int(HomePage::gap) : 0, 0, 0);
 }
 
 #include "moc_HomeView.cpp"

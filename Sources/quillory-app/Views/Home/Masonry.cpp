@@ -9,28 +9,61 @@ Masonry::Masonry(int columns, qreal gap) : count(columns), space(gap) {}
 Masonry::Plan Masonry::plan(const QList<qreal> &planning, const QList<qreal> &minimum, const QList<qreal> &ideal) const
 {
     const int n = std::max(count, 1);
-    Plan result;
-    result.column.resize(n);
-    QList<qreal> planned(n, 0), least(n, 0);
+    QList<QList<int>> columns(n);
+    QList<qreal> planned(n, 0);
     for (int k = 0; k < planning.size(); ++k) {
         int c = 0;
         for (int i = 1; i < n; ++i) {
             if (planned.at(i) < planned.at(c))
                 c = i;
         }
-        const qreal gapBefore = result.column.at(c).isEmpty() ? 0 : space;
-        planned[c] += planning.at(k) + gapBefore;
-        least[c] += minimum.at(k) + gapBefore;
-        result.column[c].append(k);
+        planned[c] += planning.at(k) + (columns.at(c).isEmpty() ? 0 : space);
+        columns[c].append(k);
     }
-    result.end = *std::max_element(least.cbegin(), least.cend());
+    return settle(columns, minimum, ideal);
+}
+
+Masonry::Plan Masonry::settle(const QList<QList<int>> &columns, const QList<qreal> &minimum, const QList<qreal> &ideal) const
+{
+    Plan result;
+    result.column = columns;
+    QList<qreal> least;
+    for (const QList<int> &column : columns) {
+        qreal total = 0;
+        for (int k : column)
+            total += minimum.at(k);
+        least.append(column.isEmpty() ? 0 : total + space * qreal(column.size() - 1));
+    }
+    result.end = least.isEmpty() ? 0 : *std::max_element(least.cbegin(), least.cend());
     result.heights = minimum;
-    for (int c = 0; c < n; ++c) {
-        const qreal left = shareRoom(result.heights, result.column.at(c), ideal, result.end - least.at(c));
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const qreal left = shareRoom(result.heights, columns.at(c), ideal, result.end - least.at(c));
         result.empty += std::max<qreal>(left, 0);
     }
     return result;
 }
+
+namespace {
+
+// Whether the columns hold each of `cards` cards once, in `count` columns.
+bool holdsEach(const QList<QList<int>> &columns, int count, qsizetype cards)
+{
+    if (columns.size() != count)
+        return false;
+    QList<bool> seen(cards, false);
+    qsizetype held = 0;
+    for (const QList<int> &column : columns) {
+        for (int k : column) {
+            if (k < 0 || k >= cards || seen.at(k))
+                return false;
+            seen[k] = true;
+            ++held;
+        }
+    }
+    return held == cards;
+}
+
+} // namespace
 
 Masonry::Arrangement Masonry::arrange(const QList<Measure> &cards, qreal width) const
 {
@@ -44,8 +77,12 @@ Masonry::Arrangement Masonry::arrange(const QList<Measure> &cards, qreal width) 
         ideal.append(best);
         middle.append((least + best) / 2);
     }
-    Plan chosen = plan(minimum, minimum, ideal);
-    for (const QList<qreal> *planning : {&ideal, &middle}) {
+    const bool keeps = holdsEach(placed, n, cards.size());
+    Plan chosen = keeps ? settle(placed, minimum, ideal) : plan(minimum, minimum, ideal);
+    QList<const QList<qreal> *> later{&ideal, &middle};
+    if (keeps)
+        later.prepend(&minimum);
+    for (const QList<qreal> *planning : std::as_const(later)) {
         Plan next = plan(*planning, minimum, ideal);
         if (next.empty < chosen.empty - 1 || (std::abs(next.empty - chosen.empty) <= 1 && next.end < chosen.end))
             chosen = std::move(next);
@@ -61,6 +98,7 @@ Masonry::Arrangement Masonry::arrange(const QList<Measure> &cards, qreal width) 
         if (!chosen.column.at(c).isEmpty())
             result.height = std::max(result.height, y - space);
     }
+    result.columns = chosen.column;
     return result;
 }
 
@@ -68,16 +106,19 @@ QSizeF Masonry::sizeThatFits(const QList<Measure> &cards, std::optional<qreal> w
 {
     const qreal w = width && std::isfinite(*width) ? *width : unmeasuredWidth;
     Arrangement arranged = arrange(cards, w);
-    cache = Cache{w, arranged.frames, arranged.height};
+    cache = Cache{w, arranged.frames, arranged.height, arranged.columns};
     return {w, arranged.height};
 }
 
-QList<QRectF> Masonry::place(const QList<Measure> &cards, const QRectF &bounds) const
+QList<QRectF> Masonry::place(const QList<Measure> &cards, const QRectF &bounds)
 {
-    QList<QRectF> frames = std::abs(cache.width - bounds.width()) <= 0.5 && cache.frames.size() == cards.size()
-                               ? cache.frames
-                               : arrange(cards, bounds.width()).frames;
-    for (QRectF &frame : frames)
+    Arrangement arranged;
+    if (std::abs(cache.width - bounds.width()) <= 0.5 && cache.frames.size() == cards.size())
+        arranged = Arrangement{cache.frames, cache.height, cache.columns};
+    else
+        arranged = arrange(cards, bounds.width());
+    placed = arranged.columns;
+    for (QRectF &frame : arranged.frames)
         frame.translate(bounds.topLeft());
-    return frames;
+    return arranged.frames;
 }

@@ -18,13 +18,27 @@ void MasonryLayout::invalidate()
     MeasuredLayout::invalidate();
 }
 
+void MasonryLayout::follow() const
+{
+    QList<const QWidget *> cards;
+    for (int k = 0; k < count(); ++k) {
+        if (QLayoutItem *item = itemAt(k); !item->isEmpty())
+            cards.append(item->widget());
+    }
+    if (cards != arranged)
+        masonry.forget();
+    arranged = cards;
+}
+
 QSizeF MasonryLayout::fits(std::optional<qreal> width) const
 {
+    follow();
     return masonry.sizeThatFits(measures(), width);
 }
 
 QList<QRectF> MasonryLayout::frames(const QList<Measure> &pieces, const QRectF &bounds) const
 {
+    follow();
     return masonry.place(pieces, bounds);
 }
 

@@ -4,7 +4,8 @@
 #include "Views/Home/MeasuredLayout.h"
 
 // The Home grid: cards packed by Masonry. Invalidating it drops Masonry's frames, so a card
-// whose rows changed is measured again.
+// whose rows changed is measured again; the columns the cards were placed in stay while the
+// same cards stand in the same order.
 class MasonryLayout final : public MeasuredLayout {
 public:
     MasonryLayout(int columns, qreal gap, QWidget *parent = nullptr) : MeasuredLayout(parent), masonry(columns, gap) {}
@@ -23,7 +24,11 @@ protected:
     void put(QLayoutItem &item, const QRect &place) override;
 
 private:
+    // Forgets the columns placed when the cards are others than those placed last.
+    void follow() const;
+
     // Sizing fills the cache, as the layout's own arithmetic does.
     mutable Masonry masonry;
+    mutable QList<const QWidget *> arranged;
     double glide = 0.3;
 };

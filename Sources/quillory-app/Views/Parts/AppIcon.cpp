@@ -1,7 +1,6 @@
 #include "Views/Parts/AppIcon.h"
 
 #include "Model/BrindleLink.h"
-#include "Model/Source.h"
 #include "Views/Parts/AppIcons.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Mark.h"
@@ -64,14 +63,10 @@ void AppIcon::paint(QPainter &painter, const QRectF &rect, const QString &bundle
 {
     const QRectF area = square(rect);
     if (ownMarks() && bundleID != BrindleLink::macID()) {
-        Mark::paint(painter, area, SourceInfo::of(bundleID), palette);
+        Mark::paint(painter, area, Mark::of(bundleID), palette);
         return;
     }
     const QIcon icon = AppIcons::icon(bundleID);
-    if (icon.isNull()) {
-        paintPlaceholder(painter, area, palette);
-        return;
-    }
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const int side = std::max(1, qCeil(area.width()));
     const QPixmap picture = icon.pixmap(QSize(side, side), ratio);

@@ -8,9 +8,9 @@
 
 #include <optional>
 
-// An app's icon by bundle identifier, painted into a square: the app's own icon, else a quiet
-// placeholder. In the demo's own-marks mode every app but the maker's music app is drawn as its
-// source's mark instead.
+// An app's icon by bundle identifier, painted into a square: the app's own icon, else its drawn
+// mark (AppIcons::icon). In the demo's own-marks mode every app but the maker's music app is
+// drawn as its mark instead.
 namespace AppIcon {
 
 // True when the launch arguments hold both "--demo" and "--own-marks"; read once per run.
@@ -32,7 +32,7 @@ private:
 
 // Paints the icon of bundleID to fill the square of `rect` (its smaller side, centred).
 void paint(QPainter &painter, const QRectF &rect, const QString &bundleID, const QPalette &palette);
-// The faint rounded square that stands for an app without an icon.
+// The faint rounded square that stands for a picture that cannot be read.
 void paintPlaceholder(QPainter &painter, const QRectF &rect, const QPalette &palette);
 
 } // namespace AppIcon

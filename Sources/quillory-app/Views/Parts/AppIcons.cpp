@@ -1,6 +1,9 @@
 #include "Views/Parts/AppIcons.h"
 
 #include "Model/AppModel.h"
+#include "Model/BrindleLink.h"
+#include "Model/NamedApp.h"
+#include "Views/Parts/BrindleIcon.h"
 #include "Views/Parts/Mark.h"
 #include "Workspace.h"
 
@@ -29,21 +32,22 @@ const QHash<QString, QString> &officeTypes()
     return table;
 }
 
-// A platform app's icon: its mark, drawn at whatever size is asked for.
+// An app's mark as its icon, drawn at whatever size is asked for.
 class MarkEngine final : public QIconEngine {
 public:
-    explicit MarkEngine(Source source) : source(source) {}
+    explicit MarkEngine(Mark::Look look) : look(std::move(look)) {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
-        Mark::paint(*painter, QRectF(rect), source, QGuiApplication::palette());
+        Mark::paint(*painter, QRectF(rect), look, QGuiApplication::palette());
     }
 
     // Kept once drawn, by size and palette: rows ask for their marks on every paint.
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        const QString key = QStringLiteral("quillory.mark:%1:%2x%3:%4")
-                                .arg(rawValue(source))
+        const QString key = QStringLiteral("quillory.mark:%1:%2:%3:%4x%5:%6")
+                                .arg(look.symbol, look.hex)
+                                .arg(look.darkInk)
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(QGuiApplication::palette().cacheKey());
@@ -59,11 +63,11 @@ public:
         return result;
     }
 
-    QIconEngine *clone() const override { return new MarkEngine(source); }
+    QIconEngine *clone() const override { return new MarkEngine(look); }
     QString key() const override { return QStringLiteral("QuilloryApp.Mark"); }
 
 private:
-    Source source;
+    Mark::Look look;
 };
 
 std::optional<Source> platformSource(const QString &bundleID)
@@ -88,12 +92,21 @@ std::optional<QString> AppIcons::name(const QString &bundleID)
     if (!isInstalled(bundleID))
         return std::nullopt;
     std::optional<QString> shown;
+    const AppModel *model = AppModel::current();
     if (const std::optional<Source> source = platformSource(bundleID))
         shown = appName(*source);
+    else if (const std::optional<NamedApp> platform = NamedApps::find(NamedApps::platform(), bundleID))
+        shown = platform->name;
+    else if (bundleID == BrindleLink::macID())
+        shown = BrindleLink::name();
+    else if (const std::optional<NamedApp> outside = model ? model->outsideApp(bundleID) : std::nullopt)
+        shown = outside->name;
     else
         shown = Workspace::current().displayName(bundleID);
     if (shown && shown->endsWith(QLatin1String(".app")))
         shown->chop(4);
+    if (!shown || shown->trimmed().isEmpty())
+        shown = NamedApps::readable(bundleID);
     return shown;
 }
 
@@ -105,13 +118,20 @@ QIcon AppIcons::icon(const QString &bundleID)
     QIcon found;
     if (isInstalled(bundleID)) {
         if (const std::optional<Source> source = platformSource(bundleID))
-            found = QIcon(new MarkEngine(*source));
+            found = QIcon(new MarkEngine(Mark::of(*source)));
         else
             found = Workspace::current().icon(bundleID);
     } else if (const auto type = officeTypes().constFind(bundleID); type != officeTypes().constEnd()) {
         found = Workspace::current().documentIcon(*type);
     }
-    if (!found.isNull())
+    if (!found.isNull()) {
         cache().insert(bundleID, found);
-    return found;
+        return found;
+    }
+    // What stands in is asked again next time, so that an app installed later shows its own.
+    if (bundleID == BrindleLink::macID() && BrindleIcon::carried()) {
+        static const QIcon carried(QPixmap::fromImage(*BrindleIcon::carried()));
+        return carried;
+    }
+    return QIcon(new MarkEngine(Mark::of(bundleID)));
 }

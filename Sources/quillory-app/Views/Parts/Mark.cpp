@@ -1,16 +1,35 @@
 #include "Views/Parts/Mark.h"
 
+#include "Model/AppModel.h"
+#include "Model/NamedApp.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 
 #include <QPainterPath>
 
-void Mark::paint(QPainter &painter, const QRectF &rect, std::optional<Source> source, const QPalette &palette)
+Mark::Look Mark::of(Source source)
+{
+    return {markSymbol(source), markHex(source), markInkIsDark(source)};
+}
+
+Mark::Look Mark::of(const QString &bundleID)
+{
+    if (const std::optional<Source> source = SourceInfo::of(bundleID))
+        return of(*source);
+    std::optional<NamedApp> named = NamedApps::find(NamedApps::platform(), bundleID);
+    if (const AppModel *model = AppModel::current(); !named && model)
+        named = model->outsideApp(bundleID);
+    if (named)
+        return {named->symbol, named->hex, named->darkInk};
+    return {SourceInfo::otherMarkSymbol, SourceInfo::otherMarkHex, false};
+}
+
+void Mark::paint(QPainter &painter, const QRectF &rect, const Look &look, const QPalette &palette)
 {
     const qreal size = std::min(rect.width(), rect.height());
     const QRectF square(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size);
-    const QColor fill = Color::fromHex(source ? markHex(*source) : QStringLiteral("#8E8E93"), Color::secondary(palette));
-    const QColor ink = source && markInkIsDark(*source) ? QColor::fromRgbF(0, 0, 0, 0.78f) : QColor(Qt::white);
+    const QColor fill = Color::fromHex(look.hex, Color::secondary(palette));
+    const QColor ink = look.darkInk ? QColor::fromRgbF(0, 0, 0, 0.78f) : QColor(Qt::white);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -20,7 +39,7 @@ void Mark::paint(QPainter &painter, const QRectF &rect, std::optional<Source> so
 
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const int symbolSize = std::max(1, qRound(0.56 * size));
-    const QPixmap symbol = Symbols::pixmap(source ? markSymbol(*source) : QStringLiteral("app.fill"), symbolSize, ink, ratio);
+    const QPixmap symbol = Symbols::pixmap(look.symbol, symbolSize, ink, ratio);
     if (!symbol.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF target(square.center().x() - symbolSize / 2.0, square.center().y() - symbolSize / 2.0, symbolSize, symbolSize);

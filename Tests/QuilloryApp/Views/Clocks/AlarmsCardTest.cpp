@@ -14,6 +14,7 @@
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeEdit>
@@ -273,6 +274,11 @@ TEST_F(AlarmsCardTest, TheEditorAddsOnReturnAndCancelsOnEscape)
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->windowFlags() & Qt::Popup);
     EXPECT_EQ(editor->timeField()->time(), QTime(7, 0));
+    QStringList texts;
+    for (const QLabel *text : editor->findChildren<QLabel *>())
+        texts.append(text->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Rings as a desktop notification while Quillory runs, even with its window closed.")))
+        << "nothing rings once Quillory has quit";
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_TRUE(until([&] { return card->findChild<NewAlarm *>() == nullptr; }));
     EXPECT_TRUE(store().alarms().isEmpty());

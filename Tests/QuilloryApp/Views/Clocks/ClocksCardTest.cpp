@@ -12,11 +12,15 @@
 #include "Views/Clocks/CityRow.h"
 #include "Views/Clocks/ClocksCard.h"
 #include "Views/Clocks/Dial.h"
+#include "Views/Clocks/UnderCard.h"
 #include "Views/Home/CardMenu.h"
 #include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 
+#include <QAbstractButton>
 #include <QImage>
+#include <QScreen>
+#include <QWindow>
 #include <QPainter>
 #include <QTest>
 
@@ -278,6 +282,55 @@ TEST_F(ClocksCardTest, TheCardShowsItsRowsAndOpensTheFinderUnderIt)
     QTest::keyClick(finder->field(), Qt::Key_Return);
     EXPECT_EQ(store().cities().last(), QStringLiteral("Australia/Sydney"));
     EXPECT_TRUE(until([&] { return card->findChild<CityFinderView *>() == nullptr; }));
+}
+
+TEST_F(ClocksCardTest, TheFinderOfACardLowOnTheScreenOpensAboveItWithinTheScreen)
+{
+    // Narrower than the finder, low on the screen and against its right edge: the finder fits
+    // neither under it nor centred on it.
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::clocks, *model, 240));
+    card->resize(240, card->heightForWidth(240));
+    const QRect room = card->screen()->availableGeometry();
+    card->move(room.right() + 1 - card->width(), room.bottom() + 1 - card->height() - 40);
+    card->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card.get()));
+    auto *add = card->findChild<QAbstractButton *>(QStringLiteral("cardAction"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    auto *finder = card->findChild<CityFinderView *>();
+    ASSERT_TRUE(finder);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(finder));
+    // Where it was put: a test platform that frames every window shows it its frame's width
+    // further in.
+    const QMargins frame = finder->windowHandle()->frameMargins();
+    const QRect shown = finder->geometry().translated(-frame.left(), -frame.top());
+    EXPECT_TRUE(room.contains(shown)) << "on the screen";
+    EXPECT_EQ(shown.bottom() + 1, card->mapToGlobal(QPoint(0, 0)).y()) << "right above the card";
+    EXPECT_EQ(shown.right(), room.right()) << "as near the card's middle as the screen allows";
+}
+
+TEST(UnderCardPlace, BelowWhenItFitsElseAboveElseAsLowAsItFitsAlwaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1400, 900);
+    const QSize popup(300, 200);
+    const struct {
+        QRect card;
+        QPoint place;
+        const char *why;
+    } table[] = {
+        {QRect(500, 100, 400, 300), QPoint(550, 400), "centred under the card"},
+        {QRect(500, 600, 400, 300), QPoint(550, 400), "above: no room below"},
+        {QRect(500, 600, 400, 100), QPoint(550, 700), "under, ending on the screen's last row"},
+        // The 900 high screen where the finder opened at 826 under a card low on the screen.
+        {QRect(300, 560, 380, 266), QPoint(340, 360), "above the card that ends at 826"},
+        {QRect(500, 150, 400, 700), QPoint(550, 700), "room neither side: as low as it fits"},
+        {QRect(-100, 100, 200, 100), QPoint(0, 200), "kept off the left edge"},
+        {QRect(1300, 100, 200, 100), QPoint(1100, 200), "kept off the right edge"},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(underCardPlace(popup, row.card, screen), row.place) << row.why;
+    EXPECT_EQ(underCardPlace(QSize(1600, 1000), QRect(500, 100, 400, 300), screen), QPoint(0, 0)) << "bigger than the screen";
+    EXPECT_EQ(underCardPlace(popup, QRect(500, 100, 400, 300), QRect(1400, 0, 1400, 900)), QPoint(1400, 400)) << "a screen to the right";
 }
 
 } // namespace

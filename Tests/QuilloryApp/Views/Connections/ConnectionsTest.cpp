@@ -314,10 +314,10 @@ TEST_F(ConnectionsTest, TilesAreTheFixedAppsThenTheAddedOnes)
     EXPECT_EQ(titles(Connections(*model).tileMenu(tiles[1])), QStringList{QStringLiteral("Open News (off)")});
     const Connections::LaunchTile slack = tiles[7];
     EXPECT_TRUE(slack.removable);
-    EXPECT_EQ(slack.name, QStringLiteral("com.tinyspeck.slackmacgap")) << "no name on this machine: the identifier stands in";
-    EXPECT_EQ(slack.help, QStringLiteral("Opens com.tinyspeck.slackmacgap"));
+    EXPECT_EQ(slack.name, QStringLiteral("Slackmacgap")) << "no name on this machine: the identifier's last part stands in";
+    EXPECT_EQ(slack.help, QStringLiteral("Opens Slackmacgap"));
     EXPECT_EQ(titles(Connections(*model).tileMenu(slack)),
-              (QStringList{QStringLiteral("Open com.tinyspeck.slackmacgap"), QStringLiteral("-"), QStringLiteral("Remove from Quillory")}));
+              (QStringList{QStringLiteral("Open Slackmacgap"), QStringLiteral("-"), QStringLiteral("Remove from Quillory")}));
     Connections(*model).tileMenu(slack)[2].action();
     EXPECT_EQ(Connections(*model).tiles().size(), 7);
 }

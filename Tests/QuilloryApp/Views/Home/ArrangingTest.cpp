@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace QUILLORY_UNITY_ID {
@@ -223,6 +224,30 @@ TEST_F(Arranging, TheRemoveButtonShowsOnlyWhileCustomizing)
     model->setCustomizingHome(false);
     cell(HomeCardID::due)->setCustomizing(false, HomePage::toggleSpring);
     EXPECT_TRUE(cell(HomeCardID::due)->removeButton()->isHidden()) << "at once, with motion off";
+}
+
+TEST_F(Arranging, EveryRemoveButtonStandsWholeOverItsCardsCornerAndTakesAClickAtItsEdge)
+{
+    seed({}, {Source::calendar});
+    auto model = make();
+    model->setHomeCards({A, B, C, D});
+    model->setCustomizingHome(true);
+    HomeView view(*model);
+    view.resize(1100, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(until([&] { return view.columns() == 3; }));
+    for (HomeSlot *slot : view.gridSlots()) {
+        SCOPED_TRACE(slot->objectName().toStdString());
+        const QToolButton *remove = slot->removeButton();
+        ASSERT_TRUE(remove->isVisible());
+        EXPECT_EQ(remove->mapTo(&view, QPoint(HomeSlot::overhang, HomeSlot::overhang)), slot->mapTo(&view, QPoint(0, 0)));
+        EXPECT_EQ(remove->visibleRegion().boundingRect(), remove->rect()) << "nothing of it cut off";
+    }
+    // The left column's card, clicked at the button's outer edge.
+    const QToolButton *remove = view.slot(A)->removeButton();
+    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, remove->mapTo(&view, QPoint(2, remove->height() / 2)));
+    EXPECT_EQ(model->homeCards(), (Cards{B, C, D}));
 }
 
 TEST(HomeSprings, FollowWhatChangedInTheCards)

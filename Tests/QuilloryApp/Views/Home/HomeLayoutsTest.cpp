@@ -108,6 +108,31 @@ TEST(MasonryLayout, ReusesItsFramesWithinHalfAPointAndForgetsThemWhenInvalidated
     EXPECT_EQ(asked, 4) << "a card whose rows changed is measured again";
 }
 
+TEST(MasonryLayout, TheColumnsLastPlacedStandFirstAmongThePlans)
+{
+    Masonry masonry(2, 10);
+    const QRectF bounds(0, 0, 210, 600);
+    // The column of every card: 0 left, 1 right.
+    const auto columns = [](const QList<QRectF> &frames) {
+        QList<int> list;
+        for (const QRectF &frame : frames)
+            list.append(frame.x() > 0 ? 1 : 0);
+        return list;
+    };
+    const QList<Measure> even = pieces({{100, 100}, {100, 100}, {100, 100}, {100, 100}});
+    EXPECT_EQ(columns(masonry.place(pieces({{100, 100}, {90, 90}, {100, 100}, {100, 100}}), bounds)), (QList<int>{0, 1, 1, 0}))
+        << "the second card shortest: the third joins it";
+    EXPECT_EQ(columns(Masonry(2, 10).arrange(even, 210).frames), (QList<int>{0, 1, 0, 1})) << "packed afresh";
+    masonry.invalidate();
+    EXPECT_EQ(columns(masonry.place(even, bounds)), (QList<int>{0, 1, 1, 0})) << "the columns placed end as evenly: they stay";
+    masonry.invalidate();
+    EXPECT_EQ(columns(masonry.place(pieces({{250, 250}, {100, 100}, {100, 100}, {100, 100}}), bounds)), (QList<int>{0, 1, 1, 1}))
+        << "a plan with less empty space moves the last card";
+    masonry.forget();
+    masonry.invalidate();
+    EXPECT_EQ(columns(masonry.place(even, bounds)), (QList<int>{0, 1, 0, 1})) << "forgotten, packed afresh";
+}
+
 TEST(FillLayout, SharesTheRoomLeftAmongThePiecesThatGrow)
 {
     const struct {

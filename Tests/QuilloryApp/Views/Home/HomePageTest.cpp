@@ -4,7 +4,10 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/BrindleLink.h"
+#include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
+#include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
@@ -14,17 +17,21 @@
 #include "Views/Home/HomePageDump.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
+#include "Views/Home/IconStack.h"
 #include "Views/Home/Masonry.h"
 #include "Views/Home/NothingOn.h"
 #include "Views/Home/StatCell.h"
 #include "Views/Home/StatStrip.h"
 #include "Views/Home/StatStripView.h"
 #include "Views/Main/PageTable.h"
+#include "Views/Parts/Chip.h"
+#include "Views/Parts/ElidedLabel.h"
 #include "Views/Rows/RowListView.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace QUILLORY_UNITY_ID {
@@ -278,7 +285,7 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     EXPECT_EQ(view->gridSlots().size(), 12);
     EXPECT_EQ(view->greeting()->text(), HomePage(*model).greeting());
     EXPECT_LE(view->chips()->shownRow()->width(), view->chips()->width());
-    EXPECT_EQ(view->chips()->shown(), 1) << "Stocks and News named; the demo's added apps have no names here, and their identifiers do not fit";
+    EXPECT_EQ(view->chips()->shown(), 0) << "every chip named";
 
     view->resize(700, 900);
     EXPECT_TRUE(until([&] { return view->columns() == 2; }));
@@ -286,6 +293,139 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     model->setCustomizingHome(true);
     EXPECT_TRUE(until([&] { return !view->customizeBar()->isHidden(); }));
     EXPECT_FALSE(view->slot(HomeCardID::today)->removeButton()->isHidden());
+}
+
+TEST_F(HomePageDemo, EveryAppTheHeaderAndTheCardsShowHasItsNameAndItsMark)
+{
+    HomeView view(*model);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(until([&] { return view.columns() == 3; }));
+
+    // The demo machine's apps of other makers, by the names and marks the demo gives them.
+    QHash<QString, Chip *> chips;
+    for (Chip *chip : view.chips()->shownRow()->findChildren<Chip *>())
+        chips.insert(chip->bundleID(), chip);
+    const struct {
+        const char *bundleID;
+        const char *name;
+        const char *mark;
+    } added[] = {{"com.tinyspeck.slackmacgap", "Slack", "#4A154B"}, {"com.figma.Desktop", "Figma", "#A259FF"},
+                 {"notion.id", "Notion", nullptr},                   {"us.zoom.xos", "Zoom", "#2D8CFF"},
+                 {"com.spotify.client", "Spotify", "#1DB954"},       {"com.apple.stocks", "Stocks", "#1F9E89"}};
+    for (const auto &app : added) {
+        SCOPED_TRACE(app.bundleID);
+        Chip *chip = chips.value(QLatin1String(app.bundleID));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->title(), QLatin1String(app.name)) << "named at 1400 wide";
+        if (app.mark) {
+            EXPECT_GT(Screenshot::pixelsNear(chip->grab().toImage(), QColor(QLatin1String(app.mark))), 100);
+        }
+    }
+    EXPECT_EQ(chips.value(BrindleLink::macID())->title(), BrindleLink::name());
+
+    // The "New" chips of the Office apps, which have no icons here, show their marks.
+    QHash<QString, Chip *> news;
+    for (Chip *chip : view.findChild<QWidget *>(QStringLiteral("createRow"))->findChildren<Chip *>())
+        news.insert(chip->bundleID(), chip);
+    const struct {
+        Source source;
+        const char *mark;
+    } office[] = {{Source::word, "#2B579A"}, {Source::excel, "#217346"}, {Source::powerpoint, "#C43E1C"}};
+    for (const auto &app : office) {
+        Chip *chip = news.value(bundleID(app.source));
+        ASSERT_NE(chip, nullptr) << rawValue(app.source).toStdString();
+        EXPECT_GT(Screenshot::pixelsNear(chip->grab().toImage(), QColor(QLatin1String(app.mark))), 60) << rawValue(app.source).toStdString();
+    }
+
+    // The cards of the platform's apps that are no source lead with those apps' marks.
+    const struct {
+        HomeCardID card;
+        const char *mark;
+    } cards[] = {{HomeCardID::clocks, "#5E5CE6"}, {HomeCardID::alarms, "#5E5CE6"}, {HomeCardID::calculator, "#A2845E"}};
+    for (const auto &card : cards) {
+        auto *icons = view.slot(card.card)->findChild<IconStack *>();
+        ASSERT_NE(icons, nullptr);
+        EXPECT_GT(Screenshot::pixelsNear(icons->grab().toImage(), QColor(QLatin1String(card.mark))), 150) << HomeCards::title(card.card).toStdString();
+    }
+}
+
+TEST_F(HomePageDemo, ChangesThatResizeCardsKeepEveryCardInItsColumn)
+{
+    HomeView view(*model);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(until([&] { return view.columns() == 3; }));
+    // Each card's column, by the left edge of its cell.
+    const auto columns = [&view] {
+        QMap<QString, int> left;
+        for (const HomeSlot *cell : view.gridSlots())
+            left.insert(cell->objectName(), cell->x());
+        return left;
+    };
+    const auto heights = [&view] {
+        QList<int> list;
+        for (const HomeSlot *cell : view.gridSlots())
+            list.append(cell->height());
+        return list;
+    };
+    // This alert cleared leaves the cards so that packing them afresh makes the page much
+    // shorter: they move.
+    model->clear({model->alerts().first()});
+    spin();
+    const QMap<QString, int> before = columns();
+    const struct {
+        const char *change;
+        std::function<void()> make;
+    } changes[] = {
+        {"an alert cleared", [&] { model->clear({model->alerts().first()}); }},
+        {"a city added", [&] { model->clocks().addCity(QStringLiteral("Europe/Paris")); }},
+        {"another zone shown", [&] { model->setZone(QStringLiteral("Asia/Tokyo")); }},
+        {"the machine's zone again", [&] { model->setZone(std::nullopt); }},
+    };
+    for (const auto &change : changes) {
+        const QList<int> was = heights();
+        change.make();
+        spin();
+        EXPECT_NE(heights(), was) << change.change << " changes the cards' heights";
+        EXPECT_EQ(columns(), before) << change.change;
+    }
+    // Cards in another order are packed afresh.
+    model->moveHomeCard(HomeCardID::photos, HomeCardID::today);
+    spin();
+    EXPECT_NE(columns(), before);
+}
+
+TEST_F(HomePageDemo, TheChipsShowWholeAtTheMostNamesThatFitAndTheGreetingGivesWayToTheLeast)
+{
+    HomeView view(*model);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto *greeting = qobject_cast<const ElidedLabel *>(view.greeting());
+    const auto *date = qobject_cast<const ElidedLabel *>(view.dateLine());
+    ASSERT_NE(greeting, nullptr);
+    ASSERT_NE(date, nullptr);
+    // The page's widths: 540 is what a 760 wide window leaves it beside the sidebar.
+    const struct {
+        int width;
+        int shown;
+        bool textsWhole;
+    } table[] = {{1400, 0, true}, {1000, 1, true}, {800, 2, true}, {540, 2, false}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.width);
+        view.resize(row.width, 900);
+        ASSERT_TRUE(until([&] { return view.measuredWidth() <= row.width - 56; }));
+        spin();
+        EXPECT_EQ(view.chips()->shown(), row.shown);
+        const QWidget *chips = view.chips()->shownRow();
+        for (const Chip *chip : chips->findChildren<Chip *>())
+            EXPECT_EQ(chip->visibleRegion().boundingRect(), chip->rect()) << "whole: " << chip->bundleID().toStdString();
+        EXPECT_LE(greeting->mapTo(&view, QPoint(greeting->width(), 0)).x(), chips->mapTo(&view, QPoint(0, 0)).x()) << "side by side";
+        EXPECT_EQ(greeting->shownText() == greeting->text() && date->shownText() == date->text(), row.textsWhole);
+    }
+    EXPECT_TRUE(greeting->shownText().endsWith(QChar(0x2026))) << "cut with an ellipsis";
 }
 
 TEST_F(HomePageDemo, TheShownPageAsAScreenReaderWalksIt)

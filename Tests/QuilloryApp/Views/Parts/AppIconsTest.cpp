@@ -1,8 +1,12 @@
+#include "Demo/Demo.h"
+#include "Model/BrindleLink.h"
+#include "Model/NamedApp.h"
 #include "Model/Source.h"
 #include "Symbols.h"
 #include "TestMain.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/AppIcons.h"
+#include "Workspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,17 +73,23 @@ TEST(AppIconsTest, AnOfficeAppThatIsNotInstalledShowsItsDocumentIcon)
     }
 }
 
+// The drawn mark of an app without an icon: the app symbol on grey.
+bool isGenericMark(const QIcon &icon)
+{
+    return !icon.isNull() && icon.pixmap(40).toImage().pixelColor(6, 20) == QColor(QStringLiteral("#8E8E93"));
+}
+
 TEST(AppIconsTest, AMissIsNotKeptSoALaterInstallShows)
 {
     const QString bundleID = QStringLiteral("org.example.Later");
-    EXPECT_TRUE(AppIcons::icon(bundleID).isNull());
+    EXPECT_TRUE(isGenericMark(AppIcons::icon(bundleID)));
     EXPECT_EQ(AppIcons::name(bundleID), std::nullopt);
 
     writeEntry(bundleID + QStringLiteral(".desktop"), QStringLiteral("Later"), writePicture(QStringLiteral("later"), Qt::green));
-    EXPECT_FALSE(AppIcons::icon(bundleID).isNull());
+    EXPECT_EQ(AppIcons::icon(bundleID).pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::green));
 }
 
-TEST(AppIconsTest, AnEntryWhoseIconCannotBeReadGivesNone)
+TEST(AppIconsTest, AnEntryWhoseIconCannotBeReadIsDrawnAsTheMark)
 {
     const QString unreadable = TestMain::scratch() + QStringLiteral("/not-a-picture.png");
     QFile file(unreadable);
@@ -89,11 +99,11 @@ TEST(AppIconsTest, AnEntryWhoseIconCannotBeReadGivesNone)
     writeEntry(QStringLiteral("org.example.Broken.desktop"), QStringLiteral("Broken"), unreadable);
     writeEntry(QStringLiteral("org.example.Relative.desktop"), QStringLiteral("Relative"), QStringLiteral("icons/relative.png"));
     EXPECT_TRUE(AppIcons::isInstalled(QStringLiteral("org.example.Broken")));
-    EXPECT_TRUE(AppIcons::icon(QStringLiteral("org.example.Broken")).isNull());
-    EXPECT_TRUE(AppIcons::icon(QStringLiteral("org.example.Relative")).isNull());
+    EXPECT_TRUE(isGenericMark(AppIcons::icon(QStringLiteral("org.example.Broken"))));
+    EXPECT_TRUE(isGenericMark(AppIcons::icon(QStringLiteral("org.example.Relative"))));
 }
 
-TEST(AppIconsTest, NamesLoseATrailingDotApp)
+TEST(AppIconsTest, NamesLoseATrailingDotAppAndAnEmptyNameGivesWayToTheIdentifiers)
 {
     struct Case {
         QString bundleID;
@@ -103,13 +113,35 @@ TEST(AppIconsTest, NamesLoseATrailingDotApp)
     const Case cases[] = {
         {QStringLiteral("org.example.Dotted"), QStringLiteral("Dotted.app"), QStringLiteral("Dotted")},
         {QStringLiteral("org.example.Middle"), QStringLiteral("My.app Tools"), QStringLiteral("My.app Tools")},
-        {QStringLiteral("org.example.Only"), QStringLiteral(".app"), QString()},
+        {QStringLiteral("org.example.Only"), QStringLiteral(".app"), QStringLiteral("Only")},
+        {QStringLiteral("org.example.my-tool_kit"), QString(), QStringLiteral("My tool kit")},
     };
     for (const Case &c : cases) {
         writeEntry(c.bundleID + QStringLiteral(".desktop"), c.entryName, QString());
         EXPECT_EQ(AppIcons::name(c.bundleID), c.expected) << c.bundleID.toStdString();
     }
     EXPECT_EQ(AppIcons::name(QStringLiteral("org.example.Unknown")), std::nullopt);
+}
+
+TEST(AppIconsTest, AppsWithoutANameOfTheirOwnHereAreNamedByQuilloryElseByTheirIdentifier)
+{
+    // A machine with every app and no desktop names at all.
+    RecordingWorkspace workspace;
+    ScopedWorkspace scoped(workspace);
+    const struct {
+        QString bundleID;
+        QString name;
+    } cases[] = {
+        {QStringLiteral("com.apple.clock"), QStringLiteral("Clock")},
+        {QStringLiteral("com.apple.calculator"), QStringLiteral("Calculator")},
+        {QStringLiteral("com.apple.stocks"), QStringLiteral("Stocks")},
+        {QStringLiteral("com.apple.Maps"), QStringLiteral("Maps")},
+        {BrindleLink::macID(), BrindleLink::name()},
+        {QStringLiteral("com.tinyspeck.slackmacgap"), QStringLiteral("Slackmacgap")},
+        {QStringLiteral("org.example.dotted."), QStringLiteral("org.example.dotted.")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AppIcons::name(c.bundleID), c.name) << c.bundleID.toStdString();
 }
 
 TEST(AppIconsTest, ThePlatformsOwnAppsAreNamedFromTheCatalogueAndDrawnAsTheirMarks)
@@ -136,10 +168,14 @@ TEST(AppIconsTest, AMarkKeptOnceDrawnIsKeptForItsSizeAndItsApp)
     EXPECT_NE(mail.pixmap(40).toImage().pixelColor(6, 20), QColor(QStringLiteral("#FFD60A"))) << "another app's mark at that size";
 }
 
-TEST(AppIconsTest, EverySourceMarkHasItsSymbol)
+TEST(AppIconsTest, EveryMarkHasItsSymbol)
 {
     for (const Source source : SourceInfo::allCases())
         EXPECT_TRUE(Symbols::has(markSymbol(source))) << markSymbol(source).toStdString();
+    for (const NamedApp &app : NamedApps::platform())
+        EXPECT_TRUE(Symbols::has(app.symbol)) << app.symbol.toStdString();
+    for (const NamedApp &app : Demo().outsideApps())
+        EXPECT_TRUE(Symbols::has(app.symbol)) << app.symbol.toStdString();
     EXPECT_TRUE(Symbols::has(QStringLiteral("app.fill")));
 }
 
