@@ -90,7 +90,7 @@ HomeRow TodayCard::row(const Item &event, bool later) const
             break;
         }
     }
-    const QString time = event.allDay ? QStringLiteral("All day") : When::time(event.start.value_or(now));
+    const QString time = event.allDay ? When::allDay : When::time(event.start.value_or(now));
     HomeRow shown;
     shown.id = event.id;
     shown.title = event.title;

@@ -37,7 +37,7 @@ MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
     const QList<Item> reminders = model.reminders(today);
 
     for (const Item &event : events.first(std::min<qsizetype>(events.size(), eventLines)))
-        eventRows.append(line(event.allDay ? QStringLiteral("All day") : When::time(event.start.value_or(now)), Source::calendar, event));
+        eventRows.append(line(event.allDay ? When::allDay : When::time(event.start.value_or(now)), Source::calendar, event));
     qsizetype late = 0;
     for (qsizetype at = 0; at < reminders.size(); ++at) {
         const Item &reminder = reminders[at];
