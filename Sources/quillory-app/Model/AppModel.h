@@ -141,6 +141,8 @@ public:
     // Ends when the demo attachment files are in place, starting their write when nothing has;
     // at once outside demo runs. Whatever reads the files awaits it first.
     QCoro::Task<> demoFiles();
+    // The same as a future, for what waits on it without a task.
+    QFuture<void> demoFilesReady();
     // What only demo runs and the scenario checks use; there in every run.
     DemoState &demoState() const { return *demoOnly; }
 

@@ -262,10 +262,15 @@ void AppModel::indexSubstrings()
     writer->start([index = indexFile.get(), stop = substringsStop.get_token()] { index->indexSubstrings(stop); });
 }
 
-QCoro::Task<> AppModel::demoFiles()
+QFuture<void> AppModel::demoFilesReady()
 {
     writeDemoFiles();
-    return finished(demoFilesWritten.value_or(QtFuture::makeReadyFuture()));
+    return demoFilesWritten.value_or(QtFuture::makeReadyFuture());
+}
+
+QCoro::Task<> AppModel::demoFiles()
+{
+    return finished(demoFilesReady());
 }
 
 void AppModel::applyView()

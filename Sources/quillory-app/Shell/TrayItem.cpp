@@ -8,18 +8,50 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusMessage>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
+
+// Qt's own hook on the method calls its bus connections receive, which QtDBus exports for its
+// tests; declared as QtDBus declares it in its private header.
+void qDBusAddSpyHook(void (*hook)(const QDBusMessage &));
+
+namespace {
+
+// Where the desktop's tray host last asked the item to activate. A StatusNotifierItem's Activate
+// call carries that point on the screen, which Qt's tray icon drops; the hook sees the call, on
+// the main thread, before the icon is activated by it.
+std::optional<QPoint> &activatedAt()
+{
+    static std::optional<QPoint> at;
+    return at;
+}
+
+void noteActivation(const QDBusMessage &call)
+{
+    const QList<QVariant> arguments = call.arguments();
+    if (call.interface() != QLatin1String("org.kde.StatusNotifierItem") || call.member() != QLatin1String("Activate") || arguments.size() != 2)
+        return;
+    const QPoint at(arguments.at(0).toInt(), arguments.at(1).toInt());
+    // Hosts that do not know the point send the origin.
+    activatedAt() = at.isNull() ? std::nullopt : std::optional(at);
+}
+
+} // namespace
 
 TrayItem::TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate, Toggle toggle)
     : QObject(&model), model(model), openMain(std::move(openMain)), activate(std::move(activate)), toggle(std::move(toggle)),
       icon(new QSystemTrayIcon(MenuGlyph::image(), this))
 {
     icon->setToolTip(QStringLiteral("Quillory"));
+    // Once for the run, however many items are made.
+    [[maybe_unused]] static const bool spying = (qDBusAddSpyHook(&noteActivation), true);
     connect(icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             this->toggle(anchor());
+        // A later activation that carries no point is not placed at this one's.
+        activatedAt().reset();
     });
     connect(&model, &AppModel::hiddenChanged, this, &TrayItem::follow);
     follow();
@@ -37,7 +69,9 @@ std::optional<QRect> TrayItem::anchor() const
     const QRect frame = icon->geometry();
     if (frame.isValid())
         return frame;
-    // A StatusNotifierItem's host tells Qt nothing of where the item is.
+    if (activatedAt())
+        return QRect(*activatedAt(), QSize(1, 1));
+    // A host that gives no point: on X11 the pointer has just clicked the item.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return QRect(QCursor::pos(), QSize(1, 1));
     return std::nullopt;

@@ -25,8 +25,9 @@ public:
 
     // Whether the item is in the tray now.
     bool shown() const;
-    // Where the item is: its own frame where the tray tells it, else on X11 the pointer, which
-    // has just clicked it; none where neither is known.
+    // Where the item is: its own frame where the tray tells it, else the point the tray host's
+    // activation carried, else on X11 the pointer, which has just clicked it; none where none of
+    // these is known.
     std::optional<QRect> anchor() const;
 
 private:

@@ -28,10 +28,6 @@ TrayPanel::TrayPanel(AppModel &model, std::function<void()> openMain, Modifiers 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(panel);
-    connect(panel, &MenuBarPanel::resized, this, [this] {
-        if (isVisible())
-            place();
-    });
     connect(panel->quickAdd()->field(), &LineField::escaped, this, &QWidget::close);
 }
 
@@ -62,8 +58,9 @@ void TrayPanel::open(const std::optional<QRect> &at)
 {
     anchor = at;
     closedByFocus.reset();
-    show();
+    // Placed before it maps, so that it shows where it stands.
     place();
+    show();
     raise();
     activateWindow();
 }
@@ -90,6 +87,15 @@ void TrayPanel::changeEvent(QEvent *event)
         return;
     closedByFocus = Clock::current().now();
     close();
+}
+
+void TrayPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Whatever makes it taller or shorter (the private face, its list measured, the Ask
+    // conversation), it keeps its edge at the anchor.
+    if (isVisible())
+        place();
 }
 
 void TrayPanel::keyPressEvent(QKeyEvent *event)

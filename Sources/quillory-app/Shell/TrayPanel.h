@@ -12,7 +12,7 @@ class AppModel;
 class MenuBarPanel;
 
 // The tray item's panel window: a frameless tool window 340 px wide and as high as its
-// content, placed next to the item. It lives as long as the run, so what is typed in its add
+// content, placed next to the item, where it keeps its edge as its height changes. It lives as long as the run, so what is typed in its add
 // box survives closing it. It closes on Escape and when it loses the focus, except while a
 // dialog of its own (the password prompt of an unlock) is up. Alt held as it becomes active
 // unlocks private items.
@@ -43,6 +43,7 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void place();

@@ -451,6 +451,63 @@ TEST_F(WindowRun, TrayActivatingTheItemTogglesThePanelInsideTheScreen)
     EXPECT_EQ(stop(*run), 0);
 }
 
+TEST_F(WindowRun, TrayThePanelStandsWhereTheTrayHostSaysTheItemIsAndKeepsThatEdgeAsItTurnsPrivate)
+{
+    Xvfb x;
+    ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) << "xwininfo is needed (Debian: x11-utils)";
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
+    PrivateBus bus;
+    ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
+    QDBusConnection host = bus.connect(QStringLiteral("watcher"));
+    FakeWatcher watcher;
+    ASSERT_TRUE(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(host.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    showOn(x, bus);
+    const auto run = start({QStringLiteral("--demo")});
+    ASSERT_TRUE(TestLoop::until([&] { return watcher.items.size() == 1; }, waitLimit)) << run->readAllStandardError().toStdString();
+    const QString item = watcher.items.constFirst().section(QLatin1Char('/'), 0, 0);
+    // A tray at the foot of the screen's right side; the pointer is far from it.
+    const QPoint tray(1500, 985);
+    const auto activate = [&] {
+        QDBusInterface sni(item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), host);
+        return sni.call(QStringLiteral("Activate"), tray.x(), tray.y()).type() != QDBusMessage::ErrorMessage;
+    };
+    ASSERT_TRUE(tool(xdotool, {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}, environment));
+    const auto panel = [&]() -> std::optional<QRect> {
+        const QList<QRect> frames = viewable(340, environment);
+        return frames.size() == 1 ? std::optional(frames.constFirst()) : std::nullopt;
+    };
+    // Above the item, its bottom edge on the item's point, kept 4 inside the screen's right edge.
+    const auto atTheTray = [&](const QRect &frame) { return frame.bottom() + 1 == tray.y() && frame.right() + 1 == 1600 - 4; };
+
+    std::optional<QRect> shown;
+    ASSERT_TRUE(activate());
+    EXPECT_TRUE(runningUntil(*run, [&] { return (shown = panel()) && atTheTray(*shown); }))
+        << "the panel stands at " << (shown ? shown->x() : -1) << "," << (shown ? shown->y() : -1) << " "
+        << (shown ? shown->width() : 0) << "x" << (shown ? shown->height() : 0);
+    ASSERT_TRUE(activate());
+    EXPECT_TRUE(runningUntil(*run, [&] { return !panel(); })) << "the panel stayed";
+
+    // Alt held as it opens: the private face, at the same edge, as soon as it shows and after.
+    ASSERT_TRUE(tool(xdotool, {QStringLiteral("keydown"), QStringLiteral("alt")}, environment));
+    ASSERT_TRUE(activate());
+    QList<QRect> seen;
+    const QDeadlineTimer watching(4000);
+    while (!watching.hasExpired() && run->state() == QProcess::Running) {
+        if (const std::optional<QRect> frame = panel(); frame && (seen.isEmpty() || seen.constLast() != *frame))
+            seen.append(*frame);
+        run->waitForFinished(20);
+    }
+    tool(xdotool, {QStringLiteral("keyup"), QStringLiteral("alt")}, environment);
+    ASSERT_FALSE(seen.isEmpty()) << "no panel with Alt held";
+    for (const QRect &frame : std::as_const(seen))
+        EXPECT_TRUE(atTheTray(frame)) << "the panel stood at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_EQ(stop(*run), 0);
+}
+
 // Pictures of the panel card in the real program: the demo's panel, its private face, and the
 // panel outside demo runs, into the screenshots folder beside the test program.
 TEST_F(WindowRun, PicturesOfThePanelCard)

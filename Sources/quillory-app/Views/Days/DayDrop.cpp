@@ -11,6 +11,7 @@
 #include "Views/Rows/RowListView.h"
 
 #include <QDragEnterEvent>
+#include <QAbstractScrollArea>
 #include <QDropEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMimeData>
@@ -58,7 +59,9 @@ double &DayDrop::fade()
 
 DayDrop *DayDrop::install(QWidget &widget, AppModel &model, Date day)
 {
-    return new DayDrop(widget, model, [&widget, day](const QPoint &) { return std::optional<Spot>(Spot{day, widget.rect()}); });
+    return new DayDrop(widget, model, [&widget, day](const QPoint &) {
+        return std::optional<Spot>(Spot{day, widget.rect().adjusted(-margin, -margin, margin, margin)});
+    });
 }
 
 DayDrop *DayDrop::install(RowListView &list, AppModel &model)
@@ -89,7 +92,7 @@ void DayDrop::setZones(QList<Zone> newZones)
 }
 
 DayDrop::DayDrop(QWidget &surface, AppModel &model, std::function<std::optional<Spot>(const QPoint &)> spotAt)
-    : QObject(&surface), model(&model), spotAt(std::move(spotAt)), outline(new Outline(&surface))
+    : QObject(&surface), model(&model), spotAt(std::move(spotAt)), surface(surface), outline(new Outline(&surface))
 {
     surface.setAcceptDrops(true);
     takesItems(surface);
@@ -97,6 +100,28 @@ DayDrop::DayDrop(QWidget &surface, AppModel &model, std::function<std::optional<
     outline->setGraphicsEffect(new QGraphicsOpacityEffect(outline));
     static_cast<QGraphicsOpacityEffect *>(outline->graphicsEffect())->setOpacity(0);
     outline->hide();
+}
+
+DayDrop::~DayDrop()
+{
+    // Over a widget target the outline stands on a widget further out.
+    delete outline.data();
+}
+
+void DayDrop::place(const QRect &shape)
+{
+    // A widget's outline stands outside it: it goes on the viewport of the list the widget is
+    // in, clipped where the list is, or else on its window.
+    QWidget *stage = &surface;
+    while (stage->parentWidget() && !(qobject_cast<QAbstractScrollArea *>(stage->parentWidget())
+                                       && static_cast<QAbstractScrollArea *>(stage->parentWidget())->viewport() == stage))
+        stage = stage->parentWidget();
+    if (outline->parentWidget() != stage) {
+        outline->setParent(stage);
+        outline->setVisible(isLit);
+        outline->raise();
+    }
+    outline->setGeometry(QRect(surface.mapTo(stage, shape.topLeft()), shape.size()));
 }
 
 void DayDrop::setLit(bool lit)
@@ -129,7 +154,7 @@ bool DayDrop::hover(const QPoint &at)
     const std::optional<Spot> spot = taking && spotAt ? spotAt(at) : std::nullopt;
     if (spot) {
         shownDay = spot->day;
-        outline->setGeometry(spot->outline);
+        place(spot->outline);
     }
     setLit(spot.has_value());
     return spot.has_value();
@@ -142,8 +167,8 @@ bool DayDrop::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         // A widget target's outline follows the widget; a list's is placed by the drag.
         if (isLit && spotAt) {
-            if (const std::optional<Spot> spot = spotAt(outline->geometry().center()))
-                outline->setGeometry(spot->outline);
+            if (const std::optional<Spot> spot = spotAt(surface.mapFrom(outline->parentWidget(), outline->geometry().center())))
+                place(spot->outline);
         }
         break;
     case QEvent::DragEnter: {

@@ -17,8 +17,8 @@ class QWidget;
 // lists dropped on one is given a free hour on that day. A target takes a drag only when the
 // drag offers an item of ours and the model can block the item the drag started from; while such
 // a drag hovers over it, the target is lit by an accent outline along its edges, faded in and out
-// over 0.12 s. The outline stands `margin` outside a target's content: a widget target keeps that
-// margin inside itself, a list's stretch is grown by it.
+// over 0.12 s. The outline stands `margin` outside a target's content, which keeps its place: it
+// is drawn past a widget target's edges and around a list's stretch.
 class DayDrop final : public QObject {
     Q_OBJECT
 
@@ -36,6 +36,7 @@ public:
     // Installs targets for the zones on the list, which owns them; a drag over any other row
     // lights nothing and drops nothing.
     static DayDrop *install(RowListView &list, AppModel &model);
+    ~DayDrop() override;
     void setZones(QList<Zone> zones);
 
     bool lit() const { return isLit; }
@@ -53,7 +54,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A target under a point: its day, and where its outline goes.
+    // A target under a point: its day, and where its outline goes on the surface.
     struct Spot {
         Date day;
         QRect outline;
@@ -61,6 +62,8 @@ private:
 
     DayDrop(QWidget &surface, AppModel &model, std::function<std::optional<Spot>(const QPoint &)> spotAt);
     void setLit(bool lit);
+    // Puts the outline on the surface's rectangle.
+    void place(const QRect &shape);
     // Lights the target under the point, if any, for a drag that passed validation.
     bool hover(const QPoint &at);
 
@@ -71,5 +74,6 @@ private:
     // The drag over the surface offers an item the model can block.
     bool taking = false;
     bool isLit = false;
-    QWidget *outline;
+    QWidget &surface;
+    QPointer<QWidget> outline;
 };

@@ -3,7 +3,6 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
-#include "Views/Days/DayDrop.h"
 #include "Views/Days/DayPage.h"
 #include "Views/Days/DaySections.h"
 #include "Views/Parts/AppIconView.h"
@@ -157,8 +156,7 @@ ListRow DayPageWidget::sections(const DayPage &page)
                                  holder->setObjectName(QStringLiteral("dayColumns"));
                                  auto *layout = new QBoxLayout(QBoxLayout::LeftToRight, holder);
                                  layout->setContentsMargins(0, 0, 0, 0);
-                                 // The schedule's drop margin counts towards the space between.
-                                 layout->setSpacing(DayPage::between - DayDrop::margin);
+                                 layout->setSpacing(DayPage::between);
                                  layout->addWidget(new ScheduleSection(*self->model, schedule), 1, Qt::AlignTop);
                                  layout->addWidget(new DueSection(*self->model, due), 0, Qt::AlignTop);
                                  self->pair = holder;
@@ -216,8 +214,8 @@ bool DayPageWidget::arrange()
     QWidget *left = layout->itemAt(0)->widget();
     QWidget *right = layout->itemAt(1)->widget();
     // Side by side the schedule is 440 to 680 wide and the due list 330; stacked, as wide as the page.
-    left->setMinimumWidth(side ? DayPage::scheduleMin + 2 * DayDrop::margin : 0);
-    left->setMaximumWidth(side ? DayPage::scheduleMax + 2 * DayDrop::margin : QWIDGETSIZE_MAX);
+    left->setMinimumWidth(side ? DayPage::scheduleMin : 0);
+    left->setMaximumWidth(side ? DayPage::scheduleMax : QWIDGETSIZE_MAX);
     right->setFixedWidth(side ? DayPage::dueWidth : QWIDGETSIZE_MAX);
     if (!side)
         right->setMinimumWidth(0);

@@ -92,7 +92,6 @@ ScheduleSection::ScheduleSection(AppModel &model, const Schedule &schedule, QWid
 {
     setObjectName(QStringLiteral("schedule"));
     QVBoxLayout *layout = column(*this, DayPage::sectionGap);
-    layout->setContentsMargins(DayDrop::margin, DayDrop::margin, DayDrop::margin, DayDrop::margin);
     head = new SectionHead(scheduleHead(schedule), this);
     layout->addWidget(head);
     if (!shape.connected) {
@@ -131,7 +130,6 @@ DueSection::DueSection(AppModel &model, const DueList &due, QWidget *parent)
 {
     setObjectName(QStringLiteral("due"));
     QVBoxLayout *layout = column(*this, DayPage::sectionGap);
-    layout->setContentsMargins(0, DayDrop::margin, 0, DayDrop::margin);
     head = new SectionHead(dueHead(due), this);
     layout->addWidget(head);
     if (!shape.connected) {

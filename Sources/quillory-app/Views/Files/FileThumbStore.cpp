@@ -16,7 +16,7 @@ bool same(const std::optional<QByteArray> &a, const std::optional<QByteArray> &b
 
 } // namespace
 
-FileThumbStore::FileThumbStore(QObject *parent) : QObject(parent) {}
+FileThumbStore::FileThumbStore(QObject *parent, Ready ready) : QObject(parent), ready(std::move(ready)) {}
 
 FileThumb::Picture FileThumbStore::picture(const Attached &file, double side, qreal scale)
 {
@@ -33,17 +33,25 @@ FileThumb::Picture FileThumbStore::picture(const Attached &file, double side, qr
         return done;
     }
     pictures.insert(key, {file.thumb, {}});
-    Thumbs::pictureLater(*file.path, side, scale, this, [this, key, scale, stored, thumb = file.thumb](std::optional<QImage> image) {
-        const auto entry = pictures.find(key);
-        // Another file of the same short fields took the place meanwhile.
-        if (entry == pictures.end() || !same(entry->stored, thumb))
-            return;
-        if (image)
-            image->setDevicePixelRatio(scale);
-        else
-            image = stored();
-        entry->picture = {std::move(image), true};
-        emit changed();
-    });
+    const auto load = [this, key, path = *file.path, side, scale, stored, thumb = file.thumb] {
+        Thumbs::pictureLater(path, side, scale, this, [this, key, scale, stored, thumb](std::optional<QImage> image) {
+            const auto entry = pictures.find(key);
+            // Another file of the same short fields took the place meanwhile.
+            if (entry == pictures.end() || !same(entry->stored, thumb))
+                return;
+            if (image)
+                image->setDevicePixelRatio(scale);
+            else
+                image = stored();
+            entry->picture = {std::move(image), true};
+            emit changed();
+        });
+    };
+    // A file looked at before it is in place would be pictured as missing for good.
+    QFuture<void> first = ready ? ready() : QFuture<void>();
+    if (!ready || first.isFinished())
+        load();
+    else
+        first.then(this, load);
     return {};
 }

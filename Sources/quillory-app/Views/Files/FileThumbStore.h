@@ -4,19 +4,26 @@
 #include "Views/Files/FileThumb.h"
 
 #include <QHash>
+#include <QFuture>
 #include <QObject>
+
+#include <functional>
 
 #include <optional>
 
 // The pictures one view has loaded for its file tiles, kept only while the view lives: a file
-// with a path is pictured off the main thread at the tile's pixel size, falling back to the
-// picture stored with the file; one without a path has only the stored picture. The on-disk
-// cache of travelling pictures is never read or written here.
+// with a path is pictured off the main thread at the tile's pixel size, once the files are in
+// place, falling back to the picture stored with the file; one without a path has only the
+// stored picture. The on-disk cache of travelling pictures is never read or written here.
 class FileThumbStore final : public QObject {
     Q_OBJECT
 
 public:
-    explicit FileThumbStore(QObject *parent = nullptr);
+    // What files are pictured after: in a demo run, the write of its files; none for files
+    // that are in place already.
+    using Ready = std::function<QFuture<void>()>;
+
+    explicit FileThumbStore(QObject *parent = nullptr, Ready ready = {});
 
     // The file's picture at side points and that scale; the first ask starts its load.
     FileThumb::Picture picture(const Attached &file, double side, qreal scale);
@@ -46,4 +53,5 @@ private:
     };
 
     QHash<Key, Entry> pictures;
+    Ready ready;
 };

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QToolButton>
 
 MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
@@ -18,7 +19,7 @@ MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
     setObjectName(QString::fromLatin1(id));
     setWindowTitle(QStringLiteral("Quillory"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(900, 580);
+    setMinimumSize(least);
     resize(1200, 780);
     const std::optional<QString> &view = model.options().view;
     if (view == QLatin1String("panel") || view == QLatin1String("private")) {
@@ -33,6 +34,18 @@ MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
     if (auto *more = menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button")))
         setHelp(*more, QStringLiteral("More"));
     model.chooseApps = [window = QPointer<MainWindow>(this)](const AppModel::AppPanel &panel) { return AppChooser::choose(window, panel); };
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // Without a window manager nothing holds the window to its minimum, and the window system
+    // makes it as small as it is asked to: it grows back, unless the screen itself is smaller
+    // or the window fills it.
+    const QScreen *on = screen();
+    const bool fits = !on || (on->availableGeometry().width() >= least.width() && on->availableGeometry().height() >= least.height());
+    if ((width() < least.width() || height() < least.height()) && fits && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        QMetaObject::invokeMethod(this, [this] { resize(size().expandedTo(least)); }, Qt::QueuedConnection);
 }
 
 void MainWindow::changeEvent(QEvent *event)

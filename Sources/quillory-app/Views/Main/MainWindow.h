@@ -16,6 +16,9 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr const char *id = "main";
+    // The least the window holds: room for the sidebar, a page's narrowest column and the
+    // 380-point detail pane beside it.
+    static constexpr QSize least{900, 580};
 
     // bringForward opens "main" and activates the application (the menu commands use it).
     MainWindow(AppModel &model, std::function<void()> bringForward);
@@ -27,6 +30,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     UndoManager undo;

@@ -3,10 +3,12 @@
 #include "Model/AppModel.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Parts/Motion.h"
+#include "Views/Rows/GridRow.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -24,6 +26,9 @@ ListPaneShell::ListPaneShell(AppModel &model, QWidget &filter, QWidget &list, st
     filterRow->setContentsMargins(RowMetrics::pageMarginX, RowMetrics::pageMarginY, RowMetrics::pageMarginX, 0);
     const bool grows = filter.sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
     filterRow->addWidget(&filter, 0, grows ? Qt::Alignment() : Qt::AlignLeft);
+    // However wide the sidebar grows, the pane leaves the list room for a card of the grid at its
+    // narrowest: the window's least width holds the three.
+    list.setMinimumWidth(GridRow::cardMinimum + 2 * RowMetrics::pageMarginX + list.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -193,23 +193,20 @@ ProjectPage::ProjectPage(AppModel &model, const QString &id, QWidget *parent)
     stack->addWidget(placeholder);
     stack->addWidget(content);
 
-    // The add line, the search row and the flash line stay above the list: the list remakes the
-    // widgets among its rows whenever it is drawn, and these keep what is typed and the focus.
+    // The add line, the search row and the flash line lead the list and scroll with it; the list
+    // remakes the widgets among its rows whenever they change, where these keep what is typed and
+    // the focus.
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(RowMetrics::pageMarginX, RowMetrics::pageMarginY, RowMetrics::pageMarginX, partGap - RowMetrics::pageMarginY);
     auto *headArea = new QWidget;
-    headArea->setMaximumWidth(widest);
+    headArea->setObjectName(QStringLiteral("projectHead"));
     headArea->setLayout(head);
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(partGap);
-    top->addWidget(headArea, 1);
-    top->addStretch(0);
-    column->addLayout(top);
     column->addWidget(rows, 1);
     rows->setProject(id);
+    rows->setLead(headArea, RowMetrics::pageMarginY);
 
     const QPalette colours = palette();
     auto *searchLine = new QHBoxLayout(searchRow);
@@ -274,6 +271,7 @@ ProjectPage::ProjectPage(AppModel &model, const QString &id, QWidget *parent)
     using Change = PageRefresh::Change;
     refresh = new PageRefresh(model, Change::content | Change::privacy | Change::projects | Change::day, [this] { redraw(); }, this);
     connect(search, &QLineEdit::textChanged, refresh, &PageRefresh::request);
+    connect(rows, &LongList::leadResized, refresh, &PageRefresh::request);
     redraw();
 }
 
@@ -378,7 +376,8 @@ void ProjectPage::suggest(const Project &project)
 QList<ListRow> ProjectPage::body(const ProjectView::Shown &page)
 {
     QList<ListRow> parts;
-    parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
+    // The room of the add line, the search row and the flash line, which the list lays over it.
+    parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY + rows->leadHeight() + partGap}});
     const auto gap = [&parts] {
         if (parts.size() > 1)
             parts.append(ListRow{SpaceRow{partGap}});

@@ -21,13 +21,14 @@ class QVBoxLayout;
 class QuickAdd;
 class Unavailable;
 
-// The page of one project: the add line, the search row and the flash line above one long list
-// of the empty panel or the no-match line, Up next, a section per app and the suggestions; or
-// "No project here". It takes drops of items, addresses and text anywhere on it. Drawn again
-// once per turn of the event loop when the index, the private marks, the projects or the day
-// change, and at each keystroke in the search field, which reads the members only when the
-// index's revision or the private marks changed since; the suggestions are worked out again,
-// from the event loop, only when the project's id, name or the index's revision changed.
+// The page of one project: one long list led by the add line, the search row and the flash line,
+// which scroll with it, then the empty panel or the no-match line, Up next, a section per app and
+// the suggestions; or "No project here". It takes drops of items, addresses and text anywhere
+// on it. Drawn again once per turn of the event loop when the index, the private marks, the
+// projects or the day change, and at each keystroke in the search field, which reads the members
+// only when the index's revision or the private marks changed since; the suggestions are worked
+// out again, from the event loop, only when the project's id, name or the index's revision
+// changed.
 class ProjectPage final : public Page {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QPointer>
 
@@ -140,10 +141,13 @@ public:
         forget();
     }
 
-    int childCount() const override { return int(elements().size()); }
+    int childCount() const override { return leading() + int(elements().size()); }
 
     QAccessibleInterface *child(int index) const override
     {
+        if (QWidget *lead = listView().leadWidget(); lead && index == 0)
+            return QAccessible::queryAccessibleInterface(lead);
+        index -= leading();
         if (index < 0 || index >= elements().size())
             return nullptr;
         const Spot spot = elements().at(index);
@@ -166,15 +170,20 @@ public:
         auto *widget = qobject_cast<QWidget *>(child->object());
         if (!widget)
             return -1;
+        if (widget == listView().leadWidget())
+            return 0;
         for (int index = 0; index < elements().size(); ++index) {
             if (listView().indexWidget(listView().rowModel().index(elements().at(index).row)) == widget)
-                return index;
+                return leading() + index;
         }
         return -1;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
+        QWidget *lead = listView().leadWidget();
+        if (lead && lead->isVisible() && lead->rect().contains(lead->mapFromGlobal(QPoint(x, y))))
+            return QAccessible::queryAccessibleInterface(lead);
         const Spot at = listView().spotAt(listView().viewport()->mapFromGlobal(QPoint(x, y)));
         const int element = elementOf(at);
         return element >= 0 ? child(element) : nullptr;
@@ -182,15 +191,24 @@ public:
 
     QAccessibleInterface *focusChild() const override
     {
+        QWidget *lead = listView().leadWidget();
+        if (lead && lead->isAncestorOf(QApplication::focusWidget()))
+            return QAccessible::queryAccessibleInterface(lead);
         const int element = listView().hasFocus() ? elementOf(listView().current()) : -1;
         return element >= 0 ? child(element) : nullptr;
     }
 
-    // The element a row or a grid's cell is; -1 for space.
-    int elementOf(Spot spot) const { return int(elements().indexOf(spot)); }
+    // The child a row or a grid's cell is, after the lead; -1 for space.
+    int elementOf(Spot spot) const
+    {
+        const int element = int(elements().indexOf(spot));
+        return element >= 0 ? leading() + element : -1;
+    }
 
 private:
     RowListView &listView() const { return *static_cast<RowListView *>(widget()); }
+    // The widget leading the rows comes first.
+    int leading() const { return listView().leadWidget() ? 1 : 0; }
 
     // The rows that are elements, each grid's cells in its place: all but space and widgets not
     // made.

@@ -28,7 +28,7 @@ bool closesPanel(RowListModel::PanelPlace place)
 RowDelegate::RowDelegate(RowListView &view)
     : QStyledItemDelegate(&view), view(view), items([this] { return now(); }), activities([this] { return now(); }), events([this] { return now(); }),
       reminders([this] { return now(); }, [&view](const Item &item) { return view.appModel() && view.appModel()->isOverdue(item); }),
-      files(new FileThumbStore(this))
+      files(new FileThumbStore(this, [&view] { return view.appModel() ? view.appModel()->demoFilesReady() : QtFuture::makeReadyFuture(); }))
 {
     connect(&view.rowModel(), &QAbstractItemModel::modelReset, this, [this] { measured.clear(); });
     connect(&view.rowModel(), &QAbstractItemModel::dataChanged, this, [this] { measured.clear(); });

@@ -171,6 +171,9 @@ bool RowListView::sameHeights(const QList<ListRow> &rows) const
         const GridRow *cells = rows.at(at).as<GridRow>();
         if (cells && cells->height(width) != grid(at)->height(width))
             return false;
+        const SpaceRow *space = rows.at(at).as<SpaceRow>();
+        if (space && space->height != list->row(at).as<SpaceRow>()->height)
+            return false;
     }
     return true;
 }

@@ -91,6 +91,8 @@ public:
     QMimeData *dragData(Spot spot) const;
     // The part of a row's rectangle its content takes.
     virtual QRect contentRect(const QRect &row) const { return row; }
+    // A widget standing above the rows that is none of them; null for none.
+    virtual QWidget *leadWidget() const { return nullptr; }
     // The row's height as sizeHintForRow answers it, without the style options it makes for
     // every row.
     int rowHeight(int row) const;
@@ -141,7 +143,8 @@ private:
     bool renewWidgets(const QList<ListRow> &rows);
     // The id of the keyboard's cell in a grid, else the key of its row; empty without one.
     QString currentKey() const;
-    // Whether the grids of `rows`, which stand for the rows shown, are as tall as those shown.
+    // Whether the grids and spaces of `rows`, which stand for the rows shown, are as tall as those
+    // shown.
     bool sameHeights(const QList<ListRow> &rows) const;
     // Repaints the grids as their pictures arrive.
     void watchPictures();

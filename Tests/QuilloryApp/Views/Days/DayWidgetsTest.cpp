@@ -17,7 +17,9 @@
 #include "Views/Days/ConnectPrompt.h"
 #include "Views/Days/DayDrop.h"
 #include "Views/Days/DayPageWidget.h"
+#include "Views/Parts/Color.h"
 #include "Views/Parts/ItemList.h"
+#include "Views/Parts/Panel.h"
 #include "Views/Rows/EventRowPainter.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
@@ -298,6 +300,49 @@ TEST_F(DayWidgetsTest, TheScheduleStacksWhenThePageIsNarrow)
     today.resize(1000, 900);
     QTest::qWait(0);
     EXPECT_TRUE(today.sideBySide());
+}
+
+TEST_F(DayWidgetsTest, TheSchedulesPanelLinesUpWithTheNextUpCardAndTheDueListsAndItsDropOutlineStandsOutside)
+{
+    DayPageWidget today(*model, 0);
+    today.resize(1100, 900);
+    today.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
+    QTest::qWait(0);
+    const auto frame = [&today](const QWidget *widget) { return QRect(widget->mapTo(&today, QPoint()), widget->size()); };
+    const QWidget *card = today.findChild<QWidget *>(QStringLiteral("nextUpCard"));
+    QWidget *schedule = today.findChild<QWidget *>(QStringLiteral("schedule"));
+    const QWidget *due = today.findChild<QWidget *>(QStringLiteral("due"));
+    ASSERT_TRUE(card && schedule && due);
+    const auto *schedulePanel = schedule->findChild<Panel *>();
+    const auto *duePanel = due->findChild<Panel *>();
+    ASSERT_TRUE(schedulePanel && duePanel);
+    ASSERT_TRUE(today.sideBySide());
+    // The card's panel, the schedule's and its heading start at one edge; the due list's stands
+    // level with the schedule's, 20 to its right.
+    const QRect cardFrame = frame(card->parentWidget());
+    EXPECT_EQ(frame(schedulePanel).left(), cardFrame.left());
+    EXPECT_EQ(frame(schedule).left(), cardFrame.left());
+    EXPECT_EQ(frame(schedulePanel).top(), frame(duePanel).top());
+    EXPECT_EQ(frame(schedule).top(), frame(due).top());
+    EXPECT_EQ(frame(duePanel).left() - frame(schedulePanel).right() - 1, 20);
+
+    // A reminder over the schedule lights an accent outline 6 outside its edges.
+    const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
+    const auto list = rows({ListRow{ReminderRow{plugs, true, true}}});
+    std::unique_ptr<QMimeData> data(list->dragData(0));
+    ASSERT_TRUE(enter(*schedule, *data));
+    ASSERT_TRUE(target(today, QStringLiteral("schedule"))->lit());
+    QTest::qWait(0);
+    const QImage shot = today.grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect panel = frame(schedulePanel);
+    const QColor edge = shot.pixelColor(QPointF((panel.left() - 5) * ratio, panel.center().y() * ratio).toPoint());
+    const QColor accent = Color::accent(today.palette());
+    EXPECT_LT(std::abs(edge.red() - accent.red()) + std::abs(edge.green() - accent.green()) + std::abs(edge.blue() - accent.blue()), 60)
+        << edge.name().toStdString() << " where the outline runs";
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(schedule, &leave);
 }
 
 TEST_F(DayWidgetsTest, TheKeyboardKeepsItsRowInTheScheduleAsTheClockMovesOn)

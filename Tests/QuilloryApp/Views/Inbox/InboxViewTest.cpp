@@ -14,11 +14,14 @@
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
+#include "Views/Rows/GridRow.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Sidebar/SidebarView.h"
 
 #include <QAbstractButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -160,6 +163,39 @@ TEST_F(InboxShown, ARowClickOpensMovesAndClosesThePane)
     spin();
     EXPECT_EQ(view->pane(), nullptr);
     EXPECT_TRUE(model->demoState().demoOpened.isEmpty()) << "a row's click picks; it opens nothing";
+}
+
+TEST_F(InboxShown, AtTheWindowsLeastThePaneLeavesTheListACardsRoomHoweverTheSidebarIsDragged)
+{
+    MainWindow window(*model, [] {});
+    window.resize(900, 580);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    model->navigation().setSelection(Pane{Pane::Kind::inbox});
+    ASSERT_TRUE(Driver(&window).waitForPage(QStringLiteral("Inbox")));
+    auto *view = window.findChild<InboxView *>();
+    ASSERT_NE(view, nullptr);
+    LongList &list = view->list();
+    const auto row = list.rowModel().find(dana);
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, list.viewport()->mapTo(&window, list.visualRect(list.rowModel().index(row)).center()));
+    spin();
+    ASSERT_NE(view->pane(), nullptr);
+    auto *split = window.findChild<QSplitter *>();
+    ASSERT_NE(split, nullptr);
+    // The sidebar's edge dragged 80 to the right, towards its widest.
+    QSplitterHandle *handle = split->handle(1);
+    const QPoint from = handle->mapTo(&window, handle->rect().center());
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(window.windowHandle(), from + QPoint(40, 0));
+    QTest::mouseMove(window.windowHandle(), from + QPoint(80, 0));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, from + QPoint(80, 0));
+    spin();
+    EXPECT_EQ(window.width(), 900);
+    EXPECT_EQ(view->pane()->width(), DetailPaneView::paneWidth);
+    EXPECT_GE(list.contentRect(list.viewport()->rect()).width(), GridRow::cardMinimum);
+    EXPECT_LE(list.mapTo(&window, QPoint(list.width(), 0)).x(), view->pane()->mapTo(&window, QPoint()).x());
+    EXPECT_GE(window.findChild<SidebarView *>()->width(), SidebarView::narrowest);
 }
 
 TEST_F(InboxShown, TheSegmentsNarrowTheRowsAndKeepThePick)

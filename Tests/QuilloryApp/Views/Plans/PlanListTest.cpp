@@ -9,11 +9,16 @@
 #include "Model/Author.h"
 #include "Model/PlanRunner.h"
 #include "Views/Plans/PlanDetailView.h"
+#include "Shell/Appearance.h"
 #include "Views/Plans/PlansPage.h"
+#include "Views/Plans/StateDot.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowMetrics.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 namespace QUILLORY_UNITY_ID {
@@ -138,6 +143,40 @@ TEST_F(PlanListTest, AClickOnAPlanShowsItAnnouncedOnceAndCtrlLetsGoOfIt)
     spin();
     EXPECT_EQ(list->selected(), QStringLiteral("plan:back"));
     EXPECT_TRUE(announced().isEmpty());
+}
+
+
+TEST_F(PlanListTest, TheDraftsDotStandsOutOnItsPickedRowInLightAndDark)
+{
+    ASSERT_EQ(list->selected(), QStringLiteral("plan:draft"));
+    const QString style = QApplication::style()->name();
+    const QPalette palette = QApplication::palette();
+    for (const QString &appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        SCOPED_TRACE(appearance.toStdString());
+        Appearance::apply(appearance);
+        spin();
+        QTest::mouseMove(page->windowHandle(), QPoint(page->width() - 10, page->height() - 10));
+        spin();
+        const QImage shot = list->viewport()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect row = list->visualRect(list->rowModel().index(rowOf(QStringLiteral("plan:draft"))));
+        const QColor dot = StateDot::color(PlanState::draft, list->palette());
+        // The dot's own pixels, and only they, are of its colour: the lit row around it is not.
+        int like = 0;
+        for (int y = int(row.top() * ratio); y < int((row.bottom() + 1) * ratio); ++y) {
+            for (int x = int(row.left() * ratio); x < int((row.right() + 1) * ratio); ++x) {
+                const QColor seen = shot.pixelColor(x, y);
+                if (std::abs(seen.red() - dot.red()) + std::abs(seen.green() - dot.green()) + std::abs(seen.blue() - dot.blue()) < 40)
+                    ++like;
+            }
+        }
+        const int area = int(StateDot::size * StateDot::size * ratio * ratio);
+        EXPECT_GE(like, area / 3) << "the dot is lost";
+        EXPECT_LE(like, area * 2) << "the row is drawn in the dot's colour";
+    }
+    QApplication::setStyle(QStyleFactory::create(style));
+    QApplication::setPalette(palette);
+    spin();
 }
 
 TEST_F(PlanListTest, TheKeyboardStepsOverTheHeadingsAndReturnOrSpacePicks)

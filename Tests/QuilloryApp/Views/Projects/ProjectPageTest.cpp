@@ -25,8 +25,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -127,6 +129,49 @@ TEST_F(ProjectPageTest, TheSearchNarrowsTheListsAndItsButtonClearsIt)
     settle(page);
     EXPECT_TRUE(page.searchField().text().isEmpty());
     EXPECT_EQ(shown(page), everything);
+}
+
+TEST_F(ProjectPageTest, TheAddLineAndTheSearchRowScrollWithThePageAndKeepWhatIsTyped)
+{
+    ProjectPage page(*model, kitchen.id);
+    page.resize(820, 420);
+    page.show();
+    settle(page);
+    QWidget *add = page.addLine();
+    auto *searchRow = page.findChild<QWidget *>(QStringLiteral("searchRow"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(searchRow, nullptr);
+    const auto top = [&page](const QWidget *widget) { return widget->mapTo(&page, QPoint()).y(); };
+    const int addTop = top(add);
+    const int searchTop = top(searchRow);
+    EXPECT_EQ(addTop, 20);
+    // The lists begin 22 below the search row, not under it.
+    LongList &list = page.list();
+    const int first = list.rowModel().find(QStringLiteral("heading:Up next"));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(list.viewport()->mapTo(&page, list.visualRect(list.rowModel().index(first)).topLeft()).y(), searchTop + searchRow->height() + 22);
+
+    ASSERT_TRUE(Driver::type(&page.searchField(), QStringLiteral("e")));
+    settle(page);
+    // A turn of the wheel over the lists scrolls the add line and the search row away with them.
+    QScrollBar &bar = *list.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    const QPoint at(200, 300);
+    QWheelEvent turn(at, list.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list.viewport(), &turn);
+    settle(page);
+    const int scrolled = bar.value();
+    ASSERT_GT(scrolled, 0);
+    EXPECT_EQ(top(add), addTop - scrolled);
+    EXPECT_EQ(top(searchRow), searchTop - scrolled);
+    EXPECT_EQ(page.searchField().text(), QStringLiteral("e"));
+    EXPECT_TRUE(page.searchField().hasFocus());
+
+    // Back at the top, they stand where they stood.
+    bar.setValue(0);
+    settle(page);
+    EXPECT_EQ(top(add), addTop);
+    EXPECT_EQ(top(searchRow), searchTop);
 }
 
 TEST_F(ProjectPageTest, SuggestionsAreWorkedOutFromTheEventLoopOnlyWhenTheirKeyChanges)

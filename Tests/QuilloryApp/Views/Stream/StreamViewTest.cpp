@@ -5,6 +5,7 @@
 
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
+#include "Thumbs/Thumbs.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Stream/DueCard.h"
@@ -131,6 +132,32 @@ TEST_F(StreamPageShown, ADemoRunOpensOnTheShelfNoteAndACardClickMovesOrClosesThe
     close->click();
     spin();
     EXPECT_EQ(view->pane(), nullptr);
+}
+
+TEST_F(StreamPageShown, ACardsFileDotsDrawTheFilesPictureAsThePanesStripDoes)
+{
+    // The page is drawn before the demo's files are in place, as at the start of a run.
+    const auto view = shown();
+    const QString dana = QStringLiteral("messages:demo-dana");
+    ASSERT_TRUE(cell(*view, dana));
+    const std::optional<Item> item = model->item(dana);
+    ASSERT_TRUE(item && !item->files.isEmpty() && item->files.first().path);
+    QCoro::Task<> written = model->demoFiles();
+    ASSERT_TRUE(until([&] { return written.isReady(); }));
+    const std::optional<QImage> picture = Thumbs::picture(*item->files.first().path, 34, 1);
+    ASSERT_TRUE(picture) << "the demo's photo is pictured";
+    const QColor expected = picture->pixelColor(picture->width() / 2, picture->height() / 2);
+    // The middle of the first tile at the foot of the card, inset 14 as the card's content is.
+    const auto seen = [&] {
+        const QRect card = view->list().spotRect(view->list().find(dana));
+        const QImage shot = view->list().viewport()->grab().toImage();
+        return shot.pixelColor(QPoint(card.left() + 14 + 17, card.bottom() - 14 - 17) * shot.devicePixelRatio());
+    };
+    QColor drawn;
+    EXPECT_TRUE(until([&] {
+        drawn = seen();
+        return std::abs(drawn.red() - expected.red()) + std::abs(drawn.green() - expected.green()) + std::abs(drawn.blue() - expected.blue()) < 60;
+    })) << drawn.name().toStdString() << " where the photo's " << expected.name().toStdString() << " belongs";
 }
 
 TEST_F(StreamPageShown, AStackOpensInPlaceAndCollapseJoinsTheRuns)
