@@ -147,8 +147,8 @@ std::optional<UpdateError> Updater::start(Setup setup)
 {
     if (started)
         return std::nullopt;
-    if (const std::optional<QString> problem = setup.root.unsafe())
-        return cannotStart(QStringLiteral("The install root is not safe to update: ") + *problem + QLatin1Char('.'));
+    if (std::optional<UpdateError> refusal = setup.root.refusal(UpdateError::cannotStart))
+        return refusal;
     if (setup.publicKey.size() != 32)
         return cannotStart(QStringLiteral("This copy has no update key (QuilloryUpdateKey), so no update could be checked."));
     if (!UpdateVersion::parts(setup.version))
