@@ -392,6 +392,17 @@ TEST_F(ScriptedUpdate, OutsideAnInstallRootThereIsNoUpdater)
     const Ran ordinary = run(built, {QStringLiteral("--update-test"), feed()}, 5000);
     EXPECT_EQ(updateLines(ordinary), QStringList());
     EXPECT_FALSE(ordinary.err.contains(QLatin1String("update:")));
+    EXPECT_FALSE(ordinary.err.contains(QLatin1String("updates: ")));
+    EXPECT_TRUE(server.requested().isEmpty());
+}
+
+TEST_F(ScriptedUpdate, AnInstalledCopyInAGroupWritableRootSaysOnceWhyItNeverUpdates)
+{
+    ::chmod(QFile::encodeName(root + QStringLiteral("/versions")).constData(), 0770);
+    const Ran ordinary = run(root + QStringLiteral("/current/bin/quillory"), {}, 5000);
+    const QString line = QStringLiteral("updates: The install root is not safe to update: ") + root
+                         + QStringLiteral("/versions can be changed by other users.\n");
+    EXPECT_EQ(ordinary.err.count(line), 1) << ordinary.err.toStdString();
     EXPECT_TRUE(server.requested().isEmpty());
 }
 
