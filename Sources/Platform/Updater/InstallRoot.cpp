@@ -49,8 +49,8 @@ std::optional<QString> ownedAlone(const struct stat &info, const QString &path, 
 }
 
 // The folder name inside at (or the absolute path when at is AT_FDCWD) opened without following
-// a link, once it is ours alone; the checks are made on the open folder, so what is checked is
-// what the caller then works in.
+// a link, once it is ours alone; the checks are made on the open folder, so the folder checked
+// is the one the staging folder and the new link are then made in.
 std::variant<int, QString> openOwned(int at, const QString &name, const QString &path)
 {
     const int fd = ::openat(at, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
