@@ -97,6 +97,14 @@ public:
         return bytes;
     }
 
+    // An archive's Info.plist labelled with these versions, as a release build writes it.
+    static QByteArray infoPlist(const QString &version, const QString &shortVersion)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>CFBundleShortVersionString</key><string>"
+               + shortVersion.toUtf8() + "</string><key>CFBundleVersion</key><string>" + version.toUtf8() + "</string></dict></plist>\n";
+    }
+
     // A feed of one item offering archive bytes at archiveAddress.
     static QByteArray feed(const QString &version, const QString &shortVersion, const QString &archiveAddress, const QByteArray &archive)
     {

@@ -35,14 +35,23 @@ public:
     // Why an update may not change this root: the root, "versions" or "current" belongs to
     // someone else or is writable by others. None when it is safe.
     std::optional<QString> unsafe() const;
+    // The same as an error of the code given, worded for the user.
+    std::optional<UpdateError> refusal(UpdateError::Code code) const;
 
-    // A new empty staging folder "versions/.staging-XXXXXX", for this user alone.
+    // A new empty staging folder "versions/.staging-<random>", for this user alone, once the
+    // root is found safe again; staging folders this user left behind go first.
     std::variant<QString, UpdateError> stage() const;
-    // Moves content to versions/<name>, points current at it and removes every version but that
-    // one and the one current pointed at before. On an error the root is as it was.
+    // Once the root is found safe again, moves content to versions/<name>, points current at it
+    // and removes every version but that one and the one current pointed at before. On an
+    // error the root is as it was.
     std::optional<UpdateError> install(const QString &content, const QString &name) const;
 
 private:
+    struct Opened;
+    // Opens the root and "versions" into opened and checks them and "current" on the open
+    // folders; what makes the root unsafe, or none.
+    std::optional<QString> open(Opened &opened) const;
+
     QString root;
     QString version;
 };

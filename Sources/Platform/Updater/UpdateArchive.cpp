@@ -35,9 +35,9 @@ UpdateError stopped()
     return UpdateError::of(UpdateError::cancelled, QStringLiteral("Unpacking the update was stopped."));
 }
 
-// A name that stays inside the folder: relative, no "..", nothing empty but a trailing "/".
-// "./" parts are dropped.
-std::optional<QString> inside(const char *raw)
+} // namespace
+
+std::optional<QString> UpdateArchive::inside(const char *raw)
 {
     if (!raw)
         return std::nullopt;
@@ -58,8 +58,6 @@ std::optional<QString> inside(const char *raw)
     }
     return kept.join(QLatin1Char('/'));
 }
-
-} // namespace
 
 std::optional<UpdateError> UpdateArchive::extract(const QString &archive, const QString &destination,
                                                   const std::function<void(double)> &progress, qint64 limit,
@@ -137,8 +135,13 @@ std::optional<UpdateError> UpdateArchive::extract(const QString &archive, const 
 
     const QFileInfo program(destination + QStringLiteral("/bin/quillory"));
     const QFileInfo info(destination + QStringLiteral("/Info.plist"));
-    if (!program.isFile() || program.isSymLink() || !program.isExecutable() || !info.isFile() || info.isSymLink())
-        return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive lacks bin/quillory or Info.plist."));
+    if (!program.isFile() || program.isSymLink())
+        return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive lacks bin/quillory."));
+    if (!program.isExecutable())
+        return UpdateError::of(UpdateError::badArchive,
+                               QStringLiteral("The update archive's bin/quillory cannot be run: it lacks its run bit (chmod +x)."));
+    if (!info.isFile() || info.isSymLink())
+        return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive lacks Info.plist."));
     if (progress)
         progress(1.0);
     return std::nullopt;

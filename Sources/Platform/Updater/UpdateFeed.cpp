@@ -40,37 +40,51 @@ bool UpdateFeed::safeName(const QString &text)
 
 namespace {
 
-std::optional<FeedItem> item(const QJsonValue &value, const QUrl &feed)
+// The item, or what is wrong with it, worded to follow "the feed's item N ".
+std::variant<FeedItem, QString> item(const QJsonValue &value, const QUrl &feed)
 {
     if (!value.isObject())
-        return std::nullopt;
+        return QStringLiteral("is not an object");
     const QJsonObject object = value.toObject();
     FeedItem made;
     const QJsonValue version = object.value(QLatin1String("version")), shortVersion = object.value(QLatin1String("shortVersion")),
                      archive = object.value(QLatin1String("archive")), length = object.value(QLatin1String("length")),
                      sha256 = object.value(QLatin1String("sha256")), notes = object.value(QLatin1String("notes"));
-    if (!version.isString() || !shortVersion.isString() || !archive.isString() || !length.isDouble() || !sha256.isString())
-        return std::nullopt;
     made.version = version.toString();
+    if (!version.isString() || !UpdateFeed::safeName(made.version) || !UpdateVersion::parts(made.version))
+        return QStringLiteral("has no valid version");
     made.shortVersion = shortVersion.toString();
-    if (!UpdateFeed::safeName(made.version) || !UpdateFeed::safeName(made.shortVersion))
-        return std::nullopt;
+    if (!shortVersion.isString() || !UpdateFeed::safeName(made.shortVersion))
+        return QStringLiteral("has no valid shortVersion");
+    made.archive = feed.resolved(QUrl(archive.toString()));
+    if (!archive.isString() || !UpdateFeed::allowed(made.archive))
+        return QStringLiteral("has no archive address Quillory trusts");
     const double bytes = length.toDouble();
-    if (bytes < 1 || bytes > double(UpdateFeed::archiveLimit) || bytes != double(qint64(bytes)))
-        return std::nullopt;
+    if (!length.isDouble() || bytes < 1 || bytes > double(UpdateFeed::archiveLimit) || bytes != double(qint64(bytes)))
+        return QStringLiteral("has no valid length");
     made.length = qint64(bytes);
     static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{64}$"));
-    if (!hex.match(sha256.toString()).hasMatch())
-        return std::nullopt;
+    if (!sha256.isString() || !hex.match(sha256.toString()).hasMatch())
+        return QStringLiteral("has no valid sha256");
     made.sha256 = QByteArray::fromHex(sha256.toString().toLatin1());
-    made.archive = feed.resolved(QUrl(archive.toString()));
-    if (!UpdateFeed::allowed(made.archive))
-        return std::nullopt;
     if (notes.isString())
         made.notes = notes.toString();
     else if (!notes.isUndefined() && !notes.isNull())
-        return std::nullopt;
+        return QStringLiteral("has notes that are not text");
     return made;
+}
+
+// The signature file's base64 text with its line breaks and other white space left out, as
+// base64 tools wrap it.
+QByteArray unwrapped(const QByteArray &text)
+{
+    QByteArray kept;
+    kept.reserve(text.size());
+    for (const char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f')
+            kept.append(c);
+    }
+    return kept;
 }
 
 } // namespace
@@ -78,7 +92,7 @@ std::optional<FeedItem> item(const QJsonValue &value, const QUrl &feed)
 std::variant<QList<FeedItem>, UpdateError> UpdateFeed::read(const QByteArray &feed, const QByteArray &signatureFile,
                                                             const QByteArray &publicKey, const QUrl &address)
 {
-    const QByteArray signature = QByteArray::fromBase64(signatureFile.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray signature = QByteArray::fromBase64(unwrapped(signatureFile), QByteArray::AbortOnBase64DecodingErrors);
     if (feed.size() > feedLimit || !FeedSignature::verify(feed, signature, publicKey))
         return UpdateError::of(UpdateError::badSignature, QStringLiteral("The update feed is not signed with Quillory's key."));
     QJsonParseError problem {};
@@ -87,9 +101,13 @@ std::variant<QList<FeedItem>, UpdateError> UpdateFeed::read(const QByteArray &fe
     if (problem.error != QJsonParseError::NoError || !document.isObject() || !items.isArray())
         return UpdateError::of(UpdateError::badFeed, QStringLiteral("The update feed is not a list of versions."));
     QList<FeedItem> list;
-    for (const QJsonValue &value : items.toArray()) {
-        if (std::optional<FeedItem> made = item(value, address))
-            list.append(*made);
+    const QJsonArray array = items.toArray();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        std::variant<FeedItem, QString> made = item(array.at(i), address);
+        if (const QString *wrong = std::get_if<QString>(&made))
+            return UpdateError::of(UpdateError::badFeed, QStringLiteral("The update feed cannot be used: the feed's item ")
+                                                             + QString::number(i + 1) + QLatin1Char(' ') + *wrong + QLatin1Char('.'));
+        list.append(std::get<FeedItem>(std::move(made)));
     }
     return list;
 }

@@ -38,10 +38,11 @@ bool allowed(const QUrl &address);
 // The signature's address: the feed's with ".sig" added to its path.
 QUrl signatureAddress(const QUrl &feed);
 
-// The feed's items in file order once the signature checks out against key. An item whose
-// fields are missing, of the wrong kind or unsafe (a version that cannot name a folder, a
-// length out of range, a digest that is not 64 hexadecimal digits, an archive address the
-// rules above refuse) is left out; a feed that is no such object is an error.
+// The feed's items in file order once the signature checks out against key (white space in the
+// signature's base64 text is passed over). A feed that is no such object, or any item whose
+// fields are missing, of the wrong kind or unsafe (a version that is no build number or cannot
+// name a folder, a length out of range, a digest that is not 64 hexadecimal digits, an archive
+// address the rules above refuse), is an error that names the first such item.
 std::variant<QList<FeedItem>, UpdateError> read(const QByteArray &feed, const QByteArray &signatureFile,
                                                 const QByteArray &publicKey, const QUrl &address);
 

@@ -87,7 +87,10 @@ void UpdateFetch::finished()
     if (settled || !reply)
         return;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() != 200) {
+    // A connection that failed (after a redirect, say) says so, not the status of an earlier
+    // answer; errors from the content onwards are the server's answer, told by its status.
+    const bool connectionFailed = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+    if (!connectionFailed && status.isValid() && status.toInt() != 200) {
         UpdateError answer;
         answer.domain = QStringLiteral("HTTP");
         answer.code = status.toInt();

@@ -3,6 +3,7 @@
 #include "BundleInfo.h"
 #include "ChildSignals.h"
 #include "Defaults.h"
+#include "PlistValue.h"
 #include "UpdateArchive.h"
 #include "UpdateFetch.h"
 #include "UpdateVersion.h"
@@ -42,6 +43,25 @@ QString versionText(const QString &shortVersion, const QString &version)
 UpdateError cannotStart(const QString &why)
 {
     return UpdateError::of(UpdateError::cannotStart, why);
+}
+
+// Whether the unpacked copy's own bundle information names the versions the feed signed for:
+// a copy labelled otherwise would install under the signed name and then report itself as
+// older, so every later check would fetch it again.
+std::optional<UpdateError> mislabelled(const QString &content, const FeedItem &item)
+{
+    const QVariantMap info = PlistValue::readFile(content + QStringLiteral("/Info.plist")).value_or(QVariant()).toMap();
+    const QVariant shortVersion = info.value(QStringLiteral("CFBundleShortVersionString")),
+                   version = info.value(QStringLiteral("CFBundleVersion"));
+    const auto shown = [](const QVariant &value) {
+        return value.typeId() == QMetaType::QString ? value.toString() : QStringLiteral("?");
+    };
+    if (shown(shortVersion) == item.shortVersion && shown(version) == item.version)
+        return std::nullopt;
+    return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive's Info.plist says ")
+                                                         + versionText(shown(shortVersion), shown(version))
+                                                         + QStringLiteral(", not the signed ")
+                                                         + versionText(item.shortVersion, item.version) + QLatin1Char('.'));
 }
 
 // The unpacking of a run on a pool thread. Its folder is removed only once it has ended: a stop
@@ -147,8 +167,8 @@ std::optional<UpdateError> Updater::start(Setup setup)
 {
     if (started)
         return std::nullopt;
-    if (const std::optional<QString> problem = setup.root.unsafe())
-        return cannotStart(QStringLiteral("The install root is not safe to update: ") + *problem + QLatin1Char('.'));
+    if (std::optional<UpdateError> refusal = setup.root.refusal(UpdateError::cannotStart))
+        return refusal;
     if (setup.publicKey.size() != 32)
         return cannotStart(QStringLiteral("This copy has no update key (QuilloryUpdateKey), so no update could be checked."));
     if (!UpdateVersion::parts(setup.version))
@@ -408,6 +428,10 @@ void Updater::extracted(quint64 id, const std::optional<UpdateError> &error)
         return;
     if (error) {
         fail(*error);
+        return;
+    }
+    if (const std::optional<UpdateError> wrong = mislabelled(run->staging + QStringLiteral("/content"), run->item)) {
+        fail(*wrong);
         return;
     }
     run->stage = Stage::ready;

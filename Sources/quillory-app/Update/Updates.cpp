@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 
+#include <utility>
 #include <variant>
 
 namespace {
@@ -111,6 +112,10 @@ void Updates::start(AppModel &model)
         say(QStringLiteral("could not start: ") + error->description);
         if (testFeed)
             CheckEnd::request(1);
+        // An installed copy that cannot update itself says why once; a build run from its own
+        // folder never updates and says nothing.
+        else if (std::holds_alternative<Updater::Setup>(setup) && !std::exchange(toldWhy, true))
+            qWarning("updates: %s", qPrintable(error->description));
         return;
     }
     if (testFeed)
@@ -187,5 +192,6 @@ void Updates::reset()
     heldDriver.reset();
     testFeed.reset();
     relaunchTest = false;
+    toldWhy = false;
     printingOn = false;
 }

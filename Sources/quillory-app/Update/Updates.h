@@ -70,4 +70,7 @@ private:
     std::unique_ptr<Updater> updaterObject;
     std::optional<QString> testFeed;
     bool relaunchTest = false;
+    // Whether an ordinary run has said why it cannot update itself; start runs again after
+    // each reveal.
+    bool toldWhy = false;
 };

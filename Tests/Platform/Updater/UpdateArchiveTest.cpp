@@ -97,9 +97,14 @@ TEST(UpdateArchive, WhatLacksTheProgramOrRunsOverTheCapOrIsNoArchiveIsRefused)
         QDir().mkdir(into);
         return UpdateArchive::extract(write(scratch + QStringLiteral("/a.tar"), bytes), into, {}, limit);
     };
-    EXPECT_TRUE(attempt(UpdateSigning::tar({complete.at(0), complete.at(2)})));
-    EXPECT_TRUE(attempt(UpdateSigning::tar({complete.at(0), complete.at(1)})));
-    EXPECT_TRUE(attempt(UpdateSigning::tar({complete.at(0), {QStringLiteral("bin/quillory"), "x", Kind::file, 0644}, complete.at(2)})));
+    const auto says = [&](const QByteArray &bytes) {
+        const std::optional<UpdateError> error = attempt(bytes);
+        return error ? error->description : QStringLiteral("none");
+    };
+    EXPECT_EQ(says(UpdateSigning::tar({complete.at(0), complete.at(2)})), QStringLiteral("The update archive lacks bin/quillory."));
+    EXPECT_EQ(says(UpdateSigning::tar({complete.at(0), complete.at(1)})), QStringLiteral("The update archive lacks Info.plist."));
+    EXPECT_EQ(says(UpdateSigning::tar({complete.at(0), {QStringLiteral("bin/quillory"), "x", Kind::file, 0644}, complete.at(2)})),
+              QStringLiteral("The update archive's bin/quillory cannot be run: it lacks its run bit (chmod +x)."));
     EXPECT_TRUE(attempt("this is not an archive"));
     EXPECT_TRUE(attempt(UpdateSigning::tar(complete), 12));
     EXPECT_EQ(attempt(UpdateSigning::tar(complete)), std::nullopt);

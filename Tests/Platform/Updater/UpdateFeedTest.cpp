@@ -73,47 +73,58 @@ TEST(UpdateFeed, OnlyHttpsAndLoopbackHttpAreAllowed)
               QUrl(QStringLiteral("https://a.example/x/feed.json.sig?k=1")));
 }
 
-TEST(UpdateFeed, ASignedFeedGivesItsSafeItemsAndPicksTheNewest)
+namespace {
+
+QByteArray item(const QByteArray &version, const QByteArray &shortVersion, const QByteArray &archive, const QByteArray &length = "10",
+                const QByteArray &sha = "\"" + QByteArray(64, 'a') + "\"")
+{
+    return "{\"version\":" + version + ",\"shortVersion\":\"" + shortVersion + "\",\"archive\":\"" + archive + "\",\"length\":" + length
+           + ",\"sha256\":" + sha + "}";
+}
+
+} // namespace
+
+TEST(UpdateFeed, ASignedFeedGivesItsItemsAndPicksTheNewest)
 {
     const UpdateSigning signing;
     const QByteArray key = QByteArray::fromBase64(signing.publicKey());
     const QUrl address(QStringLiteral("http://127.0.0.1:1/updates/feed.json"));
-    const QByteArray digest(64, 'a');
-    const auto item = [&](const QByteArray &version, const QByteArray &shortVersion, const QByteArray &archive,
-                          const QByteArray &length = "10", const QByteArray &sha = QByteArray(64, 'a')) {
-        return "{\"version\":\"" + version + "\",\"shortVersion\":\"" + shortVersion + "\",\"archive\":\"" + archive
-               + "\",\"length\":" + length + ",\"sha256\":\"" + sha + "\"}";
-    };
-    const QByteArray feed = "{\"items\":[" + item("35", "1.3", "q-1.3.tar") + "," + item("9", "0.9", "https://cdn.example/q.tar") + ","
-                            + item("40", "../up", "q.tar") + "," + item("41", "4.1", "http://example.com/q.tar") + ","
-                            + item("42", "4.2", "q.tar", "0") + "," + item("43", "4.3", "q.tar", "10", "abc") + ","
-                            + item("1.3b", "1.3b", "q.tar") + "]}";
+    const QByteArray feed = "{\"items\":[" + item("\"35\"", "1.3", "q-1.3.tar") + "," + item("\"9\"", "0.9", "https://cdn.example/q.tar") + ","
+                            + item("\"36\"", "1.4", "q-1.4.tar") + "]}";
     const auto read = UpdateFeed::read(feed, signing.sign(feed), key, address);
     ASSERT_TRUE(std::holds_alternative<QList<FeedItem>>(read));
     const QList<FeedItem> &items = std::get<QList<FeedItem>>(read);
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items.at(0).archive, QUrl(QStringLiteral("http://127.0.0.1:1/updates/q-1.3.tar")));
-    EXPECT_EQ(items.at(0).sha256, QByteArray::fromHex(digest));
+    EXPECT_EQ(items.at(0).sha256, QByteArray::fromHex(QByteArray(64, 'a')));
     EXPECT_EQ(items.at(0).length, 10);
     EXPECT_EQ(items.at(1).archive, QUrl(QStringLiteral("https://cdn.example/q.tar")));
-    // The version that is no number is kept in the list but never chosen.
-    EXPECT_EQ(items.at(2).version, QStringLiteral("1.3b"));
     const auto newest = [&](const char *current, const char *skipped) {
         const FeedItem *found = UpdateFeed::newest(items, QString::fromLatin1(current), QString::fromLatin1(skipped));
         return found ? found->version : QStringLiteral("none");
     };
-    EXPECT_EQ(newest("34", ""), QStringLiteral("35"));
-    EXPECT_EQ(newest("35", ""), QStringLiteral("none"));
+    EXPECT_EQ(newest("34", ""), QStringLiteral("36"));
+    EXPECT_EQ(newest("36", ""), QStringLiteral("none"));
     // A skipped version passes over everything up to it.
-    EXPECT_EQ(newest("8", "9"), QStringLiteral("35"));
-    EXPECT_EQ(newest("8", "35"), QStringLiteral("none"));
+    EXPECT_EQ(newest("8", "35"), QStringLiteral("36"));
+    EXPECT_EQ(newest("8", "36"), QStringLiteral("none"));
+
+    // The signature as base64 wraps it, over several lines, reads the same.
+    QByteArray wrapped = signing.sign(feed);
+    for (qsizetype at = wrapped.size() - wrapped.size() % 76; at > 0; at -= 76)
+        wrapped.insert(at, "\n");
+    wrapped.insert(20, " \t");
+    wrapped.append("\r\n");
+    EXPECT_TRUE(std::holds_alternative<QList<FeedItem>>(UpdateFeed::read(feed, "\n" + wrapped, key, address)));
 
     // One changed byte, a foreign key or a missing signature is refused before anything is read.
     QByteArray changed = feed;
-    changed.replace("\"35\"", "\"36\"");
+    changed.replace("\"35\"", "\"37\"");
     const UpdateSigning other;
+    QByteArray damaged = signing.sign(feed);
+    damaged.insert(10, "*");
     for (const auto &[bytes, signature] : {std::pair{changed, signing.sign(feed)}, std::pair{feed, other.sign(feed)},
-                                           std::pair{feed, QByteArray()}, std::pair{feed, QByteArray("not base64!")}}) {
+                                           std::pair{feed, QByteArray()}, std::pair{feed, QByteArray("not base64!")}, std::pair{feed, damaged}}) {
         const auto refused = UpdateFeed::read(bytes, signature, key, address);
         ASSERT_TRUE(std::holds_alternative<UpdateError>(refused));
         EXPECT_EQ(std::get<UpdateError>(refused).code, UpdateError::badSignature);
@@ -123,6 +134,40 @@ TEST(UpdateFeed, ASignedFeedGivesItsSafeItemsAndPicksTheNewest)
     const auto wrong = UpdateFeed::read(notAFeed, signing.sign(notAFeed), key, address);
     ASSERT_TRUE(std::holds_alternative<UpdateError>(wrong));
     EXPECT_EQ(std::get<UpdateError>(wrong).code, UpdateError::badFeed);
+}
+
+TEST(UpdateFeed, ASignedFeedWithAnItemThatCannotBeUsedIsRefusedWithTheReason)
+{
+    const UpdateSigning signing;
+    const QByteArray key = QByteArray::fromBase64(signing.publicKey());
+    const QUrl address(QStringLiteral("http://127.0.0.1:1/updates/feed.json"));
+    const struct {
+        QByteArray item;
+        const char *reason;
+    } cases[] = {
+        {item("2", "1.3", "q.tar"), "has no valid version"},
+        {item("\"1.3b\"", "1.3", "q.tar"), "has no valid version"},
+        {item("\"1..3\"", "1.3", "q.tar"), "has no valid version"},
+        {"{\"shortVersion\":\"1.3\",\"archive\":\"q.tar\",\"length\":10,\"sha256\":\"" + QByteArray(64, 'a') + "\"}", "has no valid version"},
+        {item("\"40\"", "../up", "q.tar"), "has no valid shortVersion"},
+        {item("\"41\"", "4.1", "http://example.com/q.tar"), "has no archive address Quillory trusts"},
+        {item("\"41\"", "4.1", "file:///tmp/q.tar"), "has no archive address Quillory trusts"},
+        {item("\"42\"", "4.2", "q.tar", "0"), "has no valid length"},
+        {item("\"42\"", "4.2", "q.tar", "\"10\""), "has no valid length"},
+        {item("\"42\"", "4.2", "q.tar", "10.5"), "has no valid length"},
+        {item("\"43\"", "4.3", "q.tar", "10", "\"abc\""), "has no valid sha256"},
+        {item("\"43\"", "4.3", "q.tar", "10", "\"" + QByteArray(63, 'a') + "g\""), "has no valid sha256"},
+        {"[]", "is not an object"},
+    };
+    for (const auto &one : cases) {
+        SCOPED_TRACE(one.item.toStdString());
+        const QByteArray feed = "{\"items\":[" + item("\"35\"", "1.3", "q-1.3.tar") + "," + item("\"9\"", "0.9", "q-0.9.tar") + "," + one.item + "]}";
+        const auto read = UpdateFeed::read(feed, signing.sign(feed), key, address);
+        ASSERT_TRUE(std::holds_alternative<UpdateError>(read));
+        EXPECT_EQ(std::get<UpdateError>(read).code, UpdateError::badFeed);
+        EXPECT_EQ(std::get<UpdateError>(read).description,
+                  QStringLiteral("The update feed cannot be used: the feed's item 3 ") + QLatin1String(one.reason) + QLatin1Char('.'));
+    }
 }
 
 } // namespace QUILLORY_UNITY_ID

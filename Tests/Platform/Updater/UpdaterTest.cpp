@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
+#include <QTcpServer>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
@@ -35,8 +37,13 @@ public:
             pendingPermission = std::move(reply);
     }
     void showCheckStarted(Action) override { lines.append(QStringLiteral("checking")); }
+    // Run when the update is offered and when it is ready, before the answer.
+    std::function<void()> onFound, onReady;
+
     void showFound(const FeedItem &item, const UserUpdateState &state, std::function<void(UpdateChoice)> reply) override
     {
+        if (onFound)
+            onFound();
         lines.append(QStringLiteral("found ") + item.shortVersion + QStringLiteral(" (") + item.version + QStringLiteral(")")
                      + (state.userInitiated ? QString() : QStringLiteral(" scheduled")));
         reply(UpdateChoice::install);
@@ -60,6 +67,8 @@ public:
     void showExtractionProgress(double share) override { extracted = share; }
     void showReadyToInstall(std::function<void(UpdateChoice)> reply) override
     {
+        if (onReady)
+            onReady();
         lines.append(QStringLiteral("ready"));
         reply(UpdateChoice::install);
     }
@@ -78,6 +87,7 @@ public:
 class Answers : public UpdaterDelegate {
 public:
     QStringList stopped;
+    QList<UpdateError> errors;
     QStringList relaunches;
     std::optional<UpdateError> refusal;
     bool relaunch = false;
@@ -88,7 +98,11 @@ public:
     {
         return kind == CheckKind::scheduled ? refusal : std::nullopt;
     }
-    void aborted(const UpdateError &error) override { stopped.append(error.description); }
+    void aborted(const UpdateError &error) override
+    {
+        stopped.append(error.description);
+        errors.append(error);
+    }
 };
 
 class UpdaterRun : public ::testing::Test {
@@ -106,7 +120,7 @@ protected:
         ::chmod(QFile::encodeName(root + QStringLiteral("/versions/")).constData(), 0700);
         defaults = std::make_unique<Defaults>(root + QStringLiteral(".plist"));
         archive = UpdateSigning::tar({{QStringLiteral("bin/quillory"), "#!/bin/sh\n", UpdateSigning::Entry::Kind::file, 0755},
-                                      {QStringLiteral("Info.plist"), "<plist/>", UpdateSigning::Entry::Kind::file, 0644}});
+                                      {QStringLiteral("Info.plist"), info, UpdateSigning::Entry::Kind::file, 0644}});
         server.set(QStringLiteral("/q-1.3.tar"), archive);
         offer(UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("q-1.3.tar"), archive));
     }
@@ -117,13 +131,13 @@ protected:
         server.set(QStringLiteral("/feed.json.sig"), signature.value_or(signing.sign(feed)));
     }
 
-    std::unique_ptr<Updater> started()
+    std::unique_ptr<Updater> started(const QString &feedAddress = QString())
     {
         auto updater = std::make_unique<Updater>(driver, answers, *defaults);
         Updater::Setup setup;
         setup.root = *InstallRoot::containing(root + QStringLiteral("/versions/1.2-34/bin/quillory"));
         setup.publicKey = QByteArray::fromBase64(signing.publicKey());
-        setup.feedAddress = server.address(QStringLiteral("/feed.json"));
+        setup.feedAddress = feedAddress.isEmpty() ? server.address(QStringLiteral("/feed.json")) : feedAddress;
         setup.version = QStringLiteral("34");
         setup.shortVersion = QStringLiteral("1.2");
         EXPECT_EQ(updater->start(setup), std::nullopt);
@@ -131,6 +145,8 @@ protected:
         return updater;
     }
 
+    // What a release of 1.3 (35) carries.
+    const QByteArray info = UpdateSigning::infoPlist(QStringLiteral("35"), QStringLiteral("1.3"));
     QString root;
     UpdateSigning signing;
     FeedServer server;
@@ -145,6 +161,12 @@ protected:
 
 TEST_F(UpdaterRun, AUserCheckInstallsTheNewerVersionAndEndsTheApplication)
 {
+    // What a download that was killed midway leaves behind goes with the next install.
+    QDir().mkpath(root + QStringLiteral("/versions/.staging-Ab12Cd/content/bin"));
+    QFile partial(root + QStringLiteral("/versions/.staging-Ab12Cd/archive"));
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.write(QByteArray(4096, 'x'));
+    partial.close();
     auto updater = started();
     updater->checkForUpdates();
     ASSERT_TRUE(TestLoop::until([&] { return left.has_value(); }));
@@ -166,7 +188,7 @@ TEST_F(UpdaterRun, ANewVersionThatCannotBeStartedIsReportedAndThisCopyRunsOn)
 {
     // Executable, but no program the system can start.
     archive = UpdateSigning::tar({{QStringLiteral("bin/quillory"), "not a program", UpdateSigning::Entry::Kind::file, 0755},
-                                  {QStringLiteral("Info.plist"), "<plist/>"}});
+                                  {QStringLiteral("Info.plist"), info}});
     server.set(QStringLiteral("/q-1.3.tar"), archive);
     offer(UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("q-1.3.tar"), archive));
     answers.relaunch = true;
@@ -198,7 +220,11 @@ TEST_F(UpdaterRun, WhatIsNotWhatWasSignedNeverInstallsAndLeavesTheRootAsItWas)
     QByteArray tampered = archive;
     tampered[512] = char(tampered.at(512) ^ 1);
     const QByteArray good = UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("q-1.3.tar"), archive);
-    const QByteArray escaping = UpdateSigning::tar({{QStringLiteral("../../outside"), "x"}, {QStringLiteral("bin/quillory"), "x", UpdateSigning::Entry::Kind::file, 0755}, {QStringLiteral("Info.plist"), "x"}});
+    QByteArray unusable = good;
+    unusable.replace("\"version\":\"35\"", "\"version\":35");
+    const QByteArray older = UpdateSigning::tar({{QStringLiteral("bin/quillory"), "#!/bin/sh\n", UpdateSigning::Entry::Kind::file, 0755},
+                                                 {QStringLiteral("Info.plist"), UpdateSigning::infoPlist(QStringLiteral("1"), QStringLiteral("1.0.0"))}});
+    const QByteArray escaping = UpdateSigning::tar({{QStringLiteral("../../outside"), "x"}, {QStringLiteral("bin/quillory"), "x", UpdateSigning::Entry::Kind::file, 0755}, {QStringLiteral("Info.plist"), info}});
     const struct {
         const char *why;
         QByteArray feed;
@@ -206,6 +232,7 @@ TEST_F(UpdaterRun, WhatIsNotWhatWasSignedNeverInstallsAndLeavesTheRootAsItWas)
         QString archivePath;
         QByteArray archiveBytes;
         int code;
+        const char *says = "";
     } cases[] = {
         {"a bad signature", good, UpdateSigning().sign(good), QStringLiteral("/q-1.3.tar"), archive, UpdateError::badSignature},
         {"another archive", good, std::nullopt, QStringLiteral("/q-1.3.tar"), tampered, UpdateError::badArchive},
@@ -214,6 +241,11 @@ TEST_F(UpdaterRun, WhatIsNotWhatWasSignedNeverInstallsAndLeavesTheRootAsItWas)
          std::nullopt, QStringLiteral("/e.tar"), escaping, UpdateError::badArchive},
         {"a missing archive", UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("gone.tar"), archive),
          std::nullopt, QStringLiteral("/elsewhere.tar"), archive, UpdateError::unreadable},
+        {"a signed item that cannot be used", unusable, std::nullopt, QStringLiteral("/q-1.3.tar"), archive, UpdateError::badFeed,
+         "the feed's item 1 has no valid version"},
+        {"an archive labelled as another version",
+         UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("old.tar"), older), std::nullopt,
+         QStringLiteral("/old.tar"), older, UpdateError::badArchive, "Info.plist says 1.0.0 (1), not the signed 1.3 (35)"},
     };
     for (const auto &one : cases) {
         SCOPED_TRACE(one.why);
@@ -226,17 +258,60 @@ TEST_F(UpdaterRun, WhatIsNotWhatWasSignedNeverInstallsAndLeavesTheRootAsItWas)
         ASSERT_TRUE(TestLoop::until([&] { return driver.lines.contains(QStringLiteral("dismiss")); }));
         EXPECT_EQ(driver.lines.last(1), QStringList{QStringLiteral("dismiss")});
         EXPECT_TRUE(driver.lines.contains(QStringLiteral("error ") + QString::number(one.code))) << driver.lines.join(QLatin1Char(',')).toStdString();
-        EXPECT_EQ(answers.stopped.size(), 1);
+        ASSERT_EQ(answers.stopped.size(), 1);
+        EXPECT_TRUE(answers.stopped.first().contains(QLatin1String(one.says))) << answers.stopped.first().toStdString();
         EXPECT_FALSE(left);
         EXPECT_EQ(treeListing(root), before);
     }
+}
+
+TEST_F(UpdaterRun, ARootMadeUnsafeDuringARunIsLeftAsItWas)
+{
+    const QByteArray versions = QFile::encodeName(root + QStringLiteral("/versions"));
+    const QStringList before = treeListing(root);
+    for (const bool atTheSwitch : {false, true}) {
+        SCOPED_TRACE(atTheSwitch ? "before the switch" : "before the staging folder");
+        driver.lines.clear();
+        answers.stopped.clear();
+        const auto loosen = [&] { ::chmod(versions.constData(), 0777); };
+        driver.onFound = atTheSwitch ? std::function<void()>() : loosen;
+        driver.onReady = atTheSwitch ? loosen : std::function<void()>();
+        auto updater = started();
+        updater->checkForUpdates();
+        ASSERT_TRUE(TestLoop::until([&] { return driver.lines.contains(QStringLiteral("dismiss")); }));
+        EXPECT_TRUE(driver.lines.contains(QStringLiteral("error 9"))) << driver.lines.join(QLatin1Char(',')).toStdString();
+        ASSERT_EQ(answers.stopped.size(), 1);
+        EXPECT_EQ(answers.stopped.first(), QStringLiteral("The install root is not safe to update: ") + root
+                                               + QStringLiteral("/versions can be changed by other users."));
+        EXPECT_FALSE(left);
+        ::chmod(versions.constData(), 0700);
+        EXPECT_EQ(treeListing(root), before);
+    }
+}
+
+TEST_F(UpdaterRun, ARedirectToAClosedPortSaysTheConnectionFailed)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    server.set(QStringLiteral("/moved.json"),
+               FeedServer::Answer{302, {}, {{"Location", "http://127.0.0.1:" + QByteArray::number(port) + "/feed.json"}}});
+    auto updater = started(server.address(QStringLiteral("/moved.json")));
+    updater->checkForUpdates();
+    ASSERT_TRUE(TestLoop::until([&] { return driver.lines.contains(QStringLiteral("dismiss")); }));
+    EXPECT_EQ(driver.lines, (QStringList{QStringLiteral("checking"), QStringLiteral("error 5"), QStringLiteral("dismiss")}));
+    ASSERT_EQ(answers.errors.size(), 1);
+    ASSERT_TRUE(answers.errors.first().underlying);
+    EXPECT_EQ(answers.errors.first().underlying->domain, QStringLiteral("QtNetwork"));
+    EXPECT_EQ(answers.errors.first().underlying->code, int(QNetworkReply::ConnectionRefusedError));
 }
 
 TEST_F(UpdaterRun, AnUpdaterEndedWhileUnpackingStopsItAndLeavesTheRootAsItWas)
 {
     // Thousands of small files: the unpacking is still under way when the updater goes.
     QList<UpdateSigning::Entry> entries{{QStringLiteral("bin/quillory"), "#!/bin/sh\n", UpdateSigning::Entry::Kind::file, 0755},
-                                        {QStringLiteral("Info.plist"), "<plist/>"}};
+                                        {QStringLiteral("Info.plist"), info}};
     for (int i = 0; i < 4000; ++i)
         entries.append({QStringLiteral("share/%1/%2").arg(i / 100).arg(i), QByteArray(64, 'x')});
     archive = UpdateSigning::tar(entries);

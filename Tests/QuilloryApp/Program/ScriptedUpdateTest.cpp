@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QScopeGuard>
@@ -296,6 +297,14 @@ TEST_F(ScriptedUpdate, WhatIsNotSafeIsRefusedAndTheRootStaysAsItWas)
     const QByteArray linking = UpdateSigning::tar({{QStringLiteral("bin/quillory"), "#!/bin/sh\n", Kind::file, 0755},
                                                    {QStringLiteral("Info.plist"), info},
                                                    {QStringLiteral("bin/quillory-mcp"), "/bin/sh", Kind::symlink, 0777}});
+    const QByteArray older = UpdateSigning::tar({{QStringLiteral("bin/quillory"), "#!/bin/sh\n", Kind::file, 0755},
+                                                 {QStringLiteral("Info.plist"), this->info(QStringLiteral("1.2"), QStringLiteral("34"))}});
+    const QByteArray unrunnable = UpdateSigning::tar({{QStringLiteral("bin/quillory"), "#!/bin/sh\n", Kind::file, 0644},
+                                                      {QStringLiteral("Info.plist"), info}});
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
     const struct {
         const char *why;
         std::function<void()> serve;
@@ -313,6 +322,24 @@ TEST_F(ScriptedUpdate, WhatIsNotSafeIsRefusedAndTheRootStaysAsItWas)
         {"a symlink entry", [&] { offer(linking); }, {}, "not a plain file or folder"},
         {"an http feed elsewhere", [&] { offer(good); }, QStringLiteral("http://updates.example.com/feed.json"), "not one Quillory trusts"},
         {"a 404", [&] { offer(good); }, server.address(QStringLiteral("/missing.json")), "[HTTP 404]"},
+        {"a signed item that cannot be used",
+         [&] {
+             QByteArray feed = UpdateSigning::feed(QStringLiteral("35"), QStringLiteral("1.3"), QStringLiteral("q.tar"), good);
+             feed.replace("\"version\":\"35\"", "\"version\":35");
+             server.set(QStringLiteral("/feed.json"), feed);
+             server.set(QStringLiteral("/feed.json.sig"), signing.sign(feed));
+         },
+         {}, "the feed's item 1 has no valid version"},
+        {"a program without its run bit", [&] { offer(unrunnable); }, {}, "bin/quillory cannot be run: it lacks its run bit"},
+        {"a redirect to a closed port",
+         [&] {
+             offer(good);
+             server.set(QStringLiteral("/moved.json"),
+                        FeedServer::Answer{302, {}, {{"Location", "http://127.0.0.1:" + QByteArray::number(closedPort) + "/feed.json"}}});
+         },
+         server.address(QStringLiteral("/moved.json")), "[QtNetwork 1]"},
+        // Last: where it is not refused, it installs, and the cases after it would run that copy.
+        {"an archive labelled as an older version", [&] { offer(older); }, {}, "Info.plist says 1.2 (34), not the signed 1.3 (35)"},
     };
     const QStringList before = listing();
     for (const auto &one : cases) {
@@ -365,6 +392,17 @@ TEST_F(ScriptedUpdate, OutsideAnInstallRootThereIsNoUpdater)
     const Ran ordinary = run(built, {QStringLiteral("--update-test"), feed()}, 5000);
     EXPECT_EQ(updateLines(ordinary), QStringList());
     EXPECT_FALSE(ordinary.err.contains(QLatin1String("update:")));
+    EXPECT_FALSE(ordinary.err.contains(QLatin1String("updates: ")));
+    EXPECT_TRUE(server.requested().isEmpty());
+}
+
+TEST_F(ScriptedUpdate, AnInstalledCopyInAGroupWritableRootSaysOnceWhyItNeverUpdates)
+{
+    ::chmod(QFile::encodeName(root + QStringLiteral("/versions")).constData(), 0770);
+    const Ran ordinary = run(root + QStringLiteral("/current/bin/quillory"), {}, 5000);
+    const QString line = QStringLiteral("updates: The install root is not safe to update: ") + root
+                         + QStringLiteral("/versions can be changed by other users.\n");
+    EXPECT_EQ(ordinary.err.count(line), 1) << ordinary.err.toStdString();
     EXPECT_TRUE(server.requested().isEmpty());
 }
 
