@@ -99,6 +99,8 @@ public:
                 return std::nullopt;
             member.keyEnd = *keyEnd;
             const QJsonArray key = QJsonDocument::fromJson('[' + text.mid(at, *keyEnd - at) + ']').array();
+            if (key.size() != 1)
+                return std::nullopt;
             member.name = key.first().toString();
             at = space(*keyEnd);
             if (at >= text.size() || text[at] != ':')
