@@ -46,7 +46,8 @@ QString DesktopEntry::execArgument(const QString &argument)
     QString shown;
     bool quote = argument.isEmpty();
     for (const QChar c : argument) {
-        quote = quote || reserved.contains(c);
+        // Readers trim every kind of white space from a line's ends, so any of it is quoted.
+        quote = quote || reserved.contains(c) || c.isSpace();
         // Inside quotes these four take a backslash; "%" is doubled everywhere.
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             shown += QLatin1Char('\\');

@@ -21,9 +21,23 @@ StoreFile::~StoreFile()
         sqlite3_close_v2(db);
 }
 
+namespace {
+
+// Set once before the stores are first used, so it needs no lock.
+std::optional<QString> storeFolder;
+
+} // namespace
+
 QString StoreFile::defaultPath(const QString &name)
 {
+    if (storeFolder)
+        return *storeFolder + u'/' + name;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quillory-platform/") + name;
+}
+
+void StoreFile::setFolder(const std::optional<QString> &folder)
+{
+    storeFolder = folder;
 }
 
 void StoreFile::fail(const QString &what)

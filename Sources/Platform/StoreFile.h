@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 
 struct sqlite3;
 
@@ -52,8 +53,11 @@ public:
     }
     void setAccess(int kind, int status);
 
-    // "$XDG_DATA_HOME/quillory-platform/" + name
+    // "$XDG_DATA_HOME/quillory-platform/" + name, or name in the folder set in its place.
     static QString defaultPath(const QString &name);
+    // Every store found by its default path from now on lies in that folder (the first-run
+    // check keeps its stand-ins in its scratch folder); none goes back to the usual one.
+    static void setFolder(const std::optional<QString> &folder);
 
 private:
     sqlite3 *connection();

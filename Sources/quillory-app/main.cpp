@@ -76,11 +76,12 @@ int main(int argc, char **argv)
         // A read that ran over its time may still hold a worker thread; don't wait for it.
         std::_Exit(status);
     }
-    // A demo check in a run without --demo would start nothing while a script waits for its end.
+    // A demo check in a run without --demo would start nothing while a script waits for its end,
+    // and the cloud check would start an ordinary run against the real sync.
     const LaunchOptions options = LaunchOptions::parse(arguments);
-    if (const std::optional<QString> refusal = CheckLauncher::refusal(options)) {
-        CheckOutput::line(*refusal);
-        return 1;
+    if (const std::optional<CheckLauncher::Refusal> refusal = CheckLauncher::refusal(options)) {
+        CheckOutput::line(refusal->line);
+        return refusal->status;
     }
     if (!hasDisplay()) {
         line(stderr, QStringLiteral("quillory: no display to open the window on (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)."));

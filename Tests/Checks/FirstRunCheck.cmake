@@ -87,6 +87,19 @@ foreach(round first second)
   endif()
 endforeach()
 
+# Everything the check makes lies under its folder, the stand-ins of the system's contacts,
+# calendars and photos too: the user's data folder gains nothing but the session's keyring.
+file(GLOB_RECURSE made LIST_DIRECTORIES false RELATIVE "${SCRATCH}/data" "${SCRATCH}/data/*")
+list(FILTER made EXCLUDE REGEX "^keyrings/")
+if(made)
+  fail("the check made files in the user's data folder: ${made}")
+endif()
+foreach(store contacts events photos)
+  if(NOT EXISTS "${folder}/quillory-platform/${store}.sqlite")
+    fail("no stand-in ${store} store in the check folder")
+  endif()
+endforeach()
+
 # The picture: a PNG as large as the window.
 set(picture "${folder}/first-run.png")
 if(NOT EXISTS "${picture}")

@@ -128,6 +128,9 @@ TEST(DesktopEntryTest, ExecArgumentsAreQuotedAsTheFormatAsks)
         {QStringLiteral("/opt/my apps/quillory"), QStringLiteral("\"/opt/my apps/quillory\"")},
         {QStringLiteral("/a\"b`c$d\\e"), QStringLiteral("\"/a\\\"b\\`c\\$d\\\\e\"")},
         {QStringLiteral("/x/100%"), QStringLiteral("/x/100%%")},
+        // A reader trims these from the line's end: only quotes keep them.
+        {QStringLiteral("/x/quillory\f"), QStringLiteral("\"/x/quillory\f\"")},
+        {QString::fromUtf8("/x/quillory\u00A0"), QString::fromUtf8("\"/x/quillory\u00A0\"")},
         {QString(), QStringLiteral("\"\"")},
     };
     for (const auto &each : cases)

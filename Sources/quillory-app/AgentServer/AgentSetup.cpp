@@ -5,6 +5,7 @@
 
 #include "AgentServer/BridgePeer.h"
 #include "AgentServer/DeskTexts.h"
+#include "AgentServer/JsonEdit.h"
 #include "CloudSync/SyncFile.h"
 #include "Connectors/Background.h"
 #include "Connectors/ChildProcess.h"
@@ -52,10 +53,16 @@ std::optional<QJsonObject> object(const QByteArray &bytes)
     return document.object();
 }
 
-// Pretty-printed; Qt's writer sorts the keys, leaves "/" alone and keeps whole numbers whole.
+// Pretty-printed; Qt's writer sorts the keys and leaves "/" alone.
 QByteArray pretty(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+// What a host runs to start the bridge.
+QJsonObject serverEntry()
+{
+    return QJsonObject{{QStringLiteral("command"), BridgePeer::installedPath()}, {QStringLiteral("args"), QJsonArray()}};
 }
 
 // The claude tool where its installers put it, tried in this order.
@@ -99,8 +106,7 @@ bool AgentDesk::hasServer(const QString &path)
 
 QJsonObject AgentDesk::setupJSON() const
 {
-    const QJsonObject entry{{QStringLiteral("command"), BridgePeer::installedPath()}, {QStringLiteral("args"), QJsonArray()}};
-    return QJsonObject{{serversKey, QJsonObject{{Agent::serverName, entry}}}};
+    return QJsonObject{{serversKey, QJsonObject{{Agent::serverName, serverEntry()}}}};
 }
 
 void AgentDesk::refreshAdded()
@@ -134,7 +140,6 @@ void AgentDesk::setUpClaude()
     if (named.isSymLink())
         target = named.canonicalFilePath().isEmpty() ? named.symLinkTarget() : named.canonicalFilePath();
 
-    QJsonObject settings;
     // The user's file keeps its mode, and so does its copy; one we make is the user's alone.
     mode_t mode = 0600;
     const SyncFile::Read read = SyncFile::read(target);
@@ -147,21 +152,20 @@ void AgentDesk::setUpClaude()
         if (::stat(QFile::encodeName(target).constData(), &status) == 0)
             mode = status.st_mode & 0777;
     }
+    // A missing or empty file gets the entry alone. In the user's own file only our entry
+    // changes: every other byte, the host's numbers and layout among them, stays as it was.
+    QByteArray written = pretty(setupJSON());
     if (read.bytes && !read.bytes->isEmpty()) {
-        const std::optional<QJsonObject> parsed = object(*read.bytes);
-        if (!parsed) {
+        const std::optional<QByteArray> edited = JsonEdit::set(*read.bytes, {serversKey, Agent::serverName}, serverEntry());
+        if (!edited) {
             setSetupNote(DeskTexts::claudeNotEditable);
             return;
         }
-        settings = *parsed;
+        written = *edited;
         // The first copy is the file as the user had it before Quillory, so a later set-up
         // leaves it alone. A copy that cannot be made does not stop the set-up.
         FileWrite::create(named.dir().filePath(backupName), *read.bytes, {.mode = mode});
     }
-
-    QJsonObject servers = settings.value(serversKey).toObject();
-    servers.insert(Agent::serverName, setupJSON().value(serversKey).toObject().value(Agent::serverName));
-    settings.insert(serversKey, servers);
 
     std::error_code madeFolder;
     std::filesystem::create_directories(QFile::encodeName(QFileInfo(target).absolutePath()).toStdString(), madeFolder);
@@ -169,7 +173,7 @@ void AgentDesk::setUpClaude()
         setSetupNote(DeskTexts::claudeNotSaved(QString::fromStdString(madeFolder.message())));
         return;
     }
-    if (const std::optional<QString> failure = FileWrite::replace(target, pretty(settings), {.mode = mode})) {
+    if (const std::optional<QString> failure = FileWrite::replace(target, written, {.mode = mode})) {
         setSetupNote(DeskTexts::claudeNotSaved(*failure));
         return;
     }

@@ -5,6 +5,7 @@
 #include "Checks/CheckOutput.h"
 #include "Checks/CheckStyle.h"
 #include "Checks/WindowFinder.h"
+#include "Model/PhoneSync.h"
 
 namespace {
 
@@ -54,13 +55,16 @@ void CheckLauncher::start(AppModel &model, const Entries &entries, const std::fu
         followMenus();
 }
 
-std::optional<QString> CheckLauncher::refusal(const LaunchOptions &options)
+std::optional<CheckLauncher::Refusal> CheckLauncher::refusal(const LaunchOptions &options)
 {
     if (options.demo)
         return std::nullopt;
     for (const CheckStyle &style : CheckStyle::all()) {
         if (style.mode == CheckStyle::Mode::demo && style.given(options))
-            return QStringLiteral("FAIL ") + style.option + QStringLiteral(" runs only with --demo");
+            return Refusal{QStringLiteral("FAIL ") + style.option + QStringLiteral(" runs only with --demo"), 1};
     }
+    // The cloud check refuses the way it refuses a build that may not send: status 2.
+    if (const std::optional<QString> cloud = PhoneSync::demoOnlyRefusal(options))
+        return Refusal{*cloud, 2};
     return std::nullopt;
 }

@@ -22,8 +22,16 @@ using Entries = QHash<QString, AppModel::CheckEntry>;
 // " is not built" and ends the run with status 1.
 void start(AppModel &model, const Entries &entries, const std::function<void()> &followMenus);
 
-// "FAIL " + the switch + " runs only with --demo" for the first demo check asked for in a run
-// that is no demo run; none otherwise. Such a run must end before it opens a window.
-std::optional<QString> refusal(const LaunchOptions &options);
+// A run that must end before it opens a window: its line, and the status it ends with.
+struct Refusal {
+    QString line;
+    int status = 1;
+    bool operator==(const Refusal &) const = default;
+};
+
+// In a run that is no demo run: "FAIL " + the switch + " runs only with --demo" and status 1 for
+// the first demo check asked for, else the cloud check's refusal with status 2 when one of its
+// switches is given; none otherwise.
+std::optional<Refusal> refusal(const LaunchOptions &options);
 
 }

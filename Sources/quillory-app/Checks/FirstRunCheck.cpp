@@ -11,6 +11,7 @@
 #include "Keychain.h"
 #include "Model/AppModel.h"
 #include "Model/PhoneSync.h"
+#include "StoreFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -150,6 +151,9 @@ void FirstRunCheck::beginIfAsked(const QStringList &arguments)
     // Kept for the whole process: every settings reader uses it from here on.
     checkStore = new Defaults(Defaults::domainPath(domain));
     QuilloryPaths::setOverride(*scratch);
+    // The stand-ins of the system's contacts, calendars and photos are made on first use: a
+    // new account's empty ones, in the scratch folder, not the user's.
+    StoreFile::setFolder(*scratch + QStringLiteral("/quillory-platform"));
     IndexKey::setService(IndexKey::checkService);
     Defaults::setStandard(checkStore);
     if (arguments.contains(QStringLiteral("--clean")))

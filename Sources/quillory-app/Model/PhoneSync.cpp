@@ -93,6 +93,19 @@ bool heldForCheck()
 
 } // namespace
 
+std::optional<QString> PhoneSync::demoOnlyRefusal(const LaunchOptions &options)
+{
+    if (options.demo)
+        return std::nullopt;
+    for (const auto &[given, option] : {std::pair(options.cloudCheck, QStringLiteral("--cloud-check")),
+                                        std::pair(options.cloudErase, QStringLiteral("--cloud-erase"))}) {
+        if (given)
+            return QStringLiteral("cloud-check: REFUSED: ") + option +
+                   QStringLiteral(" runs only with --demo, so a check never sends or erases the real copy in iCloud.");
+    }
+    return std::nullopt;
+}
+
 PhoneSync::PhoneSync(AppModel &model, QObject *parent) : QObject(parent), model(model) {}
 
 void PhoneSync::startCloud(const QString &folder)
@@ -303,7 +316,8 @@ MainTask PhoneSync::pushTask(double after, std::shared_ptr<CloudLink> sender)
     if (Tasks::isCancelled() || syncBusy())
         co_return;
     sender->push(plan);
-    if (!model.options().cloudCheck)
+    // Only a demo run counts and sends by itself: a real one leaves sending to the engine.
+    if (!model.demo() || !model.options().cloudCheck)
         co_return;
     qsizetype count = 0;
     for (const QList<Item> &list : *items)

@@ -3,6 +3,7 @@
 #include "CloudSync/CloudHold.h"
 #include "CloudSync/CloudStatus.h"
 #include "MainTask.h"
+#include "Model/LaunchOptions.h"
 #include "Model/Observed.h"
 #include "Model/Source.h"
 #include "TaskQueue.h"
@@ -50,6 +51,9 @@ public:
     std::optional<QString> keptProblem() const;
     static bool isRelease();
     static bool screenLocked();
+    // The "cloud-check: REFUSED: " line for --cloud-check or --cloud-erase in a run that is no
+    // demo run; none otherwise.
+    static std::optional<QString> demoOnlyRefusal(const LaunchOptions &options);
     // The apps whose records stay held until they have been read again.
     QList<Source> holdWaiting() const;
     bool holdWaitsOnContacts() const;

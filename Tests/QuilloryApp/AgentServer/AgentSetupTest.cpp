@@ -128,31 +128,23 @@ TEST_F(AgentSetupTest, WithoutSettingsAFileOfTheUserAloneHoldsTheEntry)
     EXPECT_FALSE(QFileInfo::exists(backup()));
 }
 
-TEST_F(AgentSetupTest, EverythingOfTheUsersSurvivesAndTheFirstCopyIsKept)
+TEST_F(AgentSetupTest, EverythingOfTheUsersKeepsItsBytesAndTheFirstCopyIsKept)
 {
     const QByteArray before = R"({"mcpServers": {"web": {"command": "/opt/web-mcp", "args": ["--port", "8080"]},
  "files": {"command": "files-mcp", "env": {"API_KEY": "k-123"}}, "quillory": {"command": "/old/quillory-mcp"}},
- "globalShortcut": "Ctrl+Space", "big": 9007199254740993, "ratio": 0.25})";
+ "globalShortcut": "Ctrl+Space", "big": 12345678901234567891, "exact": 9007199254740993, "ratio": 0.250})";
     write(settings(), before, 0640);
     AgentDesk &agents = open();
     settle();
     agents.setUpClaude();
     EXPECT_EQ(agents.setupNote(), added);
 
+    // Our entry is the one thing that changed; it takes the layout around it.
+    QByteArray expected = before;
+    expected.replace(R"({"command": "/old/quillory-mcp"})", QJsonDocument(entry()).toJson(QJsonDocument::Compact));
     const QByteArray after = bytes(settings());
-    const QJsonObject written = object(settings());
-    const QJsonObject old = QJsonDocument::fromJson(before).object();
-    EXPECT_TRUE(after.contains("9007199254740993")) << after.toStdString();
-    EXPECT_EQ(written.value(QLatin1String("globalShortcut")), old.value(QLatin1String("globalShortcut")));
-    EXPECT_EQ(written.value(QLatin1String("ratio")).toDouble(), 0.25);
-    const QJsonObject servers = written.value(QLatin1String("mcpServers")).toObject();
-    EXPECT_EQ(servers.keys(), (QStringList{QStringLiteral("files"), QStringLiteral("quillory"), QStringLiteral("web")}));
-    for (const char *other : {"web", "files"})
-        EXPECT_EQ(servers.value(QLatin1String(other)), old.value(QLatin1String("mcpServers")).toObject().value(QLatin1String(other)));
-    EXPECT_EQ(servers.value(QLatin1String("quillory")).toObject(), entry());
-    // Keys in sorted order at the top as everywhere.
-    EXPECT_LT(after.indexOf("\"big\""), after.indexOf("\"globalShortcut\""));
-    EXPECT_LT(after.indexOf("\"globalShortcut\""), after.indexOf("\"mcpServers\""));
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(object(settings()).value(QLatin1String("mcpServers")).toObject().value(QLatin1String("quillory")).toObject(), entry());
     EXPECT_EQ(mode(settings()), 0640u);
     EXPECT_EQ(bytes(backup()), before);
     EXPECT_EQ(mode(backup()), 0640u);

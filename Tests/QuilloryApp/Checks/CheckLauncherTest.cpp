@@ -87,21 +87,36 @@ TEST_F(CheckLauncherTest, ACheckThatIsNotBuiltFailsInsteadOfPassingSilently)
 
 TEST(CheckLauncherRefusalTest, ADemoCheckWithoutDemoIsRefusedBeforeAnyWindow)
 {
+    using Refusal = CheckLauncher::Refusal;
     struct Case {
         QStringList arguments;
-        std::optional<QString> refusal;
+        std::optional<Refusal> refusal;
     };
+    const QString cloudReason = QStringLiteral(" runs only with --demo, so a check never sends or erases the real copy in iCloud.");
     const QList<Case> cases{
-        {{QStringLiteral("--plan-check")}, QStringLiteral("FAIL --plan-check runs only with --demo")},
-        {{QStringLiteral("--journal-check"), QStringLiteral("--intent-check")}, QStringLiteral("FAIL --intent-check runs only with --demo")},
+        {{QStringLiteral("--plan-check")}, Refusal{QStringLiteral("FAIL --plan-check runs only with --demo"), 1}},
+        {{QStringLiteral("--journal-check"), QStringLiteral("--intent-check")},
+         Refusal{QStringLiteral("FAIL --intent-check runs only with --demo"), 1}},
+        {{QStringLiteral("--cloud-check")}, Refusal{QStringLiteral("cloud-check: REFUSED: --cloud-check") + cloudReason, 2}},
+        {{QStringLiteral("--cloud-erase"), QStringLiteral("--sync"), QStringLiteral("off")},
+         Refusal{QStringLiteral("cloud-check: REFUSED: --cloud-erase") + cloudReason, 2}},
+        {{QStringLiteral("--cloud-check"), QStringLiteral("--plan-check")}, Refusal{QStringLiteral("FAIL --plan-check runs only with --demo"), 1}},
         {{QStringLiteral("--demo"), QStringLiteral("--plan-check")}, std::nullopt},
+        {{QStringLiteral("--demo"), QStringLiteral("--cloud-check"), QStringLiteral("--cloud-erase")}, std::nullopt},
         {{QStringLiteral("--freeform-live"), QStringLiteral("Board")}, std::nullopt},
         {{QStringLiteral("--first-run-check"), QStringLiteral("/tmp/x")}, std::nullopt},
         {{}, std::nullopt},
     };
-    for (const Case &test : cases)
-        EXPECT_EQ(CheckLauncher::refusal(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + test.arguments)), test.refusal)
-            << test.arguments.join(QLatin1Char(' ')).toStdString();
+    for (const Case &test : cases) {
+        const std::optional<Refusal> refusal =
+            CheckLauncher::refusal(LaunchOptions::parse(QStringList{QStringLiteral("quillory")} + test.arguments));
+        const QString what = test.arguments.join(QLatin1Char(' '));
+        ASSERT_EQ(refusal.has_value(), test.refusal.has_value()) << what.toStdString();
+        if (refusal) {
+            EXPECT_EQ(refusal->line, test.refusal->line) << what.toStdString();
+            EXPECT_EQ(refusal->status, test.refusal->status) << what.toStdString();
+        }
+    }
 }
 
 } // namespace

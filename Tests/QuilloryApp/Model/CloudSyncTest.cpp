@@ -57,7 +57,7 @@ TEST_F(CloudSyncTest, RequestsOneSecondApartMakeOnePushThreeSecondsAfterTheLast)
     EXPECT_EQ(link->sends, 0) << "only the cloud check sends by itself";
 }
 
-TEST_F(CloudSyncTest, ThePlanGetsTheItemsThatMayTravelAndTheCheckCountsThem)
+TEST_F(CloudSyncTest, ThePlanGetsTheItemsThatMayTravelAndARealRunNeitherCountsNorSends)
 {
     const Item sam{ItemFactory::item(Source::contacts, QStringLiteral("sam"), QStringLiteral("Sam"))};
     Item card = sam;
@@ -83,7 +83,6 @@ TEST_F(CloudSyncTest, ThePlanGetsTheItemsThatMayTravelAndTheCheckCountsThem)
     const auto model = open({QStringLiteral("--cloud-check")});
     pass(3.25);
     ASSERT_TRUE(pushed(1));
-    ASSERT_TRUE(until([&] { return link->sends == 1; }));
     spin();
     const CloudPlan &plan = link->pushes[0];
     // Jo's chat carries Sam's address too: any private person's handle keeps an item home.
@@ -96,8 +95,33 @@ TEST_F(CloudSyncTest, ThePlanGetsTheItemsThatMayTravelAndTheCheckCountsThem)
     EXPECT_EQ(plan.deletes, gone) << "an app off for the phone is absent from the map";
     EXPECT_EQ(model->phoneSync().phoneApps(), (QStringList{QStringLiteral("Stickies"), QStringLiteral("Messages"),
                                                QString::fromUtf8("Voice\u00A0Memos")}));
-    EXPECT_EQ(out.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{QStringLiteral("cloud-check: 1 items, 1 to save, 2 to delete, held [\"stickies\"]"),
-                                        QStringLiteral("cloud-check: sent, server holds 0")}));
+    // The check switch counts and sends only in a demo run; here the engine sends by itself.
+    EXPECT_EQ(out.text(), QString());
+    EXPECT_EQ(link->sends, 0);
+}
+
+TEST_F(CloudSyncTest, TheDemoCheckCountsEveryPushAndSendsIt)
+{
+    const QString app = folder + QStringLiteral("/app");
+    QDir().mkpath(app);
+    QFile plist(app + QStringLiteral("/Info.plist"));
+    ASSERT_TRUE(plist.open(QIODevice::WriteOnly));
+    plist.write(PlistValue::binary(QVariantMap{{QStringLiteral("com.apple.developer.icloud-container-environment"), QStringLiteral("Development")}}));
+    plist.close();
+    BundleInfo::setFolder(app);
+    CapturedOutput out(folder + QStringLiteral("/stdout.txt"));
+    const auto model = open({QStringLiteral("--demo"), QStringLiteral("--cloud-check")});
+    EXPECT_EQ(openedIn, QStringList{folder + QStringLiteral("/support/cloud-demo")});
+    pass(3.25);
+    ASSERT_TRUE(pushed(1));
+    ASSERT_TRUE(until([&] { return link->sends == 1; }));
+    spin();
+    const qsizetype saves = link->pushes[0].saves.size();
+    EXPECT_GT(saves, 0);
+    EXPECT_EQ(out.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("cloud-check: %1 items, %1 to save, 0 to delete, held []").arg(saves),
+                           QStringLiteral("cloud-check: sent, server holds 0")}));
+    BundleInfo::setFolder(QString());
 }
 
 TEST_F(CloudSyncTest, AnAppMarkedPrivateWholeIsDeletedNotHeld)

@@ -236,4 +236,19 @@ TEST(CloudEndToEndTest, AProductionCopyRefusesTheDemoCheck)
     EXPECT_EQ(refused.lines, QStringList{QStringLiteral("cloud-check: REFUSED: this copy is signed for iCloud Production, where "
                                                         "the real sync lives. Demo sends need a Development build.")});
 }
+TEST(CloudEndToEndTest, TheCloudSwitchesWithoutDemoEndTheRunBeforeItStarts)
+{
+    ASSERT_TRUE(QFileInfo(program()).isExecutable()) << program().toStdString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString &option : {QStringLiteral("--cloud-check"), QStringLiteral("--cloud-erase")}) {
+        SCOPED_TRACE(option.toStdString());
+        // An ordinary run would open its window and go on until the run's time limit ends it.
+        const Ran refused = run(program(), {option}, environment, [](const QStringList &) { return false; });
+        EXPECT_TRUE(refused.exited) << refused.err.toStdString();
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.lines, QStringList{QStringLiteral("cloud-check: REFUSED: ") + option +
+                                             QStringLiteral(" runs only with --demo, so a check never sends or erases the real copy in iCloud.")});
+    }
+}
 } // namespace QUILLORY_UNITY_ID
