@@ -2,14 +2,14 @@
 // search for the very words typed otherwise, and never an address without a scheme.
 #include "FuzzTarget.h"
 
-#include "Views/Cover/WebTab.h"
+#include "Model/TypedAddress.h"
 
 #include <cstdlib>
 
 QUILLORY_FUZZ_TARGET(Address)
 {
     const QString typed = Fuzz::text(input);
-    const std::optional<QUrl> url = WebTab::destination(typed);
+    const std::optional<QUrl> url = TypedAddress::destination(typed);
     if (!url)
         return;
     if (!url->isValid() || url->scheme().isEmpty())
@@ -18,7 +18,7 @@ QUILLORY_FUZZ_TARGET(Address)
     // "+" and "#" included.
     if (typed.contains(u'.') || typed.contains(QLatin1String("://")))
         return;
-    if (!url->toString().startsWith(WebTab::searchAddress))
+    if (!url->toString().startsWith(TypedAddress::searchAddress))
         std::abort();
     QString words = url->query(QUrl::FullyEncoded).mid(2);
     words.replace(u'+', u' ');

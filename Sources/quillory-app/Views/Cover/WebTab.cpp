@@ -1,50 +1,10 @@
 #include "Views/Cover/WebTab.h"
 
 #include "MainTask.h"
+#include "Model/TypedAddress.h"
 #include "Views/Cover/BrowserTabs.h"
 
 namespace {
-
-bool lineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029);
-}
-
-bool trimmable(QChar c)
-{
-    return c.isSpace() && !lineBreak(c);
-}
-
-QString trimmedOnLine(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && trimmable(text.at(from)))
-        ++from;
-    while (to > from && trimmable(text.at(to - 1)))
-        --to;
-    return text.sliced(from, to - from);
-}
-
-// As a form encodes a field, so that "&", "+" and "#" in typed words stay part of the search.
-QString formEncoded(const QString &text)
-{
-    QString out;
-    static constexpr char hex[] = "0123456789ABCDEF";
-    for (const char byte : text.toUtf8()) {
-        const auto c = static_cast<unsigned char>(byte);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '*') {
-            out.append(QLatin1Char(char(c)));
-        } else if (c == ' ') {
-            out.append(QLatin1Char('+'));
-        } else {
-            out.append(QLatin1Char('%'));
-            out.append(QLatin1Char(hex[c >> 4]));
-            out.append(QLatin1Char(hex[c & 0xF]));
-        }
-    }
-    return out;
-}
 
 // The start page, shown from the engine's own blank or inline address, has no address of its own.
 bool blankPage(const QUrl &url)
@@ -52,19 +12,10 @@ bool blankPage(const QUrl &url)
     return url.isEmpty() || url.toString() == QLatin1String("about:blank") || url.scheme() == QLatin1String("data");
 }
 
-std::optional<QUrl> readUrl(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty())
-        return std::nullopt;
-    return url;
-}
-
 } // namespace
 
 const QString WebTab::startPageHtml = QStringLiteral("<!doctype html><meta name=color-scheme content='light dark'><title>Start Page</title>");
 const QString WebTab::startPageTitle = QStringLiteral("Start Page");
-const QString WebTab::searchAddress = QStringLiteral("https://www.google.com/search?q=");
 
 WebTab::WebTab(std::optional<QString> start, QString title, TabFactory &factory, BrowserTabs *owner)
     : QObject(owner)
@@ -76,7 +27,7 @@ WebTab::WebTab(std::optional<QString> start, QString title, TabFactory &factory,
     , titleText(std::move(title))
 {
     if (this->start)
-        address = readUrl(*this->start);
+        address = TypedAddress::read(*this->start);
     follow();
     fetchIcon();
 }
@@ -106,7 +57,7 @@ void WebTab::load()
 {
     began = true;
     if (start) {
-        if (const std::optional<QUrl> url = readUrl(*start)) {
+        if (const std::optional<QUrl> url = TypedAddress::read(*start)) {
             page->load(*url);
             return;
         }
@@ -114,24 +65,9 @@ void WebTab::load()
     page->showStartPage();
 }
 
-std::optional<QUrl> WebTab::destination(const QString &typed)
-{
-    const QString text = trimmedOnLine(typed);
-    if (text.isEmpty())
-        return std::nullopt;
-    QString chosen;
-    if (text.contains(QLatin1String("://")))
-        chosen = text;
-    else if (!text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(' ')))
-        chosen = searchAddress + formEncoded(text);
-    else
-        chosen = QStringLiteral("https://") + text;
-    return readUrl(chosen);
-}
-
 void WebTab::go(const QString &typed)
 {
-    const std::optional<QUrl> url = destination(typed);
+    const std::optional<QUrl> url = TypedAddress::destination(typed);
     if (!url)
         return;
     began = true;

@@ -22,8 +22,6 @@ public:
     // The empty page of a tab without an address, and its title.
     static const QString startPageHtml;
     static const QString startPageTitle;
-    // Where typed words are looked up.
-    static const QString searchAddress;
 
     // start: the address loaded first; none for a start page.
     WebTab(std::optional<QString> start, QString title, TabFactory &factory, BrowserTabs *owner);
@@ -54,8 +52,6 @@ public:
     // Stops loading and stops following the page; the tab stays as it is.
     void stop();
 
-    // The address typed text leads to; none for blank text or one that is no address.
-    static std::optional<QUrl> destination(const QString &typed);
     // The host of an http(s) address without a leading "www."; empty for any other.
     static QString shortAddress(const std::optional<QUrl> &url);
     // Whether a page's request for a new window may open a tab: http, https and about:blank.

@@ -1,4 +1,5 @@
 #include "Fixtures/QtPrinters.h"
+#include "Model/TypedAddress.h"
 #include "QuilloryApp/Views/Cover/FakeTabs.h"
 #include "TestLoop.h"
 #include "Views/Cover/BrowserTabs.h"
@@ -12,7 +13,7 @@ namespace {
 
 std::optional<QString> typed(const char *text)
 {
-    const std::optional<QUrl> url = WebTab::destination(QString::fromUtf8(text));
+    const std::optional<QUrl> url = TypedAddress::destination(QString::fromUtf8(text));
     if (!url)
         return std::nullopt;
     return url->toString(QUrl::FullyEncoded);
