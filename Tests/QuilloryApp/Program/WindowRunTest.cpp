@@ -129,6 +129,39 @@ protected:
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
     }
 
+    // A demo run on the test's own X server and bus whose tray item has registered with a tray
+    // host there; activate() is the host's click on the item at a point of the screen.
+    struct Tray {
+        Xvfb x;
+        PrivateBus bus;
+        QDBusConnection host = bus.connect(QStringLiteral("watcher"));
+        FakeWatcher watcher;
+        std::unique_ptr<QProcess> run;
+        QString item;
+        QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+
+        bool activate(QPoint at = {})
+        {
+            QDBusInterface sni(item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), host);
+            return sni.call(QStringLiteral("Activate"), at.x(), at.y()).type() != QDBusMessage::ErrorMessage;
+        }
+    };
+    void startTray(Tray &tray)
+    {
+        ASSERT_TRUE(tray.x.problem.isEmpty()) << qPrintable(tray.x.problem);
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) << "xwininfo is needed (Debian: x11-utils)";
+        ASSERT_FALSE(tray.xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
+        ASSERT_TRUE(tray.bus.problem.isEmpty()) << qPrintable(tray.bus.problem);
+        ASSERT_TRUE(tray.host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &tray.watcher,
+                                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+        ASSERT_TRUE(tray.host.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        showOn(tray.x, tray.bus);
+        tray.run = start({QStringLiteral("--demo")});
+        ASSERT_TRUE(TestLoop::until([&] { return tray.watcher.items.size() == 1; }, waitLimit)) << tray.run->readAllStandardError().toStdString();
+        // Registered as "service/path" or as the service alone.
+        tray.item = tray.watcher.items.constFirst().section(QLatin1Char('/'), 0, 0);
+    }
+
     QString root;
     QProcessEnvironment environment;
 };
@@ -411,101 +444,64 @@ QList<QRect> viewable(int width, const QProcessEnvironment &environment)
 
 TEST_F(WindowRun, TrayActivatingTheItemTogglesThePanelInsideTheScreen)
 {
-    Xvfb x;
-    ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) << "xwininfo is needed (Debian: x11-utils)";
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
-    PrivateBus bus;
-    ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
-    QDBusConnection host = bus.connect(QStringLiteral("watcher"));
-    FakeWatcher watcher;
-    ASSERT_TRUE(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-    ASSERT_TRUE(host.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
-    showOn(x, bus);
-    const auto run = start({QStringLiteral("--demo")});
-    ASSERT_TRUE(TestLoop::until([&] { return watcher.items.size() == 1; }, waitLimit)) << run->readAllStandardError().toStdString();
-    // Registered as "service/path" or as the service alone.
-    const QString item = watcher.items.constFirst().section(QLatin1Char('/'), 0, 0);
-    const auto activate = [&] {
-        QDBusInterface sni(item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), host);
-        return sni.call(QStringLiteral("Activate"), 0, 0).type() != QDBusMessage::ErrorMessage;
-    };
+    Tray tray;
+    ASSERT_NO_FATAL_FAILURE(startTray(tray));
     const QRect screen(0, 0, 1600, 1000);
     const auto panelInside = [&] {
         const QList<QRect> frames = viewable(340, environment);
         return frames.size() == 1 && screen.contains(frames.constFirst());
     };
 
-    ASSERT_TRUE(activate());
-    EXPECT_TRUE(runningUntil(*run, panelInside)) << "no 340 px panel inside the screen";
-    ASSERT_TRUE(activate());
-    EXPECT_TRUE(runningUntil(*run, [&] { return viewable(340, environment).isEmpty(); })) << "the panel stayed";
+    ASSERT_TRUE(tray.activate());
+    EXPECT_TRUE(runningUntil(*tray.run, panelInside)) << "no 340 px panel inside the screen";
+    ASSERT_TRUE(tray.activate());
+    EXPECT_TRUE(runningUntil(*tray.run, [&] { return viewable(340, environment).isEmpty(); })) << "the panel stayed";
 
     // Alt held as it opens: the private face, in the same place.
-    ASSERT_TRUE(tool(xdotool, {QStringLiteral("keydown"), QStringLiteral("alt")}, environment));
-    ASSERT_TRUE(activate());
-    EXPECT_TRUE(runningUntil(*run, panelInside)) << "no panel with Alt held";
-    tool(xdotool, {QStringLiteral("keyup"), QStringLiteral("alt")}, environment);
-    EXPECT_EQ(stop(*run), 0);
+    ASSERT_TRUE(tool(tray.xdotool, {QStringLiteral("keydown"), QStringLiteral("alt")}, environment));
+    ASSERT_TRUE(tray.activate());
+    EXPECT_TRUE(runningUntil(*tray.run, panelInside)) << "no panel with Alt held";
+    tool(tray.xdotool, {QStringLiteral("keyup"), QStringLiteral("alt")}, environment);
+    EXPECT_EQ(stop(*tray.run), 0);
 }
 
 TEST_F(WindowRun, TrayThePanelStandsWhereTheTrayHostSaysTheItemIsAndKeepsThatEdgeAsItTurnsPrivate)
 {
-    Xvfb x;
-    ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) << "xwininfo is needed (Debian: x11-utils)";
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
-    PrivateBus bus;
-    ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
-    QDBusConnection host = bus.connect(QStringLiteral("watcher"));
-    FakeWatcher watcher;
-    ASSERT_TRUE(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-    ASSERT_TRUE(host.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
-    showOn(x, bus);
-    const auto run = start({QStringLiteral("--demo")});
-    ASSERT_TRUE(TestLoop::until([&] { return watcher.items.size() == 1; }, waitLimit)) << run->readAllStandardError().toStdString();
-    const QString item = watcher.items.constFirst().section(QLatin1Char('/'), 0, 0);
+    Tray tray;
+    ASSERT_NO_FATAL_FAILURE(startTray(tray));
     // A tray at the foot of the screen's right side; the pointer is far from it.
-    const QPoint tray(1500, 985);
-    const auto activate = [&] {
-        QDBusInterface sni(item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), host);
-        return sni.call(QStringLiteral("Activate"), tray.x(), tray.y()).type() != QDBusMessage::ErrorMessage;
-    };
-    ASSERT_TRUE(tool(xdotool, {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}, environment));
+    const QPoint at(1500, 985);
+    ASSERT_TRUE(tool(tray.xdotool, {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}, environment));
     const auto panel = [&]() -> std::optional<QRect> {
         const QList<QRect> frames = viewable(340, environment);
         return frames.size() == 1 ? std::optional(frames.constFirst()) : std::nullopt;
     };
     // Above the item, its bottom edge on the item's point, kept 4 inside the screen's right edge.
-    const auto atTheTray = [&](const QRect &frame) { return frame.bottom() + 1 == tray.y() && frame.right() + 1 == 1600 - 4; };
+    const auto atTheTray = [&](const QRect &frame) { return frame.bottom() + 1 == at.y() && frame.right() + 1 == 1600 - 4; };
 
     std::optional<QRect> shown;
-    ASSERT_TRUE(activate());
-    EXPECT_TRUE(runningUntil(*run, [&] { return (shown = panel()) && atTheTray(*shown); }))
+    ASSERT_TRUE(tray.activate(at));
+    EXPECT_TRUE(runningUntil(*tray.run, [&] { return (shown = panel()) && atTheTray(*shown); }))
         << "the panel stands at " << (shown ? shown->x() : -1) << "," << (shown ? shown->y() : -1) << " "
         << (shown ? shown->width() : 0) << "x" << (shown ? shown->height() : 0);
-    ASSERT_TRUE(activate());
-    EXPECT_TRUE(runningUntil(*run, [&] { return !panel(); })) << "the panel stayed";
+    ASSERT_TRUE(tray.activate(at));
+    EXPECT_TRUE(runningUntil(*tray.run, [&] { return !panel(); })) << "the panel stayed";
 
     // Alt held as it opens: the private face, at the same edge, as soon as it shows and after.
-    ASSERT_TRUE(tool(xdotool, {QStringLiteral("keydown"), QStringLiteral("alt")}, environment));
-    ASSERT_TRUE(activate());
+    ASSERT_TRUE(tool(tray.xdotool, {QStringLiteral("keydown"), QStringLiteral("alt")}, environment));
+    ASSERT_TRUE(tray.activate(at));
     QList<QRect> seen;
     const QDeadlineTimer watching(4000);
-    while (!watching.hasExpired() && run->state() == QProcess::Running) {
+    while (!watching.hasExpired() && tray.run->state() == QProcess::Running) {
         if (const std::optional<QRect> frame = panel(); frame && (seen.isEmpty() || seen.constLast() != *frame))
             seen.append(*frame);
-        run->waitForFinished(20);
+        tray.run->waitForFinished(20);
     }
-    tool(xdotool, {QStringLiteral("keyup"), QStringLiteral("alt")}, environment);
+    tool(tray.xdotool, {QStringLiteral("keyup"), QStringLiteral("alt")}, environment);
     ASSERT_FALSE(seen.isEmpty()) << "no panel with Alt held";
     for (const QRect &frame : std::as_const(seen))
         EXPECT_TRUE(atTheTray(frame)) << "the panel stood at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
-    EXPECT_EQ(stop(*run), 0);
+    EXPECT_EQ(stop(*tray.run), 0);
 }
 
 // Pictures of the panel card in the real program: the demo's panel, its private face, and the
