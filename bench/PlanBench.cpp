@@ -22,7 +22,7 @@
 #include "Model/LaunchOptions.h"
 #include "Model/PlanRunner.h"
 #include "Plans/Plans.h"
-#include "Views/Plans/PlansPage.h"
+#include "Views/Plans/PlansView.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
             // The page opens on the new draft, as a plan drafted from a menu does, and follows the run.
             const Plan shown = nextPlan();
             model.planRunner().setOpenPlan(shown.id);
-            PlansPage page(model);
+            PlansView page(model);
             page.resize(1200, 900);
             page.show();
             Bench::settle();

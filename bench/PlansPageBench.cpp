@@ -24,7 +24,7 @@
 #include "Model/PlanRunner.h"
 #include "Plans/Plans.h"
 #include "Views/Plans/PlanDetailView.h"
-#include "Views/Plans/PlansPage.h"
+#include "Views/Plans/PlansView.h"
 #include "Views/Plans/StepList.h"
 
 #include <QApplication>
@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     qsizetype painted = 0;
     for (int round = 0; round < rounds; ++round) {
         pageTimes.append(Bench::timed([&] {
-            PlansPage page(model);
+            PlansView page(model);
             page.resize(1200, 900);
             page.show();
             Bench::settle();

@@ -10,7 +10,7 @@
 #include "Views/Main/BlankPage.h"
 #include "Views/People/PeopleView.h"
 #include "Views/People/PersonView.h"
-#include "Views/Plans/PlansPage.h"
+#include "Views/Plans/PlansView.h"
 #include "Views/Projects/ProjectPage.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
@@ -30,7 +30,7 @@ constexpr struct {
     {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 0); }},
     {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 1); }},
     {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpWidget(model); }},
-    {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansPage(model); }},
+    {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansView(model); }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
     {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},
     {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectPage(model, place.pane.id); }},

@@ -2,7 +2,7 @@
 
 #include "Model/PlanWords.h"
 #include "Views/Parts/SectionLabel.h"
-#include "Views/Plans/PlansView.h"
+#include "Views/Plans/PlansPage.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -49,7 +49,7 @@ void PlanList::showPlans()
 {
     const int aboveHeading = headingHeight - belowHeading - QFontMetrics(SectionLabel::font()).height();
     QList<ListRow> rows;
-    for (const auto &[label, plans] : {std::pair{PlansView::waitingLabel(), &waiting}, std::pair{PlansView::historyLabel(), &history}}) {
+    for (const auto &[label, plans] : {std::pair{PlansPage::waitingLabel(), &waiting}, std::pair{PlansPage::historyLabel(), &history}}) {
         if (plans->isEmpty())
             continue;
         rows.append(ListRow{SpaceRow{aboveHeading}});

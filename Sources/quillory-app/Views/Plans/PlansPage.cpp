@@ -1,113 +1,127 @@
 #include "Views/Plans/PlansPage.h"
 
 #include "Model/AppModel.h"
-#include "Model/PageRefresh.h"
 #include "Model/PlanRunner.h"
-#include "Views/Parts/Unavailable.h"
-#include "Views/Plans/PlanDetailView.h"
-#include "Views/Plans/PlanList.h"
+#include "Model/PlanWords.h"
 
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QStackedWidget>
-#include <QTextEdit>
-#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
-// Whether the widget takes typed text, and with it the Return key.
-bool typesText(const QWidget *widget)
+bool isWaiting(const Plan &plan)
 {
-    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget) ||
-           qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+    return plan.state == PlanState::draft || plan.state == PlanState::running || plan.state == PlanState::stopped;
+}
+
+bool isHistory(const Plan &plan)
+{
+    return plan.state == PlanState::done || plan.state == PlanState::undone;
+}
+
+QList<Plan> those(const QList<Plan> &plans, bool (*keep)(const Plan &))
+{
+    QList<Plan> kept;
+    for (const Plan &plan : plans) {
+        if (keep(plan))
+            kept.append(plan);
+    }
+    return kept;
 }
 
 } // namespace
 
-PlansPage::PlansPage(AppModel &model, QWidget *parent)
-    : Page(parent), model(&model), page(model), stack(new QStackedWidget(this)),
-      empty(new Unavailable(PlansView::emptySymbol(), PlansView::emptyLabel(), PlansView::emptyDescription())), split(new QWidget),
-      plans(new PlanList(model, split)), detailArea(new QWidget(split))
+PlansPage::PlansPage(AppModel &model) : model(&model) {}
+
+QString PlansPage::title()
 {
-    setObjectName(QStringLiteral("plansPage"));
-    setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(stack);
-    stack->addWidget(empty);
-    stack->addWidget(split);
-
-    auto *row = new QHBoxLayout(split);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto *divider = new QFrame(split);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    auto *detailLayout = new QVBoxLayout(detailArea);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(plans);
-    row->addWidget(divider);
-    row->addWidget(detailArea, 1);
-
-    connect(plans, &PlanList::chosen, this, [this](const std::optional<QString> &id) { page.choose(id); });
-    PlanRunner &runner = model.planRunner();
-    refresh = new PageRefresh(model, PageRefresh::Change::projects, [this] { redraw(); }, this);
-    connect(&runner, &PlanRunner::runningPlanChanged, refresh, &PageRefresh::request);
-    connect(&runner, &PlanRunner::openPlanChanged, refresh, &PageRefresh::request);
-    connect(&model, &AppModel::countsChanged, refresh, &PageRefresh::request);
-    connect(&model, &AppModel::nowChanged, this, [this] {
-        if (!this->model)
-            return;
-        plans->setNow(this->model->now());
-        if (shownDetail)
-            shownDetail->retime();
-    });
-    redraw();
+    return QStringLiteral("Plans");
 }
 
-PlanDetailView *PlansPage::detail() const
+QString PlansPage::subtitle()
 {
-    return shownDetail;
+    return QStringLiteral("Nothing changes until you tap Run");
 }
 
-void PlansPage::redraw()
+QString PlansPage::emptyLabel()
 {
-    if (!model)
-        return;
-    if (page.empty()) {
-        stack->setCurrentWidget(empty);
-    } else {
-        stack->setCurrentWidget(split);
-        plans->setPlans(page.waiting(), page.history(), model->now());
-        plans->select(page.selection());
+    return QStringLiteral("No plans yet");
+}
+
+QString PlansPage::emptySymbol()
+{
+    return QStringLiteral("list.bullet.clipboard");
+}
+
+QString PlansPage::emptyDescription()
+{
+    return QStringLiteral("A cleanup or a move shows here first, every change listed. Nothing runs until you tap Run, and Undo "
+                          "puts the whole batch back.\n\nStart one from Stickies, TextEdit, Reminders or Notes, or from a "
+                          "project's menu.");
+}
+
+QString PlansPage::waitingLabel()
+{
+    return QStringLiteral("Waiting for you");
+}
+
+QString PlansPage::historyLabel()
+{
+    return QStringLiteral("History");
+}
+
+QList<Plan> PlansPage::waiting() const
+{
+    return those(model->planRunner().plans(), isWaiting);
+}
+
+QList<Plan> PlansPage::history() const
+{
+    return those(model->planRunner().plans(), isHistory);
+}
+
+bool PlansPage::empty() const
+{
+    const QList<Plan> &plans = model->planRunner().plans();
+    return std::none_of(plans.cbegin(), plans.cend(), [](const Plan &plan) { return plan.state != PlanState::cancelled; });
+}
+
+std::optional<Plan> PlansPage::shown() const
+{
+    const QList<Plan> &plans = model->planRunner().plans();
+    if (const std::optional<QString> open = model->planRunner().openPlan()) {
+        for (const Plan &plan : plans) {
+            if (plan.id == *open)
+                return plan;
+        }
     }
-    const std::optional<Plan> shown = page.shown();
-    if (shownDetail && (!shown || shown->id != shownDetail->planID())) {
-        delete shownDetail;
-        shownDetail = nullptr;
+    for (bool (*keep)(const Plan &) : {isWaiting, isHistory}) {
+        for (const Plan &plan : plans) {
+            if (keep(plan))
+                return plan;
+        }
     }
-    if (!shown || page.empty())
-        return;
-    if (shownDetail) {
-        shownDetail->setPlan(*shown);
-    } else {
-        shownDetail = new PlanDetailView(*model, *shown, detailArea);
-        detailArea->layout()->addWidget(shownDetail);
-    }
+    return std::nullopt;
 }
 
-void PlansPage::keyPressEvent(QKeyEvent *event)
+std::optional<PlanDetail> PlansPage::detail() const
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && shownDetail && !typesText(QApplication::focusWidget()) && shownDetail->pressDefault())
-        return;
-    Page::keyPressEvent(event);
+    const std::optional<Plan> plan = shown();
+    return plan ? std::optional<PlanDetail>(PlanDetail(*model, *plan)) : std::nullopt;
 }
 
-#include "moc_PlansPage.cpp"
+std::optional<QString> PlansPage::selection() const
+{
+    const std::optional<Plan> plan = shown();
+    return plan ? std::optional<QString>(plan->id) : std::nullopt;
+}
+
+void PlansPage::choose(const std::optional<QString> &id) const
+{
+    if (model)
+        model->planRunner().setOpenPlan(id);
+}
+
+QString PlansPage::line(const Plan &plan) const
+{
+    return PlanWords::line(plan, model->now());
+}

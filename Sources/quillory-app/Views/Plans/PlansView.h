@@ -1,50 +1,50 @@
 #pragma once
 
-#include "Plans/Plan.h"
-#include "Views/Plans/PlanDetail.h"
+#include "Views/Main/Page.h"
+#include "Views/Plans/PlansPage.h"
 
-#include <QList>
 #include <QPointer>
-#include <QString>
-
-#include <optional>
 
 class AppModel;
+class PageRefresh;
+class PlanDetailView;
+class PlanList;
+class QStackedWidget;
+class QWidget;
+class Unavailable;
 
-// The Plans page, worked out from the model each time it is asked: the plans waiting for the
-// user (drafts, running and stopped ones) above the history (done and undone ones), cancelled
-// plans in neither, and the one plan the detail shows. It keeps nothing; the choice of plan is
-// the model's openPlan.
-class PlansView {
+// The Plans page: "No plans yet" while no plan is listed, else the plan list, a divider and
+// the detail of the shown plan. The list's choice is the model's openPlan, both ways. Drawn
+// again once per turn of the event loop when the plans, the running plan or the chosen plan
+// change; the clock's tick only rewords the times. Return runs the shown draft while the focus
+// is on this page and not in a text field.
+class PlansView final : public Page {
+    Q_OBJECT
+
 public:
-    explicit PlansView(AppModel &model);
+    explicit PlansView(AppModel &model, QWidget *parent = nullptr);
 
-    static QString title();
-    static QString subtitle();
-    // The empty state's label, symbol and description.
-    static QString emptyLabel();
-    static QString emptySymbol();
-    static QString emptyDescription();
-    static QString waitingLabel();
-    static QString historyLabel();
+    QString title() const override { return PlansPage::title(); }
+    QString subtitle() const override { return PlansPage::subtitle(); }
 
-    // In the model's order, newest created first.
-    QList<Plan> waiting() const;
-    QList<Plan> history() const;
-    // No plan to list: none at all, or only cancelled ones.
-    bool empty() const;
-    // The plan openPlan names, in any state; else the first waiting plan; else the first of
-    // the history. None only while nothing is listed and openPlan names no stored plan.
-    std::optional<Plan> shown() const;
-    // The detail of the shown plan.
-    std::optional<PlanDetail> detail() const;
-    // What the list selects: the shown plan's id.
-    std::optional<QString> selection() const;
-    // Choosing a row, or none, is what openPlan becomes.
-    void choose(const std::optional<QString> &id) const;
-    // The row's second line, at the model's time.
-    QString line(const Plan &plan) const;
+    PlanList &list() const { return *plans; }
+    // The detail shown; null in the empty state.
+    PlanDetailView *detail() const;
+    PageRefresh &refresher() const { return *refresh; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void redraw();
+
     QPointer<AppModel> model;
+    const PlansPage page;
+    QStackedWidget *stack;
+    Unavailable *empty;
+    QWidget *split;
+    PlanList *plans;
+    QWidget *detailArea;
+    QPointer<PlanDetailView> shownDetail;
+    PageRefresh *refresh;
 };

@@ -14,7 +14,7 @@
 #include "Views/Main/PageArea.h"
 #include "Views/People/PeopleView.h"
 #include "Views/People/PersonView.h"
-#include "Views/Plans/PlansPage.h"
+#include "Views/Plans/PlansView.h"
 #include "Views/Projects/ProjectPage.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
@@ -45,7 +45,7 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
     } pages[] = {
         {"Home", [](AppModel &model) { return new HomeView(model); }},
         {"Inbox", [](AppModel &model) { return new InboxView(model); }},
-        {"Plans", [](AppModel &model) { return new PlansPage(model); }},
+        {"Plans", [](AppModel &model) { return new PlansView(model); }},
         {"Saves", [](AppModel &model) { return new SavesView(model); }},
         {"Stream", [](AppModel &model) { return new StreamView(model); }},
         {"Photos", [](AppModel &model) { return new AppListView(model, Source::photos); }},

@@ -10,7 +10,7 @@
 #include "Model/PlanRunner.h"
 #include "Views/Plans/PlanDetailView.h"
 #include "Shell/Appearance.h"
-#include "Views/Plans/PlansPage.h"
+#include "Views/Plans/PlansView.h"
 #include "Views/Plans/StateDot.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowMetrics.h"
@@ -33,7 +33,7 @@ protected:
         model->planRunner().setPlans({plan(QStringLiteral("draft"), PlanState::draft), plan(QStringLiteral("run"), PlanState::running),
                                       plan(QStringLiteral("done"), PlanState::done), plan(QStringLiteral("back"), PlanState::undone)});
         model->planRunner().setOpenPlan(std::nullopt);
-        page = std::make_unique<PlansPage>(*model);
+        page = std::make_unique<PlansView>(*model);
         page->resize(1000, 700);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -98,7 +98,7 @@ protected:
         return shot.pixelColor(QPoint(int((row.left() + RowMetrics::outerMargin + 4) * ratio), int(row.center().y() * ratio)));
     }
 
-    std::unique_ptr<PlansPage> page;
+    std::unique_ptr<PlansView> page;
     PlanList *list = nullptr;
     std::unique_ptr<QSignalSpy> chosen;
 };

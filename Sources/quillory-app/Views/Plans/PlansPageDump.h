@@ -4,10 +4,10 @@
 #include <QJsonObject>
 
 class PlanDetail;
-class PlansView;
+class PlansPage;
 
 // What the Plans page shows, for a reference file: its titles, the two sections with each
 // row's summary, and the detail of the shown plan.
-QJsonObject dump(const PlansView &page);
+QJsonObject dump(const PlansPage &page);
 // The detail: header, explanation, warning, action row and step rows.
 QJsonObject dump(const PlanDetail &detail);

@@ -1,7 +1,7 @@
-#include "Views/Plans/PlansViewDump.h"
+#include "Views/Plans/PlansPageDump.h"
 
 #include "Views/Plans/PlanDetail.h"
-#include "Views/Plans/PlansView.h"
+#include "Views/Plans/PlansPage.h"
 #include "Views/Plans/StepRow.h"
 
 namespace {
@@ -20,7 +20,7 @@ QString kind(PlanDetail::Control::Kind kind)
 }
 
 // Plan ids are new in every run, so a row says whether it is the selected one instead.
-QJsonArray rows(const PlansView &page, const QList<Plan> &plans)
+QJsonArray rows(const PlansPage &page, const QList<Plan> &plans)
 {
     const std::optional<QString> selection = page.selection();
     QJsonArray array;
@@ -83,7 +83,7 @@ QJsonObject dump(const PlanDetail &detail)
     return object;
 }
 
-QJsonObject dump(const PlansView &page)
+QJsonObject dump(const PlansPage &page)
 {
     QJsonObject object{{QStringLiteral("title"), page.title()}, {QStringLiteral("subtitle"), page.subtitle()}};
     if (page.empty()) {
