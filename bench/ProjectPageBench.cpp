@@ -31,7 +31,7 @@
 #include "Views/Projects/AddResults.h"
 #include "Views/Projects/AddToProject.h"
 #include "Views/Projects/AddToProjectSheet.h"
-#include "Views/Projects/ProjectPage.h"
+#include "Views/Projects/ProjectView.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
 
@@ -104,9 +104,9 @@ int main(int argc, char **argv)
     QList<double> buildTimes, typedTimes, itemsTimes, suggestTimes;
     qsizetype listed = 0;
     for (int round = 0; round < rounds; ++round) {
-        ProjectPage *page = nullptr;
+        ProjectView *page = nullptr;
         buildTimes.append(Bench::timed([&] {
-            page = new ProjectPage(model, project.id);
+            page = new ProjectView(model, project.id);
             page->resize(900, 800);
             page->show();
             Bench::settle();

@@ -11,7 +11,7 @@
 #include "Views/People/PeopleView.h"
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansView.h"
-#include "Views/Projects/ProjectPage.h"
+#include "Views/Projects/ProjectView.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Settings/SettingsView.h"
@@ -33,7 +33,7 @@ constexpr struct {
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansView(model); }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
     {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},
-    {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectPage(model, place.pane.id); }},
+    {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectView(model, place.pane.id); }},
     {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * { return new PeopleView(model); }},
     {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * { return new PersonView(model, place.pane.id); }},
     {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * { return new SavesView(model); }},

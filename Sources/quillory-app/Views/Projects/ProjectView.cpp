@@ -1,320 +1,575 @@
 #include "Views/Projects/ProjectView.h"
 
-#include "Index/Projects.h"
+#include "MainTask.h"
 #include "Model/AppModel.h"
-#include "Model/Author.h"
-#include "Model/MachineZone.h"
-#include "Model/PrivacyGate.h"
+#include "Model/PageRefresh.h"
 #include "Model/ProjectBook.h"
-#include "Views/Projects/ProjectMembers.h"
+#include "Symbols.h"
+#include "Views/AddLine/QuickAdd.h"
+#include "Views/Parts/Color.h"
+#include "Views/Parts/Help.h"
+#include "Views/Parts/ItemDrag.h"
+#include "Views/Parts/ItemList.h"
+#include "Views/Parts/MenuEntry.h"
+#include "Views/Parts/MutedLabel.h"
+#include "Views/Parts/Panel.h"
+#include "Views/Parts/PixelFont.h"
+#include "Views/Parts/Placeholder.h"
+#include "Views/Parts/PlainTip.h"
+#include "Views/Parts/SectionHead.h"
+#include "Views/Parts/Unavailable.h"
+#include "Views/Projects/AddToProjectSheet.h"
+#include "Views/Projects/FlashLine.h"
+#include "Views/Projects/ProjectMenu.h"
+#include "Views/Rows/LongList.h"
+#include "Views/Rows/ProjectDropRow.h"
+#include "Views/Rows/RowMetrics.h"
 
-#include <QDir>
-#include <QSet>
-
-#include <algorithm>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
-const QString linkPrefix = QStringLiteral("link:");
-const QString filePrefix = QStringLiteral("file:");
+// Space between the page's parts, and between a section's head and its rows.
+constexpr int partGap = 22;
+constexpr int headGap = 8;
+constexpr int widest = 760;
 
-Date sortDate(const Item &item)
+// A toolbar entry drawn as a button of its own: the open-tabs entry shows its title beside its
+// symbol, and More opens its menu at once.
+class ButtonItem final : public QWidgetAction {
+public:
+    ButtonItem(Qt::ToolButtonStyle style, QObject *parent) : QWidgetAction(parent), style(style) {}
+
+protected:
+    QWidget *createWidget(QWidget *parent) override
+    {
+        auto *button = new QToolButton(parent);
+        button->setObjectName(objectName());
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(style);
+        button->setDefaultAction(this);
+        if (menu())
+            button->setPopupMode(QToolButton::InstantPopup);
+        return button;
+    }
+
+private:
+    Qt::ToolButtonStyle style;
+};
+
+// What lies over the page while a drag it takes is over it: an accent ring inset from the
+// edges over a faint accent fill. It takes no clicks.
+class DropHighlight final : public QWidget {
+public:
+    explicit DropHighlight(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("dropHighlight"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr qreal inset = 10;
+        constexpr qreal ring = 2.5;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Color::accent(palette());
+        fill.setAlphaF(0.05);
+        const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        painter.setPen(QPen(Color::accent(palette()), ring));
+        painter.setBrush(fill);
+        // The ring drawn inside the shape.
+        painter.drawRoundedRect(shape.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), 14 - ring / 2, 14 - ring / 2);
+    }
+};
+
+// A flat button whose text is in a colour of the palette, light or dark.
+class TintedButton final : public QPushButton {
+public:
+    TintedButton(const QString &text, QColor (*from)(const QPalette &)) : QPushButton(text), from(from)
+    {
+        setFlat(true);
+        tint();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QPushButton::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            tint();
+    }
+
+private:
+    void tint()
+    {
+        QPalette colours = palette();
+        const QColor ink = from(colours);
+        if (colours.color(QPalette::ButtonText) == ink)
+            return;
+        colours.setColor(QPalette::ButtonText, ink);
+        setPalette(colours);
+    }
+
+    QColor (*from)(const QPalette &);
+};
+
+QLabel *symbolLabel(const QString &symbol, int size, const QColor &ink, const QWidget &on)
 {
-    if (item.modified)
-        return *item.modified;
-    if (item.start)
-        return *item.start;
-    return item.due.value_or(Date::distantPast());
+    auto *label = new QLabel;
+    label->setPixmap(Symbols::pixmap(symbol, size, ink, on.devicePixelRatioF()));
+    return label;
 }
 
-QString counted(qsizetype count, const QString &one, const QString &many)
+QLabel *plainLabel(const QString &text, qreal size, QFont::Weight weight = QFont::Normal)
 {
-    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(pixelFont(size, weight));
+    return label;
+}
+
+// The empty project's panel: its title, three ways to add, and what a project is.
+QWidget *emptyPanel(const QString &name)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(10);
+    QLabel *title = plainLabel(ProjectPage::emptyTitle(name), 15, QFont::DemiBold);
+    title->setObjectName(QStringLiteral("emptyTitle"));
+    column->addWidget(title);
+    auto *hints = new QVBoxLayout;
+    hints->setSpacing(6);
+    for (const ProjectPage::Hint &hint : ProjectPage::emptyHints()) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(6);
+        QLabel *symbol = symbolLabel(hint.symbol, 13, Color::secondary(content->palette()), *content);
+        symbol->setFixedWidth(18);
+        symbol->setAlignment(Qt::AlignCenter);
+        line->addWidget(symbol);
+        QLabel *text = plainLabel(hint.text, 13);
+        text->setObjectName(QStringLiteral("hint"));
+        line->addWidget(text, 1);
+        hints->addLayout(line);
+    }
+    column->addLayout(hints);
+    column->addSpacing(2);
+    QLabel *note = mutedLabel(ProjectPage::emptyNote(), 12);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    return new Panel(content, 14, false);
 }
 
 } // namespace
 
-const QList<Source> &ProjectView::sectionOrder()
+ProjectView::ProjectView(AppModel &model, const QString &id, QWidget *parent)
+    : Page(parent), model(&model), view(model, id), members(model), stack(new QStackedWidget(this)),
+      placeholder(new Unavailable(ProjectPage::placeholderSymbol(), ProjectPage::placeholderTitle(), ProjectPage::placeholderDescription())),
+      content(new QWidget), head(new QVBoxLayout), searchRow(new QWidget), search(new QLineEdit), clear(new QToolButton),
+      flashRow(new QWidget), flashText(plainLabel(QString(), 12)), rows(new LongList(model, widest)), highlight(new DropHighlight(this)),
+      flashLine(new FlashLine(this)), openTabsItem(new ButtonItem(Qt::ToolButtonTextBesideIcon, this)),
+      saveTabsItem(new QAction(this)), addItem(new QAction(this)), moreItem(new ButtonItem(Qt::ToolButtonIconOnly, this))
 {
-    // Freeform boards, which the other apps' order leaves out, come after the podcasts.
-    static const QList<Source> order{
-        Source::notes,     Source::stickies,   Source::textedit, Source::pages,    Source::numbers,     Source::keynote,
-        Source::preview,   Source::word,       Source::excel,    Source::powerpoint, Source::icloud,    Source::googledrive,
-        Source::onedrive,  Source::dropbox,    Source::finder,   Source::safari,   Source::chrome,      Source::edge,
-        Source::firefox,   Source::voicememos, Source::mail,     Source::messages, Source::calls,       Source::contacts,
-        Source::photos,    Source::books,      Source::podcasts, Source::freeform, Source::calendar,    Source::reminders,
-    };
-    return order;
+    setObjectName(QStringLiteral("projectPage"));
+    setAcceptDrops(true);
+    takesItems(*this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack);
+    stack->addWidget(placeholder);
+    stack->addWidget(content);
+
+    // The add line, the search row and the flash line lead the list and scroll with it; the list
+    // remakes the widgets among its rows whenever they change, where these keep what is typed and
+    // the focus.
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *headArea = new QWidget;
+    headArea->setObjectName(QStringLiteral("projectHead"));
+    headArea->setLayout(head);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(partGap);
+    column->addWidget(rows, 1);
+    rows->setProject(id);
+    rows->setLead(headArea, RowMetrics::pageMarginY);
+
+    const QPalette colours = palette();
+    auto *searchLine = new QHBoxLayout(searchRow);
+    searchLine->setContentsMargins(12, 8, 12, 8);
+    searchLine->setSpacing(8);
+    searchLine->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), 12, Color::secondary(colours), *this));
+    search->setObjectName(QStringLiteral("projectSearch"));
+    search->setFrame(false);
+    search->setFont(pixelFont(13));
+    searchLine->addWidget(search, 1);
+    clear->setObjectName(QStringLiteral("clearSearch"));
+    setHelp(*clear, QStringLiteral("Clear"));
+    clear->setAutoRaise(true);
+    clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Color::tertiary(colours)));
+    clear->hide();
+    searchLine->addWidget(clear);
+    searchRow = new Panel(searchRow, 10, false);
+    searchRow->setObjectName(QStringLiteral("searchRow"));
+    head->addWidget(searchRow);
+
+    auto *flashLineRow = new QHBoxLayout(flashRow);
+    flashLineRow->setContentsMargins(0, 0, 0, 0);
+    flashLineRow->setSpacing(6);
+    flashLineRow->addWidget(symbolLabel(QStringLiteral("checkmark.circle.fill"), 12, Color::green(), *this));
+    flashText->setObjectName(QStringLiteral("flashText"));
+    flashText->setStyleSheet(QStringLiteral("color: %1").arg(Color::green().name()));
+    flashLineRow->addWidget(flashText, 1);
+    flashRow->hide();
+    head->addWidget(flashRow);
+
+    openTabsItem->setObjectName(QStringLiteral("openTabs"));
+    openTabsItem->setIcon(Symbols::icon(QStringLiteral("safari"), Color::primary(colours)));
+    openTabsItem->setToolTip(ProjectPage::openTabsHelp());
+    saveTabsItem->setObjectName(QStringLiteral("saveTabs"));
+    saveTabsItem->setText(ProjectPage::saveTabsTitle());
+    saveTabsItem->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"), Color::primary(colours)));
+    addItem->setObjectName(QStringLiteral("addToProject"));
+    addItem->setText(ProjectPage::addTitle());
+    addItem->setIcon(Symbols::icon(QStringLiteral("plus"), Color::primary(colours)));
+    moreItem->setObjectName(QStringLiteral("more"));
+    moreItem->setText(ProjectPage::moreTitle());
+    moreItem->setToolTip(ProjectPage::moreTitle());
+    moreItem->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), Color::primary(colours)));
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("projectMenu"));
+    MenuEntry::follow(*menu, [this] {
+        if (!this->model || !shownProject)
+            return QList<MenuEntry>();
+        return ProjectMenu(*this->model, *shownProject, true).entries();
+    });
+    moreItem->setMenu(menu);
+
+    connect(openTabsItem, &QAction::triggered, this, &ProjectView::openTabs);
+    connect(saveTabsItem, &QAction::triggered, this, &ProjectView::saveTabs);
+    connect(addItem, &QAction::triggered, this, &ProjectView::openSheet);
+    connect(clear, &QToolButton::clicked, search, &QLineEdit::clear);
+    connect(flashLine, &FlashLine::changed, this, [this] {
+        flashText->setText(flashLine->text().value_or(QString()));
+        flashRow->setVisible(flashLine->text().has_value());
+    });
+
+    using Change = PageRefresh::Change;
+    refresh = new PageRefresh(model, Change::content | Change::privacy | Change::projects | Change::day, [this] { redraw(); }, this);
+    connect(search, &QLineEdit::textChanged, refresh, &PageRefresh::request);
+    connect(rows, &LongList::leadResized, refresh, &PageRefresh::request);
+    redraw();
 }
 
-ProjectView::ProjectView(AppModel &model, QString id) : model(&model), projectID(std::move(id)) {}
+ProjectView::~ProjectView() = default;
 
-std::optional<Project> ProjectView::project() const
+QList<QAction *> ProjectView::toolbarActions() const
+{
+    return {openTabsItem, saveTabsItem, addItem, moreItem};
+}
+
+QuickAdd *ProjectView::addLine() const
+{
+    return quickAdd;
+}
+
+AddToProjectSheet *ProjectView::sheet() const
+{
+    return adding;
+}
+
+bool ProjectView::dropping() const
+{
+    return highlight->isVisible();
+}
+
+void ProjectView::setTitles(const QString &title, const QString &subtitle)
+{
+    if (title == pageTitle && subtitle == pageSubtitle)
+        return;
+    pageTitle = title;
+    pageSubtitle = subtitle;
+    emit changed();
+}
+
+void ProjectView::setToolbar(const ProjectPage::Shown *page)
+{
+    for (QAction *item : toolbarActions())
+        item->setVisible(page != nullptr);
+    if (!page)
+        return;
+    openTabsItem->setText(ProjectPage::openTabsTitle(page->tabs));
+    openTabsItem->setEnabled(page->tabs > 0);
+    saveTabsItem->setToolTip(plainTip(ProjectPage::saveTabsHelp(page->project.name)));
+    addItem->setToolTip(plainTip(ProjectPage::addHelp(page->project.name)));
+}
+
+void ProjectView::redraw()
 {
     if (!model)
-        return std::nullopt;
-    std::optional<Project> found = model->projectBook().project(projectID);
-    if (found && model->privacy().privateIDs().contains(found->id) && !model->privacy().unlocked())
-        return std::nullopt;
-    return found;
-}
-
-QString ProjectView::placeholderTitle()
-{
-    return QStringLiteral("No project here");
-}
-
-QString ProjectView::placeholderSymbol()
-{
-    return QStringLiteral("rectangle.stack");
-}
-
-QString ProjectView::placeholderDescription()
-{
-    return QStringLiteral("It was deleted, or it's private and locked.");
-}
-
-Date ProjectView::dayStart() const
-{
-    const QTimeZone machine = MachineZone::current();
-    return Date::fromDateTime(model->now().toDateTime(machine).date().startOfDay(machine));
-}
-
-bool ProjectView::matches(const Item &member, const QString &query)
-{
-    if (query.isEmpty())
-        return true;
-    return member.title.contains(query, Qt::CaseInsensitive) || member.snippet.contains(query, Qt::CaseInsensitive) ||
-           member.container.contains(query, Qt::CaseInsensitive) || member.body.contains(query, Qt::CaseInsensitive);
-}
-
-std::optional<ProjectView::Shown> ProjectView::shown(const QString &query) const
-{
-    std::optional<Project> found = project();
-    if (!found)
-        return std::nullopt;
-    return arranged(std::move(*found), model->projectBook().projectItems(projectID), query);
-}
-
-std::optional<ProjectView::Shown> ProjectView::shown(const QString &query, ProjectMembers &members) const
-{
-    std::optional<Project> found = project();
-    if (!found)
-        return std::nullopt;
-    return arranged(std::move(*found), members.read(projectID), query);
-}
-
-ProjectView::Shown ProjectView::arranged(Project project, const QList<Item> &members, const QString &query) const
-{
-    Shown page;
-    page.project = std::move(project);
-    page.members = members;
-    // The tabs are the members' own pages: reading the members again for them would double a
-    // drawing's reads.
-    page.tabs = ProjectBook::webPages(page.members).size();
-    page.mirrored = model->projectBook().isMirrored(page.project);
-    if (query.isEmpty()) {
-        page.shown = page.members;
-    } else {
-        for (const Item &member : std::as_const(page.members)) {
-            if (matches(member, query))
-                page.shown.append(member);
-        }
+        return;
+    const QString query = search->text();
+    clear->setVisible(!query.isEmpty());
+    std::optional<ProjectPage::Shown> page = view.shown(query, members);
+    shownProject = page ? std::optional(page->project) : std::nullopt;
+    setToolbar(page ? &*page : nullptr);
+    if (!page) {
+        if (adding)
+            adding->reject();
+        stack->setCurrentWidget(placeholder);
+        setTitles(QString(), QString());
+        drawn.reset();
+        return;
     }
+    stack->setCurrentWidget(content);
+    setTitles(page->project.name, ProjectPage::subtitle(*page));
 
-    const Date today = dayStart();
-    QSet<QString> next;
-    QHash<Source, QList<Item>> rest;
-    for (const Item &member : std::as_const(page.shown)) {
-        if (member.source == Source::calendar && member.end.value_or(member.start.value_or(Date::distantPast())) >= today) {
-            page.upNextEvents.append(member);
-            next.insert(member.id);
-        } else if (member.source == Source::reminders && !member.done) {
-            page.upNextReminders.append(member);
-            next.insert(member.id);
-        }
+    if (!quickAdd || addLineName != page->project.name) {
+        delete quickAdd.data();
+        quickAdd = new QuickAdd(*model, true, page->project);
+        addLineName = page->project.name;
+        head->insertWidget(0, quickAdd);
     }
-    std::stable_sort(page.upNextEvents.begin(), page.upNextEvents.end(), [](const Item &a, const Item &b) {
-        return a.start.value_or(Date::distantFuture()) < b.start.value_or(Date::distantFuture());
-    });
-    std::stable_sort(page.upNextReminders.begin(), page.upNextReminders.end(), [](const Item &a, const Item &b) {
-        const Date dueA = a.due.value_or(Date::distantFuture());
-        const Date dueB = b.due.value_or(Date::distantFuture());
-        if (dueA != dueB)
-            return dueA < dueB;
-        return a.title < b.title;
-    });
+    setPlaceholder(*search, ProjectPage::searchPlaceholder(page->project.name));
+    searchRow->setVisible(!page->members.isEmpty());
 
-    for (const Item &member : std::as_const(page.shown)) {
-        if (!next.contains(member.id))
-            rest[member.source].append(member);
-    }
-    for (Source source : sectionOrder()) {
-        auto found = rest.find(source);
-        if (found == rest.end())
-            continue;
-        QList<Item> items = std::move(*found);
-        std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return sortDate(a) > sortDate(b); });
-        page.sections.append(Section{source, std::move(items)});
-    }
-    return page;
+    suggest(page->project);
+    rows->updateRows(body(*page));
+    drawn = std::move(page);
 }
 
-QString ProjectView::subtitle(const QList<Item> &members)
+void ProjectView::suggest(const Project &project)
 {
-    if (members.isEmpty())
-        return QStringLiteral("Empty");
-    QSet<Source> apps;
-    for (const Item &member : members)
-        apps.insert(member.source);
-    return counted(members.size(), QStringLiteral("item"), QStringLiteral("items")) + QStringLiteral(" from ") +
-           counted(apps.size(), QStringLiteral("app"), QStringLiteral("apps"));
+    const QString key = view.suggestionsKey(project);
+    if (key == suggestedKey)
+        return;
+    suggestedKey = key;
+    // Worked out from the event loop, after this drawing; a later key replaces what an earlier
+    // one would have found.
+    QMetaObject::invokeMethod(this, [this, key, project] {
+        if (!model || key != suggestedKey)
+            return;
+        suggested = view.suggestions(project);
+        suggestedLines = view.suggestionLines(project, suggested);
+        ++suggestionCount;
+        // Only the suggestions are new: the last drawing takes them without the members being
+        // read again. Any change since that drawing has asked for one of its own.
+        if (drawn)
+            rows->updateRows(body(*drawn));
+    }, Qt::QueuedConnection);
 }
 
-QString ProjectView::subtitle(const Shown &page)
+QList<ListRow> ProjectView::body(const ProjectPage::Shown &page)
 {
-    return subtitle(page.members) + (page.mirrored ? QStringLiteral(" \u00b7 also in Notes and Reminders") : QString());
-}
-
-QString ProjectView::folder(const QString &path)
-{
-    QString folder = path.left(std::max<qsizetype>(0, path.lastIndexOf(QLatin1Char('/'))));
-    if (folder.isEmpty() && path.startsWith(QLatin1Char('/')))
-        folder = QStringLiteral("/");
-    const QString home = QDir::homePath();
-    if (!home.isEmpty() && home != QLatin1String("/") && (folder == home || folder.startsWith(home + QLatin1Char('/'))))
-        return QLatin1Char('~') + folder.mid(home.size());
-    return folder;
-}
-
-std::optional<QString> ProjectView::line(const Item &member)
-{
-    if (member.id.startsWith(linkPrefix))
-        return Projects::host(member.url.value_or(QString())) + QStringLiteral(" \u00b7 saved link");
-    if (member.id.startsWith(filePrefix))
-        return folder(member.url.value_or(member.id.mid(filePrefix.size())));
-    return std::nullopt;
-}
-
-QString ProjectView::searchPlaceholder(const QString &name)
-{
-    return QStringLiteral("Search in ") + name;
-}
-
-QString ProjectView::noMatch(const QString &name, const QString &query)
-{
-    return QStringLiteral("Nothing in ") + name + QStringLiteral(" matches \u201c") + query + QStringLiteral("\u201d.");
-}
-
-QString ProjectView::emptyTitle(const QString &name)
-{
-    return QStringLiteral("Nothing in ") + name + QStringLiteral(" yet");
-}
-
-QList<ProjectView::Hint> ProjectView::emptyHints()
-{
-    return {
-        {QStringLiteral("Drag anything here: a note, a file from Finder, a page from Safari"), QStringLiteral("arrow.down.doc")},
-        {QStringLiteral("Right-click any item \u25b8 Add to project"), QStringLiteral("contextualmenu.and.cursorarrow")},
-        {QStringLiteral("Save Safari's tabs, from the toolbar"), QStringLiteral("square.and.arrow.down")},
+    QList<ListRow> parts;
+    // The room of the add line, the search row and the flash line, which the list lays over it.
+    parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY + rows->leadHeight() + partGap}});
+    const auto gap = [&parts] {
+        if (parts.size() > 1)
+            parts.append(ListRow{SpaceRow{partGap}});
     };
+    if (page.members.isEmpty()) {
+        parts.append(ListRow{WidgetRow::kept(QStringLiteral("empty"), page.project.name, [](const QString &name) { return emptyPanel(name); })});
+    } else if (page.shown.isEmpty()) {
+        parts.append(ListRow{WidgetRow::kept(QStringLiteral("noMatch"), ProjectPage::noMatch(page.project.name, search->text()), [](const QString &text) {
+            QLabel *line = mutedLabel(text, 13);
+            line->setObjectName(QStringLiteral("noMatch"));
+            line->setWordWrap(true);
+            return line;
+        })});
+    }
+
+    if (const qsizetype next = page.upNextEvents.size() + page.upNextReminders.size(); next > 0) {
+        gap();
+        parts.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = ProjectPage::upNextLabel(), .count = next,
+                                        .symbol = ProjectPage::upNextSymbol()}});
+        parts.append(ListRow{SpaceRow{headGap}});
+        for (const Item &event : page.upNextEvents)
+            parts.append(ListRow{EventRow::of(*model, event, false, false, true)});
+        for (const Item &reminder : page.upNextReminders)
+            parts.append(ListRow{ReminderRow{reminder, true, true}});
+    }
+    for (const ProjectPage::Section &section : page.sections) {
+        gap();
+        parts.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = appName(section.source), .bundleID = bundleID(section.source),
+                                        .count = section.items.size()}});
+        parts.append(ListRow{SpaceRow{headGap}});
+        for (const Item &item : section.items)
+            parts.append(ListRow{ItemRow{.item = item, .line = ProjectPage::line(item)}});
+    }
+    if (search->text().isEmpty() && !suggested.isEmpty()) {
+        gap();
+        parts.append(suggestions());
+    }
+    parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
+    return parts;
 }
 
-QString ProjectView::emptyNote()
+ListRow ProjectView::suggestions()
 {
-    return QStringLiteral("Items stay in their own apps. Taking one out of a project never touches it.");
+    const QPointer<ProjectView> page(this);
+    using Shown = std::pair<QList<Item>, QStringList>;
+    return ListRow{WidgetRow::kept(QStringLiteral("maybe"), Shown(suggested, suggestedLines), [page, model = model](const Shown &shown) {
+        const QList<Item> &items = shown.first;
+        const QStringList &lines = shown.second;
+        auto *block = new QWidget;
+        block->setObjectName(QStringLiteral("maybe"));
+        auto *column = new QVBoxLayout(block);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(headGap);
+
+        auto *header = new QHBoxLayout;
+        header->addWidget(new SectionHead({ProjectPage::suggestionsLabel(), std::nullopt, ProjectPage::suggestionsSymbol(), items.size()}), 1);
+        auto *addAll = new TintedButton(QStringLiteral("Add all"), Color::accent);
+        addAll->setObjectName(QStringLiteral("addAll"));
+        addAll->setFont(pixelFont(12, QFont::Medium));
+        QStringList ids;
+        for (const Item &item : items)
+            ids.append(item.id);
+        QObject::connect(addAll, &QPushButton::clicked, block, [page, ids] {
+            if (page)
+                page->view.add(ids);
+        });
+        header->addWidget(addAll);
+        column->addLayout(header);
+
+        auto *listed = new QWidget;
+        auto *list = new QVBoxLayout(listed);
+        list->setContentsMargins(0, RowMetrics::panelPadding, 0, RowMetrics::panelPadding);
+        list->setSpacing(0);
+        for (qsizetype at = 0; at < items.size(); ++at) {
+            const Item &item = items.at(at);
+            auto *row = new QHBoxLayout;
+            row->setSpacing(6);
+            // Outside the project: its menu offers adding, never removing.
+            auto *shown = new ItemList(*model);
+            // On the panel, not on a field of its own.
+            shown->viewport()->setAutoFillBackground(false);
+            shown->setRows(QList<ItemRow>{ItemRow{.item = item, .line = lines.value(at)}});
+            row->addWidget(shown, 1);
+            auto *add = new QPushButton(ProjectPage::addTitle());
+            add->setObjectName(QStringLiteral("addSuggestion"));
+            QObject::connect(add, &QPushButton::clicked, block, [page, id = item.id] {
+                if (page)
+                    page->view.add({id});
+            });
+            row->addWidget(add, 0, Qt::AlignVCenter);
+            auto *skip = new TintedButton(QStringLiteral("Not this"), Color::secondary);
+            skip->setObjectName(QStringLiteral("notThis"));
+            skip->setFont(pixelFont(12));
+            QObject::connect(skip, &QPushButton::clicked, block, [page, id = item.id] {
+                if (page)
+                    page->view.skip(id);
+            });
+            row->addWidget(skip, 0, Qt::AlignVCenter);
+            row->addSpacing(12);
+            list->addLayout(row);
+        }
+        column->addWidget(new Panel(listed, 14, false));
+
+        auto *note = plainLabel(ProjectPage::suggestionsNote(), 11.5);
+        Color::ink(*note, Color::tertiary);
+        note->setWordWrap(true);
+        column->addWidget(note);
+        return block;
+    })};
 }
 
-QString ProjectView::upNextLabel()
+void ProjectView::openTabs()
 {
-    return QStringLiteral("Up next");
+    if (!model || !shownProject)
+        return;
+    const QPointer<FlashLine> flash(flashLine);
+    model->tasks().start([model = model.data(), project = *shownProject, flash]() -> MainTask {
+        QCoro::Task<QString> opening = model->projectBook().openTabs(project);
+        const QString opened = co_await std::move(opening);
+        if (flash)
+            flash->show(opened);
+    });
 }
 
-QString ProjectView::upNextSymbol()
+void ProjectView::saveTabs()
 {
-    return QStringLiteral("clock");
+    if (!model || !shownProject)
+        return;
+    model->tasks().start([model = model.data(), project = *shownProject]() -> MainTask {
+        QCoro::Task<> saving = model->projectBook().saveSafariTabs(project);
+        co_await std::move(saving);
+    });
 }
 
-QString ProjectView::openTabsTitle(qsizetype tabs)
+void ProjectView::openSheet()
 {
-    if (tabs < 1)
-        return QStringLiteral("Open tabs");
-    return QStringLiteral("Open ") + counted(tabs, QStringLiteral("tab"), QStringLiteral("tabs"));
+    if (!model || !shownProject || adding)
+        return;
+    auto *sheet = new AddToProjectSheet(*model, *shownProject, this);
+    adding = sheet;
+    // However it closes, the page may open another at once.
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (adding == sheet)
+            adding = nullptr;
+        sheet->deleteLater();
+    });
+    sheet->open();
 }
 
-QString ProjectView::openTabsHelp()
+void ProjectView::setDropping(bool on)
 {
-    return QStringLiteral("Open the project's web pages in a new Safari window");
+    highlight->setGeometry(rect());
+    highlight->raise();
+    highlight->setVisible(on);
 }
 
-QString ProjectView::saveTabsTitle()
+void ProjectView::dragEnterEvent(QDragEnterEvent *event)
 {
-    return QStringLiteral("Save Safari's tabs");
+    if (shownProject && ProjectDropRow::accepts(*event->mimeData())) {
+        event->acceptProposedAction();
+        setDropping(true);
+    } else {
+        event->ignore();
+    }
 }
 
-QString ProjectView::saveTabsHelp(const QString &name)
+void ProjectView::dragMoveEvent(QDragMoveEvent *event)
 {
-    return QStringLiteral("Save every tab in Safari's front window to ") + name;
+    if (dropping())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
-QString ProjectView::addTitle()
+void ProjectView::dragLeaveEvent(QDragLeaveEvent *)
 {
-    return QStringLiteral("Add");
+    setDropping(false);
 }
 
-QString ProjectView::addHelp(const QString &name)
+void ProjectView::dropEvent(QDropEvent *event)
 {
-    return QStringLiteral("Find something to add to ") + name;
+    setDropping(false);
+    if (model && shownProject && ProjectDropRow(*model, *shownProject).drop(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
-QString ProjectView::moreTitle()
+void ProjectView::resizeEvent(QResizeEvent *event)
 {
-    return QStringLiteral("More");
+    Page::resizeEvent(event);
+    highlight->setGeometry(rect());
 }
 
-QString ProjectView::suggestionsKey(const Project &project) const
-{
-    return project.id + QLatin1Char('|') + project.name + QLatin1Char('|') + QString::number(model ? model->revision() : 0);
-}
-
-QList<Item> ProjectView::suggestions(const Project &project) const
-{
-    return model ? model->projectBook().suggestions(project) : QList<Item>();
-}
-
-QStringList ProjectView::suggestionLines(const Project &project, const QList<Item> &items) const
-{
-    const QList<Member> members = model ? model->projectBook().members(project.id) : QList<Member>();
-    QStringList lines;
-    lines.reserve(items.size());
-    for (const Item &item : items)
-        lines.append(Projects::reason(item, project.name, members) + QStringLiteral(" \u00b7 ") + appName(item.source));
-    return lines;
-}
-
-QString ProjectView::suggestionsLabel()
-{
-    return QStringLiteral("Maybe belongs");
-}
-
-QString ProjectView::suggestionsSymbol()
-{
-    return QStringLiteral("text.magnifyingglass");
-}
-
-QString ProjectView::suggestionsNote()
-{
-    return QStringLiteral("Found by name, folder or list, and the same page. Nothing is added until you tap Add.");
-}
-
-void ProjectView::add(const QStringList &ids) const
-{
-    if (model && !ids.isEmpty())
-        model->projectBook().addToProject(ids, projectID, Author::you);
-}
-
-void ProjectView::skip(const QString &id) const
-{
-    if (model)
-        model->projectBook().skipSuggestion(id, projectID);
-}
+#include "moc_ProjectView.cpp"

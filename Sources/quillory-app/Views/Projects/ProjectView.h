@@ -1,116 +1,114 @@
 #pragma once
 
-#include "Index/Project.h"
-#include "Model/Item.h"
+#include "Views/Main/Page.h"
+#include "Views/Projects/ProjectMembers.h"
+#include "Views/Projects/ProjectPage.h"
+#include "Views/Rows/ListRow.h"
 
-#include <QList>
 #include <QPointer>
-#include <QString>
-#include <QStringList>
 
-#include <optional>
-
+class AddToProjectSheet;
 class AppModel;
-class ProjectMembers;
+class FlashLine;
+class LongList;
+class PageRefresh;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class QuickAdd;
+class Unavailable;
 
-// The page of one project, worked out from the model each time it is asked: the members that
-// pass the search, what is next (events from today on, open reminders), one section per app
-// in a fixed order, the counts, the subtitle, the toolbar's texts and the suggestions' lines.
-// It keeps nothing but the project's id; the page holds what is typed.
-class ProjectView {
+// The page of one project: one long list led by the add line, the search row and the flash line,
+// which scroll with it, then the empty panel or the no-match line, Up next, a section per app and
+// the suggestions; or "No project here". It takes drops of items, addresses and text anywhere
+// on it. Drawn again once per turn of the event loop when the index, the private marks, the
+// projects or the day change, and at each keystroke in the search field, which reads the members
+// only when the index's revision or the private marks changed since; the suggestions are worked
+// out again, from the event loop, only when the project's id, name or the index's revision
+// changed.
+class ProjectView final : public Page {
+    Q_OBJECT
+
 public:
-    // One app's members, newest first.
-    struct Section {
-        Source source;
-        QList<Item> items;
-        bool operator==(const Section &) const = default;
-    };
-    // Everything the page shows for one search.
-    struct Shown {
-        Project project;
-        // Every member, in the order they were added, none private.
-        QList<Item> members;
-        // The members that pass the search.
-        QList<Item> shown;
-        QList<Item> upNextEvents;
-        QList<Item> upNextReminders;
-        QList<Section> sections;
-        qsizetype tabs = 0;
-        bool mirrored = false;
-    };
-    // A line of the empty project's panel.
-    struct Hint {
-        QString text;
-        QString symbol;
-    };
+    ProjectView(AppModel &model, const QString &id, QWidget *parent = nullptr);
+    ~ProjectView() override;
 
-    // The apps with a section of their own, in the order the page lists them.
-    static const QList<Source> &sectionOrder();
+    QString title() const override { return pageTitle; }
+    QString subtitle() const override { return pageSubtitle; }
+    // Open tabs, Save Safari's tabs, Add and More, while the project shows.
+    QList<QAction *> toolbarActions() const override;
 
-    ProjectView(AppModel &model, QString id);
+    const QString &id() const { return view.id(); }
+    LongList &list() const { return *rows; }
+    QLineEdit &searchField() const { return *search; }
+    FlashLine &flash() const { return *flashLine; }
+    PageRefresh &refresher() const { return *refresh; }
+    // The add line, while the project shows.
+    QuickAdd *addLine() const;
+    // The add-to-project sheet while it is open.
+    AddToProjectSheet *sheet() const;
+    // Whether a drag the page takes is over it.
+    bool dropping() const;
+    // The suggestions last worked out, and how many times they were.
+    const QList<Item> &maybe() const { return suggested; }
+    int suggestionRuns() const { return suggestionCount; }
 
-    const QString &id() const { return projectID; }
+    void openTabs();
+    void saveTabs();
+    void openSheet();
 
-    // The project when its page may show: it exists, and when private only while private items
-    // are unlocked. None shows the placeholder.
-    std::optional<Project> project() const;
-    static QString placeholderTitle();
-    static QString placeholderSymbol();
-    static QString placeholderDescription();
-
-    // The page for what is typed into the search field, used as typed; none for the placeholder.
-    std::optional<Shown> shown(const QString &query) const;
-    // The same, over the members as `members` holds them for the index now.
-    std::optional<Shown> shown(const QString &query, ProjectMembers &members) const;
-
-    // "Empty", or "3 items from 2 apps", over every member.
-    static QString subtitle(const QList<Item> &members);
-    // The subtitle, with " · also in Notes and Reminders" for a mirrored project.
-    static QString subtitle(const Shown &page);
-    // Whether a member passes the search: the query in its title, snippet, container or body,
-    // letter case aside. An empty query passes everything.
-    static bool matches(const Item &member, const QString &query);
-    // The second line of a saved link or a file member; none for the row's own.
-    static std::optional<QString> line(const Item &member);
-    // The folder of a path, the home folder written as "~".
-    static QString folder(const QString &path);
-
-    static QString searchPlaceholder(const QString &name);
-    // The line in place of the sections when the search leaves nothing.
-    static QString noMatch(const QString &name, const QString &query);
-    static QString emptyTitle(const QString &name);
-    static QList<Hint> emptyHints();
-    static QString emptyNote();
-    static QString upNextLabel();
-    static QString upNextSymbol();
-
-    // The toolbar: the open-tabs entry's title by the number of pages, and each entry's help.
-    static QString openTabsTitle(qsizetype tabs);
-    static QString openTabsHelp();
-    static QString saveTabsTitle();
-    static QString saveTabsHelp(const QString &name);
-    static QString addTitle();
-    static QString addHelp(const QString &name);
-    static QString moreTitle();
-
-    // The suggestions are worked out again only when this changes: the id, the name and the
-    // revision of the index.
-    QString suggestionsKey(const Project &project) const;
-    QList<Item> suggestions(const Project &project) const;
-    // Each suggestion's line: why it seems to belong, and its app.
-    QStringList suggestionLines(const Project &project, const QList<Item> &items) const;
-    static QString suggestionsLabel();
-    static QString suggestionsSymbol();
-    static QString suggestionsNote();
-    // Adds suggested items to the project, authored by the user.
-    void add(const QStringList &ids) const;
-    void skip(const QString &id) const;
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    Shown arranged(Project project, const QList<Item> &members, const QString &query) const;
-    // The start of today in the machine's own zone: events that end after it are still next.
-    Date dayStart() const;
+    void redraw();
+    void setTitles(const QString &title, const QString &subtitle);
+    void setToolbar(const ProjectPage::Shown *page);
+    void suggest(const Project &project);
+    QList<ListRow> body(const ProjectPage::Shown &page);
+    ListRow suggestions();
+    void setDropping(bool on);
 
     QPointer<AppModel> model;
-    QString projectID;
+    const ProjectPage view;
+    ProjectMembers members;
+    QString pageTitle;
+    QString pageSubtitle;
+    QStackedWidget *stack;
+    Unavailable *placeholder;
+    QWidget *content;
+    QVBoxLayout *head;
+    // The search row's panel.
+    QWidget *searchRow;
+    QLineEdit *search;
+    QToolButton *clear;
+    QWidget *flashRow;
+    QLabel *flashText;
+    LongList *rows;
+    QWidget *highlight;
+    FlashLine *flashLine;
+    PageRefresh *refresh;
+    QAction *openTabsItem;
+    QAction *saveTabsItem;
+    QAction *addItem;
+    QAction *moreItem;
+    QPointer<QuickAdd> quickAdd;
+    // The name the add line was made for: a rename makes it anew.
+    QString addLineName;
+    QPointer<AddToProjectSheet> adding;
+    // The shown project, for the toolbar's actions and drops.
+    std::optional<Project> shownProject;
+    // What the last drawing showed, which suggestions worked out after it are added to.
+    std::optional<ProjectPage::Shown> drawn;
+    QList<Item> suggested;
+    QStringList suggestedLines;
+    QString suggestedKey;
+    int suggestionCount = 0;
 };

@@ -15,7 +15,7 @@
 #include "Views/People/PeopleView.h"
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansView.h"
-#include "Views/Projects/ProjectPage.h"
+#include "Views/Projects/ProjectView.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -54,7 +54,7 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         {"Coming up", [](AppModel &model) { return new ComingUpWidget(model); }},
         {"People", [](AppModel &model) { return new PeopleView(model); }},
         {"a person", [](AppModel &model) { return new PersonView(model, QStringLiteral("contacts:demo-sam")); }},
-        {"a project", [](AppModel &model) { return new ProjectPage(model, QStringLiteral("project:demo-kitchen")); }},
+        {"a project", [](AppModel &model) { return new ProjectView(model, QStringLiteral("project:demo-kitchen")); }},
         {"search", [](AppModel &model) { return new SearchResultsView(model, QStringLiteral("kitchen")); }},
         {"Notes", [](AppModel &model) { return new AppListView(model, Source::notes); }},
         {"the sidebar", [](AppModel &model) { return new SidebarView(model); }},

@@ -1,18 +1,34 @@
-// The project page worked out from the model: the demo run's Kitchen as a reference dump, then a
-// project of the test's own items for what is listed where, the search, the lines of saved links
-// and files, the counts and the placeholder; the toolbar's titles and the flash line's timers.
+// The project page in a window-less run: Kitchen in the main window, the search field and its
+// clear button, the suggestions worked out only when the project or the index changes, the item
+// menus inside and outside the project, the toolbar, the flash line, the add sheet and drops.
 #include "Views/Projects/ProjectView.h"
+#include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
-#include "Model/PrivacyGate.h"
+#include "Model/DropProvider.h"
+#include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "Model/ProjectBook.h"
-#include "Model/Handles.h"
+#include "Views/AddLine/QuickAdd.h"
+#include "Views/Main/MainWindow.h"
+#include "Views/Parts/ItemList.h"
+#include "Views/Parts/PageDump.h"
+#include "Views/Projects/AddToProjectSheet.h"
 #include "Views/Projects/FlashLine.h"
-#include "Views/Projects/ProjectMembers.h"
-#include "Views/Projects/ProjectViewDump.h"
+#include "Views/Rows/LongList.h"
+#include "Views/Rows/RowListModel.h"
 
-#include <QDir>
-#include <QJsonArray>
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -20,264 +36,296 @@ namespace {
 
 class ProjectViewTest : public PageFixture::Test {
 protected:
-    // Stores the items and makes a project of them, in that order.
-    Project project(const QString &name, const QList<Item> &items)
+    void SetUp() override
     {
-        QStringList ids;
-        for (const Item &item : items) {
-            model->index().upsert(item);
-            ids.append(item.id);
+        PageFixture::Test::SetUp();
+        kitchen = model->projectBook().project(QStringLiteral("project:demo-kitchen")).value();
+    }
+
+    // The ids and headings the page's list shows, in order.
+    static QStringList shown(const ProjectView &page)
+    {
+        QStringList keys;
+        for (const ListRow &row : page.list().rows()) {
+            if (!row.key().isEmpty())
+                keys.append(row.key());
         }
-        return model->projectBook().createProject(name, ids);
+        return keys;
     }
 
-    ProjectView::Shown shown(const Project &made, const QString &query = QString()) const
+    static QAction *item(const ProjectView &page, const char *name)
     {
-        const std::optional<ProjectView::Shown> page = ProjectView(*model, made.id).shown(query);
-        EXPECT_TRUE(page) << made.name.toStdString();
-        return page.value_or(ProjectView::Shown{});
+        for (QAction *action : page.toolbarActions()) {
+            if (action->objectName() == QLatin1String(name))
+                return action;
+        }
+        return nullptr;
     }
 
-    Date today(int hour, int minute = 0) const { return ModelFixture::at(zone, 2025, 3, 12, hour, minute); }
-
-    static Item item(Source source, const QString &key, const QString &title, std::optional<Date> modified = std::nullopt)
+    // Serves the event loop until the page has drawn what the model now holds.
+    void settle(ProjectView &page)
     {
-        Item made = ItemFactory::item(source, key, title);
-        made.modified = modified;
-        return made;
+        spin();
+        page.refresher().request();
+        spin();
     }
 
-    static QStringList ids(const QList<Item> &items) { return ItemFactory::ids(items); }
+    static bool drag(ProjectView &page, QMimeData &data)
+    {
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&page, &enter);
+        return enter.isAccepted();
+    }
+
+    static bool drop(ProjectView &page, QMimeData &data)
+    {
+        QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&page, &dropped);
+        return dropped.isAccepted();
+    }
+
+    Project kitchen;
 };
 
-TEST_F(ProjectViewTest, TheDemoKitchenPage)
+TEST_F(ProjectViewTest, KitchenOpensInTheWindowWithItsListsAndDrawsInLightAndDark)
 {
-    const ProjectView kitchen(*model, QStringLiteral("project:demo-kitchen"));
-    expectMatchesReference(dump(kitchen, QString()), QStringLiteral("kitchen-page.json"));
-    const ProjectView::Shown page = kitchen.shown(QString()).value();
-    EXPECT_EQ(ProjectView::subtitle(page), QStringLiteral("7 items from 5 apps"));
+    MainWindow window(*model, [] {});
+    window.show();
+    const Driver driver(&window);
+    model->navigation().setSelection(Pane::project(kitchen.id));
+    ASSERT_TRUE(driver.waitForPage(QStringLiteral("Kitchen")));
+    const auto *page = window.findChild<ProjectView *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->subtitle(), QStringLiteral("7 items from 5 apps"));
+    EXPECT_TRUE(shown(*page).contains(QStringLiteral("heading:Up next")));
+    ASSERT_NE(page->addLine(), nullptr);
+    EXPECT_TRUE(page->addLine()->project() == kitchen);
+
+    ProjectView alone(*model, kitchen.id);
+    alone.resize(820, 900);
+    settle(alone);
+    EXPECT_EQ(Screenshot::shoot(alone, QStringLiteral("kitchen-page")).size(), 2);
+    expectMatchesReference(AccessibleTree::dump(alone), QStringLiteral("kitchen-page.a11y.json"));
 }
 
-TEST_F(ProjectViewTest, AProjectThatIsGoneOrPrivateAndLockedShowsThePlaceholder)
+TEST_F(ProjectViewTest, TheSearchNarrowsTheListsAndItsButtonClearsIt)
 {
-    EXPECT_EQ(dump(ProjectView(*model, QStringLiteral("project:nothing")), QString()),
-              (QJsonObject{{QStringLiteral("placeholder"), QJsonObject{{QStringLiteral("title"), QStringLiteral("No project here")},
-                                                                       {QStringLiteral("symbol"), QStringLiteral("rectangle.stack")},
-                                                                       {QStringLiteral("description"),
-                                                                        QStringLiteral("It was deleted, or it's private and locked.")}}}}));
+    ProjectView page(*model, kitchen.id);
+    page.show();
+    settle(page);
+    const QStringList everything = shown(page);
+    auto *clear = page.findChild<QToolButton *>(QStringLiteral("clearSearch"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_EQ(page.searchField().placeholderText(), QStringLiteral("Search in Kitchen"));
 
-    const Project hidden = project(QStringLiteral("Hidden"), {item(Source::notes, QStringLiteral("h"), QStringLiteral("Plan"))});
-    model->projectBook().setProjectPrivate(hidden, true);
-    const ProjectView view(*model, hidden.id);
-    EXPECT_FALSE(view.project());
-    model->privacy().setUnlockedUntil(instant.adding(60));
-    EXPECT_TRUE(view.project());
-    pass(61);
-    EXPECT_FALSE(view.project()) << "the unlock has run out";
+    ASSERT_TRUE(Driver::type(&page.searchField(), QStringLiteral("zzz")));
+    settle(page);
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_EQ(shown(page), QStringList{QStringLiteral("noMatch")});
+    EXPECT_EQ(page.subtitle(), QStringLiteral("7 items from 5 apps"));
+
+    ASSERT_TRUE(Driver::click(clear));
+    settle(page);
+    EXPECT_TRUE(page.searchField().text().isEmpty());
+    EXPECT_EQ(shown(page), everything);
 }
 
-TEST_F(ProjectViewTest, PrivateMembersAreNeitherListedNorCountedEvenUnlocked)
+TEST_F(ProjectViewTest, TheAddLineAndTheSearchRowScrollWithThePageAndKeepWhatIsTyped)
 {
-    const Item kept = item(Source::notes, QStringLiteral("kept"), QStringLiteral("Shelf"));
-    const Item secret = item(Source::stickies, QStringLiteral("secret"), QStringLiteral("Code"));
-    const Project made = project(QStringLiteral("Shed"), {kept, secret});
-    model->setPrivate(secret, true);
-    model->privacy().setUnlockedUntil(instant.adding(600));
-    const ProjectView::Shown page = shown(made);
-    EXPECT_EQ(ids(page.members), QStringList{kept.id});
-    EXPECT_EQ(ProjectView::subtitle(page), QStringLiteral("1 item from 1 app"));
+    ProjectView page(*model, kitchen.id);
+    page.resize(820, 420);
+    page.show();
+    settle(page);
+    QWidget *add = page.addLine();
+    auto *searchRow = page.findChild<QWidget *>(QStringLiteral("searchRow"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(searchRow, nullptr);
+    const auto top = [&page](const QWidget *widget) { return widget->mapTo(&page, QPoint()).y(); };
+    const int addTop = top(add);
+    const int searchTop = top(searchRow);
+    EXPECT_EQ(addTop, 20);
+    // The lists begin 22 below the search row, not under it.
+    LongList &list = page.list();
+    const int first = list.rowModel().find(QStringLiteral("heading:Up next"));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(list.viewport()->mapTo(&page, list.visualRect(list.rowModel().index(first)).topLeft()).y(), searchTop + searchRow->height() + 22);
+
+    ASSERT_TRUE(Driver::type(&page.searchField(), QStringLiteral("e")));
+    settle(page);
+    // A turn of the wheel over the lists scrolls the add line and the search row away with them.
+    QScrollBar &bar = *list.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    const QPoint at(200, 300);
+    QWheelEvent turn(at, list.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list.viewport(), &turn);
+    settle(page);
+    const int scrolled = bar.value();
+    ASSERT_GT(scrolled, 0);
+    EXPECT_EQ(top(add), addTop - scrolled);
+    EXPECT_EQ(top(searchRow), searchTop - scrolled);
+    EXPECT_EQ(page.searchField().text(), QStringLiteral("e"));
+    EXPECT_TRUE(page.searchField().hasFocus());
+
+    // Back at the top, they stand where they stood.
+    bar.setValue(0);
+    settle(page);
+    EXPECT_EQ(top(add), addTop);
+    EXPECT_EQ(top(searchRow), searchTop);
 }
 
-TEST_F(ProjectViewTest, MembersKeptForRedrawingAreReadAgainAfterAnIndexChangeAPrivateMarkOrForAnotherProject)
+TEST_F(ProjectViewTest, SuggestionsAreWorkedOutFromTheEventLoopOnlyWhenTheirKeyChanges)
 {
-    const Item kept = item(Source::notes, QStringLiteral("kept"), QStringLiteral("Shelf"));
-    const Item secret = item(Source::stickies, QStringLiteral("secret"), QStringLiteral("Code"));
-    Item chat = item(Source::messages, QStringLiteral("chat"), QStringLiteral("Sam"));
-    chat.handles = {QStringLiteral("sam@example.com")};
-    const Project shed = project(QStringLiteral("Shed"), {kept, secret, chat});
-    const Project trip = project(QStringLiteral("Trip"), {item(Source::notes, QStringLiteral("visa"), QStringLiteral("Visa"))});
-    ProjectMembers members(*model);
-    EXPECT_EQ(ids(members.read(shed.id)), (QStringList{kept.id, secret.id, chat.id}));
+    const Project shed = model->projectBook().createProject(QStringLiteral("Shed"), {});
+    Item rake = ItemFactory::item(Source::notes, QStringLiteral("rake"), QStringLiteral("Shed rake"));
+    Item hose = ItemFactory::item(Source::reminders, QStringLiteral("hose"), QStringLiteral("Fix the hose"));
+    hose.container = QStringLiteral("Shed jobs");
+    model->index().upsert(rake);
+    model->index().upsert(hose);
+    model->setRevision(model->revision() + 1);
 
-    // Each of these changes what the project lists, and none of them waits for a redraw of its own.
-    const Item added = item(Source::notes, QStringLiteral("added"), QStringLiteral("Hinges"));
-    model->index().upsert(added);
-    model->projectBook().addToProject(QStringList{added.id}, shed.id, QStringLiteral("You"));
-    EXPECT_EQ(ids(members.read(shed.id)), (QStringList{kept.id, secret.id, chat.id, added.id})) << "a member added";
-    model->privacy().setPrivateIDs({secret.id});
-    EXPECT_EQ(ids(members.read(shed.id)), (QStringList{kept.id, chat.id, added.id})) << "an item marked private";
-    model->privacy().setPrivateKeys({Handles::key(chat.handles.first())});
-    EXPECT_EQ(ids(members.read(shed.id)), (QStringList{kept.id, added.id})) << "a person marked private";
-    model->privacy().setPrivateKeys({});
-    model->privacy().setPrivateIDs({});
-    EXPECT_EQ(ids(members.read(shed.id)), (QStringList{kept.id, secret.id, chat.id, added.id})) << "the marks taken off";
-    EXPECT_EQ(ids(members.read(trip.id)), QStringList{QStringLiteral("notes:visa")}) << "another project";
+    ProjectView page(*model, shed.id);
+    page.resize(800, 900);
+    page.show();
+    settle(page);
+    ASSERT_TRUE(ItemFactory::ids(page.maybe()).contains(rake.id));
+    const int runs = page.suggestionRuns();
+    EXPECT_GE(runs, 1);
+    auto *block = page.list().findChild<QWidget *>(QStringLiteral("maybe"));
+    ASSERT_NE(block, nullptr) << "an empty project still shows its suggestions";
+
+    // A search hides the block; drawing again for it works nothing out.
+    page.searchField().setText(QStringLiteral("rake"));
+    settle(page);
+    EXPECT_EQ(page.list().findChild<QWidget *>(QStringLiteral("maybe")), nullptr);
+    page.searchField().clear();
+    settle(page);
+    EXPECT_EQ(page.suggestionRuns(), runs);
+
+    // The rows of the block stand outside the project: their menus offer no removal.
+    block = page.list().findChild<QWidget *>(QStringLiteral("maybe"));
+    ASSERT_NE(block, nullptr);
+    const auto *row = block->findChild<ItemList *>();
+    ASSERT_NE(row, nullptr);
+    for (const QJsonValue &entry : PageDump::menu(row->menu(0)))
+        EXPECT_FALSE(entry.toString().startsWith(QStringLiteral("Remove from"))) << entry.toString().toStdString();
+
+    // Adding the first suggestion works them out again, without it.
+    const QString first = page.maybe().first().id;
+    ASSERT_TRUE(Driver::click(block->findChild<QPushButton *>(QStringLiteral("addSuggestion"))));
+    settle(page);
+    EXPECT_GT(page.suggestionRuns(), runs);
+    EXPECT_FALSE(ItemFactory::ids(page.maybe()).contains(first));
+    EXPECT_TRUE(model->projectBook().memberIDs(shed.id).contains(first));
+    // Now a member, listed, with the project's own removal in its menu.
+    const int at = page.list().rowModel().find(first);
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(PageDump::menu(page.list().menu(at)).contains(QStringLiteral("Remove from Shed")));
+
+    // Turning one down does the same: the reminder in "Shed jobs" is still offered until then.
+    ASSERT_TRUE(ItemFactory::ids(page.maybe()).contains(hose.id));
+    const QString next = page.maybe().first().id;
+    block = page.list().findChild<QWidget *>(QStringLiteral("maybe"));
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(Driver::click(block->findChild<QPushButton *>(QStringLiteral("notThis"))));
+    settle(page);
+    EXPECT_FALSE(ItemFactory::ids(page.maybe()).contains(next));
+    EXPECT_FALSE(model->projectBook().memberIDs(shed.id).contains(next));
 }
 
-TEST_F(ProjectViewTest, SubtitleCountsEveryMemberAndTheirAppsAndSaysWhenMirrored)
+TEST_F(ProjectViewTest, TheToolbarOpensTabsWithAFlashSavesTabsAndOpensTheSheet)
 {
-    EXPECT_EQ(ProjectView::subtitle(QList<Item>{}), QStringLiteral("Empty"));
-    const Project made = project(QStringLiteral("Trip"), {item(Source::notes, QStringLiteral("a"), QStringLiteral("Packing")),
-                                                          item(Source::notes, QStringLiteral("b"), QStringLiteral("Visa")),
-                                                          item(Source::mail, QStringLiteral("c"), QStringLiteral("Tickets"))});
-    EXPECT_EQ(ProjectView::subtitle(shown(made)), QStringLiteral("3 items from 2 apps"));
-    // The search narrows the rows, never the subtitle.
-    EXPECT_EQ(ProjectView::subtitle(shown(made, QStringLiteral("visa"))), QStringLiteral("3 items from 2 apps"));
-    model->index().setPref(QStringLiteral("mirror.") + made.id, QStringLiteral("on"));
-    EXPECT_EQ(ProjectView::subtitle(shown(made)), QStringLiteral("3 items from 2 apps \u00b7 also in Notes and Reminders"));
+    const Project empty = model->projectBook().createProject(QStringLiteral("Empty"), {});
+    ProjectView blank(*model, empty.id);
+    QAction *open = item(blank, "openTabs");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("Open tabs"));
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_EQ(open->toolTip(), QStringLiteral("Open the project's web pages in a new Safari window"));
+    EXPECT_EQ(item(blank, "saveTabs")->toolTip(), QStringLiteral("Save every tab in Safari's front window to Empty"));
+    EXPECT_EQ(item(blank, "addToProject")->toolTip(), QStringLiteral("Find something to add to Empty"));
+    EXPECT_EQ(item(blank, "more")->toolTip(), QStringLiteral("More"));
+
+    ProjectView page(*model, kitchen.id);
+    page.show();
+    settle(page);
+    open = item(page, "openTabs");
+    ASSERT_TRUE(open->isEnabled());
+    const qsizetype tabs = model->projectBook().projectTabs(kitchen.id).size();
+    open->trigger();
+    ASSERT_TRUE(until([&] { return page.flash().text().has_value(); }));
+    EXPECT_EQ(*page.flash().text(), QStringLiteral("Opened ") + QString::number(tabs) + (tabs == 1 ? QStringLiteral(" tab") : QStringLiteral(" tabs")) +
+                                        QStringLiteral(" in a new Safari window"));
+    EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("flashText"))->text(), *page.flash().text());
+    pass(FlashLine::seconds);
+    EXPECT_FALSE(page.flash().text());
+
+    item(page, "saveTabs")->trigger();
+    ASSERT_TRUE(until([&] { return model->projectBook().savedTabs().has_value(); }));
+    EXPECT_EQ(model->projectBook().savedTabs()->project, kitchen.id);
+
+    item(page, "addToProject")->trigger();
+    ASSERT_NE(page.sheet(), nullptr);
+    EXPECT_EQ(page.sheet()->windowModality(), Qt::WindowModal);
+    page.sheet()->reject();
+    EXPECT_EQ(page.sheet(), nullptr);
+    item(page, "addToProject")->trigger();
+    ASSERT_NE(page.sheet(), nullptr) << "a closed sheet makes way for the next";
+    page.sheet()->reject();
+
+    // The page's More menu: the project menu of the page.
+    QMenu *more = item(page, "more")->menu();
+    ASSERT_NE(more, nullptr);
+    emit more->aboutToShow();
+    ASSERT_FALSE(more->actions().isEmpty());
+    EXPECT_EQ(more->actions().first()->text(), QStringLiteral("Rename\u2026"));
 }
 
-TEST_F(ProjectViewTest, AnEmptyProjectHasThePanelAndNoSearchRow)
+TEST_F(ProjectViewTest, ADragItTakesLightsThePageAndADropAddsToTheProject)
 {
-    const Project made = project(QStringLiteral("Garden"), {});
-    const QJsonObject page = dump(ProjectView(*model, made.id), QString());
-    EXPECT_EQ(page.value(QStringLiteral("subtitle")).toString(), QStringLiteral("Empty"));
-    EXPECT_FALSE(page.contains(QStringLiteral("search")));
-    EXPECT_EQ(page.value(QStringLiteral("empty")).toObject(),
-              (QJsonObject{{QStringLiteral("title"), QStringLiteral("Nothing in Garden yet")},
-                           {QStringLiteral("hints"),
-                            QJsonArray{QStringLiteral("Drag anything here: a note, a file from Finder, a page from Safari [arrow.down.doc]"),
-                                       QStringLiteral("Right-click any item \u25b8 Add to project [contextualmenu.and.cursorarrow]"),
-                                       QStringLiteral("Save Safari's tabs, from the toolbar [square.and.arrow.down]")}},
-                           {QStringLiteral("note"), QStringLiteral("Items stay in their own apps. Taking one out of a project never touches it.")}}));
-    EXPECT_TRUE(page.value(QStringLiteral("sections")).toArray().isEmpty());
+    ProjectView page(*model, kitchen.id);
+    page.resize(800, 600);
+    page.show();
+    settle(page);
+
+    QMimeData picture;
+    picture.setImageData(QImage(4, 4, QImage::Format_RGB32));
+    EXPECT_FALSE(drag(page, picture));
+    EXPECT_FALSE(page.dropping());
+    EXPECT_FALSE(drop(page, picture)) << "a drop of something else is refused";
+
+    QMimeData link;
+    link.setUrls({QUrl(QStringLiteral("https://example.org/worktops"))});
+    EXPECT_TRUE(drag(page, link));
+    EXPECT_TRUE(page.dropping());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&page, &leave);
+    EXPECT_FALSE(page.dropping());
+
+    EXPECT_TRUE(drag(page, link));
+    EXPECT_TRUE(drop(page, link));
+    EXPECT_FALSE(page.dropping());
+    ASSERT_TRUE(until([&] { return model->projectBook().memberIDs(kitchen.id).contains(QStringLiteral("link:https://example.org/worktops")); }));
+    settle(page);
+    EXPECT_EQ(page.subtitle(), QStringLiteral("8 items from 5 apps"));
 }
 
-TEST_F(ProjectViewTest, TheSearchLooksInTitleSnippetContainerAndBodyAsTyped)
+TEST_F(ProjectViewTest, AProjectThatGoesShowsThePlaceholderAndNoToolbar)
 {
-    Item titled = item(Source::notes, QStringLiteral("t"), QStringLiteral("Paint Colours"));
-    Item snipped = item(Source::notes, QStringLiteral("s"), QStringLiteral("One"));
-    snipped.snippet = QStringLiteral("ask about PAINT");
-    Item contained = item(Source::reminders, QStringLiteral("c"), QStringLiteral("Two"));
-    contained.container = QStringLiteral("Paint shop");
-    Item bodied = item(Source::notes, QStringLiteral("b"), QStringLiteral("Three"));
-    bodied.body = QStringLiteral("the paint dries");
-    const Item spaced = item(Source::notes, QStringLiteral("x"), QStringLiteral("Blue tiles"));
-    const Item plain = item(Source::stickies, QStringLiteral("y"), QStringLiteral("Grout"));
-    const Project made = project(QStringLiteral("Hall"), {titled, snipped, contained, bodied, spaced, plain});
-
-    const struct {
-        const char *query;
-        QStringList shown;
-    } cases[] = {
-        {"", {titled.id, snipped.id, contained.id, bodied.id, spaced.id, plain.id}},
-        {"paint", {titled.id, snipped.id, contained.id, bodied.id}},
-        {"PAINT", {titled.id, snipped.id, contained.id, bodied.id}},
-        {" ", {titled.id, snipped.id, contained.id, bodied.id, spaced.id}},
-        {" paint", {snipped.id, bodied.id}},
-        {"grout", {plain.id}},
-    };
-    for (const auto &each : cases)
-        EXPECT_EQ(ids(shown(made, QString::fromUtf8(each.query)).shown), each.shown) << '"' << each.query << '"';
-
-    const QJsonObject none = dump(ProjectView(*model, made.id), QStringLiteral("tapestry"));
-    EXPECT_EQ(none.value(QStringLiteral("noMatch")).toString(), QStringLiteral("Nothing in Hall matches \u201ctapestry\u201d."));
-    EXPECT_TRUE(none.value(QStringLiteral("sections")).toArray().isEmpty());
-    EXPECT_FALSE(none.contains(QStringLiteral("maybe")));
-    EXPECT_EQ(none.value(QStringLiteral("subtitle")).toString(), QStringLiteral("6 items from 3 apps"));
-}
-
-TEST_F(ProjectViewTest, UpNextHoldsTodaysAndLaterEventsThenOpenRemindersAndTheRestGoByApp)
-{
-    const Item endedThisMorning = ModelFixture::event(QStringLiteral("early"), today(7), 1);
-    const Item endedYesterday = ModelFixture::event(QStringLiteral("yesterday"), today(7).adding(-86400), 1);
-    const Item tomorrow = ModelFixture::event(QStringLiteral("tomorrow"), today(10).adding(86400), 1);
-    const Item later = ModelFixture::event(QStringLiteral("later"), today(15), 1);
-    const Item undated = item(Source::calendar, QStringLiteral("undated"), QStringLiteral("Sometime"));
-    const Item done = ModelFixture::reminder(QStringLiteral("done"), today(8), false, true);
-    const Item beta = ModelFixture::reminder(QStringLiteral("Beta"), today(18));
-    const Item alpha = ModelFixture::reminder(QStringLiteral("Alpha"), today(18));
-    const Item open = ModelFixture::reminder(QStringLiteral("open"), today(9));
-    Item noDue = ModelFixture::reminder(QStringLiteral("noDue"), today(9));
-    noDue.due = std::nullopt;
-    const Project made = project(QStringLiteral("Move"), {endedThisMorning, endedYesterday, tomorrow, later, undated, done, beta, alpha, noDue, open});
-
-    const ProjectView::Shown page = shown(made);
-    EXPECT_EQ(ids(page.upNextEvents), (QStringList{endedThisMorning.id, later.id, tomorrow.id}));
-    EXPECT_EQ(ids(page.upNextReminders), (QStringList{open.id, alpha.id, beta.id, noDue.id}));
-    ASSERT_EQ(page.sections.size(), 2);
-    EXPECT_EQ(page.sections.at(0).source, Source::calendar);
-    EXPECT_EQ(ids(page.sections.at(0).items), (QStringList{endedYesterday.id, undated.id}));
-    EXPECT_EQ(page.sections.at(1).source, Source::reminders);
-    EXPECT_EQ(ids(page.sections.at(1).items), QStringList{done.id});
-}
-
-TEST_F(ProjectViewTest, SectionsFollowTheAppOrderNewestFirstWithUndatedMembersLastInTheirOrder)
-{
-    const Item board = item(Source::freeform, QStringLiteral("board"), QStringLiteral("Layout board"));
-    const Item episode = item(Source::podcasts, QStringLiteral("episode"), QStringLiteral("Tiling tips"));
-    const Item firstUndated = item(Source::notes, QStringLiteral("u1"), QStringLiteral("First"));
-    const Item older = item(Source::notes, QStringLiteral("old"), QStringLiteral("Older"), today(6).adding(-86400));
-    const Item secondUndated = item(Source::notes, QStringLiteral("u2"), QStringLiteral("Second"));
-    const Item newer = item(Source::notes, QStringLiteral("new"), QStringLiteral("Newer"), today(6));
-    const Item sticky = item(Source::stickies, QStringLiteral("sticky"), QStringLiteral("Measure"));
-    const Project made = project(QStringLiteral("Bath"), {board, episode, firstUndated, older, secondUndated, newer, sticky});
-
-    const ProjectView::Shown page = shown(made);
-    QList<Source> order;
-    for (const ProjectView::Section &section : page.sections)
-        order.append(section.source);
-    EXPECT_EQ(order, (QList<Source>{Source::notes, Source::stickies, Source::podcasts, Source::freeform}));
-    EXPECT_EQ(ids(page.sections.first().items), (QStringList{newer.id, older.id, firstUndated.id, secondUndated.id}));
-    EXPECT_EQ(ProjectView::subtitle(page), QStringLiteral("7 items from 4 apps"));
-    // Every source has its place, once.
-    const QSet<Source> placed(ProjectView::sectionOrder().cbegin(), ProjectView::sectionOrder().cend());
-    EXPECT_EQ(placed.size(), ProjectView::sectionOrder().size());
-    EXPECT_EQ(placed.size(), SourceInfo::allCases().size());
-}
-
-TEST_F(ProjectViewTest, SavedLinksAndFilesNameTheirHostAndFolder)
-{
-    const QString home = QDir::homePath();
-    const Project made = project(QStringLiteral("Deck"), {});
-    model->projectBook().addToProject(QStringList{QStringLiteral("link:https://www.example.com/tiles?id=4"),
-                                                  QStringLiteral("file:") + home + QStringLiteral("/Documents/plan.pdf"),
-                                                  QStringLiteral("file:/srv/shared/quote.pdf")},
-                                      made.id, QStringLiteral("You"));
-    const ProjectView::Shown page = shown(made);
-    QStringList lines;
-    for (const ProjectView::Section &section : page.sections) {
-        for (const Item &member : section.items)
-            lines.append(appName(section.source) + QStringLiteral(": ") + ProjectView::line(member).value_or(QStringLiteral("(own)")));
-    }
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("Preview: ~/Documents"), QStringLiteral("Preview: /srv/shared"),
-                                  QStringLiteral("Safari: example.com \u00b7 saved link")}));
-    EXPECT_FALSE(ProjectView::line(item(Source::notes, QStringLiteral("n"), QStringLiteral("Note"))));
-    EXPECT_EQ(ProjectView::folder(home + QStringLiteral("extra/file.txt")), home + QStringLiteral("extra"))
-        << "a folder whose name only begins like home's is not in it";
-    EXPECT_EQ(ProjectView::folder(QStringLiteral("/file.txt")), QStringLiteral("/"));
-}
-
-TEST_F(ProjectViewTest, TheOpenTabsTitleFollowsTheNumberOfPages)
-{
-    const struct {
-        qsizetype tabs;
-        const char *title;
-    } cases[] = {{0, "Open tabs"}, {1, "Open 1 tab"}, {2, "Open 2 tabs"}};
-    for (const auto &each : cases)
-        EXPECT_EQ(ProjectView::openTabsTitle(each.tabs), QString::fromUtf8(each.title));
-
-    const Project made = project(QStringLiteral("Reading"), {});
-    EXPECT_EQ(shown(made).tabs, 0);
-    model->projectBook().addToProject(QStringList{QStringLiteral("link:https://example.com/a"), QStringLiteral("link:https://www.example.com/a/")},
-                                      made.id, QStringLiteral("You"));
-    EXPECT_EQ(shown(made).tabs, 1) << "the same page counts once";
-}
-
-TEST_F(ProjectViewTest, EachFlashShowsForThreeSecondsAndTheFirstTimerClearsTheSecond)
-{
-    FlashLine flash;
-    flash.show(QString());
-    EXPECT_FALSE(flash.text());
-    flash.show(QStringLiteral("Opened 2 tabs in a new Safari window"));
-    pass(1);
-    flash.show(QStringLiteral("Opened 1 tab in a new Safari window"));
-    EXPECT_EQ(flash.text().value_or(QString()), QStringLiteral("Opened 1 tab in a new Safari window"));
-    pass(2.1);
-    EXPECT_FALSE(flash.text()) << "3 s after the first was shown";
-    flash.show(QStringLiteral("Again"));
-    pass(0.95);
-    EXPECT_FALSE(flash.text()) << "the second show's own timer ran out here";
+    const Project gone = model->projectBook().createProject(QStringLiteral("Gone"), {});
+    ProjectView page(*model, gone.id);
+    page.show();
+    settle(page);
+    EXPECT_EQ(page.title(), QStringLiteral("Gone"));
+    model->projectBook().deleteProject(gone);
+    settle(page);
+    EXPECT_TRUE(page.title().isEmpty());
+    for (QAction *action : page.toolbarActions())
+        EXPECT_FALSE(action->isVisible()) << action->objectName().toStdString();
+    const auto *label = page.findChild<QLabel *>(QStringLiteral("unavailableLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("No project here"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "Views/Projects/ProjectViewDump.h"
+#include "Views/Projects/ProjectPageDump.h"
 
 #include "Views/Parts/PageDump.h"
-#include "Views/Projects/ProjectView.h"
+#include "Views/Projects/ProjectPage.h"
 
 #include <QJsonArray>
 
@@ -12,57 +12,57 @@ QJsonArray rows(const QList<Item> &items)
     QJsonArray array;
     for (const Item &item : items) {
         QJsonObject row = PageDump::item(item);
-        if (const std::optional<QString> line = ProjectView::line(item))
+        if (const std::optional<QString> line = ProjectPage::line(item))
             row.insert(QStringLiteral("line"), *line);
         array.append(row);
     }
     return array;
 }
 
-QJsonObject toolbar(const ProjectView::Shown &page)
+QJsonObject toolbar(const ProjectPage::Shown &page)
 {
     const QString &name = page.project.name;
     return QJsonObject{{QStringLiteral("openTabs"),
-                        QJsonObject{{QStringLiteral("title"), ProjectView::openTabsTitle(page.tabs)},
+                        QJsonObject{{QStringLiteral("title"), ProjectPage::openTabsTitle(page.tabs)},
                                     {QStringLiteral("enabled"), page.tabs > 0},
-                                    {QStringLiteral("help"), ProjectView::openTabsHelp()}}},
-                       {QStringLiteral("saveTabs"), QJsonObject{{QStringLiteral("title"), ProjectView::saveTabsTitle()},
-                                                                {QStringLiteral("help"), ProjectView::saveTabsHelp(name)}}},
-                       {QStringLiteral("add"), QJsonObject{{QStringLiteral("title"), ProjectView::addTitle()},
-                                                           {QStringLiteral("help"), ProjectView::addHelp(name)}}}};
+                                    {QStringLiteral("help"), ProjectPage::openTabsHelp()}}},
+                       {QStringLiteral("saveTabs"), QJsonObject{{QStringLiteral("title"), ProjectPage::saveTabsTitle()},
+                                                                {QStringLiteral("help"), ProjectPage::saveTabsHelp(name)}}},
+                       {QStringLiteral("add"), QJsonObject{{QStringLiteral("title"), ProjectPage::addTitle()},
+                                                           {QStringLiteral("help"), ProjectPage::addHelp(name)}}}};
 }
 
 } // namespace
 
-QJsonObject dump(const ProjectView &view, const QString &query)
+QJsonObject dump(const ProjectPage &view, const QString &query)
 {
-    const std::optional<ProjectView::Shown> page = view.shown(query);
+    const std::optional<ProjectPage::Shown> page = view.shown(query);
     if (!page)
-        return QJsonObject{{QStringLiteral("placeholder"), QJsonObject{{QStringLiteral("title"), ProjectView::placeholderTitle()},
-                                                                       {QStringLiteral("symbol"), ProjectView::placeholderSymbol()},
-                                                                       {QStringLiteral("description"), ProjectView::placeholderDescription()}}}};
+        return QJsonObject{{QStringLiteral("placeholder"), QJsonObject{{QStringLiteral("title"), ProjectPage::placeholderTitle()},
+                                                                       {QStringLiteral("symbol"), ProjectPage::placeholderSymbol()},
+                                                                       {QStringLiteral("description"), ProjectPage::placeholderDescription()}}}};
     const QString &name = page->project.name;
     QJsonObject json{{QStringLiteral("title"), name},
-                     {QStringLiteral("subtitle"), ProjectView::subtitle(*page)},
+                     {QStringLiteral("subtitle"), ProjectPage::subtitle(*page)},
                      {QStringLiteral("toolbar"), toolbar(*page)}};
     if (!page->members.isEmpty())
-        json.insert(QStringLiteral("search"), ProjectView::searchPlaceholder(name));
+        json.insert(QStringLiteral("search"), ProjectPage::searchPlaceholder(name));
     if (page->members.isEmpty()) {
         QJsonArray hints;
-        for (const ProjectView::Hint &hint : ProjectView::emptyHints())
+        for (const ProjectPage::Hint &hint : ProjectPage::emptyHints())
             hints.append(hint.text + QStringLiteral(" [") + hint.symbol + QLatin1Char(']'));
-        json.insert(QStringLiteral("empty"), QJsonObject{{QStringLiteral("title"), ProjectView::emptyTitle(name)},
+        json.insert(QStringLiteral("empty"), QJsonObject{{QStringLiteral("title"), ProjectPage::emptyTitle(name)},
                                                          {QStringLiteral("hints"), hints},
-                                                         {QStringLiteral("note"), ProjectView::emptyNote()}});
+                                                         {QStringLiteral("note"), ProjectPage::emptyNote()}});
     } else if (page->shown.isEmpty()) {
-        json.insert(QStringLiteral("noMatch"), ProjectView::noMatch(name, query));
+        json.insert(QStringLiteral("noMatch"), ProjectPage::noMatch(name, query));
     }
     if (!page->upNextEvents.isEmpty() || !page->upNextReminders.isEmpty())
         json.insert(QStringLiteral("upNext"), QJsonObject{{QStringLiteral("count"), page->upNextEvents.size() + page->upNextReminders.size()},
                                                           {QStringLiteral("events"), rows(page->upNextEvents)},
                                                           {QStringLiteral("reminders"), rows(page->upNextReminders)}});
     QJsonArray sections;
-    for (const ProjectView::Section &section : page->sections)
+    for (const ProjectPage::Section &section : page->sections)
         sections.append(QJsonObject{{QStringLiteral("app"), appName(section.source)},
                                     {QStringLiteral("bundleID"), bundleID(section.source)},
                                     {QStringLiteral("count"), section.items.size()},
@@ -79,7 +79,7 @@ QJsonObject dump(const ProjectView &view, const QString &query)
                                              {QStringLiteral("line"), lines.at(at)}});
             json.insert(QStringLiteral("maybe"), QJsonObject{{QStringLiteral("count"), maybe.size()},
                                                              {QStringLiteral("rows"), suggested},
-                                                             {QStringLiteral("note"), ProjectView::suggestionsNote()}});
+                                                             {QStringLiteral("note"), ProjectPage::suggestionsNote()}});
         }
     }
     return json;
