@@ -26,9 +26,9 @@
 #include "Index/IndexOpener.h"
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
+#include "Views/Days/ComingUpPage.h"
 #include "Views/Days/ComingUpView.h"
-#include "Views/Days/ComingUpWidget.h"
-#include "Views/Days/DayPageWidget.h"
+#include "Views/Days/DayView.h"
 #include "Views/Rows/LongList.h"
 
 #include <QApplication>
@@ -133,14 +133,14 @@ int main(int argc, char **argv)
     QList<double> comingTimes, comingBare, todayTimes, todayBare;
     qsizetype shown = 0;
     const auto comingPage = [&] {
-        ComingUpWidget page(model);
+        ComingUpView page(model);
         page.resize(900, 800);
         page.show();
         Bench::settle();
         shown += page.list().rows().size();
     };
     const auto comingReads = [&] {
-        for (int offset = ComingUpView::first; offset <= ComingUpView::last; ++offset) {
+        for (int offset = ComingUpPage::first; offset <= ComingUpPage::last; ++offset) {
             const Date day = model.day(offset);
             const Date next = model.day(offset + 1);
             // All-day events over the floating day, then the timed ones of the day.
@@ -148,10 +148,10 @@ int main(int argc, char **argv)
             (void)index.events(day, next);
             (void)index.openReminders(next);
         }
-        (void)index.events(model.day(ComingUpView::furtherFrom), model.day(ComingUpView::until));
+        (void)index.events(model.day(ComingUpPage::furtherFrom), model.day(ComingUpPage::until));
     };
     const auto todayPage = [&] {
-        DayPageWidget page(model, 0);
+        DayView page(model, 0);
         page.resize(1100, 800);
         page.show();
         Bench::settle();

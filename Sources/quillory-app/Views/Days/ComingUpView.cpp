@@ -1,59 +1,94 @@
 #include "Views/Days/ComingUpView.h"
 
 #include "Model/AppModel.h"
-#include "Model/When.h"
+#include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
+#include "Symbols.h"
+#include "Views/Days/ComingUpPage.h"
+#include "Views/Days/ConnectPrompt.h"
+#include "Views/Days/DayDrop.h"
 #include "Views/Days/DayHeader.h"
+#include "Views/Parts/Color.h"
+#include "Views/Rows/LongList.h"
 
-ComingUpView::ComingUpView(const AppModel &model) : model(model), made(makeBlocks())
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace {
+
+constexpr int blockGap = 18;
+constexpr int headingGap = 8;
+
+} // namespace
+
+ComingUpView::ComingUpView(AppModel &model, QWidget *parent)
+    : ListPage(model, ComingUpPage::widest, parent), model(&model), days(DayDrop::install(list(), model))
 {
-    const QSet<Source> &enabled = model.enabled();
-    noSources = !enabled.contains(Source::calendar) && !enabled.contains(Source::reminders);
-    if (enabled.contains(Source::calendar))
-        further = int(model.eventsBetween(model.day(furtherFrom), model.day(until)).size());
+    setObjectName(QStringLiteral("comingUpPage"));
+    using Change = PageRefresh::Change;
+    new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
+    refresh();
 }
 
-QList<ComingUpView::Block> ComingUpView::makeBlocks() const
+void ComingUpView::refresh()
 {
-    QList<Block> blocks;
-    std::optional<Block> run;
-    for (int offset = first; offset <= last; ++offset) {
-        const Date day = model.day(offset);
-        QList<Item> events = model.events(day);
-        QList<Item> reminders = model.reminders(day);
-        if (events.isEmpty() && reminders.isEmpty()) {
-            if (!run)
-                run = Block{Block::Kind::empty, offset, offset, day, {}, {}};
-            run->last = offset;
-            continue;
-        }
-        if (run) {
-            blocks.append(*run);
-            run.reset();
-        }
-        blocks.append(Block{Block::Kind::day, offset, offset, day, std::move(events), std::move(reminders)});
+    if (!model)
+        return;
+    const ComingUpPage page(*model);
+    setTitles(page.title(), page.subtitle());
+    QList<ListRow> rows;
+    const auto gap = [&rows] {
+        if (!rows.isEmpty())
+            rows.append(ListRow{SpaceRow{blockGap}});
+    };
+    if (page.prompt()) {
+        rows.append(ListRow{WidgetRow::kept(QStringLiteral("prompt"), ComingUpPage::connectLine, [model = model](const QString &line) {
+            return new ConnectPrompt(*model, Source::calendar, line);
+        })});
     }
-    if (run)
-        blocks.append(*run);
-    return blocks;
+    QList<DayDrop::Zone> zones;
+    for (const ComingUpPage::Block &block : page.blocks()) {
+        gap();
+        const int first = firstPart + int(rows.size());
+        if (block.kind == ComingUpPage::Block::Kind::day) {
+            rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::day, .label = DayHeader::word(block.day, block.first),
+                                           .detail = DayHeader::date(block.day)}});
+            rows.append(ListRow{SpaceRow{headingGap}});
+            for (const Item &event : block.events)
+                rows.append(ListRow{EventRow::of(*model, event, false, false, false)});
+            for (const Item &reminder : block.reminders)
+                rows.append(ListRow{ReminderRow{reminder, true, true}});
+        } else {
+            rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::empty, .label = page.days(block), .detail = ComingUpPage::nothingPlanned}});
+        }
+        if (block.takesBlocks())
+            zones.append(DayDrop::Zone{first, firstPart + int(rows.size()) - 1, block.day});
+    }
+    if (const std::optional<QString> further = page.furtherOut()) {
+        gap();
+        rows.append(ListRow{WidgetRow::kept(QStringLiteral("furtherOut"), *further, [model = model](const QString &text) {
+            auto *button = new QToolButton;
+            button->setObjectName(QStringLiteral("furtherOut"));
+            button->setAutoRaise(true);
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            button->setLayoutDirection(Qt::RightToLeft);
+            button->setText(text);
+            button->setIcon(Symbols::icon(QStringLiteral("arrow.right"), Color::secondary(button->palette())));
+            button->setIconSize(QSize(11, 11));
+            QObject::connect(button, &QToolButton::clicked, button, [model] {
+                if (model)
+                    model->navigation().setSelection(Pane::app(Source::calendar));
+            });
+            auto *holder = new QWidget;
+            auto *row = new QHBoxLayout(holder);
+            row->setContentsMargins(0, 4, 0, 0);
+            row->addWidget(button);
+            row->addStretch(1);
+            return holder;
+        })});
+    }
+    setRows(std::move(rows));
+    days->setZones(std::move(zones));
 }
 
-QString ComingUpView::subtitle() const
-{
-    return When::monthDay(model.day(first)) + QStringLiteral(" to ") + When::monthDay(model.day(last));
-}
-
-QString ComingUpView::days(const Block &block) const
-{
-    const QString from = DayHeader::word(model.day(block.first), block.first);
-    if (block.first == block.last)
-        return from;
-    return from + QStringLiteral(" to ") + DayHeader::word(model.day(block.last), block.last);
-}
-
-std::optional<QString> ComingUpView::furtherOut() const
-{
-    if (further < 1)
-        return std::nullopt;
-    return QString::number(further) + QStringLiteral(" more ") + (further == 1 ? QStringLiteral("event") : QStringLiteral("events"))
-         + QStringLiteral(" further out");
-}
+#include "moc_ComingUpView.cpp"

@@ -1,7 +1,7 @@
 #include "Views/Days/DaysDump.h"
 
 #include "Model/AppModel.h"
-#include "Views/Days/ComingUpView.h"
+#include "Views/Days/ComingUpPage.h"
 #include "Views/Days/DayHeader.h"
 #include "Views/Days/DayPage.h"
 #include "Views/Parts/PageDump.h"
@@ -103,14 +103,14 @@ QJsonObject dump(const AppModel &model, const DayPage &page)
                        {QStringLiteral("activity"), activity(page.activity())}};
 }
 
-QJsonObject dump(const AppModel &model, const ComingUpView &page)
+QJsonObject dump(const AppModel &model, const ComingUpPage &page)
 {
     QJsonArray blocks;
-    for (const ComingUpView::Block &block : page.blocks()) {
-        if (block.kind == ComingUpView::Block::Kind::empty) {
+    for (const ComingUpPage::Block &block : page.blocks()) {
+        if (block.kind == ComingUpPage::Block::Kind::empty) {
             blocks.append(QJsonObject{{QStringLiteral("empty"), QJsonArray{block.first, block.last}},
                                       {QStringLiteral("days"), page.days(block)},
-                                      {QStringLiteral("text"), ComingUpView::nothingPlanned},
+                                      {QStringLiteral("text"), ComingUpPage::nothingPlanned},
                                       {QStringLiteral("takesBlocks"), block.takesBlocks()}});
             continue;
         }
@@ -125,7 +125,7 @@ QJsonObject dump(const AppModel &model, const ComingUpView &page)
     }
     return QJsonObject{{QStringLiteral("title"), page.title()},
                        {QStringLiteral("subtitle"), page.subtitle()},
-                       {QStringLiteral("connect"), page.prompt() ? QJsonValue(ComingUpView::connectLine) : QJsonValue()},
+                       {QStringLiteral("connect"), page.prompt() ? QJsonValue(ComingUpPage::connectLine) : QJsonValue()},
                        {QStringLiteral("blocks"), blocks},
                        {QStringLiteral("furtherOut"), PageDump::text(page.furtherOut())}};
 }

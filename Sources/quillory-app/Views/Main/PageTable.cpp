@@ -3,8 +3,8 @@
 #include "Model/Place.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Connections/ConnectionsView.h"
-#include "Views/Days/ComingUpWidget.h"
-#include "Views/Days/DayPageWidget.h"
+#include "Views/Days/ComingUpView.h"
+#include "Views/Days/DayView.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Inbox/InboxView.h"
 #include "Views/Main/BlankPage.h"
@@ -27,9 +27,9 @@ constexpr struct {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
     {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeView(model); }},
     {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(model); }},
-    {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 0); }},
-    {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayPageWidget(model, 1); }},
-    {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpWidget(model); }},
+    {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return new DayView(model, 0); }},
+    {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayView(model, 1); }},
+    {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpView(model); }},
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansView(model); }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
     {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},

@@ -4,7 +4,7 @@
 #include "QuilloryApp/Support/DayFixture.h"
 #include "QuilloryApp/Support/Reference.h"
 
-#include "Views/Days/ComingUpView.h"
+#include "Views/Days/ComingUpPage.h"
 #include "Views/Days/DayPage.h"
 #include "Views/Days/DaysDump.h"
 #include "Views/Days/TouchedToday.h"
@@ -42,7 +42,7 @@ TEST_F(DayPagesTest, TheDemoDaysMatchTheirReferences)
     const auto model = demo();
     expectMatchesReference(dump(*model, DayPage(*model, 0)), QStringLiteral("today.json"));
     expectMatchesReference(dump(*model, DayPage(*model, 1)), QStringLiteral("tomorrow.json"));
-    expectMatchesReference(dump(*model, ComingUpView(*model)), QStringLiteral("coming-up.json"));
+    expectMatchesReference(dump(*model, ComingUpPage(*model)), QStringLiteral("coming-up.json"));
 }
 
 TEST_F(DayPagesTest, TheNowLineStandsBetweenBegunAndComingEvents)
@@ -189,10 +189,10 @@ TEST_F(DayPagesTest, TodaysActivityWordsItsLinesAndFoldsPhotoRuns)
 
 TEST_F(DayPagesTest, TheComingDaysFoldEmptyRunsAndCountWhatLiesFurther)
 {
-    const auto kinds = [](const ComingUpView &page) {
+    const auto kinds = [](const ComingUpPage &page) {
         QStringList shown;
-        for (const ComingUpView::Block &block : page.blocks())
-            shown.append(block.kind == ComingUpView::Block::Kind::day ? QString::number(block.first)
+        for (const ComingUpPage::Block &block : page.blocks())
+            shown.append(block.kind == ComingUpPage::Block::Kind::day ? QString::number(block.first)
                                                                         : QStringLiteral("%1-%2 %3").arg(block.first).arg(block.last).arg(page.days(block)));
         return shown;
     };
@@ -234,7 +234,7 @@ TEST_F(DayPagesTest, TheComingDaysFoldEmptyRunsAndCountWhatLiesFurther)
         QDir().mkpath(folder);
         const auto model = start(c.items, c.connected);
         model->setEnabled(c.connected);
-        const ComingUpView page(*model);
+        const ComingUpPage page(*model);
         EXPECT_EQ(kinds(page), c.blocks);
         EXPECT_EQ(page.prompt(), c.prompt);
         EXPECT_EQ(page.furtherOut(), c.further);

@@ -13,10 +13,10 @@
 #include "Model/TimeBlocks.h"
 #include "UndoManager.h"
 #include "Views/Days/BlockedLine.h"
-#include "Views/Days/ComingUpWidget.h"
+#include "Views/Days/ComingUpView.h"
 #include "Views/Days/ConnectPrompt.h"
 #include "Views/Days/DayDrop.h"
-#include "Views/Days/DayPageWidget.h"
+#include "Views/Days/DayView.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/ItemList.h"
 #include "Views/Parts/Panel.h"
@@ -114,7 +114,7 @@ protected:
 
 TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
 {
-    DayPageWidget tomorrow(*model, 1);
+    DayView tomorrow(*model, 1);
     tomorrow.resize(1100, 800);
     QWidget *schedule = tomorrow.findChild<QWidget *>(QStringLiteral("schedule"));
     ASSERT_TRUE(schedule);
@@ -150,7 +150,7 @@ TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
 
 TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
 {
-    ComingUpWidget page(*model);
+    ComingUpView page(*model);
     page.resize(900, 2000);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -204,7 +204,7 @@ TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
 
 TEST_F(DayWidgetsTest, DragsTheDayRefuses)
 {
-    ComingUpWidget page(*model);
+    ComingUpView page(*model);
     page.resize(900, 2000);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -289,7 +289,7 @@ TEST_F(DayWidgetsTest, TheLinesUndoUnderALaterProjectEdit)
 
 TEST_F(DayWidgetsTest, TheScheduleStacksWhenThePageIsNarrow)
 {
-    DayPageWidget today(*model, 0);
+    DayView today(*model, 0);
     today.resize(1100, 900);
     today.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
@@ -304,7 +304,7 @@ TEST_F(DayWidgetsTest, TheScheduleStacksWhenThePageIsNarrow)
 
 TEST_F(DayWidgetsTest, TheSchedulesPanelLinesUpWithTheNextUpCardAndTheDueListsAndItsDropOutlineStandsOutside)
 {
-    DayPageWidget today(*model, 0);
+    DayView today(*model, 0);
     today.resize(1100, 900);
     today.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
@@ -347,7 +347,7 @@ TEST_F(DayWidgetsTest, TheSchedulesPanelLinesUpWithTheNextUpCardAndTheDueListsAn
 
 TEST_F(DayWidgetsTest, TheKeyboardKeepsItsRowInTheScheduleAsTheClockMovesOn)
 {
-    DayPageWidget today(*model, 0);
+    DayView today(*model, 0);
     today.resize(1100, 900);
     today.show();
     today.activateWindow();
@@ -378,7 +378,7 @@ TEST_F(DayWidgetsTest, TheKeyboardKeepsItsRowInTheScheduleAsTheClockMovesOn)
 
 TEST_F(DayWidgetsTest, TodaysActivityLinesLeadWithTheTimeAndMarkNothingUnread)
 {
-    DayPageWidget today(*model, 0);
+    DayView today(*model, 0);
     today.resize(1100, 900);
     today.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
@@ -439,9 +439,9 @@ using DayPagesShown = PageFixture::Test;
 
 TEST_F(DayPagesShown, TheDemoDaysAsAScreenReaderWalksThem)
 {
-    DayPageWidget today(*model, 0);
-    DayPageWidget tomorrow(*model, 1);
-    ComingUpWidget comingUp(*model);
+    DayView today(*model, 0);
+    DayView tomorrow(*model, 1);
+    ComingUpView comingUp(*model);
     const QList<QPair<QWidget *, QString>> pages = {{&today, QStringLiteral("today.a11y.json")},
                                                     {&tomorrow, QStringLiteral("tomorrow.a11y.json")},
                                                     {&comingUp, QStringLiteral("coming-up.a11y.json")}};

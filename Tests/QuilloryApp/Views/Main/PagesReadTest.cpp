@@ -6,8 +6,8 @@
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "Views/AppPage/AppListView.h"
-#include "Views/Days/ComingUpWidget.h"
-#include "Views/Days/DayPageWidget.h"
+#include "Views/Days/ComingUpView.h"
+#include "Views/Days/DayView.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Inbox/InboxView.h"
 #include "Views/Main/MainWindow.h"
@@ -49,9 +49,9 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         {"Saves", [](AppModel &model) { return new SavesView(model); }},
         {"Stream", [](AppModel &model) { return new StreamView(model); }},
         {"Photos", [](AppModel &model) { return new AppListView(model, Source::photos); }},
-        {"Today", [](AppModel &model) { return new DayPageWidget(model, 0); }},
-        {"Tomorrow", [](AppModel &model) { return new DayPageWidget(model, 1); }},
-        {"Coming up", [](AppModel &model) { return new ComingUpWidget(model); }},
+        {"Today", [](AppModel &model) { return new DayView(model, 0); }},
+        {"Tomorrow", [](AppModel &model) { return new DayView(model, 1); }},
+        {"Coming up", [](AppModel &model) { return new ComingUpView(model); }},
         {"People", [](AppModel &model) { return new PeopleView(model); }},
         {"a person", [](AppModel &model) { return new PersonView(model, QStringLiteral("contacts:demo-sam")); }},
         {"a project", [](AppModel &model) { return new ProjectView(model, QStringLiteral("project:demo-kitchen")); }},

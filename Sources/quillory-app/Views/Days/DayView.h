@@ -11,11 +11,11 @@ class QBoxLayout;
 // The Today or Tomorrow page: the next-event card, the schedule beside the due list (above it
 // when the page is too narrow for 440 + 20 + 330), and today's activity, drawn from a new
 // DayPage each time something it reads changes. The schedule takes time blocks for its day.
-class DayPageWidget final : public ListPage {
+class DayView final : public ListPage {
     Q_OBJECT
 
 public:
-    DayPageWidget(AppModel &model, int offset, QWidget *parent = nullptr);
+    DayView(AppModel &model, int offset, QWidget *parent = nullptr);
 
     // Whether the schedule and the due list stand side by side now.
     bool sideBySide() const;

@@ -1,4 +1,4 @@
-#include "Views/Days/DayPageWidget.h"
+#include "Views/Days/DayView.h"
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
@@ -102,7 +102,7 @@ private:
 
 } // namespace
 
-DayPageWidget::DayPageWidget(AppModel &model, int offset, QWidget *parent)
+DayView::DayView(AppModel &model, int offset, QWidget *parent)
     : ListPage(model, DayPage::widest, parent), model(&model), offset(offset)
 {
     setObjectName(offset == 0 ? QStringLiteral("todayPage") : QStringLiteral("tomorrowPage"));
@@ -114,7 +114,7 @@ DayPageWidget::DayPageWidget(AppModel &model, int offset, QWidget *parent)
     refresh();
 }
 
-void DayPageWidget::refresh()
+void DayView::refresh()
 {
     if (!model)
         return;
@@ -133,7 +133,7 @@ void DayPageWidget::refresh()
     setRows(std::move(rows));
 }
 
-ListRow DayPageWidget::card(const DayPage &page) const
+ListRow DayView::card(const DayPage &page) const
 {
     const NextUpCard shown = *page.nextUp();
     return ListRow{WidgetRow{QStringLiteral("nextUp"),
@@ -146,12 +146,12 @@ ListRow DayPageWidget::card(const DayPage &page) const
                              }}};
 }
 
-ListRow DayPageWidget::sections(const DayPage &page)
+ListRow DayView::sections(const DayPage &page)
 {
     const Schedule schedule = page.schedule();
     const DueList due = page.due();
     return ListRow{WidgetRow{QStringLiteral("sections"),
-                             [self = QPointer<DayPageWidget>(this), schedule, due] {
+                             [self = QPointer<DayView>(this), schedule, due] {
                                  auto *holder = new QWidget;
                                  holder->setObjectName(QStringLiteral("dayColumns"));
                                  auto *layout = new QBoxLayout(QBoxLayout::LeftToRight, holder);
@@ -170,7 +170,7 @@ ListRow DayPageWidget::sections(const DayPage &page)
                              }}};
 }
 
-QList<ListRow> DayPageWidget::activity(const DayPage &page) const
+QList<ListRow> DayView::activity(const DayPage &page) const
 {
     const TouchedToday touched = *page.activity();
     const SectionHead::Content head{TouchedToday::heading, std::nullopt, TouchedToday::symbol, qint64(touched.all().size())};
@@ -202,7 +202,7 @@ QList<ListRow> DayPageWidget::activity(const DayPage &page) const
     return rows;
 }
 
-bool DayPageWidget::arrange()
+bool DayView::arrange()
 {
     if (!pair)
         return false;
@@ -227,16 +227,16 @@ bool DayPageWidget::arrange()
     return true;
 }
 
-bool DayPageWidget::sideBySide() const
+bool DayView::sideBySide() const
 {
     return pair && static_cast<QBoxLayout *>(pair->layout())->direction() == QBoxLayout::LeftToRight;
 }
 
-void DayPageWidget::resizeEvent(QResizeEvent *event)
+void DayView::resizeEvent(QResizeEvent *event)
 {
     ListPage::resizeEvent(event);
     if (arrange())
         list().doItemsLayout();
 }
 
-#include "moc_DayPageWidget.cpp"
+#include "moc_DayView.cpp"

@@ -1,0 +1,59 @@
+#include "Views/Days/ComingUpPage.h"
+
+#include "Model/AppModel.h"
+#include "Model/When.h"
+#include "Views/Days/DayHeader.h"
+
+ComingUpPage::ComingUpPage(const AppModel &model) : model(model), made(makeBlocks())
+{
+    const QSet<Source> &enabled = model.enabled();
+    noSources = !enabled.contains(Source::calendar) && !enabled.contains(Source::reminders);
+    if (enabled.contains(Source::calendar))
+        further = int(model.eventsBetween(model.day(furtherFrom), model.day(until)).size());
+}
+
+QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
+{
+    QList<Block> blocks;
+    std::optional<Block> run;
+    for (int offset = first; offset <= last; ++offset) {
+        const Date day = model.day(offset);
+        QList<Item> events = model.events(day);
+        QList<Item> reminders = model.reminders(day);
+        if (events.isEmpty() && reminders.isEmpty()) {
+            if (!run)
+                run = Block{Block::Kind::empty, offset, offset, day, {}, {}};
+            run->last = offset;
+            continue;
+        }
+        if (run) {
+            blocks.append(*run);
+            run.reset();
+        }
+        blocks.append(Block{Block::Kind::day, offset, offset, day, std::move(events), std::move(reminders)});
+    }
+    if (run)
+        blocks.append(*run);
+    return blocks;
+}
+
+QString ComingUpPage::subtitle() const
+{
+    return When::monthDay(model.day(first)) + QStringLiteral(" to ") + When::monthDay(model.day(last));
+}
+
+QString ComingUpPage::days(const Block &block) const
+{
+    const QString from = DayHeader::word(model.day(block.first), block.first);
+    if (block.first == block.last)
+        return from;
+    return from + QStringLiteral(" to ") + DayHeader::word(model.day(block.last), block.last);
+}
+
+std::optional<QString> ComingUpPage::furtherOut() const
+{
+    if (further < 1)
+        return std::nullopt;
+    return QString::number(further) + QStringLiteral(" more ") + (further == 1 ? QStringLiteral("event") : QStringLiteral("events"))
+         + QStringLiteral(" further out");
+}
