@@ -56,7 +56,7 @@ InboxView::InboxView(AppModel &model, QWidget *parent)
 
 QString InboxView::title() const
 {
-    return Inbox::title();
+    return InboxPage::title();
 }
 
 void InboxView::choose(const std::optional<Source> &source)
@@ -96,7 +96,7 @@ void InboxView::refresh()
 {
     if (!model)
         return;
-    Inbox::Shown shown = state.shown();
+    InboxPage::Shown shown = state.shown();
     const QString subtitle = shown.subtitle;
     setList(std::move(shown));
     if (subtitle != shownSubtitle) {
@@ -111,21 +111,21 @@ void InboxView::refreshList()
         setList(state.listed());
 }
 
-void InboxView::setList(Inbox::Shown shown)
+void InboxView::setList(InboxPage::Shown shown)
 {
     setSegments(shown.segments);
     setRows(std::move(shown.rows), shown.empty);
     shell->setPane(shown.detail);
 }
 
-void InboxView::setSegments(const QList<Inbox::Segment> &shown)
+void InboxView::setSegments(const QList<InboxPage::Segment> &shown)
 {
     if (shown == segmentsShown)
         return;
     segmentsShown = shown;
     QStringList labels;
     int chosen = 0;
-    for (const Inbox::Segment &segment : shown) {
+    for (const InboxPage::Segment &segment : shown) {
         if (segment.selected)
             chosen = int(labels.size());
         labels.append(segment.label);

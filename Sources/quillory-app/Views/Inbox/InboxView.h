@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Inbox/Inbox.h"
+#include "Views/Inbox/InboxPage.h"
 #include "Views/Main/Page.h"
 
 #include <QPointer>
@@ -27,7 +27,7 @@ public:
     QString title() const override;
     QString subtitle() const override { return shownSubtitle; }
 
-    const Inbox &page() const { return state; }
+    const InboxPage &page() const { return state; }
     // A segment's choice, a row's pick and the pane's close, as the page's own controls do them.
     void choose(const std::optional<Source> &source);
     void pick(const QString &id);
@@ -47,15 +47,15 @@ private:
     // The list and the pane again, after a change of the page's own state: the unread count
     // stays as the model's last change left it.
     void refreshList();
-    void setList(Inbox::Shown shown);
-    void setSegments(const QList<Inbox::Segment> &segments);
+    void setList(InboxPage::Shown shown);
+    void setSegments(const QList<InboxPage::Segment> &segments);
     void setRows(QList<ItemRow> shown, const std::optional<QString> &empty);
 
     QPointer<AppModel> model;
-    Inbox state;
+    InboxPage state;
     PageRefresh *refresher;
     SegmentedPicker *segments;
-    QList<Inbox::Segment> segmentsShown;
+    QList<InboxPage::Segment> segmentsShown;
     LongList *rows;
     // The note the rows were last set with, in place of any item.
     std::optional<QString> emptyShown;

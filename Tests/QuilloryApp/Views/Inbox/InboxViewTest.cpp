@@ -7,8 +7,8 @@
 #include "Model/Navigation.h"
 #include "Views/Days/Quiet.h"
 #include "Views/Detail/DetailPaneView.h"
-#include "Views/Inbox/Inbox.h"
-#include "Views/Inbox/InboxDump.h"
+#include "Views/Inbox/InboxPage.h"
+#include "Views/Inbox/InboxPageDump.h"
 #include "Views/Inbox/InboxView.h"
 #include "Views/Main/MainWindow.h"
 #include "Views/Parts/SegmentedPicker.h"
@@ -121,7 +121,7 @@ protected:
 
 TEST_F(InboxShown, TheDemoInboxAsDumpedAndDrawnWithAThreadInItsPane)
 {
-    Inbox page(*model);
+    InboxPage page(*model);
     page.pickOnly(dana);
     expectMatchesReference(dump(page, model->now()), QStringLiteral("inbox-page.json"));
 

@@ -18,7 +18,7 @@ class AppModel;
 // and the item picked for the detail pane. It holds only the page's own segment and pick, which
 // start empty with each page; everything else is read afresh on each evaluation, and nothing is
 // written back (reading the page never marks anything read).
-class Inbox : public ListChoice {
+class InboxPage : public ListChoice {
 public:
     // The newest items read for the list.
     static constexpr int limit = 300;
@@ -42,7 +42,7 @@ public:
         std::optional<QString> empty;
     };
 
-    explicit Inbox(AppModel &model);
+    explicit InboxPage(AppModel &model);
 
     static QString title();
     // The unread count of all three apps, whatever the segment; the plain line without any.

@@ -4,8 +4,8 @@
 
 #include <QJsonObject>
 
-class Inbox;
+class InboxPage;
 
 // What the Inbox page shows, for a reference file: its titles, segments, rows as painted at
 // `now`, the picked item and the empty note.
-QJsonObject dump(const Inbox &page, Date now);
+QJsonObject dump(const InboxPage &page, Date now);

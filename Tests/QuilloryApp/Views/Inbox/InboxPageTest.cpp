@@ -3,7 +3,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/When.h"
-#include "Views/Inbox/Inbox.h"
+#include "Views/Inbox/InboxPage.h"
 
 #include <QFile>
 #include <QLocale>
@@ -31,16 +31,16 @@ Item heard(Source source, const QString &key, int minutes, bool unread = false, 
     return item;
 }
 
-QStringList labels(const QList<Inbox::Segment> &segments)
+QStringList labels(const QList<InboxPage::Segment> &segments)
 {
     QStringList out;
-    for (const Inbox::Segment &segment : segments)
+    for (const InboxPage::Segment &segment : segments)
         out.append(segment.selected ? QStringLiteral("[") + segment.label + QStringLiteral("]") : segment.label);
     return out;
 }
 
 // The rows' item ids, in order.
-QStringList ids(const Inbox::Shown &shown)
+QStringList ids(const InboxPage::Shown &shown)
 {
     QStringList out;
     for (const ItemRow &row : shown.rows)
@@ -48,7 +48,7 @@ QStringList ids(const Inbox::Shown &shown)
     return out;
 }
 
-class InboxTest : public ModelFixture::Test {
+class InboxPageTest : public ModelFixture::Test {
 protected:
     void SetUp() override
     {
@@ -88,7 +88,7 @@ private:
 
 } // namespace
 
-TEST_F(InboxTest, TheConnectedAppsGiveTheSegmentsTheRowsAndTheNotes)
+TEST_F(InboxPageTest, TheConnectedAppsGiveTheSegmentsTheRowsAndTheNotes)
 {
     const Item chat = heard(Source::messages, QStringLiteral("chat"), 5);
     const Item oldMail = heard(Source::mail, QStringLiteral("old"), 10);
@@ -118,18 +118,18 @@ TEST_F(InboxTest, TheConnectedAppsGiveTheSegmentsTheRowsAndTheNotes)
     };
     for (const auto &test : cases) {
         fresh(test.items, test.connected);
-        const Inbox page(*model);
-        const Inbox::Shown shown = page.shown();
+        const InboxPage page(*model);
+        const InboxPage::Shown shown = page.shown();
         EXPECT_EQ(labels(shown.segments), test.segments) << test.name;
         EXPECT_EQ(ids(shown), test.rows) << test.name;
         EXPECT_EQ(shown.empty, test.empty) << test.name;
         EXPECT_EQ(shown.subtitle, test.subtitle) << test.name;
         EXPECT_EQ(shown.detail, std::nullopt) << test.name;
     }
-    EXPECT_EQ(Inbox::title(), QStringLiteral("Inbox"));
+    EXPECT_EQ(InboxPage::title(), QStringLiteral("Inbox"));
 }
 
-TEST_F(InboxTest, RowsSayWhetherACallWasMissedAndShowTheirOwnTimes)
+TEST_F(InboxPageTest, RowsSayWhetherACallWasMissedAndShowTheirOwnTimes)
 {
     const Item missed = heard(Source::calls, QStringLiteral("missed"), 1, true, QStringLiteral("missed"));
     const Item answered = heard(Source::calls, QStringLiteral("answered"), 2, false, QStringLiteral("incoming"));
@@ -138,7 +138,7 @@ TEST_F(InboxTest, RowsSayWhetherACallWasMissedAndShowTheirOwnTimes)
     const Item chat = heard(Source::messages, QStringLiteral("chat"), 4);
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 5);
     fresh({missed, answered, outgoing, chat, mail});
-    const Inbox::Shown shown = Inbox(*model).shown();
+    const InboxPage::Shown shown = InboxPage(*model).shown();
     ASSERT_EQ(shown.rows.size(), 5);
     const struct {
         QString line;
@@ -154,7 +154,7 @@ TEST_F(InboxTest, RowsSayWhetherACallWasMissedAndShowTheirOwnTimes)
     }
 }
 
-TEST_F(InboxTest, TheListHoldsTheNewest300UnreadFirstWhileTheSubtitleCountsEachAppsNewest400)
+TEST_F(InboxPageTest, TheListHoldsTheNewest300UnreadFirstWhileTheSubtitleCountsEachAppsNewest400)
 {
     QList<Item> mail;
     for (int at = 0; at < 420; ++at)
@@ -164,9 +164,9 @@ TEST_F(InboxTest, TheListHoldsTheNewest300UnreadFirstWhileTheSubtitleCountsEachA
     mail.append(heard(Source::messages, QStringLiteral("chat"), 1000, true));
     mail.append(heard(Source::calls, QStringLiteral("missed"), 2000, true, QStringLiteral("missed")));
     fresh(mail);
-    Inbox page(*model);
-    const Inbox::Shown shown = page.shown();
-    ASSERT_EQ(shown.rows.size(), Inbox::limit);
+    InboxPage page(*model);
+    const InboxPage::Shown shown = page.shown();
+    ASSERT_EQ(shown.rows.size(), InboxPage::limit);
     EXPECT_EQ(shown.rows.first().item.id, QStringLiteral("mail:m299")) << "the 300th newest, unread, heads the list";
     EXPECT_EQ(shown.rows.at(1).item.id, QStringLiteral("mail:m0"));
     EXPECT_FALSE(ids(shown).contains(QStringLiteral("mail:m350"))) << "unread, but not among the newest 300";
@@ -174,20 +174,20 @@ TEST_F(InboxTest, TheListHoldsTheNewest300UnreadFirstWhileTheSubtitleCountsEachA
     EXPECT_EQ(shown.subtitle, QStringLiteral("4 unread")) << "m299, m350, the chat and the missed call";
 
     page.choose(Source::calls);
-    const Inbox::Shown calls = page.shown();
+    const InboxPage::Shown calls = page.shown();
     EXPECT_EQ(ids(calls), QStringList{"calls:missed"}) << "the Phone segment lists calls older than the newest 300 of all three";
     EXPECT_EQ(labels(calls.segments), (QStringList{"All", "Messages", "Mail", "[Phone]"}));
     EXPECT_EQ(calls.subtitle, QStringLiteral("4 unread")) << "the filter narrows the list, never the count";
 }
 
-TEST_F(InboxTest, APickHiddenByASegmentComesBackOnAll)
+TEST_F(InboxPageTest, APickHiddenByASegmentComesBackOnAll)
 {
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 1);
     const Item call = heard(Source::calls, QStringLiteral("call"), 2, false, QStringLiteral("missed"));
     fresh({mail, call});
-    Inbox page(*model);
+    InboxPage page(*model);
     page.toggle(mail.id);
-    Inbox::Shown shown = page.shown();
+    InboxPage::Shown shown = page.shown();
     ASSERT_TRUE(shown.detail);
     EXPECT_EQ(shown.detail->id, mail.id);
     EXPECT_TRUE(shown.rows.first().selected);
@@ -210,15 +210,15 @@ TEST_F(InboxTest, APickHiddenByASegmentComesBackOnAll)
     EXPECT_EQ(page.picked(), std::nullopt);
 }
 
-TEST_F(InboxTest, APickMadePrivateOrRemovedShowsNoPaneAndIsNotLookedUpElsewhere)
+TEST_F(InboxPageTest, APickMadePrivateOrRemovedShowsNoPaneAndIsNotLookedUpElsewhere)
 {
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 1);
     fresh({mail, heard(Source::messages, QStringLiteral("chat"), 2)});
-    Inbox page(*model);
+    InboxPage page(*model);
     page.toggle(mail.id);
     model->setPrivate(mail, true);
     spin();
-    const Inbox::Shown hidden = page.shown();
+    const InboxPage::Shown hidden = page.shown();
     EXPECT_EQ(hidden.detail, std::nullopt);
     EXPECT_EQ(ids(hidden), QStringList{"messages:chat"});
     EXPECT_EQ(page.picked(), mail.id) << "the pick stays for when the item is listed again";
@@ -231,18 +231,18 @@ TEST_F(InboxTest, APickMadePrivateOrRemovedShowsNoPaneAndIsNotLookedUpElsewhere)
     EXPECT_EQ(page.shown().detail, std::nullopt) << "an id the list does not hold shows no pane";
 }
 
-TEST_F(InboxTest, ASegmentWhoseAppIsDisconnectedNarrowsNothing)
+TEST_F(InboxPageTest, ASegmentWhoseAppIsDisconnectedNarrowsNothing)
 {
     const Item chat = heard(Source::messages, QStringLiteral("chat"), 1);
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 2);
     const Item call = heard(Source::calls, QStringLiteral("call"), 3, false, QStringLiteral("incoming"));
     fresh({chat, mail, call});
-    Inbox page(*model);
+    InboxPage page(*model);
     page.choose(Source::mail);
     EXPECT_EQ(ids(page.shown()), QStringList{"mail:mail"});
 
     model->setEnabled({Source::messages, Source::calls});
-    Inbox::Shown shown = page.shown();
+    InboxPage::Shown shown = page.shown();
     EXPECT_EQ(labels(shown.segments), (QStringList{"[All]", "Messages", "Phone"}));
     EXPECT_EQ(ids(shown), (QStringList{"messages:chat", "calls:call"})) << "not an empty page behind a segment that is gone";
 

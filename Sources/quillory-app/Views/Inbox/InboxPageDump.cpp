@@ -1,13 +1,13 @@
-#include "Views/Inbox/InboxDump.h"
+#include "Views/Inbox/InboxPageDump.h"
 
-#include "Views/Inbox/Inbox.h"
+#include "Views/Inbox/InboxPage.h"
 #include "Views/Parts/PageDump.h"
 
-QJsonObject dump(const Inbox &page, Date now)
+QJsonObject dump(const InboxPage &page, Date now)
 {
-    const Inbox::Shown shown = page.shown();
+    const InboxPage::Shown shown = page.shown();
     QJsonArray segments;
-    for (const Inbox::Segment &segment : shown.segments)
+    for (const InboxPage::Segment &segment : shown.segments)
         segments.append(segment.selected ? QStringLiteral("[") + segment.label + QStringLiteral("]") : segment.label);
     QJsonArray rows;
     for (const ItemRow &row : shown.rows) {
@@ -18,7 +18,7 @@ QJsonObject dump(const Inbox &page, Date now)
             object.insert(QStringLiteral("selected"), true);
         rows.append(object);
     }
-    return QJsonObject{{QStringLiteral("title"), Inbox::title()},
+    return QJsonObject{{QStringLiteral("title"), InboxPage::title()},
                        {QStringLiteral("subtitle"), shown.subtitle},
                        {QStringLiteral("segments"), segments},
                        {QStringLiteral("rows"), rows},

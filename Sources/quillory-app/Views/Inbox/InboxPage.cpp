@@ -1,22 +1,22 @@
-#include "Views/Inbox/Inbox.h"
+#include "Views/Inbox/InboxPage.h"
 
 #include "Model/AppModel.h"
 
 #include <algorithm>
 
-Inbox::Inbox(AppModel &model) : model(&model) {}
+InboxPage::InboxPage(AppModel &model) : model(&model) {}
 
-QString Inbox::title()
+QString InboxPage::title()
 {
     return QStringLiteral("Inbox");
 }
 
-int Inbox::unreadTotal() const
+int InboxPage::unreadTotal() const
 {
     return model->unreadCount(SourceInfo::inbox());
 }
 
-QString Inbox::subtitle() const
+QString InboxPage::subtitle() const
 {
     const int total = unreadTotal();
     if (total > 0)
@@ -24,14 +24,14 @@ QString Inbox::subtitle() const
     return QStringLiteral("Messages, mail and calls");
 }
 
-Inbox::Shown Inbox::shown() const
+InboxPage::Shown InboxPage::shown() const
 {
     Shown shown = listed();
     shown.subtitle = subtitle();
     return shown;
 }
 
-Inbox::Shown Inbox::listed() const
+InboxPage::Shown InboxPage::listed() const
 {
     Shown shown;
     const QList<Source> sources = chipSources();
@@ -56,7 +56,7 @@ Inbox::Shown Inbox::listed() const
     return shown;
 }
 
-QList<Source> Inbox::chipSources() const
+QList<Source> InboxPage::chipSources() const
 {
     const QSet<Source> on = model->enabled();
     QList<Source> sources;
@@ -67,20 +67,20 @@ QList<Source> Inbox::chipSources() const
     return sources;
 }
 
-QList<Item> Inbox::ordered(QList<Item> items)
+QList<Item> InboxPage::ordered(QList<Item> items)
 {
     std::stable_partition(items.begin(), items.end(), [](const Item &item) { return item.unread; });
     return items;
 }
 
-QString Inbox::line(const Item &item)
+QString InboxPage::line(const Item &item)
 {
     if (item.source == Source::calls)
         return item.kind == QLatin1String("missed") ? QStringLiteral("Missed call") : QStringLiteral("Call");
     return item.snippet;
 }
 
-std::optional<Source> Inbox::only() const
+std::optional<Source> InboxPage::only() const
 {
     return narrowing(chipSources());
 }
