@@ -167,8 +167,8 @@ QList<ListRow> AppListView::body() const
 {
     QList<ListRow> rows;
     switch (page.body()) {
-    case AppList::Body::calendar:
-        for (const AppList::Day &day : page.calendarBody()) {
+    case AppListPage::Body::calendar:
+        for (const AppListPage::Day &day : page.calendarBody()) {
             QList<ListRow> events;
             for (const Item &event : day.events)
                 events.append(ListRow{EventRow::of(*model, event, false, false, false)});
@@ -176,24 +176,24 @@ QList<ListRow> AppListView::body() const
                         events);
         }
         break;
-    case AppList::Body::reminders:
-        for (const AppList::Group &group : page.remindersBody()) {
+    case AppListPage::Body::reminders:
+        for (const AppListPage::Group &group : page.remindersBody()) {
             QList<ListRow> reminders;
             for (const Item &reminder : group.items)
                 reminders.append(ListRow{ReminderRow{reminder, true, false}});
             appendGroup(rows, HeadingRow{.label = group.name, .count = group.count, .dot = true, .color = group.colorHex}, reminders);
         }
         break;
-    case AppList::Body::contacts:
+    case AppListPage::Body::contacts:
         for (const Item &contact : page.contactsBody())
             rows.append(ListRow{PersonRow{contact, std::nullopt}});
         break;
-    case AppList::Body::photos: {
-        const AppList::Photos photos = page.photosBody();
+    case AppListPage::Body::photos: {
+        const AppListPage::Photos photos = page.photosBody();
         const auto section = [this, &rows](const QString &key, const QString &caption, const QList<Item> &items) {
             rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::caption, .label = caption}});
             rows.append(ListRow{SpaceRow{captionGap}});
-            rows.append(PhotoRows::grid(key, items, AppList::photoSize, *pictures));
+            rows.append(PhotoRows::grid(key, items, AppListPage::photoSize, *pictures));
         };
         if (photos.favoritesLabel) {
             section(QStringLiteral("favorites"), *photos.favoritesLabel, photos.favorites);
@@ -202,11 +202,11 @@ QList<ListRow> AppListView::body() const
         section(QStringLiteral("latest"), photos.latestLabel, photos.latest);
         break;
     }
-    case AppList::Body::grouped: {
-        const QList<AppList::Group> groups = page.groupedBody();
+    case AppListPage::Body::grouped: {
+        const QList<AppListPage::Group> groups = page.groupedBody();
         if (groups.isEmpty())
             rows.append(Quiet::row(QStringLiteral("quiet"), page.nothingYet()));
-        for (const AppList::Group &group : groups)
+        for (const AppListPage::Group &group : groups)
             appendGroup(rows, HeadingRow{.label = group.name, .count = group.count}, itemRows(group.items));
         break;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/Source.h"
-#include "Views/AppPage/AppList.h"
+#include "Views/AppPage/AppListPage.h"
 #include "Views/Parts/ListPage.h"
 
 #include <QPointer>
@@ -33,11 +33,11 @@ private:
     QList<ListRow> body() const;
 
     QPointer<AppModel> model;
-    const AppList page;
+    const AppListPage page;
     QAction *openAction;
     QAction *cleanupAction;
     // The clean-up offer of the last drawing: the plan the item hands on.
-    std::optional<AppList::Cleanup> offer;
+    std::optional<AppListPage::Cleanup> offer;
     // The Photos page's pictures, kept while the page lives: its grids are made anew with each update.
     PhotoThumbLoader *pictures;
 };

@@ -4,8 +4,8 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
-#include "Views/AppPage/AppList.h"
-#include "Views/AppPage/AppListDump.h"
+#include "Views/AppPage/AppListPage.h"
+#include "Views/AppPage/AppListPageDump.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/MainWindow.h"
 
@@ -17,7 +17,7 @@ using NotesPage = PageFixture::Test;
 
 TEST_F(NotesPage, ListsTheDemoNotesAndDrawsThemInLightAndDark)
 {
-    expectMatchesReference(dump(AppList(*model, Source::notes)), QStringLiteral("notes-page.json"));
+    expectMatchesReference(dump(AppListPage(*model, Source::notes)), QStringLiteral("notes-page.json"));
 
     AppListView page(*model, Source::notes);
     page.resize(760, 640);

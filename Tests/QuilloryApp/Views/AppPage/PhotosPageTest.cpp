@@ -2,8 +2,8 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
-#include "Views/AppPage/AppList.h"
-#include "Views/AppPage/AppListDump.h"
+#include "Views/AppPage/AppListPage.h"
+#include "Views/AppPage/AppListPageDump.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Rows/LongList.h"
 
@@ -17,13 +17,13 @@ using PhotosPage = PageFixture::Test;
 
 TEST_F(PhotosPage, ShowsTheDemoPhotosInTwoGridsAndDrawsThemInLightAndDark)
 {
-    expectMatchesReference(dump(AppList(*model, Source::photos)), QStringLiteral("photos-page.json"));
+    expectMatchesReference(dump(AppListPage(*model, Source::photos)), QStringLiteral("photos-page.json"));
 
     AppListView page(*model, Source::photos);
     page.resize(1100, 800);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    const AppList::Photos photos = AppList(*model, Source::photos).photosBody();
+    const AppListPage::Photos photos = AppListPage(*model, Source::photos).photosBody();
     QList<QList<Item>> grids;
     for (const ListRow &row : page.list().rows()) {
         if (const GridRow *grid = row.as<GridRow>()) {

@@ -3,7 +3,7 @@
 #include "Model/PlanRunner.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
-#include "Views/AppPage/AppList.h"
+#include "Views/AppPage/AppListPage.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Days/Quiet.h"
 #include "Views/Rows/LongList.h"
@@ -31,7 +31,7 @@ Item note(const QString &key, const QString &title, const QString &folder, Date 
     return item;
 }
 
-class AppListTest : public ModelFixture::Test {
+class AppListPageTest : public ModelFixture::Test {
 protected:
     void SetUp() override
     {
@@ -54,21 +54,21 @@ QList<Item> itemsOf(const GridRow &grid)
 
 } // namespace
 
-TEST_F(AppListTest, TheSubtitleGroupsDigitsAndCountsInTheAppsOwnNoun)
+TEST_F(AppListPageTest, TheSubtitleGroupsDigitsAndCountsInTheAppsOwnNoun)
 {
     QList<Item> notes;
     for (int at = 0; at < 1234; ++at)
         notes.append(note(QStringLiteral("n%1").arg(at), QStringLiteral("Note %1").arg(at), QString(), Date{799000000.0 + at}));
     seed(notes + QList<Item>{ItemFactory::item(Source::stickies, QStringLiteral("s"), QStringLiteral("One"))}, {Source::safari});
     const auto model = make();
-    EXPECT_EQ(AppList(*model, Source::notes).subtitle(), QStringLiteral("1,234 notes"));
-    EXPECT_EQ(AppList(*model, Source::stickies).subtitle(), QStringLiteral("1 sticky"));
-    EXPECT_EQ(AppList(*model, Source::safari).subtitle(), QStringLiteral("0 saves"));
-    EXPECT_EQ(AppList(*model, Source::calendar).subtitle(), QStringLiteral("0 events, last 30 days to the next 4 months"));
-    EXPECT_EQ(AppList(*model, Source::reminders).subtitle(), QStringLiteral("0 reminders, open ones plus the last 2 weeks done"));
+    EXPECT_EQ(AppListPage(*model, Source::notes).subtitle(), QStringLiteral("1,234 notes"));
+    EXPECT_EQ(AppListPage(*model, Source::stickies).subtitle(), QStringLiteral("1 sticky"));
+    EXPECT_EQ(AppListPage(*model, Source::safari).subtitle(), QStringLiteral("0 saves"));
+    EXPECT_EQ(AppListPage(*model, Source::calendar).subtitle(), QStringLiteral("0 events, last 30 days to the next 4 months"));
+    EXPECT_EQ(AppListPage(*model, Source::reminders).subtitle(), QStringLiteral("0 reminders, open ones plus the last 2 weeks done"));
 }
 
-TEST_F(AppListTest, AGroupOfTwoHundredFiftyHeadsAllOfThemAndShowsTwoHundredRows)
+TEST_F(AppListPageTest, AGroupOfTwoHundredFiftyHeadsAllOfThemAndShowsTwoHundredRows)
 {
     QList<Item> notes;
     for (int at = 0; at < 250; ++at)
@@ -76,7 +76,7 @@ TEST_F(AppListTest, AGroupOfTwoHundredFiftyHeadsAllOfThemAndShowsTwoHundredRows)
     notes.append(note(QStringLiteral("h"), QStringLiteral("H"), QString(), Date{799500000}));
     seed(notes);
     const auto model = make();
-    const QList<AppList::Group> groups = AppList(*model, Source::notes).groupedBody();
+    const QList<AppListPage::Group> groups = AppListPage(*model, Source::notes).groupedBody();
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].name, QStringLiteral("Notes")) << "the newest item's group first; no folder reads as the app";
     EXPECT_EQ(groups[1].name, QStringLiteral("Work"));
@@ -103,12 +103,12 @@ TEST_F(AppListTest, AGroupOfTwoHundredFiftyHeadsAllOfThemAndShowsTwoHundredRows)
     EXPECT_EQ(page.subtitle(), QStringLiteral("251 notes"));
 }
 
-TEST_F(AppListTest, AnAppThatIsNotInstalledOffersNoWayToOpenIt)
+TEST_F(AppListPageTest, AnAppThatIsNotInstalledOffersNoWayToOpenIt)
 {
     seed({ItemFactory::item(Source::word, QStringLiteral("d"), QStringLiteral("Draft"))});
     workspace.missing.insert(bundleID(Source::word));
     const auto model = make();
-    const AppList list(*model, Source::word);
+    const AppListPage list(*model, Source::word);
     EXPECT_FALSE(list.installed());
     EXPECT_EQ(list.headLine(), QStringLiteral("Word isn't on this Mac. Each file opens in the app set for it."));
     EXPECT_EQ(list.iconHelp(), QString());
@@ -120,7 +120,7 @@ TEST_F(AppListTest, AnAppThatIsNotInstalledOffersNoWayToOpenIt)
     for (const QAction *action : page.toolbarActions())
         EXPECT_FALSE(action->isVisible()) << action->text().toStdString();
 
-    const AppList installed(*model, Source::notes);
+    const AppListPage installed(*model, Source::notes);
     EXPECT_EQ(installed.openTitle(), QStringLiteral("Open Notes"));
     EXPECT_EQ(installed.openHelp(), QStringLiteral("Opens Notes itself"));
     AppListView notes(*model, Source::notes);
@@ -129,21 +129,21 @@ TEST_F(AppListTest, AnAppThatIsNotInstalledOffersNoWayToOpenIt)
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open com.apple.Notes")});
 }
 
-TEST_F(AppListTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsThePlan)
+TEST_F(AppListPageTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsThePlan)
 {
     seed({note(QStringLiteral("a"), QStringLiteral("Shopping"), QString(), Date{799000000}),
           note(QStringLiteral("b"), QStringLiteral("Garden"), QString(), Date{799000001})},
          {Source::textedit});
     const auto model = make();
-    const std::optional<AppList::Cleanup> notes = AppList(*model, Source::notes).cleanup();
+    const std::optional<AppListPage::Cleanup> notes = AppListPage(*model, Source::notes).cleanup();
     ASSERT_TRUE(notes);
     EXPECT_EQ(notes->label, QStringLiteral("Merge Duplicates\u2026"));
     EXPECT_FALSE(notes->enabled());
     EXPECT_EQ(notes->help(), QStringLiteral("No notes share a title"));
-    const std::optional<AppList::Cleanup> textedit = AppList(*model, Source::textedit).cleanup();
+    const std::optional<AppListPage::Cleanup> textedit = AppListPage(*model, Source::textedit).cleanup();
     EXPECT_EQ(textedit->label, QStringLiteral("Copy into Notes\u2026"));
     EXPECT_EQ(textedit->help(), QStringLiteral("Nothing to copy"));
-    EXPECT_FALSE(AppList(*model, Source::safari).cleanup());
+    EXPECT_FALSE(AppListPage(*model, Source::safari).cleanup());
 
     AppListView page(*model, Source::notes);
     ASSERT_EQ(page.toolbarActions().size(), 2);
@@ -166,7 +166,7 @@ TEST_F(AppListTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsThePla
     EXPECT_EQ(model->planRunner().openPlan(), model->planRunner().plans().first().id);
 }
 
-TEST_F(AppListTest, ReminderListsComeInTheFileManagersOrderWithTheirOpenRemindersByDue)
+TEST_F(AppListPageTest, ReminderListsComeInTheFileManagersOrderWithTheirOpenRemindersByDue)
 {
     auto item = [](const QString &key, const QString &list, std::optional<Date> due, bool done = false) {
         Item reminder = ItemFactory::item(Source::reminders, key, key);
@@ -181,9 +181,9 @@ TEST_F(AppListTest, ReminderListsComeInTheFileManagersOrderWithTheirOpenReminder
           item(QStringLiteral("x"), QStringLiteral("list 2"), Date{800000000}), item(QStringLiteral("y"), QString(), std::nullopt),
           item(QStringLiteral("gone"), QStringLiteral("Done list"), Date{800000000}, true)});
     const auto model = make();
-    const QList<AppList::Group> groups = AppList(*model, Source::reminders).remindersBody();
+    const QList<AppListPage::Group> groups = AppListPage(*model, Source::reminders).remindersBody();
     QStringList names;
-    for (const AppList::Group &group : groups)
+    for (const AppListPage::Group &group : groups)
         names.append(group.name + QLatin1Char(':') + QString::number(group.count));
     EXPECT_EQ(names, (QStringList{"Reminders:1", "list 2:1", "List 10:4"}));
     QStringList order;
@@ -192,7 +192,7 @@ TEST_F(AppListTest, ReminderListsComeInTheFileManagersOrderWithTheirOpenReminder
     EXPECT_EQ(order, (QStringList{"early", "a", "b", "undated"}));
 }
 
-TEST_F(AppListTest, AConnectedAppWithNothingSaysSo)
+TEST_F(AppListPageTest, AConnectedAppWithNothingSaysSo)
 {
     seed({}, {Source::notes});
     const auto model = make();
@@ -212,7 +212,7 @@ TEST_F(AppListTest, AConnectedAppWithNothingSaysSo)
     EXPECT_EQ(quiet->text(), QStringLiteral("Nothing from Notes yet."));
 }
 
-TEST_F(AppListTest, PhotosShowInAFavouritesGridAndALatestGridOrSayThereAreNone)
+TEST_F(AppListPageTest, PhotosShowInAFavouritesGridAndALatestGridOrSayThereAreNone)
 {
     QList<Item> photos;
     for (int at = 0; at < 40; ++at) {
@@ -222,7 +222,7 @@ TEST_F(AppListTest, PhotosShowInAFavouritesGridAndALatestGridOrSayThereAreNone)
     }
     seed(photos);
     const auto model = make();
-    const AppList::Photos body = AppList(*model, Source::photos).photosBody();
+    const AppListPage::Photos body = AppListPage(*model, Source::photos).photosBody();
     EXPECT_EQ(body.favoritesLabel, QStringLiteral("Favorites \u00b7 3"));
     EXPECT_EQ(body.latestLabel, QStringLiteral("Latest \u00b7 40"));
 
@@ -248,11 +248,11 @@ TEST_F(AppListTest, PhotosShowInAFavouritesGridAndALatestGridOrSayThereAreNone)
         EXPECT_EQ(grid->size, 132);
 }
 
-TEST_F(AppListTest, PhotosWithoutFavouritesShowOnlyTheLatestGridAndAnEmptyOneSaysSo)
+TEST_F(AppListPageTest, PhotosWithoutFavouritesShowOnlyTheLatestGridAndAnEmptyOneSaysSo)
 {
     seed({}, {Source::photos});
     const auto model = make();
-    EXPECT_EQ(AppList(*model, Source::photos).photosBody().favoritesLabel, std::nullopt);
+    EXPECT_EQ(AppListPage(*model, Source::photos).photosBody().favoritesLabel, std::nullopt);
     AppListView page(*model, Source::photos);
     page.resize(1100, 700);
     page.show();

@@ -1,15 +1,15 @@
-#include "Views/AppPage/AppListDump.h"
+#include "Views/AppPage/AppListPageDump.h"
 
-#include "Views/AppPage/AppList.h"
+#include "Views/AppPage/AppListPage.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Photos/PhotoThumb.h"
 
 namespace {
 
-QJsonArray groups(const QList<AppList::Group> &groups)
+QJsonArray groups(const QList<AppListPage::Group> &groups)
 {
     QJsonArray array;
-    for (const AppList::Group &group : groups) {
+    for (const AppListPage::Group &group : groups) {
         QJsonObject object{{QStringLiteral("name"), group.name}, {QStringLiteral("count"), group.count},
                            {QStringLiteral("items"), PageDump::items(group.items)}};
         if (group.colorHex)
@@ -35,32 +35,32 @@ QJsonArray tiles(const QList<Item> &photos)
     return array;
 }
 
-QJsonValue body(const AppList &page)
+QJsonValue body(const AppListPage &page)
 {
     switch (page.body()) {
-    case AppList::Body::calendar: {
+    case AppListPage::Body::calendar: {
         QJsonArray days;
-        for (const AppList::Day &day : page.calendarBody())
+        for (const AppListPage::Day &day : page.calendarBody())
             days.append(QJsonObject{{QStringLiteral("day"), PageDump::date(day.day)},
                                     {QStringLiteral("offset"), day.offset},
                                     {QStringLiteral("events"), PageDump::items(day.events)}});
         return QJsonObject{{QStringLiteral("calendar"), days}};
     }
-    case AppList::Body::reminders:
+    case AppListPage::Body::reminders:
         return QJsonObject{{QStringLiteral("reminders"), groups(page.remindersBody())}};
-    case AppList::Body::contacts:
+    case AppListPage::Body::contacts:
         return QJsonObject{{QStringLiteral("contacts"), PageDump::items(page.contactsBody())}};
-    case AppList::Body::photos: {
-        const AppList::Photos photos = page.photosBody();
+    case AppListPage::Body::photos: {
+        const AppListPage::Photos photos = page.photosBody();
         return QJsonObject{{QStringLiteral("photos"),
                             QJsonObject{{QStringLiteral("favorites"), tiles(photos.favorites)},
                                         {QStringLiteral("favoritesLabel"), PageDump::text(photos.favoritesLabel)},
                                         {QStringLiteral("latest"), tiles(photos.latest)},
                                         {QStringLiteral("latestLabel"), photos.latestLabel},
-                                        {QStringLiteral("tileSize"), AppList::photoSize}}}};
+                                        {QStringLiteral("tileSize"), AppListPage::photoSize}}}};
     }
-    case AppList::Body::grouped: {
-        const QList<AppList::Group> grouped = page.groupedBody();
+    case AppListPage::Body::grouped: {
+        const QList<AppListPage::Group> grouped = page.groupedBody();
         if (grouped.isEmpty())
             return QJsonObject{{QStringLiteral("nothingYet"), page.nothingYet()}};
         return QJsonObject{{QStringLiteral("grouped"), groups(grouped)}};
@@ -71,10 +71,10 @@ QJsonValue body(const AppList &page)
 
 } // namespace
 
-QJsonObject dump(const AppList &page)
+QJsonObject dump(const AppListPage &page)
 {
     QJsonObject cleanup;
-    if (const std::optional<AppList::Cleanup> offer = page.cleanup())
+    if (const std::optional<AppListPage::Cleanup> offer = page.cleanup())
         cleanup = QJsonObject{{QStringLiteral("label"), offer->label},
                               {QStringLiteral("enabled"), offer->enabled()},
                               {QStringLiteral("help"), offer->help()},

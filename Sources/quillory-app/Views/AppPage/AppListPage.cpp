@@ -1,4 +1,4 @@
-#include "Views/AppPage/AppList.h"
+#include "Views/AppPage/AppListPage.h"
 
 #include "Model/AppModel.h"
 #include "Model/Author.h"
@@ -10,19 +10,19 @@
 #include <QCollator>
 #include <QLocale>
 
-QString AppList::Cleanup::help() const
+QString AppListPage::Cleanup::help() const
 {
     return enabled() ? QStringLiteral("Lists every change first; nothing runs until you tap Run") : none;
 }
 
-AppList::AppList(AppModel &model, Source source) : model(&model), shown(source) {}
+AppListPage::AppListPage(AppModel &model, Source source) : model(&model), shown(source) {}
 
-QString AppList::title() const
+QString AppListPage::title() const
 {
     return appName(shown);
 }
 
-QString AppList::subtitle() const
+QString AppListPage::subtitle() const
 {
     const qint64 count = model->counts().value(shown, 0);
     const QString number = QLocale().toString(count);
@@ -33,44 +33,44 @@ QString AppList::subtitle() const
     return number + QLatin1Char(' ') + noun(shown, count);
 }
 
-bool AppList::installed() const
+bool AppListPage::installed() const
 {
     return AppIcons::isInstalled(bundleID(shown));
 }
 
-QString AppList::headLine() const
+QString AppListPage::headLine() const
 {
     if (installed())
         return subtitle();
     return appName(shown) + QStringLiteral(" isn't on this Mac. Each file opens in the app set for it.");
 }
 
-QString AppList::iconHelp() const
+QString AppListPage::iconHelp() const
 {
     return installed() ? QStringLiteral("Open ") + appName(shown) : QString();
 }
 
-std::optional<QString> AppList::openTitle() const
+std::optional<QString> AppListPage::openTitle() const
 {
     if (!installed())
         return std::nullopt;
     return QStringLiteral("Open ") + appName(shown);
 }
 
-std::optional<QString> AppList::openHelp() const
+std::optional<QString> AppListPage::openHelp() const
 {
     if (!installed())
         return std::nullopt;
     return QStringLiteral("Opens ") + appName(shown) + QStringLiteral(" itself");
 }
 
-void AppList::openApp() const
+void AppListPage::openApp() const
 {
     if (model && installed())
         model->open(bundleID(shown));
 }
 
-std::optional<AppList::Cleanup> AppList::cleanup() const
+std::optional<AppListPage::Cleanup> AppListPage::cleanup() const
 {
     const QString by = Author::you;
     switch (shown) {
@@ -89,13 +89,13 @@ std::optional<AppList::Cleanup> AppList::cleanup() const
     }
 }
 
-void AppList::draft(const Cleanup &cleanup) const
+void AppListPage::draft(const Cleanup &cleanup) const
 {
     if (model && cleanup.enabled())
         model->planRunner().draftPlan(cleanup.plan, true);
 }
 
-AppList::Body AppList::body() const
+AppListPage::Body AppListPage::body() const
 {
     switch (shown) {
     case Source::calendar:
@@ -111,7 +111,7 @@ AppList::Body AppList::body() const
     }
 }
 
-QList<AppList::Day> AppList::calendarBody() const
+QList<AppListPage::Day> AppListPage::calendarBody() const
 {
     QList<Day> result;
     for (int offset = 0; offset < days; ++offset) {
@@ -123,7 +123,7 @@ QList<AppList::Day> AppList::calendarBody() const
     return result;
 }
 
-QList<AppList::Group> AppList::remindersBody() const
+QList<AppListPage::Group> AppListPage::remindersBody() const
 {
     QList<Group> groups;
     QHash<QString, qsizetype> at;
@@ -153,12 +153,12 @@ QList<AppList::Group> AppList::remindersBody() const
     return groups;
 }
 
-QList<Item> AppList::contactsBody() const
+QList<Item> AppListPage::contactsBody() const
 {
     return model->all(Source::contacts);
 }
 
-AppList::Photos AppList::photosBody() const
+AppListPage::Photos AppListPage::photosBody() const
 {
     Photos photos;
     photos.latest = model->all(Source::photos);
@@ -172,7 +172,7 @@ AppList::Photos AppList::photosBody() const
     return photos;
 }
 
-QList<AppList::Group> AppList::groupedBody() const
+QList<AppListPage::Group> AppListPage::groupedBody() const
 {
     QList<Group> groups;
     QHash<QString, qsizetype> at;
@@ -190,7 +190,7 @@ QList<AppList::Group> AppList::groupedBody() const
     return groups;
 }
 
-QString AppList::nothingYet() const
+QString AppListPage::nothingYet() const
 {
     return QStringLiteral("Nothing from ") + appName(shown) + QStringLiteral(" yet.");
 }

@@ -13,7 +13,7 @@ class AppModel;
 // The page of one source app, worked out from the model each time it is asked: the head with
 // its subtitle and the ways to open the app, the clean-up offer of four apps, and one of five
 // bodies. It keeps nothing.
-class AppList {
+class AppListPage {
 public:
     enum class Body : quint8 { calendar, reminders, contacts, photos, grouped };
 
@@ -57,7 +57,7 @@ public:
     // The least width of the Photos page's tiles.
     static constexpr double photoSize = 132;
 
-    AppList(AppModel &model, Source source);
+    AppListPage(AppModel &model, Source source);
 
     Source source() const { return shown; }
     QString title() const;
