@@ -20,7 +20,7 @@
 #include "Index/IndexOpener.h"
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
-#include "Views/Search/SearchResults.h"
+#include "Views/Search/SearchResultsPage.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Search/SearchResultsView.h"
 
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
                 }));
                 for (const ListRow &row : page.list().rows())
                     shown += row.actionable();
-                bareTimes.append(Bench::timed([&] { (void)model.index().searchWithGuests(text, SearchResults::limit); }));
+                bareTimes.append(Bench::timed([&] { (void)model.index().searchWithGuests(text, SearchResultsPage::limit); }));
             }
             page.setSearchText(QString());
         }

@@ -4,7 +4,7 @@
 #include "Model/PageRefresh.h"
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Rows/RowMetrics.h"
-#include "Views/Search/SearchResults.h"
+#include "Views/Search/SearchResultsPage.h"
 
 #include <QLabel>
 
@@ -27,7 +27,7 @@ void SearchResultsView::refresh()
 {
     if (!model)
         return;
-    const SearchResults results(*model, text);
+    const SearchResultsPage results(*model, text);
     setTitles(results.title(), results.subtitle());
     QList<ListRow> rows;
     if (const std::optional<QString> line = results.emptyLine()) {
@@ -39,7 +39,7 @@ void SearchResultsView::refresh()
             return label;
         })});
     }
-    for (const SearchResults::Group &group : results.groups()) {
+    for (const SearchResultsPage::Group &group : results.groups()) {
         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = appName(group.source), .bundleID = bundleID(group.source),
                                        .count = group.items.size()}});
         rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});

@@ -5,8 +5,8 @@
 
 #include "Views/Main/MainWindow.h"
 #include "Views/Main/RootView.h"
-#include "Views/Search/SearchResults.h"
-#include "Views/Search/SearchResultsDump.h"
+#include "Views/Search/SearchResultsPage.h"
+#include "Views/Search/SearchResultsPageDump.h"
 #include "Views/Search/SearchResultsView.h"
 
 #include <QLineEdit>
@@ -25,7 +25,7 @@ TEST_F(SearchDump, ATypedWordShowsItsMatchesByApp)
     ASSERT_TRUE(Driver::type(window.root()->searchField(), QStringLiteral("kitchen")));
     ASSERT_TRUE(driver.waitForPage(QStringLiteral("Search")));
     EXPECT_EQ(model->navigation().search(), QStringLiteral("kitchen"));
-    expectMatchesReference(dump(SearchResults(*model, model->navigation().search())), QStringLiteral("search-kitchen.json"));
+    expectMatchesReference(dump(SearchResultsPage(*model, model->navigation().search())), QStringLiteral("search-kitchen.json"));
     auto *page = window.findChild<SearchResultsView *>();
     ASSERT_NE(page, nullptr);
     expectMatchesReference(AccessibleTree::dump(*page), QStringLiteral("search-kitchen.a11y.json"));
@@ -33,7 +33,7 @@ TEST_F(SearchDump, ATypedWordShowsItsMatchesByApp)
 
 TEST_F(SearchDump, AWordNothingHasSaysSo)
 {
-    expectMatchesReference(dump(SearchResults(*model, QStringLiteral("zzyzx"))), QStringLiteral("search-nothing.json"));
+    expectMatchesReference(dump(SearchResultsPage(*model, QStringLiteral("zzyzx"))), QStringLiteral("search-nothing.json"));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include <QJsonObject>
 
-class SearchResults;
+class SearchResultsPage;
 
 // What the search page shows for its text, for a reference file: the head, the empty line and
 // the matches by app.
-QJsonObject dump(const SearchResults &results);
+QJsonObject dump(const SearchResultsPage &results);

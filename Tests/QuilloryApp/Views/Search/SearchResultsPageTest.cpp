@@ -2,7 +2,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Views/Rows/LongList.h"
-#include "Views/Search/SearchResults.h"
+#include "Views/Search/SearchResultsPage.h"
 #include "Views/Search/SearchResultsView.h"
 
 #include <QLabel>
@@ -14,7 +14,7 @@ using namespace ModelFixture;
 
 namespace {
 
-class SearchResultsTest : public ModelFixture::Test {};
+class SearchResultsPageTest : public ModelFixture::Test {};
 
 Item named(Source source, const QString &key, const QString &title, const QStringList &handles = {})
 {
@@ -33,19 +33,19 @@ QStringList titles(const QList<Item> &items)
 
 } // namespace
 
-TEST_F(SearchResultsTest, TheSubtitleCountsAndAnEmptyResultSaysWhy)
+TEST_F(SearchResultsPageTest, TheSubtitleCountsAndAnEmptyResultSaysWhy)
 {
     seed({named(Source::notes, QStringLiteral("a"), QStringLiteral("Tile samples"))});
     const auto model = make();
-    EXPECT_EQ(SearchResults(*model, QStringLiteral("tile")).subtitle(), QStringLiteral("1 match"));
-    EXPECT_EQ(SearchResults(*model, QStringLiteral("tile")).emptyLine(), std::nullopt);
-    const SearchResults none(*model, QStringLiteral(" grout"));
+    EXPECT_EQ(SearchResultsPage(*model, QStringLiteral("tile")).subtitle(), QStringLiteral("1 match"));
+    EXPECT_EQ(SearchResultsPage(*model, QStringLiteral("tile")).emptyLine(), std::nullopt);
+    const SearchResultsPage none(*model, QStringLiteral(" grout"));
     EXPECT_EQ(none.subtitle(), QStringLiteral("0 matches"));
     EXPECT_EQ(none.title(), QStringLiteral("Search"));
     EXPECT_EQ(none.emptyLine(), QStringLiteral("No matches for \u201c grout\u201d."));
 
     model->setEnabled({});
-    EXPECT_EQ(SearchResults(*model, QStringLiteral("grout")).emptyLine(), QStringLiteral("Nothing is connected yet, so there is nothing to search."));
+    EXPECT_EQ(SearchResultsPage(*model, QStringLiteral("grout")).emptyLine(), QStringLiteral("Nothing is connected yet, so there is nothing to search."));
 
     SearchResultsView page(*model, QStringLiteral(" grout"));
     EXPECT_EQ(page.subtitle(), QStringLiteral("0 matches"));
@@ -53,7 +53,7 @@ TEST_F(SearchResultsTest, TheSubtitleCountsAndAnEmptyResultSaysWhy)
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("emptyLine"))->text(), QStringLiteral("Nothing is connected yet, so there is nothing to search."));
 }
 
-TEST_F(SearchResultsTest, APersonsNameFindsThemAndTheEventsTheyAreAskedToByStart)
+TEST_F(SearchResultsPageTest, APersonsNameFindsThemAndTheEventsTheyAreAskedToByStart)
 {
     const QString mia = QStringLiteral("mia@example.com");
     Item late = named(Source::calendar, QStringLiteral("late"), QStringLiteral("Review"), {mia});
@@ -64,16 +64,16 @@ TEST_F(SearchResultsTest, APersonsNameFindsThemAndTheEventsTheyAreAskedToByStart
     seed({undated, late, early, named(Source::contacts, QStringLiteral("mia"), QStringLiteral("Mia Okafor"), {mia}),
           named(Source::notes, QStringLiteral("n"), QStringLiteral("Okafor visit")), named(Source::reminders, QStringLiteral("r"), QStringLiteral("Call Okafor"))});
     const auto model = make();
-    const QList<SearchResults::Group> groups = SearchResults(*model, QStringLiteral("Okafor")).groups();
+    const QList<SearchResultsPage::Group> groups = SearchResultsPage(*model, QStringLiteral("Okafor")).groups();
     QList<Source> order;
-    for (const SearchResults::Group &group : groups)
+    for (const SearchResultsPage::Group &group : groups)
         order.append(group.source);
     EXPECT_EQ(order, (QList<Source>{Source::calendar, Source::reminders, Source::contacts, Source::notes})) << "the sources' own order";
     EXPECT_EQ(titles(groups[0].items), (QStringList{"Kickoff", "Review", "Someday"}));
     EXPECT_EQ(titles(groups[2].items), QStringList{"Mia Okafor"});
 }
 
-TEST_F(SearchResultsTest, APrivateItemIsNeitherListedNorCounted)
+TEST_F(SearchResultsPageTest, APrivateItemIsNeitherListedNorCounted)
 {
     seed({named(Source::notes, QStringLiteral("a"), QStringLiteral("Tile one")), named(Source::notes, QStringLiteral("b"), QStringLiteral("Tile two"))});
     {
@@ -81,12 +81,12 @@ TEST_F(SearchResultsTest, APrivateItemIsNeitherListedNorCounted)
         index.setPrivate(QStringLiteral("notes:b"), true);
     }
     const auto model = make();
-    const SearchResults results(*model, QStringLiteral("tile"));
+    const SearchResultsPage results(*model, QStringLiteral("tile"));
     EXPECT_EQ(titles(results.matches()), QStringList{"Tile one"});
     EXPECT_EQ(results.subtitle(), QStringLiteral("1 match"));
 }
 
-TEST_F(SearchResultsTest, ThePageFollowsTheIndexAndBuildsItsGroups)
+TEST_F(SearchResultsPageTest, ThePageFollowsTheIndexAndBuildsItsGroups)
 {
     seed({named(Source::notes, QStringLiteral("a"), QStringLiteral("Tile one")), named(Source::contacts, QStringLiteral("t"), QStringLiteral("Tilda Tile"))});
     const auto model = make();

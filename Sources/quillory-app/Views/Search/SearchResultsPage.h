@@ -11,7 +11,7 @@ class AppModel;
 // What the search page shows for one search text: the matches the user may see, their count
 // and the groups by source app in the fixed order of the sources. The index is searched once,
 // when it is made; a new drawing makes a new one.
-class SearchResults {
+class SearchResultsPage {
 public:
     // The most text matches asked of the index; the guests' events come on top.
     static constexpr int limit = 200;
@@ -23,7 +23,7 @@ public:
     };
 
     // `query` as typed, blanks included.
-    SearchResults(AppModel &model, QString query);
+    SearchResultsPage(AppModel &model, QString query);
 
     const QList<Item> &matches() const { return found; }
     QString title() const;

@@ -1,25 +1,25 @@
-#include "Views/Search/SearchResults.h"
+#include "Views/Search/SearchResultsPage.h"
 
 #include "Model/AppModel.h"
 
-SearchResults::SearchResults(AppModel &model, QString query) : model(&model), query(std::move(query))
+SearchResultsPage::SearchResultsPage(AppModel &model, QString query) : model(&model), query(std::move(query))
 {
     // Read first, so the page is drawn again after each change of the index.
     (void)model.revision();
     found = droppingFinderCopies(model.found(this->query, limit));
 }
 
-QString SearchResults::title() const
+QString SearchResultsPage::title() const
 {
     return QStringLiteral("Search");
 }
 
-QString SearchResults::subtitle() const
+QString SearchResultsPage::subtitle() const
 {
     return QString::number(found.size()) + (found.size() == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
 }
 
-std::optional<QString> SearchResults::emptyLine() const
+std::optional<QString> SearchResultsPage::emptyLine() const
 {
     if (!found.isEmpty())
         return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<QString> SearchResults::emptyLine() const
     return QStringLiteral("Nothing is connected yet, so there is nothing to search.");
 }
 
-QList<SearchResults::Group> SearchResults::groups() const
+QList<SearchResultsPage::Group> SearchResultsPage::groups() const
 {
     QHash<Source, QList<Item>> bySource;
     for (const Item &item : found)

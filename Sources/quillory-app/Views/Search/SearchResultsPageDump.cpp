@@ -1,12 +1,12 @@
-#include "Views/Search/SearchResultsDump.h"
+#include "Views/Search/SearchResultsPageDump.h"
 
 #include "Views/Parts/PageDump.h"
-#include "Views/Search/SearchResults.h"
+#include "Views/Search/SearchResultsPage.h"
 
-QJsonObject dump(const SearchResults &results)
+QJsonObject dump(const SearchResultsPage &results)
 {
     QJsonArray groups;
-    for (const SearchResults::Group &group : results.groups())
+    for (const SearchResultsPage::Group &group : results.groups())
         groups.append(QJsonObject{{QStringLiteral("source"), rawValue(group.source)}, {QStringLiteral("items"), PageDump::items(group.items)}});
     return QJsonObject{{QStringLiteral("title"), results.title()},
                        {QStringLiteral("subtitle"), results.subtitle()},
