@@ -5,7 +5,7 @@
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
-#include "Views/Saves/Saves.h"
+#include "Views/Saves/SavesPage.h"
 #include "Workspace.h"
 
 #include <QImageReader>
@@ -35,17 +35,17 @@ public:
 
 private:
     // Brindle's tile as the page shows it now.
-    std::optional<Saves::Tile> brindleTile() const
+    std::optional<SavesPage::Tile> brindleTile() const
     {
-        const QList<Saves::Tile> tiles = Saves(model).tiles();
-        const auto brindle = std::find_if(tiles.cbegin(), tiles.cend(), [](const Saves::Tile &tile) { return tile.brindle; });
-        return brindle == tiles.cend() ? std::nullopt : std::optional<Saves::Tile>(*brindle);
+        const QList<SavesPage::Tile> tiles = SavesPage(model).tiles();
+        const auto brindle = std::find_if(tiles.cbegin(), tiles.cend(), [](const SavesPage::Tile &tile) { return tile.brindle; });
+        return brindle == tiles.cend() ? std::nullopt : std::optional<SavesPage::Tile>(*brindle);
     }
     // What the Brindle tile does when it is clicked.
     void tileAction() const
     {
-        if (const std::optional<Saves::Tile> tile = brindleTile())
-            Saves(model).open(*tile);
+        if (const std::optional<SavesPage::Tile> tile = brindleTile())
+            SavesPage(model).open(*tile);
     }
     QString lastOpen() const { return demo.demoOpened.isEmpty() ? QStringLiteral("nothing") : demo.demoOpened.last(); }
 
@@ -60,15 +60,15 @@ QCoro::Task<> MusicRun::go()
     Workspace &workspace = Workspace::current();
     const int brindleBefore = workspace.running(BrindleLink::macID());
     const int stocksBefore = workspace.running(stocks);
-    const bool here = Saves(model).brindleInstalled();
+    const bool here = SavesPage(model).brindleInstalled();
 
     model.navigation().setSelection(Pane{Pane::Kind::saves});
     co_await CheckRun::settle(900);
-    demo.setDemoSavesScroll(Saves::ownApps);
+    demo.setDemoSavesScroll(SavesPage::ownApps);
     co_await CheckRun::settle(900);
 
     // The tile shows what the page's rule says now.
-    const std::optional<Saves::Tile> tile = brindleTile();
+    const std::optional<SavesPage::Tile> tile = brindleTile();
     run.check(QStringLiteral("Brindle is found"), tile && tile->installed == here,
               here ? QStringLiteral("on this Mac") : QStringLiteral("not on this Mac"));
 

@@ -44,7 +44,7 @@ qreal textWidth(int width)
 
 } // namespace
 
-SavesTile::SavesTile(Saves::Tile tile, std::function<void()> open, QWidget *parent) : QAbstractButton(parent), shown(std::move(tile))
+SavesTile::SavesTile(SavesPage::Tile tile, std::function<void()> open, QWidget *parent) : QAbstractButton(parent), shown(std::move(tile))
 {
     setObjectName(QStringLiteral("tile:") + shown.id);
     FocusRing::reach(*this);

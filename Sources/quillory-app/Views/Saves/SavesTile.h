@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Views/Parts/MenuEntry.h"
-#include "Views/Saves/Saves.h"
+#include "Views/Saves/SavesPage.h"
 
 #include <QAbstractButton>
 
@@ -16,9 +16,9 @@ class SavesTile final : public QAbstractButton {
 public:
     static constexpr int widest = 260;
 
-    SavesTile(Saves::Tile tile, std::function<void()> open, QWidget *parent = nullptr);
+    SavesTile(SavesPage::Tile tile, std::function<void()> open, QWidget *parent = nullptr);
 
-    const Saves::Tile &tile() const { return shown; }
+    const SavesPage::Tile &tile() const { return shown; }
     void setMenu(std::function<QList<MenuEntry>()> entries) { menu = std::move(entries); }
     QList<MenuEntry> menuEntries() const { return menu ? menu() : QList<MenuEntry>(); }
 
@@ -35,6 +35,6 @@ private:
     // The subtitle's lines in a tile of that width.
     QStringList subtitleLines(int width) const;
 
-    Saves::Tile shown;
+    SavesPage::Tile shown;
     std::function<QList<MenuEntry>()> menu;
 };

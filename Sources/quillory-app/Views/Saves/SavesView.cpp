@@ -36,7 +36,7 @@ SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(model, widest,
                 scrollTo(*demo.demoSavesScroll());
         });
     }
-    setTitles(Saves::title(), Saves::subtitle());
+    setTitles(SavesPage::title(), SavesPage::subtitle());
     refresh();
 }
 
@@ -45,19 +45,19 @@ void SavesView::refresh()
     if (!model)
         return;
     QList<ListRow> rows;
-    for (const Saves::Block &block : page.blocks()) {
+    for (const SavesPage::Block &block : page.blocks()) {
         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = block.title, .bundleID = bundleID(block.source), .count = block.count}});
         rows.append(ListRow{SpaceRow{headGap}});
-        if (block.kind == Saves::Block::Kind::photos) {
+        if (block.kind == SavesPage::Block::Kind::photos) {
             // The photos stand as a grid of their own, on no panel.
             QList<Item> photos;
-            for (const Saves::Row &row : block.rows)
+            for (const SavesPage::Row &row : block.rows)
                 photos.append(row.item);
-            rows.append(PhotoRows::grid(block.id, photos, Saves::photoSize, *pictures));
+            rows.append(PhotoRows::grid(block.id, photos, SavesPage::photoSize, *pictures));
         } else {
-            for (const Saves::Row &row : block.rows)
+            for (const SavesPage::Row &row : block.rows)
                 rows.append(ListRow{ItemRow{.item = row.item, .line = row.line, 
-                                               .look = block.kind == Saves::Block::Kind::highlights ? ItemRow::Look::quote : ItemRow::Look::plain}});
+                                               .look = block.kind == SavesPage::Block::Kind::highlights ? ItemRow::Look::quote : ItemRow::Look::plain}});
         }
         rows.append(ListRow{SpaceRow{blockGap}});
     }
@@ -71,19 +71,19 @@ void SavesView::refresh()
 
 ListRow SavesView::ownApps() const
 {
-    using Shown = std::pair<QString, QList<Saves::Tile>>;
-    return ListRow{WidgetRow::kept(Saves::ownApps, Shown(page.ownAppsLabel(), page.tiles()), [page = page](const Shown &shown) {
+    using Shown = std::pair<QString, QList<SavesPage::Tile>>;
+    return ListRow{WidgetRow::kept(SavesPage::ownApps, Shown(page.ownAppsLabel(), page.tiles()), [page = page](const Shown &shown) {
         const QString &label = shown.first;
-        const QList<Saves::Tile> &tiles = shown.second;
+        const QList<SavesPage::Tile> &tiles = shown.second;
         auto *section = new QWidget;
-        section->setObjectName(Saves::ownApps);
+        section->setObjectName(SavesPage::ownApps);
         auto *column = new QVBoxLayout(section);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(tileGap);
         column->addWidget(new SectionLabel(label, section));
         auto *row = new QHBoxLayout;
         row->setSpacing(tileGap);
-        for (const Saves::Tile &tile : tiles) {
+        for (const SavesPage::Tile &tile : tiles) {
             auto *shown = new SavesTile(tile, [page, tile] { page.open(tile); }, section);
             shown->setMenu([page, tile] { return page.menu(tile); });
             row->addWidget(shown);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Views/Parts/ListPage.h"
-#include "Views/Saves/Saves.h"
+#include "Views/Saves/SavesPage.h"
 
 #include <QPointer>
 
@@ -28,7 +28,7 @@ private:
     ListRow ownApps() const;
 
     QPointer<AppModel> model;
-    const Saves page;
+    const SavesPage page;
     // The pictures of the favourite photos, kept across updates.
     PhotoThumbLoader *pictures;
 };

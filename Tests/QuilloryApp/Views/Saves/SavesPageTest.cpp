@@ -11,8 +11,8 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/QuoteRowPainter.h"
 #include "Views/Rows/RowListModel.h"
-#include "Views/Saves/Saves.h"
-#include "Views/Saves/SavesDump.h"
+#include "Views/Saves/SavesPage.h"
+#include "Views/Saves/SavesPageDump.h"
 #include "Views/Saves/SavesTile.h"
 #include "Views/Saves/SavesView.h"
 
@@ -25,7 +25,7 @@ namespace QUILLORY_UNITY_ID {
 
 namespace {
 
-using SavesPage = PageFixture::Test;
+using SavesPageDemo = PageFixture::Test;
 
 // Each heading of the list with the item rows under it.
 QList<QPair<QString, int>> sections(const LongList &list)
@@ -42,9 +42,9 @@ QList<QPair<QString, int>> sections(const LongList &list)
 
 } // namespace
 
-TEST_F(SavesPage, ListsTheDemoSavesAndDrawsThemInLightAndDark)
+TEST_F(SavesPageDemo, ListsTheDemoSavesAndDrawsThemInLightAndDark)
 {
-    expectMatchesReference(dump(Saves(*model)), QStringLiteral("saves-page.json"));
+    expectMatchesReference(dump(SavesPage(*model)), QStringLiteral("saves-page.json"));
 
     SavesView page(*model);
     page.resize(900, 1400);
@@ -52,7 +52,7 @@ TEST_F(SavesPage, ListsTheDemoSavesAndDrawsThemInLightAndDark)
     expectMatchesReference(AccessibleTree::dump(page), QStringLiteral("saves-page.a11y.json"));
 }
 
-TEST_F(SavesPage, ShowsEachBlockAsAHeadingOverItsRowsThenTheTiles)
+TEST_F(SavesPageDemo, ShowsEachBlockAsAHeadingOverItsRowsThenTheTiles)
 {
     SavesView page(*model);
     page.resize(900, 800);
@@ -61,10 +61,10 @@ TEST_F(SavesPage, ShowsEachBlockAsAHeadingOverItsRowsThenTheTiles)
     EXPECT_EQ(page.title(), QStringLiteral("Saves"));
     EXPECT_EQ(page.subtitle(), QStringLiteral("Read later, tabs, highlights"));
 
-    const QList<Saves::Block> blocks = Saves(*model).blocks();
+    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
     QList<QPair<QString, int>> expected;
-    for (const Saves::Block &block : blocks)
-        expected.append({block.title, block.kind == Saves::Block::Kind::photos ? 0 : int(block.rows.size())});
+    for (const SavesPage::Block &block : blocks)
+        expected.append({block.title, block.kind == SavesPage::Block::Kind::photos ? 0 : int(block.rows.size())});
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(sections(page.list()), expected);
     for (const ListRow &row : page.list().rows()) {
@@ -74,7 +74,7 @@ TEST_F(SavesPage, ShowsEachBlockAsAHeadingOverItsRowsThenTheTiles)
     }
     // The tiles come last, in the demo machine's order, with Brindle's help.
     const QList<ListRow> &rows = page.list().rows();
-    ASSERT_EQ(rows[rows.size() - 2].key(), Saves::ownApps) << "only the page's margin after them";
+    ASSERT_EQ(rows[rows.size() - 2].key(), SavesPage::ownApps) << "only the page's margin after them";
     const QList<SavesTile *> tiles = page.findChildren<SavesTile *>();
     QStringList ids;
     for (const SavesTile *tile : tiles)
@@ -100,7 +100,7 @@ TEST_F(SavesPage, ShowsEachBlockAsAHeadingOverItsRowsThenTheTiles)
     EXPECT_FALSE(brindle->tile().installed);
 }
 
-TEST_F(SavesPage, AFirstRunLeavesOffTheTilesOfAppsItLacks)
+TEST_F(SavesPageDemo, AFirstRunLeavesOffTheTilesOfAppsItLacks)
 {
     const BareDesktop desktop;
     const auto firstRun = make();
@@ -119,7 +119,7 @@ TEST_F(SavesPage, AFirstRunLeavesOffTheTilesOfAppsItLacks)
     EXPECT_EQ(brindle->toolTip(), QStringLiteral("Open ") + BrindleLink::domain());
 }
 
-TEST_F(SavesPage, TheChecksScrollBringsTheTilesToTheBottomEdge)
+TEST_F(SavesPageDemo, TheChecksScrollBringsTheTilesToTheBottomEdge)
 {
     MainWindow window(*model, [] {});
     window.resize(1200, 700);
@@ -131,9 +131,9 @@ TEST_F(SavesPage, TheChecksScrollBringsTheTilesToTheBottomEdge)
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->list().verticalScrollBar()->value(), 0);
 
-    model->demoState().setDemoSavesScroll(Saves::ownApps);
+    model->demoState().setDemoSavesScroll(SavesPage::ownApps);
     spin();
-    const QWidget *section = page->findChild<QWidget *>(Saves::ownApps);
+    const QWidget *section = page->findChild<QWidget *>(SavesPage::ownApps);
     ASSERT_NE(section, nullptr);
     EXPECT_GT(page->list().verticalScrollBar()->value(), 0);
     const QRect shown(section->mapTo(page->list().viewport(), QPoint(0, 0)), section->size());
@@ -150,7 +150,7 @@ TEST_F(SavesPage, TheChecksScrollBringsTheTilesToTheBottomEdge)
     EXPECT_EQ(page->list().verticalScrollBar()->value(), scrolled);
 }
 
-TEST_F(SavesPage, AHighlightWrapsToFourLinesAtMost)
+TEST_F(SavesPageDemo, AHighlightWrapsToFourLinesAtMost)
 {
     Item highlight = ItemFactory::item(Source::books, QStringLiteral("h"), QStringLiteral("Short."));
     highlight.kind = QStringLiteral("highlight");

@@ -6,7 +6,7 @@
 #include "Pasteboard.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Rows/LongList.h"
-#include "Views/Saves/Saves.h"
+#include "Views/Saves/SavesPage.h"
 #include "Views/Saves/SavesView.h"
 #include "Workspace.h"
 
@@ -41,34 +41,34 @@ Item saved(const Saved &saved)
     return item;
 }
 
-QStringList keys(const Saves::Block &block)
+QStringList keys(const SavesPage::Block &block)
 {
     QStringList keys;
-    for (const Saves::Row &row : block.rows)
+    for (const SavesPage::Row &row : block.rows)
         keys.append(row.item.title);
     return keys;
 }
 
-QStringList lines(const Saves::Block &block)
+QStringList lines(const SavesPage::Block &block)
 {
     QStringList lines;
-    for (const Saves::Row &row : block.rows)
+    for (const SavesPage::Row &row : block.rows)
         lines.append(row.line);
     return lines;
 }
 
-QStringList titles(const QList<Saves::Block> &blocks)
+QStringList titles(const QList<SavesPage::Block> &blocks)
 {
     QStringList titles;
-    for (const Saves::Block &block : blocks)
+    for (const SavesPage::Block &block : blocks)
         titles.append(block.title + QStringLiteral(" (") + QString::number(block.count) + QLatin1Char(')'));
     return titles;
 }
 
-QStringList tileIDs(const QList<Saves::Tile> &tiles)
+QStringList tileIDs(const QList<SavesPage::Tile> &tiles)
 {
     QStringList ids;
-    for (const Saves::Tile &tile : tiles)
+    for (const SavesPage::Tile &tile : tiles)
         ids.append(tile.id);
     return ids;
 }
@@ -99,19 +99,19 @@ TEST_F(SavesTest, WithNothingConnectedOnlyTheTilesAndTheNoteShow)
     const auto model = make();
     for (const Case &test : cases) {
         workspace.missing = test.missing;
-        const Saves page(*model);
+        const SavesPage page(*model);
         EXPECT_TRUE(page.blocks().isEmpty());
         EXPECT_EQ(tileIDs(page.tiles()), test.tiles) << test.tiles.join(u' ').toStdString();
         EXPECT_EQ(page.connectNote(),
                   QStringLiteral("Connect Safari, Chrome, Firefox, Books, Podcasts, Photos or Freeform and what you keep shows up here."));
     }
     workspace.missing.clear();
-    const QList<Saves::Tile> tiles = Saves(*model).tiles();
+    const QList<SavesPage::Tile> tiles = SavesPage(*model).tiles();
     EXPECT_EQ(tiles.first().title, QStringLiteral("Stocks"));
     EXPECT_EQ(tiles.first().subtitle, QStringLiteral("Your watchlist stays inside Stocks."));
     EXPECT_EQ(tiles.first().bundleID, stocks);
-    EXPECT_EQ(PageDump::menu(Saves(*model).menu(tiles.first())), QJsonArray{QStringLiteral("Open Stocks")});
-    Saves(*model).open(tiles.first());
+    EXPECT_EQ(PageDump::menu(SavesPage(*model).menu(tiles.first())), QJsonArray{QStringLiteral("Open Stocks")});
+    SavesPage(*model).open(tiles.first());
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open com.apple.stocks")});
 }
 
@@ -119,7 +119,7 @@ TEST_F(SavesTest, AConnectedSaveAppWithNothingInItSilencesTheNote)
 {
     seed({saved({.source = Source::notes, .key = "n", .kind = "note", .age = 1})}, {Source::edge});
     const auto model = make();
-    const Saves page(*model);
+    const SavesPage page(*model);
     EXPECT_TRUE(page.blocks().isEmpty());
     EXPECT_FALSE(page.connectNote());
     EXPECT_EQ(tileIDs(page.tiles()).last(), QStringLiteral("brindle"));
@@ -135,9 +135,9 @@ TEST_F(SavesTest, TheReadingListPutsUnreadLinksFirstAndShowsThirty)
                             .unread = at % 9 == 0}));
     seed(items);
     const auto model = make();
-    const QList<Saves::Block> blocks = Saves(*model).blocks();
+    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
     ASSERT_EQ(titles(blocks), QStringList{QStringLiteral("Reading List (45)")});
-    const Saves::Block &reading = blocks.first();
+    const SavesPage::Block &reading = blocks.first();
     EXPECT_EQ(reading.source, Source::safari);
     ASSERT_EQ(reading.rows.size(), 30);
     QStringList expected{"r36", "r27", "r18", "r9", "r0"};
@@ -165,7 +165,7 @@ TEST_F(SavesTest, TabsMakeOneBlockPerGroupAndDeviceTheNewestFirst)
     items.append(saved({.key = "phone", .kind = "cloudtab", .age = 100, .container = "Sam's Phone", .url = "https://www.www.example/"}));
     seed(items);
     const auto model = make();
-    const QList<Saves::Block> blocks = Saves(*model).blocks();
+    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
     EXPECT_EQ(titles(blocks), (QStringList{"Tab group \u00b7 Work (2)", "Tab group \u00b7 Tabs (1)", "Tab group \u00b7 Trip (1)",
                                            "Open on Sam's Phone (1)", "Open on another device (20)"}));
     EXPECT_EQ(keys(blocks[0]), (QStringList{"t2", "t4"}));
@@ -190,7 +190,7 @@ TEST_F(SavesTest, BookmarksOfEachBrowserShowTheirFolderAndHost)
           saved({.source = Source::chrome, .key = "h", .kind = "history", .age = 3})},
          {Source::edge});
     const auto model = make();
-    const QList<Saves::Block> blocks = Saves(*model).blocks();
+    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
     EXPECT_EQ(titles(blocks), (QStringList{"Bookmarks (3)", "Chrome bookmarks (1)", "Firefox bookmarks (1)"}));
     EXPECT_EQ(lines(blocks[0]), (QStringList{"Work \u00b7 example.com", "", "Recipes"}));
     EXPECT_EQ(lines(blocks[1]), QStringList{"Bar \u00b7 shop.example"});
@@ -217,19 +217,19 @@ TEST_F(SavesTest, BooksPodcastsAndBoardsKeepTheirOwnOrdersAndLines)
     items.append(saved({.source = Source::podcasts, .key = "played10", .kind = "played", .age = 0, .container = "Old Show"}));
     seed(items);
     const auto model = make();
-    const QList<Saves::Block> blocks = Saves(*model).blocks();
+    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
     ASSERT_EQ(titles(blocks), (QStringList{"Highlights (2)", "Podcasts (13)", "Freeform boards (4)"})) << "no Books block without books";
 
-    EXPECT_EQ(blocks[0].kind, Saves::Block::Kind::highlights);
+    EXPECT_EQ(blocks[0].kind, SavesPage::Block::Kind::highlights);
     EXPECT_EQ(lines(blocks[0]), (QStringList{"p. 12 \u00b7 The Tide Atlas", ""}));
 
-    const Saves::Block &podcasts = blocks[1];
+    const SavesPage::Block &podcasts = blocks[1];
     ASSERT_EQ(podcasts.rows.size(), 12);
     EXPECT_EQ(keys(podcasts).first(3), (QStringList{"playing1", "playing2", "played9"}));
     EXPECT_EQ(lines(podcasts).first(3), (QStringList{"The Fix-It Hour \u00b7 In progress", "In progress", "Slow Travel Radio"}));
     EXPECT_EQ(keys(podcasts).last(), QStringLiteral("played0"));
 
-    const Saves::Block &boards = blocks[2];
+    const SavesPage::Block &boards = blocks[2];
     EXPECT_EQ(keys(boards), (QStringList{"new", "old", "also-never", "never"})) << "undated boards last, in the index's order";
     EXPECT_EQ(lines(boards), (QStringList{"Board", "Favorite", "Board", "Board"}));
 }
@@ -242,9 +242,9 @@ TEST_F(SavesTest, ThirtyFavouritePhotosShowTwentyFourUnderAHeadOfThirty)
     items.append(saved({.source = Source::photos, .key = "plain", .kind = "recent", .age = 99}));
     seed(items);
     const auto model = make();
-    const QList<Saves::Block> blocks = Saves(*model).blocks();
+    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
     ASSERT_EQ(titles(blocks), QStringList{QStringLiteral("Favorite photos (30)")});
-    EXPECT_EQ(blocks.first().kind, Saves::Block::Kind::photos);
+    EXPECT_EQ(blocks.first().kind, SavesPage::Block::Kind::photos);
     ASSERT_EQ(blocks.first().rows.size(), 24);
     EXPECT_EQ(blocks.first().rows.first().item.title, QStringLiteral("fav29"));
 
@@ -267,14 +267,14 @@ TEST_F(SavesTest, DisconnectedAppsAndPrivateItemsShowNothing)
     const auto model = make();
     model->index().setPrivate(QStringLiteral("safari:secret"), true);
     model->reloadPrivate();
-    const QList<Saves::Block> blocks = Saves(*model).blocks();
+    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
     ASSERT_EQ(titles(blocks), QStringList{QStringLiteral("Reading List (1)")});
     EXPECT_EQ(keys(blocks.first()), QStringList{QStringLiteral("kept")});
 
     model->index().setEnabled(Source::books, true);
     model->setEnabled(model->enabled() + QSet<Source>{Source::books});
-    EXPECT_EQ(titles(Saves(*model).blocks()), (QStringList{"Reading List (1)", "Books (1)"}));
-    EXPECT_EQ(lines(Saves(*model).blocks().last()), QStringList{QStringLiteral("Ivo Brandt")});
+    EXPECT_EQ(titles(SavesPage(*model).blocks()), (QStringList{"Reading List (1)", "Books (1)"}));
+    EXPECT_EQ(lines(SavesPage(*model).blocks().last()), QStringList{QStringLiteral("Ivo Brandt")});
 }
 
 TEST_F(SavesTest, TheHostIsTheLinksOwnLessALeadingWww)
@@ -296,7 +296,7 @@ TEST_F(SavesTest, TheHostIsTheLinksOwnLessALeadingWww)
     for (const auto &[url, host] : cases) {
         Item item = ItemFactory::item(Source::safari, QStringLiteral("x"));
         item.url = url;
-        EXPECT_EQ(Saves::host(item), host) << url.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(SavesPage::host(item), host) << url.value_or(QStringLiteral("(none)")).toStdString();
     }
 }
 
@@ -323,8 +323,8 @@ TEST_F(SavesTest, BrindleOpensTheAppWhenInstalledAndItsPageOtherwise)
         workspace.calls.clear();
         pasteboard.texts.clear();
         model->demoState().setDemoNoBrindle(test.demoAbsent);
-        const Saves page(*model);
-        const Saves::Tile tile = page.tiles().last();
+        const SavesPage page(*model);
+        const SavesPage::Tile tile = page.tiles().last();
         ASSERT_TRUE(tile.brindle);
         EXPECT_EQ(tile.title, QStringLiteral("Brindle"));
         EXPECT_EQ(tile.subtitle, test.subtitle);
@@ -341,8 +341,8 @@ TEST_F(SavesTest, BrindleOpensTheAppWhenInstalledAndItsPageOtherwise)
 
     // The tile asks again when clicked: Brindle gone since the page was drawn opens the page.
     model->demoState().setDemoNoBrindle(false);
-    const Saves page(*model);
-    const Saves::Tile tile = page.tiles().last();
+    const SavesPage page(*model);
+    const SavesPage::Tile tile = page.tiles().last();
     ASSERT_TRUE(tile.installed);
     workspace.missing = {BrindleLink::macID()};
     workspace.calls.clear();

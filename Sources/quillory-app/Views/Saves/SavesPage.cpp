@@ -1,4 +1,4 @@
-#include "Views/Saves/Saves.h"
+#include "Views/Saves/SavesPage.h"
 
 #include "Model/AppModel.h"
 #include "Model/BrindleLink.h"
@@ -25,49 +25,49 @@ QString joined(std::initializer_list<QString> parts)
     return kept.join(QStringLiteral(" \u00b7 "));
 }
 
-QList<Saves::Row> rows(const QList<Item> &items, int limit, const std::function<QString(const Item &)> &line)
+QList<SavesPage::Row> rows(const QList<Item> &items, int limit, const std::function<QString(const Item &)> &line)
 {
-    QList<Saves::Row> shown;
+    QList<SavesPage::Row> shown;
     for (const Item &item : items.first(std::min<qsizetype>(limit, items.size())))
-        shown.append(Saves::Row{item, line ? line(item) : QString()});
+        shown.append(SavesPage::Row{item, line ? line(item) : QString()});
     return shown;
 }
 
-Saves::Block block(Saves::Block::Kind kind, QString id, QString title, Source source, const QList<Item> &items, int limit,
+SavesPage::Block block(SavesPage::Block::Kind kind, QString id, QString title, Source source, const QList<Item> &items, int limit,
                    const std::function<QString(const Item &)> &line)
 {
-    return Saves::Block{kind, std::move(id), std::move(title), source, items.size(), rows(items, limit, line)};
+    return SavesPage::Block{kind, std::move(id), std::move(title), source, items.size(), rows(items, limit, line)};
 }
 
 QString readingLine(const Item &item)
 {
-    return item.snippet.isEmpty() ? Saves::host(item) : item.snippet;
+    return item.snippet.isEmpty() ? SavesPage::host(item) : item.snippet;
 }
 
 } // namespace
 
-const QString Saves::ownApps = QStringLiteral("own-apps");
+const QString SavesPage::ownApps = QStringLiteral("own-apps");
 
-Saves::Saves(AppModel &model) : model(&model) {}
+SavesPage::SavesPage(AppModel &model) : model(&model) {}
 
-QString Saves::title()
+QString SavesPage::title()
 {
     return QStringLiteral("Saves");
 }
 
-QString Saves::subtitle()
+QString SavesPage::subtitle()
 {
     return QStringLiteral("Read later, tabs, highlights");
 }
 
-QList<Item> Saves::query(Source source, const QString &kind) const
+QList<Item> SavesPage::query(Source source, const QString &kind) const
 {
     if (!model || !model->enabled().contains(source))
         return {};
     return model->itemsOfKind(source, kind);
 }
 
-QList<Saves::Block> Saves::blocks() const
+QList<SavesPage::Block> SavesPage::blocks() const
 {
     using Kind = Block::Kind;
     QList<Block> blocks;
@@ -117,17 +117,17 @@ QList<Saves::Block> Saves::blocks() const
     return blocks;
 }
 
-QString Saves::ownAppsLabel() const
+QString SavesPage::ownAppsLabel() const
 {
     return QStringLiteral("In their own apps");
 }
 
-bool Saves::brindleInstalled() const
+bool SavesPage::brindleInstalled() const
 {
     return model && !model->demoState().demoNoBrindle() && model->isInstalled(BrindleLink::macID());
 }
 
-QList<Saves::Tile> Saves::tiles() const
+QList<SavesPage::Tile> SavesPage::tiles() const
 {
     QList<Tile> tiles;
     if (!model)
@@ -142,7 +142,7 @@ QList<Saves::Tile> Saves::tiles() const
     return tiles;
 }
 
-std::optional<QString> Saves::connectNote() const
+std::optional<QString> SavesPage::connectNote() const
 {
     if (!model)
         return std::nullopt;
@@ -153,7 +153,7 @@ std::optional<QString> Saves::connectNote() const
     return QStringLiteral("Connect Safari, Chrome, Firefox, Books, Podcasts, Photos or Freeform and what you keep shows up here.");
 }
 
-void Saves::open(const Tile &tile) const
+void SavesPage::open(const Tile &tile) const
 {
     if (!model)
         return;
@@ -168,9 +168,9 @@ void Saves::open(const Tile &tile) const
         model->open(target);
 }
 
-QList<MenuEntry> Saves::menu(const Tile &tile) const
+QList<MenuEntry> SavesPage::menu(const Tile &tile) const
 {
-    const Saves page = *this;
+    const SavesPage page = *this;
     const QString open = tile.brindle ? tile.help : QStringLiteral("Open ") + tile.title;
     QList<MenuEntry> entries{MenuEntry::item(open, [page, tile] { page.open(tile); })};
     if (tile.brindle)
@@ -178,7 +178,7 @@ QList<MenuEntry> Saves::menu(const Tile &tile) const
     return entries;
 }
 
-QString Saves::host(const Item &item)
+QString SavesPage::host(const Item &item)
 {
     if (!item.url)
         return {};
@@ -191,7 +191,7 @@ QString Saves::host(const Item &item)
     return host;
 }
 
-QStringList Saves::order(const QList<Item> &items)
+QStringList SavesPage::order(const QList<Item> &items)
 {
     QStringList names;
     QSet<QString> seen;
@@ -204,22 +204,22 @@ QStringList Saves::order(const QList<Item> &items)
     return names;
 }
 
-QString Saves::bookmarkLine(const Item &item)
+QString SavesPage::bookmarkLine(const Item &item)
 {
     return joined({item.container, host(item)});
 }
 
-QString Saves::podcastLine(const Item &item)
+QString SavesPage::podcastLine(const Item &item)
 {
     return joined({item.container, item.kind == QLatin1String("playing") ? QStringLiteral("In progress") : QString()});
 }
 
-QString Saves::boardLine(const Item &item)
+QString SavesPage::boardLine(const Item &item)
 {
     return item.snippet == QLatin1String("Favorite") ? QStringLiteral("Favorite") : QStringLiteral("Board");
 }
 
-QString Saves::highlightLine(const Item &item)
+QString SavesPage::highlightLine(const Item &item)
 {
     return joined({item.snippet, item.container});
 }

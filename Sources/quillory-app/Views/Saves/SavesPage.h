@@ -13,7 +13,7 @@ class AppModel;
 // read, watch or use later, one block per list of each app that keeps such things, then the
 // tiles of the apps that keep their saved things inside themselves, then a note to connect an
 // app when none is. It keeps nothing.
-class Saves {
+class SavesPage {
 public:
     // One row of a block: the item and the line under its title.
     struct Row {
@@ -71,7 +71,7 @@ public:
     // The id of the section of tiles, which the scenario checks scroll to.
     static const QString ownApps;
 
-    explicit Saves(AppModel &model);
+    explicit SavesPage(AppModel &model);
 
     static QString title();
     static QString subtitle();

@@ -1,27 +1,27 @@
-#include "Views/Saves/SavesDump.h"
+#include "Views/Saves/SavesPageDump.h"
 
 #include "Views/Parts/PageDump.h"
-#include "Views/Saves/Saves.h"
+#include "Views/Saves/SavesPage.h"
 
 namespace {
 
-QString kindName(Saves::Block::Kind kind)
+QString kindName(SavesPage::Block::Kind kind)
 {
     switch (kind) {
-    case Saves::Block::Kind::rows: return QStringLiteral("rows");
-    case Saves::Block::Kind::highlights: return QStringLiteral("highlights");
-    case Saves::Block::Kind::photos: return QStringLiteral("photos");
+    case SavesPage::Block::Kind::rows: return QStringLiteral("rows");
+    case SavesPage::Block::Kind::highlights: return QStringLiteral("highlights");
+    case SavesPage::Block::Kind::photos: return QStringLiteral("photos");
     }
     return {};
 }
 
-QJsonObject block(const Saves::Block &block)
+QJsonObject block(const SavesPage::Block &block)
 {
     QJsonArray rows;
-    for (const Saves::Row &row : block.rows) {
+    for (const SavesPage::Row &row : block.rows) {
         QJsonObject object = PageDump::item(row.item);
         // A photo is a tile, with no line under it.
-        if (block.kind != Saves::Block::Kind::photos)
+        if (block.kind != SavesPage::Block::Kind::photos)
             object.insert(QStringLiteral("line"), row.line);
         rows.append(object);
     }
@@ -32,23 +32,23 @@ QJsonObject block(const Saves::Block &block)
 
 } // namespace
 
-QJsonObject dump(const Saves &page)
+QJsonObject dump(const SavesPage &page)
 {
     QJsonArray blocks;
-    for (const Saves::Block &shown : page.blocks())
+    for (const SavesPage::Block &shown : page.blocks())
         blocks.append(block(shown));
     QJsonArray tiles;
-    for (const Saves::Tile &tile : page.tiles())
+    for (const SavesPage::Tile &tile : page.tiles())
         tiles.append(QJsonObject{{QStringLiteral("id"), tile.id},
                                  {QStringLiteral("title"), tile.title},
                                  {QStringLiteral("subtitle"), tile.subtitle},
                                  {QStringLiteral("icon"), tile.brindle ? QStringLiteral("brindle") : tile.bundleID},
                                  {QStringLiteral("help"), tile.help},
                                  {QStringLiteral("menu"), PageDump::menu(page.menu(tile))}});
-    return QJsonObject{{QStringLiteral("title"), Saves::title()},
-                       {QStringLiteral("subtitle"), Saves::subtitle()},
+    return QJsonObject{{QStringLiteral("title"), SavesPage::title()},
+                       {QStringLiteral("subtitle"), SavesPage::subtitle()},
                        {QStringLiteral("blocks"), blocks},
-                       {QStringLiteral("ownApps"), QJsonObject{{QStringLiteral("id"), Saves::ownApps},
+                       {QStringLiteral("ownApps"), QJsonObject{{QStringLiteral("id"), SavesPage::ownApps},
                                                                {QStringLiteral("label"), page.ownAppsLabel()},
                                                                {QStringLiteral("tiles"), tiles}}},
                        {QStringLiteral("connectNote"), PageDump::text(page.connectNote())}};
