@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AccountCard::AccountCard(const Connections &page, Provider provider, QWidget *parent)
+AccountCard::AccountCard(const ConnectionsPage &page, Provider provider, QWidget *parent)
     : QWidget(parent), page(page), provider(provider), name(CardText::label(14, QFont::DemiBold)), status(CardText::statusLine(11.5)),
       iconRow(new QWidget), icons(new QHBoxLayout(iconRow)), add(new QPushButton(QStringLiteral("Add")))
 {
@@ -38,7 +38,7 @@ AccountCard::AccountCard(const Connections &page, Provider provider, QWidget *pa
     connect(add, &QPushButton::clicked, this, [this] { this->page.openAccounts(); });
 }
 
-void AccountCard::show(const Connections::AccountCard &card)
+void AccountCard::show(const ConnectionsPage::AccountCard &card)
 {
     name->setText(card.name);
     status->setText(card.status);
@@ -58,7 +58,7 @@ void AccountCard::show(const Connections::AccountCard &card)
             delete item->widget();
             delete item;
         }
-        for (const Connections::AccountIcon &shown : card.icons) {
+        for (const ConnectionsPage::AccountIcon &shown : card.icons) {
             auto *icon = new AppIconView(24);
             icon->setApp(shown.bundleID, shown.enabled ? 1.0 : 0.4);
             icon->setToolTip(shown.help);

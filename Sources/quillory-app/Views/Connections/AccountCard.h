@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Connections/Connections.h"
+#include "Views/Connections/ConnectionsPage.h"
 
 #include <QWidget>
 
@@ -16,15 +16,15 @@ class AccountCard final : public QWidget {
     Q_OBJECT
 
 public:
-    AccountCard(const Connections &page, Provider provider, QWidget *parent = nullptr);
+    AccountCard(const ConnectionsPage &page, Provider provider, QWidget *parent = nullptr);
 
-    void show(const Connections::AccountCard &card);
+    void show(const ConnectionsPage::AccountCard &card);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    Connections page;
+    ConnectionsPage page;
     Provider provider;
     Panel *panel;
     QLabel *name;
@@ -32,5 +32,5 @@ private:
     QWidget *iconRow;
     QHBoxLayout *icons;
     QPushButton *add;
-    QList<Connections::AccountIcon> shownIcons;
+    QList<ConnectionsPage::AccountIcon> shownIcons;
 };

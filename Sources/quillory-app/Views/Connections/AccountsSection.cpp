@@ -10,20 +10,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AccountsSection::AccountsSection(const Connections &page, QWidget *parent) : QWidget(parent), page(page), hint(CardText::label(11.5))
+AccountsSection::AccountsSection(const ConnectionsPage &page, QWidget *parent) : QWidget(parent), page(page), hint(CardText::label(11.5))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new SectionLabel(Connections::accountsTitle()));
-    CardText::setTone(hint, Connections::Tone::tertiary);
+    heading->addWidget(new SectionLabel(ConnectionsPage::accountsTitle()));
+    CardText::setTone(hint, ConnectionsPage::Tone::tertiary);
     heading->addWidget(hint);
     heading->addStretch(1);
     heading->addSpacing(12);
     QPushButton *add = CardText::link(12);
-    add->setText(Connections::addAccountTitle());
+    add->setText(ConnectionsPage::addAccountTitle());
     add->setObjectName(QStringLiteral("addAnAccount"));
     connect(add, &QPushButton::clicked, this, [this] { this->page.openAccounts(); });
     heading->addWidget(add);
@@ -41,7 +41,7 @@ AccountsSection::AccountsSection(const Connections &page, QWidget *parent) : QWi
 void AccountsSection::refresh()
 {
     hint->setText(page.accountsHint());
-    const QList<Connections::AccountCard> shown = page.accounts();
+    const QList<ConnectionsPage::AccountCard> shown = page.accounts();
     for (qsizetype at = 0; at < shown.size() && at < cards.size(); ++at)
         cards[at]->show(shown[at]);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Connections/Connections.h"
+#include "Views/Connections/ConnectionsPage.h"
 
 #include <QWidget>
 
@@ -13,12 +13,12 @@ class AccountsSection final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit AccountsSection(const Connections &page, QWidget *parent = nullptr);
+    explicit AccountsSection(const ConnectionsPage &page, QWidget *parent = nullptr);
 
     void refresh();
 
 private:
-    Connections page;
+    ConnectionsPage page;
     QLabel *hint;
     QList<AccountCard *> cards;
 };

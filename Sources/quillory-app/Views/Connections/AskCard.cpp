@@ -18,7 +18,7 @@ AskCard::AskCard(QWidget *parent)
     column->setSpacing(8);
     column->addWidget(title);
     line->setWordWrap(true);
-    CardText::setTone(line, Connections::Tone::secondary);
+    CardText::setTone(line, ConnectionsPage::Tone::secondary);
     column->addWidget(line);
     icons->setContentsMargins(0, 2, 0, 0);
     icons->setSpacing(6);
@@ -30,7 +30,7 @@ AskCard::AskCard(QWidget *parent)
     frame->addWidget(new Panel(content, 14, false));
 }
 
-void AskCard::show(const Connections::AskCard &card)
+void AskCard::show(const ConnectionsPage::AskCard &card)
 {
     title->setText(card.title);
     line->setText(card.line);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Connections/Connections.h"
+#include "Views/Connections/ConnectionsPage.h"
 
 #include <QWidget>
 
@@ -15,7 +15,7 @@ class AskCard final : public QWidget {
 public:
     explicit AskCard(QWidget *parent = nullptr);
 
-    void show(const Connections::AskCard &card);
+    void show(const ConnectionsPage::AskCard &card);
 
 private:
     QLabel *title;

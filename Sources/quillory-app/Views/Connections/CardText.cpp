@@ -40,24 +40,24 @@ QPushButton *CardText::link(qreal size, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(sized(button->font(), size, QFont::Normal));
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
-    setTone(button, Connections::Tone::tint);
+    setTone(button, ConnectionsPage::Tone::tint);
     return button;
 }
 
-QColor CardText::color(const QPalette &palette, Connections::Tone tone)
+QColor CardText::color(const QPalette &palette, ConnectionsPage::Tone tone)
 {
     switch (tone) {
-    case Connections::Tone::primary: return Color::primary(palette);
-    case Connections::Tone::secondary: return Color::secondary(palette);
-    case Connections::Tone::tertiary: return Color::tertiary(palette);
-    case Connections::Tone::tint: return Color::accent(palette);
-    case Connections::Tone::green: return QColor(0x34, 0xC7, 0x59);
-    case Connections::Tone::orange: return QColor(0xFF, 0x95, 0x00);
+    case ConnectionsPage::Tone::primary: return Color::primary(palette);
+    case ConnectionsPage::Tone::secondary: return Color::secondary(palette);
+    case ConnectionsPage::Tone::tertiary: return Color::tertiary(palette);
+    case ConnectionsPage::Tone::tint: return Color::accent(palette);
+    case ConnectionsPage::Tone::green: return QColor(0x34, 0xC7, 0x59);
+    case ConnectionsPage::Tone::orange: return QColor(0xFF, 0x95, 0x00);
     }
     return Color::primary(palette);
 }
 
-void CardText::setTone(QWidget *widget, Connections::Tone tone)
+void CardText::setTone(QWidget *widget, ConnectionsPage::Tone tone)
 {
     // The tone comes from the surroundings' colours, never from a tone set before.
     const QColor shown = color(widget->parentWidget() ? widget->parentWidget()->palette() : QGuiApplication::palette(), tone);

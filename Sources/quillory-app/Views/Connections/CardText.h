@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Connections/Connections.h"
+#include "Views/Connections/ConnectionsPage.h"
 
 #include <QFont>
 
@@ -17,7 +17,7 @@ QLabel *label(qreal size, QFont::Weight weight = QFont::Normal, QWidget *parent 
 // A card's status line: one line that shrinks to 85 % of its size, then is cut.
 ElidedLabel *statusLine(qreal size, QWidget *parent = nullptr);
 QPushButton *link(qreal size, QWidget *parent = nullptr);
-QColor color(const QPalette &palette, Connections::Tone tone);
-void setTone(QWidget *widget, Connections::Tone tone);
+QColor color(const QPalette &palette, ConnectionsPage::Tone tone);
+void setTone(QWidget *widget, ConnectionsPage::Tone tone);
 
 } // namespace CardText

@@ -49,7 +49,7 @@ ConnectionsView::ConnectionsView(AppModel &model, QWidget *parent)
         card->hide();
         column->addWidget(card);
     }
-    for (const Connections::ShelfSection &section : page.shelves()) {
+    for (const ConnectionsPage::ShelfSection &section : page.shelves()) {
         Shelf shelf;
         auto *block = new QWidget;
         auto *blockColumn = new QVBoxLayout(block);
@@ -68,7 +68,7 @@ ConnectionsView::ConnectionsView(AppModel &model, QWidget *parent)
         blockColumn->addLayout(grid);
         shelf.note = CardText::label(12);
         shelf.note->setWordWrap(true);
-        CardText::setTone(shelf.note, Connections::Tone::tertiary);
+        CardText::setTone(shelf.note, ConnectionsPage::Tone::tertiary);
         blockColumn->addWidget(shelf.note);
         column->addWidget(block);
         column->addSpacing(blockGap);
@@ -83,7 +83,7 @@ ConnectionsView::ConnectionsView(AppModel &model, QWidget *parent)
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    CardText::setTone(divider, Connections::Tone::tertiary);
+    CardText::setTone(divider, ConnectionsPage::Tone::tertiary);
     column->addWidget(divider);
     column->addSpacing(16);
     column->addWidget(footer());
@@ -132,12 +132,12 @@ QWidget *ConnectionsView::header()
     QFont font = headline->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
     headline->setFont(font);
-    headline->setText(Connections::headline());
+    headline->setText(ConnectionsPage::headline());
     column->addWidget(headline);
     QLabel *intro = CardText::label(14);
     intro->setWordWrap(true);
-    intro->setText(Connections::intro());
-    CardText::setTone(intro, Connections::Tone::secondary);
+    intro->setText(ConnectionsPage::intro());
+    CardText::setTone(intro, ConnectionsPage::Tone::secondary);
     column->addWidget(intro);
     row->addLayout(column, 1);
     return block;
@@ -151,10 +151,10 @@ QWidget *ConnectionsView::closedBlock()
     column->setSpacing(12);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new SectionLabel(Connections::closedTitle()));
+    heading->addWidget(new SectionLabel(ConnectionsPage::closedTitle()));
     QLabel *hint = CardText::label(11.5);
-    hint->setText(Connections::closedHint());
-    CardText::setTone(hint, Connections::Tone::tertiary);
+    hint->setText(ConnectionsPage::closedHint());
+    CardText::setTone(hint, ConnectionsPage::Tone::tertiary);
     heading->addWidget(hint, 1);
     column->addLayout(heading);
     tileGrid = new AdaptiveGrid(76, 76, 6, 12);
@@ -190,11 +190,11 @@ QWidget *ConnectionsView::footer()
     count = CardText::label(13, QFont::DemiBold);
     row->addWidget(count);
     QLabel *text = CardText::label(13);
-    text->setText(Connections::footerText());
-    CardText::setTone(text, Connections::Tone::secondary);
+    text->setText(ConnectionsPage::footerText());
+    CardText::setTone(text, ConnectionsPage::Tone::secondary);
     row->addWidget(text);
     row->addStretch(1);
-    auto *home = new QPushButton(Connections::homeTitle());
+    auto *home = new QPushButton(ConnectionsPage::homeTitle());
     home->setObjectName(QStringLiteral("goHome"));
     home->setIcon(Symbols::icon(QStringLiteral("arrow.right"), palette().color(QPalette::ButtonText)));
     home->setLayoutDirection(Qt::RightToLeft);
@@ -206,21 +206,21 @@ QWidget *ConnectionsView::footer()
 
 void ConnectionsView::refresh()
 {
-    const std::optional<Connections::StepCard> diskCard = page.diskCard();
+    const std::optional<ConnectionsPage::StepCard> diskCard = page.diskCard();
     disk->setVisible(bool(diskCard));
     if (diskCard)
         disk->show(*diskCard);
-    const std::optional<Connections::StepCard> shortcutCard = page.shortcutCard();
+    const std::optional<ConnectionsPage::StepCard> shortcutCard = page.shortcutCard();
     shortcut->setVisible(bool(shortcutCard));
     if (shortcutCard)
         shortcut->show(*shortcutCard);
 
-    const QList<Connections::ShelfSection> sections = page.shelves();
+    const QList<ConnectionsPage::ShelfSection> sections = page.shelves();
     for (qsizetype at = 0; at < sections.size() && at < shelves.size(); ++at) {
-        const Connections::ShelfSection &section = sections[at];
+        const ConnectionsPage::ShelfSection &section = sections[at];
         for (ConnectorCard *card : std::as_const(shelves[at].cards)) {
             const auto found = std::find_if(section.cards.cbegin(), section.cards.cend(),
-                                            [&](const Connections::ConnectorCard &shown) { return shown.source == card->source(); });
+                                            [&](const ConnectionsPage::ConnectorCard &shown) { return shown.source == card->source(); });
             card->setVisible(found != section.cards.cend());
             if (found != section.cards.cend())
                 card->show(*found);
@@ -232,7 +232,7 @@ void ConnectionsView::refresh()
     accounts->refresh();
     refreshTiles();
     asksTitle->setText(page.asksTitle());
-    const QList<Connections::AskCard> shownAsks = page.asks();
+    const QList<ConnectionsPage::AskCard> shownAsks = page.asks();
     for (qsizetype at = 0; at < shownAsks.size() && at < asks.size(); ++at)
         asks[at]->show(shownAsks[at]);
     count->setText(page.footerCount());
@@ -240,7 +240,7 @@ void ConnectionsView::refresh()
 
 void ConnectionsView::refreshTiles()
 {
-    const QList<Connections::LaunchTile> shown = page.tiles();
+    const QList<ConnectionsPage::LaunchTile> shown = page.tiles();
     // The tiles stay while the apps do, so a hovered tile keeps its badge.
     bool same = shown.size() == tiles.size();
     for (qsizetype at = 0; same && at < shown.size(); ++at)

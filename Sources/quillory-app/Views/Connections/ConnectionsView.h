@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Connections/Connections.h"
+#include "Views/Connections/ConnectionsPage.h"
 #include "Views/Main/Page.h"
 
 #include <QHash>
@@ -26,7 +26,7 @@ class ConnectionsView final : public Page {
 public:
     explicit ConnectionsView(AppModel &model, QWidget *parent = nullptr);
 
-    QString title() const override { return Connections::title(); }
+    QString title() const override { return ConnectionsPage::title(); }
     // Draws the page's model again; the page's refresh calls it once per turn of the event loop.
     void refresh();
 
@@ -44,7 +44,7 @@ private:
     void refreshTiles();
 
     QPointer<AppModel> model;
-    const Connections page;
+    const ConnectionsPage page;
     PageRefresh *pageRefresh;
     QScrollArea *scroll;
     DiskCard *disk;

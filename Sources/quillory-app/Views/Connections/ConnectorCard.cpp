@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-ConnectorCard::ConnectorCard(const Connections &page, Source source, QWidget *parent)
+ConnectorCard::ConnectorCard(const ConnectionsPage &page, Source source, QWidget *parent)
     : QWidget(parent), page(page), icon(new AppIconView(42)), name(CardText::label(14, QFont::DemiBold)), status(CardText::statusLine(11.5)),
       statusLink(CardText::link(11.5)), phone(new QToolButton), toggle(new Switch)
 {
@@ -50,7 +50,7 @@ ConnectorCard::ConnectorCard(const Connections &page, Source source, QWidget *pa
     connect(phone, &QToolButton::clicked, this, [this] { this->page.togglePhone(shown.source); });
 }
 
-void ConnectorCard::show(const Connections::ConnectorCard &card)
+void ConnectorCard::show(const ConnectionsPage::ConnectorCard &card)
 {
     shown = card;
     icon->setApp(card.bundleID, card.installed ? 1.0 : 0.4);
@@ -66,7 +66,7 @@ void ConnectorCard::show(const Connections::ConnectorCard &card)
     phone->setVisible(bool(card.phone));
     if (card.phone) {
         phone->setIcon(Symbols::icon(card.phone->symbol,
-                                     CardText::color(palette(), card.phone->onPhone ? Connections::Tone::secondary : Connections::Tone::tertiary)));
+                                     CardText::color(palette(), card.phone->onPhone ? ConnectionsPage::Tone::secondary : ConnectionsPage::Tone::tertiary)));
         phone->setIconSize(QSize(13, 13));
         phone->setToolTip(card.phone->tooltip);
         phone->setAccessibleName(card.phone->accessibleName);

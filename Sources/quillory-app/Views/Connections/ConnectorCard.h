@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Connections/Connections.h"
+#include "Views/Connections/ConnectionsPage.h"
 
 #include <QWidget>
 
@@ -18,17 +18,17 @@ class ConnectorCard final : public QWidget {
     Q_OBJECT
 
 public:
-    ConnectorCard(const Connections &page, Source source, QWidget *parent = nullptr);
+    ConnectorCard(const ConnectionsPage &page, Source source, QWidget *parent = nullptr);
 
     Source source() const { return shown.source; }
-    void show(const Connections::ConnectorCard &card);
+    void show(const ConnectionsPage::ConnectorCard &card);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    Connections page;
-    Connections::ConnectorCard shown;
+    ConnectionsPage page;
+    ConnectionsPage::ConnectorCard shown;
     Panel *panel;
     AppIconView *icon;
     QLabel *name;

@@ -43,7 +43,7 @@ int tileHeight(const QWidget &tile)
 
 } // namespace
 
-LaunchTile::LaunchTile(const Connections &page, QWidget *parent) : QAbstractButton(parent), page(page), badge(new QToolButton(this))
+LaunchTile::LaunchTile(const ConnectionsPage &page, QWidget *parent) : QAbstractButton(parent), page(page), badge(new QToolButton(this))
 {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
@@ -58,7 +58,7 @@ LaunchTile::LaunchTile(const Connections &page, QWidget *parent) : QAbstractButt
     connect(badge, &QToolButton::clicked, this, [this] { this->page.remove(shown.bundleID); });
 }
 
-void LaunchTile::show(const Connections::LaunchTile &tile)
+void LaunchTile::show(const ConnectionsPage::LaunchTile &tile)
 {
     shown = tile;
     setObjectName(QStringLiteral("tile:") + tile.bundleID);
@@ -127,11 +127,11 @@ void LaunchTile::contextMenuEvent(QContextMenuEvent *event)
     menu.exec(event->globalPos());
 }
 
-AddAppTile::AddAppTile(const Connections &page, QWidget *parent) : QAbstractButton(parent), page(page)
+AddAppTile::AddAppTile(const ConnectionsPage &page, QWidget *parent) : QAbstractButton(parent), page(page)
 {
     setObjectName(QStringLiteral("addApp"));
-    setAccessibleName(Connections::addAppTitle());
-    setToolTip(Connections::addAppHelp());
+    setAccessibleName(ConnectionsPage::addAppTitle());
+    setToolTip(ConnectionsPage::addAppHelp());
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] { this->page.addApps(); });
@@ -157,5 +157,5 @@ void AddAppTile::paintEvent(QPaintEvent *)
     const int plus = 16;
     painter.drawPixmap(QRect(qRound(square.center().x()) - plus / 2, qRound(square.center().y()) - plus / 2, plus, plus),
                        Symbols::pixmap(QStringLiteral("plus"), plus, Color::secondary(palette()), devicePixelRatioF()));
-    paintName(painter, *this, Connections::addAppTitle());
+    paintName(painter, *this, ConnectionsPage::addAppTitle());
 }

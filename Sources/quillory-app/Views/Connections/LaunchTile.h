@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Connections/Connections.h"
+#include "Views/Connections/ConnectionsPage.h"
 
 #include <QAbstractButton>
 
@@ -13,10 +13,10 @@ class LaunchTile final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    LaunchTile(const Connections &page, QWidget *parent = nullptr);
+    LaunchTile(const ConnectionsPage &page, QWidget *parent = nullptr);
 
-    void show(const Connections::LaunchTile &tile);
-    const Connections::LaunchTile &tile() const { return shown; }
+    void show(const ConnectionsPage::LaunchTile &tile);
+    const ConnectionsPage::LaunchTile &tile() const { return shown; }
     QSize sizeHint() const override;
 
 protected:
@@ -28,8 +28,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    Connections page;
-    Connections::LaunchTile shown;
+    ConnectionsPage page;
+    ConnectionsPage::LaunchTile shown;
     QToolButton *badge;
 };
 
@@ -38,7 +38,7 @@ class AddAppTile final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    explicit AddAppTile(const Connections &page, QWidget *parent = nullptr);
+    explicit AddAppTile(const ConnectionsPage &page, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -46,5 +46,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Connections page;
+    ConnectionsPage page;
 };

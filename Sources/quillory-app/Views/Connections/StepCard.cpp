@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-StepCard::StepCard(const Connections &page, const QString &buttonName, QWidget *parent)
+StepCard::StepCard(const ConnectionsPage &page, const QString &buttonName, QWidget *parent)
     : QWidget(parent), page(page), icon(new QLabel), title(CardText::label(15, QFont::DemiBold)), text(CardText::label(12.5)),
       button(new QPushButton)
 {
@@ -24,7 +24,7 @@ StepCard::StepCard(const Connections &page, const QString &buttonName, QWidget *
     column->setSpacing(3);
     column->addWidget(title);
     text->setWordWrap(true);
-    CardText::setTone(text, Connections::Tone::secondary);
+    CardText::setTone(text, ConnectionsPage::Tone::secondary);
     column->addWidget(text);
     row->addLayout(column, 1);
     button->setObjectName(buttonName);
@@ -36,12 +36,12 @@ StepCard::StepCard(const Connections &page, const QString &buttonName, QWidget *
     connect(button, &QPushButton::clicked, this, [this] { this->page.openSettings(source); });
 }
 
-void StepCard::show(const Connections::StepCard &card)
+void StepCard::show(const ConnectionsPage::StepCard &card)
 {
     source = card.source;
     if (symbol != card.symbol) {
         symbol = card.symbol;
-        icon->setPixmap(Symbols::pixmap(symbol, 20, CardText::color(palette(), Connections::Tone::tint), devicePixelRatioF()));
+        icon->setPixmap(Symbols::pixmap(symbol, 20, CardText::color(palette(), ConnectionsPage::Tone::tint), devicePixelRatioF()));
     }
     title->setText(card.title);
     text->setText(card.text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Connections/Connections.h"
+#include "Views/Connections/ConnectionsPage.h"
 
 #include <QWidget>
 
@@ -13,12 +13,12 @@ class StepCard : public QWidget {
     Q_OBJECT
 
 public:
-    StepCard(const Connections &page, const QString &buttonName, QWidget *parent = nullptr);
+    StepCard(const ConnectionsPage &page, const QString &buttonName, QWidget *parent = nullptr);
 
-    void show(const Connections::StepCard &card);
+    void show(const ConnectionsPage::StepCard &card);
 
 private:
-    Connections page;
+    ConnectionsPage page;
     Source source = Source::calendar;
     QString symbol;
     QLabel *icon;
@@ -32,7 +32,7 @@ class DiskCard final : public StepCard {
     Q_OBJECT
 
 public:
-    explicit DiskCard(const Connections &page, QWidget *parent = nullptr) : StepCard(page, QStringLiteral("openSettings"), parent) {}
+    explicit DiskCard(const ConnectionsPage &page, QWidget *parent = nullptr) : StepCard(page, QStringLiteral("openSettings"), parent) {}
 };
 
 // Shown while Freeform waits for its helper shortcut.
@@ -40,5 +40,5 @@ class ShortcutCard final : public StepCard {
     Q_OBJECT
 
 public:
-    explicit ShortcutCard(const Connections &page, QWidget *parent = nullptr) : StepCard(page, QStringLiteral("showShortcut"), parent) {}
+    explicit ShortcutCard(const ConnectionsPage &page, QWidget *parent = nullptr) : StepCard(page, QStringLiteral("showShortcut"), parent) {}
 };

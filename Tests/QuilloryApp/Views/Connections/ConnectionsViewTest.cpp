@@ -239,7 +239,7 @@ TEST_F(ShownConnections, TilesOfAppsAFirstRunLacksAreDimmedDisabledAndSaySo)
         {"com.apple.journal", "Journal is not on this Mac"}, {"com.apple.Home", "Home is not on this Mac"},
         {"com.apple.weather", "Weather is not on this Mac"}, {"com.apple.clock", "Clock is not on this Mac"},
     };
-    const Connections page(*firstRun);
+    const ConnectionsPage page(*firstRun);
     for (const auto &c : cases) {
         auto *tile = view.findChild<LaunchTile *>(QStringLiteral("tile:") + QLatin1String(c.bundleID));
         ASSERT_NE(tile, nullptr) << c.bundleID;
@@ -251,7 +251,7 @@ TEST_F(ShownConnections, TilesOfAppsAFirstRunLacksAreDimmedDisabledAndSaySo)
 
         // Dimmed: the same tile with its app there draws its icon far stronger.
         LaunchTile there(page);
-        Connections::LaunchTile installed = tile->tile();
+        ConnectionsPage::LaunchTile installed = tile->tile();
         installed.installed = true;
         there.show(installed);
         there.resize(tile->size());

@@ -6,8 +6,8 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/PhoneSync.h"
-#include "Views/Connections/Connections.h"
-#include "Views/Connections/ConnectionsDump.h"
+#include "Views/Connections/ConnectionsPage.h"
+#include "Views/Connections/ConnectionsPageDump.h"
 #include "Views/Connections/ConnectionsView.h"
 #include "Views/Parts/AdaptiveGrid.h"
 #include "Views/Parts/AppIcons.h"
@@ -21,10 +21,10 @@ namespace QUILLORY_UNITY_ID {
 
 namespace {
 
-using Tone = Connections::Tone;
+using Tone = ConnectionsPage::Tone;
 using DemoConnections = PageFixture::Test;
 
-class ConnectionsTest : public ModelFixture::Test {
+class ConnectionsPageTest : public ModelFixture::Test {
 protected:
     void SetUp() override
     {
@@ -56,7 +56,7 @@ QStringList titles(const QList<MenuEntry> &entries)
 
 TEST_F(DemoConnections, ShowsEveryBlockOfTheDemo)
 {
-    expectMatchesReference(dump(Connections(*model)), QStringLiteral("connections.json"));
+    expectMatchesReference(dump(ConnectionsPage(*model)), QStringLiteral("connections.json"));
 }
 
 TEST_F(DemoConnections, TheShownPageAsAScreenReaderWalksIt)
@@ -70,7 +70,7 @@ TEST_F(DemoConnections, TheShownPageAsAScreenReaderWalksIt)
     expectOperable(view);
 }
 
-TEST_F(ConnectionsTest, TheStatusLineTakesTheFirstRuleThatApplies)
+TEST_F(ConnectionsPageTest, TheStatusLineTakesTheFirstRuleThatApplies)
 {
     const struct {
         const char *what;
@@ -137,7 +137,7 @@ TEST_F(ConnectionsTest, TheStatusLineTakesTheFirstRuleThatApplies)
         model = make();
         workspace.missing.clear();
         c.set(*model, workspace);
-        const Connections::ConnectorCard card = Connections(*model).card(c.source);
+        const ConnectionsPage::ConnectorCard card = ConnectionsPage(*model).card(c.source);
         EXPECT_EQ(card.status, c.status) << c.what;
         EXPECT_EQ(card.tone, c.tone) << c.what;
         EXPECT_EQ(card.statusIsLink, c.link) << c.what;
@@ -145,12 +145,12 @@ TEST_F(ConnectionsTest, TheStatusLineTakesTheFirstRuleThatApplies)
     }
 }
 
-TEST_F(ConnectionsTest, TheSwitchShowsOnWhileWaitingAndIsOffLimitsWhileReadingOrMissing)
+TEST_F(ConnectionsPageTest, TheSwitchShowsOnWhileWaitingAndIsOffLimitsWhileReadingOrMissing)
 {
     model->setWaitingForDisk({Source::messages});
     model->setBusy({Source::notes});
     workspace.missing = {QStringLiteral("com.google.Chrome")};
-    const Connections page(*model);
+    const ConnectionsPage page(*model);
     EXPECT_TRUE(page.card(Source::messages).switchOn);
     EXPECT_FALSE(page.card(Source::messages).on);
     EXPECT_TRUE(page.card(Source::messages).switchEnabled);
@@ -159,12 +159,12 @@ TEST_F(ConnectionsTest, TheSwitchShowsOnWhileWaitingAndIsOffLimitsWhileReadingOr
     EXPECT_FALSE(page.card(Source::chrome).installed);
 }
 
-TEST_F(ConnectionsTest, ThePhoneButtonShowsForTravellingSourcesOnlyWhileSyncIsOn)
+TEST_F(ConnectionsPageTest, ThePhoneButtonShowsForTravellingSourcesOnlyWhileSyncIsOn)
 {
     model->setEnabled({Source::notes, Source::calendar});
-    EXPECT_FALSE(Connections(*model).card(Source::notes).phone) << "sync is off";
+    EXPECT_FALSE(ConnectionsPage(*model).card(Source::notes).phone) << "sync is off";
     model->phoneSync().setSyncOn(true);
-    const Connections page(*model);
+    const ConnectionsPage page(*model);
     EXPECT_FALSE(page.card(Source::calendar).phone) << "Calendar never travels";
     EXPECT_FALSE(page.card(Source::mail).phone) << "Mail is off";
     ASSERT_TRUE(page.card(Source::notes).phone);
@@ -177,7 +177,7 @@ TEST_F(ConnectionsTest, ThePhoneButtonShowsForTravellingSourcesOnlyWhileSyncIsOn
     EXPECT_EQ(page.card(Source::notes).phone->accessibleName, QStringLiteral("Kept off iPhone"));
 }
 
-TEST_F(ConnectionsTest, TheStepCardsFollowTheSourcesThatWait)
+TEST_F(ConnectionsPageTest, TheStepCardsFollowTheSourcesThatWait)
 {
     const struct {
         QSet<Source> waiting;
@@ -192,18 +192,18 @@ TEST_F(ConnectionsTest, TheStepCardsFollowTheSourcesThatWait)
     };
     for (const auto &c : cases) {
         model->setWaitingForDisk(c.waiting);
-        const Connections page(*model);
-        const std::optional<Connections::StepCard> disk = page.diskCard();
+        const ConnectionsPage page(*model);
+        const std::optional<ConnectionsPage::StepCard> disk = page.diskCard();
         EXPECT_EQ(disk ? std::optional<QString>(disk->text) : std::nullopt, c.disk);
         EXPECT_EQ(bool(page.shortcutCard()), c.shortcut);
     }
     model->setWaitingForDisk({Source::freeform});
-    const Connections::StepCard shortcut = *Connections(*model).shortcutCard();
+    const ConnectionsPage::StepCard shortcut = *ConnectionsPage(*model).shortcutCard();
     EXPECT_EQ(shortcut.title, QStringLiteral("1 tap in Shortcuts"));
     EXPECT_EQ(shortcut.button, QStringLiteral("Show again"));
 }
 
-TEST_F(ConnectionsTest, TheLastShelfNamesTheAppsThisMachineLacks)
+TEST_F(ConnectionsPageTest, TheLastShelfNamesTheAppsThisMachineLacks)
 {
     const QString chrome = QStringLiteral("com.google.Chrome");
     const QString edge = QStringLiteral("com.microsoft.edgemac");
@@ -223,17 +223,17 @@ TEST_F(ConnectionsTest, TheLastShelfNamesTheAppsThisMachineLacks)
     for (const auto &c : cases) {
         workspace.missing = c.missing;
         model->setEnabled(c.enabled);
-        const Connections::ShelfSection more = Connections(*model).shelves().last();
+        const ConnectionsPage::ShelfSection more = ConnectionsPage(*model).shelves().last();
         EXPECT_EQ(more.note, c.note);
         EXPECT_EQ(more.cards.size(), c.cards);
     }
 }
 
-TEST_F(ConnectionsTest, AccountCardsTellWhatEachKindOfAccountFills)
+TEST_F(ConnectionsPageTest, AccountCardsTellWhatEachKindOfAccountFills)
 {
-    const Connections before(*model);
+    const ConnectionsPage before(*model);
     EXPECT_EQ(before.accountsHint(), QStringLiteral("Switch on Calendar, Contacts or Mail and Quillory shows which accounts fill them"));
-    for (const Connections::AccountCard &card : before.accounts()) {
+    for (const ConnectionsPage::AccountCard &card : before.accounts()) {
         EXPECT_EQ(card.status, QStringLiteral("Not checked yet"));
         EXPECT_EQ(card.addEnabled, false);
         EXPECT_FALSE(card.lit);
@@ -245,9 +245,9 @@ TEST_F(ConnectionsTest, AccountCardsTellWhatEachKindOfAccountFills)
     accounts.feeds = {{Provider::icloud, {Source::calendar}}, {Provider::google, {Source::mail, Source::calendar, Source::contacts}}};
     model->setAccounts(accounts);
     model->setEnabled({Source::calendar});
-    const Connections page(*model);
+    const ConnectionsPage page(*model);
     EXPECT_EQ(page.accountsHint(), QStringLiteral("Added in System Settings. They fill Apple's apps, and those fill Quillory"));
-    const QList<Connections::AccountCard> cards = page.accounts();
+    const QList<ConnectionsPage::AccountCard> cards = page.accounts();
     ASSERT_EQ(cards.size(), 5);
     EXPECT_EQ(cards[0].status, QStringLiteral("1 account \u00B7 1 app"));
     ASSERT_EQ(cards[0].icons.size(), 1);
@@ -271,10 +271,10 @@ TEST_F(ConnectionsTest, AccountCardsTellWhatEachKindOfAccountFills)
                                             QStringLiteral("url x-apple.systempreferences:com.apple.Internet-Accounts-Settings.extension")}));
 }
 
-TEST_F(ConnectionsTest, WhatItWillAskCountsThePicks)
+TEST_F(ConnectionsPageTest, WhatItWillAskCountsThePicks)
 {
-    EXPECT_EQ(Connections(*model).asksTitle(), QStringLiteral("What it will ask"));
-    QList<Connections::AskCard> asks = Connections(*model).asks();
+    EXPECT_EQ(ConnectionsPage(*model).asksTitle(), QStringLiteral("What it will ask"));
+    QList<ConnectionsPage::AskCard> asks = ConnectionsPage(*model).asks();
     EXPECT_EQ(asks[0].title, QStringLiteral("One quick prompt each"));
     EXPECT_EQ(asks[0].icons, (QStringList{QStringLiteral("com.apple.iCal"), QStringLiteral("com.apple.reminders"), QStringLiteral("com.apple.AddressBook"),
                                           QStringLiteral("com.apple.Photos"), QStringLiteral("com.apple.Notes")}));
@@ -282,20 +282,20 @@ TEST_F(ConnectionsTest, WhatItWillAskCountsThePicks)
     EXPECT_TRUE(asks[2].icons.isEmpty());
 
     model->setEnabled({Source::messages});
-    EXPECT_EQ(Connections(*model).asksTitle(), QStringLiteral("What it will ask, for your 1 pick"));
-    asks = Connections(*model).asks();
+    EXPECT_EQ(ConnectionsPage(*model).asksTitle(), QStringLiteral("What it will ask, for your 1 pick"));
+    asks = ConnectionsPage(*model).asks();
     EXPECT_EQ(asks[0].title, QStringLiteral("One quick prompt each"));
     EXPECT_EQ(asks[1].icons, QStringList{QStringLiteral("com.apple.MobileSMS")});
 
     model->setEnabled({Source::calendar, Source::freeform, Source::finder});
-    EXPECT_EQ(Connections(*model).asksTitle(), QStringLiteral("What it will ask, for your 3 picks"));
-    asks = Connections(*model).asks();
+    EXPECT_EQ(ConnectionsPage(*model).asksTitle(), QStringLiteral("What it will ask, for your 3 picks"));
+    asks = ConnectionsPage(*model).asks();
     EXPECT_EQ(asks[0].title, QStringLiteral("2 quick prompts"));
     EXPECT_EQ(asks[0].icons, (QStringList{QStringLiteral("com.apple.iCal"), QStringLiteral("com.apple.freeform")}));
-    EXPECT_EQ(Connections(*model).footerCount(), QStringLiteral("3 on"));
+    EXPECT_EQ(ConnectionsPage(*model).footerCount(), QStringLiteral("3 on"));
 }
 
-TEST_F(ConnectionsTest, TilesAreTheFixedAppsThenTheAddedOnes)
+TEST_F(ConnectionsPageTest, TilesAreTheFixedAppsThenTheAddedOnes)
 {
     model->chooseApps = [](const AppModel::AppPanel &) {
         return std::optional<QList<Workspace::App>>(QList<Workspace::App>{{QStringLiteral("Slack"), QStringLiteral("com.tinyspeck.slackmacgap")},
@@ -303,32 +303,32 @@ TEST_F(ConnectionsTest, TilesAreTheFixedAppsThenTheAddedOnes)
                                                                          {QStringLiteral("Maps"), QStringLiteral("com.apple.Maps")}});
     };
     workspace.missing = {QStringLiteral("com.apple.news")};
-    Connections(*model).addApps();
-    Connections(*model).addApps();
-    const QList<Connections::LaunchTile> tiles = Connections(*model).tiles();
+    ConnectionsPage(*model).addApps();
+    ConnectionsPage(*model).addApps();
+    const QList<ConnectionsPage::LaunchTile> tiles = ConnectionsPage(*model).tiles();
     ASSERT_EQ(tiles.size(), 8);
     EXPECT_EQ(tiles[0].help, QStringLiteral("Your watchlist stays inside Stocks."));
     EXPECT_EQ(tiles[1].help, QStringLiteral("News is not on this Mac"));
     EXPECT_FALSE(tiles[1].installed);
     EXPECT_FALSE(tiles[4].removable);
-    EXPECT_EQ(titles(Connections(*model).tileMenu(tiles[1])), QStringList{QStringLiteral("Open News (off)")});
-    const Connections::LaunchTile slack = tiles[7];
+    EXPECT_EQ(titles(ConnectionsPage(*model).tileMenu(tiles[1])), QStringList{QStringLiteral("Open News (off)")});
+    const ConnectionsPage::LaunchTile slack = tiles[7];
     EXPECT_TRUE(slack.removable);
     EXPECT_EQ(slack.name, QStringLiteral("Slackmacgap")) << "no name on this machine: the identifier's last part stands in";
     EXPECT_EQ(slack.help, QStringLiteral("Opens Slackmacgap"));
-    EXPECT_EQ(titles(Connections(*model).tileMenu(slack)),
+    EXPECT_EQ(titles(ConnectionsPage(*model).tileMenu(slack)),
               (QStringList{QStringLiteral("Open Slackmacgap"), QStringLiteral("-"), QStringLiteral("Remove from Quillory")}));
-    Connections(*model).tileMenu(slack)[2].action();
-    EXPECT_EQ(Connections(*model).tiles().size(), 7);
+    ConnectionsPage(*model).tileMenu(slack)[2].action();
+    EXPECT_EQ(ConnectionsPage(*model).tiles().size(), 7);
 }
 
-TEST_F(ConnectionsTest, ThePageAndTheModelAgreeOnWhatIsInstalled)
+TEST_F(ConnectionsPageTest, ThePageAndTheModelAgreeOnWhatIsInstalled)
 {
     const QString chrome = QStringLiteral("com.google.Chrome");
     workspace.missing = {chrome, QStringLiteral("com.tinyspeck.slackmacgap"), QStringLiteral("com.apple.stocks")};
     EXPECT_FALSE(model->isInstalled(chrome));
     EXPECT_FALSE(AppIcons::isInstalled(chrome));
-    EXPECT_FALSE(Connections(*model).card(Source::chrome).installed);
+    EXPECT_FALSE(ConnectionsPage(*model).card(Source::chrome).installed);
 
     // The demo stands for a machine with every app it shows, whatever this one has.
     model = make({QStringLiteral("--demo")});
@@ -336,8 +336,8 @@ TEST_F(ConnectionsTest, ThePageAndTheModelAgreeOnWhatIsInstalled)
         EXPECT_TRUE(model->isInstalled(app)) << app.toStdString();
         EXPECT_TRUE(AppIcons::isInstalled(app)) << app.toStdString();
     }
-    EXPECT_TRUE(Connections(*model).card(Source::chrome).installed);
-    EXPECT_NE(Connections(*model).card(Source::chrome).status, QStringLiteral("Not on this Mac"));
+    EXPECT_TRUE(ConnectionsPage(*model).card(Source::chrome).installed);
+    EXPECT_NE(ConnectionsPage(*model).card(Source::chrome).status, QStringLiteral("Not on this Mac"));
 }
 
 TEST(AdaptiveColumnsTest, ColumnsFitTheWidth)

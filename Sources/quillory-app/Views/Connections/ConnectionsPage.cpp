@@ -1,4 +1,4 @@
-#include "Views/Connections/Connections.h"
+#include "Views/Connections/ConnectionsPage.h"
 
 #include "CloudSync/Cloud.h"
 #include "ListFormat.h"
@@ -45,42 +45,42 @@ QStringList bundleIDs(const QList<Source> &sources)
 
 } // namespace
 
-QString rawValue(Connections::Tone tone)
+QString rawValue(ConnectionsPage::Tone tone)
 {
     switch (tone) {
-    case Connections::Tone::primary: return QStringLiteral("primary");
-    case Connections::Tone::secondary: return QStringLiteral("secondary");
-    case Connections::Tone::tertiary: return QStringLiteral("tertiary");
-    case Connections::Tone::tint: return QStringLiteral("tint");
-    case Connections::Tone::green: return QStringLiteral("green");
-    case Connections::Tone::orange: return QStringLiteral("orange");
+    case ConnectionsPage::Tone::primary: return QStringLiteral("primary");
+    case ConnectionsPage::Tone::secondary: return QStringLiteral("secondary");
+    case ConnectionsPage::Tone::tertiary: return QStringLiteral("tertiary");
+    case ConnectionsPage::Tone::tint: return QStringLiteral("tint");
+    case ConnectionsPage::Tone::green: return QStringLiteral("green");
+    case ConnectionsPage::Tone::orange: return QStringLiteral("orange");
     }
     return QString();
 }
 
-Connections::Connections(AppModel &model) : model(&model) {}
+ConnectionsPage::ConnectionsPage(AppModel &model) : model(&model) {}
 
-QString Connections::title()
+QString ConnectionsPage::title()
 {
     return QStringLiteral("Connections");
 }
 
-QString Connections::headline()
+QString ConnectionsPage::headline()
 {
     return QStringLiteral("Connect your apps");
 }
 
-QString Connections::intro()
+QString ConnectionsPage::intro()
 {
     return QStringLiteral("Flip on any. Turn one off later and its copies here are deleted. Quillory only adds what you ask it to add.");
 }
 
-bool Connections::installed(Source source) const
+bool ConnectionsPage::installed(Source source) const
 {
     return !needsItsApp(source) || AppIcons::isInstalled(bundleID(source));
 }
 
-std::optional<Connections::StepCard> Connections::diskCard() const
+std::optional<ConnectionsPage::StepCard> ConnectionsPage::diskCard() const
 {
     QList<Source> waiting;
     for (Source source : model->waitingForDisk()) {
@@ -99,7 +99,7 @@ std::optional<Connections::StepCard> Connections::diskCard() const
     return StepCard{waiting.first(), QStringLiteral("lock.open"), QStringLiteral("1 switch in Settings"), text, QStringLiteral("Open Settings")};
 }
 
-std::optional<Connections::StepCard> Connections::shortcutCard() const
+std::optional<ConnectionsPage::StepCard> ConnectionsPage::shortcutCard() const
 {
     if (!model->waitingForDisk().contains(Source::freeform))
         return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<Connections::StepCard> Connections::shortcutCard() const
                     QStringLiteral("Show again")};
 }
 
-QList<Connections::ShelfSection> Connections::shelves() const
+QList<ConnectionsPage::ShelfSection> ConnectionsPage::shelves() const
 {
     QList<ShelfSection> sections;
     for (Shelf shelf : ShelfInfo::allCases()) {
@@ -133,7 +133,7 @@ QList<Connections::ShelfSection> Connections::shelves() const
     return sections;
 }
 
-Connections::ConnectorCard Connections::card(Source source) const
+ConnectionsPage::ConnectorCard ConnectionsPage::card(Source source) const
 {
     ConnectorCard card;
     card.source = source;
@@ -190,31 +190,31 @@ Connections::ConnectorCard Connections::card(Source source) const
     return card;
 }
 
-QList<MenuEntry> Connections::sourceMenu(Source source) const
+QList<MenuEntry> ConnectionsPage::sourceMenu(Source source) const
 {
     if (!model)
         return {};
     return SourceMenu(*model, source).entries();
 }
 
-QString Connections::accountsTitle()
+QString ConnectionsPage::accountsTitle()
 {
     return QStringLiteral("Accounts");
 }
 
-QString Connections::accountsHint() const
+QString ConnectionsPage::accountsHint() const
 {
     return model->accounts().read != LinkedAccounts::Read::none
                ? QStringLiteral("Added in System Settings. They fill Apple's apps, and those fill Quillory")
                : QStringLiteral("Switch on Calendar, Contacts or Mail and Quillory shows which accounts fill them");
 }
 
-QString Connections::addAccountTitle()
+QString ConnectionsPage::addAccountTitle()
 {
     return QStringLiteral("Add an account");
 }
 
-QList<Source> Connections::fed(Provider provider) const
+QList<Source> ConnectionsPage::fed(Provider provider) const
 {
     const QSet<Source> feeds = model->accounts().feeds.value(provider);
     QList<Source> sources;
@@ -225,7 +225,7 @@ QList<Source> Connections::fed(Provider provider) const
     return sources;
 }
 
-QList<Connections::AccountCard> Connections::accounts() const
+QList<ConnectionsPage::AccountCard> ConnectionsPage::accounts() const
 {
     const LinkedAccounts &linked = model->accounts();
     QList<AccountCard> cards;
@@ -261,7 +261,7 @@ QList<Connections::AccountCard> Connections::accounts() const
     return cards;
 }
 
-QList<MenuEntry> Connections::accountMenu(Provider provider) const
+QList<MenuEntry> ConnectionsPage::accountMenu(Provider provider) const
 {
     const QList<Source> sources = fed(provider);
     const QString word = provider == Provider::other ? QStringLiteral("work or other") : ProviderInfo::name(provider);
@@ -280,17 +280,17 @@ QList<MenuEntry> Connections::accountMenu(Provider provider) const
     return entries;
 }
 
-QString Connections::closedTitle()
+QString ConnectionsPage::closedTitle()
 {
     return QStringLiteral("Open in their own apps");
 }
 
-QString Connections::closedHint()
+QString ConnectionsPage::closedHint()
 {
     return QStringLiteral("Apps that keep their data to themselves, one click away. Add Slack, Figma or any app you use.");
 }
 
-QList<Connections::LaunchTile> Connections::tiles() const
+QList<ConnectionsPage::LaunchTile> ConnectionsPage::tiles() const
 {
     QList<LaunchTile> tiles;
     const auto tile = [](const QString &bundleID, const QString &name, const std::optional<QString> &why, bool removable) {
@@ -305,7 +305,7 @@ QList<Connections::LaunchTile> Connections::tiles() const
     return tiles;
 }
 
-QList<MenuEntry> Connections::tileMenu(const LaunchTile &tile) const
+QList<MenuEntry> ConnectionsPage::tileMenu(const LaunchTile &tile) const
 {
     MenuEntry opening = MenuEntry::item(QStringLiteral("Open ") + tile.name, [model = model, id = tile.bundleID] {
         if (model)
@@ -318,17 +318,17 @@ QList<MenuEntry> Connections::tileMenu(const LaunchTile &tile) const
             }, tile.removable)};
 }
 
-QString Connections::addAppTitle()
+QString ConnectionsPage::addAppTitle()
 {
     return QStringLiteral("Add an app");
 }
 
-QString Connections::addAppHelp()
+QString ConnectionsPage::addAppHelp()
 {
     return QStringLiteral("Add any app to open from here and from Home");
 }
 
-QString Connections::asksTitle() const
+QString ConnectionsPage::asksTitle() const
 {
     qsizetype picked = 0;
     for (Source source : SourceInfo::allCases())
@@ -338,7 +338,7 @@ QString Connections::asksTitle() const
     return QStringLiteral("What it will ask, for your ") + QString::number(picked) + (picked == 1 ? QStringLiteral(" pick") : QStringLiteral(" picks"));
 }
 
-QList<Connections::AskCard> Connections::asks() const
+QList<ConnectionsPage::AskCard> ConnectionsPage::asks() const
 {
     QList<Source> prompts;
     QList<Source> disk;
@@ -367,22 +367,22 @@ QList<Connections::AskCard> Connections::asks() const
     };
 }
 
-QString Connections::footerCount() const
+QString ConnectionsPage::footerCount() const
 {
     return localized(model->enabled().size()) + QStringLiteral(" on");
 }
 
-QString Connections::footerText()
+QString ConnectionsPage::footerText()
 {
     return QStringLiteral("Quillory reads, and adds only what you type into it.");
 }
 
-QString Connections::homeTitle()
+QString ConnectionsPage::homeTitle()
 {
     return QStringLiteral("Go to Home");
 }
 
-void Connections::setConnected(Source source, bool on) const
+void ConnectionsPage::setConnected(Source source, bool on) const
 {
     if (!model)
         return;
@@ -392,43 +392,43 @@ void Connections::setConnected(Source source, bool on) const
     });
 }
 
-void Connections::openSettings(Source source) const
+void ConnectionsPage::openSettings(Source source) const
 {
     if (model)
         model->openSettings(source);
 }
 
-void Connections::togglePhone(Source source) const
+void ConnectionsPage::togglePhone(Source source) const
 {
     if (model && model->enabled().contains(source))
         model->phoneSync().setShowsOnPhone(source, model->phoneSync().syncOff().contains(source));
 }
 
-void Connections::openAccounts() const
+void ConnectionsPage::openAccounts() const
 {
     if (model)
         model->openURL(accountsLink);
 }
 
-void Connections::open(const QString &bundleID) const
+void ConnectionsPage::open(const QString &bundleID) const
 {
     if (model)
         model->open(bundleID);
 }
 
-void Connections::remove(const QString &bundleID) const
+void ConnectionsPage::remove(const QString &bundleID) const
 {
     if (model)
         model->removeApp(bundleID);
 }
 
-void Connections::addApps() const
+void ConnectionsPage::addApps() const
 {
     if (model)
         model->addApps();
 }
 
-void Connections::goHome() const
+void ConnectionsPage::goHome() const
 {
     if (model)
         model->navigation().setSelection(Pane{});

@@ -18,7 +18,7 @@ class AppModel;
 // of an outside step still to take, the five shelves of connector cards, the accounts, the apps
 // only opened, what switching on will ask, and the footer. It keeps nothing; every control
 // calls the model.
-class Connections {
+class ConnectionsPage {
 public:
     // How a text is set: the page's plain, secondary and tertiary colours, the tint, and the
     // colours of a good and a worrying state.
@@ -90,7 +90,7 @@ public:
         QStringList icons;
     };
 
-    explicit Connections(AppModel &model);
+    explicit ConnectionsPage(AppModel &model);
 
     static QString title();
     static QString headline();
@@ -141,4 +141,4 @@ private:
     QPointer<AppModel> model;
 };
 
-QString rawValue(Connections::Tone tone);
+QString rawValue(ConnectionsPage::Tone tone);

@@ -1,13 +1,13 @@
-#include "Views/Connections/ConnectionsDump.h"
+#include "Views/Connections/ConnectionsPageDump.h"
 
-#include "Views/Connections/Connections.h"
+#include "Views/Connections/ConnectionsPage.h"
 #include "Views/Parts/PageDump.h"
 
 #include <QJsonArray>
 
 namespace {
 
-QJsonValue step(const std::optional<Connections::StepCard> &card)
+QJsonValue step(const std::optional<ConnectionsPage::StepCard> &card)
 {
     if (!card)
         return QJsonValue::Null;
@@ -16,7 +16,7 @@ QJsonValue step(const std::optional<Connections::StepCard> &card)
                        {QStringLiteral("button"), card->button}};
 }
 
-QJsonObject connector(const Connections::ConnectorCard &card)
+QJsonObject connector(const ConnectionsPage::ConnectorCard &card)
 {
     QJsonObject json{
         {QStringLiteral("name"), card.name},
@@ -33,21 +33,21 @@ QJsonObject connector(const Connections::ConnectorCard &card)
 
 } // namespace
 
-QJsonObject dump(const Connections &page)
+QJsonObject dump(const ConnectionsPage &page)
 {
     QJsonArray shelves;
-    for (const Connections::ShelfSection &section : page.shelves()) {
+    for (const ConnectionsPage::ShelfSection &section : page.shelves()) {
         QJsonArray cards;
-        for (const Connections::ConnectorCard &card : section.cards)
+        for (const ConnectionsPage::ConnectorCard &card : section.cards)
             cards.append(connector(card));
         shelves.append(QJsonObject{{QStringLiteral("title"), section.title}, {QStringLiteral("cards"), cards},
                                    {QStringLiteral("note"), PageDump::text(section.note)}});
     }
 
     QJsonArray accounts;
-    for (const Connections::AccountCard &card : page.accounts()) {
+    for (const ConnectionsPage::AccountCard &card : page.accounts()) {
         QJsonArray icons;
-        for (const Connections::AccountIcon &icon : card.icons)
+        for (const ConnectionsPage::AccountIcon &icon : card.icons)
             icons.append(icon.bundleID + (icon.enabled ? QString() : QStringLiteral(" (dim)")) + QStringLiteral(" | ") + icon.help);
         QJsonObject json{{QStringLiteral("name"), card.name},
                          {QStringLiteral("status"), card.status + QStringLiteral(" [") + rawValue(card.tone) + QLatin1Char(']')},
@@ -60,35 +60,35 @@ QJsonObject dump(const Connections &page)
     }
 
     QJsonArray tiles;
-    for (const Connections::LaunchTile &tile : page.tiles()) {
+    for (const ConnectionsPage::LaunchTile &tile : page.tiles()) {
         tiles.append(QJsonObject{{QStringLiteral("name"), tile.name},
                                  {QStringLiteral("icon"), tile.bundleID + (tile.installed ? QString() : QStringLiteral(" (dim)"))},
                                  {QStringLiteral("help"), tile.help},
                                  {QStringLiteral("enabled"), tile.installed},
                                  {QStringLiteral("menu"), PageDump::menu(page.tileMenu(tile))}});
     }
-    tiles.append(QJsonObject{{QStringLiteral("name"), Connections::addAppTitle()}, {QStringLiteral("help"), Connections::addAppHelp()}});
+    tiles.append(QJsonObject{{QStringLiteral("name"), ConnectionsPage::addAppTitle()}, {QStringLiteral("help"), ConnectionsPage::addAppHelp()}});
 
     QJsonArray asks;
-    for (const Connections::AskCard &card : page.asks()) {
+    for (const ConnectionsPage::AskCard &card : page.asks()) {
         asks.append(QJsonObject{{QStringLiteral("title"), card.title}, {QStringLiteral("line"), card.line},
                                 {QStringLiteral("icons"), QJsonArray::fromStringList(card.icons)}});
     }
 
     return QJsonObject{
-        {QStringLiteral("title"), Connections::title()},
-        {QStringLiteral("header"), QJsonArray{Connections::headline(), Connections::intro()}},
+        {QStringLiteral("title"), ConnectionsPage::title()},
+        {QStringLiteral("header"), QJsonArray{ConnectionsPage::headline(), ConnectionsPage::intro()}},
         {QStringLiteral("diskCard"), step(page.diskCard())},
         {QStringLiteral("shortcutCard"), step(page.shortcutCard())},
         {QStringLiteral("shelves"), shelves},
-        {QStringLiteral("accounts"), QJsonObject{{QStringLiteral("title"), Connections::accountsTitle()},
+        {QStringLiteral("accounts"), QJsonObject{{QStringLiteral("title"), ConnectionsPage::accountsTitle()},
                                                  {QStringLiteral("hint"), page.accountsHint()},
-                                                 {QStringLiteral("button"), Connections::addAccountTitle()},
+                                                 {QStringLiteral("button"), ConnectionsPage::addAccountTitle()},
                                                  {QStringLiteral("cards"), accounts}}},
-        {QStringLiteral("closed"), QJsonObject{{QStringLiteral("title"), Connections::closedTitle()},
-                                               {QStringLiteral("hint"), Connections::closedHint()},
+        {QStringLiteral("closed"), QJsonObject{{QStringLiteral("title"), ConnectionsPage::closedTitle()},
+                                               {QStringLiteral("hint"), ConnectionsPage::closedHint()},
                                                {QStringLiteral("tiles"), tiles}}},
         {QStringLiteral("asks"), QJsonObject{{QStringLiteral("title"), page.asksTitle()}, {QStringLiteral("cards"), asks}}},
-        {QStringLiteral("footer"), QJsonArray{page.footerCount(), Connections::footerText(), Connections::homeTitle()}},
+        {QStringLiteral("footer"), QJsonArray{page.footerCount(), ConnectionsPage::footerText(), ConnectionsPage::homeTitle()}},
     };
 }

@@ -2,8 +2,8 @@
 
 #include <QJsonObject>
 
-class Connections;
+class ConnectionsPage;
 
 // What the Connections page shows, for a reference file: every block with its texts, styles,
 // tooltips, enable rules and menus.
-QJsonObject dump(const Connections &page);
+QJsonObject dump(const ConnectionsPage &page);
