@@ -90,6 +90,8 @@ TEST_F(SearchResultsPageTest, ThePageFollowsTheIndexAndBuildsItsGroups)
 {
     seed({named(Source::notes, QStringLiteral("a"), QStringLiteral("Tile one")), named(Source::contacts, QStringLiteral("t"), QStringLiteral("Tilda Tile"))});
     const auto model = make();
+    // The launch's reads land first, so none puts back what the test takes out below.
+    ASSERT_TRUE(until([&] { return model->tasks().unfinished() == 0; }));
     SearchResultsView page(*model, QStringLiteral("tile"));
     page.resize(800, 600);
     page.show();
