@@ -230,7 +230,8 @@ void ReviewRun::allocation()
             model.index().replace(Source::calendar, Demo().items(Source::calendar));
         } catch (const std::exception &) {
         }
-        model.timeBlocks().importLanded(Source::calendar, Clock::current().now());
+        // The read begins a moment after the block: within the clock's millisecond the order would be unknown.
+        model.timeBlocks().importLanded(Source::calendar, Clock::current().now().adding(0.001));
         const std::optional<TimeBlock> second = quietBlock(reminder2.id);
         pair(QStringLiteral("An hour deleted in Calendar is free again once Calendar is read after it"), first, second, true);
     }

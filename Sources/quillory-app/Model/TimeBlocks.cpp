@@ -299,5 +299,7 @@ void TimeBlocks::importLanded(Source source, Date readFrom)
 {
     if (source != Source::calendar)
         return;
-    made.removeIf([readFrom](const MadeHours::iterator &entry) { return !(entry->at > readFrom); });
+    // The clock counts whole milliseconds: a read that began in the block's own instant may have
+    // begun before it, so only an hour made strictly before the read began goes.
+    made.removeIf([readFrom](const MadeHours::iterator &entry) { return entry->at < readFrom; });
 }

@@ -137,6 +137,7 @@ TEST_F(TimeBlocksTest, MadeHoursStayBusyUntilAReadThatBeganLater)
     // asleep and the test plays the imports itself.
     const Date readBefore = clock.now();
     clock.set(clock.now().adding(30));
+    const Date firstMade = clock.now();
     const std::optional<TimeBlock> first = blocks.block(QStringLiteral("reminders:plugs"), model->day(1));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->start, berlin(3, 14, 9));
@@ -151,6 +152,9 @@ TEST_F(TimeBlocksTest, MadeHoursStayBusyUntilAReadThatBeganLater)
     model->index().replace(Source::calendar, {});
     blocks.importLanded(Source::reminders, clock.now());
     blocks.importLanded(Source::calendar, readBefore);
+    EXPECT_EQ(blocks.madeHours().size(), 2);
+    // So does one that began in the very instant of the first block: it may have begun first.
+    blocks.importLanded(Source::calendar, firstMade);
     EXPECT_EQ(blocks.madeHours().size(), 2);
     EXPECT_EQ(blocks.freeHour(model->day(1), TimeBlocks::hour), berlin(3, 14, 11));
     // One that began after the first block frees its hour; the second's stays busy.
