@@ -129,6 +129,14 @@ QCoro::Task<bool> CheckRun::poll(std::function<bool()> done, double every, int t
     co_return false;
 }
 
+QCoro::Task<> CheckRun::activate(QPointer<QWidget> window)
+{
+    if (!window || window->isActiveWindow())
+        co_return;
+    window->activateWindow();
+    co_await poll([window] { return !window || window->isActiveWindow(); }, 50, 20);
+}
+
 QCoro::Task<> CheckRun::end(QString after)
 {
     if (const std::optional<QString> summary = style.summary(failed))

@@ -51,6 +51,9 @@ public:
     // Looks up to `times` times whether done() holds, waiting `every` milliseconds after each
     // no; answers whether it held.
     static QCoro::Task<bool> poll(std::function<bool()> done, double every, int times);
+    // Gives the window the keyboard, as a window manager does for a window the user looks at,
+    // and waits up to a second for it to take it; a bare window system leaves that undone.
+    static QCoro::Task<> activate(QPointer<QWidget> window);
     // The summary line, then a line of the check's own when one is given, then the status of the
     // check's exit rule.
     QCoro::Task<> end(QString after = QString());

@@ -182,6 +182,8 @@ QCoro::Task<> TabKeys::go()
     check(QStringLiteral("Every tab shows its site's icon"), missing.isEmpty(),
           missing.isEmpty() ? QStringLiteral("5 of 5") : QStringLiteral("missing: ") + CoverLook::list(missing));
 
+    // The keys are typed into the cover: it must have the keyboard, as it would under a user's hands.
+    co_await CheckRun::activate(&cover);
     co_await key(key3, QStringLiteral("3"), KeyMods::command);
     checkSelected(QStringLiteral("Command-3 shows the third tab"), 2);
 

@@ -12,13 +12,10 @@
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Parts/PageDump.h"
 
-#include <QCoreApplication>
 #include <QHash>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -85,7 +82,7 @@ private:
 
     QCoro::Task<bool> press(KeyAction action)
     {
-        const bool handled = KeysCheck::send(window, combo(action));
+        const bool handled = KeysCheck::send(bar, combo(action));
         co_await CheckRun::settle(keyWait);
         co_return handled;
     }
@@ -212,7 +209,7 @@ QCoro::Task<> KeysRun::commands()
     AddLine &line = model.bar();
     ProjectBook &book = model.projectBook();
     int focusRequest = line.focusRequest();
-    handled = KeysCheck::send(window, combo(KeyAction::newProject));
+    handled = KeysCheck::send(bar, combo(KeyAction::newProject));
     const bool promptAtOnce = book.projectPrompt().has_value();
     co_await CheckRun::settle(keyWait);
     const bool wentToAdd = line.focusRequest() != focusRequest;
@@ -222,11 +219,7 @@ QCoro::Task<> KeysRun::commands()
     book.setProjectPrompt(std::nullopt);
     // The sheet took the keyboard; once it closes a window manager hands it back to the main
     // window, which a bare window system (offscreen, Xvfb alone) leaves undone.
-    if (window && !window->isActiveWindow()) {
-        window->activateWindow();
-        const QPointer<QWidget> main = window;
-        co_await CheckRun::poll([main] { return !main || main->isActiveWindow(); }, 50, 20);
-    }
+    co_await CheckRun::activate(window);
 
     focusRequest = line.focusRequest();
     handled = co_await press(KeyAction::add);
@@ -243,7 +236,7 @@ QCoro::Task<> KeysRun::remap()
     keys.set(KeyAction::refresh, KeyCombo{15, QStringLiteral("r"), KeyMods::shift | KeyMods::command});
     co_await CheckRun::settle(remapWait);
     const int refreshes = model.refreshes();
-    const bool handled = KeysCheck::send(window, KeyCombo{15, QStringLiteral("r"), KeyMods::command});
+    const bool handled = KeysCheck::send(bar, KeyCombo{15, QStringLiteral("r"), KeyMods::command});
     co_await CheckRun::settle(keyWait);
     run.check(QStringLiteral("After moving Refresh, ⌘R does nothing"), model.refreshes() == refreshes && !handled,
               QString::number(model.refreshes() - refreshes) + QStringLiteral(" refresh"));
@@ -303,21 +296,23 @@ QCoro::Task<> KeysRun::recorder()
 
 } // namespace
 
-bool KeysCheck::send(QWidget *window, const std::optional<KeyCombo> &combo)
+bool KeysCheck::send(const QMenuBar *bar, const std::optional<KeyCombo> &combo)
 {
-    QWindow *handle = window ? window->windowHandle() : nullptr;
-    if (!handle || !combo)
+    if (!combo)
         return false;
     const QKeySequence sequence = KeyInput::equivalent(*combo);
     if (sequence.isEmpty())
         return false;
-    const QKeyCombination key = sequence[0];
-    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers(), KeyInput::scanCodeOf(combo->code).value_or(0), 0, 0,
-                    QString());
-    // A press that is not spontaneous meets the shortcuts first; one no enabled command takes
-    // goes on to the focused widget, and only a widget that uses it leaves it accepted.
-    QCoreApplication::sendEvent(handle, &press);
-    return press.isAccepted();
+    for (const CheckMenus::Item &item : CheckMenus::walk(bar)) {
+        if (!item.action->shortcuts().contains(sequence))
+            continue;
+        CheckMenus::update(item.action);
+        if (!item.action->isEnabled())
+            return false;
+        item.action->trigger();
+        return true;
+    }
+    return false;
 }
 
 MainTask KeysCheck::run(AppModel &model)

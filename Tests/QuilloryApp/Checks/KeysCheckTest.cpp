@@ -1,7 +1,8 @@
-// A shortcut handed to the window the way the keys check presses it.
+// A shortcut handed to the menu bar the way the keys check presses it.
 #include "Checks/KeysCheck.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -14,7 +15,7 @@ namespace QUILLORY_UNITY_ID {
 
 namespace {
 
-TEST(KeysCheckTest, APressIsHandledExactlyWhenAnEnabledItemTakesItAtOnce)
+TEST(KeysCheckTest, APressIsHandledExactlyWhenAnEnabledItemTakesItAtOnceWithNoWindowFocused)
 {
     QMainWindow window;
     window.setCentralWidget(new QLineEdit);
@@ -30,11 +31,17 @@ TEST(KeysCheckTest, APressIsHandledExactlyWhenAnEnabledItemTakesItAtOnce)
     QSignalSpy sided(side, &QAction::triggered);
     QSignalSpy offed(off, &QAction::triggered);
 
+    // A menu that fills itself in as it opens: the item is turned on only then.
+    QAction *late = go->addAction(QStringLiteral("Late"));
+    late->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    late->setEnabled(false);
+    QObject::connect(go, &QMenu::aboutToShow, late, [late] { late->setEnabled(true); });
+    QSignalSpy latened(late, &QAction::triggered);
+
     const KeyCombo ctrlJ{38, QStringLiteral("j"), KeyMods::command};
-    EXPECT_FALSE(KeysCheck::send(&window, ctrlJ)) << "a window never shown has no window to take keys";
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Never shown, so no window has the keyboard: the menu bar takes the keys all the same.
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(KeysCheck::send(nullptr, ctrlJ)) << "no menu bar takes nothing";
 
     struct Case {
         std::optional<KeyCombo> combo;
@@ -47,17 +54,18 @@ TEST(KeysCheckTest, APressIsHandledExactlyWhenAnEnabledItemTakesItAtOnce)
         {KeyCombo{1, QStringLiteral("s"), KeyMods::control | KeyMods::command}, true, 1, 1},
         {KeyCombo{38, QStringLiteral("j"), KeyMods::shift | KeyMods::command}, false, 1, 1},
         {KeyCombo{40, QStringLiteral("k"), KeyMods::command}, false, 1, 1},
-        {KeyCombo{37, QStringLiteral("l"), KeyMods::command}, false, 1, 1},
         {std::nullopt, false, 1, 1},
     };
     for (const Case &c : cases) {
         const QString name = c.combo ? c.combo->label() : QStringLiteral("none");
-        EXPECT_EQ(KeysCheck::send(&window, c.combo), c.handled) << qPrintable(name);
+        EXPECT_EQ(KeysCheck::send(window.menuBar(), c.combo), c.handled) << qPrintable(name);
         // Counted before any event loop turn: a taken key acts at once.
         EXPECT_EQ(jumped.size(), c.jumps) << qPrintable(name);
         EXPECT_EQ(sided.size(), c.sides) << qPrintable(name);
     }
     EXPECT_EQ(offed.size(), 0);
+    EXPECT_TRUE(KeysCheck::send(window.menuBar(), KeyCombo{37, QStringLiteral("l"), KeyMods::command}));
+    EXPECT_EQ(latened.size(), 1);
 }
 
 } // namespace
