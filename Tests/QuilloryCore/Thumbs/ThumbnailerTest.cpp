@@ -108,8 +108,7 @@ TEST_F(ThumbnailerTest, APhotoTooLargeToHoldWholeIsStillDrawnSmall)
     // asked size and so is drawn.
     QImage photo(9000, 4000, QImage::Format_Grayscale8);
     photo.fill(128);
-    const QString jpeg = QDir(QDir::tempPath()).filePath(QStringLiteral("quillory-large-photo.jpg"));
-    const auto cleanup = qScopeGuard([&] { QFile::remove(jpeg); });
+    const QString jpeg = folder + QStringLiteral("/large-photo.jpg");
     ASSERT_TRUE(photo.save(jpeg, "JPEG", 50));
     QFile file(jpeg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
