@@ -1,6 +1,7 @@
 // Pictures of Home in the real program on an X server of the test's own: the demo's Home, the
 // grid after a real drag of one card onto another, Home being customized, and Home in a narrow
 // window.
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestMain.h"
 #include "Support/Xvfb.h"
@@ -86,19 +87,7 @@ protected:
     // Saves the screen as <name>.png in the screenshots folder; checks that something was drawn.
     void shoot(const QString &name)
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        const QString picture = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        QFile::remove(picture);
-        run(import, {QStringLiteral("-display"), x.display, QStringLiteral("-window"), QStringLiteral("root"), picture});
-        const QImage shot(picture);
-        ASSERT_FALSE(shot.isNull()) << picture.toStdString();
-        QSet<QRgb> colours;
-        for (int y = 0; y < shot.height() && colours.size() < 16; y += 7) {
-            for (int x = 0; x < shot.width() && colours.size() < 16; x += 7)
-                colours.insert(shot.pixel(x, y));
-        }
-        EXPECT_GE(colours.size(), 16) << "nothing was drawn in " << picture.toStdString();
+        Screenshot::shootScreen(x.display, name);
         EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     }
 

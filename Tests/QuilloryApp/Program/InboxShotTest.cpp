@@ -1,5 +1,6 @@
 // A picture of the Inbox in the real program on an X server of the test's own: the demo's
 // Inbox with the newest unread thread picked by a real click, open in the detail pane.
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestMain.h"
 #include "Support/Xvfb.h"
@@ -68,24 +69,7 @@ protected:
     // The screen as <name>.png in the screenshots folder, once something is drawn on it.
     QImage shoot(const QString &name)
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        const QString picture = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        QFile::remove(picture);
-        QProcess grab;
-        grab.start(import, {QStringLiteral("-display"), x.display, QStringLiteral("-window"), QStringLiteral("root"), picture});
-        if (!grab.waitForFinished(waitLimit)) {
-            grab.kill();
-            grab.waitForFinished(waitLimit);
-        }
-        const QImage shot(picture);
-        EXPECT_FALSE(shot.isNull()) << picture.toStdString();
-        QSet<QRgb> colours;
-        for (int y = 0; y < shot.height() && colours.size() < 16; y += 7) {
-            for (int x = 0; x < shot.width() && colours.size() < 16; x += 7)
-                colours.insert(shot.pixel(x, y));
-        }
-        EXPECT_GE(colours.size(), 16) << "nothing was drawn in " << picture.toStdString();
+        const QImage shot = Screenshot::shootScreen(x.display, name);
         EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
         return shot;
     }
