@@ -43,8 +43,8 @@ inline Date berlin(int month, int day, int hour = 0, int minute = 0)
     return berlinDay.on(month, day, hour, minute);
 }
 
-// What the model of a test starts as: the demo run, or nothing until the test seeds an index
-// with start().
+// What the model of a test starts as: the demo run, or none until the test makes one, mostly
+// over an index it seeds with start().
 enum class Start { demo, seeded };
 
 // A page test at a fixed instant in a fixed zone (the machine's and the display zone), in en_US
