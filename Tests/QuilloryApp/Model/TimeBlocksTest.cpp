@@ -3,7 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/ProjectBook.h"
 #include "Model/TimeBlocks.h"
-#include "QuilloryApp/Support/DayFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Connectors/CalendarConnector.h"
 #include "EventStore.h"
@@ -20,7 +20,7 @@ using namespace ModelFixture;
 
 namespace {
 
-using DayFixture::berlin;
+using PageFixture::berlin;
 
 Item untimed(const QString &key, Date start)
 {
@@ -39,13 +39,9 @@ Item listed(const QString &key, const QString &title, const QString &list)
 
 // Thursday 13 March 2025 at 10:00 in Berlin, Calendar and Reminders connected, the store's
 // access given.
-class TimeBlocksTest : public DayFixture::Test {
+class TimeBlocksTest : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        DayFixture::Test::SetUp();
-        clock.set(berlin(3, 13, 10));
-    }
+    TimeBlocksTest() : Test({"Europe/Berlin", 2025, 3, 13, 10, 0}, PageFixture::Start::seeded) {}
 
     std::unique_ptr<AppModel> start(const QList<Item> &items, const QStringList &arguments = {})
     {

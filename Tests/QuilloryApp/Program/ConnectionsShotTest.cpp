@@ -1,6 +1,7 @@
 // Pictures of the Connections page in the real program on an X server of the test's own: the
 // demo's page, and a Messages store that cannot be read waiting behind its switch in Settings.
 #include "Defaults.h"
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
@@ -51,29 +52,13 @@ protected:
         ASSERT_TRUE(program.waitForStarted(waitLimit));
         EXPECT_FALSE(program.waitForFinished(drawTime)) << "the program ended: " << program.readAllStandardError().toStdString();
 
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        const QString picture = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        QFile::remove(picture);
-        QProcess capture;
-        capture.start(QStandardPaths::findExecutable(QStringLiteral("import")),
-                      {QStringLiteral("-display"), x.display, QStringLiteral("-window"), QStringLiteral("root"), picture});
-        EXPECT_TRUE(capture.waitForFinished(waitLimit)) << "import did not end";
-        EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
+        Screenshot::shootScreen(x.display, name);
 
         program.terminate();
         if (!program.waitForFinished(waitLimit)) {
             program.kill();
             program.waitForFinished(waitLimit);
         }
-        const QImage shot(picture);
-        ASSERT_FALSE(shot.isNull()) << picture.toStdString();
-        QSet<QRgb> colours;
-        for (int y = 0; y < shot.height() && colours.size() < 16; y += 7) {
-            for (int x = 0; x < shot.width() && colours.size() < 16; x += 7)
-                colours.insert(shot.pixel(x, y));
-        }
-        EXPECT_GE(colours.size(), 16) << "nothing was drawn in " << picture.toStdString();
     }
 
     QString quillory() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"); }

@@ -1,6 +1,7 @@
 // --cover-hold in the real program on an X server of the test's own, the browser cover's sites
 // served by this process through the test proxy. Run as check-cover-hold.
 #include "QuilloryApp/Program/ScreenTools.h"
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Support/CoverSites.h"
 #include "Support/TestLoop.h"
 #include "Support/WindowManager.h"
@@ -101,15 +102,8 @@ TEST_F(CoverHoldChild, TheBrowserCoverHoldsTheThirdTabsPageOnScreen)
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended before the hold: " << output.toStdString();
 
     // The screen while the cover is held.
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    const QString picture = folder + QStringLiteral("/cover-hold-browser.png");
-    QFile::remove(picture);
-    QProcess capture;
-    capture.start(QStandardPaths::findExecutable(QStringLiteral("import")),
-                  {QStringLiteral("-display"), x.display, QStringLiteral("-window"), QStringLiteral("root"), picture});
-    EXPECT_TRUE(capture.waitForFinished(waitLimit)) << "import did not end";
-    EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
+    const QString picture = Screenshot::path(QStringLiteral("cover-hold-browser"));
+    const QImage shot = Screenshot::screen(x.display, picture);
     EXPECT_EQ(program.state(), QProcess::Running) << "the hold ended before the picture";
 
     EXPECT_EQ(ended(), 0) << output.toStdString();
@@ -125,7 +119,6 @@ TEST_F(CoverHoldChild, TheBrowserCoverHoldsTheThirdTabsPageOnScreen)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^COVER [0-9]+$")).match(printed.at(2)).hasMatch()) << printed.at(2).toStdString();
 
     // The page fills the web view on screen: its colour covers at least most of that area.
-    const QImage shot(picture);
     ASSERT_FALSE(shot.isNull()) << picture.toStdString();
     qint64 painted = 0;
     for (int row = 0; row < shot.height(); ++row) {

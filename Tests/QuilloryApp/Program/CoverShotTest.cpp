@@ -1,6 +1,7 @@
 // The browser cover in the real program on an X server of the test's own, its five sites served
 // by this process through the test proxy: a picture of the cover once every tab has its page and
 // icon.
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Support/CoverSites.h"
 #include "Support/TestLoop.h"
 #include "Support/Xvfb.h"
@@ -70,25 +71,9 @@ TEST(CoverShot, TheLiveBrowserCoverShowsItsFiveSites)
     EXPECT_TRUE(loaded) << "the five sites were not all asked for";
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended";
 
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    const QString picture = folder + QStringLiteral("/cover-browser-live.png");
-    QFile::remove(picture);
-    QProcess capture;
-    capture.start(QStandardPaths::findExecutable(QStringLiteral("import")),
-                  {QStringLiteral("-display"), x.display, QStringLiteral("-window"), QStringLiteral("root"), picture});
-    EXPECT_TRUE(capture.waitForFinished(waitLimit)) << "import did not end";
-    EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
+    Screenshot::shootScreen(x.display, QStringLiteral("cover-browser-live"));
     end(program);
 
-    const QImage shot(picture);
-    ASSERT_FALSE(shot.isNull()) << picture.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < shot.height() && colours.size() < 16; y += 7) {
-        for (int x = 0; x < shot.width() && colours.size() < 16; x += 7)
-            colours.insert(shot.pixel(x, y));
-    }
-    EXPECT_GE(colours.size(), 16) << "nothing was drawn in " << picture.toStdString();
     for (const QString &host : sites.tunnels())
         EXPECT_TRUE(CoverSites::hosts().contains(host)) << qPrintable(host);
 }

@@ -1,5 +1,6 @@
 // The day pages in real windows: the built quillory program on an X server of the test's own,
 // each page photographed from the screen into the build's screenshots folder.
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
@@ -19,39 +20,6 @@ namespace QUILLORY_UNITY_ID {
 namespace {
 
 constexpr int waitLimit = 60000;
-
-QString screenshots()
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(path);
-    return path;
-}
-
-// How many colours the picture holds, counted up to `enough`.
-int colours(const QImage &picture, int enough)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < picture.height() && seen.size() < enough; y += 7) {
-        for (int x = 0; x < picture.width() && seen.size() < enough; x += 7)
-            seen.insert(picture.pixel(x, y));
-    }
-    return int(seen.size());
-}
-
-// Takes the whole screen into `file` with ImageMagick's import; answers whether it worked.
-bool grab(const QString &display, const QString &file)
-{
-    QProcess import;
-    import.setProcessChannelMode(QProcess::MergedChannels);
-    import.start(QStandardPaths::findExecutable(QStringLiteral("import")),
-                 {QStringLiteral("-display"), display, QStringLiteral("-window"), QStringLiteral("root"), file});
-    if (!import.waitForFinished(20000)) {
-        import.kill();
-        import.waitForFinished(5000);
-        return false;
-    }
-    return import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
-}
 
 } // namespace
 
@@ -86,13 +54,12 @@ TEST(DayPagesWindow, TodayTomorrowAndComingUpInRealWindows)
         ASSERT_TRUE(run.waitForStarted(waitLimit));
 
         // The window is up once the screen holds more than the server's plain background.
-        const QString file = screenshots() + QLatin1Char('/') + QLatin1StringView(page.name) + QStringLiteral(".png");
-        QFile::remove(file);
+        const QString file = Screenshot::path(QString::fromLatin1(page.name));
         const QDeadlineTimer deadline(waitLimit);
         bool drawn = false;
         while (!drawn && !deadline.hasExpired() && run.state() == QProcess::Running) {
             run.waitForFinished(1000);
-            drawn = grab(x.display, file) && colours(QImage(file), 64) >= 64;
+            drawn = Screenshot::colours(Screenshot::screen(x.display, file), 64) >= 64;
         }
         EXPECT_TRUE(drawn) << run.readAll().toStdString();
         run.terminate();

@@ -3,6 +3,7 @@
 // The demo program on an X server of the test's own, for pictures of its pages: started on the
 // page of a `--view` word, its window found, resized, and the screen saved into the screenshots
 // folder beside the test program.
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestMain.h"
 #include "Support/Xvfb.h"
@@ -94,19 +95,8 @@ protected:
     // something was drawn.
     void shoot(const QString &name)
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        const QString picture = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        QFile::remove(picture);
-        run(import, {QStringLiteral("-display"), x.display, QStringLiteral("-window"), QStringLiteral("root"), picture});
-        shot = QImage(picture);
-        ASSERT_FALSE(shot.isNull()) << picture.toStdString();
-        QSet<QRgb> colours;
-        for (int y = 0; y < shot.height() && colours.size() < 16; y += 7) {
-            for (int x = 0; x < shot.width() && colours.size() < 16; x += 7)
-                colours.insert(shot.pixel(x, y));
-        }
-        EXPECT_GE(colours.size(), 16) << "nothing was drawn in " << picture.toStdString();
+        shot = Screenshot::shootScreen(x.display, name);
+        ASSERT_FALSE(shot.isNull());
         EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     }
 

@@ -2,6 +2,7 @@
 // menu of Kitchen's row in the sidebar open, photographed from the screen into the build's
 // screenshots folder.
 #include "QuilloryApp/Program/ScreenTools.h"
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestMain.h"
 #include "Support/Xvfb.h"
@@ -29,17 +30,6 @@ using ScreenTools::highlightedRow;
 using ScreenTools::run;
 
 constexpr int waitLimit = 60000;
-
-// How many colours the picture holds, counted up to `enough`.
-int colours(const QImage &picture, int enough)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < picture.height() && seen.size() < enough; y += 7) {
-        for (int x = 0; x < picture.width() && seen.size() < enough; x += 7)
-            seen.insert(picture.pixel(x, y));
-    }
-    return int(seen.size());
-}
 
 // The frames of the viewable top-level windows on the X server, as xwininfo reads them.
 QList<QRect> viewableWindows(const QProcessEnvironment &environment)
@@ -92,15 +82,7 @@ TEST(ProjectWindow, TheKitchenPageWithItsRowsMenuOpenInTheSidebar)
             program.waitForFinished(waitLimit);
         }
     });
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const auto grab = [&](const QString &name) {
-        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        QFile::remove(path);
-        return run(import, {QStringLiteral("-display"), x.display, QStringLiteral("-window"), QStringLiteral("root"), path}, environment)
-                   ? QImage(path)
-                   : QImage();
-    };
+    const auto grab = [&](const QString &name) { return Screenshot::screen(x.display, Screenshot::path(name)); };
 
     // The window, drawn: more than the server's plain background, with Kitchen's row lit.
     QString window;
@@ -123,7 +105,7 @@ TEST(ProjectWindow, TheKitchenPageWithItsRowsMenuOpenInTheSidebar)
         };
         frame = QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
         page = grab(QStringLiteral("project-window"));
-        if (!page.isNull() && colours(page, 64) >= 64)
+        if (!page.isNull() && Screenshot::colours(page, 64) >= 64)
             row = highlightedRow(page, QRect(frame.left(), frame.top(), 236, frame.height()).intersected(page.rect()));
     }
     ASSERT_TRUE(row) << "no window with a lit sidebar row: " << program.readAll().toStdString();
@@ -147,7 +129,7 @@ TEST(ProjectWindow, TheKitchenPageWithItsRowsMenuOpenInTheSidebar)
 
     const QImage withMenu = grab(QStringLiteral("project-window-menu"));
     ASSERT_FALSE(withMenu.isNull());
-    EXPECT_GE(colours(withMenu, 64), 64);
+    EXPECT_GE(Screenshot::colours(withMenu, 64), 64);
     EXPECT_NE(withMenu, page) << "the menu shows on the screen";
     EXPECT_EQ(program.state(), QProcess::Running);
 }

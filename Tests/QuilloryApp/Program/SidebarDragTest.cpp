@@ -2,6 +2,7 @@
 // the drag goes through the window system's own drag and drop, and the program's live trace says
 // how the sidebar stored it.
 #include "QuilloryApp/Program/ScreenTools.h"
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestMain.h"
 #include "Support/Xvfb.h"
@@ -71,9 +72,7 @@ TEST(SidebarDrag, KitchenDraggedAboveJapanTripWithTheMouseIsStoredFirst)
                 ScreenTools::run(xdotool, {QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"), QStringLiteral("0")}, environment);
             continue;
         }
-        if (!ScreenTools::run(import, {QStringLiteral("-window"), QStringLiteral("root"), screen}, environment))
-            continue;
-        const QImage shown(screen);
+        const QImage shown = Screenshot::screen(x.display, screen);
         if (!shown.isNull())
             kitchen = ScreenTools::highlightedRow(shown, QRect(0, 0, 236, shown.height()));
     }

@@ -1,5 +1,6 @@
 #include "Agent/InstanceLock.h"
 #include "PrivateBus.h"
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
@@ -360,9 +361,7 @@ TEST_F(WindowRun, TheAddShortcutOnTodayFoldsOutTheDropDown)
                      .section(QLatin1Char('\n'), 0, 0);
         return !window.isEmpty();
     })) << run->readAllStandardError().toStdString();
-    const auto grab = [&](const QString &path) {
-        return tool(import, {QStringLiteral("-window"), QStringLiteral("root"), path}, environment).has_value() ? QImage(path) : QImage();
-    };
+    const auto grab = [&](const QString &path) { return Screenshot::screen(x.display, path); };
     // The window settles (its first pages and pictures) before the picture to compare with.
     QThread::msleep(1500);
     const QImage before = grab(root + QStringLiteral("/before.png"));
@@ -396,22 +395,9 @@ TEST_F(WindowRun, APictureOfTheDemoPlansPage)
     // The window is drawn in the turns after the name is taken.
     QThread::msleep(2000);
 
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("import"));
-    ASSERT_FALSE(program.isEmpty()) << "ImageMagick's import is needed (Debian: imagemagick; scripts/setup installs it)";
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/plans-window.png");
-    QFile::remove(path);
-    QProcess grab;
-    grab.setProcessChannelMode(QProcess::MergedChannels);
-    grab.start(program, {QStringLiteral("-display"), x.display, QStringLiteral("-window"), QStringLiteral("root"), path});
-    if (!grab.waitForFinished(30000)) {
-        grab.kill();
-        grab.waitForFinished(5000);
-        FAIL() << "import ran over its time";
-    }
-    EXPECT_EQ(grab.exitCode(), 0) << grab.readAll().toStdString();
-    const QImage picture(path);
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        << "ImageMagick's import is needed (Debian: imagemagick; scripts/setup installs it)";
+    const QImage picture = Screenshot::screen(x.display, Screenshot::path(QStringLiteral("plans-window")));
     ASSERT_FALSE(picture.isNull());
     // A drawn window, not an empty screen: many colours.
     EXPECT_GT(colours(picture), 50);
@@ -510,8 +496,6 @@ TEST_F(WindowRun, PicturesOfThePanelCard)
 {
     const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
     ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
     const struct {
         QStringList arguments;
         const char *picture;
@@ -531,12 +515,9 @@ TEST_F(WindowRun, PicturesOfThePanelCard)
             << run->readAllStandardError().toStdString() << "\nXvfb on " << x.display.toStdString() << ": " << x.messages().toStdString();
         // The card is drawn in the turns after the window maps: the screen is taken until it
         // shows more than a plain fill.
-        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(shown.picture) + QStringLiteral(".png");
-        QFile::remove(path);
+        const QString path = Screenshot::path(QString::fromLatin1(shown.picture));
         EXPECT_TRUE(runningUntil(*run, [&] {
-            if (!tool(import, {QStringLiteral("-window"), QStringLiteral("root"), path}, environment))
-                return false;
-            const QImage picture(path);
+            const QImage picture = Screenshot::screen(x.display, path);
             return !picture.isNull() && colours(picture) > 50;
         })) << "the card was not drawn";
         EXPECT_EQ(stop(*run), 0);
@@ -608,9 +589,7 @@ TEST_F(WindowRun, AWholeDemoRunThroughTheStreamAndThePanelsLeavesTheCacheAsItWas
     ASSERT_TRUE(tool(xdotool, {QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"), QStringLiteral("0")}, environment));
     ASSERT_TRUE(tool(xdotool, {QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1200"), QStringLiteral("780")}, environment));
     const QString screen = root + QStringLiteral("/screen.png");
-    const auto grab = [&] {
-        return tool(import, {QStringLiteral("-window"), QStringLiteral("root"), screen}, environment) ? QImage(screen) : QImage();
-    };
+    const auto grab = [&] { return Screenshot::screen(x.display, screen); };
     QImage shown;
     ASSERT_TRUE(serving([&] {
         shown = grab();

@@ -2,6 +2,7 @@
 #include "Fixtures/RawDatabase.h"
 #include "PrivateBus.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Shell/AfterFirstPaint.h"
 #include "Shell/PasswordAuth.h"
 #include "Shell/QuilloryApp.h"
@@ -109,7 +110,7 @@ TEST_F(QuilloryAppTest, TheHideStageCoversMainWithTheCalculatorAndTheHoneycombBr
     EXPECT_EQ(cover->minimumSize(), cover->maximumSize());
     QAbstractButton *honeycomb = Honeycomb::find(cover);
     ASSERT_NE(honeycomb, nullptr);
-    cover->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/quick-hide-calculator.png"));
+    Screenshot::save(cover->grab().toImage(), QStringLiteral("quick-hide-calculator"));
 
     honeycomb->click();
     EXPECT_TRUE(until([&] { return !run.app->model().hidden(); }));

@@ -1,5 +1,7 @@
 #include "PageFixture.h"
 
+#include "Model/When.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 
@@ -30,20 +32,37 @@ void PageFixture::Test::SetUp()
     ModelFixture::Test::SetUp();
     locale = QLocale();
     font = QApplication::font();
+    // The display zone outlives a model; texts worked out without one read it too.
+    displayZone = When::zone();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    When::setZone(QTimeZone(zone));
     ASSERT_TRUE(loadFont()) << "the font files of fonts-dejavu-core are missing from " << fontFolder.toStdString();
     QFont pinned(fontFamily, fontPoints);
     pinned.setStyleStrategy(QFont::NoFontMerging);
     QApplication::setFont(pinned);
     clock.set(instant);
-    model = make({QStringLiteral("--demo")});
-    spin();
+    if (starts == Start::demo) {
+        model = make({QStringLiteral("--demo")});
+        spin();
+    }
 }
 
 void PageFixture::Test::TearDown()
 {
     model.reset();
     QApplication::setFont(font);
+    When::setZone(displayZone);
     QLocale::setDefault(locale);
     ModelFixture::Test::TearDown();
+}
+
+AppModel &PageFixture::Test::start(const QList<Item> &items, const QSet<Source> &connected)
+{
+    model.reset();
+    for (const QString &file : QDir(folder).entryList({QStringLiteral("index.db*")}, QDir::Files))
+        QFile::remove(folder + QLatin1Char('/') + file);
+    seed(items, connected);
+    model = make();
+    spin();
+    return *model;
 }

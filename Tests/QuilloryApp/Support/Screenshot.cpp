@@ -5,8 +5,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPalette>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -18,6 +22,8 @@
 namespace {
 
 constexpr qreal pixelRatio = 2;
+// Long enough for import to take a large screen on a loaded machine.
+constexpr int importLimit = 60000;
 
 QString folder()
 {
@@ -45,11 +51,9 @@ QStringList Screenshot::shoot(QWidget &widget, const QString &name)
         image.setDevicePixelRatio(pixelRatio);
         image.fill(widget.palette().color(widget.backgroundRole()));
         widget.render(&image);
-        const QString path = folder() + QLatin1Char('/') + name + QLatin1Char('-') + appearance + QStringLiteral(".png");
-        if (image.save(path))
-            written.append(path);
-        else
-            ADD_FAILURE() << "cannot save " << path.toStdString();
+        const QString named = name + QLatin1Char('-') + appearance;
+        if (save(image, named))
+            written.append(path(named));
     }
 
     if (QApplication::style()->name() != style)
@@ -57,6 +61,58 @@ QStringList Screenshot::shoot(QWidget &widget, const QString &name)
     QApplication::setPalette(palette);
     TestLoop::spin();
     return written;
+}
+
+QString Screenshot::path(const QString &name)
+{
+    return folder() + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+bool Screenshot::save(const QImage &picture, const QString &name)
+{
+    const QString file = path(name);
+    const bool saved = picture.save(file);
+    EXPECT_TRUE(saved) << "cannot save " << file.toStdString();
+    return saved;
+}
+
+QImage Screenshot::screen(const QString &display, const QString &file)
+{
+    QFile::remove(file);
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (import.isEmpty())
+        return {};
+    QProcess grab;
+    grab.setProcessChannelMode(QProcess::MergedChannels);
+    grab.start(import, {QStringLiteral("-display"), display, QStringLiteral("-window"), QStringLiteral("root"), file});
+    if (!grab.waitForFinished(importLimit)) {
+        grab.kill();
+        grab.waitForFinished(importLimit);
+        return {};
+    }
+    if (grab.exitStatus() != QProcess::NormalExit || grab.exitCode() != 0)
+        return {};
+    return QImage(file);
+}
+
+QImage Screenshot::shootScreen(const QString &display, const QString &name)
+{
+    const QString file = path(name);
+    const QImage shot = screen(display, file);
+    EXPECT_FALSE(shot.isNull()) << "no picture of the screen in " << file.toStdString();
+    EXPECT_GE(colours(shot, 16), 16) << "nothing was drawn in " << file.toStdString();
+    return shot;
+}
+
+int Screenshot::colours(const QImage &picture, int enough, int step, const QRect &area)
+{
+    const QRect within = area.isEmpty() ? picture.rect() : area.intersected(picture.rect());
+    QSet<QRgb> seen;
+    for (int y = within.top(); y <= within.bottom() && seen.size() < enough; y += step) {
+        for (int x = within.left(); x <= within.right() && seen.size() < enough; x += step)
+            seen.insert(picture.pixel(x, y));
+    }
+    return int(seen.size());
 }
 
 int Screenshot::pixelsNear(const QImage &image, const QColor &color)

@@ -1,7 +1,7 @@
 // The page of one app: its head, clean-up offer and bodies, from a small index.
 #include "Model/Navigation.h"
 #include "Model/PlanRunner.h"
-#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/AppPage/AppListPage.h"
 #include "Views/AppPage/AppListView.h"
@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -31,14 +30,9 @@ Item note(const QString &key, const QString &title, const QString &folder, Date 
     return item;
 }
 
-class AppListPageTest : public ModelFixture::Test {
+class AppListPageTest : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::Test::SetUp();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    AppListPageTest() : Test(PageFixture::newYork, PageFixture::Start::seeded) {}
 
     RecordingWorkspace workspace;
     ScopedWorkspace scopedWorkspace{workspace};

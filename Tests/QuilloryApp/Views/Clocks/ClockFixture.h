@@ -1,32 +1,22 @@
 #pragma once
 
-#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
 
-#include <QLocale>
-
-// A demo model on a machine in London, in January, in en_US, whose clock store the test fills.
-class ClockFixture : public ModelFixture::Test {
+// A demo model on a machine in London, in January, whose clock store the test fills.
+class ClockFixture : public PageFixture::Test {
 protected:
+    ClockFixture() : Test(PageFixture::londonWinter) {}
+
     void SetUp() override
     {
-        ModelFixture::Test::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        clock.set(noon);
-        model = make({QStringLiteral("--demo")});
-        spin();
+        PageFixture::Test::SetUp();
         store().setCities({});
         store().setAlarms({});
         store().setTimers({});
         store().setCanRing(true);
-    }
-    void TearDown() override
-    {
-        model.reset();
-        QLocale::setDefault(locale);
-        ModelFixture::Test::TearDown();
     }
 
     ClockStore &store() { return model->clocks(); }
@@ -38,10 +28,5 @@ protected:
     }
     QStringList opened() const { return model->demoState().demoOpened; }
 
-    ModelFixture::ScopedMachineZone machineZone{"Europe/London"};
-    const Date noon = ModelFixture::at("Europe/London", 2026, 1, 15, 12);
-    std::unique_ptr<AppModel> model;
-
-private:
-    QLocale locale = QLocale();
+    const Date noon = instant;
 };

@@ -14,7 +14,6 @@
 #include "Views/Parts/PageDump.h"
 #include "Workspace.h"
 
-#include <QLocale>
 #include <QTest>
 
 namespace QUILLORY_UNITY_ID {
@@ -24,24 +23,18 @@ namespace {
 using Tone = ConnectionsPage::Tone;
 using DemoConnections = PageFixture::Test;
 
-class ConnectionsPageTest : public ModelFixture::Test {
+class ConnectionsPageTest : public PageFixture::Test {
 protected:
+    ConnectionsPageTest() : Test(PageFixture::newYork, PageFixture::Start::seeded) {}
+
     void SetUp() override
     {
-        ModelFixture::Test::SetUp();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        PageFixture::Test::SetUp();
         model = make();
-    }
-    void TearDown() override
-    {
-        model.reset();
-        QLocale::setDefault(QLocale::c());
-        ModelFixture::Test::TearDown();
     }
 
     RecordingWorkspace workspace;
     ScopedWorkspace scopedWorkspace{workspace};
-    std::unique_ptr<AppModel> model;
 };
 
 QStringList titles(const QList<MenuEntry> &entries)

@@ -1,8 +1,7 @@
 // The Today, Tomorrow and Coming up pages as their view-models work them out: the demo run
 // against reference dumps, and the edges of the schedule, the due list, today's activity and the
 // blocks of the coming days on small indexes.
-#include "QuilloryApp/Support/DayFixture.h"
-#include "QuilloryApp/Support/Reference.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/Days/ComingUpPage.h"
 #include "Views/Days/DayPage.h"
@@ -15,10 +14,12 @@ using namespace ModelFixture;
 
 namespace {
 
-using DayFixture::berlin;
+using PageFixture::berlin;
 
-class DayPagesTest : public DayFixture::Test {
+class DayPagesTest : public PageFixture::Test {
 protected:
+    DayPagesTest() : Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
+
     std::unique_ptr<AppModel> demo()
     {
         auto model = make({QStringLiteral("--demo")});

@@ -2,7 +2,6 @@
 // checks drag them, the confirmation line on the virtual clock, the schedule beside or above the
 // due list, and the rows the pages and the app and search pages share.
 #include "QuilloryApp/Support/AccessibleTree.h"
-#include "QuilloryApp/Support/DayFixture.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
@@ -40,17 +39,17 @@ using namespace ModelFixture;
 
 namespace {
 
-using DayFixture::berlin;
+using PageFixture::berlin;
 
 // The demo run on Thursday 13 March 2025, 10:30 in Berlin, en_US, with the window's undo manager.
-class DayWidgetsTest : public DayFixture::Test {
+class DayWidgetsTest : public PageFixture::Test {
 protected:
+    DayWidgetsTest() : Test(PageFixture::berlinDay) {}
+
     void SetUp() override
     {
-        DayFixture::Test::SetUp();
+        PageFixture::Test::SetUp();
         DayDrop::fade() = 0;
-        model = make({QStringLiteral("--demo")});
-        spin();
         model->undo = &undo;
     }
 
@@ -58,7 +57,7 @@ protected:
     {
         model.reset();
         DayDrop::fade() = 0.12;
-        DayFixture::Test::TearDown();
+        PageFixture::Test::TearDown();
     }
 
     // The drop target a page installed on one of its widgets.
@@ -106,7 +105,6 @@ protected:
         return list;
     }
 
-    std::unique_ptr<AppModel> model;
     UndoManager undo;
 };
 

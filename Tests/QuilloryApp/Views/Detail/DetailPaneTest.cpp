@@ -3,7 +3,6 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
-#include "Model/When.h"
 #include "Views/Detail/DetailPane.h"
 #include "Views/Detail/DetailPaneDump.h"
 #include "Views/Detail/DetailPaneView.h"
@@ -12,11 +11,8 @@
 #include "Views/Parts/ReplyBox.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
-#include <QLocale>
-#include <QTimeZone>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,55 +24,19 @@ using namespace ModelFixture;
 
 namespace {
 
-Date utc(int day, int hour, int minute = 0)
-{
-    return at("UTC", 2025, 3, day, hour, minute);
-}
+using PageFixture::utc;
 
 // Wednesday 12 March 2025, noon, in UTC, en_US.
-class DetailPaneTest : public ModelFixture::Test {
+class DetailPaneTest : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::Test::SetUp();
-        locale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        clock.set(utc(12, 12));
-        // The display zone outlives a model; texts worked out without one read it too.
-        zone = When::zone();
-        When::setZone(QTimeZone::utc());
-    }
-    void TearDown() override
-    {
-        model.reset();
-        When::setZone(zone);
-        QLocale::setDefault(locale);
-        ModelFixture::Test::TearDown();
-    }
-
-    AppModel &fresh(const QList<Item> &items, const QSet<Source> &connected = {})
-    {
-        model.reset();
-        QFile::remove(indexPath());
-        seed(items, connected);
-        model = make();
-        spin();
-        return *model;
-    }
-
-    ScopedMachineZone machineZone{"UTC"};
-    std::unique_ptr<AppModel> model;
-
-private:
-    QLocale locale;
-    QTimeZone zone;
+    DetailPaneTest() : Test(PageFixture::utcNoon, PageFixture::Start::seeded) {}
 };
 
 } // namespace
 
 TEST_F(DetailPaneTest, TheStampSaysWhatHappenedWhenAndWhereTheItemLives)
 {
-    fresh({});
+    start({});
     const auto with = [](Source source, const QString &kind, std::optional<Date> modified, std::optional<Date> start = {}) {
         Item item = ItemFactory::item(source, QStringLiteral("x"), QStringLiteral("X"));
         item.kind = kind;
@@ -89,16 +49,16 @@ TEST_F(DetailPaneTest, TheStampSaysWhatHappenedWhenAndWhereTheItemLives)
         Item item;
         QString stamp;
     } cases[] = {
-        {"a mail of yesterday", with(Source::mail, {}, utc(11, 9, 5)), "Received yesterday at 9:05 AM · lives in Mail, this is a live view"},
+        {"a mail of yesterday", with(Source::mail, {}, utc(3, 11, 9, 5)), "Received yesterday at 9:05 AM · lives in Mail, this is a live view"},
         {"an undated note", with(Source::notes, {}, {}), "Edited · lives in Notes, this is a live view"},
-        {"a chat of today", with(Source::messages, {}, utc(12, 8)), "Last message today at 8:00 AM · lives in Messages, this is a live view"},
-        {"a Finder item opened lately", with(Source::finder, "recent", utc(10, 16)),
+        {"a chat of today", with(Source::messages, {}, utc(3, 12, 8)), "Last message today at 8:00 AM · lives in Messages, this is a live view"},
+        {"a Finder item opened lately", with(Source::finder, "recent", utc(3, 10, 16)),
          "Opened Mar 10 at 4:00 PM · lives in Finder, this is a live view"},
-        {"a Finder item of another kind", with(Source::finder, "file", utc(13, 9)),
+        {"a Finder item of another kind", with(Source::finder, "file", utc(3, 13, 9)),
          "Edited tomorrow at 9:00 AM · lives in Finder, this is a live view"},
-        {"an event by its start, its weekday kept", with(Source::calendar, {}, {}, utc(14, 10)),
+        {"an event by its start, its weekday kept", with(Source::calendar, {}, {}, utc(3, 14, 10)),
          "Edited Friday at 10:00 AM · lives in Calendar, this is a live view"},
-        {"a call", with(Source::calls, {}, utc(12, 7)), "Called today at 7:00 AM · lives in Phone, this is a live view"},
+        {"a call", with(Source::calls, {}, utc(3, 12, 7)), "Called today at 7:00 AM · lives in Phone, this is a live view"},
         {"a voice memo", with(Source::voicememos, {}, {}), "Recorded · lives in Voice Memos, this is a live view"},
     };
     for (const auto &test : cases)
@@ -107,7 +67,7 @@ TEST_F(DetailPaneTest, TheStampSaysWhatHappenedWhenAndWhereTheItemLives)
 
 TEST_F(DetailPaneTest, ContentTakesTheFormOfTheSource)
 {
-    fresh({});
+    start({});
     Item chat = ItemFactory::item(Source::messages, QStringLiteral("c"), QStringLiteral("Jo"), QStringLiteral("Hi\nYou: Yes\nYou:x\n\n you: no"));
     const DetailPane chatPane(*model, chat);
     EXPECT_EQ(chatPane.content(), DetailPane::Content::messages);
@@ -158,7 +118,7 @@ TEST_F(DetailPaneTest, ContentTakesTheFormOfTheSource)
 
 TEST_F(DetailPaneTest, DropTitleRemovesOnlyAFirstLineThatIsTheTitle)
 {
-    fresh({});
+    start({});
     const struct {
         const char *name;
         QString title;
@@ -185,18 +145,18 @@ TEST_F(DetailPaneTest, LinkedLinesNameTheSourceAndThePersonsActivity)
 {
     Item note = ItemFactory::item(Source::notes, QStringLiteral("plan"), QStringLiteral("Garden shed budget"),
                                   QStringLiteral("Ask Maria Lopez about the garden shed budget and lumber"));
-    note.modified = utc(12, 9);
-    Item event = ModelFixture::event(QStringLiteral("Garden shed budget review"), utc(13, 15));
-    Item allDay = ModelFixture::event(QStringLiteral("Garden lumber shed delivery"), utc(14, 0), 24, true);
-    Item reminder = ModelFixture::reminder(QStringLiteral("Shed budget lumber"), utc(14, 0), true);
+    note.modified = utc(3, 12, 9);
+    Item event = ModelFixture::event(QStringLiteral("Garden shed budget review"), utc(3, 13, 15));
+    Item allDay = ModelFixture::event(QStringLiteral("Garden lumber shed delivery"), utc(3, 14, 0), 24, true);
+    Item reminder = ModelFixture::reminder(QStringLiteral("Shed budget lumber"), utc(3, 14, 0), true);
     Item maria = ItemFactory::item(Source::contacts, QStringLiteral("maria"), QStringLiteral("Maria Lopez"));
     maria.handles = {QStringLiteral("maria@example.com")};
     Item ada = ItemFactory::item(Source::contacts, QStringLiteral("ada"), QStringLiteral("Ada Lopez"));
     ada.handles = {QStringLiteral("ada@example.com")};
     Item chat = ItemFactory::item(Source::messages, QStringLiteral("m"), QStringLiteral("Maria"), QStringLiteral("See you"));
     chat.handles = maria.handles;
-    chat.modified = utc(12, 8);
-    fresh({note, event, allDay, reminder, maria, ada, chat});
+    chat.modified = utc(3, 12, 8);
+    start({note, event, allDay, reminder, maria, ada, chat});
 
     const QList<DetailPane::Linked> linked = DetailPane(*model, note).linked();
     QStringList lines;
@@ -211,7 +171,7 @@ TEST_F(DetailPaneTest, LinkedLinesNameTheSourceAndThePersonsActivity)
                      }));
 
     // A day later the clock's tick words the events and reminders again, and only them.
-    model->setNow(utc(13, 12));
+    model->setNow(utc(3, 13, 12));
     const DetailPane later(*model, note);
     ASSERT_EQ(linked.size(), 4);
     EXPECT_EQ(later.reworded(linked[1]), QStringLiteral("Calendar · Today 3:00 PM"));
@@ -222,8 +182,8 @@ TEST_F(DetailPaneTest, LinkedLinesNameTheSourceAndThePersonsActivity)
 TEST_F(DetailPaneTest, APaneWithNothingLinkedHidesTheSectionAndItsTextsCanBeSelected)
 {
     Item note = ItemFactory::item(Source::notes, QStringLiteral("n"), QStringLiteral("Alone"), QStringLiteral("Alone\nNothing else"));
-    note.modified = utc(12, 9);
-    fresh({note});
+    note.modified = utc(3, 12, 9);
+    start({note});
     int closed = 0;
     DetailPaneView pane(*model, note, [&] { ++closed; });
     pane.resize(DetailPaneView::paneWidth, 600);

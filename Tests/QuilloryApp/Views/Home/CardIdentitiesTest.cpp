@@ -1,6 +1,6 @@
 // What each Home card is called, reads and opens, the icons drawn for it, and the one form a
 // dragged card takes.
-#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/CardMimeData.h"
 #include "Model/HomeCardInfo.h"
@@ -11,13 +11,9 @@ using namespace ModelFixture;
 
 namespace {
 
-class CardIdentities : public ModelFixture::Test {
+class CardIdentities : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::Test::SetUp();
-        clock.set(now);
-    }
+    CardIdentities() : Test(PageFixture::utcMorning, PageFixture::Start::seeded) {}
 
     Item unread(Source source, const QString &key)
     {
@@ -34,8 +30,7 @@ protected:
         return item;
     }
 
-    ScopedMachineZone machine{"UTC"};
-    const Date now = at("UTC", 2025, 3, 12, 10);
+    const Date now = instant;
 };
 
 QString appText(const std::optional<HomeCards::App> &app)

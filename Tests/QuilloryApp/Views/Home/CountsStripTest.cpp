@@ -1,6 +1,6 @@
 // The counts strip on a small index at a virtual clock: what it counts, how it cuts its rows,
 // and its menus.
-#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/Navigation.h"
 #include "Views/Home/DueCard.h"
@@ -15,13 +15,9 @@ using namespace ModelFixture;
 
 namespace {
 
-class CountsStrip : public ModelFixture::Test {
+class CountsStrip : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::Test::SetUp();
-        clock.set(now);
-    }
+    CountsStrip() : Test(PageFixture::utcMorning, PageFixture::Start::seeded) {}
 
     static std::optional<StatStrip::Stat> stat(const QList<StatStrip::Stat> &stats, const QString &id)
     {
@@ -63,8 +59,7 @@ protected:
         return list;
     }
 
-    ScopedMachineZone machine{"UTC"};
-    const Date now = at("UTC", 2025, 3, 12, 10);
+    const Date now = instant;
 };
 
 } // namespace

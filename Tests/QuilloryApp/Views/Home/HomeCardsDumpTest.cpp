@@ -13,10 +13,11 @@ namespace QUILLORY_UNITY_ID {
 
 namespace {
 
+// The page tests' instant read in UTC, so every time on the cards reads in UTC: 13:30 there is
+// 9:30 in New York.
 class HomeCardsDemo : public PageFixture::Test {
 protected:
-    // Set before the demo model starts, so every time on the cards reads in UTC.
-    ModelFixture::ScopedMachineZone utc{"UTC"};
+    HomeCardsDemo() : Test({"UTC", 2025, 3, 12, 13, 30}) {}
 };
 
 } // namespace

@@ -40,13 +40,9 @@ using namespace ModelFixture;
 
 namespace {
 
-class HomePageModel : public ModelFixture::Test {
+class HomePageModel : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::Test::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    HomePageModel() : Test(PageFixture::utcMorning, PageFixture::Start::seeded) {}
 
     // One tick of the model's clock.
     void tick(AppModel &model)
@@ -62,8 +58,6 @@ protected:
     {
         return kept && kept.data() == shown;
     }
-
-    ScopedMachineZone machine{"UTC"};
 };
 
 using HomePageDemo = PageFixture::Test;

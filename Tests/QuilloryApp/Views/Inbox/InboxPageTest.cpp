@@ -1,13 +1,8 @@
 // The Inbox page's view-model on a small index in UTC: which apps it offers, what it lists and
 // in which order, its subtitle, and how the pick follows the segments and the model.
-#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
-#include "Model/When.h"
 #include "Views/Inbox/InboxPage.h"
-
-#include <QFile>
-#include <QLocale>
-#include <QTimeZone>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -15,10 +10,7 @@ using namespace ModelFixture;
 
 namespace {
 
-Date utc(int day, int hour, int minute = 0)
-{
-    return at("UTC", 2025, 3, day, hour, minute);
-}
+using PageFixture::utc;
 
 // An item of an Inbox app, `minutes` before noon on 12 March.
 Item heard(Source source, const QString &key, int minutes, bool unread = false, const QString &kind = {})
@@ -27,7 +19,7 @@ Item heard(Source source, const QString &key, int minutes, bool unread = false, 
     item.snippet = QStringLiteral("about ") + key;
     item.kind = kind;
     item.unread = unread;
-    item.modified = utc(12, 12).adding(-60.0 * minutes);
+    item.modified = utc(3, 12, 12).adding(-60.0 * minutes);
     return item;
 }
 
@@ -48,42 +40,9 @@ QStringList ids(const InboxPage::Shown &shown)
     return out;
 }
 
-class InboxPageTest : public ModelFixture::Test {
+class InboxPageTest : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::Test::SetUp();
-        locale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        clock.set(utc(12, 12));
-        zone = When::zone();
-        When::setZone(QTimeZone::utc());
-    }
-    void TearDown() override
-    {
-        model.reset();
-        When::setZone(zone);
-        QLocale::setDefault(locale);
-        ModelFixture::Test::TearDown();
-    }
-
-    // A model over a new index of these items and connected sources.
-    AppModel &fresh(const QList<Item> &items, const QSet<Source> &connected = {})
-    {
-        model.reset();
-        QFile::remove(indexPath());
-        seed(items, connected);
-        model = make();
-        spin();
-        return *model;
-    }
-
-    ScopedMachineZone machineZone{"UTC"};
-    std::unique_ptr<AppModel> model;
-
-private:
-    QLocale locale;
-    QTimeZone zone;
+    InboxPageTest() : Test(PageFixture::utcNoon, PageFixture::Start::seeded) {}
 };
 
 } // namespace
@@ -117,7 +76,7 @@ TEST_F(InboxPageTest, TheConnectedAppsGiveTheSegmentsTheRowsAndTheNotes)
         {"Mail empty beside Notes", {heard(Source::notes, QStringLiteral("note"), 1)}, {Source::mail}, {}, {}, "Nothing here.", plain},
     };
     for (const auto &test : cases) {
-        fresh(test.items, test.connected);
+        start(test.items, test.connected);
         const InboxPage page(*model);
         const InboxPage::Shown shown = page.shown();
         EXPECT_EQ(labels(shown.segments), test.segments) << test.name;
@@ -134,10 +93,10 @@ TEST_F(InboxPageTest, RowsSayWhetherACallWasMissedAndShowTheirOwnTimes)
     const Item missed = heard(Source::calls, QStringLiteral("missed"), 1, true, QStringLiteral("missed"));
     const Item answered = heard(Source::calls, QStringLiteral("answered"), 2, false, QStringLiteral("incoming"));
     Item outgoing = heard(Source::calls, QStringLiteral("outgoing"), 3, false, QStringLiteral("outgoing"));
-    outgoing.modified = utc(11, 9);
+    outgoing.modified = utc(3, 11, 9);
     const Item chat = heard(Source::messages, QStringLiteral("chat"), 4);
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 5);
-    fresh({missed, answered, outgoing, chat, mail});
+    start({missed, answered, outgoing, chat, mail});
     const InboxPage::Shown shown = InboxPage(*model).shown();
     ASSERT_EQ(shown.rows.size(), 5);
     const struct {
@@ -163,7 +122,7 @@ TEST_F(InboxPageTest, TheListHoldsTheNewest300UnreadFirstWhileTheSubtitleCountsE
     mail[410].unread = true;
     mail.append(heard(Source::messages, QStringLiteral("chat"), 1000, true));
     mail.append(heard(Source::calls, QStringLiteral("missed"), 2000, true, QStringLiteral("missed")));
-    fresh(mail);
+    start(mail);
     InboxPage page(*model);
     const InboxPage::Shown shown = page.shown();
     ASSERT_EQ(shown.rows.size(), InboxPage::limit);
@@ -184,7 +143,7 @@ TEST_F(InboxPageTest, APickHiddenByASegmentComesBackOnAll)
 {
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 1);
     const Item call = heard(Source::calls, QStringLiteral("call"), 2, false, QStringLiteral("missed"));
-    fresh({mail, call});
+    start({mail, call});
     InboxPage page(*model);
     page.toggle(mail.id);
     InboxPage::Shown shown = page.shown();
@@ -213,7 +172,7 @@ TEST_F(InboxPageTest, APickHiddenByASegmentComesBackOnAll)
 TEST_F(InboxPageTest, APickMadePrivateOrRemovedShowsNoPaneAndIsNotLookedUpElsewhere)
 {
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 1);
-    fresh({mail, heard(Source::messages, QStringLiteral("chat"), 2)});
+    start({mail, heard(Source::messages, QStringLiteral("chat"), 2)});
     InboxPage page(*model);
     page.toggle(mail.id);
     model->setPrivate(mail, true);
@@ -236,7 +195,7 @@ TEST_F(InboxPageTest, ASegmentWhoseAppIsDisconnectedNarrowsNothing)
     const Item chat = heard(Source::messages, QStringLiteral("chat"), 1);
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 2);
     const Item call = heard(Source::calls, QStringLiteral("call"), 3, false, QStringLiteral("incoming"));
-    fresh({chat, mail, call});
+    start({chat, mail, call});
     InboxPage page(*model);
     page.choose(Source::mail);
     EXPECT_EQ(ids(page.shown()), QStringList{"mail:mail"});

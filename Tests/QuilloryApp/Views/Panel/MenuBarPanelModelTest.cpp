@@ -4,7 +4,6 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
-#include "QuilloryApp/Support/DayFixture.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Panel/MenuBarPanelModel.h"
 #include "Views/Panel/PanelDump.h"
@@ -22,10 +21,12 @@ TEST_F(DemoPanel, ShowsTheDemoDay)
     expectMatchesReference(dump(MenuBarPanelModel(*model)), QStringLiteral("menu-bar-panel.json"));
 }
 
-using DayFixture::berlin;
+using PageFixture::berlin;
 
-class MenuBarPanelModelTest : public DayFixture::Test {
+class MenuBarPanelModelTest : public PageFixture::Test {
 protected:
+    MenuBarPanelModelTest() : Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
+
     // Replaces what the index holds of every source the items name, and connects exactly
     // `enabled`.
     void show(const QList<Item> &items, const AppModel::SourceSet &enabled)
@@ -63,8 +64,6 @@ protected:
             ids.append(count.id);
         return ids;
     }
-
-    std::unique_ptr<AppModel> model;
 };
 
 TEST_F(MenuBarPanelModelTest, WorksOutTheCountsLinesAndTextsOfADay)

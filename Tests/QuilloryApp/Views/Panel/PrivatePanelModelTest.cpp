@@ -4,7 +4,6 @@
 #include "Model/AppModel.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
-#include "QuilloryApp/Support/DayFixture.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Panel/PanelDump.h"
 #include "Views/Panel/PrivatePanelModel.h"
@@ -52,13 +51,15 @@ TEST(PrivatePanelListCap, FollowsTheLowestScreen)
         EXPECT_EQ(PrivatePanelModel::listCap(c.heights), c.cap) << c.heights.size();
 }
 
-using DayFixture::berlin;
+using PageFixture::berlin;
 
-class PrivatePanelModelTest : public DayFixture::Test {
+class PrivatePanelModelTest : public PageFixture::Test {
 protected:
+    PrivatePanelModelTest() : Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
+
     void SetUp() override
     {
-        DayFixture::Test::SetUp();
+        PageFixture::Test::SetUp();
         Item card = ItemFactory::item(Source::contacts, QStringLiteral("lee"), QStringLiteral("Lee Park"));
         card.kind = QStringLiteral("person");
         card.handles = {QStringLiteral("+15550100")};
@@ -90,8 +91,6 @@ protected:
         ASSERT_TRUE(item) << id.toStdString();
         model->setPrivate(*item, true);
     }
-
-    std::unique_ptr<AppModel> model;
 };
 
 TEST_F(PrivatePanelModelTest, ShowsTheEmptyTextOrTheSectionsThereAre)

@@ -1,5 +1,6 @@
 // The list every page shows items in, driven offscreen over a small index.
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/Screenshot.h"
 
 #include "Model/Dragging.h"
 #include "Model/DropProvider.h"
@@ -147,8 +148,6 @@ TEST_F(ItemListTest, ScreenshotsOfRowsInLightAndDark)
     const QList<ItemRow> rows{ItemRow{mail}, ItemRow{*model->index().item(QStringLiteral("notes:a")), std::nullopt, std::nullopt, true},
                               ItemRow{reminder}, ItemRow{*model->index().item(QStringLiteral("safari:p")), QStringLiteral("example.com"),
                                                          QStringLiteral("3 visits")}};
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
     const struct {
         const char *name;
         QColor window, text;
@@ -163,8 +162,7 @@ TEST_F(ItemListTest, ScreenshotsOfRowsInLightAndDark)
         list->setRows(rows);
         list->resize(420, 4 * 52);
         list->doItemsLayout();
-        const QImage picture = list->grab().toImage();
-        EXPECT_TRUE(picture.save(folder + QStringLiteral("/item-rows-%1.png").arg(QLatin1String(appearance.name))));
+        Screenshot::save(list->grab().toImage(), QStringLiteral("item-rows-%1").arg(QLatin1String(appearance.name)));
     }
 }
 } // namespace QUILLORY_UNITY_ID

@@ -1,4 +1,5 @@
 #include "Model/Source.h"
+#include "QuilloryApp/Support/Screenshot.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/SectionHead.h"
@@ -39,13 +40,6 @@ QImage canvas(int width, int height, const Appearance &appearance)
     return image;
 }
 
-QString folder()
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(path);
-    return path;
-}
-
 TEST(ScreenshotsTest, TheMarksAndSectionHeadsInLightAndDark)
 {
     const AppIcon::OwnMarksOverride marks(true);
@@ -80,9 +74,9 @@ TEST(ScreenshotsTest, TheMarksAndSectionHeadsInLightAndDark)
             Panel::paintBorder(painter, card, 14, false, palette);
         }
 
-        const QString suffix = QStringLiteral("-%1.png").arg(QLatin1StringView(appearance.name));
-        EXPECT_TRUE(marksPicture.save(folder() + QStringLiteral("/marks") + suffix));
-        EXPECT_TRUE(headsPicture.save(folder() + QStringLiteral("/section-heads") + suffix));
+        const QString suffix = QStringLiteral("-%1").arg(QLatin1StringView(appearance.name));
+        Screenshot::save(marksPicture, QStringLiteral("marks") + suffix);
+        Screenshot::save(headsPicture, QStringLiteral("section-heads") + suffix);
     }
 }
 

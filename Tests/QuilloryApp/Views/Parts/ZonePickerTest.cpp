@@ -1,6 +1,6 @@
 // The display-zone picker: the zones it can find, how a query finds them, the rows it shows
 // for the model's state, and the popup's keys and clicks.
-#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/When.h"
 #include "Views/Parts/Color.h"
@@ -97,9 +97,9 @@ TEST(ZoneListTest, TrimmedTakesOnlySpacesAndTabs)
     EXPECT_EQ(ZoneList::trimmed(QStringLiteral("\nParis")), QStringLiteral("\nParis"));
 }
 
-class ZonePickerTest : public ModelFixture::Test {
+class ZonePickerTest : public PageFixture::Test {
 protected:
-    ScopedMachineZone machine{"Europe/Berlin"};
+    ZonePickerTest() : Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
 };
 
 TEST_F(ZonePickerTest, RowsForTheMachinesZoneAndForAZoneAbroad)

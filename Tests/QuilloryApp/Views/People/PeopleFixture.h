@@ -1,12 +1,10 @@
 #pragma once
 
 // A small index of people for the People and person page tests: contacts and the items that name
-// them, on a virtual clock at a fixed instant in New York, in the en_US locale, with a workspace
-// that records what it is asked to open.
-#include "QuilloryApp/Support/ModelFixture.h"
+// them, at the page tests' instant in New York, with a workspace that records what it is asked to
+// open.
+#include "QuilloryApp/Support/PageFixture.h"
 #include "Workspace.h"
-
-#include <QLocale>
 
 namespace PeopleFixture {
 
@@ -26,18 +24,11 @@ inline Item contact(const QString &key, const QString &name, const QStringList &
     return item;
 }
 
-class Test : public ModelFixture::Test {
+class Test : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::Test::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        clock.set(now);
-    }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    Test() : PageFixture::Test(PageFixture::newYork, PageFixture::Start::seeded) {}
 
-    ModelFixture::ScopedMachineZone machine{"America/New_York"};
-    const Date now = ModelFixture::at("America/New_York", 2025, 3, 12, 9, 30);
+    const Date now = instant;
     RecordingWorkspace workspace;
     ScopedWorkspace scopedWorkspace{workspace};
 };

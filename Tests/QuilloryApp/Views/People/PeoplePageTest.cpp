@@ -26,14 +26,14 @@ TEST_F(PeoplePageTest, TheTrailCountsTheItemsAndNamesTheLastTime)
         std::optional<Date> last;
         QString trail;
     } cases[] = {
-        {1, at("America/New_York", 2025, 3, 12, 8, 5), QStringLiteral("1 item · 8:05 AM")},
+        {1, moment.on(3, 12, 8, 5), QStringLiteral("1 item · 8:05 AM")},
         {0, std::nullopt, QStringLiteral("0 items · ")},
         {2, std::nullopt, QStringLiteral("2 items · ")},
         // Yesterday by the calendar, though less than a day ago.
-        {3, at("America/New_York", 2025, 3, 11, 23, 50), QStringLiteral("3 items · Yesterday")},
-        {4, at("America/New_York", 2025, 3, 9, 12), QStringLiteral("4 items · Mar 9")},
+        {3, moment.on(3, 11, 23, 50), QStringLiteral("3 items · Yesterday")},
+        {4, moment.on(3, 9, 12), QStringLiteral("4 items · Mar 9")},
         // Just past midnight is still today.
-        {12, at("America/New_York", 2025, 3, 12, 0, 1), QStringLiteral("12 items · 12:01 AM")},
+        {12, moment.on(3, 12, 0, 1), QStringLiteral("12 items · 12:01 AM")},
     };
     const auto model = make();
     for (const auto &one : cases)

@@ -38,7 +38,7 @@ protected:
         return page.value_or(ProjectPage::Shown{});
     }
 
-    Date today(int hour, int minute = 0) const { return ModelFixture::at(zone, 2025, 3, 12, hour, minute); }
+    Date today(int hour, int minute = 0) const { return moment.on(3, 12, hour, minute); }
 
     static Item item(Source source, const QString &key, const QString &title, std::optional<Date> modified = std::nullopt)
     {

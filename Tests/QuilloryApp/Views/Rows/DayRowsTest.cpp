@@ -1,12 +1,9 @@
 // What event and reminder rows show: the time column, the detail lines, the map button and the
 // due wording, worked out without a window.
-#include "QuilloryApp/Support/DayFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
-#include "Model/When.h"
 #include "Views/Rows/EventRow.h"
 #include "Views/Rows/ReminderRow.h"
-
-#include <QLocale>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -14,25 +11,13 @@ using namespace ModelFixture;
 
 namespace {
 
-using DayFixture::berlin;
+using PageFixture::berlin;
 
-class DayRowsTest : public ::testing::Test {
+class DayRowsTest : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        locale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        When::setZone(QTimeZone(DayFixture::zone));
-    }
-    void TearDown() override
-    {
-        When::setZone(QTimeZone::systemTimeZone());
-        QLocale::setDefault(locale);
-    }
+    DayRowsTest() : Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
 
-    ScopedMachineZone machineZone{DayFixture::zone};
-    QLocale locale;
-    const Date now = berlin(3, 13, 10, 30);
+    const Date now = instant;
 };
 
 } // namespace

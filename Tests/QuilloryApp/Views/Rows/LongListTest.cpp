@@ -4,6 +4,7 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -24,6 +25,8 @@ protected:
         ModelFixture::Test::SetUp();
         model = make();
         list = std::make_unique<LongList>(*model, 760);
+        // Rows set, taken in place or renewed with signals that misstate the change end the run.
+        new QAbstractItemModelTester(&list->rowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, list.get());
         list->resize(500, 300);
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
@@ -148,6 +151,7 @@ TEST(RowListModelReplace, RowsTakenInPlaceRepaintOnlyWhereTheyPaintOtherwise)
                               ListRow{ItemRow{.item = note(QStringLiteral("4"))}}};
     };
     RowListModel model(false);
+    const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setRows(rows(QStringLiteral("3"), QStringLiteral("1"), 8));
     const struct {
         const char *change;

@@ -1,6 +1,6 @@
 // A painted row's height follows what it hangs on: its content, the list's width and the clock
 // its wording is worked out against.
-#include "QuilloryApp/Support/DayFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/Parts/ItemList.h"
 #include "Views/Rows/ReminderRowPainter.h"
@@ -14,13 +14,15 @@ using namespace ModelFixture;
 
 namespace {
 
-using DayFixture::berlin;
+using PageFixture::berlin;
 
-class RowHeightsTest : public DayFixture::Test {
+class RowHeightsTest : public PageFixture::Test {
 protected:
+    RowHeightsTest() : Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
+
     void SetUp() override
     {
-        DayFixture::Test::SetUp();
+        PageFixture::Test::SetUp();
         model = make();
     }
 
@@ -30,8 +32,6 @@ protected:
         const ReminderRowPainter painter([now] { return now; }, [](const Item &) { return false; });
         return qCeil(painter.height(ListRow{row}, width));
     }
-
-    std::unique_ptr<AppModel> model;
 };
 
 } // namespace

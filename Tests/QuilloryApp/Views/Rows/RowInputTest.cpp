@@ -11,6 +11,7 @@
 #include "Views/Rows/RowListView.h"
 #include "Views/Rows/RowMetrics.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -36,6 +37,7 @@ protected:
         auto *layout = new QVBoxLayout(&window);
         other = new QLineEdit(&window);
         list = new RowListView(*model, false, &window);
+        new QAbstractItemModelTester(&list->rowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, list);
         layout->addWidget(other);
         layout->addWidget(list);
         window.resize(500, 600);

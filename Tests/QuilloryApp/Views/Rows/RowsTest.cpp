@@ -1,10 +1,9 @@
 // The person row, the problem bar, the project drop row and the day heading.
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
-#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DropProvider.h"
-#include "Model/When.h"
 #include "Views/Days/DayHeader.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Rows/PersonList.h"
@@ -111,15 +110,17 @@ TEST_F(RowsTest, AProjectRowShowsItsPrivacyAndTakesItemsLinksAndTextButNoImage)
     EXPECT_FALSE(row.drop(image));
 }
 
-TEST_F(RowsTest, ADayHeadingNamesTodayTomorrowAndThenTheWeekday)
+class DayHeadingTest : public PageFixture::Test {
+protected:
+    DayHeadingTest() : Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
+};
+
+TEST_F(DayHeadingTest, NamesTodayTomorrowAndThenTheWeekday)
 {
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    When::setZone(QTimeZone("Europe/Berlin"));
-    const Date friday = at("Europe/Berlin", 2025, 3, 14);
+    const Date friday = PageFixture::berlin(3, 14);
     EXPECT_EQ(DayHeader::word(friday, 0), QStringLiteral("Today"));
     EXPECT_EQ(DayHeader::word(friday, 1), QStringLiteral("Tomorrow"));
     EXPECT_EQ(DayHeader::word(friday, 2), QStringLiteral("Friday"));
     EXPECT_EQ(DayHeader::date(friday), QStringLiteral("Mar 14"));
-    QLocale::setDefault(QLocale::c());
 }
 } // namespace QUILLORY_UNITY_ID

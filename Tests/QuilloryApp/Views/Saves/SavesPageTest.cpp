@@ -138,9 +138,7 @@ TEST_F(SavesPageDemo, TheChecksScrollBringsTheTilesToTheBottomEdge)
     EXPECT_GT(page->list().verticalScrollBar()->value(), 0);
     const QRect shown(section->mapTo(page->list().viewport(), QPoint(0, 0)), section->size());
     EXPECT_EQ(shown.bottom(), page->list().viewport()->rect().bottom());
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/saves-own-apps.png")));
+    Screenshot::save(window.grab().toImage(), QStringLiteral("saves-own-apps"));
 
     // None asks nothing; a name no part has leaves the page where it is.
     const int scrolled = page->list().verticalScrollBar()->value();

@@ -90,23 +90,18 @@ protected:
     ScopedLoginItem scopedLogin{login};
 };
 
-class SettingsPageTest : public ModelFixture::Test {
+class SettingsPageTest : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::Test::SetUp();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    }
-    void TearDown() override
-    {
-        model.reset();
-        QLocale::setDefault(QLocale::c());
-        ModelFixture::Test::TearDown();
-    }
+    SettingsPageTest() : Test(PageFixture::newYork, PageFixture::Start::seeded) {}
 
     RecordingLoginItem login;
     ScopedLoginItem scopedLogin{login};
-    std::unique_ptr<AppModel> model;
+};
+
+// The page's texts worked out on their own, at the page tests' instant, zone and locale.
+class SettingsWords : public PageFixture::Test {
+protected:
+    SettingsWords() : Test(PageFixture::newYork, PageFixture::Start::seeded) {}
 };
 
 } // namespace
@@ -133,7 +128,7 @@ TEST_F(DemoSettings, TheWholePageInPictures)
     expectOperable(view);
 }
 
-TEST(SettingsWords, EmptyNoteListsTheEmptyApps)
+TEST_F(SettingsWords, EmptyNoteListsTheEmptyApps)
 {
     const struct {
         QStringList names;
@@ -150,13 +145,12 @@ TEST(SettingsWords, EmptyNoteListsTheEmptyApps)
         EXPECT_EQ(SettingsPage::emptyNote(each.names), each.text) << each.names.join(QLatin1Char(',')).toStdString();
 }
 
-TEST(SettingsWords, TheCountsOfConnectionsAndTheProviders)
+TEST_F(SettingsWords, TheCountsOfConnectionsAndTheProviders)
 {
     EXPECT_EQ(SettingsPage::countText(0, 0), QStringLiteral("0 of 30"));
     EXPECT_EQ(SettingsPage::countText(4, 2), QStringLiteral("4 on \u00B7 2 waiting for access"));
     EXPECT_EQ(SettingsPage::countText(1234, 0), QStringLiteral("1234 of 30")) << "plain integers, no grouping";
 
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     LinkedAccounts accounts;
     EXPECT_EQ(SettingsPage::providerList(accounts), QString()) << "no account gives the button alone";
     accounts.feeds[Provider::other] = {Source::mail};
@@ -164,12 +158,10 @@ TEST(SettingsWords, TheCountsOfConnectionsAndTheProviders)
     accounts.feeds[Provider::google] = {Source::calendar};
     accounts.feeds[Provider::icloud] = {Source::notes};
     EXPECT_EQ(SettingsPage::providerList(accounts), QStringLiteral("iCloud, Google, and Other accounts"));
-    QLocale::setDefault(QLocale::c());
 }
 
-TEST(SettingsWords, TheIPhoneStatusText)
+TEST_F(SettingsWords, TheIPhoneStatusText)
 {
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     const Date now{800000000};
     CloudHold paused;
     paused.paused = true;
@@ -192,10 +184,9 @@ TEST(SettingsWords, TheIPhoneStatusText)
         EXPECT_EQ(SettingsPage::statusText(each.status, each.hold, now), each.text) << each.what;
     EXPECT_EQ(SettingsPage::phoneAppList({}), QStringLiteral("None"));
     EXPECT_EQ(SettingsPage::phoneAppList({QStringLiteral("Calendar"), QStringLiteral("Notes")}), QStringLiteral("Calendar and Notes"));
-    QLocale::setDefault(QLocale::c());
 }
 
-TEST(SettingsWords, TheVersionLineFromTheBundle)
+TEST_F(SettingsWords, TheVersionLineFromTheBundle)
 {
     const QString folder = TestMain::scratch() + QStringLiteral("/settings-bundle");
     const struct {
@@ -216,7 +207,7 @@ TEST(SettingsWords, TheVersionLineFromTheBundle)
     BundleInfo::setFolder(QString());
 }
 
-TEST(SettingsWords, TheAgentHeadersAndThePause)
+TEST_F(SettingsWords, TheAgentHeadersAndThePause)
 {
     const struct {
         bool agents, siri;
@@ -233,7 +224,7 @@ TEST(SettingsWords, TheAgentHeadersAndThePause)
     EXPECT_EQ(SettingsPage::pausedText(), QStringLiteral("Paused: 20 new items in the last hour"));
 }
 
-TEST(SettingsWords, QuickHideWordsFollowItsShortcut)
+TEST_F(SettingsWords, QuickHideWordsFollowItsShortcut)
 {
     const std::optional<KeyCombo> command = KeyMap().combo(KeyAction::quickHide);
     ASSERT_TRUE(command);
@@ -243,7 +234,7 @@ TEST(SettingsWords, QuickHideWordsFollowItsShortcut)
     EXPECT_TRUE(SettingsPage::quickHideNote(std::nullopt).contains(QStringLiteral("To come back, press its shortcut again, click")));
 }
 
-TEST(SettingsWords, TheQuickAddNoteByTheModelsAvailability)
+TEST_F(SettingsWords, TheQuickAddNoteByTheModelsAvailability)
 {
     using Availability = LanguageModel::Availability;
     EXPECT_EQ(SettingsPage::quickAddNote(Availability::yes),
@@ -256,7 +247,7 @@ TEST(SettingsWords, TheQuickAddNoteByTheModelsAvailability)
               QStringLiteral("Home's bar starts answering questions once Apple Intelligence is ready on this Mac."));
 }
 
-TEST(SettingsWords, TheCityNameOfAZone)
+TEST_F(SettingsWords, TheCityNameOfAZone)
 {
     ModelFixture::ScopedMachineZone machine("Europe/Lisbon");
     const struct {
@@ -273,19 +264,12 @@ TEST(SettingsWords, TheCityNameOfAZone)
         EXPECT_EQ(SettingsPage::cityName(QString::fromLatin1(each.id)), each.name) << each.id;
 }
 
-TEST(SettingsWords, AnActionOfTodayShowsItsTimeAloneAnotherDayItsDateFirst)
+TEST_F(SettingsWords, AnActionOfTodayShowsItsTimeAloneAnotherDayItsDateFirst)
 {
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    const QTimeZone zone("America/New_York");
-    const QTimeZone was = When::zone();
-    When::setZone(zone);
-    const Date now = ModelFixture::at("America/New_York", 2025, 3, 12, 9, 30);
-    const Date today = ModelFixture::at("America/New_York", 2025, 3, 12, 0, 5);
-    const Date yesterday = ModelFixture::at("America/New_York", 2025, 3, 11, 23, 55);
-    EXPECT_EQ(SettingsPage::activityTime(today, now), When::time(today));
-    EXPECT_EQ(SettingsPage::activityTime(yesterday, now), QStringLiteral("Mar 11 ") + When::time(yesterday));
-    When::setZone(was);
-    QLocale::setDefault(QLocale::c());
+    const Date today = moment.on(3, 12, 0, 5);
+    const Date yesterday = moment.on(3, 11, 23, 55);
+    EXPECT_EQ(SettingsPage::activityTime(today, instant), When::time(today));
+    EXPECT_EQ(SettingsPage::activityTime(yesterday, instant), QStringLiteral("Mar 11 ") + When::time(yesterday));
 }
 
 TEST_F(SettingsPageTest, HomeCardDropsFollowTheirRules)

@@ -1,7 +1,7 @@
 // What the sidebar lists, counts and offers, read from a small index.
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
-#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/Sidebar/Sidebar.h"
 #include "Workspace.h"
@@ -20,13 +20,10 @@ Item touched(Source source, const QString &key, const QString &title, Date when,
     return item;
 }
 
-class SidebarTest : public ModelFixture::Test {
+// Wednesday 12 March 2025, 10:00 in Berlin.
+class SidebarTest : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::Test::SetUp();
-        clock.set(now);
-    }
+    SidebarTest() : Test({"Europe/Berlin", 2025, 3, 12, 10, 0}, PageFixture::Start::seeded) {}
 
     static const SidebarSection *find(const QList<SidebarSection> &sections, SidebarSection::Kind kind)
     {
@@ -79,8 +76,7 @@ protected:
         ADD_FAILURE() << "no entry " << title.toStdString();
     }
 
-    ScopedMachineZone machine{"Europe/Berlin"};
-    const Date now = at("Europe/Berlin", 2025, 3, 12, 10);
+    const Date now = instant;
     RecordingWorkspace workspace;
     ScopedWorkspace scopedWorkspace{workspace};
 };

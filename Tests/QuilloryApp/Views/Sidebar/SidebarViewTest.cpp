@@ -9,6 +9,7 @@
 #include "Views/Sidebar/SidebarView.h"
 #include "Workspace.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QLabel>
@@ -31,6 +32,8 @@ protected:
         model = make({QStringLiteral("--demo")});
         spin();
         sidebar = std::make_unique<SidebarView>(*model);
+        // The tree read again after a move, a fold or a new project must signal what changed truly.
+        new QAbstractItemModelTester(&sidebar->tree(), QAbstractItemModelTester::FailureReportingMode::Fatal, sidebar.get());
         sidebar->resize(SidebarView::ideal, 900);
         sidebar->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));

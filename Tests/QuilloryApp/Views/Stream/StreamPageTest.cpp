@@ -1,17 +1,13 @@
 // The Stream page's view-model and its cards' texts, on a small index in UTC.
-#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
-#include "Model/When.h"
 #include "Views/Parts/Color.h"
 #include "Views/Stream/DueCard.h"
 #include "Views/Stream/StackCard.h"
 #include "Views/Stream/StreamCard.h"
 #include "Views/Stream/StreamPage.h"
 
-#include <QFile>
-#include <QLocale>
 #include <QPalette>
-#include <QTimeZone>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -19,10 +15,7 @@ using namespace ModelFixture;
 
 namespace {
 
-Date utc(int day, int hour, int minute = 0)
-{
-    return at("UTC", 2025, 3, day, hour, minute);
-}
+using PageFixture::utc;
 
 Item written(Source source, const QString &key, const QString &title, Date modified, const QString &folder = {})
 {
@@ -60,43 +53,9 @@ QStringList labels(const QList<StreamPage::Chip> &chips)
 }
 
 // Wednesday 12 March 2025, noon, in UTC, en_US.
-class StreamTest : public ModelFixture::Test {
+class StreamTest : public PageFixture::Test {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::Test::SetUp();
-        locale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        clock.set(utc(12, 12));
-        // The display zone outlives a model; texts worked out without one read it too.
-        zone = When::zone();
-        When::setZone(QTimeZone::utc());
-    }
-    void TearDown() override
-    {
-        model.reset();
-        When::setZone(zone);
-        QLocale::setDefault(locale);
-        ModelFixture::Test::TearDown();
-    }
-
-    // A model over a new index of these items and connected sources.
-    AppModel &fresh(const QList<Item> &items, const QSet<Source> &connected = {})
-    {
-        model.reset();
-        QFile::remove(indexPath());
-        seed(items, connected);
-        model = make();
-        spin();
-        return *model;
-    }
-
-    ScopedMachineZone machineZone{"UTC"};
-    std::unique_ptr<AppModel> model;
-
-private:
-    QLocale locale;
-    QTimeZone zone;
+    StreamTest() : Test(PageFixture::utcNoon, PageFixture::Start::seeded) {}
 };
 
 } // namespace
@@ -131,12 +90,12 @@ TEST_F(StreamTest, ACardShowsTheTimeTodayTheDayWordOtherwiseAndMakesRoomForFiles
     Item item = ItemFactory::item(Source::notes, QStringLiteral("n"));
     EXPECT_EQ(StreamCard::title(item), QStringLiteral("Untitled"));
     EXPECT_EQ(StreamCard::time(item, clock.now()), QString()) << "no date, no time word";
-    item.modified = utc(12, 9, 5);
+    item.modified = utc(3, 12, 9, 5);
     EXPECT_EQ(StreamCard::time(item, clock.now()), QStringLiteral("9:05 AM"));
-    item.modified = utc(11, 23, 59);
+    item.modified = utc(3, 11, 23, 59);
     EXPECT_EQ(StreamCard::time(item, clock.now()), QStringLiteral("Yesterday"));
     item.modified.reset();
-    item.due = utc(13, 8);
+    item.due = utc(3, 13, 8);
     EXPECT_EQ(StreamCard::time(item, clock.now()), QStringLiteral("Tomorrow")) << "the due date when nothing else dates it";
 
     EXPECT_EQ(StreamCard::titleLines(item), 2);
@@ -165,7 +124,7 @@ TEST_F(StreamTest, StackCardsShowThreeTitlesAndSayWhatIsLeft)
 {
     ItemStack stack{.id = QStringLiteral("stack:pages::2025-03-11"), .source = Source::pages};
     for (int at = 0; at < 5; ++at)
-        stack.items.append(written(Source::pages, QString::number(at), at == 1 ? QString() : QStringLiteral("Doc %1").arg(at), utc(11, 20 - at)));
+        stack.items.append(written(Source::pages, QString::number(at), at == 1 ? QString() : QStringLiteral("Doc %1").arg(at), utc(3, 11, 20 - at)));
     EXPECT_EQ(StackCard::titles(stack), (QStringList{"Doc 0", "Untitled", "Doc 2"}));
     EXPECT_EQ(StackCard::footer(stack), QStringLiteral("2 more"));
     EXPECT_EQ(StackCard::tooltip(stack), QStringLiteral("Show all 5"));
@@ -175,24 +134,24 @@ TEST_F(StreamTest, StackCardsShowThreeTitlesAndSayWhatIsLeft)
 
     stack.items.resize(3);
     EXPECT_EQ(StackCard::footer(stack), QStringLiteral("Show all"));
-    stack.items[0].modified = utc(12, 8, 15);
+    stack.items[0].modified = utc(3, 12, 8, 15);
     EXPECT_EQ(StackCard::dateWord(stack, clock.now()), QStringLiteral("8:15 AM")) << "a card of today shows the time";
     EXPECT_EQ(StackCard::openDayWord(stack, clock.now()), QStringLiteral("Today")) << "the open panel keeps the word";
 }
 
 TEST_F(StreamTest, TheDueCardCountsEveryReminderDueAndListsFourOverdueFirst)
 {
-    fresh({}, {Source::reminders});
+    start({}, {Source::reminders});
     Stream::DueCard none = Stream::DueCard::make(*model);
     EXPECT_EQ(none.countText(), QStringLiteral("0"));
     EXPECT_EQ(none.nothingDue(), QStringLiteral("Nothing due today."));
     EXPECT_TRUE(none.rows.isEmpty());
 
-    QList<Item> due{reminder(QStringLiteral("late"), utc(11, 9))};
+    QList<Item> due{reminder(QStringLiteral("late"), utc(3, 11, 9))};
     for (int at = 0; at < 6; ++at)
-        due.append(reminder(QStringLiteral("r%1").arg(at), utc(12, 14 + at)));
-    due.append(reminder(QStringLiteral("tomorrow"), utc(13, 9)));
-    fresh(due);
+        due.append(reminder(QStringLiteral("r%1").arg(at), utc(3, 12, 14 + at)));
+    due.append(reminder(QStringLiteral("tomorrow"), utc(3, 13, 9)));
+    start(due);
     const Stream::DueCard card = Stream::DueCard::make(*model);
     EXPECT_EQ(card.countText(), QStringLiteral("7"));
     EXPECT_EQ(card.nothingDue(), std::nullopt);
@@ -203,14 +162,14 @@ TEST_F(StreamTest, TheDueCardCountsEveryReminderDueAndListsFourOverdueFirst)
     EXPECT_FALSE(card.rows[1].overdue);
     EXPECT_EQ(card.rows[1].due, QStringLiteral("2:00 PM"));
 
-    fresh({}, {Source::notes});
+    start({}, {Source::notes});
     EXPECT_EQ(Stream::DueCard::make(*model).countText(), QStringLiteral("0")) << "Reminders off";
 }
 
 TEST_F(StreamTest, ChipsTheLeadAndTheEmptyNoteFollowTheConnectedApps)
 {
-    const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(12, 8));
-    const Item page = written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(12, 7));
+    const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(3, 12, 8));
+    const Item page = written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(3, 12, 7));
     const QString connect = QStringLiteral("Connect Notes, Stickies or your documents and what you write shows up here.");
     const QString nothing = QStringLiteral("Nothing written yet.");
     const struct {
@@ -229,7 +188,7 @@ TEST_F(StreamTest, ChipsTheLeadAndTheEmptyNoteFollowTheConnectedApps)
         {"nothing on", {}, {}, {}, {}, connect},
     };
     for (const auto &test : cases) {
-        fresh(test.items, test.connected);
+        start(test.items, test.connected);
         const StreamPage::Shown shown = StreamPage(*model).shown();
         EXPECT_EQ(labels(shown.chips), test.chips) << test.name;
         EXPECT_EQ(runs(shown), test.runs) << test.name;
@@ -239,9 +198,9 @@ TEST_F(StreamTest, ChipsTheLeadAndTheEmptyNoteFollowTheConnectedApps)
 
 TEST_F(StreamTest, AChosenAppThatIsDisconnectedNarrowsNothing)
 {
-    const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(12, 8));
-    const Item page = written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(12, 7));
-    fresh({note, page});
+    const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(3, 12, 8));
+    const Item page = written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(3, 12, 7));
+    start({note, page});
     StreamPage stream(*model);
     stream.choose(Source::pages);
     EXPECT_EQ(runs(stream.shown()), QStringList{"run:0[pages:p]"});
@@ -255,11 +214,11 @@ TEST_F(StreamTest, AChosenAppThatIsDisconnectedNarrowsNothing)
 
 TEST_F(StreamTest, AChipDropsStacksAndTheDueCardAndAnOpenStackSplitsTheRuns)
 {
-    QList<Item> items{written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(12, 8))};
+    QList<Item> items{written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(3, 12, 8))};
     for (int at = 0; at < 3; ++at)
-        items.append(written(Source::pages, QStringLiteral("p%1").arg(at), QStringLiteral("Page"), utc(11, 10 + at)));
-    items.append(written(Source::notes, QStringLiteral("old"), QStringLiteral("Old"), utc(10, 8)));
-    fresh(items, {Source::reminders});
+        items.append(written(Source::pages, QStringLiteral("p%1").arg(at), QStringLiteral("Page"), utc(3, 11, 10 + at)));
+    items.append(written(Source::notes, QStringLiteral("old"), QStringLiteral("Old"), utc(3, 10, 8)));
+    start(items, {Source::reminders});
     StreamPage page(*model);
     const QString stack = QStringLiteral("stack:pages::2025-03-11");
     EXPECT_EQ(runs(page.shown()), (QStringList{"run:0[due,notes:n," + stack + ",notes:old]"}));
@@ -279,8 +238,8 @@ TEST_F(StreamTest, AChipDropsStacksAndTheDueCardAndAnOpenStackSplitsTheRuns)
 
 TEST_F(StreamTest, APickSurvivesItsChipAndLeavesWhenMadePrivate)
 {
-    const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(12, 8));
-    fresh({note, written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(12, 7))});
+    const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(3, 12, 8));
+    start({note, written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(3, 12, 7))});
     StreamPage page(*model);
     page.toggle(note.id);
     EXPECT_EQ(page.shown().detail->id, note.id);

@@ -1,6 +1,7 @@
 // The Stream in the demo run's own window, started the way the application starts, with the
 // pictures of it closed, with a stack open and of the preview of a chat's photo.
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/Screenshot.h"
 
 #include "Checks/WindowFinder.h"
 #include "Model/DemoState.h"
@@ -38,12 +39,7 @@ protected:
 
     static StreamView *stream(MainWindow &window) { return window.findChild<StreamView *>(); }
 
-    static void save(QWidget &window, const QString &name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        EXPECT_TRUE(window.grab().save(folder + QLatin1Char('/') + name));
-    }
+    static void save(QWidget &window, const QString &name) { Screenshot::save(window.grab().toImage(), name); }
 };
 
 } // namespace
@@ -74,13 +70,13 @@ TEST_F(StreamWindow, TheDemoStreamOpensAStackInPlaceAndForgetsItsPickWhenLeft)
     run.app->model().demoState().setDemoScroll(stack);
     spin();
     EXPECT_GT(list.verticalScrollBar()->value(), 0);
-    save(*window, QStringLiteral("stream.png"));
+    save(*window, QStringLiteral("stream"));
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, list.viewport()->mapTo(window, list.spotRect(list.find(stack)).center()));
     spin();
     EXPECT_EQ(page->blockIDs(), (QStringList{QStringLiteral("run:0"), stack, QStringLiteral("run:1")}));
     page->scrollTo(stack);
     spin();
-    save(*window, QStringLiteral("stream-open.png"));
+    save(*window, QStringLiteral("stream-open"));
     auto *collapse = list.findChild<QToolButton *>(QStringLiteral("collapseButton"));
     ASSERT_NE(collapse, nullptr);
     collapse->click();
@@ -109,7 +105,7 @@ TEST_F(StreamWindow, TheDemoStreamOpensAStackInPlaceAndForgetsItsPickWhenLeft)
     EXPECT_EQ(panel.currentUrl(), photos.first());
     EXPECT_EQ(panel.windowTitle(), photos.first().fileName());
     EXPECT_NE(WindowFinder::number(&panel), WindowFinder::number(window));
-    save(panel, QStringLiteral("quick-look.png"));
+    save(panel, QStringLiteral("quick-look"));
     demo.setDemoLook(std::nullopt);
     spin();
     EXPECT_FALSE(panel.isVisible());
