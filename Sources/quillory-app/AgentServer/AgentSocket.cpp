@@ -1,5 +1,6 @@
 #include "AgentSocket.h"
 
+#include "Agent/Agent.h"
 #include "Agent/LineBuffer.h"
 #include "Agent/PrivateFolder.h"
 #include "Agent/UnixSocket.h"
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -175,21 +178,30 @@ bool AgentSocket::Core::start()
         ::unlink(native.constData());
     }
 
+    // The socket is made under a name beside the path and moved onto it once it listens: a
+    // client that finds the path always finds a server that answers there, and another
+    // instance's probe never takes a socket still on its way up for a left-over one.
+    const QByteArray making = native + '~';
+    sockaddr_un makingAddress = address;
+    static_assert(sizeof makingAddress.sun_path > Agent::longestSocketPath + 1);
+    std::memcpy(makingAddress.sun_path, making.constData(), size_t(making.size()));
+    ::unlink(making.constData());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&makingAddress), sizeof makingAddress) != 0) {
         ::close(fd);
         return false;
     }
     // The umask belongs to every thread of the process, so it is left alone: the 0700 folder
-    // keeps others away until the mode is narrowed, and nobody connects before listen. By path,
-    // as fchmod on a socket changes the socket, not its file.
+    // keeps others away until the mode is narrowed. By path, as fchmod on a socket changes the
+    // socket, not its file. The move never replaces a server that came up meanwhile.
     struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || ::chmod(native.constData(), 0600) != 0
-        || ::listen(fd, backlog) != 0) {
+    if (::lstat(making.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || ::chmod(making.constData(), 0600) != 0
+        || ::listen(fd, backlog) != 0
+        || ::renameat2(AT_FDCWD, making.constData(), AT_FDCWD, native.constData(), RENAME_NOREPLACE) != 0) {
         ::close(fd);
-        ::unlink(native.constData());
+        ::unlink(making.constData());
         return false;
     }
     const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

@@ -1,4 +1,5 @@
 #include "AgentServer/AgentSocket.h"
+#include "Agent/PrivateFolder.h"
 #include "AgentServer/BridgePeer.h"
 
 #include "TestLoop.h"
@@ -187,6 +188,11 @@ mode_t modeOf(const QString &path)
 TEST(AgentSocket, ListensOnAPrivateFileInAPrivateFolderAndRemovesItOnStop)
 {
     Served served;
+    // What a start that died half way left beside the path is no obstacle and goes.
+    ASSERT_TRUE(PrivateFolder::make(QFileInfo(served.path).absolutePath()));
+    QFile leftOver(served.path + QLatin1Char('~'));
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
     // The most open umask: the file's mode must not depend on it, and start must not touch it,
     // as other threads make files and folders meanwhile.
     const mode_t previous = ::umask(0);
@@ -195,6 +201,7 @@ TEST(AgentSocket, ListensOnAPrivateFileInAPrivateFolderAndRemovesItOnStop)
     ASSERT_TRUE(started);
     EXPECT_EQ(during, 0u);
     EXPECT_TRUE(served.socket.listening());
+    EXPECT_FALSE(leftOver.exists());
     EXPECT_EQ(modeOf(served.path), 0600u);
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(served.path).constData(), &info), 0);
