@@ -28,6 +28,7 @@ SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(model, widest,
 {
     using Change = PageRefresh::Change;
     auto *refresher = new PageRefresh(model, Change::content | Change::privacy, [this] { refresh(); }, this);
+    refresher->setSources(SourceInfo::saves());
     DemoState &demo = model.demoState();
     connect(&demo, &DemoState::demoNoBrindleChanged, refresher, &PageRefresh::request);
     if (model.demo()) {

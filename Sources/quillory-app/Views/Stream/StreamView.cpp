@@ -144,6 +144,7 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     shownDay = model.day(0);
     connect(&model, &AppModel::nowChanged, this, &StreamView::followClock);
     connect(&model, &AppModel::openStacksChanged, refresher, &PageRefresh::request);
+    refresher->setSources(SourceInfo::stream());
     // The demo's requests, made by the scenario checks; nothing sets them outside demo runs.
     if (model.demo()) {
         state.pickOnly(demoShelf);
