@@ -1,6 +1,6 @@
-// How often the sidebar, an app page and the search results draw again: at most once per turn
-// of the event loop, whatever a recount, a private mark or a launch change, and never on the
-// clock's tick.
+// How often the pages draw again: at most once per turn of the event loop, whatever a recount, a
+// private mark or a launch change, never on the clock's tick, and for a read of one source only
+// where the page shows that source's items.
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/PageRefresh.h"
