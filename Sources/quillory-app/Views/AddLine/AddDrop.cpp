@@ -2,8 +2,6 @@
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
-#include "Model/Ask/AskBox.h"
-#include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Views/AddLine/AddLineLook.h"
 #include "Views/AddLine/AddRouteView.h"

@@ -2,7 +2,6 @@
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
-#include "Model/Ask/AskBox.h"
 #include "Model/KeyInput.h"
 #include "Model/KeyMap.h"
 #include "Model/Keys.h"

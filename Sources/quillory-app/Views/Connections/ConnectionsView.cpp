@@ -2,7 +2,6 @@
 
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
-#include "Model/PhoneSync.h"
 #include "Symbols.h"
 #include "Views/Connections/AccountsSection.h"
 #include "Views/Connections/AskCard.h"

@@ -1,7 +1,6 @@
 #include "Views/Home/HomeView.h"
 
 #include "Model/AppModel.h"
-#include "Model/Clocks/ClockStore.h"
 #include "Model/PageRefresh.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"

@@ -1,8 +1,6 @@
 #include "Views/Panel/MenuBarPanel.h"
 
 #include "Model/AppModel.h"
-#include "Model/Ask/AskBox.h"
-#include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"

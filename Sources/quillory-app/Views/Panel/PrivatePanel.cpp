@@ -1,7 +1,6 @@
 #include "Views/Panel/PrivatePanel.h"
 
 #include "Model/AppModel.h"
-#include "Model/Keys.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
 #include "Symbols.h"
