@@ -138,9 +138,11 @@ void AppModel::reloadPrivate()
     }
 }
 
-void AppModel::bumpRevision()
+void AppModel::bumpRevision(const ContentChange &change)
 {
-    setRevision(revision() + 1);
+    noted = change;
+    notedRevision = revision() + 1;
+    setRevision(notedRevision);
 }
 
 QList<Source> AppModel::emptyApps() const

@@ -11,6 +11,7 @@
 #include "Index/Project.h"
 #include "MainTask.h"
 #include "Model/Alert.h"
+#include "Model/ContentChange.h"
 #include "Model/Dest.h"
 #include "Model/FolderPrompt.h"
 #include "Model/HomeCardID.h"
@@ -435,6 +436,8 @@ public:
     ClockStore &clocks() const { return *clockStore; }
     // How many times the refresh timer has read stale sources.
     int refreshes() const { return refreshCount; }
+    // What the latest revision changed; anything, for a revision counted without a note.
+    ContentChange lastChange() const { return notedRevision == revision() ? noted : ContentChange{}; }
     // When each source's last successful read ended.
     const QHash<Source, Date> &lastImport() const { return lastImports; }
     // The connected sources whose last successful read found items.
@@ -517,8 +520,8 @@ private:
     // many items.
     bool isOverdue(const Item &item, Date floatingToday) const;
 
-    // Counts a revision of the index.
-    void bumpRevision();
+    // Counts a revision of the index, noting what it changed.
+    void bumpRevision(const ContentChange &change = {});
 
     static inline QPointer<AppModel> currentModel;
 
@@ -553,6 +556,9 @@ private:
     std::unique_ptr<AskBox> askBox;
     int refreshCount = 0;
     int undoSteps = 0;
+    // The note of the revision it was counted with.
+    ContentChange noted;
+    int notedRevision = -1;
     // The debounced import waiting per source.
     QHash<Source, TaskHandle> pending;
     // What launch and change watching observe.

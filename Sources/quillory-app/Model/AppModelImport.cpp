@@ -77,7 +77,7 @@ QCoro::Task<> AppModel::setConnected(Source source, bool on)
         }
         setEnabled(enabled() - SourceSet{source});
         refreshCounts();
-        setRevision(revision() + 1);
+        bumpRevision(ContentChange::of(ContentChange::Kind::connection, source));
         phone->scheduleCloudPush(3);
         co_return;
     }
@@ -93,7 +93,7 @@ QCoro::Task<> AppModel::setConnected(Source source, bool on)
         }
         setEnabled(enabled() | SourceSet{source});
         refreshCounts();
-        setRevision(revision() + 1);
+        bumpRevision(ContentChange::of(ContentChange::Kind::connection, source));
         co_return;
     }
 
@@ -164,7 +164,7 @@ QCoro::Task<> AppModel::readAgain(Source source)
         co_return;
     if (demo()) {
         refreshCounts();
-        setRevision(revision() + 1);
+        bumpRevision(ContentChange::of(ContentChange::Kind::import, source));
         co_return;
     }
     QCoro::Task<> import = importSource(source);
@@ -307,7 +307,7 @@ QCoro::Task<> AppModel::importOnce(Source source)
         }
     }
     refreshCounts();
-    setRevision(revision() + 1);
+    bumpRevision(ContentChange::of(ContentChange::Kind::import, source));
     phone->scheduleCloudPush(3);
 }
 

@@ -63,7 +63,7 @@ void AppModel::setPrivate(const Item &item, bool on, const std::optional<QSet<QS
         reloadPrivate();
     }
     refreshCounts();
-    setRevision(revision() + 1);
+    bumpRevision({{}, {item.id}, ContentChange::Kind::privateMark});
     phone->scheduleCloudPush(3);
 }
 
@@ -136,7 +136,7 @@ void AppModel::keepPrivateToo(const QSet<QString> &ids)
     const bool anyHeld = std::any_of(marking.cbegin(), marking.cend(), [&](const QString &id) { return gate->privateIDs().contains(id); });
     gate->setPrivateProblem(anyHeld ? std::nullopt : std::optional<QString>(notMarked));
     refreshCounts();
-    setRevision(revision() + 1);
+    bumpRevision({{}, QSet<QString>(marking.cbegin(), marking.cend()), ContentChange::Kind::privateMark});
     phone->scheduleCloudPush(3);
 }
 

@@ -148,7 +148,7 @@ ReplyState AppModel::demoSend(const Item &item, const QString &text)
     }
     demoOnly->demoSent.append(text);
     refreshCounts();
-    bumpRevision();
+    bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::messages, {chat.id}));
     return ReplyState{ReplyState::Kind::sent, {}};
 }
 

@@ -111,7 +111,7 @@ void AppModel::setTags(const QStringList &names, const Item &item)
     if (demo()) {
         demoOnly->demoTags.insert(*path, names);
         demoOnly->demoTagWrites.append(*path + QLatin1Char('=') + names.join(QLatin1Char(',')));
-        bumpRevision();
+        bumpRevision(ContentChange::of(ContentChange::Kind::write, item.source, {item.id}));
         return;
     }
     try {
@@ -120,7 +120,7 @@ void AppModel::setTags(const QStringList &names, const Item &item)
         setProblem(QStringLiteral("Finder couldn't tag \"") + QFileInfo(*path).fileName() + QStringLiteral("\". ") + userText(error));
         return;
     }
-    bumpRevision();
+    bumpRevision(ContentChange::of(ContentChange::Kind::write, item.source, {item.id}));
     changed({Source::finder});
 }
 

@@ -115,6 +115,62 @@ TEST_F(PageRefreshTest, TheDayChangesAtMidnightAndWithTheZoneNeverOnATick)
     }
 }
 
+TEST_F(PageRefreshTest, APageReadingSomeSourcesFollowsOnlyTheirChanges)
+{
+    model.reset();
+    const Item meeting = ItemFactory::item(Source::calendar, QStringLiteral("c"), QStringLiteral("A meeting"));
+    seed({ItemFactory::item(Source::notes, QStringLiteral("a")), ItemFactory::item(Source::stickies, QStringLiteral("b")), meeting});
+    model = make();
+    spin();
+    ASSERT_TRUE(until([&] { return model->busy().isEmpty(); }));
+    using Change = PageRefresh::Change;
+    const auto recount = [&](Source source, int count) {
+        AppModel::CountMap counts = model->counts();
+        counts.insert(source, count);
+        model->setCounts(counts);
+    };
+    int calls = 0;
+    PageRefresh notes(*model, Change::content | Change::counts, [&] { ++calls; }, nullptr);
+    notes.setSources({Source::notes, Source::stickies});
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        bool called;
+    } changes[] = {
+        {"a calendar import", [&] { run(model->readAgain(Source::calendar)); }, false},
+        {"the calendar counted again", [&] { recount(Source::calendar, 7); }, false},
+        {"a stickies import", [&] { run(model->readAgain(Source::stickies)); }, true},
+        {"a private mark, which hides what the item reaches anywhere", [&] { model->setPrivate(meeting, true); }, true},
+        {"a revision counted without a note", [&] { model->setRevision(model->revision() + 1); }, true},
+        {"the notes counted", [&] { recount(Source::notes, 9); }, true},
+        {"the notes being read", [&] { model->setBusy({Source::notes}); }, true},
+    };
+    for (const auto &change : changes) {
+        calls = 0;
+        change.make();
+        spin();
+        EXPECT_EQ(calls > 0, change.called) << change.change;
+    }
+}
+
+TEST_F(PageRefreshTest, TheMinuteChangesOnTheFirstTickOfANewMinute)
+{
+    // 23:59 on the fixture's clock, with seconds to spare.
+    model->setNow(model->now().adding(20));
+    int calls = 0;
+    PageRefresh refresh(*model, PageRefresh::Change::minute, [&] { ++calls; }, nullptr);
+    const Date start = model->now();
+    const struct {
+        double after;
+        int calls;
+    } ticks[] = {{15, 0}, {30, 0}, {45, 1}, {60, 1}, {105, 2}, {405, 3}};
+    for (const auto &tick : ticks) {
+        model->setNow(start.adding(tick.after));
+        spin();
+        EXPECT_EQ(calls, tick.calls) << tick.after << " s on";
+    }
+}
+
 TEST_F(PageRefreshTest, ARecountAssignsTheCountsOnce)
 {
     model->setCounts({});

@@ -2,8 +2,7 @@
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
-#include "Model/Ask/AskBox.h"
-#include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "Views/AddLine/AddLineLook.h"
 #include "Views/AddLine/AddRouteView.h"
 #include "Views/AddLine/CreateRow.h"
@@ -95,13 +94,9 @@ AddDrop::AddDrop(AppModel &model, QWidget *over)
 
     over->installEventFilter(this);
 
-    for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::savingChanged,
-                        &AddLine::flashChanged})
-        connect(&shared, signal, this, &AddDrop::redraw);
-    connect(&model.ask(), &AskBox::turnsChanged, this, &AddDrop::redraw);
-    connect(&shared, &AddLine::openChanged, this, &AddDrop::follow);
-    for (auto signal : {&Navigation::searchChanged, &Navigation::selectionChanged})
-        connect(&model.navigation(), signal, this, &AddDrop::follow);
+    PageRefresh::forward(model, PageRefresh::Change::addLine | PageRefresh::Change::ask, this, [this] { redraw(); });
+    PageRefresh::forward(model, PageRefresh::Change::navigation, this, [this] { follow(); });
+    PageRefresh::forward(shared, &AddLine::openChanged, this, [this] { follow(); });
     redraw();
     setVisible(false);
     follow();

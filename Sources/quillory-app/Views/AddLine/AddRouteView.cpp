@@ -2,6 +2,7 @@
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/AddLine/OutOfSight.h"
 #include "Views/Parts/AppIcon.h"
@@ -130,9 +131,10 @@ AddRouteView::AddRouteView(AppModel &model, AddLine &line, bool ai, std::optiona
     setFont(small);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
+    // The line may be a quick add's own; the route's dates are worded to the minute.
     for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::flashChanged})
-        connect(&line, signal, this, &AddRouteView::redraw);
-    connect(&model, &AppModel::nowChanged, this, &AddRouteView::redraw);
+        PageRefresh::forward(line, signal, this, [this] { redraw(); });
+    new PageRefresh(model, PageRefresh::Change::minute, [this] { redraw(); }, this);
     redraw();
 }
 

@@ -2,7 +2,7 @@
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
-#include "Model/Ask/AskBox.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/AddLine/AddLineLook.h"
 #include "Views/AddLine/AddRouteView.h"
@@ -69,10 +69,7 @@ HomeBar::HomeBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&mod
     column->setSpacing(12);
     column->addWidget(panel);
 
-    for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::savingChanged,
-                        &AddLine::flashChanged})
-        connect(&line, signal, this, &HomeBar::redraw);
-    connect(&model.ask(), &AskBox::turnsChanged, this, &HomeBar::redraw);
+    PageRefresh::forward(model, PageRefresh::Change::addLine | PageRefresh::Change::ask, this, [this] { redraw(); });
     redraw();
 }
 

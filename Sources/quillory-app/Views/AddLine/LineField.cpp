@@ -2,6 +2,7 @@
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
 #include "Views/AddLine/AddLineLook.h"
 #include "Views/Parts/PixelFont.h"
 
@@ -22,11 +23,11 @@ LineField::LineField(AppModel &model, AddLine &line, std::optional<Project> proj
         if (this->line)
             this->line->setText(text);
     });
-    connect(&line, &AddLine::textChanged, this, [this] {
+    PageRefresh::forward(line, &AddLine::textChanged, this, [this] {
         if (this->line && text() != this->line->text())
             setText(this->line->text());
     });
-    connect(&line, &AddLine::focusRequestChanged, this, [this] {
+    PageRefresh::forward(line, &AddLine::focusRequestChanged, this, [this] {
         if (isVisible())
             setFocus(Qt::OtherFocusReason);
     });

@@ -2,7 +2,7 @@
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
-#include "Model/Ask/AskBox.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/AddLine/AddLineLook.h"
 #include "Views/AddLine/AddRouteView.h"
@@ -53,9 +53,10 @@ QuickAdd::QuickAdd(AppModel &model, bool compact, std::optional<Project> project
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
 
+    // The line is the quick add's own, not the shared one.
     for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::savingChanged})
-        connect(own, signal, this, &QuickAdd::redraw);
-    connect(&model.ask(), &AskBox::turnsChanged, this, &QuickAdd::redraw);
+        PageRefresh::forward(*own, signal, this, [this] { redraw(); });
+    PageRefresh::forward(model, PageRefresh::Change::ask, this, [this] { redraw(); });
     redraw();
 }
 

@@ -2,10 +2,10 @@
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
-#include "Model/Ask/AskBox.h"
 #include "Model/KeyInput.h"
 #include "Model/KeyMap.h"
 #include "Model/Keys.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/AddLine/AddLineLook.h"
 #include "Views/AddLine/LineField.h"
@@ -61,14 +61,11 @@ ToolbarAdd::ToolbarAdd(AppModel &model, QWidget *parent) : QWidget(parent), mode
         if (this->model)
             this->model->bar().setOpen(false);
     });
-    connect(&line, &AddLine::textChanged, this, [this] {
+    PageRefresh::forward(line, &AddLine::textChanged, this, [this] {
         if (this->model && isVisible() && !this->model->bar().text().isEmpty())
             this->model->bar().setOpen(true);
     });
-    for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::openChanged})
-        connect(&line, signal, this, &ToolbarAdd::redraw);
-    connect(&model.ask(), &AskBox::turnsChanged, this, &ToolbarAdd::redraw);
-    connect(&model.keys(), &Keys::mapChanged, this, &ToolbarAdd::redraw);
+    PageRefresh::forward(model, PageRefresh::Change::addLine | PageRefresh::Change::ask | PageRefresh::Change::keys, this, [this] { redraw(); });
     redraw();
 }
 

@@ -86,7 +86,8 @@ AppListView::AppListView(AppModel &model, Source source, QWidget *parent)
             page.draft(*offer);
     });
     using Change = PageRefresh::Change;
-    new PageRefresh(model, Change::content | Change::privacy | Change::counts | Change::day, [this] { refresh(); }, this);
+    auto *refresher = new PageRefresh(model, Change::content | Change::privacy | Change::counts | Change::day, [this] { refresh(); }, this);
+    refresher->setSources({source});
     refresh();
 }
 

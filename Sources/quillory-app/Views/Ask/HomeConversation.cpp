@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/Ask/AnswerText.h"
 #include "Views/Ask/ConversationTexts.h"
@@ -413,7 +414,7 @@ HomeConversation::HomeConversation(AppModel &model, bool bare, int maxHeight, QW
     else
         outer->addWidget(new Panel(content, 14, false, this));
 
-    connect(&model.ask(), &AskBox::turnsChanged, this, [this] { follow(true); });
+    PageRefresh::forward(model, PageRefresh::Change::ask, this, [this] { follow(true); });
     // A conversation under way is shown where it begins.
     follow(false);
 }

@@ -1,6 +1,7 @@
 #include "Views/Clocks/CityRow.h"
 
 #include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
 #include "Views/Clocks/ClockTexts.h"
 #include "Views/Clocks/Dial.h"
 #include "Views/Parts/Color.h"
@@ -20,7 +21,7 @@ CityRow::CityRow(AppModel &model, const ClocksCard::Row &row, QWidget *parent)
     setText(row.name);
     setToolTip(row.tip);
     speak();
-    connect(&model, &AppModel::nowChanged, this, &CityRow::tick);
+    new PageRefresh(model, PageRefresh::Change::minute, [this] { tick(); }, this);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (this->model)
             ClocksCard(*this->model, 0).click(this->row);

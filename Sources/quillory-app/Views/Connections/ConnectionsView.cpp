@@ -2,7 +2,6 @@
 
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
-#include "Model/PhoneSync.h"
 #include "Symbols.h"
 #include "Views/Connections/AccountsSection.h"
 #include "Views/Connections/AskCard.h"
@@ -34,7 +33,8 @@ constexpr int blockGap = 26;
 
 ConnectionsView::ConnectionsView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), page(model),
-      pageRefresh(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::counts, [this] { refresh(); }, this)),
+      pageRefresh(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::counts | PageRefresh::Change::access,
+                                  [this] { refresh(); }, this)),
       scroll(new QScrollArea(this)), disk(new DiskCard(page)), shortcut(new ShortcutCard(page)), accounts(new AccountsSection(page))
 {
     auto *content = new QWidget;
@@ -106,13 +106,6 @@ ConnectionsView::ConnectionsView(AppModel &model, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
-    // What the refresh groups do not carry: the outside steps, access, accounts, added apps and
-    // the phone switches.
-    for (auto signal : {&AppModel::waitingForDiskChanged, &AppModel::needsAccessChanged, &AppModel::whyNoneChanged,
-                        &AppModel::accountsChanged, &AppModel::addedAppsChanged, &AppModel::busyChanged, &AppModel::accessChanged})
-        connect(&model, signal, pageRefresh, &PageRefresh::request);
-    connect(&model.phoneSync(), &PhoneSync::syncOnChanged, pageRefresh, &PageRefresh::request);
-    connect(&model.phoneSync(), &PhoneSync::syncOffChanged, pageRefresh, &PageRefresh::request);
     refresh();
 }
 

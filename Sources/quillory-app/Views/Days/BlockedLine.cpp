@@ -4,6 +4,7 @@
 #include "Model/TimeBlockTexts.h"
 #include "Model/TimeBlocks.h"
 #include "Model/When.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
@@ -35,7 +36,7 @@ BlockedLine::BlockedLine(AppModel &model, QWidget *parent)
         if (this->model)
             this->model->timeBlocks().undoLastBlock();
     });
-    connect(&model.timeBlocks(), &TimeBlocks::lastBlockChanged, this, &BlockedLine::follow);
+    PageRefresh::forward(model.timeBlocks(), &TimeBlocks::lastBlockChanged, this, [this] { follow(); });
     follow();
 }
 

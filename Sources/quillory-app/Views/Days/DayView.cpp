@@ -107,10 +107,8 @@ DayView::DayView(AppModel &model, int offset, QWidget *parent)
 {
     setObjectName(offset == 0 ? QStringLiteral("todayPage") : QStringLiteral("tomorrowPage"));
     using Change = PageRefresh::Change;
-    auto *refresher = new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
-    // The now line, past and current events and the countdown move with the clock.
-    if (offset == 0)
-        connect(&model, &AppModel::nowChanged, refresher, &PageRefresh::request);
+    // Today's now line, past and current events and the countdown move with the minute.
+    new PageRefresh(model, Change::content | Change::privacy | Change::day | (offset == 0 ? Change::minute : Change{}), [this] { refresh(); }, this);
     refresh();
 }
 

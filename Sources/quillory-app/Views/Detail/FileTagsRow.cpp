@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Blanks.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/Detail/TagDot.h"
 #include "Views/Detail/WrapRow.h"
@@ -109,7 +110,8 @@ FileTagsRow::FileTagsRow(AppModel &model, Item item, QWidget *parent)
         if (this->model)
             this->model->reveal(shown);
     });
-    connect(&model, &AppModel::revisionChanged, this, &FileTagsRow::reload);
+    // Tags are written into the file, which only Finder reads again: any revision may carry them.
+    PageRefresh::forward(model, PageRefresh::Change::content, this, [this] { reload(); });
     reload();
 }
 

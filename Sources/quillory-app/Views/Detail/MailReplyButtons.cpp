@@ -1,6 +1,7 @@
 #include "Views/Detail/MailReplyButtons.h"
 
 #include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Spinner.h"
@@ -35,7 +36,7 @@ MailReplyButtons::MailReplyButtons(AppModel &model, Item item, QWidget *parent)
         if (this->model)
             this->model->replyInMail(shown, true);
     });
-    connect(&model, &AppModel::mailBusyChanged, this, &MailReplyButtons::follow);
+    PageRefresh::forward(model, &AppModel::mailBusyChanged, this, [this] { follow(); });
     follow();
 }
 

@@ -1,7 +1,6 @@
 #include "Views/Home/HomeView.h"
 
 #include "Model/AppModel.h"
-#include "Model/Clocks/ClockStore.h"
 #include "Model/PageRefresh.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
@@ -74,15 +73,13 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
     scroll->setWidget(page);
 
     using Change = PageRefresh::Change;
-    cardRefresher = new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(true); }, this);
-    for (auto signal : {&AppModel::zoneIDChanged, &AppModel::dismissedChanged})
-        connect(&model, signal, cardRefresher, &PageRefresh::request);
     // The clock cards count what the clock store keeps; their times tick on their own.
-    for (auto signal : {&ClockStore::citiesChanged, &ClockStore::alarmsChanged, &ClockStore::timersChanged, &ClockStore::canRingChanged})
-        connect(&model.clocks(), signal, cardRefresher, &PageRefresh::request);
-    refresher = new PageRefresh(model, Change::arrangement, [this] { refresh(); }, this);
-    for (auto signal : {&AppModel::nowChanged, &AppModel::addedAppsChanged, &AppModel::customizingHomeChanged})
-        connect(&model, signal, refresher, &PageRefresh::request);
+    cardRefresher = new PageRefresh(model, Change::content | Change::privacy | Change::day | Change::zone | Change::clocks, [this] { refresh(true); }, this);
+    cardRefresher->follow(model, &AppModel::dismissedChanged);
+    // The date line and the counts follow each tick: an event that ends within a minute leaves
+    // the counts then. Only what changed is drawn again.
+    refresher = new PageRefresh(model, Change::arrangement | Change::access, [this] { refresh(); }, this);
+    refresher->follow(model, &AppModel::customizingHomeChanged).follow(model, &AppModel::nowChanged);
     refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "Views/Home/CardNote.h"
 #include "Views/Home/HighlightBlock.h"
 #include "Views/Home/HomeCard.h"
@@ -46,7 +47,7 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(int(ListBody::spacing));
         place(this->state->card->pieces(rows));
-        connect(&model, &AppModel::nowChanged, this, &PieceStack::follow);
+        PageRefresh::forward(model, &AppModel::nowChanged, this, [this] { follow(); });
     }
 
 private:

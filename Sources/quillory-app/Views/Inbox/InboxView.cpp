@@ -28,6 +28,7 @@ InboxView::InboxView(AppModel &model, QWidget *parent)
       segments(new SegmentedPicker), rows(new LongList(model, widest)),
       shell(new ListPaneShell(model, *segments, *rows, [this] { closePane(); }, ListPaneShell::Entrance::none, this))
 {
+    refresher->setSources(SourceInfo::inbox());
     setObjectName(QStringLiteral("inboxPage"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
+#include "Model/PageRefresh.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -25,9 +26,9 @@ BackForward::BackForward(Navigation &navigation, ProjectBook &projects, QWidget 
     connect(back, &QToolButton::clicked, this, [this] { this->navigation.goBack(); });
     connect(forward, &QToolButton::clicked, this, [this] { this->navigation.goForward(); });
     for (auto signal : {&Navigation::historyChanged, &Navigation::selectionChanged, &Navigation::searchChanged})
-        connect(&navigation, signal, this, &BackForward::update);
+        PageRefresh::forward(navigation, signal, this, [this] { update(); });
     // A renamed project renames the places that show it.
-    connect(&projects, &ProjectBook::projectsChanged, this, &BackForward::update);
+    PageRefresh::forward(projects, &ProjectBook::projectsChanged, this, [this] { update(); });
     update();
 }
 

@@ -2,10 +2,11 @@
 
 #include "Model/AppModel.h"
 #include "Model/ProjectBook.h"
+#include "Model/PageRefresh.h"
 
 BlankPage::BlankPage(AppModel &model, Pane pane, QWidget *parent) : Page(parent), model(&model), pane(std::move(pane))
 {
-    connect(&model.projectBook(), &ProjectBook::projectsChanged, this, &Page::changed);
+    PageRefresh::forward(model.projectBook(), &ProjectBook::projectsChanged, this, [this] { emit changed(); });
 }
 
 QString BlankPage::title() const

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Keys.h"
 #include "Model/QuickHide.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/Hide/QuickHideController.h"
 
@@ -13,7 +14,7 @@ HideButton::HideButton(AppModel &model, QWidget *parent) : QToolButton(parent), 
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(this, &QToolButton::clicked, this, [] { QuickHide::shared().hide(false); });
-    connect(&model.keys(), &Keys::mapChanged, this, &HideButton::update);
+    PageRefresh::forward(model, PageRefresh::Change::keys, this, [this] { update(); });
     update();
 }
 

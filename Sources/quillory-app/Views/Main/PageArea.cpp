@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "Views/Main/Page.h"
 #include "Views/Main/PageTable.h"
 
@@ -17,8 +18,7 @@ PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(mo
     layout->setContentsMargins(0, 0, 0, 0);
     sweep.setSingleShot(true);
     connect(&sweep, &QTimer::timeout, this, &PageArea::letGo);
-    for (auto signal : {&Navigation::searchChanged, &Navigation::selectionChanged})
-        connect(&model.navigation(), signal, this, &PageArea::follow);
+    PageRefresh::forward(model, PageRefresh::Change::navigation, this, [this] { follow(); });
     follow();
 }
 

@@ -1,6 +1,7 @@
 #include "Views/Main/RefreshLine.h"
 
 #include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,7 @@ RefreshLine::RefreshLine(AppModel &model, QWidget *parent)
     label->setFont(font);
     row->addWidget(mark);
     row->addWidget(label);
-    connect(&model, &AppModel::refreshNoteChanged, this, &RefreshLine::update);
+    PageRefresh::forward(model, &AppModel::refreshNoteChanged, this, [this] { update(); });
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "UndoManager.h"
 #include "Views/AddLine/AddDrop.h"
 #include "Views/AddLine/DropCloser.h"
@@ -56,7 +57,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     split->setStretchFactor(1, 1);
     split->setSizes({SidebarView::ideal, 1200 - SidebarView::ideal});
     connect(split, &QSplitter::splitterMoved, this, [this] { this->model.setSidebarShown(split->sizes().value(0) > 0); });
-    connect(&model, &AppModel::sidebarShownChanged, this, [this] { showSidebar(this->model.sidebarShown()); });
+    PageRefresh::forward(model, &AppModel::sidebarShownChanged, this, [this] { showSidebar(this->model.sidebarShown()); });
     showSidebar(model.sidebarShown());
 
     // Title bars here hold one line, so the page's title stands at the toolbar's leading edge.
@@ -100,8 +101,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
         for (QAction *action : addLine)
             action->setVisible(!this->model.onHome());
     };
-    for (auto signal : {&Navigation::searchChanged, &Navigation::selectionChanged})
-        connect(&model.navigation(), signal, this, showAddLine);
+    PageRefresh::forward(model, PageRefresh::Change::navigation, this, showAddLine);
     showAddLine();
     search->setObjectName(QStringLiteral("search"));
     setPlaceholder(*search, QStringLiteral("Search everything"));
@@ -118,18 +118,18 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
 
     search->setText(model.navigation().search());
     connect(search, &QLineEdit::textEdited, this, [this](const QString &text) { this->model.navigation().setSearch(text); });
-    connect(&model.navigation(), &Navigation::searchChanged, this, [this] {
+    PageRefresh::forward(model, PageRefresh::Change::navigation, this, [this] {
         if (search->text() != this->model.navigation().search())
             search->setText(this->model.navigation().search());
     });
-    connect(&model, &AppModel::findRequestChanged, this, [this] { search->setFocus(Qt::ShortcutFocusReason); });
+    PageRefresh::forward(model, &AppModel::findRequestChanged, this, [this] { search->setFocus(Qt::ShortcutFocusReason); });
 
     connect(pages, &PageArea::pageChanged, this, &RootView::showPage);
     showPage();
 
     // A hidden start shows no content until the reveal.
     split->setVisible(!model.opensHidden());
-    connect(&model, &AppModel::opensHiddenChanged, this, [this] { split->setVisible(!this->model.opensHidden()); });
+    PageRefresh::forward(model, &AppModel::opensHiddenChanged, this, [this] { split->setVisible(!this->model.opensHidden()); });
 
     model.undo = &undo;
     new SideButtons(model, &window);

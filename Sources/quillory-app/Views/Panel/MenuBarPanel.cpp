@@ -1,8 +1,6 @@
 #include "Views/Panel/MenuBarPanel.h"
 
 #include "Model/AppModel.h"
-#include "Model/Ask/AskBox.h"
-#include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
@@ -136,14 +134,13 @@ MenuBarPanel::MenuBarPanel(AppModel &model, std::function<void()> openMain, QWid
     privateFace = new PrivatePanel(model, this);
     faces->addWidget(privateFace);
 
-    refresh = new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::counts | PageRefresh::Change::day,
+    using Change = PageRefresh::Change;
+    // The times shown are worded to the minute.
+    refresh = new PageRefresh(model, Change::content | Change::privacy | Change::counts | Change::day | Change::minute | Change::keys | Change::ask,
                               [this] { rebuild(); }, this);
-    connect(&model, &AppModel::nowChanged, refresh, &PageRefresh::request);
-    connect(&model.keys(), &Keys::mapChanged, refresh, &PageRefresh::request);
-    connect(&model.ask(), &AskBox::turnsChanged, refresh, &PageRefresh::request);
     // The face follows the unlock at once: "Lock now" shows the column in the same turn.
-    connect(&model.privacy(), &PrivacyGate::unlockedUntilChanged, this, &MenuBarPanel::follow);
-    connect(&model, &AppModel::nowChanged, this, &MenuBarPanel::follow);
+    PageRefresh::forward(model.privacy(), &PrivacyGate::unlockedUntilChanged, this, [this] { follow(); });
+    new PageRefresh(model, Change::minute, [this] { follow(); }, this);
     rebuild();
 }
 

@@ -1,7 +1,6 @@
 #include "Views/Panel/PrivatePanel.h"
 
 #include "Model/AppModel.h"
-#include "Model/Keys.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
 #include "Symbols.h"
@@ -109,11 +108,9 @@ PrivatePanel::PrivatePanel(AppModel &model, QWidget *parent) : QWidget(parent), 
     QLabel *note = label(PrivatePanelModel::footnote(), pixelFont(11), Color::tertiary, this, true);
     inset(column, note, 16, 8, 16, 12);
 
-    refresh = new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
-                              [this] { rebuild(); }, this);
-    connect(&model.privacy(), &PrivacyGate::privateProblemChanged, refresh, &PageRefresh::request);
-    connect(&model.keys(), &Keys::mapChanged, refresh, &PageRefresh::request);
-    connect(&model, &AppModel::nowChanged, refresh, &PageRefresh::request);
+    using Change = PageRefresh::Change;
+    refresh = new PageRefresh(model, Change::content | Change::privacy | Change::day | Change::minute | Change::keys, [this] { rebuild(); }, this);
+    refresh->follow(model.privacy(), &PrivacyGate::privateProblemChanged);
     rebuild();
 }
 

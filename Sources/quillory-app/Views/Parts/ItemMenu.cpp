@@ -5,6 +5,7 @@
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/PageRefresh.h"
 #include "Views/Parts/HandleLink.h"
 #include "Views/Parts/MenuTexts.h"
 
@@ -142,7 +143,7 @@ QMenu *ItemMenu::menu(QWidget *parent) const
     MenuEntry::follow(*menu, [self] { return self.entries(); });
     // The index changing while the menu is open changes which projects hold the item.
     if (model) {
-        QObject::connect(model, &AppModel::revisionChanged, menu, [menu, self] {
+        PageRefresh::forward(*model, PageRefresh::Change::content, menu, [menu, self] {
             if (menu->isVisible())
                 MenuEntry::fill(*menu, self.entries());
         });

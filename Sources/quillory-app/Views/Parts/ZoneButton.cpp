@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/When.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FocusRing.h"
@@ -25,8 +26,8 @@ ZoneButton::ZoneButton(AppModel &model, QWidget *parent) : QAbstractButton(paren
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, &ZoneButton::toggle);
-    connect(&model, &AppModel::nowChanged, this, &ZoneButton::refresh);
-    connect(&model, &AppModel::zoneIDChanged, this, &ZoneButton::refresh);
+    PageRefresh::forward(model, PageRefresh::Change::zone, this, [this] { refresh(); });
+    new PageRefresh(model, PageRefresh::Change::minute, [this] { refresh(); }, this);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "Views/Parts/ZonePicker.h"
 
 #include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/SectionLabel.h"
 #include "Views/Parts/ZoneList.h"
@@ -69,9 +70,9 @@ ZonePicker::ZonePicker(AppModel &model, std::function<void()> close, QWidget *pa
 
     connect(field, &QLineEdit::textChanged, this, &ZonePicker::refresh);
     connect(field, &QLineEdit::returnPressed, this, &ZonePicker::chooseFirst);
-    connect(&model, &AppModel::nowChanged, this, &ZonePicker::refresh);
-    connect(&model, &AppModel::zoneIDChanged, this, &ZonePicker::refresh);
-    connect(&model, &AppModel::recentZonesChanged, this, &ZonePicker::refresh);
+    PageRefresh::forward(model, PageRefresh::Change::zone, this, [this] { refresh(); });
+    // Each zone's time is worded to the minute.
+    new PageRefresh(model, PageRefresh::Change::minute, [this] { refresh(); }, this);
     refresh();
 }
 

@@ -148,7 +148,7 @@ PersonView::PersonView(AppModel &model, QString id, QWidget *parent)
     using Change = PageRefresh::Change;
     auto *refresher = new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
     // Ticks redraw nothing until an event of "Coming up together" has ended.
-    connect(&model, &AppModel::nowChanged, refresher, [this, refresher] {
+    PageRefresh::forward(model, &AppModel::nowChanged, refresher, [this, refresher] {
         if (this->model && movesAt && this->model->now() > *movesAt)
             refresher->request();
     });

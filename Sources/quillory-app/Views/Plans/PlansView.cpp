@@ -58,16 +58,13 @@ PlansView::PlansView(AppModel &model, QWidget *parent)
     connect(plans, &PlanList::chosen, this, [this](const std::optional<QString> &id) { page.choose(id); });
     PlanRunner &runner = model.planRunner();
     refresh = new PageRefresh(model, PageRefresh::Change::projects, [this] { redraw(); }, this);
-    connect(&runner, &PlanRunner::runningPlanChanged, refresh, &PageRefresh::request);
-    connect(&runner, &PlanRunner::openPlanChanged, refresh, &PageRefresh::request);
-    connect(&model, &AppModel::countsChanged, refresh, &PageRefresh::request);
-    connect(&model, &AppModel::nowChanged, this, [this] {
-        if (!this->model)
-            return;
+    refresh->follow(runner, &PlanRunner::runningPlanChanged).follow(runner, &PlanRunner::openPlanChanged).follow(model, &AppModel::countsChanged);
+    // The plans' times are worded to the minute: they are worded again, nothing else is drawn.
+    new PageRefresh(model, PageRefresh::Change::minute, [this] {
         plans->setNow(this->model->now());
         if (shownDetail)
             shownDetail->retime();
-    });
+    }, this);
     redraw();
 }
 

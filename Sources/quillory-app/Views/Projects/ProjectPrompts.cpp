@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/ProjectBook.h"
+#include "Model/PageRefresh.h"
 #include "Views/Parts/Placeholder.h"
 
 #include <QDialog>
@@ -69,7 +70,7 @@ ProjectPrompts::ProjectPrompts(AppModel &model, QWidget *window)
     // The field is filled anew only when the prompt changes after this.
     if (book.projectPrompt())
         shownID = book.projectPrompt()->id;
-    connect(&book, &ProjectBook::projectPromptChanged, this, &ProjectPrompts::followPrompt);
+    PageRefresh::forward(book, &ProjectBook::projectPromptChanged, this, [this] { followPrompt(); });
 
     QPushButton *remove = deleteDialog->addButton(QStringLiteral("Delete Project"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("deleteButton"));
@@ -86,7 +87,7 @@ ProjectPrompts::ProjectPrompts(AppModel &model, QWidget *window)
         if (this->model && this->model->projectBook().deletingProject())
             this->model->projectBook().setDeletingProject(std::nullopt);
     });
-    connect(&book, &ProjectBook::deletingProjectChanged, this, &ProjectPrompts::followDeleting);
+    PageRefresh::forward(book, &ProjectBook::deletingProjectChanged, this, [this] { followDeleting(); });
 
     QPushButton *close = savedDialog->addButton(QStringLiteral("Close the Window"), QMessageBox::AcceptRole);
     close->setObjectName(QStringLiteral("closeWindowButton"));
@@ -105,7 +106,7 @@ ProjectPrompts::ProjectPrompts(AppModel &model, QWidget *window)
         if (this->model && this->model->projectBook().savedTabs())
             this->model->projectBook().setSavedTabs(std::nullopt);
     });
-    connect(&book, &ProjectBook::savedTabsChanged, this, &ProjectPrompts::followSaved);
+    PageRefresh::forward(book, &ProjectBook::savedTabsChanged, this, [this] { followSaved(); });
 
     showNameTexts();
     follow(*nameDialog, book.projectPrompt().has_value());

@@ -1,6 +1,7 @@
 #include "Views/Rows/ProblemBar.h"
 
 #include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
@@ -28,7 +29,7 @@ ProblemBar::ProblemBar(AppModel &model, QWidget *parent) : QWidget(parent), mode
         if (this->model)
             this->model->setProblem(std::nullopt);
     });
-    connect(&model, &AppModel::problemChanged, this, &ProblemBar::follow);
+    PageRefresh::forward(model, &AppModel::problemChanged, this, [this] { follow(); });
     follow();
 }
 

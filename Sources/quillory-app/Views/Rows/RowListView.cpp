@@ -1,6 +1,7 @@
 #include "Views/Rows/RowListView.h"
 
 #include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/ItemDragChip.h"
@@ -55,8 +56,9 @@ RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
     setUniformItemSizes(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setAttribute(Qt::WA_Hover);
-    // Rows word their times against the model's clock: they repaint on it, nothing is read again.
-    connect(&model, &AppModel::nowChanged, this, &RowListView::followClock);
+    // Rows word their times against the model's clock: they repaint on each tick, nothing is read
+    // again.
+    PageRefresh::forward(model, &AppModel::nowChanged, this, [this] { followClock(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             click(index.row(), pressedAt);

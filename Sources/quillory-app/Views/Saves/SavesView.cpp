@@ -28,8 +28,9 @@ SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(model, widest,
 {
     using Change = PageRefresh::Change;
     auto *refresher = new PageRefresh(model, Change::content | Change::privacy, [this] { refresh(); }, this);
+    refresher->setSources(SourceInfo::saves());
     DemoState &demo = model.demoState();
-    connect(&demo, &DemoState::demoNoBrindleChanged, refresher, &PageRefresh::request);
+    refresher->follow(demo, &DemoState::demoNoBrindleChanged);
     if (model.demo()) {
         connect(&demo, &DemoState::demoSavesScrollChanged, this, [this, &demo] {
             if (demo.demoSavesScroll())

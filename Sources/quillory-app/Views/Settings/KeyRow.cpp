@@ -3,6 +3,7 @@
 #include "Model/KeyInput.h"
 #include "Model/KeyTexts.h"
 #include "Model/Keys.h"
+#include "Model/PageRefresh.h"
 #include "Views/Parts/Help.h"
 
 #include <QEvent>
@@ -49,8 +50,8 @@ KeyRow::KeyRow(KeyAction action, Keys &holder, QWidget *parent)
     connect(shortcutButton, &QPushButton::clicked, this, [this] {
         keys.setRecording(keys.recording() == rowAction ? std::nullopt : std::optional(rowAction));
     });
-    connect(&keys, &Keys::mapChanged, this, &KeyRow::refresh);
-    connect(&keys, &Keys::recordingChanged, this, &KeyRow::refresh);
+    for (auto signal : {&Keys::mapChanged, &Keys::recordingChanged})
+        PageRefresh::forward(keys, signal, this, [this] { refresh(); });
     refresh();
 }
 

@@ -3,6 +3,7 @@
 #include "KeyRow.h"
 #include "Model/KeyTexts.h"
 #include "Model/Keys.h"
+#include "Model/PageRefresh.h"
 #include "Views/Settings/SettingsText.h"
 
 #include <QHBoxLayout>
@@ -97,8 +98,8 @@ KeysSettings::KeysSettings(Keys &holder, QWidget *parent)
         if (keys)
             keys->resetAll();
     });
-    connect(&holder, &Keys::noteChanged, this, &KeysSettings::refreshNote);
-    connect(&holder, &Keys::mapChanged, this, &KeysSettings::refreshResetAll);
+    PageRefresh::forward(holder, &Keys::noteChanged, this, [this] { refreshNote(); });
+    PageRefresh::forward(holder, &Keys::mapChanged, this, [this] { refreshResetAll(); });
     refreshNote();
     refreshResetAll();
 }

@@ -20,6 +20,7 @@
 #include "Model/Keys.h"
 #include "Model/MachineZone.h"
 #include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "Model/PhoneSync.h"
 #include "Model/StoredSettings.h"
 #include "Model/When.h"
@@ -98,17 +99,9 @@ SettingsPage::SettingsPage(AppModel &model, QObject *parent)
 {
     const auto follow = [this](const auto *sender, auto signal) { connect(sender, signal, this, &SettingsPage::changed); };
     follow(stored, &StoredSettings::changed);
-    for (auto signal : {&AppModel::enabledChanged, &AppModel::needsAccessChanged, &AppModel::waitingForDiskChanged,
-                        &AppModel::accountsChanged, &AppModel::emptyAppsChanged, &AppModel::hideEmptyAppsChanged,
-                        &AppModel::homeCardsChanged, &AppModel::zoneIDChanged, &AppModel::nowChanged})
-        follow(&model, signal);
-    follow(&model.keys(), &Keys::mapChanged);
-    follow(&model.clocks(), &ClockStore::citiesChanged);
-    follow(&model.clocks(), &ClockStore::canRingChanged);
-    const PhoneSync *phone = &model.phoneSync();
-    for (auto signal : {&PhoneSync::syncOnChanged, &PhoneSync::syncBusyChanged, &PhoneSync::cloudStatusChanged,
-                        &PhoneSync::cloudHoldChanged, &PhoneSync::syncOffNoteChanged, &PhoneSync::syncOffChanged})
-        follow(phone, signal);
+    using Change = PageRefresh::Change;
+    PageRefresh::forward(model, Change::content | Change::counts | Change::access | Change::arrangement | Change::zone | Change::clocks | Change::keys,
+                         this, [this] { emit changed(); });
     if (const AgentDesk *desk = model.agents.get()) {
         for (auto signal : {&AgentDesk::onChanged, &AgentDesk::siriOnChanged, &AgentDesk::reachSavedChanged,
                             &AgentDesk::logChanged, &AgentDesk::liveChanged, &AgentDesk::heldChanged,

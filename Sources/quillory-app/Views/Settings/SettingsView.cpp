@@ -18,7 +18,9 @@ constexpr int sectionGap = 22;
 
 SettingsView::SettingsView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), settings(model),
-      pageRefresh(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::counts, [this] { refresh(); }, this)),
+      // The zone's time is worded to the minute.
+      pageRefresh(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::counts | PageRefresh::Change::minute,
+                                  [this] { refresh(); }, this)),
       scroll(new QScrollArea(this)), column(new QVBoxLayout)
 {
     auto *content = new QWidget;

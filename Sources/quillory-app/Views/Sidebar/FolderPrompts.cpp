@@ -1,6 +1,7 @@
 #include "Views/Sidebar/FolderPrompts.h"
 
 #include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
 #include "Views/Sidebar/SidebarTexts.h"
 
 #include <QDialogButtonBox>
@@ -33,7 +34,7 @@ FolderPrompts::FolderPrompts(AppModel &model, QWidget *parent)
         commit(*this->model, nameField->text());
     });
     connect(cancelAction, &QPushButton::clicked, this, [this] { reject(); });
-    connect(&model, &AppModel::folderPromptChanged, this, &FolderPrompts::follow);
+    PageRefresh::forward(model, &AppModel::folderPromptChanged, this, [this] { follow(); });
     // The field is refilled only when the prompt changes after this.
     if (model.folderPrompt())
         shownID = model.folderPrompt()->id;

@@ -65,7 +65,7 @@ SidebarView::SidebarView(AppModel &model, QWidget *parent) : QTreeView(parent), 
     using Change = PageRefresh::Change;
     new PageRefresh(model, Change::content | Change::privacy | Change::counts | Change::day | Change::projects | Change::arrangement,
                     [this] { refresh(); }, this);
-    connect(&model.navigation(), &Navigation::selectionChanged, this, &SidebarView::showSelection);
+    PageRefresh::forward(model, Change::navigation, this, [this] { showSelection(); });
     showSelection();
 }
 

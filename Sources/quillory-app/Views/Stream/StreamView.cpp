@@ -142,8 +142,9 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     shell->setFilterShown(false);
 
     shownDay = model.day(0);
-    connect(&model, &AppModel::nowChanged, this, &StreamView::followClock);
-    connect(&model, &AppModel::openStacksChanged, refresher, &PageRefresh::request);
+    refresher->setSources(SourceInfo::stream());
+    refresher->follow(model, &AppModel::openStacksChanged);
+    PageRefresh::forward(model, &AppModel::nowChanged, this, [this] { followClock(); });
     // The demo's requests, made by the scenario checks; nothing sets them outside demo runs.
     if (model.demo()) {
         state.pickOnly(demoShelf);

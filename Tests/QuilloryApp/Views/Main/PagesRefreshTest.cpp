@@ -1,10 +1,13 @@
-// How often the sidebar, an app page and the search results draw again: at most once per turn
-// of the event loop, whatever a recount, a private mark or a launch change, and never on the
-// clock's tick.
+// How often the pages draw again: at most once per turn of the event loop, whatever a recount, a
+// private mark or a launch change, never on the clock's tick, and for a read of one source only
+// where the page shows that source's items.
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/PageRefresh.h"
+#include "Model/Place.h"
 #include "Views/AppPage/AppListView.h"
+#include "Views/Main/Page.h"
+#include "Views/Main/PageTable.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -62,6 +65,21 @@ protected:
     std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> drawn;
 };
 
+// Every page of the window over a few items of each kind, outside demo mode, so that a read
+// lands the way a real one does.
+class ImportRefreshTest : public ModelFixture::Test {
+protected:
+    static int runs(const Page &page)
+    {
+        int made = 0;
+        for (const PageRefresh *refresh : page.findChildren<PageRefresh *>())
+            made += refresh->runs();
+        return made;
+    }
+
+    ScopedMachineZone machine{"Europe/Berlin"};
+};
+
 } // namespace
 
 TEST_F(PagesRefreshTest, ALaunchARecountAndAPrivateMarkDrawEachPageAtMostOncePerTurn)
@@ -110,5 +128,62 @@ TEST_F(PagesRefreshTest, TheClockTickDrawsNothingAndRowsRepaintTheirTimes)
     for (qsizetype at = 0; at < qsizetype(drawn.size()); ++at)
         EXPECT_EQ(drawn[at].second->size(), was[at]) << drawn[at].first.toStdString() << " is not drawn again on a tick";
     EXPECT_GT(paints.count, 0) << "the rows' times are painted again";
+}
+
+TEST_F(ImportRefreshTest, ACalendarImportRedrawsOnlyThePagesThatShowCalendarItems)
+{
+    const QList<Item> items = {
+        ItemFactory::full(Source::calendar, QStringLiteral("standup")), ItemFactory::full(Source::notes, QStringLiteral("list")),
+        ItemFactory::full(Source::mail, QStringLiteral("hello")),       ItemFactory::full(Source::messages, QStringLiteral("chat")),
+        ItemFactory::full(Source::contacts, QStringLiteral("ann")),     ItemFactory::full(Source::safari, QStringLiteral("tab")),
+        ItemFactory::full(Source::photos, QStringLiteral("beach")),     ItemFactory::full(Source::reminders, QStringLiteral("milk")),
+    };
+    seed(items);
+    std::unique_ptr<AppModel> model = make();
+    spin();
+    ASSERT_TRUE(until([&] { return model->busy().isEmpty(); }));
+
+    const struct {
+        const char *page;
+        Place place;
+        bool showsCalendar;
+    } pages[] = {
+        {"Home", {Pane{}, {}}, true},
+        {"Today", {Pane{Pane::Kind::today}, {}}, true},
+        {"Tomorrow", {Pane{Pane::Kind::tomorrow}, {}}, true},
+        {"Coming Up", {Pane{Pane::Kind::comingUp}, {}}, true},
+        {"the Calendar app", {Pane::app(Source::calendar), {}}, true},
+        {"a person", {Pane::person(QStringLiteral("contacts:ann")), {}}, true},
+        {"People, which counts the meetings", {Pane{Pane::Kind::people}, {}}, true},
+        {"the search", {Pane{}, QStringLiteral("Title")}, true},
+        {"Connections", {Pane{Pane::Kind::connections}, {}}, true},
+        {"Settings", {Pane{Pane::Kind::settings}, {}}, true},
+        {"Stream", {Pane{Pane::Kind::stream}, {}}, false},
+        {"Inbox", {Pane{Pane::Kind::inbox}, {}}, false},
+        {"Saves", {Pane{Pane::Kind::saves}, {}}, false},
+        {"Plans", {Pane{Pane::Kind::plans}, {}}, false},
+        {"the Notes app", {Pane::app(Source::notes), {}}, false},
+        {"the Mail app", {Pane::app(Source::mail), {}}, false},
+        {"the Messages app", {Pane::app(Source::messages), {}}, false},
+        {"the Photos app", {Pane::app(Source::photos), {}}, false},
+    };
+    std::vector<std::unique_ptr<Page>> made;
+    for (const auto &page : pages)
+        made.emplace_back(PageTable::make(*model, page.place));
+    spin();
+    QList<int> before;
+    for (const auto &page : made)
+        before.append(runs(*page));
+
+    run(model->readAgain(Source::calendar));
+    spin();
+    ASSERT_EQ(model->lastChange(), ContentChange::of(ContentChange::Kind::import, Source::calendar));
+    for (qsizetype at = 0; at < qsizetype(made.size()); ++at) {
+        const int drawn = runs(*made[at]) - before[at];
+        if (pages[at].showsCalendar)
+            EXPECT_GE(drawn, 1) << pages[at].page << " shows what the import read";
+        else
+            EXPECT_EQ(drawn, 0) << pages[at].page << " shows no calendar item";
+    }
 }
 } // namespace QUILLORY_UNITY_ID
