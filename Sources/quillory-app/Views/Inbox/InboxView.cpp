@@ -3,10 +3,10 @@
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
 #include "Model/PageRefresh.h"
-#include "Views/Days/Quiet.h"
-#include "Views/Parts/ListPaneShell.h"
+#include "Views/Detail/ListPaneShell.h"
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QHBoxLayout>

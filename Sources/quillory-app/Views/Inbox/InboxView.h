@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Views/Inbox/InboxPage.h"
-#include "Views/Main/Page.h"
+#include "Views/Parts/Page.h"
 
 #include <QPointer>
 

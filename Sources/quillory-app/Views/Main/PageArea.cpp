@@ -2,8 +2,8 @@
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
-#include "Views/Main/Page.h"
 #include "Views/Main/PageTable.h"
+#include "Views/Parts/Page.h"
 
 #include <QThread>
 #include <QVBoxLayout>

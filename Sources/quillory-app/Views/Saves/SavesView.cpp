@@ -3,11 +3,11 @@
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
 #include "Model/PageRefresh.h"
-#include "Views/Days/Quiet.h"
+#include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Parts/SectionLabel.h"
 #include "Views/Photos/PhotoRows.h"
-#include "Views/Photos/PhotoThumbLoader.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Saves/SavesTile.h"
 

@@ -5,7 +5,7 @@
 
 #include "Model/DropProvider.h"
 #include "Model/When.h"
-#include "Views/Days/DayHeader.h"
+#include "Views/Parts/DayHeader.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Rows/PersonList.h"
 #include "Views/Rows/ProblemBar.h"
