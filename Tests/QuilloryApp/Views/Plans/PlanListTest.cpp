@@ -8,7 +8,7 @@
 
 #include "Model/Author.h"
 #include "Model/PlanRunner.h"
-#include "Shell/Appearance.h"
+#include "Views/Parts/Appearance.h"
 #include "Views/Parts/StateDot.h"
 #include "Views/Plans/PlanDetailView.h"
 #include "Views/Plans/PlansView.h"

@@ -1,6 +1,6 @@
-#include "Checks/CheckOutput.h"
+#include "Model/CheckOutput.h"
 
-#include "Checks/CheckEnd.h"
+#include "Model/CheckEnd.h"
 
 #include <cerrno>
 #include <cstdio>

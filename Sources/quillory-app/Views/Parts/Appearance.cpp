@@ -1,4 +1,4 @@
-#include "Shell/Appearance.h"
+#include "Views/Parts/Appearance.h"
 
 #include <QApplication>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #include "PrivateBus.h"
-#include "Shell/Appearance.h"
 #include "Support/TestLoop.h"
+#include "Views/Parts/Appearance.h"
 
 #include <QApplication>
 #include <QDBusMessage>

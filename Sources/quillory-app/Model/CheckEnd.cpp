@@ -1,4 +1,4 @@
-#include "Checks/CheckEnd.h"
+#include "Model/CheckEnd.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "Shell/QuilloryCommands.h"
+#include "Views/Main/QuilloryCommands.h"
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
@@ -8,9 +8,8 @@
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "UndoManager.h"
-#include "Update/Updates.h"
-#include "Updater/Updater.h"
 #include "Views/Hide/QuickHideController.h"
+#include "Views/Parts/UpdateControl.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -21,10 +20,11 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
     QMenu *app = bar->addMenu(QStringLiteral("Quillory"));
     updates = app->addAction(QStringLiteral("Check for Updates…"));
     connect(updates, &QAction::triggered, this, [] {
-        if (Updater *updater = Updates::shared().updater())
-            updater->checkForUpdates();
+        if (UpdateControl *control = UpdateControl::current(); control && control->canCheck())
+            control->check();
     });
-    connect(&Updates::shared(), &Updates::started, this, &QuilloryCommands::fill);
+    if (UpdateControl *control = UpdateControl::current())
+        connect(control, &UpdateControl::started, this, &QuilloryCommands::fill);
     app->addSeparator();
     add(app, QStringLiteral("Settings…"), KeyAction::settings, [this] { show(Pane{Pane::Kind::settings}); }, true);
     app->addSeparator();
@@ -139,7 +139,7 @@ void QuilloryCommands::fill()
     items.value(KeyAction::editHome)->setText(state.arranging ? QStringLiteral("Done Arranging Home") : QStringLiteral("Arrange Home"));
     items.value(KeyAction::back)->setEnabled(state.back);
     items.value(KeyAction::forward)->setEnabled(state.forward);
-    updates->setEnabled(Updates::shared().updater() != nullptr);
+    updates->setEnabled(UpdateControl::current() && UpdateControl::current()->canCheck());
 
     const bool canUndo = undoManager && undoManager->canUndo();
     const bool canRedo = undoManager && undoManager->canRedo();
