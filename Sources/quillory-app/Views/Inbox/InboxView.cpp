@@ -1,7 +1,6 @@
 #include "Views/Inbox/InboxView.h"
 
 #include "Model/AppModel.h"
-#include "Model/DemoState.h"
 #include "Model/PageRefresh.h"
 #include "Views/Detail/ListPaneShell.h"
 #include "Views/Parts/SegmentedPicker.h"
@@ -41,17 +40,13 @@ InboxView::InboxView(AppModel &model, QWidget *parent)
             choose(segmentsShown.at(at).source);
     });
     rows->setObjectName(QStringLiteral("inboxRows"));
-
-    // The demo's request, made by the scenario checks; nothing sets it outside demo runs. None
-    // closes the pane.
-    if (model.demo()) {
-        DemoState &demo = model.demoState();
-        connect(&demo, &DemoState::demoOpenChanged, this, [this, &demo] {
-            state.pickOnly(demo.demoOpen());
-            refreshList();
-        });
-    }
     refresh();
+}
+
+void InboxView::checkOpens(const std::optional<QString> &id)
+{
+    state.pickOnly(id);
+    refreshList();
 }
 
 QString InboxView::title() const

@@ -24,6 +24,11 @@ public:
     virtual std::optional<QString> searchText() const { return std::nullopt; }
     // A new search text, as typed, for the page that shows one; the others are given none.
     virtual void setSearchText(const QString &) {}
+    // The scenario checks' requests in a demo run, which the page area hands to the page it
+    // shows: open the item of that id (none closes the one open), and bring the part or row of
+    // that key into view. A page with no such thing leaves them.
+    virtual void checkOpens(const std::optional<QString> &) {}
+    virtual void checkScrolls(const QString &) {}
 
 signals:
     // The title, the subtitle or the toolbar items changed.

@@ -30,12 +30,6 @@ SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(model, widest,
     auto *refresher = new PageRefresh(model, Change::content | Change::privacy, [this] { refresh(); }, this);
     DemoState &demo = model.demoState();
     connect(&demo, &DemoState::demoNoBrindleChanged, refresher, &PageRefresh::request);
-    if (model.demo()) {
-        connect(&demo, &DemoState::demoSavesScrollChanged, this, [this, &demo] {
-            if (demo.demoSavesScroll())
-                scrollTo(*demo.demoSavesScroll());
-        });
-    }
     setTitles(SavesPage::title(), SavesPage::subtitle());
     refresh();
 }

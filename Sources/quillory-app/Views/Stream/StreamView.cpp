@@ -1,7 +1,6 @@
 #include "Views/Stream/StreamView.h"
 
 #include "Model/AppModel.h"
-#include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Views/Detail/DetailPaneView.h"
@@ -144,21 +143,16 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     shownDay = model.day(0);
     connect(&model, &AppModel::nowChanged, this, &StreamView::followClock);
     connect(&model, &AppModel::openStacksChanged, refresher, &PageRefresh::request);
-    // The demo's requests, made by the scenario checks; nothing sets them outside demo runs.
-    if (model.demo()) {
+    if (model.demo())
         state.pickOnly(demoShelf);
-        DemoState &demo = model.demoState();
-        connect(&demo, &DemoState::demoOpenChanged, this, [this, &demo] {
-            if (!demo.demoOpen())
-                return;
-            state.pickOnly(demo.demoOpen());
-            refresh();
-        });
-        connect(&demo, &DemoState::demoScrollChanged, this, [this, &demo] {
-            if (demo.demoScroll())
-                scrollTo(*demo.demoScroll());
-        });
-    }
+    refresh();
+}
+
+void StreamView::checkOpens(const std::optional<QString> &id)
+{
+    if (!id)
+        return;
+    state.pickOnly(id);
     refresh();
 }
 

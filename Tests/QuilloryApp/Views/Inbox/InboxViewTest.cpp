@@ -303,11 +303,11 @@ TEST_F(InboxShown, WithNoInboxAppConnectedTheListShowsTheConnectNoteAndNoSegment
 TEST_F(InboxShown, TheChecksRequestOpensAndNoneClosesThePane)
 {
     const auto view = shown();
-    model->demoState().setDemoOpen(missedCall);
+    view->checkOpens(missedCall);
     spin();
     ASSERT_NE(view->pane(), nullptr);
     EXPECT_EQ(view->pane()->item().id, missedCall);
-    model->demoState().setDemoOpen(std::nullopt);
+    view->checkOpens(std::nullopt);
     spin();
     EXPECT_EQ(view->pane(), nullptr);
 }
