@@ -24,6 +24,7 @@
 
 #include "AgentServer/AgentDesk.h"
 #include "Defaults.h"
+#include "Demo/Demo.h"
 #include "EventStore.h"
 #include "Index/Index.h"
 #include "Index/IndexOpener.h"
@@ -110,6 +111,7 @@ int main(int argc, char **argv)
     environment.openIndex = [&path](const QString &, bool) { return IndexOpener::Opened{std::make_unique<Index>(path, std::nullopt), std::nullopt}; };
     environment.makeStore = [events = scratch.filePath(QStringLiteral("events.sqlite"))] { return std::make_unique<LinuxEventStore>(events); };
     environment.makeAgents = AgentDesk::make;
+    environment.demoData = std::make_shared<const Demo>();
     AppModel model(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), environment);
     app.processEvents();
 

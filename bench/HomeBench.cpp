@@ -27,10 +27,10 @@
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/LaunchOptions.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Home/PhotosCard.h"
+#include "Views/Parts/HomeCard.h"
 
 #include <QApplication>
 #include <QSet>

@@ -1,10 +1,13 @@
-#include "Checks/CheckEnd.h"
+#include "Checks/CheckEntries.h"
 #include "Checks/CheckLauncher.h"
-#include "Checks/CheckOutput.h"
+#include "Checks/FirstRunCheck.h"
+#include "Checks/HideCheck.h"
 #include "Defaults.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "Model/LaunchOptions.h"
-#include "Shell/Probes.h"
 #include "Network.h"
+#include "Shell/Probes.h"
 #include "Shell/QuilloryApp.h"
 #include "Views/Cover/BrowserEngine.h"
 
@@ -98,7 +101,14 @@ int main(int argc, char **argv)
     watchQuitSignals(app);
     Network::configure();
     BrowserEngine::install();
-    QuilloryApp::Started run = QuilloryApp::start(LaunchOptions::fromCommandLine());
+    // The first-run check prepares its scratch places before anything reads them.
+    FirstRunCheck::beginIfAsked(QCoreApplication::arguments());
+    AppModel::Environment environment;
+    environment.startChecks = CheckEntries::start;
+    QuilloryApp::Checks checks{HideCheck::setReopen, nullptr};
+    if (FirstRunCheck::active())
+        checks.firstRun = FirstRunCheck::report;
+    QuilloryApp::Started run = QuilloryApp::start(LaunchOptions::fromCommandLine(), std::move(environment), std::nullopt, std::move(checks));
     if (!run.app)
         return run.status;
     const int status = app.exec();

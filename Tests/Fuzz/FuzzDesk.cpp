@@ -2,6 +2,7 @@
 #include "FuzzTarget.h"
 
 #include "Defaults.h"
+#include "Demo/Demo.h"
 #include "EventStore.h"
 #include "Keychain.h"
 #include "Model/AppModel.h"
@@ -26,6 +27,7 @@ AgentDesk &FuzzDesk::desk()
         environment.support = folder + QStringLiteral("/support");
         environment.makeStore = [] { return std::make_unique<LinuxEventStore>(folder + QStringLiteral("/events.sqlite")); };
         environment.makeAgents = AgentDesk::make;
+        environment.demoData = std::make_shared<const Demo>();
         auto made = std::make_unique<AppModel>(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}),
                                                std::move(environment));
         TestLoop::spin();

@@ -5,12 +5,12 @@
 #include "AgentServer/AgentSocket.h"
 #include "AgentServer/BridgePeer.h"
 #include "AgentServer/DeskTexts.h"
-#include "AgentServer/Refusal.h"
 #include "Clock.h"
 #include "Connectors/ReadError.h"
 #include "Defaults.h"
 #include "Model/AppModel.h"
 #include "Model/PrivacyGate.h"
+#include "Model/Refusal.h"
 #include "Model/UserText.h"
 
 #include <QPointer>
@@ -115,7 +115,9 @@ AgentDesk::~AgentDesk() = default;
 
 std::unique_ptr<AgentDesk, void (*)(AgentDesk *)> AgentDesk::make(AppModel &model)
 {
-    return {new AgentDesk(model), [](AgentDesk *desk) { delete desk; }};
+    auto *desk = new AgentDesk(model);
+    model.askDesk = desk;
+    return {desk, [](AgentDesk *desk) { delete desk; }};
 }
 
 // ---- Switches ----

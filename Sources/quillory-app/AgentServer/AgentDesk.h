@@ -10,6 +10,7 @@
 #include "EventStore.h"
 #include "Index/AgentLogWriter.h"
 #include "Index/Project.h"
+#include "Model/Ask/AskDesk.h"
 #include "Model/Item.h"
 #include "Model/Observed.h"
 #include "Model/Source.h"
@@ -40,7 +41,7 @@ class AppModel;
 // request, applies the gates in a fixed order, runs the tool by name and writes the reply.
 //
 // The model owns the desk; everything here runs on the main thread.
-class AgentDesk : public QObject {
+class AgentDesk : public QObject, public AskDesk {
     Q_OBJECT
 public:
     using ReachMap = QHash<QString, QString>;
@@ -126,7 +127,7 @@ public:
 
     // ---- Write tools ----
     // The one guarded write path of the four write tools.
-    QCoro::Task<QString> add(QString tool, AgentGuard guard, QJsonObject args, QString agent, bool counted);
+    QCoro::Task<QString> add(QString tool, AgentGuard guard, QJsonObject args, QString agent, bool counted) override;
     // A text file's name as an agent gave it, made safe to save; may be empty.
     static QString fileName(const QString &raw);
     // Where add_text_file saves, below the user's Library folder.
@@ -181,23 +182,12 @@ public:
     QCoro::Task<QString> callForCheck(QString tool, QJsonObject args, QString agent);
 
     // ---- Ask: the user's own assistant reads every connected app, never what is private ----
-    struct AskDay {
-        // The instant the day starts in the display zone.
-        Date day;
-        QList<Item> items;
-    };
-    struct AskPerson {
-        Item who;
-        QList<Item> others;
-        QList<Item> together;
-    };
-    // Refuses while quick-hidden; else read in every app, add in the apps agents may add to.
-    AgentGuard askGate() const;
-    QList<Item> askFind(const QString &words, std::optional<Source> in) const;
-    QList<AskDay> askDays(Date from, int count) const;
-    std::optional<AskPerson> askPerson(const QString &name) const;
-    QList<Item> askLatest(Source app) const;
-    std::optional<Item> askItem(const QString &id) const;
+    AgentGuard askGate() const override;
+    QList<Item> askFind(const QString &words, std::optional<Source> in) const override;
+    QList<AskDay> askDays(Date from, int count) const override;
+    std::optional<AskPerson> askPerson(const QString &name) const override;
+    QList<Item> askLatest(Source app) const override;
+    std::optional<Item> askItem(const QString &id) const override;
 
     // ---- Agent host registration: outcomes land in setupNote, claudeAdded, claudeCodeAdded ----
     // Looks again, off the main thread, which hosts have the bridge.

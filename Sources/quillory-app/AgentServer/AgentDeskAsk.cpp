@@ -3,9 +3,9 @@
 #include "AgentServer/AgentDesk.h"
 
 #include "AgentServer/DeskTexts.h"
-#include "AgentServer/Refusal.h"
 #include "Model/AppModel.h"
 #include "Model/PrivacyGate.h"
+#include "Model/Refusal.h"
 
 namespace {
 

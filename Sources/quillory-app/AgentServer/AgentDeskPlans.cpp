@@ -3,13 +3,13 @@
 #include "AgentServer/AgentDesk.h"
 
 #include "AgentServer/DeskTexts.h"
-#include "AgentServer/Refusal.h"
 #include "Clock.h"
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/Refusal.h"
 #include "Plans/Plans.h"
 
 #include <QJsonArray>

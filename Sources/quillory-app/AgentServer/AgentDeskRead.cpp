@@ -2,10 +2,10 @@
 #include "AgentServer/AgentDesk.h"
 
 #include "AgentServer/DeskTexts.h"
-#include "AgentServer/Refusal.h"
 #include "Clock.h"
 #include "Model/AppModel.h"
 #include "Model/ProjectBook.h"
+#include "Model/Refusal.h"
 #include "Model/When.h"
 
 #include <QJsonArray>

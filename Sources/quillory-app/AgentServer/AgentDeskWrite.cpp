@@ -3,9 +3,9 @@
 #include "AgentServer/AgentDesk.h"
 
 #include "AgentServer/DeskTexts.h"
-#include "AgentServer/Refusal.h"
 #include "Clock.h"
 #include "Model/AppModel.h"
+#include "Model/Refusal.h"
 #include "Model/When.h"
 
 #include <QPointer>

@@ -4,7 +4,6 @@
 #include "AgentServer/AgentDesk.h"
 
 #include "AgentServer/DeskTexts.h"
-#include "AgentServer/Refusal.h"
 #include "AgentServer/SavedFile.h"
 #include "Clock.h"
 #include "Connectors/Automation.h"
@@ -13,6 +12,7 @@
 #include "FileWrite.h"
 #include "Index/IndexError.h"
 #include "Model/AppModel.h"
+#include "Model/Refusal.h"
 #include "TextError.h"
 
 #include <QDir>

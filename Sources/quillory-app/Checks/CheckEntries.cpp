@@ -16,6 +16,7 @@
 #include "Checks/SendCheck.h"
 #include "Checks/SideCheck.h"
 #include "Checks/StackCheck.h"
+#include "Model/MenuSync.h"
 
 const CheckLauncher::Entries &CheckEntries::all()
 {
@@ -44,4 +45,9 @@ const CheckLauncher::Entries &CheckEntries::all()
         {QStringLiteral("dragCheck"), &DragCheck::run},
     };
     return entries;
+}
+
+void CheckEntries::start(AppModel &model)
+{
+    CheckLauncher::start(model, all(), [&model] { MenuSync::follow(model); });
 }

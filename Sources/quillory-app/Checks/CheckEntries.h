@@ -7,5 +7,8 @@
 namespace CheckEntries {
 
 const CheckLauncher::Entries &all();
+// A run's start of the checks (AppModel::Environment's startChecks): the check its options ask
+// for, then the menu tracking.
+void start(AppModel &model);
 
 }

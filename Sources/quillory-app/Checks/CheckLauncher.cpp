@@ -1,10 +1,10 @@
 #include "Checks/CheckLauncher.h"
 
 #include "BundleInfo.h"
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
 #include "Checks/CheckStyle.h"
 #include "Checks/WindowFinder.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "Model/PhoneSync.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "Checks/CheckRun.h"
 
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
 #include "Checks/WindowFinder.h"
 #include "Connectors/ClockSleep.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,7 +1,5 @@
 #include "Checks/FirstRunCheck.h"
 
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
 #include "Checks/CheckRun.h"
 #include "Checks/WindowFinder.h"
 #include "Defaults.h"
@@ -10,6 +8,8 @@
 #include "Index/QuilloryPaths.h"
 #include "Keychain.h"
 #include "Model/AppModel.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "Model/PhoneSync.h"
 #include "StoreFile.h"
 

@@ -2,7 +2,6 @@
 
 #include "AgentServer/AgentDesk.h"
 #include "AgentServer/DeskTexts.h"
-#include "AgentServer/Refusal.h"
 #include "Checks/CheckRun.h"
 #include "Intents/AddEventIntent.h"
 #include "Intents/AddNoteIntent.h"
@@ -11,6 +10,7 @@
 #include "Intents/QuilloryItemQuery.h"
 #include "Intents/SearchIntent.h"
 #include "Model/AppModel.h"
+#include "Model/Refusal.h"
 #include "Model/UserText.h"
 
 #include <QSet>

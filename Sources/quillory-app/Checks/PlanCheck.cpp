@@ -1,7 +1,6 @@
 #include "Checks/PlanCheck.h"
 
 #include "AgentServer/AgentDesk.h"
-#include "AgentServer/Refusal.h"
 #include "Checks/CheckRun.h"
 #include "Clock.h"
 #include "Index/Index.h"
@@ -11,6 +10,7 @@
 #include "Model/DemoState.h"
 #include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
+#include "Model/Refusal.h"
 #include "Model/UserText.h"
 #include "Plans/Plans.h"
 #include "UndoManager.h"

@@ -106,12 +106,13 @@ QList<NamedApp> Demo::outsideApps() const
     };
 }
 
-const QStringList &Demo::privateIDs()
+QList<::Projects::Tab> Demo::safariTabs() const
 {
-    static const QStringList ids{QStringLiteral("contacts:demo-alex"), QStringLiteral("notes:demo-party"),
-                                 QStringLiteral("notes:demo-rings"), QStringLiteral("notes:demo-passport"),
-                                 QStringLiteral("textedit:demo-offer")};
-    return ids;
+    return {
+        {QStringLiteral("Oil finishes for white oak, compared"), QStringLiteral("https://finishing.example.com/oil-finishes-white-oak")},
+        {QStringLiteral("Stud finder basics"), QStringLiteral("https://tools.example.org/stud-finder-basics")},
+        {QStringLiteral("White oak boards, 1 x 10"), QStringLiteral("https://") + DemoNames::lumberHost + QStringLiteral("/oak")},
+    };
 }
 
 QList<Item> Demo::contacts()

@@ -23,9 +23,8 @@ public:
     LinkedAccounts accounts() const override;
     // A team chat, a design tool, a notes-and-wiki app, video meetings and music streaming.
     QList<NamedApp> outsideApps() const override;
-
-    // The demo items the app model marks private at start, in the order it marks them.
-    static const QStringList &privateIDs();
+    // Two pages on finishing and tools, and the demo's oak page, which Kitchen holds already.
+    QList<::Projects::Tab> safariTabs() const override;
 
     // The edits seedSidebar makes, given every key of the section.
     static void seedProjectFolders(SideLayout &layout, const QStringList &all);

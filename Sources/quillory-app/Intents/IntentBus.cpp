@@ -2,7 +2,6 @@
 
 #include "Agent/Agent.h"
 #include "AgentServer/DeskTexts.h"
-#include "AgentServer/Refusal.h"
 #include "Intents/AddEventIntent.h"
 #include "Intents/AddNoteIntent.h"
 #include "Intents/AddReminderIntent.h"
@@ -13,6 +12,7 @@
 #include "Intents/QuilloryItemQuery.h"
 #include "Intents/SearchIntent.h"
 #include "MainTask.h"
+#include "Model/Refusal.h"
 #include "TextError.h"
 
 #include <QDBusArgument>

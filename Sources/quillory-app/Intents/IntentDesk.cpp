@@ -1,10 +1,10 @@
 #include "Intents/IntentDesk.h"
 
 #include "AgentServer/AgentDesk.h"
-#include "AgentServer/Refusal.h"
 #include "Connectors/ClockSleep.h"
 #include "Intents/IntentTexts.h"
 #include "Model/AppModel.h"
+#include "Model/Refusal.h"
 
 QTimeZone IntentDesk::zone()
 {

@@ -1,10 +1,10 @@
 #include "Intents/SearchIntent.h"
 
 #include "AgentServer/DeskTexts.h"
-#include "AgentServer/Refusal.h"
 #include "Intents/IntentTexts.h"
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/Refusal.h"
 
 namespace {
 

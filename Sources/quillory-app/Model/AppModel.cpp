@@ -50,6 +50,7 @@ AppModel::~AppModel()
     // Tasks hold the model: they go first, before the index and the rest they use; a write
     // under way finishes before the index closes.
     taskQueue.reset();
+    askDesk = nullptr;
     agents.reset();
     writer.reset();
     indexFile.reset();

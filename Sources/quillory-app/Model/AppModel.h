@@ -51,6 +51,7 @@
 class AddLine;
 class AgentDesk;
 class AskBox;
+class AskDesk;
 class ClockStore;
 class Connector;
 class Defaults;
@@ -96,7 +97,7 @@ public:
         QString support;
         // Opens the index; IndexOpener::open when empty.
         std::function<IndexOpener::Opened(const QString &folder, bool demo)> openIndex;
-        // Demo runs seed from it; the demo data set (Demo) when null.
+        // Demo runs seed from it; nothing when null (the shell gives the demo data set).
         std::shared_ptr<const DemoData> demoData;
         // Whether an app can be found by its bundle identifier; in a demo run the demo machine's
         // apps, else the workspace's, when empty.
@@ -151,6 +152,8 @@ public:
     // The one agent desk, made at start-up after the Home cards and the first page, when the
     // environment makes one.
     Agents agents{nullptr, nullptr};
+    // The desk as Ask reads and adds through it; its maker sets it with the desk.
+    AskDesk *askDesk = nullptr;
     // What a fresh connector answers, without asking the user; the desk asks a connector's
     // access the way the model does.
     Access accessNow(Source source) const;

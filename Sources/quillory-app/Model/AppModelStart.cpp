@@ -9,7 +9,6 @@
 #include "Connectors/MakeConnector.h"
 #include "Connectors/TempFolder.h"
 #include "Defaults.h"
-#include "Demo/Demo.h"
 #include "EventStore.h"
 #include "Index/QuilloryPaths.h"
 #include "Model/BrindleLink.h"
@@ -77,7 +76,7 @@ void AppModel::start(Environment &environment)
 {
     userDefaults = environment.defaults ? environment.defaults : &Defaults::standard();
     if (!environment.demoData)
-        environment.demoData = std::make_shared<const Demo>();
+        environment.demoData = std::make_shared<const DemoData>();
     demoSet = environment.demoData;
     locateApp = environment.locate;
     makeConnectorFor = environment.makeConnector ? environment.makeConnector
@@ -233,7 +232,7 @@ void AppModel::seedDemo(const Environment &environment)
                 } catch (const IndexError &) {
                 }
             }
-            for (const QString &id : Demo::privateIDs())
+            for (const QString &id : DemoData::privateIDs())
                 index().setPrivate(id, true);
             data.seedProjects(index());
         });

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Connectors/LinkedAccounts.h"
+#include "Index/Projects.h"
 #include "Model/Item.h"
 #include "Model/NamedApp.h"
 #include "Model/Source.h"
 
 #include <QList>
+#include <QStringList>
 
 class AppModel;
 class Index;
@@ -29,4 +31,9 @@ public:
     // The apps of other makers the demo machine has, with their names and marks, in the order
     // Home and Connections list them.
     virtual QList<NamedApp> outsideApps() const { return {}; }
+    // What a project saves in place of Safari's front window.
+    virtual QList<::Projects::Tab> safariTabs() const { return {}; }
+
+    // The demo items the app model marks private at start, in the order it marks them.
+    static const QStringList &privateIDs();
 };

@@ -1,7 +1,6 @@
 #include "Model/LaunchOptions.h"
 
 #include "BundleInfo.h"
-#include "Checks/FirstRunCheck.h"
 #include "FileWrite.h"
 
 #include <QCoreApplication>
@@ -236,8 +235,6 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments)
 
 LaunchOptions LaunchOptions::fromCommandLine()
 {
-    // The first-run check prepares its scratch places here, before anything reads them.
-    FirstRunCheck::beginIfAsked(QCoreApplication::arguments());
     const QVariantMap info = BundleInfo::dictionary();
     const QVariant probe = info.value(QStringLiteral("QuilloryUpdateProbe"));
     if (probe.typeId() == QMetaType::QString) {

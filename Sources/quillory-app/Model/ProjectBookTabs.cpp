@@ -4,10 +4,10 @@
 
 #include "Connectors/Automation.h"
 #include "Connectors/SafariTabs.h"
-#include "Demo/DemoNames.h"
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
 #include "Model/Author.h"
+#include "Model/DemoData.h"
 #include "Workspace.h"
 
 #include <QUrl>
@@ -20,18 +20,6 @@ namespace {
 using Tab = ::Projects::Tab;
 
 const QString safariID = QStringLiteral("com.apple.Safari");
-
-// What a demo run saves in place of Safari's front window; the last is the demo's oak page,
-// which Kitchen holds already.
-const QList<Tab> &demoTabs()
-{
-    static const QList<Tab> tabs{
-        {QStringLiteral("Oil finishes for white oak, compared"), QStringLiteral("https://finishing.example.com/oil-finishes-white-oak")},
-        {QStringLiteral("Stud finder basics"), QStringLiteral("https://tools.example.org/stud-finder-basics")},
-        {QStringLiteral("White oak boards, 1 x 10"), QStringLiteral("https://") + DemoNames::lumberHost + QStringLiteral("/oak")},
-    };
-    return tabs;
-}
 
 // The tabs whose pages the project does not have yet, each page once.
 QList<Tab> fresh(const Index &index, const QList<Tab> &tabs, const Project &project)
@@ -92,7 +80,7 @@ QStringList ProjectBook::webPages(const QList<Item> &items)
 
 QCoro::Task<> ProjectBook::saveSafariTabs(Project project)
 {
-    QList<Tab> tabs = demoTabs();
+    QList<Tab> tabs = model.demoSet->safariTabs();
     QString window;
     if (!model.demo()) {
         const QPointer<ProjectBook> self(this);

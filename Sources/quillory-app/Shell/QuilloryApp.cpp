@@ -1,15 +1,12 @@
 #include "Shell/QuilloryApp.h"
 
 #include "AgentServer/AgentDesk.h"
-#include "Checks/CheckEntries.h"
-#include "Checks/HideCheck.h"
 #include "Defaults.h"
+#include "Demo/Demo.h"
 #include "Index/QuilloryPaths.h"
 #include "Intents/IntentBus.h"
-#include "Model/MenuSync.h"
 #include "Shell/AccessibleRoot.h"
 #include "Shell/AfterFirstPaint.h"
-#include "Shell/Appearance.h"
 #include "Shell/MainStage.h"
 #include "Shell/PasswordAuth.h"
 #include "Shell/SingleInstance.h"
@@ -19,6 +16,7 @@
 #include "UserAuth.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/MainWindow.h"
+#include "Views/Parts/Appearance.h"
 #include "Views/Parts/OwnIcon.h"
 
 #include <QApplication>
@@ -53,7 +51,8 @@ QuilloryApp::QuilloryApp(const QString &support) : lock(support) {}
 QuilloryApp::~QuilloryApp()
 {
     settling.reset();
-    HideCheck::setReopen(nullptr);
+    if (checks.reopen)
+        checks.reopen(nullptr);
     QuickHide::shared().reset();
     intents.reset();
     panel.reset();
@@ -64,7 +63,7 @@ QuilloryApp::~QuilloryApp()
 }
 
 QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::Environment environment,
-                                        const std::optional<QDBusConnection> &bus)
+                                        const std::optional<QDBusConnection> &bus, Checks checks)
 {
     Defaults &defaults = environment.defaults ? *environment.defaults : Defaults::standard();
     // Windows of an earlier run are never reopened; a demo run leaves the user's defaults alone.
@@ -87,11 +86,9 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
 
     if (!environment.makeAgents)
         environment.makeAgents = AgentDesk::make;
-    if (!environment.startChecks) {
-        environment.startChecks = [](AppModel &model) {
-            CheckLauncher::start(model, CheckEntries::all(), [&model] { MenuSync::follow(model); });
-        };
-    }
+    if (!environment.demoData)
+        environment.demoData = std::make_shared<const Demo>();
+    app->checks = std::move(checks);
     app->auth = std::make_unique<PasswordAuth>();
     app->previousAuth = &UserAuth::current();
     UserAuth::install(app->auth.get());
@@ -113,9 +110,10 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
     });
     app->auth->setOwner(app->panel.get());
     app->trayItem = new TrayItem(*app->appModel, [self] { self->openMain(); }, [self] { self->activate(); },
-                                 [self](const std::optional<QRect> &anchor) { self->panel->toggle(anchor); });
+                                 [self](const std::optional<QRect> &anchor) { self->panel->toggle(anchor); }, app->checks.firstRun);
     // The hide check opens the application again as a second start would.
-    HideCheck::setReopen([self] { self->openMain(); });
+    if (app->checks.reopen)
+        app->checks.reopen([self] { self->openMain(); });
     app->settling = std::make_unique<AfterFirstPaint>(app->main, [self, bus] {
         self->settle(bus.value_or(QDBusConnection::sessionBus()));
     });

@@ -7,6 +7,9 @@
 #include <QDBusConnection>
 #include <QPointer>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,10 +34,21 @@ public:
         int status = 0;
     };
 
+    // What the scenario checks hang on the run besides starting (AppModel::Environment's
+    // startChecks); main() gives the checks' own, and a run without them has none.
+    struct Checks {
+        // Told how to open "main" again as a second start would; told an empty function when the
+        // run ends.
+        std::function<void(std::function<void()>)> reopen;
+        // A first-run check set up for this run: its report once "main" has come up, which ends
+        // the process.
+        std::function<QCoro::Task<>(AppModel &)> firstRun;
+    };
+
     // Needs a QApplication. A second start asks the running one, over `bus` (the session bus
     // when none is given), to show "main".
     static Started start(const LaunchOptions &options, AppModel::Environment environment = {},
-                         const std::optional<QDBusConnection> &bus = std::nullopt);
+                         const std::optional<QDBusConnection> &bus = std::nullopt, Checks checks = {});
     ~QuilloryApp();
 
     AppModel &model() { return *appModel; }
@@ -70,5 +84,6 @@ private:
     std::unique_ptr<AfterFirstPaint> settling;
     // The bus once settled on, joined or not.
     std::optional<QDBusConnection> settledOn;
+    Checks checks;
     bool leaving = false;
 };

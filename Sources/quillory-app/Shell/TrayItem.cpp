@@ -1,6 +1,5 @@
 #include "Shell/TrayItem.h"
 
-#include "Checks/FirstRunCheck.h"
 #include "Model/AppModel.h"
 #include "Update/Updates.h"
 #include "Views/Hide/QuickHideController.h"
@@ -40,9 +39,9 @@ void noteActivation(const QDBusMessage &call)
 
 } // namespace
 
-TrayItem::TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate, Toggle toggle)
+TrayItem::TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate, Toggle toggle, FirstRun firstRun)
     : QObject(&model), model(model), openMain(std::move(openMain)), activate(std::move(activate)), toggle(std::move(toggle)),
-      icon(new QSystemTrayIcon(MenuGlyph::image(), this))
+      firstRun(std::move(firstRun)), icon(new QSystemTrayIcon(MenuGlyph::image(), this))
 {
     icon->setToolTip(QStringLiteral("Quillory"));
     // Once for the run, however many items are made.
@@ -98,11 +97,12 @@ void TrayItem::startTask()
         if (!onScreen && !model.hidden() && !model.options().agentLaunch) {
             openMain();
             // A first-run check leaves the user's front window where it is.
-            if (!model.demo() && !FirstRunCheck::active())
+            if (!model.demo() && !firstRun)
                 activate();
         }
         // Ends the process when a first-run check is set up.
-        co_await FirstRunCheck::report(model);
+        if (firstRun)
+            co_await firstRun(model);
     });
 }
 

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QRect>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
@@ -20,7 +22,9 @@ public:
     // openMain opens "main" (and asks for the reveal while hidden); a click on the item toggles
     // the panel next to it, given where the item is when that is known.
     using Toggle = std::function<void(const std::optional<QRect> &anchor)>;
-    TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate, Toggle toggle);
+    // The report of a first-run check set up for the run, once "main" has come up.
+    using FirstRun = std::function<QCoro::Task<>(AppModel &)>;
+    TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate, Toggle toggle, FirstRun firstRun = {});
     ~TrayItem() override;
 
     // Whether the item is in the tray now.
@@ -38,5 +42,6 @@ private:
     std::function<void()> openMain;
     std::function<void()> activate;
     Toggle toggle;
+    FirstRun firstRun;
     QSystemTrayIcon *icon;
 };

@@ -1,7 +1,7 @@
 #include "Update/QuietDriver.h"
 
-#include "Checks/CheckEnd.h"
 #include "Clock.h"
+#include "Model/CheckEnd.h"
 #include "Update/Updates.h"
 
 #include <QCoreApplication>

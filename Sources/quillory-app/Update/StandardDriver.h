@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Updater/UpdateDriver.h"
+#include "Views/Parts/UpdateControl.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,7 +16,7 @@ class QWidget;
 class StandardDriver : public UpdateDriver, public UpdateDriver::Focus {
 public:
     // The property every window of the update interface carries.
-    static constexpr const char *windowProperty = "quillory.updater";
+    static constexpr const char *windowProperty = UpdateControl::windowProperty;
 
     ~StandardDriver() override;
 

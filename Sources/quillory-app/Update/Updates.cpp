@@ -1,10 +1,10 @@
 #include "Update/Updates.h"
 
 #include "BundleInfo.h"
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
 #include "Defaults.h"
 #include "Model/AppModel.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "Model/DemoState.h"
 #include "Update/HeldDriver.h"
 #include "Update/QuietDriver.h"
@@ -41,6 +41,18 @@ QString worded(const UpdateError &error)
 Updates::Updates() = default;
 
 Updates::~Updates() = default;
+
+void Updates::check()
+{
+    if (updaterObject)
+        updaterObject->checkForUpdates();
+}
+
+void Updates::revealed()
+{
+    if (heldDriver)
+        heldDriver->release();
+}
 
 Updates &Updates::shared()
 {

@@ -2,6 +2,7 @@
 
 #include "MainTask.h"
 #include "Updater/UpdateDriver.h"
+#include "Views/Parts/UpdateControl.h"
 
 #include <QObject>
 #include <QString>
@@ -18,7 +19,7 @@ class Updater;
 // interface around the real one, answers the updater's questions, and runs the scripted update
 // test ("--demo --update-test <feed>"). Outside demo runs the interface is StandardDriver's
 // dialogs; a demo run has an updater only for that test. Main thread only.
-class Updates : public QObject, public UpdaterDelegate {
+class Updates : public UpdateControl, public UpdaterDelegate {
     Q_OBJECT
 public:
     Updates();
@@ -55,9 +56,11 @@ public:
     // Tests: forgets the updater, the test and the printing switch.
     void reset();
 
+    bool canCheck() const override { return updaterObject != nullptr; }
+    void check() override;
+    void revealed() override;
+
 signals:
-    // The updater started: "Check for Updates…" can be used.
-    void started();
     // The new version is about to start: the run lets go of the instance lock and the bus name,
     // and takes them no more.
     void relaunching();

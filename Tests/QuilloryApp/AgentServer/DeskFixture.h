@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AgentServer/AgentDesk.h"
-#include "AgentServer/Refusal.h"
 #include "Model/AppModel.h"
+#include "Model/Refusal.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include <QJsonArray>

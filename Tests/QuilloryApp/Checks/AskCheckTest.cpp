@@ -1,8 +1,8 @@
 // The Ask check in process on a scripted model: its transcript as a script reads it from
 // standard output, the box's tool trace included.
 #include "Checks/AskCheck.h"
-#include "Checks/CheckEnd.h"
 #include "Fixtures/QtPrinters.h"
+#include "Model/CheckEnd.h"
 #include "QuilloryApp/Model/Ask/AskFixture.h"
 #include "ScopedEnv.h"
 

@@ -1,10 +1,10 @@
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
 #include "Checks/CheckRun.h"
 #include "Checks/CheckStyle.h"
 #include "Checks/WindowFinder.h"
 #include "Clock.h"
 #include "MainTask.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "TaskQueue.h"
 #include "TestLoop.h"
 

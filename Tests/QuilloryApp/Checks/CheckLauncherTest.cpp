@@ -1,6 +1,6 @@
-#include "Checks/CheckEnd.h"
 #include "Checks/CheckLauncher.h"
-#include "Checks/CheckOutput.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include <gtest/gtest.h>

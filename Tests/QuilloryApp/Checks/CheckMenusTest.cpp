@@ -1,9 +1,9 @@
 // What the checks read of the menus: paths, shortcuts, clashes, and items found by name.
 #include "Checks/CheckMenus.h"
-#include "Checks/CheckOutput.h"
 #include "Checks/CheckRun.h"
 #include "Checks/CheckStyle.h"
 #include "Fixtures/QtPrinters.h"
+#include "Model/CheckOutput.h"
 
 #include <QAction>
 #include <QMainWindow>

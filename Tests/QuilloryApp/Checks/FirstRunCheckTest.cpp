@@ -1,11 +1,11 @@
 // Where the first-run check may run: the scratch-folder rule, and what a refusal leaves behind.
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
 #include "Checks/FirstRunCheck.h"
 #include "Defaults.h"
 #include "Fixtures/QtPrinters.h"
 #include "Index/IndexKey.h"
 #include "Index/QuilloryPaths.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,5 @@
 // The Freeform checks in process: the demo check on a demo model with a window of its own, the
 // offer against the built shortcuts tool, and the probe's lines.
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
 #include "Checks/FreeformCheck.h"
 #include "Connectors/FreeformBoards.h"
 #include "Connectors/FreeformPack.h"
@@ -9,6 +7,8 @@
 #include "Connectors/TempFolder.h"
 #include "Fixtures/FreeformHome.h"
 #include "Model/AppModel.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "PlistValue.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "ShareServices.h"

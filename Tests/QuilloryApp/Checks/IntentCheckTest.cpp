@@ -1,9 +1,9 @@
 // The intent check in process, on a demo model whose agent log is already at its cap.
 #include "AgentServer/AgentDesk.h"
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
 #include "Checks/IntentCheck.h"
 #include "Model/AppModel.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include <gtest/gtest.h>

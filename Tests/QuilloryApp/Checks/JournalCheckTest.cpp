@@ -1,9 +1,9 @@
 // The Journal check in process, on a demo model without a window.
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
 #include "Checks/JournalCheck.h"
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include <gtest/gtest.h>

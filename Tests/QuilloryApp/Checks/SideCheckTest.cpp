@@ -1,9 +1,9 @@
 // The sidebar check in process, on a demo model and a window of the test's own.
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
 #include "Checks/SideCheck.h"
 #include "Checks/WindowFinder.h"
 #include "Model/AppModel.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Sidebar/SidebarTree.h"
 

@@ -1,10 +1,11 @@
 // The stack check in the demo run's own window, with the last photo of the chat gone from disk.
 #include "QuilloryApp/Support/ModelFixture.h"
 
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
+#include "Checks/CheckEntries.h"
 #include "Index/Index.h"
 #include "Model/AppModel.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "Shell/QuilloryApp.h"
 
 #include <QFile>
@@ -33,8 +34,10 @@ TEST_F(StackCheckTest, APhotoGoneFromDiskFailsOnlyTheFilesLine)
     std::optional<int> ended;
     CheckOutput::setSink([&](const QByteArray &line) { lines.append(QString::fromUtf8(line).chopped(1)); });
     CheckEnd::setLeave([&](int status) { ended = status; });
+    AppModel::Environment checked = environment();
+    checked.startChecks = CheckEntries::start;
     QuilloryApp::Started started = QuilloryApp::start(
-        LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo"), QStringLiteral("--stack-check")}), environment(), noBus);
+        LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo"), QStringLiteral("--stack-check")}), checked, noBus);
     ASSERT_NE(started.app, nullptr);
     spin();
     AppModel &model = started.app->model();

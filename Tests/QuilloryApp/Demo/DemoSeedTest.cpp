@@ -147,6 +147,7 @@ protected:
         AppModel::Environment environment;
         environment.defaults = defaults.get();
         environment.support = folder + QStringLiteral("/support");
+        environment.demoData = std::make_shared<const Demo>();
         environment.openIndex = [storedProjects](const QString &support, bool demo) {
             IndexOpener::Opened opened = IndexOpener::open(support, demo);
             if (storedProjects)

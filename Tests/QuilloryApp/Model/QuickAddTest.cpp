@@ -172,6 +172,7 @@ protected:
         AppModel::Environment environment;
         environment.defaults = defaults.get();
         environment.support = folder + QStringLiteral("/support");
+        environment.demoData = std::make_shared<const Demo>();
         environment.openIndex = [path = indexPath()](const QString &, bool) {
             return IndexOpener::Opened{std::make_unique<Index>(path, std::nullopt), std::nullopt};
         };

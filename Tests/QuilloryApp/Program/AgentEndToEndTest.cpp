@@ -5,6 +5,7 @@
 #include "AgentServer/AgentDesk.h"
 #include "Clock.h"
 #include "Defaults.h"
+#include "Demo/Demo.h"
 #include "Index/QuilloryPaths.h"
 #include "Keychain.h"
 #include "Model/AppModel.h"
@@ -148,6 +149,7 @@ protected:
         AppModel::Environment environment;
         environment.defaults = defaults.get();
         environment.makeAgents = AgentDesk::make;
+        environment.demoData = std::make_shared<const Demo>();
         model = std::make_unique<AppModel>(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), std::move(environment));
         TestLoop::spin();
         ASSERT_TRUE(model->agents && model->agents->socket()) << "the agent socket is not open";

@@ -5,8 +5,8 @@
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelFixture.h"
-#include "Shell/QuilloryCommands.h"
 #include "UndoManager.h"
+#include "Views/Main/QuilloryCommands.h"
 
 #include <QAction>
 #include <QMenu>

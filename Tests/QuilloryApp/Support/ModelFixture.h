@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Connectors/MakeConnector.h"
 #include "Defaults.h"
+#include "Demo/Demo.h"
 #include "EventStore.h"
 #include "Fixtures/ItemFactory.h"
 #include "Fixtures/QtPrinters.h"
@@ -118,6 +119,7 @@ protected:
         };
         environment.makeStore = [path = folder + QStringLiteral("/events.sqlite")] { return std::make_unique<LinuxEventStore>(path); };
         environment.makeAgents = AgentDesk::make;
+        environment.demoData = std::make_shared<const Demo>();
         environment.makeConnector = [seeded = seeded](Source source, EventStore *store) -> std::unique_ptr<Connector> {
             std::unique_ptr<Connector> made = makeConnector(source, store);
             if (const auto items = seeded.constFind(source); items != seeded.cend())

@@ -1,7 +1,7 @@
 #include "Screenshot.h"
 
-#include "Shell/Appearance.h"
 #include "TestLoop.h"
+#include "Views/Parts/Appearance.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "BundleInfo.h"
-#include "Checks/CheckEnd.h"
-#include "Checks/CheckOutput.h"
+#include "Model/CheckEnd.h"
+#include "Model/CheckOutput.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Support/FeedServer.h"
 #include "Update/HeldDriver.h"

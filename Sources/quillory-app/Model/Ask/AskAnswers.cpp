@@ -1,9 +1,9 @@
 // Direct answers from messages, mail and calls, and the helpers that read a question.
 #include "Model/Ask/AskBox.h"
 
-#include "AgentServer/AgentDesk.h"
 #include "LanguageRecognizer.h"
 #include "Model/AppModel.h"
+#include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 #include "Model/When.h"
@@ -159,11 +159,11 @@ QString AskBox::ago(Date date, bool ja) const
 
 std::optional<AskBox::Answer> AskBox::saidBy(const QString &name, bool ja, std::optional<Source> only, const QUuid &turn)
 {
-    if (!model.agents)
+    if (!model.askDesk)
         return std::nullopt;
-    std::optional<AgentDesk::AskPerson> person;
+    std::optional<AskDesk::AskPerson> person;
     try {
-        person = model.agents->askPerson(name);
+        person = model.askDesk->askPerson(name);
     } catch (...) {
         return std::nullopt;
     }
@@ -258,11 +258,11 @@ AskBox::Answer AskBox::unread(std::optional<Source> app, bool ja, const QUuid &t
     QStringList sentences;
     QList<Item> items;
     for (Source source : sources) {
-        if (!model.enabled().contains(source) || !model.agents)
+        if (!model.enabled().contains(source) || !model.askDesk)
             continue;
         QList<Item> hits;
         try {
-            hits = model.agents->askLatest(source);
+            hits = model.askDesk->askLatest(source);
         } catch (...) {
             continue;
         }
@@ -317,14 +317,14 @@ AskBox::Answer AskBox::unread(std::optional<Source> app, bool ja, const QUuid &t
 
 std::optional<AskBox::Answer> AskBox::echoed(const QString &question, bool ja)
 {
-    if (!model.enabled().contains(Source::messages) || !model.agents)
+    if (!model.enabled().contains(Source::messages) || !model.askDesk)
         return std::nullopt;
     const QSet<QString> wanted = keys(AskText::words(AskText::lower(question), true));
     if (wanted.size() < 2)
         return std::nullopt;
     QList<Item> chats;
     try {
-        chats = model.agents->askLatest(Source::messages);
+        chats = model.askDesk->askLatest(Source::messages);
     } catch (...) {
         return std::nullopt;
     }

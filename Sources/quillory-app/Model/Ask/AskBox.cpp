@@ -1,13 +1,13 @@
 #include "Model/Ask/AskBox.h"
 
-#include "AgentServer/AgentDesk.h"
-#include "AgentServer/Refusal.h"
 #include "GenerationError.h"
 #include "LanguageModelSession.h"
 #include "LanguageRecognizer.h"
 #include "Model/AppModel.h"
+#include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
+#include "Model/Refusal.h"
 
 
 // One answer while it runs: the turn it answers, its task, whether it was cancelled, and the
@@ -473,10 +473,10 @@ QString AskBox::failure()
 
 QList<Item> AskBox::guardedSearch(const QString &words) const
 {
-    if (!model.agents)
+    if (!model.askDesk)
         return {};
     try {
-        const AgentGuard guard = model.agents->askGate();
+        const AgentGuard guard = model.askDesk->askGate();
         return guard.filter(model.index().searchWithGuests(words, 300));
     } catch (const Refusal &) {
         return {};
@@ -485,10 +485,10 @@ QList<Item> AskBox::guardedSearch(const QString &words) const
 
 bool AskBox::known(const QString &name) const
 {
-    if (!model.agents)
+    if (!model.askDesk)
         return false;
     try {
-        return model.agents->askPerson(name).has_value();
+        return model.askDesk->askPerson(name).has_value();
     } catch (...) {
         return false;
     }

@@ -2,12 +2,12 @@
 #include "Model/Ask/AskBox.h"
 
 #include "Agent/Agent.h"
-#include "AgentServer/AgentDesk.h"
-#include "AgentServer/Refusal.h"
 #include "Model/AppModel.h"
+#include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 #include "Model/Ask/AskTools.h"
+#include "Model/Refusal.h"
 #include "Model/When.h"
 
 #include <QJsonObject>
@@ -200,7 +200,7 @@ void AskBox::add(const Card &card)
             co_return;
         std::optional<Card::State> outcome;
         try {
-            AgentDesk &desk = *box->model.agents;
+            AskDesk &desk = *box->model.askDesk;
             // Ask's own adds are logged under its name and never spend the agents' budget.
             co_await desk.add(card.tool, desk.askGate(), args, QStringLiteral("Ask"), false);
             outcome = Card::State::of(Card::State::Kind::added);

@@ -2,8 +2,8 @@
 #include "Model/Ask/AskBox.h"
 
 #include "Agent/Agent.h"
-#include "AgentServer/AgentDesk.h"
 #include "Model/AppModel.h"
+#include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 #include "Model/When.h"
@@ -155,7 +155,7 @@ std::optional<AskBox::Phrase> AskBox::heard(const QString &text) const
 
 std::optional<AskBox::Answer> AskBox::onDay(const QString &question, const QUuid &turn)
 {
-    if (!model.agents)
+    if (!model.askDesk)
         return std::nullopt;
     const QString lowered = AskText::lower(question);
     if (std::none_of(openings.cbegin(), openings.cend(), [&](const QString &opening) { return lowered.startsWith(opening); }))
@@ -176,7 +176,7 @@ std::optional<AskBox::Answer> AskBox::onDay(const QString &question, const QUuid
 
     QList<Item> onThatDay;
     try {
-        const QList<AgentDesk::AskDay> days = model.agents->askDays(parsed->date, 1);
+        const QList<AskDesk::AskDay> days = model.askDesk->askDays(parsed->date, 1);
         if (!days.isEmpty())
             onThatDay = days.first().items;
     } catch (...) {

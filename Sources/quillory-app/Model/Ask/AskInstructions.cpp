@@ -2,12 +2,12 @@
 // and the trace of what they returned.
 #include "Model/Ask/AskBox.h"
 
-#include "Checks/CheckOutput.h"
 #include "LanguageRecognizer.h"
 #include "Model/AppModel.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 #include "Model/Ask/AskTools.h"
+#include "Model/CheckOutput.h"
 
 
 namespace {

@@ -1,8 +1,8 @@
 // Items as the model reads them, dates as it reads them, and which items go with an answer.
 #include "Model/Ask/AskBox.h"
 
-#include "AgentServer/AgentDesk.h"
 #include "Model/AppModel.h"
+#include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 #include "Model/When.h"
@@ -273,14 +273,14 @@ QList<Item> AskBox::shown(const Turn &turn)
 QList<Item> AskBox::likely(const QString &question) const
 {
     const QSet<QString> wanted = keys(AskText::words(AskText::lower(question), true));
-    if (wanted.isEmpty() || !model.agents)
+    if (wanted.isEmpty() || !model.askDesk)
         return {};
     QHash<QString, int> counts;
     QList<Item> firstCopies;
     for (const QString &word : wanted) {
         QList<Item> found;
         try {
-            found = model.agents->askGate().filter(model.index().searchWithGuests(word, 300));
+            found = model.askDesk->askGate().filter(model.index().searchWithGuests(word, 300));
         } catch (...) {
             continue;
         }

@@ -1,9 +1,9 @@
 // Routing: cheap word tests first, then the person and keyword lookups, the classifier last.
 #include "Model/Ask/AskBox.h"
 
-#include "AgentServer/AgentDesk.h"
 #include "LanguageModelSession.h"
 #include "Model/AppModel.h"
+#include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 

@@ -2,8 +2,8 @@
 #include "Model/Ask/AskBox.h"
 
 #include "Agent/Agent.h"
-#include "AgentServer/AgentDesk.h"
 #include "Model/AppModel.h"
+#include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 #include "Model/When.h"
@@ -23,7 +23,7 @@ QString AskBox::find(const QString &words, const std::optional<QString> &in, con
     working(turn, QStringLiteral("Looking for “") + wanted + QStringLiteral("”"));
     QList<Item> items;
     try {
-        items = model.agents->askFind(wanted, app(in));
+        items = model.askDesk->askFind(wanted, app(in));
     } catch (...) {
         return failure();
     }
@@ -52,15 +52,15 @@ QString AskBox::day(const QString &date, std::optional<qint64> days, const QUuid
     }
     working(turn, AskTexts::readingCalendar);
     const int count = days ? int(std::clamp<qint64>(*days, 1, 7)) : 1;
-    QList<AgentDesk::AskDay> found;
+    QList<AskDesk::AskDay> found;
     try {
-        found = model.agents->askDays(start, count);
+        found = model.askDesk->askDays(start, count);
     } catch (...) {
         return failure();
     }
     const Date now = Date::now();
     QStringList written;
-    for (const AgentDesk::AskDay &each : std::as_const(found)) {
+    for (const AskDesk::AskDay &each : std::as_const(found)) {
         written << When::day(each.day, now) + QStringLiteral(", ") + When::monthDay(each.day) + QStringLiteral(":\n") +
                        (each.items.isEmpty() ? AskTexts::nothingOn : lines(each.items, 10, turn));
     }
@@ -73,9 +73,9 @@ QString AskBox::person(const QString &name, const QUuid &turn)
     if (wanted.isEmpty())
         return AskTexts::giveName;
     working(turn, QStringLiteral("Looking up ") + wanted);
-    std::optional<AgentDesk::AskPerson> found;
+    std::optional<AskDesk::AskPerson> found;
     try {
-        found = model.agents->askPerson(wanted);
+        found = model.askDesk->askPerson(wanted);
     } catch (...) {
         return failure();
     }
@@ -106,7 +106,7 @@ QString AskBox::latest(const QString &named, const QUuid &turn)
     working(turn, QStringLiteral("Reading ") + name);
     QList<Item> items;
     try {
-        items = model.agents->askLatest(*source);
+        items = model.askDesk->askLatest(*source);
     } catch (...) {
         return failure();
     }
@@ -133,7 +133,7 @@ QString AskBox::read(qint64 number, const QUuid &turn)
     working(turn, AskTexts::reading);
     std::optional<Item> item;
     try {
-        item = model.agents->askItem(seenItems.at(number - 1).id);
+        item = model.askDesk->askItem(seenItems.at(number - 1).id);
     } catch (...) {
         return failure();
     }

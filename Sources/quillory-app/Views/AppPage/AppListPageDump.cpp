@@ -2,7 +2,7 @@
 
 #include "Views/AppPage/AppListPage.h"
 #include "Views/Parts/PageDump.h"
-#include "Views/Photos/PhotoThumb.h"
+#include "Views/Parts/PhotoThumb.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Symbols.h"
-#include "Views/Days/DayHeader.h"
-#include "Views/Days/Quiet.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/DayHeader.h"
 #include "Views/Parts/MutedLabel.h"
+#include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Photos/PhotoRows.h"
-#include "Views/Photos/PhotoThumbLoader.h"
+#include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QAction>

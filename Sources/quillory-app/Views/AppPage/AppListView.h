@@ -2,7 +2,7 @@
 
 #include "Model/Source.h"
 #include "Views/AppPage/AppListPage.h"
-#include "Views/Parts/ListPage.h"
+#include "Views/Rows/ListPage.h"
 
 #include <QPointer>
 

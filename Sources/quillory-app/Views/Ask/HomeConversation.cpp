@@ -8,12 +8,12 @@
 #include "Views/Ask/ConversationTexts.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
-#include "Views/Parts/ItemList.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/ProminentButton.h"
 #include "Views/Parts/Spinner.h"
+#include "Views/Rows/ItemList.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

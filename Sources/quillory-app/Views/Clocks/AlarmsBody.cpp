@@ -7,11 +7,11 @@
 #include "Views/Clocks/NewAlarm.h"
 #include "Views/Clocks/TimerRow.h"
 #include "Views/Clocks/UnderCard.h"
-#include "Views/Home/CardNote.h"
-#include "Views/Home/TextButton.h"
+#include "Views/Parts/CardNote.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/TextButton.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Views/Clocks/AlarmsCard.h"
-#include "Views/Home/CardBody.h"
-#include "Views/Home/HomeCard.h"
+#include "Views/Parts/CardBody.h"
+#include "Views/Parts/HomeCard.h"
 
 #include <QPointer>
 

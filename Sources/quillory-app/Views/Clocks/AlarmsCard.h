@@ -3,7 +3,7 @@
 #include "Date.h"
 #include "Model/Clocks/KAlarm.h"
 #include "Model/Clocks/KTimer.h"
-#include "Views/Home/CardBody.h"
+#include "Views/Parts/CardBody.h"
 #include "Views/Parts/MenuEntry.h"
 
 #include <QDateTime>

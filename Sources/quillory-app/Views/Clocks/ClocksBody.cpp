@@ -6,7 +6,7 @@
 #include "Views/Clocks/CityRow.h"
 #include "Views/Clocks/ClockTexts.h"
 #include "Views/Clocks/UnderCard.h"
-#include "Views/Home/CardNote.h"
+#include "Views/Parts/CardNote.h"
 
 #include <QVBoxLayout>
 

@@ -6,7 +6,7 @@
 #include "Model/When.h"
 #include "Pasteboard.h"
 #include "Views/Clocks/ClockTexts.h"
-#include "Views/Home/CardFooter.h"
+#include "Views/Parts/CardFooter.h"
 #include "Views/Parts/ZoneList.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Date.h"
-#include "Views/Home/CardBody.h"
+#include "Views/Parts/CardBody.h"
 #include "Views/Parts/MenuEntry.h"
 
 #include <QList>

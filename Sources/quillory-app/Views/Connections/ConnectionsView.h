@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Views/Connections/ConnectionsPage.h"
-#include "Views/Main/Page.h"
+#include "Views/Parts/Page.h"
 
 #include <QHash>
 #include <QPointer>

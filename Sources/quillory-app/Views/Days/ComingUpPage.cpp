@@ -2,7 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/When.h"
-#include "Views/Days/DayHeader.h"
+#include "Views/Parts/DayHeader.h"
 
 ComingUpPage::ComingUpPage(const AppModel &model) : model(model), made(makeBlocks())
 {

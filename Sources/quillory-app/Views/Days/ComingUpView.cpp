@@ -7,8 +7,8 @@
 #include "Views/Days/ComingUpPage.h"
 #include "Views/Days/ConnectPrompt.h"
 #include "Views/Days/DayDrop.h"
-#include "Views/Days/DayHeader.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/DayHeader.h"
 #include "Views/Rows/LongList.h"
 
 #include <QHBoxLayout>

@@ -8,14 +8,14 @@
 #include "Views/Days/DueList.h"
 #include "Views/Days/FlowChips.h"
 #include "Views/Days/NowLine.h"
-#include "Views/Days/Quiet.h"
 #include "Views/Days/Schedule.h"
 #include "Views/Parts/Color.h"
-#include "Views/Parts/ItemList.h"
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SectionHead.h"
+#include "Views/Rows/ItemList.h"
+#include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QFrame>

@@ -2,8 +2,8 @@
 
 #include "Model/AppModel.h"
 #include "Views/Days/ComingUpPage.h"
-#include "Views/Days/DayHeader.h"
 #include "Views/Days/DayPage.h"
+#include "Views/Parts/DayHeader.h"
 #include "Views/Parts/PageDump.h"
 
 #include <QJsonArray>

@@ -7,13 +7,13 @@
 #include "Views/Detail/MailReplyButtons.h"
 #include "Views/Files/FileStrip.h"
 #include "Views/Parts/Color.h"
-#include "Views/Parts/ItemList.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/ReplyBox.h"
 #include "Views/Parts/SectionHead.h"
 #include "Views/Parts/SourceBadge.h"
 #include "Views/Projects/InProjects.h"
+#include "Views/Rows/ItemList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "Views/Files/FileStrip.h"
 
 #include "Model/DemoState.h"
-#include "Views/Files/FileThumb.h"
-#include "Views/Files/FileThumbStore.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/FileThumb.h"
+#include "Views/Parts/FileThumbStore.h"
 #include "Views/Parts/FocusRing.h"
+#include "Views/Parts/PlainTip.h"
 #include "Views/QuickLook/QuickLookPanel.h"
 #include "Workspace.h"
-#include "Views/Parts/PlainTip.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

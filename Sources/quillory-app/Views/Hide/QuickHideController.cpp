@@ -4,12 +4,10 @@
 #include "Model/KeyInput.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
-#include "Update/HeldDriver.h"
-#include "Update/StandardDriver.h"
-#include "Update/Updates.h"
 #include "UserAuth.h"
 #include "Views/Hide/CoverView.h"
 #include "Views/Hide/Honeycomb.h"
+#include "Views/Parts/UpdateControl.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -310,8 +308,8 @@ QCoro::Task<> QuickHide::Controller::reveal()
             entry.window->activateWindow();
         }
     }
-    if (HeldDriver *held = Updates::shared().driver())
-        held->release();
+    if (UpdateControl *updates = UpdateControl::current())
+        updates->revealed();
 }
 
 void QuickHide::Controller::watch()
@@ -361,7 +359,7 @@ void QuickHide::Controller::intruder()
         return;
     // The updater's windows are put away but never ask for the user.
     if (std::all_of(intruders.cbegin(), intruders.cend(),
-                    [](const QWidget *window) { return window->property(StandardDriver::windowProperty).toBool(); }))
+                    [](const QWidget *window) { return window->property(UpdateControl::windowProperty).toBool(); }))
         return;
     startReveal();
 }

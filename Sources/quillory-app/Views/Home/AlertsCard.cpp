@@ -1,7 +1,7 @@
 #include "Views/Home/AlertsCard.h"
 
 #include "Model/AppModel.h"
-#include "Views/Home/CardFooter.h"
+#include "Views/Parts/CardFooter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Home/CardBody.h"
+#include "Views/Parts/CardBody.h"
 
 // The Calculator card's content: the shared calculator without its own heading and panel, at
 // most 380 wide and centred in the card. Its display keeps the calculator's own menu; a click

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Model/Item.h"
-#include "Views/Home/CardBody.h"
-#include "Views/Home/HomeRow.h"
 #include "Views/Home/NoteLine.h"
 #include "Views/Home/TodayCounts.h"
+#include "Views/Parts/CardBody.h"
+#include "Views/Rows/HomeRow.h"
 
 #include <QList>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
 #include "Symbols.h"
-#include "Views/Home/PanelBack.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/MenuEntry.h"
 #include "Views/Parts/MutedLabel.h"
+#include "Views/Parts/PanelBack.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

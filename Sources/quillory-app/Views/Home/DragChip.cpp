@@ -1,8 +1,8 @@
 #include "Views/Home/DragChip.h"
 
 #include "Model/HomeCardInfo.h"
-#include "Views/Home/IconStack.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/IconStack.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QFontMetricsF>

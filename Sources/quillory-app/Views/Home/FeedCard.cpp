@@ -1,8 +1,8 @@
 #include "Views/Home/FeedCard.h"
 
 #include "Model/AppModel.h"
-#include "Views/Home/CardFooter.h"
 #include "Views/Home/OpenRow.h"
+#include "Views/Parts/CardFooter.h"
 
 #include <algorithm>
 #include <array>

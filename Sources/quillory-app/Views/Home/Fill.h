@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Home/Measure.h"
+#include "Views/Parts/Measure.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Views/Home/Fill.h"
-#include "Views/Home/MeasuredLayout.h"
+#include "Views/Parts/MeasuredLayout.h"
 
 // A card's rows, stacked by Fill: each at least its minimum, the room left to those that grow.
 class FillLayout final : public MeasuredLayout {

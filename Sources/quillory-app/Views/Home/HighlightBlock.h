@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/Item.h"
-#include "Views/Home/MeasuredLayout.h"
+#include "Views/Parts/MeasuredLayout.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -8,12 +8,12 @@
 #include "Views/Home/CalculatorHomeCard.h"
 #include "Views/Home/DueCard.h"
 #include "Views/Home/FeedCard.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/ListBody.h"
 #include "Views/Home/PhotosBody.h"
 #include "Views/Home/ReadLaterCard.h"
 #include "Views/Home/RecentCard.h"
 #include "Views/Home/TodayCard.h"
+#include "Views/Parts/HomeCard.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "Views/Home/HomePageDump.h"
 
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomePage.h"
 #include "Views/Home/StatStrip.h"
+#include "Views/Parts/HomeCard.h"
 #include "Views/Parts/PageDump.h"
 
 #include <QJsonArray>

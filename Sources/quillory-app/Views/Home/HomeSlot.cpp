@@ -6,11 +6,11 @@
 #include "Symbols.h"
 #include "Views/Home/CardMenu.h"
 #include "Views/Home/DragChip.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/FocusRing.h"
+#include "Views/Parts/HomeCard.h"
 #include "Views/Parts/Motion.h"
 
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/HomeCardID.h"
-#include "Views/Home/MeasuredLayout.h"
+#include "Views/Parts/MeasuredLayout.h"
 
 #include <QPoint>
 #include <QPointer>

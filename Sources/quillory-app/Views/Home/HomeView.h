@@ -2,7 +2,7 @@
 
 #include "Model/HomeCardID.h"
 #include "Views/Home/HomePage.h"
-#include "Views/Main/Page.h"
+#include "Views/Parts/Page.h"
 
 #include <QHash>
 #include <QPointer>

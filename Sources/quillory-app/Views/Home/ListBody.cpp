@@ -3,13 +3,13 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
-#include "Views/Home/CardNote.h"
 #include "Views/Home/HighlightBlock.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/NextBlockView.h"
 #include "Views/Home/ReadLaterCard.h"
-#include "Views/Parts/ItemList.h"
+#include "Views/Parts/CardNote.h"
+#include "Views/Parts/HomeCard.h"
 #include "Views/Rows/HomeRowPainter.h"
+#include "Views/Rows/ItemList.h"
 
 #include <QVBoxLayout>
 

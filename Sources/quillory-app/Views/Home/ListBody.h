@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Views/Home/CardBody.h"
 #include "Views/Home/CardPiece.h"
+#include "Views/Parts/CardBody.h"
 
 #include <QHash>
 #include <QPair>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Views/Home/Masonry.h"
-#include "Views/Home/MeasuredLayout.h"
+#include "Views/Parts/MeasuredLayout.h"
 
 // The Home grid: cards packed by Masonry. Invalidating it drops Masonry's frames, so a card
 // whose rows changed is measured again; the columns the cards were placed in stay while the

@@ -1,8 +1,8 @@
 #include "Views/Home/NothingOn.h"
 
 #include "Model/Navigation.h"
-#include "Views/Home/PanelBack.h"
 #include "Views/Parts/MutedLabel.h"
+#include "Views/Parts/PanelBack.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

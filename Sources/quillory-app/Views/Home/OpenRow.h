@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Home/HomeRow.h"
+#include "Views/Rows/HomeRow.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Views/Home/MeasuredLayout.h"
 #include "Views/Home/PhotoFill.h"
+#include "Views/Parts/MeasuredLayout.h"
 
 // Photo tiles in PhotoFill's grid of equal cells.
 class PhotoFillLayout final : public MeasuredLayout {

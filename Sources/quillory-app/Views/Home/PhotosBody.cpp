@@ -1,10 +1,10 @@
 #include "Views/Home/PhotosBody.h"
 
 #include "Model/AppModel.h"
-#include "Views/Home/CardNote.h"
 #include "Views/Home/CardPiece.h"
 #include "Views/Home/PhotoFillLayout.h"
-#include "Views/Photos/PhotoThumbLoader.h"
+#include "Views/Parts/CardNote.h"
+#include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Photos/PhotoThumbView.h"
 
 #include <QWidget>

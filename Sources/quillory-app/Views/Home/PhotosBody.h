@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Views/Home/CardBody.h"
 #include "Views/Home/PhotosCard.h"
+#include "Views/Parts/CardBody.h"
 
 // The Photos card in its frame: PhotoFill's grid of photo tiles, or the card's note.
 class PhotosBody final : public CardBody {

@@ -2,8 +2,8 @@
 
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
-#include "Views/Home/CardFooter.h"
 #include "Views/Home/OpenRow.h"
+#include "Views/Parts/CardFooter.h"
 
 #include <algorithm>
 

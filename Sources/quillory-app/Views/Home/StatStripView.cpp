@@ -1,9 +1,9 @@
 #include "Views/Home/StatStripView.h"
 
 #include "Model/AppModel.h"
-#include "Views/Home/PanelBack.h"
 #include "Views/Home/StatCell.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/PanelBack.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/When.h"
-#include "Views/Home/CardFooter.h"
+#include "Views/Parts/CardFooter.h"
 
 #include <QSet>
 

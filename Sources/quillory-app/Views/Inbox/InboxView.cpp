@@ -1,12 +1,11 @@
 #include "Views/Inbox/InboxView.h"
 
 #include "Model/AppModel.h"
-#include "Model/DemoState.h"
 #include "Model/PageRefresh.h"
-#include "Views/Days/Quiet.h"
-#include "Views/Parts/ListPaneShell.h"
+#include "Views/Detail/ListPaneShell.h"
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QHBoxLayout>
@@ -42,17 +41,13 @@ InboxView::InboxView(AppModel &model, QWidget *parent)
             choose(segmentsShown.at(at).source);
     });
     rows->setObjectName(QStringLiteral("inboxRows"));
-
-    // The demo's request, made by the scenario checks; nothing sets it outside demo runs. None
-    // closes the pane.
-    if (model.demo()) {
-        DemoState &demo = model.demoState();
-        connect(&demo, &DemoState::demoOpenChanged, this, [this, &demo] {
-            state.pickOnly(demo.demoOpen());
-            refreshList();
-        });
-    }
     refresh();
+}
+
+void InboxView::checkOpens(const std::optional<QString> &id)
+{
+    state.pickOnly(id);
+    refreshList();
 }
 
 QString InboxView::title() const

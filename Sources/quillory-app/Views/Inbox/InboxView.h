@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Views/Inbox/InboxPage.h"
-#include "Views/Main/Page.h"
+#include "Views/Parts/Page.h"
 
 #include <QPointer>
 
@@ -26,6 +26,7 @@ public:
 
     QString title() const override;
     QString subtitle() const override { return shownSubtitle; }
+    void checkOpens(const std::optional<QString> &id) override;
 
     const InboxPage &page() const { return state; }
     // A segment's choice, a row's pick and the pane's close, as the page's own controls do them.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/Pane.h"
-#include "Views/Main/Page.h"
+#include "Views/Parts/Page.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #include "Views/Main/MainWindow.h"
 
 #include "Model/AppModel.h"
-#include "Shell/QuilloryCommands.h"
 #include "SystemEvents.h"
-#include "Views/Parts/AppChooser.h"
-#include "Views/Parts/Help.h"
+#include "Views/Main/QuilloryCommands.h"
 #include "Views/Main/RootView.h"
 #include "Views/Panel/PanelCard.h"
+#include "Views/Parts/AppChooser.h"
+#include "Views/Parts/Help.h"
 
 #include <QEvent>
 #include <QMenuBar>

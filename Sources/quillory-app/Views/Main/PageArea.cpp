@@ -1,10 +1,11 @@
 #include "Views/Main/PageArea.h"
 
 #include "Model/AppModel.h"
+#include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
-#include "Views/Main/Page.h"
 #include "Views/Main/PageTable.h"
+#include "Views/Parts/Page.h"
 
 #include <QThread>
 #include <QVBoxLayout>
@@ -19,6 +20,20 @@ PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(mo
     sweep.setSingleShot(true);
     connect(&sweep, &QTimer::timeout, this, &PageArea::letGo);
     PageRefresh::forward(model, PageRefresh::Change::navigation, this, [this] { follow(); });
+    // The scenario checks' requests; nothing sets them outside demo runs.
+    if (model.demo()) {
+        DemoState &demo = model.demoState();
+        connect(&demo, &DemoState::demoOpenChanged, this, [this, &demo] {
+            if (shown)
+                shown->checkOpens(demo.demoOpen());
+        });
+        const auto scroll = [this](const std::optional<QString> &key) {
+            if (shown && key)
+                shown->checkScrolls(*key);
+        };
+        connect(&demo, &DemoState::demoScrollChanged, this, [scroll, &demo] { scroll(demo.demoScroll()); });
+        connect(&demo, &DemoState::demoSavesScrollChanged, this, [scroll, &demo] { scroll(demo.demoSavesScroll()); });
+    }
     follow();
 }
 

@@ -2,8 +2,8 @@
 
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
-#include "Views/Days/Quiet.h"
 #include "Views/People/PeoplePage.h"
+#include "Views/Rows/Quiet.h"
 
 PeopleView::PeopleView(AppModel &model, QWidget *parent) : ListPage(model, PeoplePage::widest, parent), model(&model)
 {

@@ -2,13 +2,13 @@
 
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
-#include "Views/Days/Quiet.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Avatar.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/People/PersonPage.h"
+#include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QAbstractButton>

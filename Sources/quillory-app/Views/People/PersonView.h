@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Date.h"
-#include "Views/Parts/ListPage.h"
+#include "Views/Rows/ListPage.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "Views/Photos/PhotoRows.h"
 
-#include "Views/Days/Quiet.h"
-#include "Views/Photos/PhotoThumbLoader.h"
+#include "Views/Parts/PhotoThumbLoader.h"
+#include "Views/Rows/Quiet.h"
 
 namespace PhotoRows {
 

@@ -4,8 +4,8 @@
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
-#include "Views/Photos/PhotoThumb.h"
-#include "Views/Photos/PhotoThumbLoader.h"
+#include "Views/Parts/PhotoThumb.h"
+#include "Views/Parts/PhotoThumbLoader.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>

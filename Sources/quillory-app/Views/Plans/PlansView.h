@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Main/Page.h"
+#include "Views/Parts/Page.h"
 #include "Views/Plans/PlansPage.h"
 
 #include <QPointer>

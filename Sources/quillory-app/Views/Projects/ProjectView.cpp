@@ -9,7 +9,6 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Help.h"
 #include "Views/Parts/ItemDrag.h"
-#include "Views/Parts/ItemList.h"
 #include "Views/Parts/MenuEntry.h"
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Parts/Panel.h"
@@ -20,10 +19,11 @@
 #include "Views/Parts/Unavailable.h"
 #include "Views/Projects/AddToProjectSheet.h"
 #include "Views/Projects/FlashLine.h"
-#include "Views/Projects/ProjectMenu.h"
+#include "Views/Rows/ItemList.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/ProjectDropRow.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Sidebar/ProjectMenu.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Main/Page.h"
+#include "Views/Parts/Page.h"
 #include "Views/Projects/ProjectMembers.h"
 #include "Views/Projects/ProjectPage.h"
 #include "Views/Rows/ListRow.h"

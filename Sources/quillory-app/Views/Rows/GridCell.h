@@ -2,7 +2,7 @@
 
 #include "Model/Item.h"
 #include "Model/ItemStack.h"
-#include "Views/Stream/DueCard.h"
+#include "Views/Rows/DueCard.h"
 
 #include <QString>
 

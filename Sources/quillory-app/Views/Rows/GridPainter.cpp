@@ -2,11 +2,11 @@
 
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FocusRing.h"
-#include "Views/Photos/PhotoThumb.h"
-#include "Views/Photos/PhotoThumbLoader.h"
+#include "Views/Parts/PhotoThumb.h"
+#include "Views/Parts/PhotoThumbLoader.h"
+#include "Views/Rows/CardPainter.h"
 #include "Views/Rows/GridRow.h"
 #include "Views/Rows/RowPainter.h"
-#include "Views/Stream/CardPainter.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #include "Views/Rows/GridRow.h"
 
-#include "Views/Photos/PhotoThumb.h"
-#include "Views/Stream/CardPainter.h"
-#include "Views/Stream/StackCard.h"
-#include "Views/Stream/StreamCard.h"
+#include "Views/Parts/PhotoThumb.h"
+#include "Views/Rows/CardPainter.h"
+#include "Views/Rows/StackCard.h"
+#include "Views/Rows/StreamCard.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "Views/Rows/HeadingPainter.h"
 
-#include "Views/Days/DayHeader.h"
 #include "Views/Parts/Color.h"
+#include "Views/Parts/DayHeader.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/SectionHead.h"
 #include "Views/Parts/SectionLabel.h"

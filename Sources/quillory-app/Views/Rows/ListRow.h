@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Views/Home/HomeRow.h"
 #include "Views/Parts/ItemRow.h"
 #include "Views/Rows/EventRow.h"
 #include "Views/Rows/GridRow.h"
 #include "Views/Rows/HeadingRow.h"
+#include "Views/Rows/HomeRow.h"
 #include "Views/Rows/PersonRow.h"
 #include "Views/Rows/PlanRow.h"
 #include "Views/Rows/ReminderRow.h"

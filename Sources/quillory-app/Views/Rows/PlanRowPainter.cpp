@@ -3,7 +3,7 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/OneLine.h"
 #include "Views/Parts/PixelFont.h"
-#include "Views/Plans/StateDot.h"
+#include "Views/Parts/StateDot.h"
 #include "Views/Rows/ListRow.h"
 #include "Views/Rows/RowMetrics.h"
 

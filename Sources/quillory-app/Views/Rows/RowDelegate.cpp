@@ -1,7 +1,7 @@
 #include "Views/Rows/RowDelegate.h"
 
 #include "Model/AppModel.h"
-#include "Views/Files/FileThumbStore.h"
+#include "Views/Parts/FileThumbStore.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Rows/GridPainter.h"
 #include "Views/Rows/RowListModel.h"

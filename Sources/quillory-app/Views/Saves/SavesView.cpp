@@ -3,11 +3,11 @@
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
 #include "Model/PageRefresh.h"
-#include "Views/Days/Quiet.h"
+#include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Parts/SectionLabel.h"
 #include "Views/Photos/PhotoRows.h"
-#include "Views/Photos/PhotoThumbLoader.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Saves/SavesTile.h"
 
@@ -31,12 +31,6 @@ SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(model, widest,
     refresher->setSources(SourceInfo::saves());
     DemoState &demo = model.demoState();
     refresher->follow(demo, &DemoState::demoNoBrindleChanged);
-    if (model.demo()) {
-        connect(&demo, &DemoState::demoSavesScrollChanged, this, [this, &demo] {
-            if (demo.demoSavesScroll())
-                scrollTo(*demo.demoSavesScroll());
-        });
-    }
     setTitles(SavesPage::title(), SavesPage::subtitle());
     refresh();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Parts/ListPage.h"
+#include "Views/Rows/ListPage.h"
 #include "Views/Saves/SavesPage.h"
 
 #include <QPointer>
@@ -23,6 +23,7 @@ public:
     // Scrolls so that the part with that key ends at the bottom edge of the view; nothing for a
     // key no part has.
     void scrollTo(const QString &key);
+    void checkScrolls(const QString &key) override { scrollTo(key); }
 
 private:
     ListRow ownApps() const;

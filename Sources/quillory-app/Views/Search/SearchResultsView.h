@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Parts/ListPage.h"
+#include "Views/Rows/ListPage.h"
 
 #include <QPointer>
 

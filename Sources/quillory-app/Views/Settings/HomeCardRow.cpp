@@ -1,9 +1,9 @@
 #include "Views/Settings/HomeCardRow.h"
 
 #include "Symbols.h"
-#include "Views/Home/IconStack.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/DragStart.h"
+#include "Views/Parts/IconStack.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/MenuEntry.h"
 #include "Views/Parts/Switch.h"

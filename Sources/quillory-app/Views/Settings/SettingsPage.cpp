@@ -26,7 +26,7 @@
 #include "Model/When.h"
 #include "Plans/Plans.h"
 #include "RelativeDate.h"
-#include "Shell/Appearance.h"
+#include "Views/Parts/Appearance.h"
 #include "Workspace.h"
 
 #include <qcoro/qcorotask.h>

@@ -7,11 +7,11 @@
 #include "Model/ProjectBook.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
-#include "Views/Projects/ProjectMenu.h"
 #include "Views/Rows/ProjectDropRow.h"
 #include "Views/Sidebar/FolderMenu.h"
 #include "Views/Sidebar/FolderRow.h"
 #include "Views/Sidebar/PaneMenu.h"
+#include "Views/Sidebar/ProjectMenu.h"
 #include "Views/Sidebar/SideMoveMenu.h"
 #include "Views/Sidebar/SidebarTexts.h"
 

@@ -4,7 +4,7 @@
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
-#include "Views/Stream/StackCard.h"
+#include "Views/Rows/StackCard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,20 +1,19 @@
 #include "Views/Stream/StreamView.h"
 
 #include "Model/AppModel.h"
-#include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
-#include "Views/Days/Quiet.h"
 #include "Views/Detail/DetailPaneView.h"
+#include "Views/Detail/ListPaneShell.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FocusRing.h"
-#include "Views/Parts/ListPaneShell.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Rows/DueCard.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
-#include "Views/Stream/DueCard.h"
 #include "Views/Stream/OpenStack.h"
 
 #include <QAbstractButton>
@@ -145,21 +144,16 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     refresher->setSources(SourceInfo::stream());
     refresher->follow(model, &AppModel::openStacksChanged);
     PageRefresh::forward(model, &AppModel::nowChanged, this, [this] { followClock(); });
-    // The demo's requests, made by the scenario checks; nothing sets them outside demo runs.
-    if (model.demo()) {
+    if (model.demo())
         state.pickOnly(demoShelf);
-        DemoState &demo = model.demoState();
-        connect(&demo, &DemoState::demoOpenChanged, this, [this, &demo] {
-            if (!demo.demoOpen())
-                return;
-            state.pickOnly(demo.demoOpen());
-            refresh();
-        });
-        connect(&demo, &DemoState::demoScrollChanged, this, [this, &demo] {
-            if (demo.demoScroll())
-                scrollTo(*demo.demoScroll());
-        });
-    }
+    refresh();
+}
+
+void StreamView::checkOpens(const std::optional<QString> &id)
+{
+    if (!id)
+        return;
+    state.pickOnly(id);
     refresh();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Main/Page.h"
+#include "Views/Parts/Page.h"
 #include "Views/Rows/GridCell.h"
 #include "Views/Stream/StreamPage.h"
 
@@ -28,6 +28,9 @@ public:
 
     QString title() const override;
     QString subtitle() const override;
+    // Opens the item of that id in the pane; none leaves the pane as it is.
+    void checkOpens(const std::optional<QString> &id) override;
+    void checkScrolls(const QString &key) override { scrollTo(key); }
 
     const StreamPage &page() const { return state; }
     // The chip's click, the card's pick and the pane's close, as the page's own controls do them.

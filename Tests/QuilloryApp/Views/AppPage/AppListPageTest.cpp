@@ -5,8 +5,8 @@
 
 #include "Views/AppPage/AppListPage.h"
 #include "Views/AppPage/AppListView.h"
-#include "Views/Days/Quiet.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowListModel.h"
 #include "Workspace.h"
 

@@ -3,14 +3,14 @@
 #include "AgentServer/AgentDesk.h"
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/When.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Ask/AnswerText.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Ask/MarkdownReader.h"
-#include "Views/Parts/ItemList.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/Spinner.h"
-#include "Model/When.h"
+#include "Views/Rows/ItemList.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

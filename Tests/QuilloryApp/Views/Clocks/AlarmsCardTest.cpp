@@ -11,8 +11,8 @@
 #include "Views/Clocks/AlarmsCard.h"
 #include "Views/Clocks/NewAlarm.h"
 #include "Views/Clocks/TimerRow.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
+#include "Views/Parts/HomeCard.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -14,8 +14,8 @@
 #include "Views/Clocks/Dial.h"
 #include "Views/Clocks/UnderCard.h"
 #include "Views/Home/CardMenu.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
+#include "Views/Parts/HomeCard.h"
 
 #include <QAbstractButton>
 #include <QImage>

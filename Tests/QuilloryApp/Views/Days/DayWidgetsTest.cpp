@@ -17,9 +17,9 @@
 #include "Views/Days/DayDrop.h"
 #include "Views/Days/DayView.h"
 #include "Views/Parts/Color.h"
-#include "Views/Parts/ItemList.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Rows/EventRowPainter.h"
+#include "Views/Rows/ItemList.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
 

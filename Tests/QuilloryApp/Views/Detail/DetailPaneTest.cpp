@@ -7,7 +7,7 @@
 #include "Views/Detail/DetailPaneDump.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Files/FileStrip.h"
-#include "Views/Files/FileThumbStore.h"
+#include "Views/Parts/FileThumbStore.h"
 #include "Views/Parts/ReplyBox.h"
 
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 #include "Model/DemoState.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/Screenshot.h"
-#include "Views/Files/FileDots.h"
 #include "Views/Files/FileStrip.h"
-#include "Views/Files/FileThumb.h"
-#include "Views/Files/FileThumbStore.h"
+#include "Views/Parts/FileDots.h"
+#include "Views/Parts/FileThumb.h"
+#include "Views/Parts/FileThumbStore.h"
 #include "Views/QuickLook/QuickLookPanel.h"
 #include "Workspace.h"
 

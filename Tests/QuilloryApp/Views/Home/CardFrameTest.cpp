@@ -1,10 +1,10 @@
 // The card frame: how many rows it shows in the cell it is given, its height, its header and
 // footer, and the small pieces around it.
 #include "Model/Navigation.h"
-#include "Views/Home/CardNote.h"
-#include "Views/Home/HomeCard.h"
-#include "Views/Home/IconStack.h"
 #include "Views/Home/NothingOn.h"
+#include "Views/Parts/CardNote.h"
+#include "Views/Parts/HomeCard.h"
+#include "Views/Parts/IconStack.h"
 
 #include "Fixtures/QtPrinters.h"
 

@@ -4,8 +4,8 @@
 
 #include "Model/HomeCardID.h"
 #include "Views/Home/FeedCard.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
+#include "Views/Parts/HomeCard.h"
 #include "Workspace.h"
 
 #include <QLabel>

@@ -2,10 +2,10 @@
 // gives it, its rows as they read and its footer, at a fixed clock in UTC.
 #include "QuilloryApp/Support/PageFixture.h"
 
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomePageDump.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
+#include "Views/Parts/HomeCard.h"
 
 #include <QJsonArray>
 

@@ -1,10 +1,10 @@
 // Home's four layouts as pure arithmetic over measured pieces.
-#include "Views/Home/Between.h"
 #include "Views/Home/Fill.h"
 #include "Views/Home/FillLayout.h"
 #include "Views/Home/Masonry.h"
 #include "Views/Home/PhotoFill.h"
 #include "Views/Home/PhotoFillLayout.h"
+#include "Views/Parts/Between.h"
 
 #include "Fixtures/QtPrinters.h"
 

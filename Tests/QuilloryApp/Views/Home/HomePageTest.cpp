@@ -13,11 +13,9 @@
 #include "Views/Home/ChipRow.h"
 #include "Views/Home/CustomizeBar.h"
 #include "Views/Home/HomePage.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomePageDump.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
-#include "Views/Home/IconStack.h"
 #include "Views/Home/Masonry.h"
 #include "Views/Home/NothingOn.h"
 #include "Views/Home/StatCell.h"
@@ -26,6 +24,8 @@
 #include "Views/Main/PageTable.h"
 #include "Views/Parts/Chip.h"
 #include "Views/Parts/ElidedLabel.h"
+#include "Views/Parts/HomeCard.h"
+#include "Views/Parts/IconStack.h"
 #include "Views/Rows/RowListView.h"
 
 #include <QLabel>

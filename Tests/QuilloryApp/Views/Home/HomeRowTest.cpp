@@ -5,8 +5,8 @@
 
 #include "Model/Dragging.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
-#include "Views/Parts/ItemList.h"
 #include "Views/Rows/HomeRowPainter.h"
+#include "Views/Rows/ItemList.h"
 
 #include <QApplication>
 #include <QBoxLayout>

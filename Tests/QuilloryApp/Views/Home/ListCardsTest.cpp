@@ -3,11 +3,11 @@
 #include "RowCardFixture.h"
 
 #include "Model/Navigation.h"
-#include "Views/Home/CardNote.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 #include "Views/Home/ListBody.h"
 #include "Views/Home/NextBlockView.h"
+#include "Views/Parts/CardNote.h"
+#include "Views/Parts/HomeCard.h"
 #include "Views/Rows/HomeRowPainter.h"
 
 #include <QLabel>

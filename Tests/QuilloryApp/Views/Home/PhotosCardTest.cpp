@@ -4,10 +4,10 @@
 
 #include "Model/HomeCardID.h"
 #include "Views/Home/CalculatorHomeCard.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 #include "Views/Home/PhotosCard.h"
 #include "Views/Parts/CalculatorCard.h"
+#include "Views/Parts/HomeCard.h"
 #include "Views/Photos/PhotoThumbView.h"
 
 #include <QLabel>

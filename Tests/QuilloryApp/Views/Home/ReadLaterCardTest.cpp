@@ -4,9 +4,9 @@
 
 #include "Model/HomeCardID.h"
 #include "Views/Home/HighlightBlock.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 #include "Views/Home/ReadLaterCard.h"
+#include "Views/Parts/HomeCard.h"
 
 namespace QUILLORY_UNITY_ID {
 

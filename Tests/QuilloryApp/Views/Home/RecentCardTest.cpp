@@ -3,9 +3,9 @@
 #include "RowCardFixture.h"
 
 #include "Model/HomeCardID.h"
-#include "Views/Home/HomeCard.h"
 #include "Views/Home/HomeCards.h"
 #include "Views/Home/RecentCard.h"
+#include "Views/Parts/HomeCard.h"
 
 #include <QLabel>
 #include <QToolButton>

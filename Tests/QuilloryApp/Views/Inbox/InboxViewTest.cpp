@@ -5,16 +5,16 @@
 
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
-#include "Views/Days/Quiet.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Inbox/InboxPage.h"
 #include "Views/Inbox/InboxPageDump.h"
 #include "Views/Inbox/InboxView.h"
 #include "Views/Main/MainWindow.h"
 #include "Views/Parts/SegmentedPicker.h"
-#include "Views/Rows/LongList.h"
-#include "Views/Rows/RowListModel.h"
 #include "Views/Rows/GridRow.h"
+#include "Views/Rows/LongList.h"
+#include "Views/Rows/Quiet.h"
+#include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowMetrics.h"
 #include "Views/Sidebar/SidebarView.h"
 
@@ -303,11 +303,11 @@ TEST_F(InboxShown, WithNoInboxAppConnectedTheListShowsTheConnectNoteAndNoSegment
 TEST_F(InboxShown, TheChecksRequestOpensAndNoneClosesThePane)
 {
     const auto view = shown();
-    model->demoState().setDemoOpen(missedCall);
+    view->checkOpens(missedCall);
     spin();
     ASSERT_NE(view->pane(), nullptr);
     EXPECT_EQ(view->pane()->item().id, missedCall);
-    model->demoState().setDemoOpen(std::nullopt);
+    view->checkOpens(std::nullopt);
     spin();
     EXPECT_EQ(view->pane(), nullptr);
 }

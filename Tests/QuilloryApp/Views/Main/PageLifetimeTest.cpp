@@ -4,9 +4,9 @@
 #include "Model/Navigation.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Main/MainWindow.h"
-#include "Views/Main/Page.h"
 #include "Views/Main/PageArea.h"
-#include "Views/Parts/ListPage.h"
+#include "Views/Parts/Page.h"
+#include "Views/Rows/ListPage.h"
 #include "Views/Rows/LongList.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "Model/PageRefresh.h"
 #include "Model/Place.h"
 #include "Views/AppPage/AppListView.h"
-#include "Views/Main/Page.h"
+#include "Views/Parts/Page.h"
 #include "Views/Main/PageTable.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Search/SearchResultsView.h"

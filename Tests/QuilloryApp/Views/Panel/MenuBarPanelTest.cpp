@@ -2,9 +2,8 @@
 // and going, and pictures of the panel card.
 #include "Model/Ask/AskBox.h"
 #include "Model/DemoState.h"
-#include "Model/PrivacyGate.h"
 #include "Model/Navigation.h"
-#include "Shell/Appearance.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
@@ -13,6 +12,7 @@
 #include "Views/Panel/PanelCard.h"
 #include "Views/Panel/PanelLine.h"
 #include "Views/Panel/PrivatePanel.h"
+#include "Views/Parts/Appearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>

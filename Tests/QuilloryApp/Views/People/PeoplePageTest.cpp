@@ -3,10 +3,10 @@
 #include "Model/Navigation.h"
 #include "QuilloryApp/Views/People/PeopleFixture.h"
 
-#include "Views/Days/Quiet.h"
 #include "Views/People/PeoplePage.h"
 #include "Views/People/PeopleView.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/Quiet.h"
 
 namespace QUILLORY_UNITY_ID {
 

@@ -3,10 +3,10 @@
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Views/People/PeopleFixture.h"
 
-#include "Views/Days/Quiet.h"
 #include "Views/People/PersonPage.h"
 #include "Views/People/PersonView.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/Quiet.h"
 
 #include <QAbstractButton>
 #include <QLabel>

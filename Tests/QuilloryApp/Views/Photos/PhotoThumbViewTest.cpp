@@ -3,7 +3,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
-#include "Views/Photos/PhotoThumbLoader.h"
+#include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Photos/PhotoThumbView.h"
 
 #include <QTest>

@@ -8,10 +8,10 @@
 
 #include "Model/Author.h"
 #include "Model/PlanRunner.h"
+#include "Views/Parts/Appearance.h"
+#include "Views/Parts/StateDot.h"
 #include "Views/Plans/PlanDetailView.h"
-#include "Shell/Appearance.h"
 #include "Views/Plans/PlansView.h"
-#include "Views/Plans/StateDot.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowMetrics.h"
 

@@ -1,8 +1,8 @@
 // The project menu on the demo run's Kitchen, in the sidebar and on the page, and what its
 // entries do: the Safari tabs entry, the gather entries and their candidates, the private
 // entry, rename and delete.
-#include "Views/Projects/ProjectMenu.h"
 #include "QuilloryApp/Support/PageFixture.h"
+#include "Views/Sidebar/ProjectMenu.h"
 
 #include "Model/Navigation.h"
 #include "Model/PlanRunner.h"

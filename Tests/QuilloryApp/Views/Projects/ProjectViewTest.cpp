@@ -11,10 +11,10 @@
 #include "Model/ProjectBook.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Main/MainWindow.h"
-#include "Views/Parts/ItemList.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Projects/AddToProjectSheet.h"
 #include "Views/Projects/FlashLine.h"
+#include "Views/Rows/ItemList.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
 

@@ -2,7 +2,7 @@
 // its wording is worked out against.
 #include "QuilloryApp/Support/PageFixture.h"
 
-#include "Views/Parts/ItemList.h"
+#include "Views/Rows/ItemList.h"
 #include "Views/Rows/ReminderRowPainter.h"
 
 #include <QTest>

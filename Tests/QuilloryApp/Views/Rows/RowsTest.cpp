@@ -4,7 +4,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DropProvider.h"
-#include "Views/Days/DayHeader.h"
+#include "Views/Parts/DayHeader.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Rows/PersonList.h"
 #include "Views/Rows/ProblemBar.h"

@@ -2,9 +2,9 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/Parts/Color.h"
-#include "Views/Stream/DueCard.h"
-#include "Views/Stream/StackCard.h"
-#include "Views/Stream/StreamCard.h"
+#include "Views/Rows/DueCard.h"
+#include "Views/Rows/StackCard.h"
+#include "Views/Rows/StreamCard.h"
 #include "Views/Stream/StreamPage.h"
 
 #include <QPalette>

@@ -3,12 +3,11 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
-#include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Thumbs/Thumbs.h"
 #include "Views/Detail/DetailPaneView.h"
+#include "Views/Rows/DueCard.h"
 #include "Views/Rows/LongList.h"
-#include "Views/Stream/DueCard.h"
 #include "Views/Stream/StreamPage.h"
 #include "Views/Stream/StreamPageDump.h"
 #include "Views/Stream/StreamView.h"
@@ -281,7 +280,7 @@ TEST_F(StreamPageShown, APickedItemMadePrivateLeavesThePane)
 
     // A pick the chip hides is read by id, and passes the marks too.
     view->choose(Source::pages);
-    model->demoState().setDemoOpen(QStringLiteral("notes:demo-party"));
+    view->checkOpens(QStringLiteral("notes:demo-party"));
     spin();
     EXPECT_EQ(view->pane(), nullptr) << "a private demo item is not opened by the checks either";
 }
@@ -289,19 +288,19 @@ TEST_F(StreamPageShown, APickedItemMadePrivateLeavesThePane)
 TEST_F(StreamPageShown, TheDemoRequestsOpenAnItemAndScrollAnElementToTheTop)
 {
     const auto view = shown();
-    model->demoState().setDemoOpen(QStringLiteral("messages:demo-lena"));
+    view->checkOpens(QStringLiteral("messages:demo-lena"));
     spin();
     ASSERT_NE(view->pane(), nullptr);
     EXPECT_EQ(view->pane()->item().id, QStringLiteral("messages:demo-lena"));
     EXPECT_NE(view->pane()->replyBox(), nullptr);
 
-    model->demoState().setDemoScroll(QStringLiteral("calendar:nothing"));
+    view->checkScrolls(QStringLiteral("calendar:nothing"));
     spin();
     QScrollBar &bar = *view->list().verticalScrollBar();
     EXPECT_EQ(bar.value(), 0) << "no such element, no scrolling";
     const int top = view->list().spotRect(view->list().find(proposal)).top();
     EXPECT_GT(top, 0);
-    model->demoState().setDemoScroll(proposal);
+    view->checkScrolls(proposal);
     spin();
     EXPECT_EQ(bar.value(), std::min(top, bar.maximum()));
 }

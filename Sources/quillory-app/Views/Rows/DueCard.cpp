@@ -1,0 +1,46 @@
+#include "Views/Rows/DueCard.h"
+
+#include "Model/AppModel.h"
+#include "Model/When.h"
+
+namespace Stream {
+
+QString DueCard::label()
+{
+    return QStringLiteral("Reminders · Due");
+}
+
+QString DueCard::countText() const
+{
+    return QString::number(count);
+}
+
+std::optional<QString> DueCard::nothingDue() const
+{
+    if (count > 0)
+        return std::nullopt;
+    return QStringLiteral("Nothing due today.");
+}
+
+DueCard DueCard::make(const AppModel &model)
+{
+    const QList<Item> due = model.reminders(model.day(0));
+    DueCard card;
+    card.count = due.size();
+    const Date now = model.now();
+    for (const Item &item : due.first(std::min<qsizetype>(shownRows, due.size())))
+        card.rows.append(Row{item.id, item.title, When::due(item, now), model.isOverdue(item), item});
+    return card;
+}
+
+DueCard DueCard::worded(const AppModel &model) const
+{
+    DueCard card = *this;
+    for (Row &row : card.rows) {
+        row.due = When::due(row.reminder, model.now());
+        row.overdue = model.isOverdue(row.reminder);
+    }
+    return card;
+}
+
+} // namespace Stream
