@@ -143,6 +143,17 @@ void AppModel::bumpRevision()
     setRevision(revision() + 1);
 }
 
+void AppModel::tell(const QString &sentence)
+{
+    setProblem(sentence);
+}
+
+void AppModel::withdraw(const QString &sentence)
+{
+    if (problem() == sentence)
+        setProblem(std::nullopt);
+}
+
 QList<Source> AppModel::emptyApps() const
 {
     QList<Source> empty;

@@ -11,11 +11,14 @@
 #include "Index/Project.h"
 #include "MainTask.h"
 #include "Model/Alert.h"
+#include "Model/ConnectedApps.h"
 #include "Model/Dest.h"
 #include "Model/FolderPrompt.h"
 #include "Model/HomeCardID.h"
+#include "Model/IndexUpkeep.h"
 #include "Model/LaunchOptions.h"
 #include "Model/NamedApp.h"
+#include "Model/Notices.h"
 #include "Model/Observed.h"
 #include "Model/Pane.h"
 #include "Model/Place.h"
@@ -26,6 +29,7 @@
 #include "Model/SideLayout.h"
 #include "Model/SideSection.h"
 #include "Model/Source.h"
+#include "Model/UndoSteps.h"
 #include "Model/UndoTarget.h"
 #include "SystemSettings.h"
 #include "Workspace.h"
@@ -73,7 +77,10 @@ class UndoManager;
 // changed; setters with side effects run them on every assignment. Construction brings the
 // model from its start values to a usable state in a fixed order and queues the tasks that
 // need the event loop; none of them runs before the constructor has returned.
-class AppModel : public QObject {
+//
+// The model is the one place that makes its parts and wires them; it serves them as their undo
+// steps, problem line, connected apps and index upkeep, which nothing else sees it as.
+class AppModel : public QObject, private UndoSteps, private Notices, private ConnectedApps, private IndexUpkeep {
     Q_OBJECT
 public:
     using Place = ::Place;
@@ -121,7 +128,7 @@ public:
     const LaunchOptions &options() const { return launchOptions; }
     bool demo() const { return launchOptions.demo; }
     Index &index() const { return *indexFile; }
-    EventStore &store() const { return *eventStore; }
+    EventStore &store() const override { return *eventStore; }
     Keys &keys() const { return *keyMap; }
     Defaults &defaults() const { return *userDefaults; }
     // Whether quick hide is on, its cover, and whether the last run ended hidden.
@@ -152,7 +159,7 @@ public:
     Agents agents{nullptr, nullptr};
     // What a fresh connector answers, without asking the user; the desk asks a connector's
     // access the way the model does.
-    Access accessNow(Source source) const;
+    Access accessNow(Source source) const override;
 
     // ---- Ask ----
     // The one Ask conversation, made at start-up after the agent desk and kept for the model's life.
@@ -160,9 +167,9 @@ public:
 
     // ---- Counts and app lists ----
     // Recounts every source into counts, less what is private.
-    void refreshCounts();
+    void refreshCounts() override;
     // Reloads privateIDs, privateHandles and privateKeys from the index.
-    void reloadPrivate();
+    void reloadPrivate() override;
     // The connected, counted, granted apps that hold nothing and are not being read.
     QList<Source> emptyApps() const;
     // The connected apps the sidebar lists.
@@ -178,7 +185,7 @@ public:
     // Demo runs only: shows a source as waiting for its access, or no longer.
     void demoWaiting(Source source, bool on);
     // Imports a connected source 2 s from now, after the application wrote into its app.
-    void scheduleImport(Source source);
+    void scheduleImport(Source source) override;
     // Reads a connected source again now; a demo run only recounts.
     QCoro::Task<> readAgain(Source source);
     // Store-change notices: each connected source is imported 1 s after its last notice.
@@ -332,7 +339,7 @@ public:
     QString describe(const QuickPlan &plan, const std::optional<QString> &place) const;
     // The reminders list of that title in that account, made and saved when missing; throws
     // the store's StoreError when saving fails.
-    EventStore::Calendar reminderList(const QString &name, const EventStore::Source &account);
+    EventStore::Calendar reminderList(const QString &name, const EventStore::Source &account) override;
     // The one add-or-ask line of Home, the toolbar and its drop-down.
     AddLine &bar() const { return *sharedLine; }
     // Whether the window shows Home: the pane is Home or none and no search is typed.
@@ -341,16 +348,13 @@ public:
     // ---- Projects ----
     // The projects and their members, drops onto them, their mirrors and saved tabs.
     ProjectBook &projectBook() const { return *book; }
-    // The book registers undo steps, counts revisions and asks apps' access the way the model does.
-    friend class ProjectBook;
 
     // ---- Undo ----
-    using UndoAction = std::function<void(AppModel &)>;
     // Registers one step against the target, or the model when none. The action runs only
     // while the model lives.
-    void undoable(const QString &name, UndoTarget *target, UndoAction action);
+    void undoable(const QString &name, UndoTarget *target, std::function<void()> action) override;
     // Runs the body so that every step it registers makes one undo step.
-    void asOneStep(const std::function<void()> &body);
+    void asOneStep(const std::function<void()> &body) override;
 
     // ---- Opening items, apps and links ----
     // The add-apps panel: its texts and the apps it offers.
@@ -438,7 +442,7 @@ public:
     // When each source's last successful read ended.
     const QHash<Source, Date> &lastImport() const { return lastImports; }
     // The connected sources whose last successful read found items.
-    const SourceSet &readInFull() const { return fullyRead; }
+    const SourceSet &readInFull() const override { return fullyRead; }
 
     Q_PROPERTY(QList<Source> emptyApps READ emptyApps NOTIFY emptyAppsChanged)
     Q_PROPERTY(QList<Source> sidebarApps READ sidebarApps NOTIFY sidebarAppsChanged)
@@ -479,6 +483,8 @@ signals:
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
 
 private:
+    friend struct ModelSeam;
+
     void start(Environment &environment);
     void openIndex(Environment &environment, const QString &support);
     void seedDemo(const Environment &environment);
@@ -518,7 +524,16 @@ private:
     bool isOverdue(const Item &item, Date floatingToday) const;
 
     // Counts a revision of the index.
-    void bumpRevision();
+    void bumpRevision() override;
+
+    // What the parts ask of the model beyond its own operations.
+    void quietly(const std::function<void()> &body) override;
+    bool undoOnTop(const UndoTarget *target) override;
+    void forget(const UndoTarget *target) override;
+    void tell(const QString &sentence) override;
+    void withdraw(const QString &sentence) override;
+    const QSet<Source> &connected() const override { return enabled(); }
+    const QHash<Source, int> &itemCounts() const override { return counts(); }
 
     static inline QPointer<AppModel> currentModel;
 

@@ -19,12 +19,20 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class AppModel;
+class ConnectedApps;
+class DemoState;
 class DropProvider;
+class Index;
+class IndexUpkeep;
+class Navigation;
+class Notices;
+class PrivacyGate;
 class QUrl;
+class UndoSteps;
 class UndoTarget;
 struct Item;
 
@@ -52,9 +60,23 @@ public:
         bool operator==(const KeptProject &) const = default;
     };
 
-    // The edits reach the index, the privacy gate, the navigation, the undo steps, the
-    // revision and the problem line through the model.
-    explicit ProjectBook(AppModel &model, QObject *parent = nullptr);
+    // What the book reads and writes through; the model hands it over.
+    struct Services {
+        Index &index;
+        PrivacyGate &privacy;
+        Navigation &navigation;
+        TaskQueue &tasks;
+        DemoState &demoState;
+        bool demo = false;
+        UndoSteps &undo;
+        Notices &notices;
+        ConnectedApps &apps;
+        IndexUpkeep &upkeep;
+        // The items less the private ones and private people's.
+        std::function<QList<Item>(QList<Item>)> visible;
+    };
+
+    explicit ProjectBook(const Services &services, QObject *parent = nullptr);
 
     // ---- Projects ----
     // The sources whose items may be suggested for a project, in the order they are offered.
@@ -174,7 +196,17 @@ private:
     QList<Member> members(const QStringList &ids, const QString &project, const QString &by) const;
     int addMembers(const QList<Member> &members, const QString &project);
 
-    AppModel &model;
+    Index &index;
+    PrivacyGate &privacy;
+    Navigation &navigation;
+    TaskQueue &tasks;
+    DemoState &demoState;
+    const bool demo;
+    UndoSteps &undo;
+    Notices &notices;
+    ConnectedApps &apps;
+    IndexUpkeep &upkeep;
+    const std::function<QList<Item>(QList<Item>)> visible;
     QHash<QString, std::shared_ptr<UndoTarget>> projectTargetsValue;
     TaskHandle mirrorQueueValue;
     QFuture<void> mirrorQueueEndValue;
