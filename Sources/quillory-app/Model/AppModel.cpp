@@ -143,6 +143,11 @@ void AppModel::bumpRevision()
     setRevision(revision() + 1);
 }
 
+void AppModel::requestFind()
+{
+    setFindRequest(findRequest() + 1);
+}
+
 void AppModel::tell(const QString &sentence)
 {
     setProblem(sentence);

@@ -166,6 +166,8 @@ public:
     AskBox &ask() const { return *askBox; }
 
     // ---- Counts and app lists ----
+    // Counts a revision of the index; whoever writes the index outside the model says so here.
+    void bumpRevision() override;
     // Recounts every source into counts, less what is private.
     void refreshCounts() override;
     // Reloads privateIDs, privateHandles and privateKeys from the index.
@@ -273,6 +275,9 @@ public:
     QStringList sideAll(SideSection section) const;
     // The keys the sidebar shows now: the listed apps, or the projects the unlock allows.
     QSet<QString> sideVisible(SideSection section) const;
+    // Reads both layouts again as the index holds them; throws IndexError, changing neither, when
+    // one cannot be read.
+    void readSideLayouts();
     // The section's rows as the sidebar shows them; the positions moveSide counts.
     QList<SideLayout::Row> sideRows(SideSection section) const;
     // Whether a stored edit of a layout prints its rows in a demo run with --live: a user's edit
@@ -342,6 +347,8 @@ public:
     EventStore::Calendar reminderList(const QString &name, const EventStore::Source &account) override;
     // The one add-or-ask line of Home, the toolbar and its drop-down.
     AddLine &bar() const { return *sharedLine; }
+    // Asks the window to put the cursor in its search field.
+    void requestFind();
     // Whether the window shows Home: the pane is Home or none and no search is typed.
     bool onHome() const;
 
@@ -451,35 +458,37 @@ signals:
     void emptyAppsChanged();
     void sidebarAppsChanged();
 
-    // Observed fields, in the order of the record.
-    QUILLORY_OBSERVED(AccessMap, access, setAccess);
-    QUILLORY_OBSERVED(SourceSet, enabled, setEnabled);
-    QUILLORY_OBSERVED(CountMap, counts, setCounts);
-    QUILLORY_OBSERVED(SourceSet, busy, setBusy);
+    // Observed fields, in the order of the record. The model sets its own bookkeeping; the user's
+    // choices that views make directly (the sidebar, quick hide, Arrange Home, the folder sheet,
+    // open stacks) and the problem line everyone reports into keep public setters.
+    QUILLORY_OBSERVED_PRIVATE(AccessMap, access, setAccess);
+    QUILLORY_OBSERVED_PRIVATE(SourceSet, enabled, setEnabled);
+    QUILLORY_OBSERVED_PRIVATE(CountMap, counts, setCounts);
+    QUILLORY_OBSERVED_PRIVATE(SourceSet, busy, setBusy);
     QUILLORY_OBSERVED_CUSTOM(bool, hideEmptyApps, setHideEmptyApps) = true;
-    QUILLORY_OBSERVED(int, revision, setRevision) = 0;
-    QUILLORY_OBSERVED(std::optional<RefreshNote>, refreshNote, setRefreshNote);
-    QUILLORY_OBSERVED(int, findRequest, setFindRequest) = 0;
+    QUILLORY_OBSERVED_PRIVATE(int, revision, setRevision) = 0;
+    QUILLORY_OBSERVED_PRIVATE(std::optional<RefreshNote>, refreshNote, setRefreshNote);
+    QUILLORY_OBSERVED_PRIVATE(int, findRequest, setFindRequest) = 0;
     QUILLORY_OBSERVED(bool, sidebarShown, setSidebarShown) = true;
     QUILLORY_OBSERVED(std::optional<QString>, problem, setProblem);
-    QUILLORY_OBSERVED(Date, now, setNow);
-    QUILLORY_OBSERVED_CUSTOM(SourceSet, waitingForDisk, setWaitingForDisk);
-    QUILLORY_OBSERVED(SourceSet, needsAccess, setNeedsAccess);
-    QUILLORY_OBSERVED(LinkedAccounts, accounts, setAccounts);
-    QUILLORY_OBSERVED(ReasonMap, whyNone, setWhyNone);
-    QUILLORY_OBSERVED(std::optional<QString>, zoneID, setZoneID);
-    QUILLORY_OBSERVED(QStringList, recentZones, setRecentZones);
-    QUILLORY_OBSERVED(QSet<QString>, dismissed, setDismissed);
+    QUILLORY_OBSERVED_PRIVATE(Date, now, setNow);
+    QUILLORY_OBSERVED_CUSTOM_PRIVATE(SourceSet, waitingForDisk, setWaitingForDisk);
+    QUILLORY_OBSERVED_PRIVATE(SourceSet, needsAccess, setNeedsAccess);
+    QUILLORY_OBSERVED_PRIVATE(LinkedAccounts, accounts, setAccounts);
+    QUILLORY_OBSERVED_PRIVATE(ReasonMap, whyNone, setWhyNone);
+    QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, zoneID, setZoneID);
+    QUILLORY_OBSERVED_PRIVATE(QStringList, recentZones, setRecentZones);
+    QUILLORY_OBSERVED_PRIVATE(QSet<QString>, dismissed, setDismissed);
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
-    QUILLORY_OBSERVED(SourceSet, readAgainAfter, setReadAgainAfter);
-    QUILLORY_OBSERVED(QStringList, addedApps, setAddedApps);
-    QUILLORY_OBSERVED(CardList, homeCards, setHomeCards) = HomeCards::allCases();
+    QUILLORY_OBSERVED_PRIVATE(SourceSet, readAgainAfter, setReadAgainAfter);
+    QUILLORY_OBSERVED_PRIVATE(QStringList, addedApps, setAddedApps);
+    QUILLORY_OBSERVED_PRIVATE(CardList, homeCards, setHomeCards) = HomeCards::allCases();
     QUILLORY_OBSERVED(bool, customizingHome, setCustomizingHome) = false;
-    QUILLORY_OBSERVED(SideLayout, sideProjects, setSideProjects);
-    QUILLORY_OBSERVED(SideLayout, sideApps, setSideApps);
+    QUILLORY_OBSERVED_PRIVATE(SideLayout, sideProjects, setSideProjects);
+    QUILLORY_OBSERVED_PRIVATE(SideLayout, sideApps, setSideApps);
     QUILLORY_OBSERVED(std::optional<FolderPrompt>, folderPrompt, setFolderPrompt);
-    QUILLORY_OBSERVED(std::optional<QString>, mailBusy, setMailBusy);
+    QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, mailBusy, setMailBusy);
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
 
 private:
@@ -522,9 +531,6 @@ private:
     // isOverdue with the start of today as the machine's zone holds it, for callers that test
     // many items.
     bool isOverdue(const Item &item, Date floatingToday) const;
-
-    // Counts a revision of the index.
-    void bumpRevision() override;
 
     // What the parts ask of the model beyond its own operations.
     void quietly(const std::function<void()> &body) override;

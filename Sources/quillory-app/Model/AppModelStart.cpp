@@ -114,13 +114,12 @@ void AppModel::start(Environment &environment)
         .defaults = *userDefaults,
         .options = launchOptions,
         .standIn = standIn,
+        .hold = !standIn && !demo() ? CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))) : std::nullopt,
         .notices = *this,
         .apps = *this,
         .upkeep = *this,
         .demoFiles = [this] { return demoFiles(); },
     });
-    if (!standIn && !demo())
-        phone->setCloudHold(CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))));
     // The world clocks, alarms and timers; a demo run rings nothing, so it gets no notifier.
     clockStore = std::make_unique<ClockStore>(
         demo(), *userDefaults,
@@ -207,8 +206,7 @@ void AppModel::start(Environment &environment)
             qCCritical(IndexOpener::log()).noquote() << "demo sidebar not stored:" << error.description();
         }
     }
-    setSideProjects(SideLayout::decode(index().pref(QStringLiteral("side.projects"))));
-    setSideApps(SideLayout::decode(index().pref(QStringLiteral("side.apps"))));
+    readSideLayouts();
     loadHome();
     phone->startCloud(support);
 

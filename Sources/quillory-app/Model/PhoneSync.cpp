@@ -112,6 +112,7 @@ PhoneSync::PhoneSync(const Services &services, QObject *parent)
       defaults(services.defaults), options(services.options), demo(services.options.demo), standIn(services.standIn),
       notices(services.notices), apps(services.apps), upkeep(services.upkeep), demoFiles(services.demoFiles)
 {
+    setCloudHold(services.hold);
 }
 
 void PhoneSync::startCloud(const QString &folder)

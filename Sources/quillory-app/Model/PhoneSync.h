@@ -49,6 +49,8 @@ public:
         const LaunchOptions &options;
         // The index is the temporary one made because the real index failed to open.
         bool standIn = false;
+        // The hold an earlier run left after an index rebuild, when there is one.
+        std::optional<CloudHold> hold;
         Notices &notices;
         ConnectedApps &apps;
         IndexUpkeep &upkeep;
@@ -94,14 +96,16 @@ public:
     // Keeps phone sync's copy of who is private up to date.
     void keepPeople(const QSet<QString> &people);
 
-    QUILLORY_OBSERVED(CloudStatus, cloudStatus, setCloudStatus);
+    QUILLORY_OBSERVED_PRIVATE(CloudStatus, cloudStatus, setCloudStatus);
     QUILLORY_OBSERVED_CUSTOM(bool, syncOn, setSyncOn) = false;
-    QUILLORY_OBSERVED(bool, syncBusy, setSyncBusy) = false;
-    QUILLORY_OBSERVED(std::optional<CloudHold>, cloudHold, setCloudHold);
-    QUILLORY_OBSERVED(std::optional<QString>, syncOffNote, setSyncOffNote);
-    QUILLORY_OBSERVED(SourceSet, syncOff, setSyncOff);
+    QUILLORY_OBSERVED_PRIVATE(bool, syncBusy, setSyncBusy) = false;
+    QUILLORY_OBSERVED_PRIVATE(std::optional<CloudHold>, cloudHold, setCloudHold);
+    QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, syncOffNote, setSyncOffNote);
+    QUILLORY_OBSERVED_PRIVATE(SourceSet, syncOff, setSyncOff);
 
 private:
+    friend struct ModelSeam;
+
     void openSender();
     void retryOpen();
     void demoStatus();

@@ -72,11 +72,13 @@ public:
     // when no step waits.
     void recoverPlans();
 
-    QUILLORY_OBSERVED(Plans, plans, setPlans);
-    QUILLORY_OBSERVED(std::optional<QString>, runningPlan, setRunningPlan);
+    QUILLORY_OBSERVED_PRIVATE(Plans, plans, setPlans);
+    QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, runningPlan, setRunningPlan);
     QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
 
 private:
+    friend struct ModelSeam;
+
     // Performs one step and gives it back done, skipped or failed.
     QCoro::Task<PlanStep> run(PlanStep step, QString by);
     // Stores the plan, lists the stored plans and counts a revision.

@@ -178,13 +178,15 @@ public:
     // Closes the Safari window of that id later; an id that is no whole number closes nothing.
     void closeSafariWindow(const QString &window);
 
-    QUILLORY_OBSERVED(Projects, projects, setProjects);
-    QUILLORY_OBSERVED(IDCounts, projectCounts, setProjectCounts);
+    QUILLORY_OBSERVED_PRIVATE(Projects, projects, setProjects);
+    QUILLORY_OBSERVED_PRIVATE(IDCounts, projectCounts, setProjectCounts);
     QUILLORY_OBSERVED(std::optional<Project>, deletingProject, setDeletingProject);
     QUILLORY_OBSERVED_CUSTOM(std::optional<ProjectPrompt>, projectPrompt, setProjectPrompt);
     QUILLORY_OBSERVED(std::optional<SavedTabs>, savedTabs, setSavedTabs);
 
 private:
+    friend struct ModelSeam;
+
     UndoTarget *projectTarget(const QString &id);
     void unskip(const QString &id, const QString &project);
     // An item standing for a member the index does not hold.

@@ -4,6 +4,7 @@
 
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 #include <QLocale>
 
@@ -34,7 +35,7 @@ protected:
     void setNow(Date date)
     {
         clock.set(date);
-        model->setNow(date);
+        ModelSeam::setNow(*model, date);
     }
     QStringList opened() const { return model->demoState().demoOpened; }
 

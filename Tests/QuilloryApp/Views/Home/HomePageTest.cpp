@@ -9,11 +9,12 @@
 #include "Model/DemoState.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
 #include "Views/Home/CustomizeBar.h"
-#include "Views/Home/HomePage.h"
 #include "Views/Home/HomeCard.h"
+#include "Views/Home/HomePage.h"
 #include "Views/Home/HomePageDump.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
@@ -52,7 +53,7 @@ protected:
     void tick(AppModel &model)
     {
         clock.set(clock.now().adding(15));
-        model.setNow(clock.now());
+        ModelSeam::setNow(model, clock.now());
         spin();
     }
 
@@ -82,7 +83,7 @@ TEST_F(HomePageModel, GreetsByTheHourInTheDisplayZone)
                  {17, 59, "Good afternoon"}, {18, 0, "Good evening"}, {0, 0, "Good evening"}};
     for (const auto &row : table) {
         clock.set(at("Asia/Tokyo", 2025, 3, 12, row.hour, row.minute));
-        model->setNow(clock.now());
+        ModelSeam::setNow(*model, clock.now());
         EXPECT_EQ(HomePage(*model).greeting(), QLatin1String(row.greeting)) << row.hour << ":" << row.minute;
     }
 }
@@ -92,7 +93,7 @@ TEST_F(HomePageModel, TheDateLineNamesAnotherZoneAndTheMachinesTime)
     seed({}, {Source::calendar});
     auto model = make();
     clock.set(at("UTC", 2025, 3, 12, 10));
-    model->setNow(clock.now());
+    ModelSeam::setNow(*model, clock.now());
     const HomePage page(*model);
     EXPECT_EQ(page.dateLine().place, std::nullopt) << "the machine's own zone";
     model->setZone(QStringLiteral("Asia/Ho_Chi_Minh"));
@@ -148,7 +149,7 @@ TEST_F(HomePageModel, NothingConnectedShowsTheBannerAlone)
 {
     seed({});
     auto model = make();
-    model->setEnabled({});
+    ModelSeam::setEnabled(*model, {});
     HomeView view(*model);
     view.resize(1100, 900);
     view.show();
@@ -159,8 +160,8 @@ TEST_F(HomePageModel, NothingConnectedShowsTheBannerAlone)
     EXPECT_NE(view.bar(), nullptr);
     EXPECT_EQ(view.chips()->shownRow()->findChildren<QWidget *>(QStringLiteral("symbolChip")).size(), 0) << "no customize chip";
 
-    model->setEnabled({Source::contacts});
-    model->setHomeCards({});
+    ModelSeam::setEnabled(*model, {Source::contacts});
+    ModelSeam::setHomeCards(*model, {});
     view.refresh();
     EXPECT_TRUE(view.banner()->isHidden());
     EXPECT_FALSE(view.customizeBar()->isHidden()) << "an empty Home shows the bar outside customize mode";
@@ -175,7 +176,7 @@ TEST_F(HomePageModel, TheContentTakesTheWidthUpToItsWidestCentredHoweverLittleIt
     clock.set(at("UTC", 2025, 3, 12, 10));
     seed({event(QStringLiteral("later"), clock.now().adding(7200))}, {Source::calendar});
     auto model = make();
-    model->setNow(clock.now());
+    ModelSeam::setNow(*model, clock.now());
     HomeView view(*model);
     for (int window : {1400, 1700}) {
         view.resize(window, 900);
@@ -196,7 +197,7 @@ TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
     const Item ending = event(QStringLiteral("ending"), start.adding(20 - 3600));
     seed({ending, event(QStringLiteral("later"), start.adding(7200))}, {Source::calendar, Source::reminders});
     auto model = make();
-    model->setNow(clock.now());
+    ModelSeam::setNow(*model, clock.now());
     HomeView view(*model);
     view.resize(1100, 900);
     view.show();
@@ -221,7 +222,7 @@ TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
     EXPECT_TRUE(same(chips, view.chips()->shownRow()));
     EXPECT_TRUE(same(today, card()));
 
-    model->setRevision(model->revision() + 1);
+    model->bumpRevision();
     spin();
     EXPECT_FALSE(today) << "the index changed: the cards are built again";
     today = card();
@@ -240,8 +241,8 @@ TEST_F(HomePageModel, TheCalculatorKeepsItsSumThroughAnIndexChangeAndANewWidth)
     clock.set(at("UTC", 2025, 3, 12, 10));
     seed({event(QStringLiteral("later"), clock.now().adding(7200))}, {Source::calendar});
     auto model = make();
-    model->setNow(clock.now());
-    model->setHomeCards({HomeCardID::today, HomeCardID::calculator});
+    ModelSeam::setNow(*model, clock.now());
+    ModelSeam::setHomeCards(*model, {HomeCardID::today, HomeCardID::calculator});
     HomeView view(*model);
     view.resize(1100, 900);
     view.show();
@@ -251,7 +252,7 @@ TEST_F(HomePageModel, TheCalculatorKeepsItsSumThroughAnIndexChangeAndANewWidth)
     QTest::keyClicks(entry(), QStringLiteral("12+30"));
     QPointer<HomeCard> today = view.slot(HomeCardID::today)->card();
 
-    model->setRevision(model->revision() + 1);
+    model->bumpRevision();
     spin();
     EXPECT_FALSE(today) << "the cards that read the index are built again";
     ASSERT_TRUE(entry());

@@ -4,6 +4,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/PageRefresh.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Search/SearchResultsView.h"
@@ -69,7 +70,7 @@ TEST_F(PagesRefreshTest, ALaunchARecountAndAPrivateMarkDrawEachPageAtMostOncePer
     // The launch grants every source, reads the accounts and counts again.
     EXPECT_GE(turns("the launch").value(0), 1) << "the sidebar shows what the launch changed";
 
-    model->setCounts({});
+    ModelSeam::setCounts(*model, {});
     turns("emptied counts");
     QSignalSpy counted(model.get(), &AppModel::countsChanged);
     model->refreshCounts();

@@ -5,6 +5,7 @@
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/DayFixture.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Panel/MenuBarPanelModel.h"
 #include "Views/Panel/PanelDump.h"
@@ -38,7 +39,7 @@ protected:
             }
             model->index().replace(source, its);
         }
-        model->setEnabled(enabled);
+        ModelSeam::setEnabled(*model, enabled);
     }
 
     static Item touched(Source source, const QString &key, std::optional<Date> modified)

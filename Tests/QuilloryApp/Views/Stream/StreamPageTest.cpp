@@ -2,6 +2,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/When.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/Color.h"
 #include "Views/Stream/DueCard.h"
 #include "Views/Stream/StackCard.h"
@@ -245,7 +246,7 @@ TEST_F(StreamTest, AChosenAppThatIsDisconnectedNarrowsNothing)
     StreamPage stream(*model);
     stream.choose(Source::pages);
     EXPECT_EQ(runs(stream.shown()), QStringList{"run:0[pages:p]"});
-    model->setEnabled({Source::notes});
+    ModelSeam::setEnabled(*model, {Source::notes});
     const StreamPage::Shown shown = stream.shown();
     EXPECT_EQ(stream.only(), std::nullopt);
     EXPECT_EQ(labels(shown.chips), QStringList());
