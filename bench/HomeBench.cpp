@@ -21,6 +21,7 @@
 #include "BenchSupport.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Support/ScratchHome.h"
 
 #include "Defaults.h"
@@ -171,12 +172,12 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         int paints = 0;
         tick.append(Bench::timed([&] {
-            model.setNow(model.now().adding(15));
+            ModelSeam::setNow(model, model.now().adding(15));
             paints += settle();
         }));
         tickBare.append(Bench::timed([&] { read += listingQueries(model); }));
         change.append(Bench::timed([&] {
-            model.setRevision(model.revision() + 1);
+            model.bumpRevision();
             paints += settle();
         }));
         changeBare.append(Bench::timed([&] { read += cardQueries(model, columnWidth); }));

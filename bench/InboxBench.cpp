@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         // An index change: the page is drawn again in the next turn of the event loop.
         update.append(Bench::timed([&] {
-            model.setRevision(model.revision() + 1);
+            model.bumpRevision();
             Bench::settle();
         }));
         updateBare.append(Bench::timed(bare));

@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     // An index change: the page is drawn again from the event loop, served until it is idle.
     for (int round = 0; round < rounds; ++round) {
         update.append(Bench::timed([&] {
-            model.setRevision(model.revision() + 1);
+            model.bumpRevision();
             Bench::settle();
         }));
         bare.append(Bench::timed([&] { read += model.activePeople().size(); }));

@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     qsizetype read = 0;
     for (int round = 0; round < rounds; ++round) {
         update.append(Bench::timed([&] {
-            model.setRevision(model.revision() + 1);
+            model.bumpRevision();
             Bench::settle();
         }));
         bare.append(Bench::timed([&] { read += model.all(Source::photos).size(); }));

@@ -13,6 +13,7 @@
 // Run: build/bin/quillory-plan-bench [rounds]
 
 #include "BenchSupport.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Support/ScratchHome.h"
 
 #include "Clock.h"
@@ -107,12 +108,12 @@ double timedChunkedWalk(AppModel &model, Plan plan)
                 if (each.id == plan.id)
                     each = plan;
             }
-            model.planRunner().setPlans(listed);
+            ModelSeam::setPlans(model.planRunner(), listed);
             QCoreApplication::processEvents();
         }
         plan.state = PlanState::done;
         model.index().savePlan(plan);
-        model.planRunner().setPlans(model.index().plans());
+        ModelSeam::setPlans(model.planRunner(), model.index().plans());
     });
 }
 

@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     qsizetype read = 0;
     for (int round = 0; round < rounds; ++round) {
         update.append(Bench::timed([&] {
-            model.setRevision(model.revision() + 1);
+            model.bumpRevision();
             Bench::settle();
         }));
         bookmarks.append(Bench::timed([&] { read += index.items(Source::safari, QStringLiteral("bookmark")).size(); }));

@@ -21,6 +21,7 @@
 #include "BenchSupport.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Support/ScratchHome.h"
 
 #include "Defaults.h"
@@ -98,7 +99,7 @@ int main(int argc, char **argv)
     // An index change: the page is drawn again from the event loop, served until it is idle.
     for (int round = 0; round < rounds; ++round) {
         update.append(Bench::timed([&] {
-            model.setRevision(model.revision() + 1);
+            model.bumpRevision();
             Bench::settle();
         }));
         updateBare.append(Bench::timed([&] { read += model.stream(std::nullopt).size(); }));
@@ -111,7 +112,7 @@ int main(int argc, char **argv)
         fail(QStringLiteral("the pane did not open"));
     for (int round = 0; round < rounds; ++round) {
         tick.append(Bench::timed([&] {
-            model.setNow(model.now().adding(15));
+            ModelSeam::setNow(model, model.now().adding(15));
             Bench::settle();
         }));
         tickBare.append(Bench::timed([&] { read += model.stream(std::nullopt).size(); }));

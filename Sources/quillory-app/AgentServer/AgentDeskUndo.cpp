@@ -144,7 +144,7 @@ QCoro::Task<> AgentDesk::undo(AgentAction action)
     }
     setLog(shown);
     model.refreshCounts();
-    model.setRevision(model.revision() + 1);
+    model.bumpRevision();
     if (left)
         model.setProblem(DeskTexts::fileChanged);
 }

@@ -70,7 +70,7 @@ QString AgentDesk::demoAdd(const Item &item)
     } catch (const IndexError &) {
     }
     model.refreshCounts();
-    model.setRevision(model.revision() + 1);
+    model.bumpRevision();
     return QStringLiteral("demo:") + item.id;
 }
 

@@ -261,7 +261,7 @@ QCoro::Task<> ReviewRun::mirrorRename()
 {
     const Project mirror = quietProject(QStringLiteral("Review Mirror"));
     model.index().setPref(QStringLiteral("mirror.") + mirror.id, QStringLiteral("on"));
-    model.setRevision(model.revision() + 1);
+    model.bumpRevision();
     Item note;
     note.id = mirrorNoteID;
     note.source = Source::notes;

@@ -70,16 +70,6 @@ QString listName(const QTreeView &list)
     return name;
 }
 
-std::optional<QString> storedPref(AppModel &model, const QString &key, bool &readable)
-{
-    try {
-        return model.index().pref(key);
-    } catch (const IndexError &) {
-        readable = false;
-        return std::nullopt;
-    }
-}
-
 // One drag and drop: the row dragged by its label, dropped at a gap or onto the row of that
 // label, and the section's rows text expected after it.
 struct Drop {
@@ -198,11 +188,10 @@ void SideRun::readBack()
     const QString apps = SideCheck::describe(model, SideSection::apps);
     // An unreadable preference fails the line; it never replaces a layout.
     bool readable = true;
-    const std::optional<QString> storedProjects = storedPref(model, QStringLiteral("side.projects"), readable);
-    const std::optional<QString> storedApps = storedPref(model, QStringLiteral("side.apps"), readable);
-    if (readable) {
-        model.setSideProjects(SideLayout::decode(storedProjects));
-        model.setSideApps(SideLayout::decode(storedApps));
+    try {
+        model.readSideLayouts();
+    } catch (const IndexError &) {
+        readable = false;
     }
     const QString name = QStringLiteral(" stored in the index and read back");
     if (readable && SideCheck::describe(model, SideSection::projects) == projects && SideCheck::describe(model, SideSection::apps) == apps)

@@ -146,6 +146,22 @@ void AppModel::bumpRevision(const ContentChange &change)
     setRevision(notedRevision);
 }
 
+void AppModel::requestFind()
+{
+    setFindRequest(findRequest() + 1);
+}
+
+void AppModel::tell(const QString &sentence)
+{
+    setProblem(sentence);
+}
+
+void AppModel::withdraw(const QString &sentence)
+{
+    if (problem() == sentence)
+        setProblem(std::nullopt);
+}
+
 QList<Source> AppModel::emptyApps() const
 {
     QList<Source> empty;

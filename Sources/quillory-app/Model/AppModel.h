@@ -11,12 +11,15 @@
 #include "Index/Project.h"
 #include "MainTask.h"
 #include "Model/Alert.h"
+#include "Model/ConnectedApps.h"
 #include "Model/ContentChange.h"
 #include "Model/Dest.h"
 #include "Model/FolderPrompt.h"
 #include "Model/HomeCardID.h"
+#include "Model/IndexUpkeep.h"
 #include "Model/LaunchOptions.h"
 #include "Model/NamedApp.h"
+#include "Model/Notices.h"
 #include "Model/Observed.h"
 #include "Model/Pane.h"
 #include "Model/Place.h"
@@ -27,6 +30,7 @@
 #include "Model/SideLayout.h"
 #include "Model/SideSection.h"
 #include "Model/Source.h"
+#include "Model/UndoSteps.h"
 #include "Model/UndoTarget.h"
 #include "SystemSettings.h"
 #include "Workspace.h"
@@ -75,7 +79,10 @@ class UndoManager;
 // changed; setters with side effects run them on every assignment. Construction brings the
 // model from its start values to a usable state in a fixed order and queues the tasks that
 // need the event loop; none of them runs before the constructor has returned.
-class AppModel : public QObject {
+//
+// The model is the one place that makes its parts and wires them; it serves them as their undo
+// steps, problem line, connected apps and index upkeep, which nothing else sees it as.
+class AppModel : public QObject, private UndoSteps, private Notices, private ConnectedApps, private IndexUpkeep {
     Q_OBJECT
 public:
     using Place = ::Place;
@@ -123,7 +130,7 @@ public:
     const LaunchOptions &options() const { return launchOptions; }
     bool demo() const { return launchOptions.demo; }
     Index &index() const { return *indexFile; }
-    EventStore &store() const { return *eventStore; }
+    EventStore &store() const override { return *eventStore; }
     Keys &keys() const { return *keyMap; }
     Defaults &defaults() const { return *userDefaults; }
     // Whether quick hide is on, its cover, and whether the last run ended hidden.
@@ -156,17 +163,19 @@ public:
     AskDesk *askDesk = nullptr;
     // What a fresh connector answers, without asking the user; the desk asks a connector's
     // access the way the model does.
-    Access accessNow(Source source) const;
+    Access accessNow(Source source) const override;
 
     // ---- Ask ----
     // The one Ask conversation, made at start-up after the agent desk and kept for the model's life.
     AskBox &ask() const { return *askBox; }
 
     // ---- Counts and app lists ----
+    // Counts a revision of the index; whoever writes the index outside the model says so here.
+    void bumpRevision(const ContentChange &change = {}) override;
     // Recounts every source into counts, less what is private.
-    void refreshCounts();
+    void refreshCounts() override;
     // Reloads privateIDs, privateHandles and privateKeys from the index.
-    void reloadPrivate();
+    void reloadPrivate() override;
     // The connected, counted, granted apps that hold nothing and are not being read.
     QList<Source> emptyApps() const;
     // The connected apps the sidebar lists.
@@ -182,7 +191,7 @@ public:
     // Demo runs only: shows a source as waiting for its access, or no longer.
     void demoWaiting(Source source, bool on);
     // Imports a connected source 2 s from now, after the application wrote into its app.
-    void scheduleImport(Source source);
+    void scheduleImport(Source source) override;
     // Reads a connected source again now; a demo run only recounts.
     QCoro::Task<> readAgain(Source source);
     // Store-change notices: each connected source is imported 1 s after its last notice.
@@ -270,6 +279,9 @@ public:
     QStringList sideAll(SideSection section) const;
     // The keys the sidebar shows now: the listed apps, or the projects the unlock allows.
     QSet<QString> sideVisible(SideSection section) const;
+    // Reads both layouts again as the index holds them; throws IndexError, changing neither, when
+    // one cannot be read.
+    void readSideLayouts();
     // The section's rows as the sidebar shows them; the positions moveSide counts.
     QList<SideLayout::Row> sideRows(SideSection section) const;
     // Whether a stored edit of a layout prints its rows in a demo run with --live: a user's edit
@@ -336,25 +348,24 @@ public:
     QString describe(const QuickPlan &plan, const std::optional<QString> &place) const;
     // The reminders list of that title in that account, made and saved when missing; throws
     // the store's StoreError when saving fails.
-    EventStore::Calendar reminderList(const QString &name, const EventStore::Source &account);
+    EventStore::Calendar reminderList(const QString &name, const EventStore::Source &account) override;
     // The one add-or-ask line of Home, the toolbar and its drop-down.
     AddLine &bar() const { return *sharedLine; }
+    // Asks the window to put the cursor in its search field.
+    void requestFind();
     // Whether the window shows Home: the pane is Home or none and no search is typed.
     bool onHome() const;
 
     // ---- Projects ----
     // The projects and their members, drops onto them, their mirrors and saved tabs.
     ProjectBook &projectBook() const { return *book; }
-    // The book registers undo steps, counts revisions and asks apps' access the way the model does.
-    friend class ProjectBook;
 
     // ---- Undo ----
-    using UndoAction = std::function<void(AppModel &)>;
     // Registers one step against the target, or the model when none. The action runs only
     // while the model lives.
-    void undoable(const QString &name, UndoTarget *target, UndoAction action);
+    void undoable(const QString &name, UndoTarget *target, std::function<void()> action) override;
     // Runs the body so that every step it registers makes one undo step.
-    void asOneStep(const std::function<void()> &body);
+    void asOneStep(const std::function<void()> &body) override;
 
     // ---- Opening items, apps and links ----
     // The add-apps panel: its texts and the apps it offers.
@@ -444,7 +455,7 @@ public:
     // When each source's last successful read ended.
     const QHash<Source, Date> &lastImport() const { return lastImports; }
     // The connected sources whose last successful read found items.
-    const SourceSet &readInFull() const { return fullyRead; }
+    const SourceSet &readInFull() const override { return fullyRead; }
 
     Q_PROPERTY(QList<Source> emptyApps READ emptyApps NOTIFY emptyAppsChanged)
     Q_PROPERTY(QList<Source> sidebarApps READ sidebarApps NOTIFY sidebarAppsChanged)
@@ -453,38 +464,42 @@ signals:
     void emptyAppsChanged();
     void sidebarAppsChanged();
 
-    // Observed fields, in the order of the record.
-    QUILLORY_OBSERVED(AccessMap, access, setAccess);
-    QUILLORY_OBSERVED(SourceSet, enabled, setEnabled);
-    QUILLORY_OBSERVED(CountMap, counts, setCounts);
-    QUILLORY_OBSERVED(SourceSet, busy, setBusy);
+    // Observed fields, in the order of the record. The model sets its own bookkeeping; the user's
+    // choices that views make directly (the sidebar, quick hide, Arrange Home, the folder sheet,
+    // open stacks) and the problem line everyone reports into keep public setters.
+    QUILLORY_OBSERVED_PRIVATE(AccessMap, access, setAccess);
+    QUILLORY_OBSERVED_PRIVATE(SourceSet, enabled, setEnabled);
+    QUILLORY_OBSERVED_PRIVATE(CountMap, counts, setCounts);
+    QUILLORY_OBSERVED_PRIVATE(SourceSet, busy, setBusy);
     QUILLORY_OBSERVED_CUSTOM(bool, hideEmptyApps, setHideEmptyApps) = true;
-    QUILLORY_OBSERVED(int, revision, setRevision) = 0;
-    QUILLORY_OBSERVED(std::optional<RefreshNote>, refreshNote, setRefreshNote);
-    QUILLORY_OBSERVED(int, findRequest, setFindRequest) = 0;
+    QUILLORY_OBSERVED_PRIVATE(int, revision, setRevision) = 0;
+    QUILLORY_OBSERVED_PRIVATE(std::optional<RefreshNote>, refreshNote, setRefreshNote);
+    QUILLORY_OBSERVED_PRIVATE(int, findRequest, setFindRequest) = 0;
     QUILLORY_OBSERVED(bool, sidebarShown, setSidebarShown) = true;
     QUILLORY_OBSERVED(std::optional<QString>, problem, setProblem);
-    QUILLORY_OBSERVED(Date, now, setNow);
-    QUILLORY_OBSERVED_CUSTOM(SourceSet, waitingForDisk, setWaitingForDisk);
-    QUILLORY_OBSERVED(SourceSet, needsAccess, setNeedsAccess);
-    QUILLORY_OBSERVED(LinkedAccounts, accounts, setAccounts);
-    QUILLORY_OBSERVED(ReasonMap, whyNone, setWhyNone);
-    QUILLORY_OBSERVED(std::optional<QString>, zoneID, setZoneID);
-    QUILLORY_OBSERVED(QStringList, recentZones, setRecentZones);
-    QUILLORY_OBSERVED(QSet<QString>, dismissed, setDismissed);
+    QUILLORY_OBSERVED_PRIVATE(Date, now, setNow);
+    QUILLORY_OBSERVED_CUSTOM_PRIVATE(SourceSet, waitingForDisk, setWaitingForDisk);
+    QUILLORY_OBSERVED_PRIVATE(SourceSet, needsAccess, setNeedsAccess);
+    QUILLORY_OBSERVED_PRIVATE(LinkedAccounts, accounts, setAccounts);
+    QUILLORY_OBSERVED_PRIVATE(ReasonMap, whyNone, setWhyNone);
+    QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, zoneID, setZoneID);
+    QUILLORY_OBSERVED_PRIVATE(QStringList, recentZones, setRecentZones);
+    QUILLORY_OBSERVED_PRIVATE(QSet<QString>, dismissed, setDismissed);
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
-    QUILLORY_OBSERVED(SourceSet, readAgainAfter, setReadAgainAfter);
-    QUILLORY_OBSERVED(QStringList, addedApps, setAddedApps);
-    QUILLORY_OBSERVED(CardList, homeCards, setHomeCards) = HomeCards::allCases();
+    QUILLORY_OBSERVED_PRIVATE(SourceSet, readAgainAfter, setReadAgainAfter);
+    QUILLORY_OBSERVED_PRIVATE(QStringList, addedApps, setAddedApps);
+    QUILLORY_OBSERVED_PRIVATE(CardList, homeCards, setHomeCards) = HomeCards::allCases();
     QUILLORY_OBSERVED(bool, customizingHome, setCustomizingHome) = false;
-    QUILLORY_OBSERVED(SideLayout, sideProjects, setSideProjects);
-    QUILLORY_OBSERVED(SideLayout, sideApps, setSideApps);
+    QUILLORY_OBSERVED_PRIVATE(SideLayout, sideProjects, setSideProjects);
+    QUILLORY_OBSERVED_PRIVATE(SideLayout, sideApps, setSideApps);
     QUILLORY_OBSERVED(std::optional<FolderPrompt>, folderPrompt, setFolderPrompt);
-    QUILLORY_OBSERVED(std::optional<QString>, mailBusy, setMailBusy);
+    QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, mailBusy, setMailBusy);
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
 
 private:
+    friend struct ModelSeam;
+
     void start(Environment &environment);
     void openIndex(Environment &environment, const QString &support);
     void seedDemo(const Environment &environment);
@@ -523,8 +538,14 @@ private:
     // many items.
     bool isOverdue(const Item &item, Date floatingToday) const;
 
-    // Counts a revision of the index, noting what it changed.
-    void bumpRevision(const ContentChange &change = {});
+    // What the parts ask of the model beyond its own operations.
+    void quietly(const std::function<void()> &body) override;
+    bool undoOnTop(const UndoTarget *target) override;
+    void forget(const UndoTarget *target) override;
+    void tell(const QString &sentence) override;
+    void withdraw(const QString &sentence) override;
+    const QSet<Source> &connected() const override { return enabled(); }
+    const QHash<Source, int> &itemCounts() const override { return counts(); }
 
     static inline QPointer<AppModel> currentModel;
 

@@ -131,7 +131,7 @@ std::optional<QString> addDemoItem(AppModel &model, const QuickPlan &plan, const
     } catch (const IndexError &) {
     }
     model.refreshCounts();
-    model.setRevision(model.revision() + 1);
+    model.bumpRevision();
     return id;
 }
 

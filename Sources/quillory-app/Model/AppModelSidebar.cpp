@@ -22,6 +22,14 @@ const SideLayout &AppModel::sideLayout(SideSection section) const
     return section == SideSection::apps ? sideApps() : sideProjects();
 }
 
+void AppModel::readSideLayouts()
+{
+    const SideLayout projects = SideLayout::decode(index().pref(prefKey(SideSection::projects)));
+    const SideLayout apps = SideLayout::decode(index().pref(prefKey(SideSection::apps)));
+    setSideProjects(projects);
+    setSideApps(apps);
+}
+
 QStringList AppModel::sideAll(SideSection section) const
 {
     QStringList keys;

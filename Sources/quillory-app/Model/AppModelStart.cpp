@@ -106,9 +106,19 @@ void AppModel::start(Environment &environment)
     // A folder that cannot be made shows itself when the index does not open.
     PrivateFolder::make(support);
     openIndex(environment, support);
-    phone = std::make_unique<PhoneSync>(*this);
-    if (!standIn && !demo())
-        phone->setCloudHold(CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))));
+    phone = std::make_unique<PhoneSync>(PhoneSync::Services{
+        .index = index(),
+        .privacy = *gate,
+        .tasks = *taskQueue,
+        .defaults = *userDefaults,
+        .options = launchOptions,
+        .standIn = standIn,
+        .hold = !standIn && !demo() ? CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))) : std::nullopt,
+        .notices = *this,
+        .apps = *this,
+        .upkeep = *this,
+        .demoFiles = [this] { return demoFiles(); },
+    });
     // The world clocks, alarms and timers; a demo run rings nothing, so it gets no notifier.
     clockStore = std::make_unique<ClockStore>(
         demo(), *userDefaults,
@@ -147,12 +157,47 @@ void AppModel::start(Environment &environment)
     setDismissed(index().dismissed());
     reloadPrivate();
     refreshCounts();
-    book = std::make_unique<ProjectBook>(*this);
+    book = std::make_unique<ProjectBook>(ProjectBook::Services{
+        .index = index(),
+        .privacy = *gate,
+        .navigation = *nav,
+        .tasks = *taskQueue,
+        .demoState = *demoOnly,
+        .demo = demo(),
+        .demoData = demoSet,
+        .undo = *this,
+        .notices = *this,
+        .apps = *this,
+        .upkeep = *this,
+        .visible = [this](QList<Item> items) { return visible(std::move(items)); },
+    });
     book->reloadProjects();
-    runner = std::make_unique<PlanRunner>(*this, [this] { book->reloadProjects(); }, [this] { bumpRevision(); });
+    runner = std::make_unique<PlanRunner>(PlanRunner::Services{
+        .index = index(),
+        .navigation = *nav,
+        .defaults = *userDefaults,
+        .demoState = *demoOnly,
+        .demo = demo(),
+        .notices = *this,
+        .apps = *this,
+        .upkeep = *this,
+        .reloadProjects = [this] { book->reloadProjects(); },
+    });
     runner->reload();
     runner->recoverPlans();
-    blocks = std::make_unique<TimeBlocks>(*this);
+    blocks = std::make_unique<TimeBlocks>(TimeBlocks::Services{
+        .index = index(),
+        .projects = *book,
+        .plans = *runner,
+        .tasks = *taskQueue,
+        .demo = demo(),
+        .modelNow = [this] { return now(); },
+        .displayZone = [this] { return zone(); },
+        .undo = *this,
+        .notices = *this,
+        .apps = *this,
+        .upkeep = *this,
+    });
 
     if (demo() && !index().pref(QStringLiteral("side.projects"))) {
         try {
@@ -161,8 +206,7 @@ void AppModel::start(Environment &environment)
             qCCritical(IndexOpener::log()).noquote() << "demo sidebar not stored:" << error.description();
         }
     }
-    setSideProjects(SideLayout::decode(index().pref(QStringLiteral("side.projects"))));
-    setSideApps(SideLayout::decode(index().pref(QStringLiteral("side.apps"))));
+    readSideLayouts();
     loadHome();
     phone->startCloud(support);
 

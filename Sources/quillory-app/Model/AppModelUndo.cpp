@@ -5,7 +5,7 @@
 
 #include <QScopeGuard>
 
-void AppModel::undoable(const QString &name, UndoTarget *target, UndoAction action)
+void AppModel::undoable(const QString &name, UndoTarget *target, std::function<void()> action)
 {
     UndoManager *manager = undo.data();
     if (!manager || undoQuiet > 0)
@@ -20,7 +20,7 @@ void AppModel::undoable(const QString &name, UndoTarget *target, UndoAction acti
     manager->registerUndo(target ? static_cast<const void *>(target) : static_cast<const void *>(this),
                           [self, action = std::move(action)] {
                               if (self)
-                                  action(*self);
+                                  action();
                           });
     // A step registered while another is undone or redone is its reverse and keeps its name.
     if (!manager->isUndoing() && !manager->isRedoing())
@@ -47,4 +47,26 @@ void AppModel::asOneStep(const std::function<void()> &body)
         undoSteps = 0;
     });
     body();
+}
+
+void AppModel::quietly(const std::function<void()> &body)
+{
+    ++undoQuiet;
+    const auto lower = qScopeGuard([this] { --undoQuiet; });
+    body();
+}
+
+bool AppModel::undoOnTop(const UndoTarget *target)
+{
+    UndoManager *manager = undo.data();
+    if (!manager || !manager->canUndo() || !manager->undoActsOn(target))
+        return false;
+    manager->undo();
+    return true;
+}
+
+void AppModel::forget(const UndoTarget *target)
+{
+    if (undo)
+        undo->removeAllActions(target);
 }

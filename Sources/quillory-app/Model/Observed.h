@@ -39,3 +39,18 @@ public:                                                                         
 public:                                                                                            \
     void Setter(const Type &value);                                                                \
     QUILLORY_OBSERVED_FIELD(Type, name, Setter)
+
+// A field only its owner sets: the getter and the change signal are public, the setter private.
+// Tests that need such a field in a given state for their set-up go through ModelSeam, which
+// the owner names as its friend.
+#define QUILLORY_OBSERVED_PRIVATE(Type, name, Setter)                                              \
+private:                                                                                           \
+    void Setter(const Type &value) { assignObserved(*this, name##Value, value, &std::remove_pointer_t<decltype(this)>::name##Changed); } \
+    QUILLORY_OBSERVED_FIELD(Type, name, Setter)
+
+// A field only its owner sets, whose setter has side effects: the class defines
+// `void Setter(const Type &)`.
+#define QUILLORY_OBSERVED_CUSTOM_PRIVATE(Type, name, Setter)                                       \
+private:                                                                                           \
+    void Setter(const Type &value);                                                                \
+    QUILLORY_OBSERVED_FIELD(Type, name, Setter)

@@ -9,9 +9,10 @@
 #include "CloudSync/CloudSender.h"
 #include "Connectors/Background.h"
 #include "Defaults.h"
+#include "Index/Index.h"
 #include "Index/QuilloryPaths.h"
-#include "Model/AppModel.h"
 #include "Model/CloudLink.h"
+#include "Model/ConnectedApps.h"
 #include "Model/Handles.h"
 #include "Model/PrivacyGate.h"
 #include "Model/UserText.h"
@@ -106,13 +107,19 @@ std::optional<QString> PhoneSync::demoOnlyRefusal(const LaunchOptions &options)
     return std::nullopt;
 }
 
-PhoneSync::PhoneSync(AppModel &model, QObject *parent) : QObject(parent), model(model) {}
+PhoneSync::PhoneSync(const Services &services, QObject *parent)
+    : QObject(parent), index(services.index), privacy(services.privacy), tasks(services.tasks),
+      defaults(services.defaults), options(services.options), demo(services.options.demo), standIn(services.standIn),
+      notices(services.notices), apps(services.apps), upkeep(services.upkeep), demoFiles(services.demoFiles)
+{
+    setCloudHold(services.hold);
+}
 
 void PhoneSync::startCloud(const QString &folder)
 {
     cloudFolder = folder;
     QSet<QString> people;
-    for (const QString &id : model.privacy().privateIDs()) {
+    for (const QString &id : privacy.privateIDs()) {
         if (id.startsWith(QLatin1String("contacts:")))
             people.insert(id);
     }
@@ -122,15 +129,15 @@ void PhoneSync::startCloud(const QString &folder)
         return;
     }
 
-    if (model.demo()) {
+    if (demo) {
         SourceSet off;
-        for (const QString &word : model.options().syncOff) {
+        for (const QString &word : options.syncOff) {
             if (const std::optional<Source> source = SourceInfo::fromRaw(word))
                 off.insert(*source);
         }
         setSyncOff(off);
-        storeSyncOn(model.options().sync != QStringLiteral("off"));
-        if (model.options().cloudCheck || model.options().cloudErase) {
+        storeSyncOn(options.sync != QStringLiteral("off"));
+        if (options.cloudCheck || options.cloudErase) {
             const std::optional<QString> environment = Cloud::environment();
             if (!Cloud::demoMaySend(environment)) {
                 checkLine(QStringLiteral("REFUSED: this copy is signed for iCloud ") + environment.value_or(QStringLiteral("unknown")) +
@@ -146,14 +153,14 @@ void PhoneSync::startCloud(const QString &folder)
     }
 
     SourceSet off;
-    for (const QVariant &word : model.defaults().list(syncOffKey).value_or(QVariantList())) {
+    for (const QVariant &word : defaults.list(syncOffKey).value_or(QVariantList())) {
         if (word.typeId() != QMetaType::QString)
             continue;
         if (const std::optional<Source> source = SourceInfo::fromRaw(word.toString()))
             off.insert(*source);
     }
     setSyncOff(off);
-    storeSyncOn(model.defaults().boolean(syncOnKey).value_or(isRelease()));
+    storeSyncOn(defaults.boolean(syncOnKey).value_or(isRelease()));
     if (syncOn())
         openSender();
 }
@@ -163,7 +170,7 @@ void PhoneSync::openSender()
     if (!cloudFolder || link || heldForCheck())
         return;
     QString name = QStringLiteral("cloud");
-    if (model.demo()) {
+    if (demo) {
         if (!Cloud::demoMaySend(Cloud::environment())) {
             demoStatus();
             return;
@@ -200,7 +207,7 @@ void PhoneSync::openSender()
     });
     link = sender;
     setCloudStatus(sender->currentStatus().keeping(keptProblem()));
-    model.tasks().start([sender]() -> MainTask {
+    tasks.start([sender]() -> MainTask {
         try {
             QCoro::Task<> checking = sender->checkAccount();
             co_await std::move(checking);
@@ -208,9 +215,9 @@ void PhoneSync::openSender()
             // The sender reports what it found through its status.
         }
     });
-    if (model.demo() && model.options().cloudErase) {
+    if (demo && options.cloudErase) {
         setSyncBusy(true);
-        model.tasks().start([this, sender] { return eraseTask(sender); });
+        tasks.start([this, sender] { return eraseTask(sender); });
         return;
     }
     scheduleCloudPush(afterChange);
@@ -219,7 +226,7 @@ void PhoneSync::openSender()
 void PhoneSync::retryOpen()
 {
     cloudRetry.cancel();
-    cloudRetry = model.tasks().start([this]() -> MainTask {
+    cloudRetry = tasks.start([this]() -> MainTask {
         if (!co_await Tasks::sleep(retryEvery))
             co_return;
         if (syncOn() && !link)
@@ -247,7 +254,7 @@ std::optional<QString> PhoneSync::keptProblem() const
 {
     if (turnOffProblem)
         return turnOffProblem;
-    if (model.indexStandIn())
+    if (standIn)
         return waitsForIndex;
     if (cloudHold() && cloudHold()->paused)
         return rebuilt;
@@ -257,10 +264,10 @@ std::optional<QString> PhoneSync::keptProblem() const
 void PhoneSync::scheduleCloudPush(double after)
 {
     restoreHeldMarks();
-    if (!link || syncBusy() || model.indexStandIn() || (cloudHold() && cloudHold()->paused))
+    if (!link || syncBusy() || standIn || (cloudHold() && cloudHold()->paused))
         return;
     cloudPush.cancel();
-    cloudPush = model.tasks().start([this, after, sender = link] { return pushTask(after, sender); });
+    cloudPush = tasks.start([this, after, sender = link] { return pushTask(after, sender); });
 }
 
 std::optional<QHash<Source, QList<Item>>> PhoneSync::phoneItems(SourceSet &withheldFrom)
@@ -269,8 +276,8 @@ std::optional<QHash<Source, QList<Item>>> PhoneSync::phoneItems(SourceSet &withh
     QSet<QString> ids;
     QSet<QString> keys;
     try {
-        ids = model.index().privateIDs();
-        const QSet<QString> handles = model.index().privateHandles();
+        ids = index.privateIDs();
+        const QSet<QString> handles = index.privateHandles();
         keys = Handles::keys(QStringList(handles.cbegin(), handles.cend()));
     } catch (const IndexError &) {
         return std::nullopt;
@@ -278,10 +285,10 @@ std::optional<QHash<Source, QList<Item>>> PhoneSync::phoneItems(SourceSet &withh
     const QList<Source> unrestored = cloudHold() ? cloudHold()->unrestored() : QList<Source>();
     QHash<Source, QList<Item>> items;
     for (Source source : Cloud::travelling()) {
-        if (!model.enabled().contains(source) || syncOff().contains(source) || unrestored.contains(source))
+        if (!apps.connected().contains(source) || syncOff().contains(source) || unrestored.contains(source))
             continue;
         QList<Item> kept;
-        for (const Item &item : model.index().all(source)) {
+        for (const Item &item : index.all(source)) {
             if (privateBy(item, ids, keys))
                 withheldFrom.insert(source);
             else
@@ -297,7 +304,7 @@ MainTask PhoneSync::pushTask(double after, std::shared_ptr<CloudLink> sender)
     if (!co_await Tasks::sleep(after))
         co_return;
     // The thumbnails are made from the attachment files, which a demo run writes after start.
-    QCoro::Task<> files = model.demoFiles();
+    QCoro::Task<> files = demoFiles();
     co_await std::move(files);
     restoreHeldMarks();
     SourceSet withheldFrom;
@@ -317,7 +324,7 @@ MainTask PhoneSync::pushTask(double after, std::shared_ptr<CloudLink> sender)
         co_return;
     sender->push(plan);
     // Only a demo run counts and sends by itself: a real one leaves sending to the engine.
-    if (!model.demo() || !model.options().cloudCheck)
+    if (!demo || !options.cloudCheck)
         co_return;
     qsizetype count = 0;
     for (const QList<Item> &list : *items)
@@ -342,14 +349,14 @@ void PhoneSync::setSyncOn(const bool &on)
 {
     if (on == syncOn() || syncBusy() || heldForCheck())
         return;
-    if (model.demo()) {
+    if (demo) {
         storeSyncOn(on);
         if (on)
             demoStatus();
         return;
     }
     if (on) {
-        model.defaults().set(syncOnKey, true);
+        defaults.set(syncOnKey, true);
         setSyncOffNote(std::nullopt);
         storeSyncOn(true);
         openSender();
@@ -364,7 +371,7 @@ void PhoneSync::setSyncOn(const bool &on)
                 setCloudStatus(problemStatus(copyStays));
                 return;
             }
-            model.defaults().set(syncOnKey, false);
+            defaults.set(syncOnKey, false);
             storeSyncOn(false);
             setCloudStatus(CloudStatus{});
             return;
@@ -373,7 +380,7 @@ void PhoneSync::setSyncOn(const bool &on)
     setSyncBusy(true);
     turnOffProblem.reset();
     cloudPush.cancel();
-    model.tasks().start([this, sender = link] { return turnOffTask(sender); });
+    tasks.start([this, sender = link] { return turnOffTask(sender); });
 }
 
 MainTask PhoneSync::turnOffTask(std::shared_ptr<CloudLink> sender)
@@ -397,7 +404,7 @@ MainTask PhoneSync::turnOffTask(std::shared_ptr<CloudLink> sender)
             link.reset();
         setCloudStatus(CloudStatus{});
         storeSyncOn(false);
-        model.defaults().set(syncOnKey, false);
+        defaults.set(syncOnKey, false);
     }
     setSyncBusy(false);
     scheduleCloudPush(afterChange);
@@ -436,7 +443,7 @@ void PhoneSync::setShowsOnPhone(Source source, bool on)
     else
         off.insert(source);
     setSyncOff(off);
-    if (!model.demo())
+    if (!demo)
         saveSyncOff();
     else if (!link)
         demoStatus();
@@ -445,20 +452,20 @@ void PhoneSync::setShowsOnPhone(Source source, bool on)
 
 void PhoneSync::saveSyncOff()
 {
-    if (model.demo())
+    if (demo)
         return;
     QStringList words;
     for (Source source : syncOff())
         words.append(rawValue(source));
     words.sort();
-    model.defaults().set(syncOffKey, words);
+    defaults.set(syncOffKey, words);
 }
 
 QStringList PhoneSync::phoneApps() const
 {
     QStringList names;
     for (Source source : Cloud::travelling()) {
-        if (model.enabled().contains(source) && !syncOff().contains(source))
+        if (apps.connected().contains(source) && !syncOff().contains(source))
             names.append(appName(source).replace(QLatin1Char(' '), QChar(0x00A0)));
     }
     return names;
@@ -468,11 +475,11 @@ void PhoneSync::demoStatus()
 {
     CloudStatus status;
     for (Source source : Cloud::travelling()) {
-        if (!model.enabled().contains(source) || syncOff().contains(source))
+        if (!apps.connected().contains(source) || syncOff().contains(source))
             continue;
-        const QList<Item> items = model.index().all(source);
+        const QList<Item> items = index.all(source);
         status.held +=
-            std::count_if(items.cbegin(), items.cend(), [this](const Item &item) { return !model.privacy().isPrivate(item); });
+            std::count_if(items.cbegin(), items.cend(), [this](const Item &item) { return !privacy.isPrivate(item); });
     }
     status.lastSent = Clock::current().now().adding(-demoSentAgo);
     setCloudStatus(status);

@@ -16,11 +16,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
-class AppModel;
 class CloudLink;
+class ConnectedApps;
+class Defaults;
+class Index;
+class IndexUpkeep;
+class Notices;
+class PrivacyGate;
 struct Item;
 
 // Phone sync on the app's side: the switches, the one sender while sync is open, the delayed
@@ -32,7 +40,25 @@ class PhoneSync : public QObject {
 public:
     using SourceSet = QSet<Source>;
 
-    explicit PhoneSync(AppModel &model, QObject *parent = nullptr);
+    // What phone sync reads and writes through; the model hands it over.
+    struct Services {
+        Index &index;
+        PrivacyGate &privacy;
+        TaskQueue &tasks;
+        Defaults &defaults;
+        const LaunchOptions &options;
+        // The index is the temporary one made because the real index failed to open.
+        bool standIn = false;
+        // The hold an earlier run left after an index rebuild, when there is one.
+        std::optional<CloudHold> hold;
+        Notices &notices;
+        ConnectedApps &apps;
+        IndexUpkeep &upkeep;
+        // Ends when the demo attachment files are in place.
+        std::function<QCoro::Task<>()> demoFiles;
+    };
+
+    explicit PhoneSync(const Services &services, QObject *parent = nullptr);
 
     // The open sender; present only while sync is open.
     const std::shared_ptr<CloudLink> &cloud() const { return link; }
@@ -70,14 +96,16 @@ public:
     // Keeps phone sync's copy of who is private up to date.
     void keepPeople(const QSet<QString> &people);
 
-    QUILLORY_OBSERVED(CloudStatus, cloudStatus, setCloudStatus);
+    QUILLORY_OBSERVED_PRIVATE(CloudStatus, cloudStatus, setCloudStatus);
     QUILLORY_OBSERVED_CUSTOM(bool, syncOn, setSyncOn) = false;
-    QUILLORY_OBSERVED(bool, syncBusy, setSyncBusy) = false;
-    QUILLORY_OBSERVED(std::optional<CloudHold>, cloudHold, setCloudHold);
-    QUILLORY_OBSERVED(std::optional<QString>, syncOffNote, setSyncOffNote);
-    QUILLORY_OBSERVED(SourceSet, syncOff, setSyncOff);
+    QUILLORY_OBSERVED_PRIVATE(bool, syncBusy, setSyncBusy) = false;
+    QUILLORY_OBSERVED_PRIVATE(std::optional<CloudHold>, cloudHold, setCloudHold);
+    QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, syncOffNote, setSyncOffNote);
+    QUILLORY_OBSERVED_PRIVATE(SourceSet, syncOff, setSyncOff);
 
 private:
+    friend struct ModelSeam;
+
     void openSender();
     void retryOpen();
     void demoStatus();
@@ -93,7 +121,17 @@ private:
     // Ends or saves a changed hold; no when saving it failed.
     bool keepHold(const CloudHold &hold);
 
-    AppModel &model;
+    Index &index;
+    PrivacyGate &privacy;
+    TaskQueue &tasks;
+    Defaults &defaults;
+    const LaunchOptions &options;
+    const bool demo;
+    const bool standIn;
+    Notices &notices;
+    ConnectedApps &apps;
+    IndexUpkeep &upkeep;
+    const std::function<QCoro::Task<>()> demoFiles;
     std::shared_ptr<CloudLink> link;
     std::optional<QString> turnOffProblem;
     std::optional<QString> cloudFolder;

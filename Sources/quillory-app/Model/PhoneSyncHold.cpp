@@ -2,9 +2,12 @@
 // marks back as apps are read again, and resuming.
 #include "Model/PhoneSync.h"
 
+#include "Index/Index.h"
 #include "ListFormat.h"
-#include "Model/AppModel.h"
 #include "Model/CloudLink.h"
+#include "Model/ConnectedApps.h"
+#include "Model/IndexUpkeep.h"
+#include "Model/Notices.h"
 
 #include <QDir>
 #include <QLocale>
@@ -55,7 +58,7 @@ bool PhoneSync::holdWaitsOnContacts() const
 
 QList<Source> PhoneSync::resumeTurnsOff() const
 {
-    return cloudHold() ? cloudHold()->turnOffAtResume(model.enabled(), syncOff()) : QList<Source>();
+    return cloudHold() ? cloudHold()->turnOffAtResume(apps.connected(), syncOff()) : QList<Source>();
 }
 
 std::optional<QString> PhoneSync::holdNote() const
@@ -103,36 +106,36 @@ bool PhoneSync::keepHold(const CloudHold &hold)
 
 void PhoneSync::restoreHeldMarks()
 {
-    if (!cloudHold() || model.indexStandIn() || !cloudFolder)
+    if (!cloudHold() || standIn || !cloudFolder)
         return;
     CloudHold hold = *cloudHold();
     CloudHold::Marks marks;
     marks.ids = [this](Source source) {
         QStringList ids;
-        for (const Item &item : model.index().items("source=? ORDER BY title", {rawValue(source)}))
+        for (const Item &item : index.items("source=? ORDER BY title", {rawValue(source)}))
             ids.append(item.id);
         return ids;
     };
     marks.privateIDs = [this] {
         // A failed read counts as nothing marked, so the app stays held.
         try {
-            return model.index().privateIDs();
+            return index.privateIDs();
         } catch (const IndexError &) {
             return QSet<QString>();
         }
     };
-    marks.markPrivate = [this](const QString &id) { model.index().setPrivate(id, true); };
-    const CloudHold::Restored restored = hold.restore(marks, model.enabled(), model.readInFull());
+    marks.markPrivate = [this](const QString &id) { index.setPrivate(id, true); };
+    const CloudHold::Restored restored = hold.restore(marks, apps.connected(), apps.readInFull());
     if (!restored.changed)
         return;
     const bool saved = keepHold(hold);
-    model.reloadPrivate();
-    model.refreshCounts();
-    model.setRevision(model.revision() + 1);
+    upkeep.reloadPrivate();
+    upkeep.refreshCounts();
+    upkeep.bumpRevision();
     if (!saved)
-        model.setProblem(saveFailed);
+        notices.tell(saveFailed);
     else if (const std::optional<QString> line = keptLine(restored.items, restored.people))
-        model.setProblem(line);
+        notices.tell(*line);
 }
 
 void PhoneSync::resumeAfterRebuild()
@@ -157,11 +160,11 @@ void PhoneSync::resumeAfterRebuild()
     } else {
         setSyncOff(before);
         saveSyncOff();
-        model.setProblem(resumeFailed);
+        notices.tell(resumeFailed);
         return;
     }
     if (!turnedOff.isEmpty()) {
-        model.setProblem(QStringLiteral("Show on iPhone is off for ") + names(turnedOff) +
+        notices.tell(QStringLiteral("Show on iPhone is off for ") + names(turnedOff) +
                          QStringLiteral(", since their private marks aren't back yet. Check what should stay private before you "
                                         "turn it on in Connections."));
     }
@@ -172,18 +175,18 @@ void PhoneSync::resumeAfterRebuild()
 
 void PhoneSync::forgetHeldPerson(const QString &id)
 {
-    if (!cloudHold() || model.indexStandIn() || !cloudFolder)
+    if (!cloudHold() || standIn || !cloudFolder)
         return;
     CloudHold hold = *cloudHold();
     if (!hold.forget(id))
         return;
     if (!keepHold(hold))
-        model.setProblem(forgetFailed);
+        notices.tell(forgetFailed);
 }
 
 void PhoneSync::keepPeople(const QSet<QString> &people)
 {
-    if (model.demo() || model.indexStandIn() || !cloudFolder)
+    if (demo || standIn || !cloudFolder)
         return;
     QStringList list(people.cbegin(), people.cend());
     if (cloudHold()) {
@@ -198,9 +201,9 @@ void PhoneSync::keepPeople(const QSet<QString> &people)
     const CloudHold::PeopleSave outcome = CloudHold::savePeople(list, QDir(*cloudFolder).filePath(QStringLiteral("cloud")));
     keptPeople = outcome == CloudHold::PeopleSave::saved ? std::optional<QStringList>(list) : std::nullopt;
     if (outcome == CloudHold::PeopleSave::stale)
-        model.setProblem(peopleStale);
-    else if (model.problem() == peopleStale)
-        model.setProblem(std::nullopt);
+        notices.tell(peopleStale);
+    else
+        notices.withdraw(peopleStale);
 }
 
 std::optional<QString> PhoneSync::keptLine(qsizetype items, qsizetype people)

@@ -5,9 +5,12 @@
 #include "Connectors/ClockSleep.h"
 #include "Connectors/NextTurn.h"
 #include "Defaults.h"
-#include "Model/AppModel.h"
+#include "Index/Index.h"
+#include "Model/ConnectedApps.h"
 #include "Model/DemoState.h"
+#include "Model/IndexUpkeep.h"
 #include "Model/Navigation.h"
+#include "Model/Notices.h"
 #include "Model/ProjectBook.h"
 #include "Model/Skip.h"
 #include "Model/UserText.h"
@@ -22,22 +25,24 @@ constexpr double demoPause = 0.04;
 
 } // namespace
 
-PlanRunner::PlanRunner(AppModel &model, std::function<void()> reloadProjects, std::function<void()> bumpRevision, QObject *parent)
-    : QObject(parent), model(model), reloadProjects(std::move(reloadProjects)), bumpRevision(std::move(bumpRevision))
+PlanRunner::PlanRunner(const Services &services, QObject *parent)
+    : QObject(parent), index(services.index), navigation(services.navigation), defaults(services.defaults),
+      demoState(services.demoState), demo(services.demo), notices(services.notices), apps(services.apps),
+      upkeep(services.upkeep), reloadProjects(services.reloadProjects)
 {
 }
 
 std::optional<Plan> PlanRunner::draftPlan(const Plan &plan, bool show)
 {
     if (plan.steps.isEmpty()) {
-        model.setProblem(QStringLiteral("There's nothing for that to change."));
+        notices.tell(QStringLiteral("There's nothing for that to change."));
         return std::nullopt;
     }
     save(plan);
     if (show) {
         setOpenPlan(plan.id);
-        model.navigation().setSelection(Pane{Pane::Kind::plans});
-        model.navigation().setSearch(QString());
+        navigation.setSelection(Pane{Pane::Kind::plans});
+        navigation.setSearch(QString());
     }
     return plan;
 }
@@ -46,7 +51,7 @@ QCoro::Task<> PlanRunner::runPlan(QString id)
 {
     if (runningPlan())
         co_return;
-    std::optional<Plan> stored = model.index().plan(id);
+    std::optional<Plan> stored = index.plan(id);
     if (!stored || (stored->state != PlanState::draft && stored->state != PlanState::stopped))
         co_return;
     Plan plan = std::move(*stored);
@@ -71,11 +76,11 @@ QCoro::Task<> PlanRunner::runPlan(QString id)
         // leaves what undo needs; project steps, which change only the index, every chunk.
         ++unsaved;
         if (plan.steps[at].op != PlanOp::addToProject || unsaved >= ::Plans::chunk) {
-            model.index().savePlan(plan);
+            index.savePlan(plan);
             unsaved = 0;
         }
         show(plan);
-        if (model.demo())
+        if (demo)
             co_await ClockSleep(demoPause);
         else
             co_await NextTurn();
@@ -91,7 +96,7 @@ QCoro::Task<> PlanRunner::runPlan(QString id)
 
 void PlanRunner::cancelPlan(const QString &id)
 {
-    std::optional<Plan> plan = model.index().plan(id);
+    std::optional<Plan> plan = index.plan(id);
     if (!plan || plan->state != PlanState::draft)
         return;
     plan->state = PlanState::cancelled;
@@ -100,19 +105,19 @@ void PlanRunner::cancelPlan(const QString &id)
 
 bool PlanRunner::smallJobs() const
 {
-    if (model.demo())
-        return model.demoState().demoSmallJobs;
-    return model.defaults().boolean(QStringLiteral("plans.smallJobs")).value_or(false);
+    if (demo)
+        return demoState.demoSmallJobs;
+    return defaults.boolean(QStringLiteral("plans.smallJobs")).value_or(false);
 }
 
 std::optional<QString> PlanRunner::runaway(const Plan &plan) const
 {
-    return ::Plans::runaway(plan, model.counts());
+    return ::Plans::runaway(plan, apps.itemCounts());
 }
 
 void PlanRunner::reload()
 {
-    setPlans(model.index().plans());
+    setPlans(index.plans());
 }
 
 void PlanRunner::recoverPlans()
@@ -122,11 +127,11 @@ void PlanRunner::recoverPlans()
         if (plan.state != PlanState::running)
             continue;
         plan.state = plan.waiting() == 0 ? PlanState::done : PlanState::stopped;
-        model.index().savePlan(plan);
+        index.savePlan(plan);
         changed = true;
     }
     if (changed)
-        setPlans(model.index().plans());
+        setPlans(index.plans());
 }
 
 QCoro::Task<PlanStep> PlanRunner::run(PlanStep step, QString by)
@@ -171,9 +176,9 @@ QCoro::Task<PlanStep> PlanRunner::run(PlanStep step, QString by)
 
 void PlanRunner::save(const Plan &plan)
 {
-    model.index().savePlan(plan);
-    setPlans(model.index().plans());
-    bumpRevision();
+    index.savePlan(plan);
+    setPlans(index.plans());
+    upkeep.bumpRevision();
 }
 
 void PlanRunner::show(const Plan &plan)
@@ -192,9 +197,9 @@ void PlanRunner::settle(const Plan &plan)
 {
     reloadProjects();
     reload();
-    if (model.demo()) {
-        model.refreshCounts();
-        bumpRevision();
+    if (demo) {
+        upkeep.refreshCounts();
+        upkeep.bumpRevision();
         return;
     }
     QSet<Source> touched;
@@ -209,7 +214,7 @@ void PlanRunner::settle(const Plan &plan)
         touched.insert(Source::notes);
     for (Source source : SourceInfo::allCases()) {
         if (touched.contains(source))
-            model.scheduleImport(source);
+            apps.scheduleImport(source);
     }
 }
 

@@ -12,7 +12,13 @@
 #include <functional>
 #include <optional>
 
-class AppModel;
+class ConnectedApps;
+class Defaults;
+class DemoState;
+class Index;
+class IndexUpkeep;
+class Navigation;
+class Notices;
 
 // The plans and the one runner of them: drafting, running, stopping, cancelling and undoing,
 // one step at a time on the main thread, each step's outcome kept in the step itself.
@@ -24,10 +30,21 @@ class PlanRunner : public QObject {
 public:
     using Plans = QList<Plan>;
 
-    // `reloadProjects` reads the projects and their counts again after a run or an undo;
-    // `bumpRevision` counts a revision of the index.
-    PlanRunner(AppModel &model, std::function<void()> reloadProjects, std::function<void()> bumpRevision,
-               QObject *parent = nullptr);
+    // What the runner reads and writes through; the model hands it over.
+    struct Services {
+        Index &index;
+        Navigation &navigation;
+        Defaults &defaults;
+        DemoState &demoState;
+        bool demo = false;
+        Notices &notices;
+        ConnectedApps &apps;
+        IndexUpkeep &upkeep;
+        // Reads the projects and their counts again after a run or an undo.
+        std::function<void()> reloadProjects;
+    };
+
+    explicit PlanRunner(const Services &services, QObject *parent = nullptr);
 
     // Stores a new plan and lists it; with show, opens it on the Plans page. None, with the
     // problem set, for a plan without steps.
@@ -55,11 +72,13 @@ public:
     // when no step waits.
     void recoverPlans();
 
-    QUILLORY_OBSERVED(Plans, plans, setPlans);
-    QUILLORY_OBSERVED(std::optional<QString>, runningPlan, setRunningPlan);
+    QUILLORY_OBSERVED_PRIVATE(Plans, plans, setPlans);
+    QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, runningPlan, setRunningPlan);
     QUILLORY_OBSERVED(std::optional<QString>, openPlan, setOpenPlan);
 
 private:
+    friend struct ModelSeam;
+
     // Performs one step and gives it back done, skipped or failed.
     QCoro::Task<PlanStep> run(PlanStep step, QString by);
     // Stores the plan, lists the stored plans and counts a revision.
@@ -85,9 +104,15 @@ private:
     // Puts a moved note back into the folder it came from.
     QCoro::Task<> putBack(QString item, std::optional<QString> folder);
 
-    AppModel &model;
-    std::function<void()> reloadProjects;
-    std::function<void()> bumpRevision;
+    Index &index;
+    Navigation &navigation;
+    Defaults &defaults;
+    DemoState &demoState;
+    const bool demo;
+    Notices &notices;
+    ConnectedApps &apps;
+    IndexUpkeep &upkeep;
+    const std::function<void()> reloadProjects;
     // Set to stop the running plan before its next step; the runner clears it when a run
     // starts and when it ends.
     bool stopPlan = false;

@@ -8,7 +8,8 @@
 #include "Connectors/RtfText.h"
 #include "Connectors/StickiesConnector.h"
 #include "FileWrite.h"
-#include "Model/AppModel.h"
+#include "Index/Index.h"
+#include "Model/ConnectedApps.h"
 #include "Model/PlanActions.h"
 #include "Model/Skip.h"
 #include "Model/When.h"
@@ -140,26 +141,26 @@ QString PlanActions::copiedText(const Item &item)
 void PlanRunner::addToProjectStep(PlanStep &step, const QString &by)
 {
     Member member;
-    if (const std::optional<Item> item = model.index().item(step.item))
+    if (const std::optional<Item> item = index.item(step.item))
         member = Member::of(*item, step.target, by);
     else if (step.item.startsWith(QStringLiteral("link:")))
         member = Member::link(step.target, step.item.mid(5), step.title, by);
     else
         throw Skip{goneText};
-    const bool added = !model.index().addMembers({member}).isEmpty();
+    const bool added = !index.addMembers({member}).isEmpty();
     // Nothing added is fine when it was a member already, and a failure otherwise.
-    if (!added && !model.index().projectIDs(member.item).contains(step.target))
+    if (!added && !index.projectIDs(member.item).contains(step.target))
         throw TextError(QStringLiteral("Quillory couldn't add it to the project."));
     step.made = added ? QStringLiteral("added") : QString();
 }
 
 QCoro::Task<> PlanRunner::copyToNotes(PlanStep &step)
 {
-    const std::optional<Item> item = model.index().item(step.item);
+    const std::optional<Item> item = index.item(step.item);
     if (!item)
         throw Skip{goneText};
 
-    if (model.demo()) {
+    if (demo) {
         const QString text = item->body.isEmpty() ? item->title : item->body;
         Item copy;
         copy.id = QStringLiteral("notes:demo-copy-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(6);
@@ -170,10 +171,10 @@ QCoro::Task<> PlanRunner::copyToNotes(PlanStep &step)
         copy.modified = Date::now();
         copy.body = text;
         copy.kind = QStringLiteral("note");
-        model.index().upsert(copy);
-        const std::optional<Item> stored = model.index().item(copy.id);
+        index.upsert(copy);
+        const std::optional<Item> stored = index.item(copy.id);
         if (!stored || !::Plans::copied(text, stored->body)) {
-            model.index().remove(copy.id);
+            index.remove(copy.id);
             throw Skip{QStringLiteral("The copy didn't match, so the original was left alone.")};
         }
         step.made = copy.id;
@@ -220,12 +221,12 @@ QCoro::Task<> PlanRunner::copyToNotes(PlanStep &step)
 
 QCoro::Task<> PlanRunner::moveToFolder(PlanStep &step)
 {
-    const std::optional<Item> item = model.index().item(step.item);
+    const std::optional<Item> item = index.item(step.item);
     if (!item)
         throw Skip{goneText};
     if (item->kind == QLatin1String("locked"))
         throw Skip{QStringLiteral("It's locked in Notes.")};
-    if (model.demo()) {
+    if (demo) {
         moveInIndex(step, step.target);
         co_return;
     }
@@ -236,29 +237,29 @@ QCoro::Task<> PlanRunner::moveToFolder(PlanStep &step)
 
 void PlanRunner::archiveReminder(PlanStep &step)
 {
-    if (model.demo()) {
-        if (!model.index().item(step.item))
+    if (demo) {
+        if (!index.item(step.item))
             throw Skip{goneText};
         moveInIndex(step, ::Plans::archive);
         return;
     }
-    std::optional<EventStore::Reminder> reminder = model.store().reminder(PlanActions::appKey(step.item));
+    std::optional<EventStore::Reminder> reminder = apps.store().reminder(PlanActions::appKey(step.item));
     if (!reminder)
         throw Skip{reminderGoneText};
     if (!reminder->completed)
         throw Skip{QStringLiteral("It isn't finished any more.")};
-    const std::optional<EventStore::Calendar> list = model.store().calendar(reminder->calendar);
+    const std::optional<EventStore::Calendar> list = apps.store().calendar(reminder->calendar);
     const EventStore::Calendar archive =
-        model.reminderList(::Plans::archive, EventStore::Source{.identifier = list ? list->source : QString()});
+        apps.reminderList(::Plans::archive, EventStore::Source{.identifier = list ? list->source : QString()});
     step.from = {reminder->calendar};
     reminder->calendar = archive.identifier;
-    model.store().saveReminder(*reminder);
+    apps.store().saveReminder(*reminder);
 }
 
 void PlanRunner::moveToList(PlanStep &step)
 {
-    if (model.demo()) {
-        const std::optional<Item> item = model.index().item(step.item);
+    if (demo) {
+        const std::optional<Item> item = index.item(step.item);
         if (!item)
             throw Skip{goneText};
         if (item->container == step.target)
@@ -266,27 +267,27 @@ void PlanRunner::moveToList(PlanStep &step)
         moveInIndex(step, step.target);
         return;
     }
-    std::optional<EventStore::Reminder> reminder = model.store().reminder(PlanActions::appKey(step.item));
+    std::optional<EventStore::Reminder> reminder = apps.store().reminder(PlanActions::appKey(step.item));
     if (!reminder)
         throw Skip{reminderGoneText};
-    const std::optional<EventStore::Calendar> list = model.store().calendar(reminder->calendar);
+    const std::optional<EventStore::Calendar> list = apps.store().calendar(reminder->calendar);
     if (list && list->title == step.target)
         throw Skip{QStringLiteral("It's already in ") + step.target + QLatin1Char('.')};
     const EventStore::Calendar destination =
-        model.reminderList(step.target, EventStore::Source{.identifier = list ? list->source : QString()});
+        apps.reminderList(step.target, EventStore::Source{.identifier = list ? list->source : QString()});
     step.from = {reminder->calendar};
     reminder->calendar = destination.identifier;
-    model.store().saveReminder(*reminder);
+    apps.store().saveReminder(*reminder);
 }
 
 QCoro::Task<> PlanRunner::merge(PlanStep &step)
 {
-    const std::optional<Item> kept = model.index().item(step.item);
+    const std::optional<Item> kept = index.item(step.item);
     if (!kept)
         throw Skip{QStringLiteral("The note to keep is gone.")};
     QList<Item> others;
     for (const QString &id : std::as_const(step.others)) {
-        if (std::optional<Item> other = model.index().item(id))
+        if (std::optional<Item> other = index.item(id))
             others.append(std::move(*other));
     }
     if (others.size() < step.others.size())
@@ -294,7 +295,7 @@ QCoro::Task<> PlanRunner::merge(PlanStep &step)
     const QString on = When::abbreviated(Date::now());
     const auto textOf = [](const Item &item) { return item.body.isEmpty() ? item.title : item.body; };
 
-    if (model.demo()) {
+    if (demo) {
         step.prior = kept->body;
         QStringList parts{kept->body};
         for (const Item &other : std::as_const(others))
@@ -302,7 +303,7 @@ QCoro::Task<> PlanRunner::merge(PlanStep &step)
         Item merged = *kept;
         merged.body = parts.join(QStringLiteral("\n\n"));
         merged.modified = Date::now();
-        model.index().upsert(merged);
+        index.upsert(merged);
         for (const Item &other : std::as_const(others)) {
             if (!::Plans::copied(textOf(other), merged.body))
                 throw Skip{QStringLiteral("The merged text didn't match.")};
@@ -311,7 +312,7 @@ QCoro::Task<> PlanRunner::merge(PlanStep &step)
         for (Item other : std::as_const(others)) {
             step.from.append(other.container);
             other.container = ::Plans::archive;
-            model.index().upsert(other);
+            index.upsert(other);
         }
         co_return;
     }
@@ -383,10 +384,10 @@ QCoro::Task<> PlanRunner::merge(PlanStep &step)
 
 void PlanRunner::moveInIndex(PlanStep &step, const QString &container)
 {
-    std::optional<Item> item = model.index().item(step.item);
+    std::optional<Item> item = index.item(step.item);
     if (!item)
         throw Skip{goneText};
     step.from = {item->container};
     item->container = container;
-    model.index().upsert(*item);
+    index.upsert(*item);
 }

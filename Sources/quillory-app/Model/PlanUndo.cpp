@@ -5,7 +5,8 @@
 
 #include "Connectors/ReadError.h"
 #include "FileWrite.h"
-#include "Model/AppModel.h"
+#include "Index/Index.h"
+#include "Model/ConnectedApps.h"
 #include "Model/PlanActions.h"
 #include "Model/Skip.h"
 #include "Model/UserText.h"
@@ -25,7 +26,7 @@ QCoro::Task<> PlanRunner::undoPlan(QString id)
 {
     if (runningPlan())
         co_return;
-    std::optional<Plan> stored = model.index().plan(id);
+    std::optional<Plan> stored = index.plan(id);
     if (!stored || !stored->canUndo())
         co_return;
     Plan plan = std::move(*stored);
@@ -37,7 +38,7 @@ QCoro::Task<> PlanRunner::undoPlan(QString id)
         QCoro::Task<PlanStep> reversing = reverse(plan.steps[at]);
         plan.steps[at] = co_await std::move(reversing);
         // Kept at once, so a reversed step is never reversed a second time.
-        model.index().savePlan(plan);
+        index.savePlan(plan);
         show(plan);
     }
     if (plan.done() == 0)
@@ -54,12 +55,12 @@ QCoro::Task<PlanStep> PlanRunner::reverse(PlanStep step)
         case PlanOp::addToProject:
             // Only what the plan added goes; an item that was a member before stays.
             if (step.made == QLatin1String("added"))
-                model.index().removeMembers(step.target, {step.item});
+                index.removeMembers(step.target, {step.item});
             break;
         case PlanOp::copyToNotes:
-            if (model.demo()) {
+            if (demo) {
                 if (!step.made.isEmpty())
-                    model.index().remove(step.made);
+                    index.remove(step.made);
             } else if (!step.made.isEmpty()) {
                 try {
                     QCoro::Task<QString> deleting = PlanActions::perform(PlanScripts::deleteNote(step.made));
@@ -79,23 +80,23 @@ QCoro::Task<PlanStep> PlanRunner::reverse(PlanStep step)
         }
         case PlanOp::archive:
         case PlanOp::moveToList:
-            if (model.demo()) {
+            if (demo) {
                 moveBack(step);
             } else {
-                std::optional<EventStore::Reminder> reminder = model.store().reminder(PlanActions::appKey(step.item));
-                if (!reminder || step.from.isEmpty() || !model.store().calendar(step.from.first()))
+                std::optional<EventStore::Reminder> reminder = apps.store().reminder(PlanActions::appKey(step.item));
+                if (!reminder || step.from.isEmpty() || !apps.store().calendar(step.from.first()))
                     throw Skip{QStringLiteral("That reminder or its list is gone.")};
                 reminder->calendar = step.from.first();
-                model.store().saveReminder(*reminder);
+                apps.store().saveReminder(*reminder);
             }
             break;
         case PlanOp::merge: {
-            if (model.demo()) {
-                std::optional<Item> kept = model.index().item(step.item);
+            if (demo) {
+                std::optional<Item> kept = index.item(step.item);
                 if (!kept)
                     throw Skip{QStringLiteral("The kept note is gone.")};
                 kept->body = step.prior;
-                model.index().upsert(*kept);
+                index.upsert(*kept);
             } else {
                 QCoro::Task<QString> restoring =
                     PlanActions::perform(PlanScripts::setBody(PlanActions::appKey(step.item), step.prior));
@@ -120,11 +121,11 @@ QCoro::Task<PlanStep> PlanRunner::reverse(PlanStep step)
 
 void PlanRunner::moveBack(const PlanStep &step)
 {
-    if (model.demo()) {
-        std::optional<Item> item = model.index().item(step.item);
+    if (demo) {
+        std::optional<Item> item = index.item(step.item);
         if (!step.from.isEmpty() && item) {
             item->container = step.from.first();
-            model.index().upsert(*item);
+            index.upsert(*item);
         }
         return;
     }
@@ -143,10 +144,10 @@ QCoro::Task<> PlanRunner::putBack(QString item, std::optional<QString> folder)
 {
     if (!folder || folder->isEmpty())
         co_return;
-    if (model.demo()) {
-        if (std::optional<Item> moved = model.index().item(item)) {
+    if (demo) {
+        if (std::optional<Item> moved = index.item(item)) {
             moved->container = *folder;
-            model.index().upsert(*moved);
+            index.upsert(*moved);
         }
         co_return;
     }

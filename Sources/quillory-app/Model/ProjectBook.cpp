@@ -3,17 +3,19 @@
 #include "Model/ProjectBook.h"
 
 #include "Clock.h"
+#include "Index/Index.h"
 #include "Index/Projects.h"
-#include "Model/AppModel.h"
 #include "Model/Author.h"
+#include "Model/ConnectedApps.h"
+#include "Model/IndexUpkeep.h"
 #include "Model/Naming.h"
 #include "Model/Navigation.h"
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
+#include "Model/UndoSteps.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -25,7 +27,12 @@ constexpr int suggestionLimit = 30;
 
 } // namespace
 
-ProjectBook::ProjectBook(AppModel &model, QObject *parent) : QObject(parent), model(model) {}
+ProjectBook::ProjectBook(const Services &services, QObject *parent)
+    : QObject(parent), index(services.index), privacy(services.privacy), navigation(services.navigation),
+      tasks(services.tasks), demoState(services.demoState), demo(services.demo), demoData(services.demoData), undo(services.undo),
+      notices(services.notices), apps(services.apps), upkeep(services.upkeep), visible(services.visible)
+{
+}
 
 const QList<Source> &ProjectBook::suggestFrom()
 {
@@ -56,11 +63,11 @@ std::optional<Project> ProjectBook::project(const QString &id) const
 
 QList<Project> ProjectBook::sidebarProjects() const
 {
-    if (model.privacy().unlocked())
+    if (privacy.unlocked())
         return projects();
     QList<Project> listed;
     for (const Project &project : projects()) {
-        if (!model.privacy().privateIDs().contains(project.id))
+        if (!privacy.privateIDs().contains(project.id))
             listed.append(project);
     }
     return listed;
@@ -83,13 +90,13 @@ QList<Item> ProjectBook::projectItems(const QString &id) const
     };
 
     QList<Item> items;
-    for (const Member &member : model.index().members(id)) {
-        if (const std::optional<Item> item = model.index().item(member.item)) {
-            if (!model.privacy().isPrivate(*item))
+    for (const Member &member : index.members(id)) {
+        if (const std::optional<Item> item = index.item(member.item)) {
+            if (!privacy.isPrivate(*item))
                 items.append(*item);
             continue;
         }
-        if (model.privacy().privateIDs().contains(member.item))
+        if (privacy.privateIDs().contains(member.item))
             continue;
         const Item standIn = snapshot(member);
         if (!namesPrivatePerson(standIn))
@@ -100,7 +107,7 @@ QList<Item> ProjectBook::projectItems(const QString &id) const
 
 QList<Member> ProjectBook::members(const QString &id) const
 {
-    return model.index().members(id);
+    return index.members(id);
 }
 
 QSet<QString> ProjectBook::memberIDs(const QString &id) const
@@ -113,19 +120,19 @@ QSet<QString> ProjectBook::memberIDs(const QString &id) const
 
 QStringList ProjectBook::projectsHolding(const QString &itemID) const
 {
-    return model.index().projectIDs(itemID);
+    return index.projectIDs(itemID);
 }
 
 QStringList ProjectBook::privateNames() const
 {
     QStringList names;
-    for (const QString &id : model.privacy().privateIDs()) {
+    for (const QString &id : privacy.privateIDs()) {
         if (!id.startsWith(QLatin1String("contacts:")))
             continue;
-        if (const std::optional<Item> card = model.index().item(id))
+        if (const std::optional<Item> card = index.item(id))
             names.append(card->title);
     }
-    for (const QString &handle : model.privacy().privateHandles())
+    for (const QString &handle : privacy.privateHandles())
         names << handle << Naming::pretty(handle);
     names.removeAll(QString());
     return names;
@@ -151,8 +158,8 @@ Item ProjectBook::snapshot(const Member &member) const
 
 void ProjectBook::reloadProjects()
 {
-    setProjects(model.index().projects());
-    setProjectCounts(model.index().memberCounts());
+    setProjects(index.projects());
+    setProjectCounts(index.memberCounts());
 }
 
 Project ProjectBook::createProject(const QString &name, const QStringList &adding)
@@ -161,19 +168,17 @@ Project ProjectBook::createProject(const QString &name, const QStringList &addin
     for (const Project &project : projects())
         sort = std::max(sort, project.sort);
     const Project made{::Projects::newID(), name, Date::now(), sort + 1};
-    model.index().saveProject(made);
+    index.saveProject(made);
     reloadProjects();
     if (!adding.isEmpty()) {
         // The members come and go with the project: one step.
-        ++model.undoQuiet;
-        const auto lower = qScopeGuard([this] { --model.undoQuiet; });
-        addToProject(adding, made.id, Author::you);
+        undo.quietly([&] { addToProject(adding, made.id, Author::you); });
     }
-    model.bumpRevision();
+    upkeep.bumpRevision();
     const QString id = made.id;
-    model.undoable(QStringLiteral("New Project"), projectTarget(id), [id](AppModel &model) {
-        if (const std::optional<Project> project = model.projectBook().project(id))
-            model.projectBook().deleteProject(*project);
+    undo.undoable(QStringLiteral("New Project"), projectTarget(id), [this, id] {
+        if (const std::optional<Project> found = project(id))
+            deleteProject(*found);
     });
     return made;
 }
@@ -182,40 +187,40 @@ void ProjectBook::renameProject(const Project &project, const QString &name)
 {
     Project renamed = project;
     renamed.name = name;
-    model.index().saveProject(renamed);
+    index.saveProject(renamed);
     reloadProjects();
-    model.bumpRevision();
+    upkeep.bumpRevision();
     if (name == project.name)
         return;
     if (isMirrored(project))
         queueMirrorRename(renamed, project.name);
     const QString id = project.id;
     const QString old = project.name;
-    model.undoable(QStringLiteral("Rename Project"), projectTarget(id), [id, old](AppModel &model) {
-        if (const std::optional<Project> project = model.projectBook().project(id))
-            model.projectBook().renameProject(*project, old);
+    undo.undoable(QStringLiteral("Rename Project"), projectTarget(id), [this, id, old] {
+        if (const std::optional<Project> found = this->project(id))
+            renameProject(*found, old);
     });
 }
 
 void ProjectBook::deleteProject(const Project &project)
 {
     const KeptProject kept = keep(project);
-    model.index().setPref(::Projects::mirrorKey(project.id), std::nullopt);
-    model.index().deleteProject(project.id);
-    if (model.navigation().selection() == Pane::project(project.id))
-        model.navigation().setSelection(Pane{});
-    model.reloadPrivate();
+    index.setPref(::Projects::mirrorKey(project.id), std::nullopt);
+    index.deleteProject(project.id);
+    if (navigation.selection() == Pane::project(project.id))
+        navigation.setSelection(Pane{});
+    upkeep.reloadPrivate();
     reloadProjects();
-    model.bumpRevision();
-    model.undoable(QStringLiteral("Delete Project"), nullptr,
-                   [kept](AppModel &model) { model.projectBook().restoreProject(kept); });
+    upkeep.bumpRevision();
+    undo.undoable(QStringLiteral("Delete Project"), nullptr,
+                   [this, kept] { restoreProject(kept); });
 }
 
 QList<Member> ProjectBook::members(const QStringList &ids, const QString &project, const QString &by) const
 {
     QList<Member> made;
     for (const QString &id : ids) {
-        if (const std::optional<Item> item = model.index().item(id)) {
+        if (const std::optional<Item> item = index.item(id)) {
             made.append(Member::of(*item, project, by));
         } else if (id.startsWith(linkPrefix)) {
             made.append(Member::link(project, id.mid(linkPrefix.size()), QString(), by));
@@ -224,8 +229,8 @@ QList<Member> ProjectBook::members(const QStringList &ids, const QString &projec
         } else {
             // An item gone from the index lives on as another project's member.
             std::optional<Member> known;
-            for (const QString &holder : model.index().projectIDs(id)) {
-                for (const Member &member : model.index().members(holder)) {
+            for (const QString &holder : index.projectIDs(id)) {
+                for (const Member &member : index.members(holder)) {
                     if (member.item == id) {
                         known = member;
                         break;
@@ -245,12 +250,12 @@ int ProjectBook::addMembers(const QList<Member> &made, const QString &project)
 {
     // Adding clears these skips: undoing the addition turns them down again.
     const QList<Member> skips = skipped(made);
-    const QList<Member> added = model.index().addMembers(made);
+    const QList<Member> added = index.addMembers(made);
     reloadProjects();
-    model.bumpRevision();
+    upkeep.bumpRevision();
     if (!added.isEmpty()) {
-        model.undoable(QStringLiteral("Add to Project"), projectTarget(project),
-                       [added, skips](AppModel &model) { model.projectBook().dropMembers(added, skips); });
+        undo.undoable(QStringLiteral("Add to Project"), projectTarget(project),
+                       [this, added, skips] { dropMembers(added, skips); });
     }
     return int(added.size());
 }
@@ -271,36 +276,34 @@ int ProjectBook::addToProject(const QList<Item> &items, const QString &project, 
 void ProjectBook::removeFromProject(const QStringList &ids, const QString &project)
 {
     QList<Member> removed;
-    for (const Member &member : model.index().members(project)) {
+    for (const Member &member : index.members(project)) {
         if (ids.contains(member.item))
             removed.append(member);
     }
-    model.index().removeMembers(project, ids);
+    index.removeMembers(project, ids);
     reloadProjects();
-    model.bumpRevision();
+    upkeep.bumpRevision();
     if (!removed.isEmpty()) {
-        model.undoable(QStringLiteral("Remove from Project"), projectTarget(project),
-                       [removed](AppModel &model) { model.projectBook().putBack(removed, {}); });
+        undo.undoable(QStringLiteral("Remove from Project"), projectTarget(project),
+                       [this, removed] { putBack(removed, {}); });
     }
 }
 
 void ProjectBook::addNew(const QString &id, Source source, const QString &title, const QString &project)
 {
-    if (id.startsWith(linkPrefix) || model.index().item(id)) {
-        ++model.undoQuiet;
-        const auto lower = qScopeGuard([this] { --model.undoQuiet; });
-        addToProject(QStringList{id}, project, Author::you);
+    if (id.startsWith(linkPrefix) || index.item(id)) {
+        undo.quietly([&] { addToProject(QStringList{id}, project, Author::you); });
         return;
     }
     // Not imported yet: the member stands for the item until the next read brings it.
-    model.index().addMembers({Member{project, id, rawValue(source), title, std::nullopt, Date::now(), Author::you}});
+    index.addMembers({Member{project, id, rawValue(source), title, std::nullopt, Date::now(), Author::you}});
     reloadProjects();
-    model.bumpRevision();
+    upkeep.bumpRevision();
 }
 
 QList<Item> ProjectBook::suggestions(const Project &project) const
 {
-    const QList<Member> members = model.index().members(project.id);
+    const QList<Member> members = index.members(project.id);
     const bool memberPages = std::any_of(members.cbegin(), members.cend(), [](const Member &member) {
         return member.url && member.url->startsWith(QStringLiteral("http"));
     });
@@ -310,10 +313,10 @@ QList<Item> ProjectBook::suggestions(const Project &project) const
     QList<Item> candidates;
     QList<Source> sources;
     for (Source source : suggestFrom()) {
-        if (!model.enabled().contains(source))
+        if (!apps.connected().contains(source))
             continue;
         sources.append(source);
-        candidates.append(model.visible(model.index().items(
+        candidates.append(visible(index.items(
             "source=? AND (contains_folded(?, title, container) OR (? AND substr(url, 1, 4)='http')) ORDER BY title",
             {rawValue(source), project.name.trimmed(), memberPages})));
     }
@@ -327,39 +330,39 @@ QList<Item> ProjectBook::suggestions(const Project &project) const
     }
     QList<Item> originals;
     if (!copies.isEmpty()) {
-        for (const Item &item : model.visible(model.index().items("source<>'finder' AND url IN (SELECT value FROM json_each(?))",
+        for (const Item &item : visible(index.items("source<>'finder' AND url IN (SELECT value FROM json_each(?))",
                                                                   {QString::fromUtf8(QJsonDocument(copies).toJson(QJsonDocument::Compact))}))) {
             if (sources.contains(item.source) && open(item))
                 originals.append(item);
         }
     }
-    return ::Projects::suggestions(project.name, members, model.index().skips(project.id), droppingFinderCopies(candidates, originals),
+    return ::Projects::suggestions(project.name, members, index.skips(project.id), droppingFinderCopies(candidates, originals),
                                    suggestionLimit);
 }
 
 void ProjectBook::skipSuggestion(const QString &id, const QString &project)
 {
-    model.index().skip(project, id);
-    model.bumpRevision();
-    model.undoable(QStringLiteral("Not This"), projectTarget(project),
-                   [id, project](AppModel &model) { model.projectBook().unskip(id, project); });
+    index.skip(project, id);
+    upkeep.bumpRevision();
+    undo.undoable(QStringLiteral("Not This"), projectTarget(project),
+                   [this, id, project] { unskip(id, project); });
 }
 
 void ProjectBook::unskip(const QString &id, const QString &project)
 {
-    model.index().unskip(project, id);
-    model.bumpRevision();
-    model.undoable(QStringLiteral("Not This"), projectTarget(project),
-                   [id, project](AppModel &model) { model.projectBook().skipSuggestion(id, project); });
+    index.unskip(project, id);
+    upkeep.bumpRevision();
+    undo.undoable(QStringLiteral("Not This"), projectTarget(project),
+                   [this, id, project] { skipSuggestion(id, project); });
 }
 
 void ProjectBook::setProjectPrivate(const Project &project, bool on)
 {
-    model.index().setPrivate(project.id, on);
-    if (on && !model.privacy().unlocked() && model.navigation().selection() == Pane::project(project.id))
-        model.navigation().setSelection(Pane{});
-    model.reloadPrivate();
-    model.bumpRevision();
+    index.setPrivate(project.id, on);
+    if (on && !privacy.unlocked() && navigation.selection() == Pane::project(project.id))
+        navigation.setSelection(Pane{});
+    upkeep.reloadPrivate();
+    upkeep.bumpRevision();
 }
 
 void ProjectBook::answerProjectPrompt(const QString &typed)
@@ -375,8 +378,8 @@ void ProjectBook::answerProjectPrompt(const QString &typed)
     } else {
         const Project made = createProject(name, prompt->adding);
         if (prompt->adding.isEmpty()) {
-            model.navigation().setSelection(Pane::project(made.id));
-            model.navigation().setSearch(QString());
+            navigation.setSelection(Pane::project(made.id));
+            navigation.setSearch(QString());
         }
     }
     setProjectPrompt(std::nullopt);

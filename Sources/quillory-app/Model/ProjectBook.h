@@ -19,12 +19,21 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class AppModel;
+class ConnectedApps;
+class DemoData;
+class DemoState;
 class DropProvider;
+class Index;
+class IndexUpkeep;
+class Navigation;
+class Notices;
+class PrivacyGate;
 class QUrl;
+class UndoSteps;
 class UndoTarget;
 struct Item;
 
@@ -52,9 +61,25 @@ public:
         bool operator==(const KeptProject &) const = default;
     };
 
-    // The edits reach the index, the privacy gate, the navigation, the undo steps, the
-    // revision and the problem line through the model.
-    explicit ProjectBook(AppModel &model, QObject *parent = nullptr);
+    // What the book reads and writes through; the model hands it over.
+    struct Services {
+        Index &index;
+        PrivacyGate &privacy;
+        Navigation &navigation;
+        TaskQueue &tasks;
+        DemoState &demoState;
+        bool demo = false;
+        // What a demo run saves in place of the browser's front window.
+        std::shared_ptr<const DemoData> demoData;
+        UndoSteps &undo;
+        Notices &notices;
+        ConnectedApps &apps;
+        IndexUpkeep &upkeep;
+        // The items less the private ones and private people's.
+        std::function<QList<Item>(QList<Item>)> visible;
+    };
+
+    explicit ProjectBook(const Services &services, QObject *parent = nullptr);
 
     // ---- Projects ----
     // The sources whose items may be suggested for a project, in the order they are offered.
@@ -156,13 +181,15 @@ public:
     // Closes the Safari window of that id later; an id that is no whole number closes nothing.
     void closeSafariWindow(const QString &window);
 
-    QUILLORY_OBSERVED(Projects, projects, setProjects);
-    QUILLORY_OBSERVED(IDCounts, projectCounts, setProjectCounts);
+    QUILLORY_OBSERVED_PRIVATE(Projects, projects, setProjects);
+    QUILLORY_OBSERVED_PRIVATE(IDCounts, projectCounts, setProjectCounts);
     QUILLORY_OBSERVED(std::optional<Project>, deletingProject, setDeletingProject);
     QUILLORY_OBSERVED_CUSTOM(std::optional<ProjectPrompt>, projectPrompt, setProjectPrompt);
     QUILLORY_OBSERVED(std::optional<SavedTabs>, savedTabs, setSavedTabs);
 
 private:
+    friend struct ModelSeam;
+
     UndoTarget *projectTarget(const QString &id);
     void unskip(const QString &id, const QString &project);
     // An item standing for a member the index does not hold.
@@ -174,7 +201,18 @@ private:
     QList<Member> members(const QStringList &ids, const QString &project, const QString &by) const;
     int addMembers(const QList<Member> &members, const QString &project);
 
-    AppModel &model;
+    Index &index;
+    PrivacyGate &privacy;
+    Navigation &navigation;
+    TaskQueue &tasks;
+    DemoState &demoState;
+    const bool demo;
+    const std::shared_ptr<const DemoData> demoData;
+    UndoSteps &undo;
+    Notices &notices;
+    ConnectedApps &apps;
+    IndexUpkeep &upkeep;
+    const std::function<QList<Item>(QList<Item>)> visible;
     QHash<QString, std::shared_ptr<UndoTarget>> projectTargetsValue;
     TaskHandle mirrorQueueValue;
     QFuture<void> mirrorQueueEndValue;

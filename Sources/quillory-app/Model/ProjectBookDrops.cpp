@@ -2,9 +2,11 @@
 // after the drop and added as one undo step.
 #include "Model/ProjectBook.h"
 
-#include "Model/AppModel.h"
+#include "Index/Index.h"
+#include "MainTask.h"
 #include "Model/Author.h"
 #include "Model/DropProvider.h"
+#include "Model/UndoSteps.h"
 
 #include <QUrl>
 
@@ -32,7 +34,7 @@ bool ProjectBook::takeDrop(const QList<std::shared_ptr<DropProvider>> &providers
     }
     if (taken.isEmpty())
         return false;
-    model.tasks().start([this, taken, project]() -> MainTask {
+    tasks.start([this, taken, project]() -> MainTask {
         // One after another, so that the members come in the order of the dragged things.
         QList<Dropped> things;
         for (const std::shared_ptr<DropProvider> &provider : taken) {
@@ -40,7 +42,7 @@ bool ProjectBook::takeDrop(const QList<std::shared_ptr<DropProvider>> &providers
             if (const std::optional<Dropped> thing = co_await std::move(load))
                 things.append(*thing);
         }
-        model.asOneStep([&] {
+        undo.asOneStep([&] {
             for (const Dropped &thing : std::as_const(things)) {
                 switch (thing.kind) {
                 case Dropped::Kind::id:
@@ -62,7 +64,7 @@ bool ProjectBook::takeDrop(const QList<std::shared_ptr<DropProvider>> &providers
 void ProjectBook::addDropped(const QString &text, const QString &project)
 {
     const QString trimmed = text.trimmed();
-    if (model.index().item(trimmed)) {
+    if (index.item(trimmed)) {
         addToProject(QStringList{trimmed}, project, Author::you);
         return;
     }
@@ -78,7 +80,7 @@ void ProjectBook::addDropped(const QUrl &url, const QString &project)
         id = QStringLiteral("file:") + path;
         for (Source source : fileSources()) {
             const QString indexed = rawValue(source) + QLatin1Char(':') + path;
-            if (model.index().item(indexed)) {
+            if (index.item(indexed)) {
                 id = indexed;
                 break;
             }

@@ -4,9 +4,13 @@
 
 #include "Connectors/Automation.h"
 #include "Connectors/NotesMirror.h"
+#include "Index/Index.h"
 #include "Index/Projects.h"
-#include "Model/AppModel.h"
+#include "MainTask.h"
+#include "Model/ConnectedApps.h"
 #include "Model/DemoState.h"
+#include "Model/IndexUpkeep.h"
+#include "Model/Notices.h"
 #include "Model/UserText.h"
 
 #include <QPromise>
@@ -43,9 +47,9 @@ QCoro::Task<> ended(QFuture<void> task)
 QCoro::Task<> ProjectBook::setMirror(Project project, bool on)
 {
     const QString key = ::Projects::mirrorKey(project.id);
-    if (!on || model.demo()) {
-        model.index().setPref(key, on ? std::optional<QString>(QStringLiteral("on")) : std::nullopt);
-        model.setRevision(model.revision() + 1);
+    if (!on || demo) {
+        index.setPref(key, on ? std::optional<QString>(QStringLiteral("on")) : std::nullopt);
+        upkeep.bumpRevision();
         co_return;
     }
 
@@ -55,7 +59,7 @@ QCoro::Task<> ProjectBook::setMirror(Project project, bool on)
     // about why this mirror stayed off.
     bool told = false;
 
-    if (model.accessNow(Source::notes) == Access::granted) {
+    if (apps.accessNow(Source::notes) == Access::granted) {
         std::optional<QString> failure;
         try {
             QCoro::Task<QString> running = Automation::osascript(NotesMirror::folderScript(), {project.name});
@@ -67,16 +71,16 @@ QCoro::Task<> ProjectBook::setMirror(Project project, bool on)
         if (!self)
             co_return;
         if (failure) {
-            model.setProblem(QStringLiteral("Notes didn't make the ") + project.name + QStringLiteral(" folder: ") + *failure);
+            notices.tell(QStringLiteral("Notes didn't make the ") + project.name + QStringLiteral(" folder: ") + *failure);
             told = true;
         }
     }
 
-    if (model.accessNow(Source::reminders) == Access::granted) {
+    if (apps.accessNow(Source::reminders) == Access::granted) {
         std::optional<QString> reason;
-        if (const std::optional<EventStore::Source> account = listAccount(model.store())) {
+        if (const std::optional<EventStore::Source> account = listAccount(apps.store())) {
             try {
-                model.reminderList(project.name, *account);
+                apps.reminderList(project.name, *account);
                 made = true;
             } catch (const std::exception &error) {
                 reason = userText(error);
@@ -85,16 +89,16 @@ QCoro::Task<> ProjectBook::setMirror(Project project, bool on)
             reason = QStringLiteral("Reminders has no account to make the list in.");
         }
         if (reason) {
-            model.setProblem(QStringLiteral("Reminders didn't make the ") + project.name + QStringLiteral(" list: ") + *reason);
+            notices.tell(QStringLiteral("Reminders didn't make the ") + project.name + QStringLiteral(" list: ") + *reason);
             told = true;
         }
     }
 
     if (made) {
-        model.index().setPref(key, QStringLiteral("on"));
-        model.setRevision(model.revision() + 1);
+        index.setPref(key, QStringLiteral("on"));
+        upkeep.bumpRevision();
     } else if (!told) {
-        model.setProblem(QStringLiteral("Connect Notes or Reminders first, then try again."));
+        notices.tell(QStringLiteral("Connect Notes or Reminders first, then try again."));
     }
 }
 
@@ -105,12 +109,12 @@ void ProjectBook::queueMirrorRename(const Project &project, const QString &old)
     auto end = std::make_shared<QPromise<void>>();
     end->start();
     const QFuture<void> before = std::exchange(mirrorQueueEndValue, end->future());
-    mirrorQueueValue = model.tasks().start([this, end, before, project, old]() -> MainTask {
+    mirrorQueueValue = tasks.start([this, end, before, project, old]() -> MainTask {
         QCoro::Task<> waiting = ended(before);
         co_await std::move(waiting);
-        if (model.demo() && model.demoState().demoMirrorDelay.contains(project.name)) {
+        if (demo && demoState.demoMirrorDelay.contains(project.name)) {
             // Cut short by cancelling counts as held long enough.
-            co_await Tasks::sleep(model.demoState().demoMirrorDelay.take(project.name));
+            co_await Tasks::sleep(demoState.demoMirrorDelay.take(project.name));
         }
         QCoro::Task<> renaming = renameMirror(project, old);
         co_await std::move(renaming);
@@ -120,7 +124,7 @@ void ProjectBook::queueMirrorRename(const Project &project, const QString &old)
 
 bool ProjectBook::isMirrored(const Project &project) const
 {
-    return model.index().pref(QStringLiteral("mirror.") + project.id) == QStringLiteral("on");
+    return index.pref(QStringLiteral("mirror.") + project.id) == QStringLiteral("on");
 }
 
 std::optional<QString> ProjectBook::mirrorPlace(Dest dest, const std::optional<Project> &project) const
@@ -132,23 +136,23 @@ std::optional<QString> ProjectBook::mirrorPlace(Dest dest, const std::optional<P
 
 QCoro::Task<> ProjectBook::renameMirror(Project project, QString old)
 {
-    if (model.demo()) {
-        for (const Member &member : model.index().members(project.id)) {
-            std::optional<Item> item = model.index().item(member.item);
+    if (demo) {
+        for (const Member &member : index.members(project.id)) {
+            std::optional<Item> item = index.item(member.item);
             if (!item || (item->source != Source::notes && item->source != Source::reminders) || item->container != old)
                 continue;
             item->container = project.name;
             try {
-                model.index().upsert(*item);
+                index.upsert(*item);
             } catch (const IndexError &) {
             }
         }
-        model.setRevision(model.revision() + 1);
+        upkeep.bumpRevision();
         co_return;
     }
 
     const QPointer<ProjectBook> self(this);
-    if (model.accessNow(Source::notes) == Access::granted) {
+    if (apps.accessNow(Source::notes) == Access::granted) {
         std::optional<QString> failure;
         try {
             QCoro::Task<QString> running = Automation::osascript(NotesMirror::renameScript(), {old, project.name});
@@ -159,13 +163,13 @@ QCoro::Task<> ProjectBook::renameMirror(Project project, QString old)
         if (!self)
             co_return;
         if (failure)
-            model.setProblem(QStringLiteral("Notes kept the folder as ") + old + QStringLiteral(": ") + *failure);
+            notices.tell(QStringLiteral("Notes kept the folder as ") + old + QStringLiteral(": ") + *failure);
     }
 
-    if (model.accessNow(Source::reminders) == Access::granted) {
-        if (const std::optional<EventStore::Source> account = listAccount(model.store())) {
+    if (apps.accessNow(Source::reminders) == Access::granted) {
+        if (const std::optional<EventStore::Source> account = listAccount(apps.store())) {
             QList<EventStore::Calendar> lists;
-            for (const EventStore::Calendar &list : model.store().calendars(EventStore::EntityType::reminder)) {
+            for (const EventStore::Calendar &list : apps.store().calendars(EventStore::EntityType::reminder)) {
                 if (list.source == account->identifier)
                     lists.append(list);
             }
@@ -177,9 +181,9 @@ QCoro::Task<> ProjectBook::renameMirror(Project project, QString old)
                 if (const auto list = named(old); list != lists.end()) {
                     list->title = project.name;
                     try {
-                        model.store().saveCalendar(*list);
+                        apps.store().saveCalendar(*list);
                     } catch (const std::exception &error) {
-                        model.setProblem(QStringLiteral("Reminders kept the list as ") + old + QStringLiteral(": ")
+                        notices.tell(QStringLiteral("Reminders kept the list as ") + old + QStringLiteral(": ")
                                          + userText(error));
                     }
                 }
@@ -188,6 +192,6 @@ QCoro::Task<> ProjectBook::renameMirror(Project project, QString old)
     }
 
     // The items' containers show the new names once read again.
-    model.scheduleImport(Source::notes);
-    model.scheduleImport(Source::reminders);
+    apps.scheduleImport(Source::notes);
+    apps.scheduleImport(Source::reminders);
 }

@@ -4,10 +4,13 @@
 
 #include "Connectors/Automation.h"
 #include "Connectors/SafariTabs.h"
+#include "Index/Index.h"
 #include "Index/Projects.h"
-#include "Model/AppModel.h"
+#include "MainTask.h"
 #include "Model/Author.h"
 #include "Model/DemoData.h"
+#include "Model/IndexUpkeep.h"
+#include "Model/Notices.h"
 #include "Workspace.h"
 
 #include <QUrl>
@@ -80,9 +83,9 @@ QStringList ProjectBook::webPages(const QList<Item> &items)
 
 QCoro::Task<> ProjectBook::saveSafariTabs(Project project)
 {
-    QList<Tab> tabs = model.demoSet->safariTabs();
+    QList<Tab> tabs = demoData->safariTabs();
     QString window;
-    if (!model.demo()) {
+    if (!demo) {
         const QPointer<ProjectBook> self(this);
         QString output;
         bool failed = false;
@@ -95,29 +98,29 @@ QCoro::Task<> ProjectBook::saveSafariTabs(Project project)
         if (!self)
             co_return;
         if (failed) {
-            model.setProblem(QStringLiteral("Quillory couldn't read Safari's tabs. Allow it in System Settings ▸ Privacy & "
+            notices.tell(QStringLiteral("Quillory couldn't read Safari's tabs. Allow it in System Settings ▸ Privacy & "
                                             "Security ▸ Automation."));
             co_return;
         }
         const qsizetype split = output.indexOf(QChar(SafariTabs::windowEnd));
         if (split < 0) {
-            model.setProblem(QStringLiteral("Safari has no window open."));
+            notices.tell(QStringLiteral("Safari has no window open."));
             co_return;
         }
         tabs = ::Projects::parseTabs(output.mid(split + 1));
         if (tabs.isEmpty()) {
-            model.setProblem(QStringLiteral("That Safari window has no web pages in it."));
+            notices.tell(QStringLiteral("That Safari window has no web pages in it."));
             co_return;
         }
         window = output.left(split).trimmed();
     }
 
     QList<Member> members;
-    for (const Tab &tab : fresh(model.index(), tabs, project))
+    for (const Tab &tab : fresh(index, tabs, project))
         members.append(Member::link(project.id, tab.url, tab.title, Author::you));
-    const QList<Member> added = model.index().addMembers(members);
+    const QList<Member> added = index.addMembers(members);
     reloadProjects();
-    model.bumpRevision();
+    upkeep.bumpRevision();
     setSavedTabs(SavedTabs{QUuid::createUuid(), project.id, int(added.size()), window});
 }
 
@@ -129,7 +132,7 @@ QCoro::Task<QString> ProjectBook::openTabs(Project project)
     const QString confirmation = QStringLiteral("Opened ") + QString::number(pages.size())
                                  + (pages.size() == 1 ? QStringLiteral(" tab") : QStringLiteral(" tabs"))
                                  + QStringLiteral(" in a new Safari window");
-    if (model.demo())
+    if (demo)
         co_return confirmation;
 
     const QPointer<ProjectBook> self(this);
@@ -143,7 +146,7 @@ QCoro::Task<QString> ProjectBook::openTabs(Project project)
     if (!self)
         co_return QString();
     if (failed) {
-        model.setProblem(QStringLiteral("Quillory couldn't open Safari. Allow it in System Settings ▸ Privacy & Security ▸ "
+        notices.tell(QStringLiteral("Quillory couldn't open Safari. Allow it in System Settings ▸ Privacy & Security ▸ "
                                         "Automation."));
         co_return QString();
     }
@@ -155,9 +158,9 @@ QCoro::Task<QString> ProjectBook::openTabs(Project project)
 
 void ProjectBook::closeSafariWindow(const QString &window)
 {
-    if (model.demo() || !wholeNumber(window))
+    if (demo || !wholeNumber(window))
         return;
-    model.tasks().start([window]() -> MainTask {
+    tasks.start([window]() -> MainTask {
         QCoro::Task<QString> closing = Automation::osascript(SafariTabs::closeScript(), {window});
         try {
             co_await std::move(closing);

@@ -2,12 +2,12 @@
 // take members out and put them back, delete a project and restore it.
 #include "Model/ProjectBook.h"
 
+#include "Index/Index.h"
 #include "Index/Projects.h"
-#include "Model/AppModel.h"
+#include "Model/IndexUpkeep.h"
 #include "Model/PrivacyGate.h"
-#include "UndoManager.h"
-
-#include <QScopeGuard>
+#include "Model/UndoSteps.h"
+#include "Model/UndoTarget.h"
 
 UndoTarget *ProjectBook::projectTarget(const QString &id)
 {
@@ -27,27 +27,27 @@ UndoTarget *ProjectBook::target(const QList<Member> &members)
 
 ProjectBook::KeptProject ProjectBook::keep(const Project &project) const
 {
-    return KeptProject{project, model.index().members(project.id), model.index().skips(project.id),
-                       model.privacy().privateIDs().contains(project.id), model.index().pref(::Projects::mirrorKey(project.id))};
+    return KeptProject{project, index.members(project.id), index.skips(project.id),
+                       privacy.privateIDs().contains(project.id), index.pref(::Projects::mirrorKey(project.id))};
 }
 
 void ProjectBook::restoreProject(const KeptProject &kept)
 {
     const QString id = kept.project.id;
-    model.index().saveProject(kept.project);
-    model.index().addMembers(kept.members);
+    index.saveProject(kept.project);
+    index.addMembers(kept.members);
     // After the members, whose adding cleared these.
     for (const QString &item : kept.skips)
-        model.index().skip(id, item);
+        index.skip(id, item);
     if (kept.hidden)
-        model.index().setPrivate(id, true);
-    model.index().setPref(::Projects::mirrorKey(id), kept.mirror);
-    model.reloadPrivate();
+        index.setPrivate(id, true);
+    index.setPref(::Projects::mirrorKey(id), kept.mirror);
+    upkeep.reloadPrivate();
     reloadProjects();
-    model.bumpRevision();
-    model.undoable(QStringLiteral("Delete Project"), projectTarget(id), [id](AppModel &model) {
-        if (const std::optional<Project> project = model.projectBook().project(id))
-            model.projectBook().deleteProject(*project);
+    upkeep.bumpRevision();
+    undo.undoable(QStringLiteral("Delete Project"), projectTarget(id), [this, id] {
+        if (const std::optional<Project> found = project(id))
+            deleteProject(*found);
     });
 }
 
@@ -58,7 +58,7 @@ QList<Member> ProjectBook::skipped(const QList<Member> &members) const
     for (const Member &member : members) {
         auto found = skips.find(member.project);
         if (found == skips.end())
-            found = skips.insert(member.project, model.index().skips(member.project));
+            found = skips.insert(member.project, index.skips(member.project));
         if (found->contains(member.item))
             result.append(member);
     }
@@ -75,18 +75,18 @@ void ProjectBook::dropMembers(const QList<Member> &members, const QList<Member> 
         byProject[member.project].append(member.item);
     }
     for (const QString &id : std::as_const(order))
-        model.index().removeMembers(id, byProject.value(id));
+        index.removeMembers(id, byProject.value(id));
     for (const Member &skip : skips) {
         if (project(skip.project))
-            model.index().skip(skip.project, skip.item);
+            index.skip(skip.project, skip.item);
     }
     reloadProjects();
-    model.bumpRevision();
+    upkeep.bumpRevision();
     QList<Member> kept = members;
     kept.removeIf([this](const Member &member) { return !project(member.project); });
     if (!kept.isEmpty())
-        model.undoable(QStringLiteral("Add to Project"), target(kept),
-                       [kept, skips](AppModel &model) { model.projectBook().putBack(kept, skips); });
+        undo.undoable(QStringLiteral("Add to Project"), target(kept),
+                       [this, kept, skips] { putBack(kept, skips); });
 }
 
 void ProjectBook::putBack(const QList<Member> &members, const QList<Member> &skips)
@@ -95,11 +95,11 @@ void ProjectBook::putBack(const QList<Member> &members, const QList<Member> &ski
     kept.removeIf([this](const Member &member) { return !project(member.project); });
     if (kept.isEmpty())
         return;
-    model.index().addMembers(kept);
+    index.addMembers(kept);
     reloadProjects();
-    model.bumpRevision();
-    model.undoable(QStringLiteral("Remove from Project"), target(kept),
-                   [kept, skips](AppModel &model) { model.projectBook().dropMembers(kept, skips); });
+    upkeep.bumpRevision();
+    undo.undoable(QStringLiteral("Remove from Project"), target(kept),
+                   [this, kept, skips] { dropMembers(kept, skips); });
 }
 
 void ProjectBook::dropAgentProject(const QString &id)
@@ -107,11 +107,7 @@ void ProjectBook::dropAgentProject(const QString &id)
     const std::optional<Project> found = project(id);
     if (!found)
         return;
-    {
-        ++model.undoQuiet;
-        const auto lower = qScopeGuard([this] { --model.undoQuiet; });
-        deleteProject(*found);
-    }
-    if (model.undo && projectTargetsValue.contains(id))
-        model.undo->removeAllActions(projectTargetsValue.value(id).get());
+    undo.quietly([&] { deleteProject(*found); });
+    if (projectTargetsValue.contains(id))
+        undo.forget(projectTargetsValue.value(id).get());
 }

@@ -4,17 +4,20 @@
 #include "Connectors/CalendarConnector.h"
 #include "EventStore.h"
 #include "Index/Index.h"
-#include "Model/AppModel.h"
+#include "MainTask.h"
+#include "Model/ConnectedApps.h"
 #include "Model/DropProvider.h"
+#include "Model/IndexUpkeep.h"
+#include "Model/Notices.h"
 #include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
 #include "Model/TimeBlockTexts.h"
+#include "Model/UndoSteps.h"
 #include "Model/UserText.h"
 #include "Model/When.h"
-#include "UndoManager.h"
+#include "TaskQueue.h"
 
 #include <QDateTime>
-#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -49,17 +52,22 @@ QString startSeconds(Date start)
 
 } // namespace
 
-TimeBlocks::TimeBlocks(AppModel &model, QObject *parent) : QObject(parent), model(model) {}
+TimeBlocks::TimeBlocks(const Services &services, QObject *parent)
+    : QObject(parent), index(services.index), book(services.projects), runner(services.plans), tasks(services.tasks),
+      demo(services.demo), modelNow(services.modelNow), displayZone(services.displayZone), undo(services.undo),
+      notices(services.notices), apps(services.apps), upkeep(services.upkeep)
+{
+}
 
 bool TimeBlocks::isToday(Date day) const
 {
-    const QTimeZone zone = model.zone();
-    return day.toDateTime(zone).date() == model.now().toDateTime(zone).date();
+    const QTimeZone zone = displayZone();
+    return day.toDateTime(zone).date() == modelNow().toDateTime(zone).date();
 }
 
 std::optional<Date> TimeBlocks::freeHour(Date day, double length) const
 {
-    const QTimeZone zone = model.zone();
+    const QTimeZone zone = displayZone();
     const QDate date = day.toDateTime(zone).date();
     const QDateTime startTime = date.startOfDay(zone);
     const QDateTime endTime = date.addDays(1).startOfDay(zone);
@@ -71,7 +79,7 @@ std::optional<Date> TimeBlocks::freeHour(Date day, double length) const
     Date opening = wallTime(date, openingHour, 0, zone).value_or(dayStart);
     if (isToday(day)) {
         // The next half hour by the wall clock, seconds ignored: at 10:00 and 10:29 it is 10:30.
-        const QTime time = model.now().toDateTime(zone).time();
+        const QTime time = modelNow().toDateTime(zone).time();
         const int minute = (time.hour() * 60 + time.minute()) / 30 * 30 + 30;
         const std::optional<Date> next = minute >= minutesPerDay ? std::optional<Date>(dayEnd) : wallTime(date, minute / 60, minute % 60, zone);
         if (next)
@@ -79,7 +87,7 @@ std::optional<Date> TimeBlocks::freeHour(Date day, double length) const
     }
 
     QList<Span> busy;
-    for (const Item &event : model.index().events(dayStart, dayEnd)) {
+    for (const Item &event : index.events(dayStart, dayEnd)) {
         if (event.allDay || !event.start)
             continue;
         const Date start = *event.start;
@@ -115,42 +123,42 @@ std::optional<Date> TimeBlocks::freeHour(Date day, double length) const
 
 std::optional<TimeBlock> TimeBlocks::block(const QString &id, Date day)
 {
-    const std::optional<Item> item = model.index().item(id);
+    const std::optional<Item> item = index.item(id);
     if (!item || item->source != Source::reminders) {
-        model.setProblem(id.startsWith(QLatin1String("reminders:")) && !item ? TimeBlockTexts::reminderGone
+        notices.tell(id.startsWith(QLatin1String("reminders:")) && !item ? TimeBlockTexts::reminderGone
                                                                               : TimeBlockTexts::onlyReminders);
         return std::nullopt;
     }
-    if (!model.enabled().contains(Source::calendar)) {
-        model.setProblem(TimeBlockTexts::connectCalendar);
+    if (!apps.connected().contains(Source::calendar)) {
+        notices.tell(TimeBlockTexts::connectCalendar);
         return std::nullopt;
     }
     const std::optional<Date> start = freeHour(day, hour);
     if (!start) {
-        model.setProblem(isToday(day) ? TimeBlockTexts::noHourToday
+        notices.tell(isToday(day) ? TimeBlockTexts::noHourToday
                                       : TimeBlockTexts::noHourOn + When::weekday(day) + QLatin1Char('.'));
         return std::nullopt;
     }
     return place(id, item->title.isEmpty() ? TimeBlockTexts::untitled : item->title, item->container, *start,
-                 start->adding(hour), model.index().projectIDs(id));
+                 start->adding(hour), index.projectIDs(id));
 }
 
 std::optional<TimeBlock> TimeBlocks::place(const QString &reminder, const QString &title, const QString &list, Date start,
                                            Date end, const QStringList &projects)
 {
-    if (!model.enabled().contains(Source::calendar)) {
-        model.setProblem(TimeBlockTexts::connectCalendar);
+    if (!apps.connected().contains(Source::calendar)) {
+        notices.tell(TimeBlockTexts::connectCalendar);
         return std::nullopt;
     }
     QStringList kept;
     for (const QString &project : projects) {
-        if (model.projectBook().project(project))
+        if (book.project(project))
             kept.append(project);
     }
 
     Item item;
     QString handle;
-    if (model.demo()) {
+    if (demo) {
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
         item = Item{
             .id = QStringLiteral("calendar:demo-block-") + key + QLatin1Char(':') + startSeconds(start),
@@ -163,50 +171,48 @@ std::optional<TimeBlock> TimeBlocks::place(const QString &reminder, const QStrin
         };
         handle = QStringLiteral("demo:") + item.id;
     } else {
-        if (model.accessNow(Source::calendar) != Access::granted) {
-            model.setProblem(TimeBlockTexts::connectCalendar);
+        if (apps.accessNow(Source::calendar) != Access::granted) {
+            notices.tell(TimeBlockTexts::connectCalendar);
             return std::nullopt;
         }
         EventStore::Event event;
         event.title = title;
         event.notes = list.isEmpty() ? TimeBlockTexts::fromReminders
                                      : TimeBlockTexts::fromReminders + TimeBlockTexts::listSeparator + list;
-        if (const std::optional<EventStore::Calendar> calendar = model.store().defaultCalendarForNewEvents())
+        if (const std::optional<EventStore::Calendar> calendar = apps.store().defaultCalendarForNewEvents())
             event.calendar = calendar->identifier;
         event.start = start;
         event.end = end;
-        event.timeZone = QString::fromUtf8(model.zone().id());
+        event.timeZone = QString::fromUtf8(displayZone().id());
         try {
-            model.store().saveEvent(event);
+            apps.store().saveEvent(event);
         } catch (const std::exception &error) {
-            model.setProblem(TimeBlockTexts::saveRefused + userText(error));
+            notices.tell(TimeBlockTexts::saveRefused + userText(error));
             return std::nullopt;
         }
-        model.scheduleImport(Source::calendar);
+        apps.scheduleImport(Source::calendar);
         handle = QStringLiteral("event:") + event.eventIdentifier;
-        item = CalendarConnector::item(event, event.calendar.isEmpty() ? std::nullopt : model.store().calendar(event.calendar));
+        item = CalendarConnector::item(event, event.calendar.isEmpty() ? std::nullopt : apps.store().calendar(event.calendar));
     }
 
     try {
-        model.index().upsert(item);
+        index.upsert(item);
     } catch (const std::exception &) {
         // The event is in Calendar: the next read brings its row.
     }
     made.insert(item.id, MadeHour{start, end, Clock::current().now()});
 
-    {
-        ++model.undoQuiet;
-        const auto lower = qScopeGuard([this] { --model.undoQuiet; });
+    undo.quietly([&] {
         for (const QString &project : std::as_const(kept))
-            model.projectBook().addNew(item.id, Source::calendar, title, project);
-    }
+            book.addNew(item.id, Source::calendar, title, project);
+    });
 
     const TimeBlock placed{reminder, title, list, start, end, handle, item.id, kept, std::make_shared<UndoTarget>()};
     setLastBlock(placed);
-    model.refreshCounts();
-    model.setRevision(model.revision() + 1);
+    upkeep.refreshCounts();
+    upkeep.bumpRevision();
     // The step holds the block and so its target: no other target can take its address.
-    model.undoable(TimeBlockTexts::stepName, placed.target.get(), [placed](AppModel &owner) { owner.timeBlocks().unblock(placed); });
+    undo.undoable(TimeBlockTexts::stepName, placed.target.get(), [this, placed] { unblock(placed); });
     return placed;
 }
 
@@ -215,8 +221,8 @@ bool TimeBlocks::unblock(const TimeBlock &block)
     if (block.event.startsWith(QLatin1String("event:"))) {
         const QString id = block.event.mid(6);
         try {
-            std::optional<EventStore::Event> event = model.store().event(id);
-            if (!event && model.accessNow(Source::calendar) != Access::granted) {
+            std::optional<EventStore::Event> event = apps.store().event(id);
+            if (!event && apps.accessNow(Source::calendar) != Access::granted) {
                 // Without access the store cannot tell a gone event from a kept one: it is asked
                 // to remove it by id, and its refusal says why.
                 event = EventStore::Event{};
@@ -224,28 +230,28 @@ bool TimeBlocks::unblock(const TimeBlock &block)
                 event->calendarItemIdentifier = id;
             }
             if (event) {
-                model.store().removeEvent(*event, EventStore::Span::thisEvent);
-                model.scheduleImport(Source::calendar);
+                apps.store().removeEvent(*event, EventStore::Span::thisEvent);
+                apps.scheduleImport(Source::calendar);
             }
         } catch (const std::exception &error) {
             // The event may still be in Calendar: dropping its row now would only bring it back
             // at the next read, and placing it again would write a second one.
-            model.setProblem(TimeBlockTexts::removalRefused + userText(error));
+            notices.tell(TimeBlockTexts::removalRefused + userText(error));
             return false;
         }
     }
-    model.index().remove(block.item);
+    index.remove(block.item);
     made.remove(block.item);
     for (const QString &project : block.projects)
-        model.index().removeMembers(project, QStringList{block.item});
+        index.removeMembers(project, QStringList{block.item});
     if (lastBlock() == block)
         setLastBlock(std::nullopt);
-    model.projectBook().reloadProjects();
-    model.planRunner().reload();
-    model.refreshCounts();
-    model.setRevision(model.revision() + 1);
-    model.undoable(TimeBlockTexts::stepName, nullptr, [block](AppModel &owner) {
-        owner.timeBlocks().place(block.reminder, block.title, block.list, block.start, block.end, block.projects);
+    book.reloadProjects();
+    runner.reload();
+    upkeep.refreshCounts();
+    upkeep.bumpRevision();
+    undo.undoable(TimeBlockTexts::stepName, nullptr, [this, block] {
+        place(block.reminder, block.title, block.list, block.start, block.end, block.projects);
     });
     return true;
 }
@@ -255,27 +261,20 @@ void TimeBlocks::undoLastBlock()
     const std::optional<TimeBlock> last = lastBlock();
     if (!last)
         return;
-    UndoManager *manager = model.undo.data();
     // Only when the step on top is this block's: after a refused undo an earlier block's step
     // may be on top under the same name.
-    if (manager && manager->canUndo() && manager->undoActsOn(last->target.get())) {
-        manager->undo();
+    if (undo.undoOnTop(last->target.get()))
         return;
-    }
     bool removed = false;
-    {
-        ++model.undoQuiet;
-        const auto lower = qScopeGuard([this] { --model.undoQuiet; });
-        removed = unblock(*last);
-    }
-    if (removed && manager)
-        manager->removeAllActions(last->target.get());
+    undo.quietly([&] { removed = unblock(*last); });
+    if (removed)
+        undo.forget(last->target.get());
 }
 
 bool TimeBlocks::canTakeBlock(const std::optional<Item> &item) const
 {
-    return item && item->source == Source::reminders && model.enabled().contains(Source::calendar)
-        && model.index().item(item->id).has_value();
+    return item && item->source == Source::reminders && apps.connected().contains(Source::calendar)
+        && index.item(item->id).has_value();
 }
 
 bool TimeBlocks::takeBlockDrop(const QList<std::shared_ptr<DropProvider>> &providers, Date day)
@@ -285,12 +284,12 @@ bool TimeBlocks::takeBlockDrop(const QList<std::shared_ptr<DropProvider>> &provi
     });
     if (found == providers.cend())
         return false;
-    model.tasks().start([this, provider = *found, day]() -> MainTask {
+    tasks.start([this, provider = *found, day]() -> MainTask {
         QCoro::Task<std::optional<Dropped>> load = loadDropped(provider);
         const std::optional<Dropped> dropped = co_await std::move(load);
         if (!dropped || dropped->kind != Dropped::Kind::id)
             co_return;
-        model.asOneStep([&] { block(dropped->text, day); });
+        undo.asOneStep([&] { block(dropped->text, day); });
     });
     return true;
 }

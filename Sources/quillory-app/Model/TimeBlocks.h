@@ -12,11 +12,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class AppModel;
+class ConnectedApps;
 class DropProvider;
+class Index;
+class IndexUpkeep;
+class Notices;
+class PlanRunner;
+class ProjectBook;
+class QTimeZone;
+class TaskQueue;
+class UndoSteps;
 
 // Reminders given an hour of calendar time: finding the hour, writing the event with its index
 // row and project memberships as one "Block Time" undo step, and taking it back out.
@@ -34,7 +43,23 @@ public:
     // The length block asks for.
     static constexpr double hour = 3600;
 
-    explicit TimeBlocks(AppModel &model, QObject *parent = nullptr);
+    // What the blocks read and write through; the model hands it over.
+    struct Services {
+        Index &index;
+        ProjectBook &projects;
+        PlanRunner &plans;
+        TaskQueue &tasks;
+        bool demo = false;
+        // The model's now and display zone: what days and today are measured by.
+        std::function<Date()> modelNow;
+        std::function<QTimeZone()> displayZone;
+        UndoSteps &undo;
+        Notices &notices;
+        ConnectedApps &apps;
+        IndexUpkeep &upkeep;
+    };
+
+    explicit TimeBlocks(const Services &services, QObject *parent = nullptr);
 
     // The start of the first free stretch of that length on the day, between 09:00 and 21:00
     // (else until midnight), on today not before the next half hour; none when nothing fits.
@@ -67,6 +92,16 @@ private:
     // Whether the day is today in the display zone.
     bool isToday(Date day) const;
 
-    AppModel &model;
+    Index &index;
+    ProjectBook &book;
+    PlanRunner &runner;
+    TaskQueue &tasks;
+    const bool demo;
+    const std::function<Date()> modelNow;
+    const std::function<QTimeZone()> displayZone;
+    UndoSteps &undo;
+    Notices &notices;
+    ConnectedApps &apps;
+    IndexUpkeep &upkeep;
     MadeHours made;
 };

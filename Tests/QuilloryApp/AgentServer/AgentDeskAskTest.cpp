@@ -3,6 +3,7 @@
 #include "DeskFixture.h"
 
 #include "Fixtures/ItemFactory.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 #include <functional>
 
@@ -35,7 +36,7 @@ protected:
         model->reloadPrivate();
     }
 
-    void disconnect(Source source) { model->setEnabled(model->enabled() - QSet<Source>{source}); }
+    void disconnect(Source source) { ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{source}); }
 };
 
 TEST_F(AgentDeskAskTest, TheGuardReadsEveryAppAndAddsWhereAgentsMay)

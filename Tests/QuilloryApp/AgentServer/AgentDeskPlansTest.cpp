@@ -9,6 +9,7 @@
 #include "Model/ProjectBook.h"
 #include "NotesStore.h"
 #include "Plans/Plans.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "ScriptHost.h"
 
 #include <QStandardPaths>
@@ -180,13 +181,13 @@ TEST_F(AgentDeskPlansTest, DraftPlanChecksInItsOrder)
     EXPECT_TRUE(result(QStringLiteral("draft_plan"), args({{QStringLiteral("op"), QStringLiteral("copy_to_notes")}, {QStringLiteral("folder"), QStringLiteral("F")},
                                                             {QStringLiteral("ids"), idList({QStringLiteral("stickies:s1")})}}))
                     .contains(QLatin1String("plan")));
-    model->setEnabled({Source::stickies});
+    ModelSeam::setEnabled(*model, {Source::stickies});
     EXPECT_EQ(refusal(QStringLiteral("draft_plan"), args({{QStringLiteral("op"), QStringLiteral("merge_notes")}})),
               QStringLiteral("Notes isn't connected in Quillory."));
     EXPECT_EQ(agents.log().size(), 1);
 
     // A project's notes stand for the ids, its name for the folder.
-    model->setEnabled({Source::notes, Source::reminders, Source::stickies});
+    ModelSeam::setEnabled(*model, {Source::notes, Source::reminders, Source::stickies});
     model->projectBook().addToProject(QStringList{QStringLiteral("notes:n2"), QStringLiteral("notes:n3")}, kitchen.id, QStringLiteral("You"));
     const QJsonObject gathered = result(QStringLiteral("draft_plan"),
                                         args({{QStringLiteral("op"), QStringLiteral("gather_notes")}, {QStringLiteral("project"), kitchen.id},
@@ -222,11 +223,11 @@ TEST_F(AgentDeskPlansTest, SmallJobsRunAtOnceWhenTheUserAllowsIt)
     EXPECT_EQ(result(QStringLiteral("add_to_project"), args({{QStringLiteral("project"), other.id}, {QStringLiteral("ids"), idList(twentyOne)}}))
                   .value(QLatin1String("state")).toString(),
               QStringLiteral("draft"));
-    model->planRunner().setRunningPlan(QStringLiteral("plan:busy"));
+    ModelSeam::setRunningPlan(model->planRunner(), QStringLiteral("plan:busy"));
     EXPECT_EQ(result(QStringLiteral("add_to_project"), args({{QStringLiteral("project"), other.id}, {QStringLiteral("ids"), idList(twenty.mid(0, 1))}}))
                   .value(QLatin1String("state")).toString(),
               QStringLiteral("draft"));
-    model->planRunner().setRunningPlan(std::nullopt);
+    ModelSeam::setRunningPlan(model->planRunner(), std::nullopt);
 
     // A plan that changes more than a quarter of an app waits, and says so.
     const QJsonObject big = result(QStringLiteral("draft_plan"),
@@ -252,7 +253,7 @@ TEST_F(AgentDeskPlansTest, ListPlansLeavesOutCancelledPlansAndPlansAboutPrivateP
     model->index().savePlan(secret);
     model->index().setPrivate(kitchen.id, true);
     model->reloadPrivate();
-    model->planRunner().setPlans(model->index().plans());
+    ModelSeam::setPlans(model->planRunner(), model->index().plans());
 
     const QJsonArray plans = result(QStringLiteral("list_plans")).value(QLatin1String("plans")).toArray();
     ASSERT_EQ(plans.size(), 20);
@@ -440,11 +441,11 @@ TEST_F(AgentDeskUndoTest, APlanIsCancelledUndoneOrLeftWhileAPlanRuns)
     const Plan ran = model->planRunner().draftPlan(Plans::addToProject({note}, kitchen, QStringLiteral("Tester")), false).value();
     run(model->planRunner().runPlan(ran.id));
     action = logged(QStringLiteral("plan:") + ran.id);
-    model->planRunner().setRunningPlan(QStringLiteral("plan:other"));
+    ModelSeam::setRunningPlan(model->planRunner(), QStringLiteral("plan:other"));
     run(desk().undo(action));
     EXPECT_FALSE(desk().log().first().undone);
     EXPECT_EQ(model->problem(), QStringLiteral("Another plan is running. Try this again when it has finished."));
-    model->planRunner().setRunningPlan(std::nullopt);
+    ModelSeam::setRunningPlan(model->planRunner(), std::nullopt);
     run(desk().undo(action));
     EXPECT_TRUE(marked(action));
     EXPECT_EQ(model->index().plan(ran.id)->state, PlanState::undone);

@@ -4,6 +4,7 @@
 
 #include "Fixtures/ItemFactory.h"
 #include "Model/ProjectBook.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 namespace QUILLORY_UNITY_ID {
 
@@ -164,12 +165,12 @@ TEST_F(AgentDeskReadTest, StatusFollowsEachChangeOfReachCountsAndConnectedApps)
     EXPECT_EQ(status().value(QLatin1String("now")).toString(), QStringLiteral("2026-05-01T07:01:01Z"));
     EXPECT_EQ(status().value(QLatin1String("timeZone")).toString(), QStringLiteral("UTC"));
 
-    model->setEnabled({});
+    ModelSeam::setEnabled(*model, {});
     const QJsonObject none = status();
     EXPECT_TRUE(none.value(QLatin1String("apps")).toArray().isEmpty());
     EXPECT_TRUE(none.value(QLatin1String("notConnected")).toArray().contains(QStringLiteral("Notes")));
 
-    model->setEnabled(AppModel::SourceSet(SourceInfo::allCases().cbegin(), SourceInfo::allCases().cend()));
+    ModelSeam::setEnabled(*model, AppModel::SourceSet(SourceInfo::allCases().cbegin(), SourceInfo::allCases().cend()));
     const QJsonObject every = status();
     EXPECT_EQ(every.value(QLatin1String("apps")).toArray().size(), SourceInfo::allCases().size());
     EXPECT_FALSE(every.contains(QLatin1String("notConnected")));

@@ -12,6 +12,7 @@
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "TestLoop.h"
 #include "TestMain.h"
 #include "UserAuth.h"
@@ -126,13 +127,13 @@ TEST_F(AppModelTest, SettersWithSideEffectsWriteOnEveryAssignmentButNotifyOnlyOn
     EXPECT_EQ(defaults->boolean(QStringLiteral("sidebar.hideEmpty")), false);
 
     QSignalSpy waitingSpy(model.get(), &AppModel::waitingForDiskChanged);
-    model->setWaitingForDisk({Source::messages, Source::mail});
+    ModelSeam::setWaitingForDisk(*model, {Source::messages, Source::mail});
     EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), (QStringList{QStringLiteral("mail"), QStringLiteral("messages")}));
     defaults->remove(QStringLiteral("connect.waiting"));
-    model->setWaitingForDisk({Source::mail, Source::messages});
+    ModelSeam::setWaitingForDisk(*model, {Source::mail, Source::messages});
     EXPECT_EQ(waitingSpy.count(), 1);
     EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), (QStringList{QStringLiteral("mail"), QStringLiteral("messages")}));
-    model->setWaitingForDisk({});
+    ModelSeam::setWaitingForDisk(*model, {});
     EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), QStringList());
 
     // Plain observed fields: an equal value notifies no one.
@@ -148,7 +149,7 @@ TEST_F(AppModelTest, ADemoRunWritesNoDefaults)
     const auto model = make({QStringLiteral("--demo"), QStringLiteral("--show-empty")});
     EXPECT_FALSE(model->hideEmptyApps());
     model->setHideEmptyApps(true);
-    model->setWaitingForDisk({Source::mail});
+    ModelSeam::setWaitingForDisk(*model, {Source::mail});
     EXPECT_TRUE(defaults->keys().isEmpty()) << qPrintable(defaults->keys().join(u','));
 }
 
@@ -350,22 +351,22 @@ TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
 TEST_F(AppModelTest, EmptyAndSidebarAppsFollowEveryInput)
 {
     const auto model = make({QStringLiteral("--demo"), QStringLiteral("--empty"), QStringLiteral("mail,calls,photos")});
-    model->setEnabled({Source::notes, Source::mail, Source::calls, Source::photos});
-    model->setAccess({{Source::notes, Access::granted}, {Source::mail, Access::granted}, {Source::calls, Access::denied}});
-    model->setBusy({});
+    ModelSeam::setEnabled(*model, {Source::notes, Source::mail, Source::calls, Source::photos});
+    ModelSeam::setAccess(*model, {{Source::notes, Access::granted}, {Source::mail, Access::granted}, {Source::calls, Access::denied}});
+    ModelSeam::setBusy(*model, {});
     model->setHideEmptyApps(true);
     EXPECT_EQ(model->emptyApps(), QList<Source>{Source::mail});
     EXPECT_EQ(model->sidebarApps(), (QList<Source>{Source::notes, Source::calls, Source::photos}));
 
     QSignalSpy emptySpy(model.get(), &AppModel::emptyAppsChanged);
     QSignalSpy sidebarSpy(model.get(), &AppModel::sidebarAppsChanged);
-    model->setBusy({Source::mail});
+    ModelSeam::setBusy(*model, {Source::mail});
     EXPECT_TRUE(model->emptyApps().isEmpty());
     EXPECT_TRUE(model->sidebarApps().contains(Source::mail));
-    model->setBusy({});
+    ModelSeam::setBusy(*model, {});
     model->setHideEmptyApps(false);
     EXPECT_EQ(model->sidebarApps(), (QList<Source>{Source::notes, Source::mail, Source::calls, Source::photos}));
-    model->setEnabled({Source::notes});
+    ModelSeam::setEnabled(*model, {Source::notes});
     EXPECT_EQ(model->sidebarApps(), QList<Source>{Source::notes});
     EXPECT_EQ(emptySpy.count(), 3);
     EXPECT_EQ(sidebarSpy.count(), 4);

@@ -1,5 +1,6 @@
 #include "CloudFixture.h"
 #include "Model/PrivacyGate.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,7 +140,7 @@ TEST_F(CloudHoldTest, TheHoldNoteSaysWhatIsAwaited)
     const QString contactsPerson = QStringLiteral("contacts:x");
     const auto model = open();
 
-    model->phoneSync().setCloudHold(hold({note, mail}, QStringList{contactsPerson}));
+    ModelSeam::setCloudHold(model->phoneSync(), hold({note, mail}, QStringList{contactsPerson}));
     EXPECT_EQ(model->phoneSync().holdWaiting(), (QList<Source>{Source::notes, Source::mail}));
     EXPECT_TRUE(model->phoneSync().holdWaitsOnContacts());
     EXPECT_EQ(model->phoneSync().holdNote(),
@@ -159,19 +160,19 @@ TEST_F(CloudHoldTest, TheHoldNoteSaysWhatIsAwaited)
     for (const auto &c : counts) {
         CloudHold value = hold({}, QStringList{}, c.unfound);
         value.restored = {CloudHold::peopleEntry};
-        model->phoneSync().setCloudHold(value);
+        ModelSeam::setCloudHold(model->phoneSync(), value);
         EXPECT_EQ(model->phoneSync().holdNote(), c.line) << c.unfound;
     }
 
     // Resumed, with an app still to be read again.
     CloudHold resumed = hold({note}, QStringList{});
     resumed.paused = false;
-    model->phoneSync().setCloudHold(resumed);
+    ModelSeam::setCloudHold(model->phoneSync(), resumed);
     EXPECT_EQ(model->phoneSync().holdNote(),
               QStringLiteral("Waiting for Notes to be read again. Nothing of theirs goes to your iPhone until then."));
     model->phoneSync().setShowsOnPhone(Source::notes, false);
     EXPECT_EQ(model->phoneSync().holdNote(), std::nullopt) << "an app off for the phone is not awaited";
-    model->phoneSync().setCloudHold(std::nullopt);
+    ModelSeam::setCloudHold(model->phoneSync(), std::nullopt);
     EXPECT_EQ(model->phoneSync().holdNote(), std::nullopt);
     EXPECT_TRUE(model->phoneSync().holdWaiting().isEmpty());
     EXPECT_TRUE(model->phoneSync().resumeTurnsOff().isEmpty());
@@ -210,7 +211,7 @@ TEST_F(CloudHoldTest, UnmarkingAPersonDropsThemFromTheHold)
     ASSERT_TRUE(QDir().mkpath(cloudFolder()));
     CloudHold value = hold({}, QStringList{sam.id});
     ASSERT_TRUE(value.save(cloudFolder()));
-    model->phoneSync().setCloudHold(value);
+    ModelSeam::setCloudHold(model->phoneSync(), value);
 
     model->setPrivate(jo, false);
     EXPECT_EQ(CloudHold::load(cloudFolder()), value) << "someone the hold doesn't hold: nothing is written";

@@ -2,6 +2,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/When.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 namespace QUILLORY_UNITY_ID {
 
@@ -41,7 +42,7 @@ TEST_F(DayQueriesTest, EventsAndRemindersOfADayFollowTheDisplayZone)
     EXPECT_EQ(model->todayCount(), 4);
 
     // Calendar off: no events, no next or current event; reminders still count.
-    model->setEnabled(model->enabled() - QSet<Source>{Source::calendar});
+    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calendar});
     EXPECT_TRUE(model->events(model->day(0)).isEmpty());
     EXPECT_EQ(model->nextUp(), std::nullopt);
     EXPECT_EQ(model->happeningNow(), std::nullopt);
@@ -72,7 +73,7 @@ TEST_F(DayQueriesTest, OverdueNextAndNowAtTheirBoundaries)
         {ItemFactory::item(Source::reminders, QStringLiteral("f")), now, false},
     };
     for (const auto &c : cases) {
-        model->setNow(c.now);
+        ModelSeam::setNow(*model, c.now);
         EXPECT_EQ(model->isOverdue(c.item), c.overdue) << c.item.id.toStdString();
     }
 }

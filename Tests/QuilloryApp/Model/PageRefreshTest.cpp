@@ -6,6 +6,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/PageRefresh.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 #include <QSignalSpy>
 
@@ -37,8 +38,8 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
     int calls = 0;
     PageRefresh refresh(*model, Change::counts | Change::privacy, [&] { ++calls; }, nullptr);
     for (int count = 1; count <= 30; ++count)
-        model->setCounts({{Source::notes, count}});
-    model->projectBook().setProjectCounts({{QStringLiteral("project:a"), 2}});
+        ModelSeam::setCounts(*model, {{Source::notes, count}});
+    ModelSeam::setProjectCounts(model->projectBook(), {{QStringLiteral("project:a"), 2}});
     model->privacy().setPrivateIDs({QStringLiteral("notes:a")});
     EXPECT_EQ(calls, 0) << "nothing is drawn while the changes come";
     QCoreApplication::processEvents();
@@ -48,10 +49,10 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
     EXPECT_EQ(refresh.runs(), 1);
 
     // Changes of groups the page does not show call nothing.
-    model->setRevision(model->revision() + 1);
-    model->planRunner().setPlans({});
-    model->setSideApps(SideLayout{});
-    model->setNow(model->now().adding(3600));
+    model->bumpRevision();
+    ModelSeam::setPlans(model->planRunner(), {});
+    ModelSeam::setSideApps(*model, SideLayout{});
+    ModelSeam::setNow(*model, model->now().adding(3600));
     spin();
     EXPECT_EQ(calls, 1);
 
@@ -72,10 +73,10 @@ TEST_F(PageRefreshTest, EachGroupFollowsItsListsWhereverTheyAreKept)
         bool counts;
         bool projects;
     } changes[] = {
-        {"the projects", [&] { model->projectBook().setProjects({garden}); }, false, true},
-        {"the member counts", [&] { model->projectBook().setProjectCounts({{garden.id, 3}}); }, true, false},
-        {"the plans", [&] { model->planRunner().setPlans({Plan{}}); }, false, true},
-        {"the app counts", [&] { model->setCounts({{Source::notes, 4}}); }, true, false},
+        {"the projects", [&] { ModelSeam::setProjects(model->projectBook(), {garden}); }, false, true},
+        {"the member counts", [&] { ModelSeam::setProjectCounts(model->projectBook(), {{garden.id, 3}}); }, true, false},
+        {"the plans", [&] { ModelSeam::setPlans(model->planRunner(), {Plan{}}); }, false, true},
+        {"the app counts", [&] { ModelSeam::setCounts(*model, {{Source::notes, 4}}); }, true, false},
     };
     for (const auto &change : changes) {
         int counts = 0;
@@ -108,7 +109,7 @@ TEST_F(PageRefreshTest, TheDayChangesAtMidnightAndWithTheZoneNeverOnATick)
         {"the same day in another zone", start.adding(90), QStringLiteral("Europe/Lisbon"), 2},
     };
     for (const auto &step : steps) {
-        model->setNow(step.now);
+        ModelSeam::setNow(*model, step.now);
         model->setZone(step.zone);
         spin();
         EXPECT_EQ(calls, step.calls) << step.step;
@@ -173,7 +174,7 @@ TEST_F(PageRefreshTest, TheMinuteChangesOnTheFirstTickOfANewMinute)
 
 TEST_F(PageRefreshTest, ARecountAssignsTheCountsOnce)
 {
-    model->setCounts({});
+    ModelSeam::setCounts(*model, {});
     QSignalSpy changed(model.get(), &AppModel::countsChanged);
     model->refreshCounts();
     EXPECT_EQ(changed.size(), 1);

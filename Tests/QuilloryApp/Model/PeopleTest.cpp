@@ -1,4 +1,5 @@
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 namespace QUILLORY_UNITY_ID {
 
@@ -76,7 +77,7 @@ TEST_F(PeopleTest, UnreadCountsLeaveOutWhatIsPrivateAndWhatIsNotConnected)
     model->index().setPrivate(QStringLiteral("contacts:alex"), true);
     model->index().setPrivate(QStringLiteral("messages:marked"), true);
     model->reloadPrivate();
-    model->setEnabled(model->enabled() - QSet<Source>{Source::calls});
+    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calls});
 
     // What the newest items themselves say, private ones left out.
     const auto counted = [&](Source source) {
@@ -141,7 +142,7 @@ TEST_F(PeopleTest, ActivePeopleCountWhatCarriesTheirHandlesAsWritten)
     EXPECT_EQ(people[3].count, 0);
     EXPECT_EQ(people[3].last, std::nullopt);
 
-    model->setEnabled(model->enabled() - QSet<Source>{Source::contacts});
+    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::contacts});
     EXPECT_TRUE(model->activePeople().isEmpty());
 }
 

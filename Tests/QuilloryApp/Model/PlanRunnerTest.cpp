@@ -7,6 +7,7 @@
 
 #include "Model/DemoData.h"
 #include "Plans/Plans.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 namespace QUILLORY_UNITY_ID {
 
@@ -232,7 +233,7 @@ TEST_F(PlanRunnerTest, CallsForAPlanInAnotherStateOrWhileOneRunsChangeNothing)
         Plan plan = Plans::gather(notes(2), QStringLiteral("Work"), QStringLiteral("You"));
         plan.state = c.state;
         model->index().savePlan(plan);
-        model->planRunner().setRunningPlan(c.busy ? std::optional<QString>(QStringLiteral("plan:other")) : std::nullopt);
+        ModelSeam::setRunningPlan(model->planRunner(), c.busy ? std::optional<QString>(QStringLiteral("plan:other")) : std::nullopt);
         finish(model->planRunner().runPlan(plan.id));
         finish(model->planRunner().undoPlan(plan.id));
         model->planRunner().cancelPlan(plan.id);
@@ -240,7 +241,7 @@ TEST_F(PlanRunnerTest, CallsForAPlanInAnotherStateOrWhileOneRunsChangeNothing)
         EXPECT_EQ(stored(plan.id).done(), 0) << c.name;
         EXPECT_EQ(notes(2).first().container, QStringLiteral("Notes")) << c.name;
     }
-    model->planRunner().setRunningPlan(std::nullopt);
+    ModelSeam::setRunningPlan(model->planRunner(), std::nullopt);
 
     // A stopped plan is not cancelled; a draft is.
     Plan stopped = Plans::gather(notes(2), QStringLiteral("Work"), QStringLiteral("You"));
@@ -282,7 +283,7 @@ TEST_F(PlanRunnerTest, EveryStepFailingStillEndsDoneAndADemoRunRecountsWithoutIm
     for (int i = 0; i < 3; ++i)
         gone.append(ItemFactory::item(Source::notes, QStringLiteral("gone%1").arg(i), QStringLiteral("Gone %1").arg(i)));
     const Plan plan = drafted(Plans::gather(gone, QStringLiteral("Work"), QStringLiteral("You")));
-    model->setCounts({});
+    ModelSeam::setCounts(*model, {});
     finish(model->planRunner().runPlan(plan.id));
     const Plan ran = stored(plan.id);
     EXPECT_EQ(ran.state, PlanState::done);

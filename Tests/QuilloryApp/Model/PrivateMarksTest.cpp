@@ -2,6 +2,7 @@
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 #include "Fixtures/RawDatabase.h"
 
@@ -186,7 +187,16 @@ TEST_F(PrivateMarksTest, ThePhoneSyncListOfPrivatePeopleIsWrittenOncePerChange)
     const QString file = folder + QStringLiteral("/support/cloud/cloud-people.json");
     EXPECT_TRUE(QFileInfo::exists(file)) << "phone sync starts with the model and keeps the list from then on";
     QFile::remove(file);
-    PhoneSync notStarted(*model);
+    PhoneSync notStarted(PhoneSync::Services{
+        .index = model->index(),
+        .privacy = model->privacy(),
+        .tasks = model->tasks(),
+        .defaults = model->defaults(),
+        .options = model->options(),
+        .notices = ModelSeam::notices(*model),
+        .apps = ModelSeam::apps(*model),
+        .upkeep = ModelSeam::upkeep(*model),
+    });
     notStarted.keepPeople({ann.id});
     EXPECT_FALSE(QFileInfo::exists(file)) << "nothing before phone sync starts";
 

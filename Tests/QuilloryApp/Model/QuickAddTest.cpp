@@ -5,7 +5,6 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Clock.h"
-#include "ContactStore.h"
 #include "Connectors/CalendarConnector.h"
 #include "Connectors/FreeformBoards.h"
 #include "Connectors/FreeformConnector.h"
@@ -16,6 +15,7 @@
 #include "Connectors/RemindersConnector.h"
 #include "Connectors/SafariConnector.h"
 #include "Connectors/StickiesConnector.h"
+#include "ContactStore.h"
 #include "Defaults.h"
 #include "EventStore.h"
 #include "Fixtures/FreeformHome.h"
@@ -25,6 +25,7 @@
 #include "Fixtures/QtPrinters.h"
 #include "Keychain.h"
 #include "NotesStore.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "ScriptHost.h"
 #include "ShareServices.h"
 #include "StoreFile.h"
@@ -274,7 +275,7 @@ TEST_F(QuickAddTest, LinesArePlannedByTheirDatesTimesAndLinks)
 TEST_F(QuickAddTest, ATypedTimeIsATimeOfTheDisplayZone)
 {
     const auto model = make();
-    model->setZoneID(QStringLiteral("Asia/Tokyo"));
+    ModelSeam::setZoneID(*model, QStringLiteral("Asia/Tokyo"));
     const std::optional<QuickPlan> timed = model->plan(QStringLiteral("Call at 3pm"), std::nullopt);
     ASSERT_TRUE(timed);
     EXPECT_EQ(timed->date, at("Asia/Tokyo", 2025, 3, 12, 15, 0));
@@ -282,7 +283,7 @@ TEST_F(QuickAddTest, ATypedTimeIsATimeOfTheDisplayZone)
     // A day alone stays midnight of the machine's day.
     EXPECT_EQ(model->plan(QStringLiteral("Pay rent Friday"), std::nullopt)->date, berlin(2025, 3, 14));
     // A zone that names nothing falls back to the machine's.
-    model->setZoneID(QStringLiteral("Nowhere/Else"));
+    ModelSeam::setZoneID(*model, QStringLiteral("Nowhere/Else"));
     EXPECT_EQ(model->plan(QStringLiteral("Call at 3pm"), std::nullopt)->date, berlin(2025, 3, 12, 15, 0));
 }
 
@@ -381,7 +382,7 @@ TEST_F(QuickAddTest, RemindersLandWithTheReadersIdsAndTheirKindOfDueDate)
 {
     const auto model = make();
     grant(*model);
-    model->setZoneID(QStringLiteral("Asia/Tokyo"));
+    ModelSeam::setZoneID(*model, QStringLiteral("Asia/Tokyo"));
 
     const std::optional<QString> dayOnly = add(*model, QStringLiteral("Pay rent Friday"));
     const std::optional<QString> timed = add(*model, QStringLiteral("Call at 3pm"), Dest::reminders);
@@ -454,7 +455,7 @@ TEST_F(QuickAddTest, EventsLastAnHourInTheDisplayZoneWithTheReadersIds)
 {
     const auto model = make();
     grant(*model);
-    model->setZoneID(QStringLiteral("Asia/Tokyo"));
+    ModelSeam::setZoneID(*model, QStringLiteral("Asia/Tokyo"));
     const std::optional<QString> id = add(*model, QStringLiteral("Dentist tomorrow at 3pm"));
     const std::optional<QString> undated = add(*model, QStringLiteral("Pack bags"), Dest::calendar);
     ASSERT_TRUE(id && undated);

@@ -9,6 +9,7 @@
 #include "EventStore.h"
 #include "Model/Author.h"
 #include "Model/MimeDropProvider.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "UndoManager.h"
 
 #include <QMimeData>
@@ -65,7 +66,7 @@ protected:
     void moveTo(AppModel &model, Date now)
     {
         clock.set(now);
-        model.setNow(now);
+        ModelSeam::setNow(model, now);
     }
 
     UndoManager undo;
@@ -334,7 +335,7 @@ TEST_F(TimeBlocksTest, RefusedBlocksSayWhyAndChangeNothing)
         EXPECT_EQ(blocks.block(c.id, c.day), std::nullopt) << c.what;
         EXPECT_EQ(model->problem(), c.problem) << c.what;
     }
-    model->setEnabled(model->enabled() - QSet<Source>{Source::calendar});
+    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calendar});
     EXPECT_EQ(blocks.block(plugs.id, berlin(3, 15)), std::nullopt);
     EXPECT_EQ(model->problem(), QStringLiteral("Connect Calendar first, then drop it again."));
     EXPECT_TRUE(storedEvents(*model).isEmpty());
@@ -351,7 +352,7 @@ TEST_F(TimeBlocksTest, OnlyIndexedRemindersWithCalendarConnectedCanBeDropped)
     EXPECT_FALSE(blocks.canTakeBlock(std::nullopt));
     EXPECT_FALSE(blocks.canTakeBlock(*model->item(QStringLiteral("calendar:dentist"))));
     EXPECT_FALSE(blocks.canTakeBlock(listed(QStringLiteral("gone"), QStringLiteral("Gone"), QString())));
-    model->setEnabled(model->enabled() - QSet<Source>{Source::calendar});
+    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calendar});
     EXPECT_FALSE(blocks.canTakeBlock(plugs));
 }
 

@@ -61,7 +61,7 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
     });
     connect(&undo, &UndoManager::changed, this, &QuilloryCommands::fill);
     edit->addSeparator();
-    add(edit, QStringLiteral("Search Everything"), KeyAction::find, [this] { this->model.setFindRequest(this->model.findRequest() + 1); }, true);
+    add(edit, QStringLiteral("Search Everything"), KeyAction::find, [this] { this->model.requestFind(); }, true);
 
     QMenu *view = bar->addMenu(QStringLiteral("View"));
     add(view, QStringLiteral("Hide Sidebar"), KeyAction::sidebar, [this] { this->model.setSidebarShown(!this->model.sidebarShown()); }, false);

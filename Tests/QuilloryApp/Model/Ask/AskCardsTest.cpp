@@ -3,6 +3,7 @@
 
 #include "AgentServer/DeskTexts.h"
 #include "Model/When.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 namespace QUILLORY_UNITY_ID {
 
@@ -133,7 +134,7 @@ TEST_F(AskCardsTest, AddSavesAsAskWithoutSpendingTheBudgetAndShowsARefusalUnchan
     const QString again = QStringLiteral("remind me to feed the cat");
     scriptCard(again, QStringLiteral("reminder"), QStringLiteral("Feed the cat"), QString());
     const Card cat = answered(again).cards.value(0);
-    model->setEnabled(model->enabled() - QSet<Source>{Source::reminders});
+    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::reminders});
     box.add(cat);
     ASSERT_TRUE(until([&] { return box.turns().last().cards.first().state.kind == Card::State::Kind::failed; }));
     EXPECT_EQ(box.turns().last().cards.first().state, Card::State::failed(DeskTexts::notConnected(Source::reminders)));

@@ -1,10 +1,11 @@
 // The quick add box and the row of "New" chips, offscreen on the demo model.
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
-#include "Model/DemoState.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AddLine/CreateRow.h"
 #include "Views/AddLine/LineField.h"
 #include "Views/AddLine/QuickAdd.h"
@@ -160,10 +161,10 @@ TEST_F(QuickAddTest, WithoutDocumentAppsTheDividersMeetAndShowAllNeedsAConnected
     ASSERT_TRUE(model->enabled().contains(Source::notes));
     EXPECT_EQ(titles(row.newMenu(QStringLiteral("note"), Dest::notes, Source::notes)),
               (QStringList{"New note here", "Open Notes", "Show all Notes"}));
-    model->setEnabled(model->enabled() - QSet<Source>{Source::notes});
+    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::notes});
     EXPECT_EQ(titles(row.newMenu(QStringLiteral("note"), Dest::notes, Source::notes)), (QStringList{"New note here", "Open Notes"}));
 
-    model->setEnabled(model->enabled() + QSet<Source>{Source::stickies});
+    ModelSeam::setEnabled(*model, model->enabled() + QSet<Source>{Source::stickies});
     model->navigation().setSearch(QStringLiteral("tea"));
     for (const MenuEntry &entry : row.newMenu(QStringLiteral("sticky"), Dest::sticky, Source::stickies))
         if (entry.title == QStringLiteral("Show all Stickies"))

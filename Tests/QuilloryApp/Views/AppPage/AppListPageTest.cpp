@@ -149,7 +149,7 @@ TEST_F(AppListPageTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsTh
     model->index().replace(Source::notes, {note(QStringLiteral("a"), QStringLiteral("Shopping"), QString(), Date{799000000}),
                                            note(QStringLiteral("c"), QStringLiteral("shopping"), QString(), Date{799000002})});
     model->refreshCounts();
-    model->setRevision(model->revision() + 1);
+    model->bumpRevision();
     spin();
     QAction *cleanup = page.toolbarActions()[1];
     ASSERT_TRUE(cleanup->isEnabled());

@@ -4,6 +4,7 @@
 
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 // A demo model on a machine in London, in January, whose clock store the test fills.
 class ClockFixture : public PageFixture::Test {
@@ -24,7 +25,7 @@ protected:
     void setNow(Date date)
     {
         clock.set(date);
-        model->setNow(date);
+        ModelSeam::setNow(*model, date);
     }
     QStringList opened() const { return model->demoState().demoOpened; }
 

@@ -6,6 +6,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/PhoneSync.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Connections/ConnectionsPage.h"
 #include "Views/Connections/ConnectionsPageDump.h"
 #include "Views/Connections/ConnectionsView.h"
@@ -77,53 +78,53 @@ TEST_F(ConnectionsPageTest, TheStatusLineTakesTheFirstRuleThatApplies)
         {"1 not installed, whatever else", Source::chrome,
          [](AppModel &m, RecordingWorkspace &w) {
              w.missing = {QStringLiteral("com.google.Chrome")};
-             m.setBusy({Source::chrome});
+             ModelSeam::setBusy(m, {Source::chrome});
          },
          QStringLiteral("Not on this Mac"), Tone::tertiary, false, QStringLiteral("Needs Full Disk Access, one switch in System Settings")},
         {"Word needs no app", Source::word, [](AppModel &, RecordingWorkspace &w) { w.missing = {QStringLiteral("com.microsoft.Word")}; },
          QStringLiteral("Every document on this Mac"), Tone::secondary, false, QStringLiteral("Nothing to allow")},
-        {"2 being read", Source::notes, [](AppModel &m, RecordingWorkspace &) { m.setBusy({Source::notes}); },
+        {"2 being read", Source::notes, [](AppModel &m, RecordingWorkspace &) { ModelSeam::setBusy(m, {Source::notes}); },
          QStringLiteral("Reading\u2026"), Tone::secondary, false, QStringLiteral("macOS asks once to let Quillory read Notes")},
-        {"3 waiting for the switch", Source::messages, [](AppModel &m, RecordingWorkspace &) { m.setWaitingForDisk({Source::messages}); },
+        {"3 waiting for the switch", Source::messages, [](AppModel &m, RecordingWorkspace &) { ModelSeam::setWaitingForDisk(m, {Source::messages}); },
          QStringLiteral("Waiting for the switch in Settings"), Tone::tint, false,
          QStringLiteral("Needs Full Disk Access, one switch in System Settings")},
-        {"3 Freeform waits for its shortcut", Source::freeform, [](AppModel &m, RecordingWorkspace &) { m.setWaitingForDisk({Source::freeform}); },
+        {"3 Freeform waits for its shortcut", Source::freeform, [](AppModel &m, RecordingWorkspace &) { ModelSeam::setWaitingForDisk(m, {Source::freeform}); },
          QStringLiteral("Waiting for Add Shortcut"), Tone::tint, false, QStringLiteral("Adds one shortcut to Shortcuts, one tap")},
         {"4 Freeform denied while off", Source::freeform,
-         [](AppModel &m, RecordingWorkspace &) { m.setAccess({{Source::freeform, Access::denied}}); },
+         [](AppModel &m, RecordingWorkspace &) { ModelSeam::setAccess(m, {{Source::freeform, Access::denied}}); },
          QStringLiteral("Needs its shortcut: add it again"), Tone::tint, true, QStringLiteral("Adds one shortcut to Shortcuts, one tap")},
         {"5 needs access while on", Source::calendar,
          [](AppModel &m, RecordingWorkspace &) {
-             m.setEnabled({Source::calendar});
-             m.setNeedsAccess({Source::calendar});
+             ModelSeam::setEnabled(m, {Source::calendar});
+             ModelSeam::setNeedsAccess(m, {Source::calendar});
          },
          QStringLiteral("Needs access: allow in Settings"), Tone::tint, true, QStringLiteral("Asks once, the first time you switch it on")},
-        {"5 needs access while off", Source::calendar, [](AppModel &m, RecordingWorkspace &) { m.setNeedsAccess({Source::calendar}); },
+        {"5 needs access while off", Source::calendar, [](AppModel &m, RecordingWorkspace &) { ModelSeam::setNeedsAccess(m, {Source::calendar}); },
          QStringLiteral("Allow in System Settings"), Tone::tint, true, QStringLiteral("Asks once, the first time you switch it on")},
-        {"6 denied while off", Source::contacts, [](AppModel &m, RecordingWorkspace &) { m.setAccess({{Source::contacts, Access::denied}}); },
+        {"6 denied while off", Source::contacts, [](AppModel &m, RecordingWorkspace &) { ModelSeam::setAccess(m, {{Source::contacts, Access::denied}}); },
          QStringLiteral("Allow in System Settings"), Tone::tint, true, QStringLiteral("Asks once, the first time you switch it on")},
         {"7 off", Source::safari, [](AppModel &, RecordingWorkspace &) {}, QStringLiteral("Reading List, bookmarks, tabs"), Tone::secondary, false,
          QStringLiteral("Needs Full Disk Access, one switch in System Settings")},
         {"8 a count, grouped", Source::notes,
          [](AppModel &m, RecordingWorkspace &) {
-             m.setEnabled({Source::notes});
-             m.setCounts({{Source::notes, 1204}});
+             ModelSeam::setEnabled(m, {Source::notes});
+             ModelSeam::setCounts(m, {{Source::notes, 1204}});
          },
          QStringLiteral("1,204 notes"), Tone::secondary, false, QStringLiteral("macOS asks once to let Quillory read Notes")},
         {"8 denied but on shows its count", Source::contacts,
          [](AppModel &m, RecordingWorkspace &) {
-             m.setEnabled({Source::contacts});
-             m.setAccess({{Source::contacts, Access::denied}});
-             m.setCounts({{Source::contacts, 1}});
+             ModelSeam::setEnabled(m, {Source::contacts});
+             ModelSeam::setAccess(m, {{Source::contacts, Access::denied}});
+             ModelSeam::setCounts(m, {{Source::contacts, 1}});
          },
          QStringLiteral("1 person"), Tone::secondary, false, QStringLiteral("Asks once, the first time you switch it on")},
         {"8 empty with a reason", Source::books,
          [](AppModel &m, RecordingWorkspace &) {
-             m.setEnabled({Source::books});
-             m.setWhyNone({{Source::books, QStringLiteral("No highlights yet")}});
+             ModelSeam::setEnabled(m, {Source::books});
+             ModelSeam::setWhyNone(m, {{Source::books, QStringLiteral("No highlights yet")}});
          },
          QStringLiteral("No highlights yet"), Tone::secondary, false, QStringLiteral("No highlights yet")},
-        {"8 empty", Source::books, [](AppModel &m, RecordingWorkspace &) { m.setEnabled({Source::books}); }, QStringLiteral("0 highlights"),
+        {"8 empty", Source::books, [](AppModel &m, RecordingWorkspace &) { ModelSeam::setEnabled(m, {Source::books}); }, QStringLiteral("0 highlights"),
          Tone::secondary, false, QStringLiteral("Needs Full Disk Access, one switch in System Settings")},
     };
     for (const auto &c : cases) {
@@ -140,8 +141,8 @@ TEST_F(ConnectionsPageTest, TheStatusLineTakesTheFirstRuleThatApplies)
 
 TEST_F(ConnectionsPageTest, TheSwitchShowsOnWhileWaitingAndIsOffLimitsWhileReadingOrMissing)
 {
-    model->setWaitingForDisk({Source::messages});
-    model->setBusy({Source::notes});
+    ModelSeam::setWaitingForDisk(*model, {Source::messages});
+    ModelSeam::setBusy(*model, {Source::notes});
     workspace.missing = {QStringLiteral("com.google.Chrome")};
     const ConnectionsPage page(*model);
     EXPECT_TRUE(page.card(Source::messages).switchOn);
@@ -154,7 +155,7 @@ TEST_F(ConnectionsPageTest, TheSwitchShowsOnWhileWaitingAndIsOffLimitsWhileReadi
 
 TEST_F(ConnectionsPageTest, ThePhoneButtonShowsForTravellingSourcesOnlyWhileSyncIsOn)
 {
-    model->setEnabled({Source::notes, Source::calendar});
+    ModelSeam::setEnabled(*model, {Source::notes, Source::calendar});
     EXPECT_FALSE(ConnectionsPage(*model).card(Source::notes).phone) << "sync is off";
     model->phoneSync().setSyncOn(true);
     const ConnectionsPage page(*model);
@@ -184,13 +185,13 @@ TEST_F(ConnectionsPageTest, TheStepCardsFollowTheSourcesThatWait)
         {{Source::calendar}, std::nullopt, false},
     };
     for (const auto &c : cases) {
-        model->setWaitingForDisk(c.waiting);
+        ModelSeam::setWaitingForDisk(*model, c.waiting);
         const ConnectionsPage page(*model);
         const std::optional<ConnectionsPage::StepCard> disk = page.diskCard();
         EXPECT_EQ(disk ? std::optional<QString>(disk->text) : std::nullopt, c.disk);
         EXPECT_EQ(bool(page.shortcutCard()), c.shortcut);
     }
-    model->setWaitingForDisk({Source::freeform});
+    ModelSeam::setWaitingForDisk(*model, {Source::freeform});
     const ConnectionsPage::StepCard shortcut = *ConnectionsPage(*model).shortcutCard();
     EXPECT_EQ(shortcut.title, QStringLiteral("1 tap in Shortcuts"));
     EXPECT_EQ(shortcut.button, QStringLiteral("Show again"));
@@ -215,7 +216,7 @@ TEST_F(ConnectionsPageTest, TheLastShelfNamesTheAppsThisMachineLacks)
     };
     for (const auto &c : cases) {
         workspace.missing = c.missing;
-        model->setEnabled(c.enabled);
+        ModelSeam::setEnabled(*model, c.enabled);
         const ConnectionsPage::ShelfSection more = ConnectionsPage(*model).shelves().last();
         EXPECT_EQ(more.note, c.note);
         EXPECT_EQ(more.cards.size(), c.cards);
@@ -236,8 +237,8 @@ TEST_F(ConnectionsPageTest, AccountCardsTellWhatEachKindOfAccountFills)
     accounts.read = LinkedAccounts::Read::system;
     accounts.count = {{Provider::icloud, 1}};
     accounts.feeds = {{Provider::icloud, {Source::calendar}}, {Provider::google, {Source::mail, Source::calendar, Source::contacts}}};
-    model->setAccounts(accounts);
-    model->setEnabled({Source::calendar});
+    ModelSeam::setAccounts(*model, accounts);
+    ModelSeam::setEnabled(*model, {Source::calendar});
     const ConnectionsPage page(*model);
     EXPECT_EQ(page.accountsHint(), QStringLiteral("Added in System Settings. They fill Apple's apps, and those fill Quillory"));
     const QList<ConnectionsPage::AccountCard> cards = page.accounts();
@@ -274,13 +275,13 @@ TEST_F(ConnectionsPageTest, WhatItWillAskCountsThePicks)
     EXPECT_EQ(asks[1].icons.size(), 4);
     EXPECT_TRUE(asks[2].icons.isEmpty());
 
-    model->setEnabled({Source::messages});
+    ModelSeam::setEnabled(*model, {Source::messages});
     EXPECT_EQ(ConnectionsPage(*model).asksTitle(), QStringLiteral("What it will ask, for your 1 pick"));
     asks = ConnectionsPage(*model).asks();
     EXPECT_EQ(asks[0].title, QStringLiteral("One quick prompt each"));
     EXPECT_EQ(asks[1].icons, QStringList{QStringLiteral("com.apple.MobileSMS")});
 
-    model->setEnabled({Source::calendar, Source::freeform, Source::finder});
+    ModelSeam::setEnabled(*model, {Source::calendar, Source::freeform, Source::finder});
     EXPECT_EQ(ConnectionsPage(*model).asksTitle(), QStringLiteral("What it will ask, for your 3 picks"));
     asks = ConnectionsPage(*model).asks();
     EXPECT_EQ(asks[0].title, QStringLiteral("2 quick prompts"));

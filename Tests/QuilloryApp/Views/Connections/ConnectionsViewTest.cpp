@@ -12,6 +12,7 @@
 #include "Fixtures/MessagesStore.h"
 #include "PrivateBus.h"
 #include "QuilloryApp/Support/Driver.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Connections/ConnectionsView.h"
 #include "Views/Connections/LaunchTile.h"
 #include "Views/Parts/ElidedLabel.h"
@@ -211,7 +212,7 @@ TEST_F(ShownConnections, AStatusLineTooLongForItsCardIsCutWithAnEllipsisAndToldW
     // Word off shows its blurb.
     QSet<Source> enabled = model->enabled();
     enabled.remove(Source::word);
-    model->setEnabled(enabled);
+    ModelSeam::setEnabled(*model, enabled);
     ConnectionsView view(*model);
     showAt1400By900(view);
     for (const QString &whole : {QStringLiteral("Every document on this Mac"), QStringLiteral("Yahoo Mail, Calendar and Contacts")})

@@ -3,6 +3,7 @@
 // blocks of the coming days on small indexes.
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Days/ComingUpPage.h"
 #include "Views/Days/DayPage.h"
 #include "Views/Days/DaysDump.h"
@@ -92,7 +93,7 @@ TEST_F(DayPagesTest, ChipsEmptyDaysAndCalendarOff)
         EXPECT_TRUE(schedule.rows().isEmpty());
         EXPECT_EQ(schedule.quiet(), std::nullopt);
         EXPECT_EQ(DayPage(*model, 1).schedule().quiet(), QStringLiteral("Nothing on the calendar."));
-        model->setEnabled({Source::reminders});
+        ModelSeam::setEnabled(*model, {Source::reminders});
         const Schedule off = DayPage(*model, 0).schedule();
         EXPECT_FALSE(off.connected());
         EXPECT_EQ(off.count(), 0);
@@ -125,7 +126,7 @@ TEST_F(DayPagesTest, TheDueListOfTodayAndTomorrow)
     EXPECT_EQ(tomorrow.empty(), std::nullopt);
     EXPECT_EQ(tomorrow.more(), std::nullopt);
 
-    model->setEnabled({Source::calendar});
+    ModelSeam::setEnabled(*model, {Source::calendar});
     const DueList off = DayPage(*model, 0).due();
     EXPECT_FALSE(off.connected());
     EXPECT_EQ(off.count(), 0);
@@ -234,7 +235,7 @@ TEST_F(DayPagesTest, TheComingDaysFoldEmptyRunsAndCountWhatLiesFurther)
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         const auto model = start(c.items, c.connected);
-        model->setEnabled(c.connected);
+        ModelSeam::setEnabled(*model, c.connected);
         const ComingUpPage page(*model);
         EXPECT_EQ(kinds(page), c.blocks);
         EXPECT_EQ(page.prompt(), c.prompt);

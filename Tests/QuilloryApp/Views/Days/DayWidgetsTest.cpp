@@ -10,6 +10,7 @@
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "Model/TimeBlocks.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "UndoManager.h"
 #include "Views/Days/BlockedLine.h"
 #include "Views/Days/ComingUpView.h"
@@ -213,9 +214,9 @@ TEST_F(DayWidgetsTest, DragsTheDayRefuses)
     std::unique_ptr<QMimeData> data(list->dragData(0));
 
     // Calendar off: nothing lights.
-    model->setEnabled(model->enabled() - QSet<Source>{Source::calendar});
+    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calendar});
     EXPECT_FALSE(enter(saturday, *data, day2));
-    model->setEnabled(model->enabled() + QSet<Source>{Source::calendar});
+    ModelSeam::setEnabled(*model, model->enabled() + QSet<Source>{Source::calendar});
     spin();
 
     // A reminder gone from the index.
@@ -363,7 +364,7 @@ TEST_F(DayWidgetsTest, TheKeyboardKeepsItsRowInTheScheduleAsTheClockMovesOn)
 
     // Twenty minutes on, the page reads the day again: the countdown and the now line move.
     clock.set(berlin(3, 13, 10, 50));
-    model->setNow(clock.now());
+    ModelSeam::setNow(*model, clock.now());
     ASSERT_TRUE(until([&] {
         const auto *now = today.findChild<QLabel *>(QStringLiteral("nextUpLine"));
         return now && now->text() != before;

@@ -3,6 +3,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Detail/DetailPane.h"
 #include "Views/Detail/DetailPaneDump.h"
 #include "Views/Detail/DetailPaneView.h"
@@ -171,7 +172,7 @@ TEST_F(DetailPaneTest, LinkedLinesNameTheSourceAndThePersonsActivity)
                      }));
 
     // A day later the clock's tick words the events and reminders again, and only them.
-    model->setNow(utc(3, 13, 12));
+    ModelSeam::setNow(*model, utc(3, 13, 12));
     const DetailPane later(*model, note);
     ASSERT_EQ(linked.size(), 4);
     EXPECT_EQ(later.reworded(linked[1]), QStringLiteral("Calendar · Today 3:00 PM"));

@@ -4,6 +4,7 @@
 
 #include "Model/CardMimeData.h"
 #include "Model/Navigation.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Home/CardMenu.h"
 #include "Views/Home/CustomizeBar.h"
 #include "Views/Home/HomePage.h"
@@ -84,7 +85,7 @@ TEST_F(Arranging, ADroppedCardTakesThePlaceOfTheCardItIsDroppedOn)
         Cards after;
     } table[] = {{A, C, {B, C, A, D}}, {D, B, {A, D, B, C}}, {B, A, {B, A, C, D}}};
     for (const auto &row : table) {
-        model->setHomeCards({A, B, C, D});
+        ModelSeam::setHomeCards(*model, {A, B, C, D});
         lay(*model);
         EXPECT_TRUE(drop(cell(row.onto), CardMimeData(row.dragged)));
         EXPECT_EQ(model->homeCards(), row.after);
@@ -97,7 +98,7 @@ TEST_F(Arranging, RefusedDropsWriteNothing)
 {
     seed({}, {Source::calendar});
     auto model = make();
-    model->setHomeCards({A, B, C, D});
+    ModelSeam::setHomeCards(*model, {A, B, C, D});
     lay(*model);
     const QByteArray before = defaultsBytes();
     QMimeData text;
@@ -158,13 +159,13 @@ TEST_F(Arranging, TheCardMenuOffersWhatTheCardHas)
     EXPECT_FALSE(menu(HomeCardID::messages).contains(QStringLiteral("Read Messages again"))) << "Messages is not connected";
     EXPECT_TRUE(menu(HomeCardID::photos).contains(QStringLiteral("Move to end (off)")));
 
-    model->setHomeCards({HomeCardID::mail});
+    ModelSeam::setHomeCards(*model, {HomeCardID::mail});
     model->setCustomizingHome(true);
     const QStringList alone = menu(HomeCardID::mail);
     EXPECT_TRUE(alone.contains(QStringLiteral("Move to top (off)")) && alone.contains(QStringLiteral("Move to end (off)")));
     EXPECT_EQ(alone.last(), QStringLiteral("Done customizing"));
 
-    model->setHomeCards({A, B, C, D});
+    ModelSeam::setHomeCards(*model, {A, B, C, D});
     const QList<MenuEntry> entries = CardMenu(*model, C).entries();
     entries.at(1).action();
     EXPECT_EQ(model->homeCards(), (Cards{C, A, B, D}));
@@ -199,7 +200,7 @@ TEST_F(Arranging, TheBarAddsBackAndResets)
     bar.addButton()->menu()->actions().first()->trigger();
     EXPECT_EQ(model->homeCards().last(), HomeCardID::due) << "added at the end, not its old place";
 
-    model->setHomeCards({});
+    ModelSeam::setHomeCards(*model, {});
     bar.refresh();
     EXPECT_EQ(bar.hint(), QStringLiteral("Home has no cards. Add the ones you want."));
     bar.resetButton()->click();
@@ -230,7 +231,7 @@ TEST_F(Arranging, EveryRemoveButtonStandsWholeOverItsCardsCornerAndTakesAClickAt
 {
     seed({}, {Source::calendar});
     auto model = make();
-    model->setHomeCards({A, B, C, D});
+    ModelSeam::setHomeCards(*model, {A, B, C, D});
     model->setCustomizingHome(true);
     HomeView view(*model);
     view.resize(1100, 900);
@@ -274,7 +275,7 @@ TEST_F(Arranging, HomeTakesItsSpringsWhichAreOffInTests)
 {
     seed({}, {Source::calendar});
     auto model = make();
-    model->setHomeCards({A, B, C, D});
+    ModelSeam::setHomeCards(*model, {A, B, C, D});
     HomeView view(*model);
     view.resize(1100, 900);
     view.show();

@@ -4,6 +4,7 @@
 
 #include "Model/CardMimeData.h"
 #include "Model/HomeCardInfo.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 
 namespace QUILLORY_UNITY_ID {
 
@@ -107,9 +108,9 @@ TEST_F(CardIdentities, AlertsIconsFollowTheAlertsThenTheConnectedApps)
     // No alerts: the connected apps in a fixed order, whatever order they were connected in.
     model->clear(model->alerts());
     EXPECT_EQ(HomeCards::icons(HomeCardID::alerts, *model), (QStringList{messages, mail}));
-    model->setEnabled({Source::mail, Source::calendar});
+    ModelSeam::setEnabled(*model, {Source::mail, Source::calendar});
     EXPECT_EQ(HomeCards::icons(HomeCardID::alerts, *model), (QStringList{bundleID(Source::calendar), mail}));
-    model->setEnabled({});
+    ModelSeam::setEnabled(*model, {});
     EXPECT_EQ(HomeCards::icons(HomeCardID::alerts, *model), QStringList{bundleID(Source::reminders)});
 
     EXPECT_EQ(HomeCards::icons(HomeCardID::mail, *model), QStringList{mail}) << "a card of one app draws that app";
@@ -124,7 +125,7 @@ TEST_F(CardIdentities, RecentIconsFollowTheNewestDocuments)
     auto model = make();
     EXPECT_EQ(HomeCards::icons(HomeCardID::recent, *model),
               (QStringList{bundleID(Source::finder), bundleID(Source::notes), bundleID(Source::pages)}));
-    model->setEnabled({Source::calendar});
+    ModelSeam::setEnabled(*model, {Source::calendar});
     EXPECT_EQ(HomeCards::icons(HomeCardID::recent, *model), QStringList{bundleID(Source::notes)}) << "no documents";
 }
 

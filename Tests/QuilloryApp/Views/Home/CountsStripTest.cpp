@@ -3,6 +3,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/Navigation.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Home/DueCard.h"
 #include "Views/Home/ReadLaterCard.h"
 #include "Views/Home/StatStrip.h"
@@ -159,7 +160,7 @@ TEST_F(CountsStrip, CountsUnreadAndTouchedItems)
     EXPECT_EQ(touched->bundleID, std::nullopt);
     EXPECT_EQ(stat(stats, QStringLiteral("mail")), std::nullopt) << "Mail is not connected";
 
-    model->setEnabled({Source::contacts});
+    ModelSeam::setEnabled(*model, {Source::contacts});
     const StatStrip alone(*model, 6);
     EXPECT_EQ(layout(alone.rows()), QStringList{QStringLiteral("touched")}) << "Activity alone, full width";
     EXPECT_EQ(shown(stat(alone.stats(), QStringLiteral("touched"))), QStringLiteral("0 today"));
@@ -172,7 +173,7 @@ TEST_F(CountsStrip, CutsTheCountsIntoRowsOfSlots)
     auto model = make();
     EXPECT_EQ(layout(StatStrip(*model, 6).rows()), QStringList{QStringLiteral("cal|rem|msg|mail|read|touched")});
     EXPECT_EQ(layout(StatStrip(*model, 3).rows()), (QStringList{QStringLiteral("cal|rem|msg"), QStringLiteral("mail|read|touched")}));
-    model->setEnabled({Source::calendar, Source::reminders, Source::mail});
+    ModelSeam::setEnabled(*model, {Source::calendar, Source::reminders, Source::mail});
     EXPECT_EQ(layout(StatStrip(*model, 3).rows()), (QStringList{QStringLiteral("cal|rem|mail"), QStringLiteral("touched:-:-")}));
     EXPECT_EQ(layout(StatStrip(*model, 6).rows()), QStringList{QStringLiteral("cal|rem|mail|touched")}) << "no empty slots when all fit";
 }

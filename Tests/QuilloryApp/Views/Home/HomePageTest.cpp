@@ -9,6 +9,7 @@
 #include "Model/DemoState.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
 #include "Views/Home/CustomizeBar.h"
@@ -48,7 +49,7 @@ protected:
     void tick(AppModel &model)
     {
         clock.set(clock.now().adding(15));
-        model.setNow(clock.now());
+        ModelSeam::setNow(model, clock.now());
         spin();
     }
 
@@ -76,7 +77,7 @@ TEST_F(HomePageModel, GreetsByTheHourInTheDisplayZone)
                  {17, 59, "Good afternoon"}, {18, 0, "Good evening"}, {0, 0, "Good evening"}};
     for (const auto &row : table) {
         clock.set(at("Asia/Tokyo", 2025, 3, 12, row.hour, row.minute));
-        model->setNow(clock.now());
+        ModelSeam::setNow(*model, clock.now());
         EXPECT_EQ(HomePage(*model).greeting(), QLatin1String(row.greeting)) << row.hour << ":" << row.minute;
     }
 }
@@ -86,7 +87,7 @@ TEST_F(HomePageModel, TheDateLineNamesAnotherZoneAndTheMachinesTime)
     seed({}, {Source::calendar});
     auto model = make();
     clock.set(at("UTC", 2025, 3, 12, 10));
-    model->setNow(clock.now());
+    ModelSeam::setNow(*model, clock.now());
     const HomePage page(*model);
     EXPECT_EQ(page.dateLine().place, std::nullopt) << "the machine's own zone";
     model->setZone(QStringLiteral("Asia/Ho_Chi_Minh"));
@@ -142,7 +143,7 @@ TEST_F(HomePageModel, NothingConnectedShowsTheBannerAlone)
 {
     seed({});
     auto model = make();
-    model->setEnabled({});
+    ModelSeam::setEnabled(*model, {});
     HomeView view(*model);
     view.resize(1100, 900);
     view.show();
@@ -153,8 +154,8 @@ TEST_F(HomePageModel, NothingConnectedShowsTheBannerAlone)
     EXPECT_NE(view.bar(), nullptr);
     EXPECT_EQ(view.chips()->shownRow()->findChildren<QWidget *>(QStringLiteral("symbolChip")).size(), 0) << "no customize chip";
 
-    model->setEnabled({Source::contacts});
-    model->setHomeCards({});
+    ModelSeam::setEnabled(*model, {Source::contacts});
+    ModelSeam::setHomeCards(*model, {});
     view.refresh();
     EXPECT_TRUE(view.banner()->isHidden());
     EXPECT_FALSE(view.customizeBar()->isHidden()) << "an empty Home shows the bar outside customize mode";
@@ -169,7 +170,7 @@ TEST_F(HomePageModel, TheContentTakesTheWidthUpToItsWidestCentredHoweverLittleIt
     clock.set(at("UTC", 2025, 3, 12, 10));
     seed({event(QStringLiteral("later"), clock.now().adding(7200))}, {Source::calendar});
     auto model = make();
-    model->setNow(clock.now());
+    ModelSeam::setNow(*model, clock.now());
     HomeView view(*model);
     for (int window : {1400, 1700}) {
         view.resize(window, 900);
@@ -190,7 +191,7 @@ TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
     const Item ending = event(QStringLiteral("ending"), start.adding(20 - 3600));
     seed({ending, event(QStringLiteral("later"), start.adding(7200))}, {Source::calendar, Source::reminders});
     auto model = make();
-    model->setNow(clock.now());
+    ModelSeam::setNow(*model, clock.now());
     HomeView view(*model);
     view.resize(1100, 900);
     view.show();
@@ -215,7 +216,7 @@ TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
     EXPECT_TRUE(same(chips, view.chips()->shownRow()));
     EXPECT_TRUE(same(today, card()));
 
-    model->setRevision(model->revision() + 1);
+    model->bumpRevision();
     spin();
     EXPECT_FALSE(today) << "the index changed: the cards are built again";
     today = card();
@@ -234,8 +235,8 @@ TEST_F(HomePageModel, TheCalculatorKeepsItsSumThroughAnIndexChangeAndANewWidth)
     clock.set(at("UTC", 2025, 3, 12, 10));
     seed({event(QStringLiteral("later"), clock.now().adding(7200))}, {Source::calendar});
     auto model = make();
-    model->setNow(clock.now());
-    model->setHomeCards({HomeCardID::today, HomeCardID::calculator});
+    ModelSeam::setNow(*model, clock.now());
+    ModelSeam::setHomeCards(*model, {HomeCardID::today, HomeCardID::calculator});
     HomeView view(*model);
     view.resize(1100, 900);
     view.show();
@@ -245,7 +246,7 @@ TEST_F(HomePageModel, TheCalculatorKeepsItsSumThroughAnIndexChangeAndANewWidth)
     QTest::keyClicks(entry(), QStringLiteral("12+30"));
     QPointer<HomeCard> today = view.slot(HomeCardID::today)->card();
 
-    model->setRevision(model->revision() + 1);
+    model->bumpRevision();
     spin();
     EXPECT_FALSE(today) << "the cards that read the index are built again";
     ASSERT_TRUE(entry());

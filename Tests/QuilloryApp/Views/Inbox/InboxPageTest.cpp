@@ -2,6 +2,7 @@
 // in which order, its subtitle, and how the pick follows the segments and the model.
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Inbox/InboxPage.h"
 
 namespace QUILLORY_UNITY_ID {
@@ -200,18 +201,18 @@ TEST_F(InboxPageTest, ASegmentWhoseAppIsDisconnectedNarrowsNothing)
     page.choose(Source::mail);
     EXPECT_EQ(ids(page.shown()), QStringList{"mail:mail"});
 
-    model->setEnabled({Source::messages, Source::calls});
+    ModelSeam::setEnabled(*model, {Source::messages, Source::calls});
     InboxPage::Shown shown = page.shown();
     EXPECT_EQ(labels(shown.segments), (QStringList{"[All]", "Messages", "Phone"}));
     EXPECT_EQ(ids(shown), (QStringList{"messages:chat", "calls:call"})) << "not an empty page behind a segment that is gone";
 
     page.choose(Source::calls);
-    model->setEnabled({Source::calls});
+    ModelSeam::setEnabled(*model, {Source::calls});
     shown = page.shown();
     EXPECT_EQ(labels(shown.segments), QStringList()) << "one app left: no filter";
     EXPECT_EQ(ids(shown), QStringList{"calls:call"});
 
-    model->setEnabled({});
+    ModelSeam::setEnabled(*model, {});
     shown = page.shown();
     EXPECT_EQ(shown.empty, QStringLiteral("Connect Messages, Mail or Phone and they show up here."));
     EXPECT_EQ(shown.subtitle, QStringLiteral("Messages, mail and calls"));

@@ -5,6 +5,7 @@
 
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Inbox/InboxPage.h"
 #include "Views/Inbox/InboxPageDump.h"
@@ -274,7 +275,7 @@ TEST_F(InboxShown, AnArrivingThreadKeepsTheKeyboardsRowAndTheRowsInView)
     thread.unread = true;
     thread.modified = model->now();
     model->index().upsert(thread);
-    model->setRevision(model->revision() + 1);
+    model->bumpRevision();
     spin();
     ASSERT_EQ(rowIDs(*view).value(0), thread.id);
     EXPECT_EQ(current(*view), last);
@@ -289,7 +290,7 @@ TEST_F(InboxShown, AnArrivingThreadKeepsTheKeyboardsRowAndTheRowsInView)
 TEST_F(InboxShown, WithNoInboxAppConnectedTheListShowsTheConnectNoteAndNoSegments)
 {
     const auto view = shown();
-    model->setEnabled({Source::notes});
+    ModelSeam::setEnabled(*model, {Source::notes});
     spin();
     EXPECT_EQ(view->filter(), nullptr);
     EXPECT_EQ(view->list().mapTo(view.get(), QPoint(0, 0)).y(), 0) << "the hidden segments take no room above the list";
@@ -318,8 +319,8 @@ TEST_F(InboxShown, AnIndexChangeRedrawsOnceAndSetsOnlyRowsThatChanged)
     QSignalSpy resets(&view->list().rowModel(), &QAbstractItemModel::modelReset);
     const int before = view->refreshes();
     const QString subtitle = view->subtitle();
-    model->setRevision(model->revision() + 1);
-    model->setRevision(model->revision() + 1);
+    model->bumpRevision();
+    model->bumpRevision();
     spin();
     EXPECT_EQ(view->refreshes(), before + 1);
     EXPECT_EQ(resets.count(), 0) << "the same rows are not set again";

@@ -1,6 +1,7 @@
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/BackForward.h"
@@ -206,10 +207,10 @@ TEST_F(MainWindowTest, TheRefreshPillShowsTheNote)
     RefreshLine *pill = window->root()->refreshLine();
     EXPECT_EQ(pill->shownText(), QString());
     for (const auto &[reading, text] : QList<QPair<int, QString>>{{3, "Reading 3 apps"}, {1, "Reading 1 app"}, {0, "Up to date"}}) {
-        model->setRefreshNote(RefreshNote{QUuid::createUuid(), reading, 0});
+        ModelSeam::setRefreshNote(*model, RefreshNote{QUuid::createUuid(), reading, 0});
         EXPECT_EQ(pill->shownText(), text);
     }
-    model->setRefreshNote(std::nullopt);
+    ModelSeam::setRefreshNote(*model, std::nullopt);
     EXPECT_EQ(pill->shownText(), QString());
 }
 
@@ -247,7 +248,7 @@ TEST_F(MainWindowTest, SearchFieldFollowsTheModelAndTakesFocusOnEveryFindRequest
     window->root()->titleLabel()->setFocus();
     for (int i = 0; i < 2; ++i) {
         window->setFocus();
-        model->setFindRequest(model->findRequest() + 1);
+        model->requestFind();
         EXPECT_EQ(QApplication::focusWidget(), search);
     }
 }

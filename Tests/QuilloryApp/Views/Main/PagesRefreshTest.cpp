@@ -5,6 +5,7 @@
 
 #include "Model/PageRefresh.h"
 #include "Model/Place.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Parts/Page.h"
 #include "Views/Main/PageTable.h"
@@ -87,7 +88,7 @@ TEST_F(PagesRefreshTest, ALaunchARecountAndAPrivateMarkDrawEachPageAtMostOncePer
     // The launch grants every source, reads the accounts and counts again.
     EXPECT_GE(turns("the launch").value(0), 1) << "the sidebar shows what the launch changed";
 
-    model->setCounts({});
+    ModelSeam::setCounts(*model, {});
     turns("emptied counts");
     QSignalSpy counted(model.get(), &AppModel::countsChanged);
     model->refreshCounts();

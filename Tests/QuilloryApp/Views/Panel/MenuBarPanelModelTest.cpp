@@ -4,6 +4,7 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Panel/MenuBarPanelModel.h"
 #include "Views/Panel/PanelDump.h"
@@ -39,7 +40,7 @@ protected:
             }
             model->index().replace(source, its);
         }
-        model->setEnabled(enabled);
+        ModelSeam::setEnabled(*model, enabled);
     }
 
     static Item touched(Source source, const QString &key, std::optional<Date> modified)

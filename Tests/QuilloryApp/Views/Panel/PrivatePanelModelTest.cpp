@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Panel/PanelDump.h"
 #include "Views/Panel/PrivatePanelModel.h"
@@ -95,12 +96,12 @@ protected:
 
 TEST_F(PrivatePanelModelTest, ShowsTheEmptyTextOrTheSectionsThereAre)
 {
-    model->setEnabled(model->enabled() - AppModel::SourceSet{Source::notes});
+    ModelSeam::setEnabled(*model, model->enabled() - AppModel::SourceSet{Source::notes});
     const PrivatePanelModel nothing(*model);
     EXPECT_EQ(nothing.emptyText(), QStringLiteral("Nothing kept private yet. Right-click anything in Quillory and pick Keep private."));
     EXPECT_TRUE(nothing.lockedNotes().isEmpty()) << "Notes is off, though the index keeps its locked notes";
 
-    model->setEnabled(model->enabled() + AppModel::SourceSet{Source::notes});
+    ModelSeam::setEnabled(*model, model->enabled() + AppModel::SourceSet{Source::notes});
     const PrivatePanelModel notesOnly(*model);
     EXPECT_EQ(notesOnly.emptyText(), std::nullopt);
     EXPECT_TRUE(notesOnly.people().isEmpty());

@@ -3,6 +3,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/When.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/SectionLabel.h"
 #include "Views/Parts/ZoneButton.h"
@@ -105,7 +106,7 @@ protected:
 TEST_F(ZonePickerTest, RowsForTheMachinesZoneAndForAZoneAbroad)
 {
     auto model = make();
-    model->setRecentZones({QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/Berlin"), QStringLiteral("Europe/London")});
+    ModelSeam::setRecentZones(*model, {QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/Berlin"), QStringLiteral("Europe/London")});
 
     ZoneList home(*model, QString());
     EXPECT_EQ(home.city(), QStringLiteral("Berlin"));

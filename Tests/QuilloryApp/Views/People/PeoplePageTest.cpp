@@ -3,6 +3,7 @@
 #include "Model/Navigation.h"
 #include "QuilloryApp/Views/People/PeopleFixture.h"
 
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/People/PeoplePage.h"
 #include "Views/People/PeopleView.h"
 #include "Views/Rows/LongList.h"
@@ -85,7 +86,7 @@ TEST_F(PeoplePageTest, WithNobodyToListThePageSaysWhatToConnect)
     EXPECT_EQ(view.findChild<Quiet *>()->text(), connectApps);
 
     // Disconnecting Contacts puts the note right at the next turn of the event loop.
-    model->setEnabled(model->enabled() - QSet<Source>{Source::contacts});
+    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::contacts});
     EXPECT_EQ(PeoplePage(*model).quiet(), QStringLiteral("Connect Contacts to put names to people."));
     EXPECT_TRUE(until([&] {
         const Quiet *quiet = view.findChild<Quiet *>();

@@ -8,6 +8,7 @@
 
 #include "Model/Author.h"
 #include "Model/PlanRunner.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/Appearance.h"
 #include "Views/Parts/StateDot.h"
 #include "Views/Plans/PlanDetailView.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         PageFixture::Test::SetUp();
-        model->planRunner().setPlans({plan(QStringLiteral("draft"), PlanState::draft), plan(QStringLiteral("run"), PlanState::running),
+        ModelSeam::setPlans(model->planRunner(), {plan(QStringLiteral("draft"), PlanState::draft), plan(QStringLiteral("run"), PlanState::running),
                                       plan(QStringLiteral("done"), PlanState::done), plan(QStringLiteral("back"), PlanState::undone)});
         model->planRunner().setOpenPlan(std::nullopt);
         page = std::make_unique<PlansView>(*model);
@@ -225,7 +226,7 @@ TEST_F(PlanListTest, ThePickAndTheKeyboardsRowOutliveARefresh)
     // place, the same rows.
     QList<Plan> plans = model->planRunner().plans();
     plans[1].steps[1].state = StepState::done;
-    model->planRunner().setPlans(plans);
+    ModelSeam::setPlans(model->planRunner(), plans);
     pass(90);
     spin();
     EXPECT_EQ(list->texts().at(2), QStringLiteral("Plan run | Running · 2 of 2"));
@@ -236,7 +237,7 @@ TEST_F(PlanListTest, ThePickAndTheKeyboardsRowOutliveARefresh)
 
     // A new draft changes the sections; the pick and the keyboard's row stay with their plans.
     plans.prepend(plan(QStringLiteral("new"), PlanState::draft));
-    model->planRunner().setPlans(plans);
+    ModelSeam::setPlans(model->planRunner(), plans);
     spin();
     EXPECT_EQ(list->texts().at(1), QStringLiteral("Plan new | Draft · 2 items"));
     EXPECT_EQ(list->selected(), QStringLiteral("plan:done"));

@@ -5,6 +5,7 @@
 
 #include "Model/Author.h"
 #include "Model/PlanRunner.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Plans/PlansPageDump.h"
 
 namespace QUILLORY_UNITY_ID {
@@ -32,7 +33,7 @@ protected:
 
     void show(const QList<Plan> &plans, std::optional<QString> open = std::nullopt)
     {
-        model->planRunner().setPlans(plans);
+        ModelSeam::setPlans(model->planRunner(), plans);
         model->planRunner().setOpenPlan(std::move(open));
     }
 
@@ -151,10 +152,10 @@ TEST_F(PlansPageTest, TheActionRowFollowsTheStateAndAnyRun)
         {plan(QStringLiteral("c"), PlanState::cancelled), std::nullopt, {QStringLiteral("Cancelled. Nothing ran.")}},
     };
     for (const auto &each : cases) {
-        model->planRunner().setRunningPlan(each.runner);
+        ModelSeam::setRunningPlan(model->planRunner(), each.runner);
         EXPECT_EQ(row(PlanDetail(*model, each.plan).actions()), each.row) << rawValue(each.plan.state).toStdString();
     }
-    model->planRunner().setRunningPlan(std::nullopt);
+    ModelSeam::setRunningPlan(model->planRunner(), std::nullopt);
     const QList<Control> draft = PlanDetail(*model, plan(QStringLiteral("d"), PlanState::draft)).actions();
     EXPECT_TRUE(draft.first().isDefault && draft.first().prominent);
     EXPECT_FALSE(draft.last().isDefault || draft.last().prominent);

@@ -182,7 +182,7 @@ TEST_F(ProjectViewTest, SuggestionsAreWorkedOutFromTheEventLoopOnlyWhenTheirKeyC
     hose.container = QStringLiteral("Shed jobs");
     model->index().upsert(rake);
     model->index().upsert(hose);
-    model->setRevision(model->revision() + 1);
+    model->bumpRevision();
 
     ProjectView page(*model, shed.id);
     page.resize(800, 900);

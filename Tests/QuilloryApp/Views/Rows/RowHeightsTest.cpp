@@ -2,6 +2,7 @@
 // its wording is worked out against.
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Rows/ItemList.h"
 #include "Views/Rows/ReminderRowPainter.h"
 
@@ -69,7 +70,7 @@ TEST_F(RowHeightsTest, AReminderRowsHeightFollowsItsRowsTheWidthAndTheClock)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     EXPECT_EQ(list.sizeHintForRow(0), painted(row, width, today));
 
-    model->setNow(evening);
+    ModelSeam::setNow(*model, evening);
     EXPECT_EQ(list.sizeHintForRow(0), painted(row, width, evening)) << "the wording of the new instant";
 
     list.setRows(QList<ListRow>{ListRow{other}});

@@ -4,6 +4,7 @@
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
 #include "Pasteboard.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Saves/SavesPage.h"
@@ -272,7 +273,7 @@ TEST_F(SavesTest, DisconnectedAppsAndPrivateItemsShowNothing)
     EXPECT_EQ(keys(blocks.first()), QStringList{QStringLiteral("kept")});
 
     model->index().setEnabled(Source::books, true);
-    model->setEnabled(model->enabled() + QSet<Source>{Source::books});
+    ModelSeam::setEnabled(*model, model->enabled() + QSet<Source>{Source::books});
     EXPECT_EQ(titles(SavesPage(*model).blocks()), (QStringList{"Reading List (1)", "Books (1)"}));
     EXPECT_EQ(lines(SavesPage(*model).blocks().last()), QStringList{QStringLiteral("Ivo Brandt")});
 }

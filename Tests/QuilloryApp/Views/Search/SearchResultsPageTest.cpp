@@ -1,6 +1,7 @@
 // The search page: what matches, what may be seen, and how it is grouped and worded.
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Search/SearchResultsPage.h"
 #include "Views/Search/SearchResultsView.h"
@@ -44,7 +45,7 @@ TEST_F(SearchResultsPageTest, TheSubtitleCountsAndAnEmptyResultSaysWhy)
     EXPECT_EQ(none.title(), QStringLiteral("Search"));
     EXPECT_EQ(none.emptyLine(), QStringLiteral("No matches for \u201c grout\u201d."));
 
-    model->setEnabled({});
+    ModelSeam::setEnabled(*model, {});
     EXPECT_EQ(SearchResultsPage(*model, QStringLiteral("grout")).emptyLine(), QStringLiteral("Nothing is connected yet, so there is nothing to search."));
 
     SearchResultsView page(*model, QStringLiteral(" grout"));
@@ -113,7 +114,7 @@ TEST_F(SearchResultsPageTest, ThePageFollowsTheIndexAndBuildsItsGroups)
     EXPECT_NE(groups()[0].second[0].as<PersonRow>(), nullptr) << "contacts are person rows";
 
     model->index().replace(Source::notes, {});
-    model->setRevision(model->revision() + 1);
+    model->bumpRevision();
     spin();
     EXPECT_EQ(page.subtitle(), QStringLiteral("1 match"));
     EXPECT_EQ(groups().size(), 1);

@@ -16,6 +16,7 @@
 #include "Model/Keys.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Settings/SettingsDump.h"
 #include "Views/Settings/SettingsPage.h"
@@ -275,7 +276,7 @@ TEST_F(SettingsWords, AnActionOfTodayShowsItsTimeAloneAnotherDayItsDateFirst)
 TEST_F(SettingsPageTest, HomeCardDropsFollowTheirRules)
 {
     model = make();
-    model->setHomeCards({HomeCardID::today, HomeCardID::due, HomeCardID::alerts, HomeCardID::mail});
+    ModelSeam::setHomeCards(*model, {HomeCardID::today, HomeCardID::due, HomeCardID::alerts, HomeCardID::mail});
     SettingsPage page(*model);
 
     const struct {
@@ -296,7 +297,7 @@ TEST_F(SettingsPageTest, HomeCardDropsFollowTheirRules)
     };
     for (const auto &each : cases) {
         const QList<HomeCardID> before{HomeCardID::today, HomeCardID::due, HomeCardID::alerts, HomeCardID::mail};
-        model->setHomeCards(before);
+        ModelSeam::setHomeCards(*model, before);
         EXPECT_EQ(page.acceptsDrop(each.onto, each.text), each.taken) << each.what;
         EXPECT_EQ(page.drop(each.onto, each.text), each.taken) << each.what;
         EXPECT_EQ(model->homeCards(), each.taken ? each.after : before) << each.what;

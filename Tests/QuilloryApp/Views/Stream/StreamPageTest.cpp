@@ -1,6 +1,7 @@
 // The Stream page's view-model and its cards' texts, on a small index in UTC.
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/Color.h"
 #include "Views/Rows/DueCard.h"
 #include "Views/Rows/StackCard.h"
@@ -204,7 +205,7 @@ TEST_F(StreamTest, AChosenAppThatIsDisconnectedNarrowsNothing)
     StreamPage stream(*model);
     stream.choose(Source::pages);
     EXPECT_EQ(runs(stream.shown()), QStringList{"run:0[pages:p]"});
-    model->setEnabled({Source::notes});
+    ModelSeam::setEnabled(*model, {Source::notes});
     const StreamPage::Shown shown = stream.shown();
     EXPECT_EQ(stream.only(), std::nullopt);
     EXPECT_EQ(labels(shown.chips), QStringList());

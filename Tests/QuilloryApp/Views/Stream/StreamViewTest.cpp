@@ -4,6 +4,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/Navigation.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Thumbs/Thumbs.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Rows/DueCard.h"
@@ -260,7 +261,7 @@ TEST_F(StreamPageShown, ARedrawKeepsThePlaceAndATickOnlyRepaints)
     bar.setValue(200);
     const int before = view->refreshes();
 
-    model->setRevision(model->revision() + 1);
+    model->bumpRevision();
     spin();
     EXPECT_EQ(view->refreshes(), before + 1);
     EXPECT_EQ(bar.value(), 200);
@@ -320,12 +321,12 @@ TEST_F(StreamPageShown, TheDueCardsOverdueMarksFollowTheClockAndANewDayRewordsTh
     EXPECT_EQ(dentist().due, QStringLiteral("3:00 PM"));
     const int drawn = view->refreshes();
 
-    model->setNow(instant.adding(6 * 3600));
+    ModelSeam::setNow(*model, instant.adding(6 * 3600));
     EXPECT_TRUE(dentist().overdue) << "due at 3 PM, and now 3:30 PM";
     spin();
     EXPECT_EQ(view->refreshes(), drawn) << "within the day nothing else is read";
 
-    model->setNow(instant.adding(24 * 3600));
+    ModelSeam::setNow(*model, instant.adding(24 * 3600));
     spin();
     EXPECT_EQ(view->refreshes(), drawn + 1) << "a new day draws the page again";
     EXPECT_EQ(view->pane()->findChild<QLabel *>(QStringLiteral("paneStamp"))->text(),

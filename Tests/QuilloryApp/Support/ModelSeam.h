@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Model/AppModel.h"
+#include "Model/PhoneSync.h"
+#include "Model/PlanRunner.h"
+#include "Model/ProjectBook.h"
+
+// Reaches what the model and its parts keep to themselves, for a test's set-up: the model as the
+// services it hands its parts, so that a test can make a part of its own beside the model's, and
+// the fields only their owners set, put straight into a state their own operations would take
+// long to reach or cannot reach on a test machine. The owners name this seam as their friend.
+struct ModelSeam {
+    static UndoSteps &undo(AppModel &model) { return model; }
+    static Notices &notices(AppModel &model) { return model; }
+    static ConnectedApps &apps(AppModel &model) { return model; }
+    static IndexUpkeep &upkeep(AppModel &model) { return model; }
+
+    static void setAccess(AppModel &model, const AppModel::AccessMap &value) { model.setAccess(value); }
+    static void setEnabled(AppModel &model, const AppModel::SourceSet &value) { model.setEnabled(value); }
+    static void setCounts(AppModel &model, const AppModel::CountMap &value) { model.setCounts(value); }
+    static void setBusy(AppModel &model, const AppModel::SourceSet &value) { model.setBusy(value); }
+    static void setRefreshNote(AppModel &model, const std::optional<RefreshNote> &value) { model.setRefreshNote(value); }
+    static void setNow(AppModel &model, const Date &value) { model.setNow(value); }
+    static void setWaitingForDisk(AppModel &model, const AppModel::SourceSet &value) { model.setWaitingForDisk(value); }
+    static void setNeedsAccess(AppModel &model, const AppModel::SourceSet &value) { model.setNeedsAccess(value); }
+    static void setAccounts(AppModel &model, const LinkedAccounts &value) { model.setAccounts(value); }
+    static void setWhyNone(AppModel &model, const AppModel::ReasonMap &value) { model.setWhyNone(value); }
+    static void setZoneID(AppModel &model, const std::optional<QString> &value) { model.setZoneID(value); }
+    static void setRecentZones(AppModel &model, const QStringList &value) { model.setRecentZones(value); }
+    static void setHomeCards(AppModel &model, const AppModel::CardList &value) { model.setHomeCards(value); }
+    static void setSideApps(AppModel &model, const SideLayout &value) { model.setSideApps(value); }
+    static void setMailBusy(AppModel &model, const std::optional<QString> &value) { model.setMailBusy(value); }
+
+    static void setProjects(ProjectBook &book, const ProjectBook::Projects &value) { book.setProjects(value); }
+    static void setProjectCounts(ProjectBook &book, const ProjectBook::IDCounts &value) { book.setProjectCounts(value); }
+    static void setPlans(PlanRunner &runner, const PlanRunner::Plans &value) { runner.setPlans(value); }
+    static void setRunningPlan(PlanRunner &runner, const std::optional<QString> &value) { runner.setRunningPlan(value); }
+    static void setCloudHold(PhoneSync &sync, const std::optional<CloudHold> &value) { sync.setCloudHold(value); }
+};
