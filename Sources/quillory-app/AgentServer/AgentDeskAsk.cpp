@@ -5,6 +5,7 @@
 #include "AgentServer/DeskTexts.h"
 #include "AgentServer/Refusal.h"
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/PrivacyGate.h"
 
 namespace {
@@ -47,9 +48,9 @@ QList<AgentDesk::AskDay> AgentDesk::askDays(Date from, int count) const
         const Date day = Date::fromDateTime(first.addDays(i).startOfDay(shown));
         QList<Item> items;
         if (calendar)
-            items += guard.filter(model.events(day));
+            items += guard.filter(model.days().events(day));
         if (reminders)
-            items += guard.filter(model.reminders(day));
+            items += guard.filter(model.days().reminders(day));
         days.append({day, items});
     }
     return days;

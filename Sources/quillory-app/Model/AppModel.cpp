@@ -6,8 +6,10 @@
 #include "Model/AddLine.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/Clocks/ClockStore.h"
+#include "Model/DayQueries.h"
 #include "Model/DemoData.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "Model/Handles.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
@@ -16,6 +18,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/TimeBlocks.h"
+#include "Model/WriteBacks.h"
 
 #include <QFile>
 
@@ -115,27 +118,6 @@ void AppModel::refreshCounts()
     for (Source source : SourceInfo::allCases())
         next.insert(source, std::max(0, tally.counts.value(source) - int(hidden.value(source).size())));
     setCounts(next);
-}
-
-void AppModel::reloadPrivate()
-{
-    try {
-        gate->setPrivateIDs(index().privateIDs());
-        const QSet<QString> handles = index().privateHandles();
-        gate->setPrivateHandles(handles);
-        gate->setPrivateKeys(Handles::keys(QStringList(handles.cbegin(), handles.cend())));
-        QSet<QString> people;
-        for (const QString &id : gate->privateIDs()) {
-            if (id.startsWith(QLatin1String("contacts:")))
-                people.insert(id);
-        }
-        phone->keepPeople(people);
-    } catch (const IndexError &error) {
-        // Showing what may be private is worse than showing stale marks: keep the marks held.
-        qCCritical(IndexOpener::log()).noquote() << "private marks unreadable:" << error.description();
-        setProblem(QStringLiteral("Quillory could not read its private marks (") + error.description() +
-                   QStringLiteral(")."));
-    }
 }
 
 void AppModel::bumpRevision()

@@ -11,6 +11,7 @@
 #include "Model/Handles.h"
 #include "Model/Naming.h"
 #include "Model/PhoneSync.h"
+#include "Model/PrivacyGate.h"
 #include "Model/TimeBlocks.h"
 #include "Model/UserText.h"
 
@@ -295,7 +296,7 @@ QCoro::Task<> AppModel::importOnce(Source source)
             userDefaults->remove(key);
     }
     if (source == Source::contacts) {
-        reloadPrivate();
+        gate->reloadPrivate();
         // Messages and calls take their names from the cards just read.
         for (Source named : {Source::messages, Source::calls}) {
             if (!enabled().contains(named))

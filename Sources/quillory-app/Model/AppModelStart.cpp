@@ -14,8 +14,10 @@
 #include "Index/QuilloryPaths.h"
 #include "Model/BrindleLink.h"
 #include "Model/Clocks/ClockStore.h"
+#include "Model/DayQueries.h"
 #include "Model/DemoData.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
@@ -24,6 +26,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/TimeBlocks.h"
+#include "Model/WriteBacks.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
 #include "SecureRandom.h"
@@ -91,8 +94,6 @@ void AppModel::start(Environment &environment)
 
     demoOnly = std::make_unique<DemoState>();
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
-    gate = std::make_unique<PrivacyGate>(demo(), *userDefaults, *taskQueue,
-                                         [this](QString reason) { return verify(std::move(reason)); });
 
     if (demo()) {
         setOpensHidden(launchOptions.startHidden);
@@ -107,6 +108,26 @@ void AppModel::start(Environment &environment)
     // A folder that cannot be made shows itself when the index does not open.
     PrivateFolder::make(support);
     openIndex(environment, support);
+    gate = std::make_unique<PrivacyGate>(
+        demo(), *userDefaults, *taskQueue, *indexFile, *demoOnly,
+        PrivacyGate::Links{[this]() -> const SourceSet & { return enabled(); },
+                           [this] {
+                               refreshCounts();
+                               bumpRevision();
+                               phone->scheduleCloudPush(3);
+                           },
+                           [this](const QSet<QString> &people) { phone->keepPeople(people); },
+                           [this](const QString &id) { phone->forgetHeldPerson(id); },
+                           [this](const QString &sentence) { setProblem(sentence); }});
+    const QueryReads reads{*indexFile, *gate, [this] { return now(); }, [this] { return zone(); },
+                           [this]() -> const SourceSet & { return enabled(); }};
+    dayQueries = std::make_unique<DayQueries>(reads);
+    itemQueries = std::make_unique<ItemQueries>(reads, *dayQueries);
+    writeBacks = std::make_unique<WriteBacks>(
+        demo(), *indexFile, *taskQueue, *demoOnly,
+        WriteBacks::Links{[this] { return hidden(); }, [this](const QString &sentence) { setProblem(sentence); },
+                          [this] { bumpRevision(); }, [this] { refreshCounts(); },
+                          [this](Source source) { changed({source}); }, [this](Source source) { return readAgain(source); }});
     phone = std::make_unique<PhoneSync>(*this);
     if (!standIn && !demo())
         phone->setCloudHold(CloudHold::load(QDir(support).filePath(QStringLiteral("cloud"))));
@@ -146,7 +167,7 @@ void AppModel::start(Environment &environment)
 
     setEnabled(index().enabledSources());
     setDismissed(index().dismissed());
-    reloadPrivate();
+    gate->reloadPrivate();
     refreshCounts();
     book = std::make_unique<ProjectBook>(*this);
     book->reloadProjects();

@@ -1,12 +1,13 @@
 #include "Model/PageRefresh.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 
 PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()> view, QObject *parent)
-    : QObject(parent), model(&model), view(std::move(view)), shownDay(model.day(0))
+    : QObject(parent), model(&model), view(std::move(view)), shownDay(model.days().day(0))
 {
     setObjectName(QStringLiteral("pageRefresh"));
     using Signal = void (AppModel::*)();
@@ -43,7 +44,7 @@ void PageRefresh::run()
     if (!pending || !model)
         return;
     pending = false;
-    shownDay = model->day(0);
+    shownDay = model->days().day(0);
     ++calls;
     view();
     emit ran();
@@ -51,7 +52,7 @@ void PageRefresh::run()
 
 void PageRefresh::checkDay()
 {
-    if (model && model->day(0) != shownDay)
+    if (model && model->days().day(0) != shownDay)
         request();
 }
 

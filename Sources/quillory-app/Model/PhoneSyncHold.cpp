@@ -5,6 +5,7 @@
 #include "ListFormat.h"
 #include "Model/AppModel.h"
 #include "Model/CloudLink.h"
+#include "Model/PrivacyGate.h"
 
 #include <QDir>
 #include <QLocale>
@@ -126,7 +127,7 @@ void PhoneSync::restoreHeldMarks()
     if (!restored.changed)
         return;
     const bool saved = keepHold(hold);
-    model.reloadPrivate();
+    model.privacy().reloadPrivate();
     model.refreshCounts();
     model.setRevision(model.revision() + 1);
     if (!saved)

@@ -204,7 +204,7 @@ void ProjectBook::deleteProject(const Project &project)
     model.index().deleteProject(project.id);
     if (model.navigation().selection() == Pane::project(project.id))
         model.navigation().setSelection(Pane{});
-    model.reloadPrivate();
+    model.privacy().reloadPrivate();
     reloadProjects();
     model.bumpRevision();
     model.undoable(QStringLiteral("Delete Project"), nullptr,
@@ -313,7 +313,7 @@ QList<Item> ProjectBook::suggestions(const Project &project) const
         if (!model.enabled().contains(source))
             continue;
         sources.append(source);
-        candidates.append(model.visible(model.index().items(
+        candidates.append(model.privacy().visible(model.index().items(
             "source=? AND (contains_folded(?, title, container) OR (? AND substr(url, 1, 4)='http')) ORDER BY title",
             {rawValue(source), project.name.trimmed(), memberPages})));
     }
@@ -327,7 +327,7 @@ QList<Item> ProjectBook::suggestions(const Project &project) const
     }
     QList<Item> originals;
     if (!copies.isEmpty()) {
-        for (const Item &item : model.visible(model.index().items("source<>'finder' AND url IN (SELECT value FROM json_each(?))",
+        for (const Item &item : model.privacy().visible(model.index().items("source<>'finder' AND url IN (SELECT value FROM json_each(?))",
                                                                   {QString::fromUtf8(QJsonDocument(copies).toJson(QJsonDocument::Compact))}))) {
             if (sources.contains(item.source) && open(item))
                 originals.append(item);
@@ -358,7 +358,7 @@ void ProjectBook::setProjectPrivate(const Project &project, bool on)
     model.index().setPrivate(project.id, on);
     if (on && !model.privacy().unlocked() && model.navigation().selection() == Pane::project(project.id))
         model.navigation().setSelection(Pane{});
-    model.reloadPrivate();
+    model.privacy().reloadPrivate();
     model.bumpRevision();
 }
 

@@ -42,7 +42,7 @@ void ProjectBook::restoreProject(const KeptProject &kept)
     if (kept.hidden)
         model.index().setPrivate(id, true);
     model.index().setPref(::Projects::mirrorKey(id), kept.mirror);
-    model.reloadPrivate();
+    model.privacy().reloadPrivate();
     reloadProjects();
     model.bumpRevision();
     model.undoable(QStringLiteral("Delete Project"), projectTarget(id), [id](AppModel &model) {

@@ -1,6 +1,7 @@
 #include "Views/Stream/StreamView.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
@@ -141,7 +142,7 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     chipScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     shell->setFilterShown(false);
 
-    shownDay = model.day(0);
+    shownDay = model.days().day(0);
     connect(&model, &AppModel::nowChanged, this, &StreamView::followClock);
     connect(&model, &AppModel::openStacksChanged, refresher, &PageRefresh::request);
     // The demo's requests, made by the scenario checks; nothing sets them outside demo runs.
@@ -316,7 +317,7 @@ void StreamView::followClock()
         }
     }
     // Day words and due wordings move only with the day; times of day stay as they are.
-    const Date today = model->day(0);
+    const Date today = model->days().day(0);
     if (today == shownDay)
         return;
     shownDay = today;

@@ -3,6 +3,7 @@
 
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
+#include "Model/PrivacyGate.h"
 #include "Pasteboard.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Rows/LongList.h"
@@ -266,7 +267,7 @@ TEST_F(SavesTest, DisconnectedAppsAndPrivateItemsShowNothing)
     Index(indexPath(), std::nullopt).setEnabled(Source::books, false);
     const auto model = make();
     model->index().setPrivate(QStringLiteral("safari:secret"), true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
     const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
     ASSERT_EQ(titles(blocks), QStringList{QStringLiteral("Reading List (1)")});
     EXPECT_EQ(keys(blocks.first()), QStringList{QStringLiteral("kept")});
