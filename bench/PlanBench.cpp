@@ -13,6 +13,7 @@
 // Run: build/bin/quillory-plan-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Index/Index.h"
 #include "Support/ScratchHome.h"
 
 #include "Clock.h"

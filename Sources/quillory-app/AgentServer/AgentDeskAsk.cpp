@@ -4,6 +4,7 @@
 
 #include "AgentServer/DeskTexts.h"
 #include "AgentServer/Refusal.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/PrivacyGate.h"

@@ -5,6 +5,7 @@
 #include "AgentServer/DeskTexts.h"
 #include "AgentServer/Refusal.h"
 #include "Clock.h"
+#include "Index/Index.h"
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
 #include "Model/PlanRunner.h"

@@ -5,6 +5,7 @@
 #include "AgentServer/DeskTexts.h"
 #include "AgentServer/Refusal.h"
 #include "Clock.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/When.h"

@@ -11,6 +11,7 @@
 #include "Connectors/DiskAccess.h"
 #include "Connectors/NotesAdd.h"
 #include "FileWrite.h"
+#include "Index/Index.h"
 #include "Index/IndexError.h"
 #include "Model/AppModel.h"
 #include "TextError.h"

@@ -3,6 +3,7 @@
 #include "Connectors/Connector.h"
 #include "Defaults.h"
 #include "EventStore.h"
+#include "Index/Index.h"
 #include "Model/AddLine.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/Clocks/ClockStore.h"

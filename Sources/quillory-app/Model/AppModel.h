@@ -5,7 +5,6 @@
 #include "Connectors/LinkedAccounts.h"
 #include "Date.h"
 #include "EventStore.h"
-#include "Index/Index.h"
 #include "Index/IndexOpener.h"
 #include "Index/Project.h"
 #include "MainTask.h"

@@ -1,6 +1,7 @@
 // The Home alerts: what wants attention now, less what the user cleared.
 #include "Model/AppModel.h"
 
+#include "Index/Index.h"
 #include "Model/DayQueries.h"
 #include "Model/ItemQueries.h"
 #include "Model/When.h"

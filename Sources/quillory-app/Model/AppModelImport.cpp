@@ -7,6 +7,7 @@
 #include "Connectors/StickiesConnector.h"
 #include "Connectors/WhyEmpty.h"
 #include "Defaults.h"
+#include "Index/Index.h"
 #include "Model/DemoData.h"
 #include "Model/Handles.h"
 #include "Model/Naming.h"

@@ -11,6 +11,7 @@
 #include "Defaults.h"
 #include "Demo/Demo.h"
 #include "EventStore.h"
+#include "Index/Index.h"
 #include "Index/QuilloryPaths.h"
 #include "Model/BrindleLink.h"
 #include "Model/Clocks/ClockStore.h"

@@ -9,6 +9,7 @@
 #include "CloudSync/CloudSender.h"
 #include "Connectors/Background.h"
 #include "Defaults.h"
+#include "Index/Index.h"
 #include "Index/QuilloryPaths.h"
 #include "Model/AppModel.h"
 #include "Model/CloudLink.h"

@@ -2,6 +2,7 @@
 // marks back as apps are read again, and resuming.
 #include "Model/PhoneSync.h"
 
+#include "Index/Index.h"
 #include "ListFormat.h"
 #include "Model/AppModel.h"
 #include "Model/CloudLink.h"

@@ -5,6 +5,7 @@
 #include "Connectors/ClockSleep.h"
 #include "Connectors/NextTurn.h"
 #include "Defaults.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"

@@ -8,6 +8,7 @@
 #include "Connectors/RtfText.h"
 #include "Connectors/StickiesConnector.h"
 #include "FileWrite.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/PlanActions.h"
 #include "Model/Skip.h"

@@ -5,6 +5,7 @@
 
 #include "Connectors/ReadError.h"
 #include "FileWrite.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/PlanActions.h"
 #include "Model/Skip.h"

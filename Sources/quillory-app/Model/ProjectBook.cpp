@@ -3,6 +3,7 @@
 #include "Model/ProjectBook.h"
 
 #include "Clock.h"
+#include "Index/Index.h"
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
 #include "Model/Author.h"

@@ -2,6 +2,7 @@
 // after the drop and added as one undo step.
 #include "Model/ProjectBook.h"
 
+#include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/DropProvider.h"

@@ -4,6 +4,7 @@
 
 #include "Connectors/Automation.h"
 #include "Connectors/NotesMirror.h"
+#include "Index/Index.h"
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"

@@ -5,6 +5,7 @@
 #include "Connectors/Automation.h"
 #include "Connectors/SafariTabs.h"
 #include "Demo/DemoNames.h"
+#include "Index/Index.h"
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
 #include "Model/Author.h"

@@ -2,6 +2,7 @@
 // take members out and put them back, delete a project and restore it.
 #include "Model/ProjectBook.h"
 
+#include "Index/Index.h"
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
 #include "Model/PrivacyGate.h"

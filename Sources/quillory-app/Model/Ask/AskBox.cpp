@@ -3,6 +3,7 @@
 #include "AgentServer/AgentDesk.h"
 #include "AgentServer/Refusal.h"
 #include "GenerationError.h"
+#include "Index/Index.h"
 #include "LanguageModelSession.h"
 #include "LanguageRecognizer.h"
 #include "Model/AppModel.h"

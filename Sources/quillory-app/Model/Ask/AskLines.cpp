@@ -2,6 +2,7 @@
 #include "Model/Ask/AskBox.h"
 
 #include "AgentServer/AgentDesk.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
