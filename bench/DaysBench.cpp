@@ -18,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "Fixtures/GeneratedNotes.h"
+#include "Model/DayQueries.h"
 #include "ModelRun.h"
 #include "Support/ScratchHome.h"
 
@@ -141,14 +142,14 @@ int main(int argc, char **argv)
     };
     const auto comingReads = [&] {
         for (int offset = ComingUpPage::first; offset <= ComingUpPage::last; ++offset) {
-            const Date day = model.day(offset);
-            const Date next = model.day(offset + 1);
+            const Date day = model.days().day(offset);
+            const Date next = model.days().day(offset + 1);
             // All-day events over the floating day, then the timed ones of the day.
             (void)index.events(day, next);
             (void)index.events(day, next);
             (void)index.openReminders(next);
         }
-        (void)index.events(model.day(ComingUpPage::furtherFrom), model.day(ComingUpPage::until));
+        (void)index.events(model.days().day(ComingUpPage::furtherFrom), model.days().day(ComingUpPage::until));
     };
     const auto todayPage = [&] {
         DayView page(model, 0);
@@ -158,8 +159,8 @@ int main(int argc, char **argv)
         shown += page.list().rows().size();
     };
     const auto todayReads = [&] {
-        const Date day = model.day(0);
-        const Date next = model.day(1);
+        const Date day = model.days().day(0);
+        const Date next = model.days().day(1);
         (void)index.events(day, next);
         (void)index.events(day, next);
         (void)index.openReminders(next);

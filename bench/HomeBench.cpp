@@ -19,6 +19,8 @@
 // Run: build/bin/quillory-home-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
 #include "QuilloryApp/Support/ModelSeam.h"
@@ -98,33 +100,33 @@ private:
 // the reading list and the highlights.
 qsizetype listingQueries(const AppModel &model)
 {
-    qsizetype read = model.nextUp().has_value();
-    QList<Item> events = model.events(model.now());
-    QList<Item> reminders = model.reminders(model.now());
+    qsizetype read = model.days().nextUp().has_value();
+    QList<Item> events = model.days().events(model.now());
+    QList<Item> reminders = model.days().reminders(model.now());
     for (int offset = 1; offset <= laterDays; ++offset) {
-        events += model.events(model.day(offset));
-        reminders += model.reminders(model.day(offset));
+        events += model.days().events(model.days().day(offset));
+        reminders += model.days().reminders(model.days().day(offset));
     }
     QSet<QString> listed;
     for (const Item &event : std::as_const(events)) {
         if (listed.size() < todayRows && !listed.contains(event.id)) {
             listed.insert(event.id);
-            read += model.people(event).size();
+            read += model.items().people(event).size();
         }
     }
-    read += events.size() + reminders.size() + model.undatedReminders() + model.alerts().size();
+    read += events.size() + reminders.size() + model.days().undatedReminders() + model.alerts().size();
     for (Source source : {Source::messages, Source::mail, Source::calls})
-        read += model.recent({source}, std::nullopt, 40).size();
-    read += model.recent(HomeCards::documents(), std::nullopt, mostRows).size();
-    read += model.itemsOfKind(Source::safari, QStringLiteral("reading")).size();
-    read += model.itemsOfKind(Source::books, QStringLiteral("highlight")).size();
+        read += model.items().recent({source}, std::nullopt, 40).size();
+    read += model.items().recent(HomeCards::documents(), std::nullopt, mostRows).size();
+    read += model.items().itemsOfKind(Source::safari, QStringLiteral("reading")).size();
+    read += model.items().itemsOfKind(Source::books, QStringLiteral("highlight")).size();
     return read;
 }
 
 // Every card's queries: the listing cards', and the photos of the Photos card at its width.
 qsizetype cardQueries(const AppModel &model, qreal columnWidth)
 {
-    return listingQueries(model) + model.recent({Source::photos}, std::nullopt, PhotosCard::grid(columnWidth).limit()).size();
+    return listingQueries(model) + model.items().recent({Source::photos}, std::nullopt, PhotosCard::grid(columnWidth).limit()).size();
 }
 
 } // namespace

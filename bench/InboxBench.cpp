@@ -14,6 +14,7 @@
 // Run: build/bin/quillory-inbox-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Model/ItemQueries.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
 #include "Support/ScratchHome.h"
@@ -86,7 +87,7 @@ int main(int argc, char **argv)
 
     QList<double> update, updateBare, segment, segmentBare;
     qsizetype read = 0;
-    const auto bare = [&] { read += model.recent(SourceInfo::inbox(), std::nullopt, InboxPage::limit).size(); };
+    const auto bare = [&] { read += model.items().recent(SourceInfo::inbox(), std::nullopt, InboxPage::limit).size(); };
     for (int round = 0; round < rounds; ++round) {
         // An index change: the page is drawn again in the next turn of the event loop.
         update.append(Bench::timed([&] {

@@ -18,6 +18,8 @@
 // Run: build/bin/quillory-model-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "Support/ScratchHome.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
@@ -173,23 +175,23 @@ int main(int argc, char **argv)
 
     // A person with a full name and handles, and an event that names topics and a person.
     const Item person = held.value(Source::contacts).at(41);
-    const QList<Item> today = model.events(model.day(0));
+    const QList<Item> today = model.days().events(model.days().day(0));
     if (today.isEmpty())
         fail(QStringLiteral("no event today"));
     const Item event = today.last();
 
     const std::vector<Query> queries{
-        {"events today", [&] { return model.events(model.day(0)).size(); }},
-        {"reminders today", [&] { return model.reminders(model.day(0)).size(); }},
-        {"nextUp", [&] { return qsizetype(model.nextUp().has_value()); }},
-        {"happeningNow", [&] { return qsizetype(model.happeningNow().has_value()); }},
-        {"todayCount", [&] { return qsizetype(model.todayCount()); }},
+        {"events today", [&] { return model.days().events(model.days().day(0)).size(); }},
+        {"reminders today", [&] { return model.days().reminders(model.days().day(0)).size(); }},
+        {"nextUp", [&] { return qsizetype(model.days().nextUp().has_value()); }},
+        {"happeningNow", [&] { return qsizetype(model.days().happeningNow().has_value()); }},
+        {"todayCount", [&] { return qsizetype(model.days().todayCount()); }},
         {"alerts", [&] { return model.alerts().size(); }},
-        {"stream", [&] { return model.stream(std::nullopt).size(); }},
-        {"touchedToday", [&] { return model.touchedToday().size(); }},
-        {"activePeople", [&] { return model.activePeople().size(); }},
-        {"linked (a person)", [&] { return model.linked(person).size(); }},
-        {"links (an event)", [&] { return model.links(event).size(); }},
+        {"stream", [&] { return model.items().stream(std::nullopt).size(); }},
+        {"touchedToday", [&] { return model.items().touchedToday().size(); }},
+        {"activePeople", [&] { return model.items().activePeople().size(); }},
+        {"linked (a person)", [&] { return model.items().linked(person).size(); }},
+        {"links (an event)", [&] { return model.items().links(event).size(); }},
     };
 
     sqlite3 *bare = nullptr;

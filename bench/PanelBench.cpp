@@ -13,6 +13,8 @@
 
 #include "BenchSupport.h"
 #include "Fixtures/GeneratedNotes.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "ModelRun.h"
 #include "Support/ScratchHome.h"
 
@@ -117,9 +119,9 @@ int main(int argc, char **argv)
             shown += panel.events().size() + panel.reminders().size() + panel.recent().size() + panel.counts().size();
         }));
         bareTimes.append(Bench::timed([&] {
-            const Date today = model.day(0);
-            shown += model.events(today).size() + model.reminders(today).size() + model.touchedToday().size();
-            shown += model.unreadCount(Source::messages) + model.unreadCount(Source::mail);
+            const Date today = model.days().day(0);
+            shown += model.days().events(today).size() + model.days().reminders(today).size() + model.items().touchedToday().size();
+            shown += model.items().unreadCount(Source::messages) + model.items().unreadCount(Source::mail);
         }));
     }
     std::printf("%d items (%d events, %d reminders, %d messages and %d mails), %d rounds\n", count, events, reminders, messages,

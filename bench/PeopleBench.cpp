@@ -11,6 +11,7 @@
 // Run: build/bin/quillory-people-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Model/ItemQueries.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
 #include "Support/ScratchHome.h"
@@ -71,7 +72,7 @@ int main(int argc, char **argv)
     page.show();
     Bench::settle();
     const qsizetype rows = page.list().rows().size();
-    if (model.activePeople().isEmpty())
+    if (model.items().activePeople().isEmpty())
         fail(QStringLiteral("nobody is active"));
 
     QList<double> update, bare;
@@ -82,7 +83,7 @@ int main(int argc, char **argv)
             model.bumpRevision();
             Bench::settle();
         }));
-        bare.append(Bench::timed([&] { read += model.activePeople().size(); }));
+        bare.append(Bench::timed([&] { read += model.items().activePeople().size(); }));
     }
     if (read == 0)
         fail(QStringLiteral("the query read nothing"));

@@ -14,6 +14,7 @@
 // Run: build/bin/quillory-photos-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Model/ItemQueries.h"
 #include "ModelRun.h"
 #include "Support/ScratchHome.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char **argv)
     AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first imports did not land"));
-    if (model.all(Source::photos).size() != photoCount)
+    if (model.items().all(Source::photos).size() != photoCount)
         fail(QStringLiteral("the index does not hold every photo"));
 
     AppListView page(model, Source::photos);
@@ -92,7 +93,7 @@ int main(int argc, char **argv)
             model.bumpRevision();
             Bench::settle();
         }));
-        bare.append(Bench::timed([&] { read += model.all(Source::photos).size(); }));
+        bare.append(Bench::timed([&] { read += model.items().all(Source::photos).size(); }));
     }
     if (read == 0)
         fail(QStringLiteral("the query read nothing"));

@@ -13,6 +13,7 @@
 // Run: build/bin/quillory-plan-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Index/Index.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Support/ScratchHome.h"
 

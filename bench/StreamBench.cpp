@@ -19,6 +19,8 @@
 // Run: build/bin/quillory-stream-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
 #include "QuilloryApp/Support/ModelSeam.h"
@@ -85,7 +87,7 @@ int main(int argc, char **argv)
 
     // The newest note: it names a person ("Ask <name> about ..."), whose card is among the people.
     const Item note = held.value(Source::notes).first();
-    if (model.links(note).isEmpty())
+    if (model.items().links(note).isEmpty())
         fail(QStringLiteral("the note links nothing"));
 
     // The page alone for its update; the pane's own reads are measured on their own below.
@@ -102,8 +104,8 @@ int main(int argc, char **argv)
             model.bumpRevision();
             Bench::settle();
         }));
-        updateBare.append(Bench::timed([&] { read += model.stream(std::nullopt).size(); }));
-        updateReads.append(Bench::timed([&] { read += model.stream(std::nullopt).size() + model.reminders(model.day(0)).size(); }));
+        updateBare.append(Bench::timed([&] { read += model.items().stream(std::nullopt).size(); }));
+        updateReads.append(Bench::timed([&] { read += model.items().stream(std::nullopt).size() + model.days().reminders(model.days().day(0)).size(); }));
     }
     // The clock's tick with the note in the pane.
     page.pick(note.id);
@@ -115,14 +117,14 @@ int main(int argc, char **argv)
             ModelSeam::setNow(model, model.now().adding(15));
             Bench::settle();
         }));
-        tickBare.append(Bench::timed([&] { read += model.stream(std::nullopt).size(); }));
+        tickBare.append(Bench::timed([&] { read += model.items().stream(std::nullopt).size(); }));
         pane.append(Bench::timed([&] {
             DetailPaneView shown(model, note, [] {});
             shown.resize(DetailPaneView::paneWidth, 900);
             shown.show();
             Bench::settle();
         }));
-        paneBare.append(Bench::timed([&] { read += model.links(note).size() + model.activePeople().size(); }));
+        paneBare.append(Bench::timed([&] { read += model.items().links(note).size() + model.items().activePeople().size(); }));
     }
     if (read == 0)
         fail(QStringLiteral("the queries read nothing"));

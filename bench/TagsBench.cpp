@@ -12,6 +12,7 @@
 // Run: build/bin/quillory-tags-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Model/WriteBacks.h"
 #include "Support/ScratchHome.h"
 
 #include "Connectors/FinderTags.h"
@@ -123,13 +124,13 @@ int main(int argc, char **argv)
     environment.openIndex = [&indexPath](const QString &, bool) { return IndexOpener::Opened{std::make_unique<Index>(indexPath, std::nullopt), std::nullopt}; };
     AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
 
-    const qsizetype expected = model.knownTags().size();
+    const qsizetype expected = model.actions().knownTags().size();
     if (expected != bareKnownTags(paths))
         fail(QStringLiteral("the model and the bare loop count different tags"));
     QList<double> modelTimes;
     QList<double> bareTimes;
     for (int round = 0; round < rounds; ++round) {
-        modelTimes << Bench::timed([&] { model.knownTags(); });
+        modelTimes << Bench::timed([&] { model.actions().knownTags(); });
         bareTimes << Bench::timed([&] { bareKnownTags(paths); });
     }
     const double modelMedian = Bench::percentile(modelTimes, 0.5);

@@ -13,6 +13,7 @@
 #include "Connectors/ShortcutsTool.h"
 #include "Connectors/TempFolder.h"
 #include "FileWrite.h"
+#include "Index/Index.h"
 #include "Index/IndexOpener.h"
 #include "Index/QuilloryPaths.h"
 

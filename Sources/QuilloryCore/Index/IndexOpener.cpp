@@ -2,6 +2,7 @@
 
 #include "CloudSync/CloudHold.h"
 #include "FileWrite.h"
+#include "Index/Index.h"
 #include "Index/IndexKey.h"
 #include "SecureRandom.h"
 

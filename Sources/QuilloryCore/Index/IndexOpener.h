@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Index/Index.h"
-
 #include <QLoggingCategory>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+class Index;
 
 // Turns whatever the support folder holds at start-up into one open, encrypted index: makes
 // the key on the first run, starts an empty index when the key is lost (moving the old file

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "Connectors/ReadError.h"
 #include "Defaults.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/PrivacyGate.h"
 #include "Model/Refusal.h"

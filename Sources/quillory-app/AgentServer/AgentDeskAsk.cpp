@@ -3,7 +3,9 @@
 #include "AgentServer/AgentDesk.h"
 
 #include "AgentServer/DeskTexts.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/PrivacyGate.h"
 #include "Model/Refusal.h"
 
@@ -47,9 +49,9 @@ QList<AgentDesk::AskDay> AgentDesk::askDays(Date from, int count) const
         const Date day = Date::fromDateTime(first.addDays(i).startOfDay(shown));
         QList<Item> items;
         if (calendar)
-            items += guard.filter(model.events(day));
+            items += guard.filter(model.days().events(day));
         if (reminders)
-            items += guard.filter(model.reminders(day));
+            items += guard.filter(model.days().reminders(day));
         days.append({day, items});
     }
     return days;

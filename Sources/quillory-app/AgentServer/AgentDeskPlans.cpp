@@ -4,6 +4,7 @@
 
 #include "AgentServer/DeskTexts.h"
 #include "Clock.h"
+#include "Index/Index.h"
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
 #include "Model/PlanRunner.h"

@@ -3,7 +3,9 @@
 
 #include "AgentServer/DeskTexts.h"
 #include "Clock.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/ProjectBook.h"
 #include "Model/Refusal.h"
 #include "Model/When.h"
@@ -342,8 +344,8 @@ QString AgentDesk::agenda(const AgentGuard &guard, const QJsonObject &args, cons
         const Date day = Date::fromDateTime(first.addDays(i).startOfDay(shown));
         entries.append(QJsonObject{
             {QStringLiteral("date"), dayText(day, shown)},
-            {QStringLiteral("events"), summaries(shown, calendar ? guard.filter(model.events(day)) : QList<Item>())},
-            {QStringLiteral("reminders"), summaries(shown, reminders ? guard.filter(model.reminders(day)) : QList<Item>())},
+            {QStringLiteral("events"), summaries(shown, calendar ? guard.filter(model.days().events(day)) : QList<Item>())},
+            {QStringLiteral("reminders"), summaries(shown, reminders ? guard.filter(model.days().reminders(day)) : QList<Item>())},
         });
     }
     QJsonArray notIncluded;

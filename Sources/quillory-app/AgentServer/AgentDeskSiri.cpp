@@ -4,9 +4,12 @@
 
 #include "AgentServer/DeskTexts.h"
 #include "Clock.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/Refusal.h"
 #include "Model/When.h"
+#include "Model/WriteBacks.h"
 
 #include <algorithm>
 
@@ -49,14 +52,14 @@ QCoro::Task<> AgentDesk::siriAdd(QString tool, QJsonObject args)
 AgentDesk::SiriAgenda AgentDesk::siriAgenda(int offset)
 {
     const AgentGuard guard = siriGate();
-    const Date day = model.day(offset);
+    const Date day = model.days().day(offset);
     SiriAgenda agenda;
     if (guard.canRead(Source::calendar))
-        agenda.events = guard.filter(model.events(day));
+        agenda.events = guard.filter(model.days().events(day));
     else
         agenda.closed.append(appName(Source::calendar));
     if (guard.canRead(Source::reminders))
-        agenda.reminders = guard.filter(model.reminders(day));
+        agenda.reminders = guard.filter(model.days().reminders(day));
     else
         agenda.closed.append(appName(Source::reminders));
     record(siriAgent, QStringLiteral("agenda"), QStringLiteral("Read the agenda for ") + When::day(day, Clock::current().now()));
@@ -95,7 +98,7 @@ Item AgentDesk::siriOpen(const QString &id)
     const Item &item = found.first();
     record(siriAgent, QStringLiteral("open"),
            QStringLiteral("Opened ") + DeskTexts::quoted(item.title) + QStringLiteral(" in ") + appName(item.source));
-    model.open(item);
+    model.actions().open(item);
     return item;
 }
 

@@ -8,6 +8,7 @@
 #include "Connectors/Automation.h"
 #include "Connectors/DiskAccess.h"
 #include "Connectors/ReadError.h"
+#include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"

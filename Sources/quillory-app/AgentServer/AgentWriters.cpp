@@ -10,6 +10,7 @@
 #include "Connectors/DiskAccess.h"
 #include "Connectors/NotesAdd.h"
 #include "FileWrite.h"
+#include "Index/Index.h"
 #include "Index/IndexError.h"
 #include "Model/AppModel.h"
 #include "Model/Refusal.h"

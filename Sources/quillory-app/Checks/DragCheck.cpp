@@ -7,6 +7,7 @@
 #include "Index/Index.h"
 #include "InputIdle.h"
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/Dragging.h"
 #include "Model/DropProvider.h"
 #include "Model/MimeDropProvider.h"
@@ -301,8 +302,8 @@ QCoro::Task<> DragRun::projectEdits()
 
 QCoro::Task<> DragRun::block()
 {
-    tomorrow = model.day(1);
-    dayAfter = model.day(2);
+    tomorrow = model.days().day(1);
+    dayAfter = model.days().day(2);
     const QList<Item> reminders = model.index().all(Source::reminders);
     const auto open = std::find_if(reminders.cbegin(), reminders.cend(),
                                    [&](const Item &item) { return !item.done && !model.index().projectIDs(item.id).isEmpty(); });

@@ -4,9 +4,12 @@
 #include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "Model/MapsLink.h"
 #include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/WriteBacks.h"
 #include "Workspace.h"
 
 #include <QFileInfo>
@@ -52,7 +55,7 @@ private:
     void mapsLinks();
 
     // The floor plan's tag names as the model gives them now.
-    QStringList floorTags() const { return names(model.tags(*floor)); }
+    QStringList floorTags() const { return names(model.actions().tags(*floor)); }
     void tagCheck(const QString &name, const QStringList &expected)
     {
         const QStringList now = floorTags();
@@ -77,13 +80,13 @@ void FilesRun::finderFiles()
               finder.size() == 4 && kindSet == QSet<QString>{QStringLiteral("tagged"), QStringLiteral("recent"), QStringLiteral("folder")},
               QString::number(finder.size()) + QStringLiteral(" items: ") + kinds.join(QStringLiteral(", ")));
 
-    const QList<Item> page = model.recent({Source::finder}, std::nullopt, 50);
+    const QList<Item> page = model.items().recent({Source::finder}, std::nullopt, 50);
     run.check(QStringLiteral("Finder's page lists all of them"), page.size() == 4, QString::number(page.size()) + QStringLiteral(" on the page"));
 }
 
 void FilesRun::onceThroughTwoApps()
 {
-    const QStringList stream = ids(model.stream(std::nullopt));
+    const QStringList stream = ids(model.items().stream(std::nullopt));
     const bool icloudIn = stream.contains(floorID);
     const bool finderIn = stream.contains(finderFloorID);
     run.check(QStringLiteral("The stream shows the floor plan once"), icloudIn && !finderIn && stream.contains(taxID),
@@ -91,7 +94,7 @@ void FilesRun::onceThroughTwoApps()
                   (finderIn ? QStringLiteral("ALSO IN") : QStringLiteral("dropped")));
 
     QList<Item> matches;
-    for (const Item &item : droppingFinderCopies(model.visible(model.index().searchWithGuests(QStringLiteral("floor plan"), 200)))) {
+    for (const Item &item : droppingFinderCopies(model.privacy().visible(model.index().searchWithGuests(QStringLiteral("floor plan"), 200)))) {
         if (item.url == QStringLiteral("/demo/Kitchen floor plan.pdf"))
             matches.append(item);
     }
@@ -108,10 +111,10 @@ void FilesRun::onceThroughTwoApps()
 void FilesRun::finderTags()
 {
     tagCheck(QStringLiteral("Tags show on the iCloud copy"), {QStringLiteral("Blue"), QStringLiteral("Home")});
-    const QList<FinderTags::Tag> tags = model.tags(*floor);
+    const QList<FinderTags::Tag> tags = model.actions().tags(*floor);
     run.check(QStringLiteral("Blue is Finder's blue"), !tags.isEmpty() && tags.first().color == 4,
               QStringLiteral("color ") + QString::number(tags.isEmpty() ? -1 : tags.first().color));
-    const QStringList known = names(model.knownTags());
+    const QStringList known = names(model.actions().knownTags());
     const QStringList inUse{QStringLiteral("Blue"), QStringLiteral("Home"), QStringLiteral("Red"),
                             QStringLiteral("Taxes"), QStringLiteral("Purple"), QStringLiteral("Clients")};
     run.check(QStringLiteral("The Tag menu offers tags in use"),
@@ -121,9 +124,9 @@ void FilesRun::finderTags()
 
 void FilesRun::recordedActions()
 {
-    model.reveal(*floor);
+    model.actions().reveal(*floor);
     if (const std::optional<Item> tax = model.index().item(taxID))
-        model.open(*tax);
+        model.actions().open(*tax);
     const QStringList last = demo.demoOpened.mid(std::max<qsizetype>(0, demo.demoOpened.size() - 2));
     run.check(QStringLiteral("Show in Finder and Open are recorded, not opened"),
               last == QStringList{QStringLiteral("reveal:") + floorID, taxID}, last.join(QStringLiteral(", ")));
@@ -143,7 +146,7 @@ void FilesRun::mapsLinks()
         const std::optional<QString> link = MapsLink::of(*dentist);
         run.check(QStringLiteral("A place gets a Maps link"), link == QStringLiteral("maps://?q=Smile%20Dental%2C%203rd%20St"),
                   link.value_or(QStringLiteral("none")));
-        model.showInMaps(*dentist);
+        model.actions().showInMaps(*dentist);
         const QString last = demo.demoOpened.isEmpty() ? QStringLiteral("nothing") : demo.demoOpened.last();
         run.check(QStringLiteral("Show in Maps is recorded"), last == QStringLiteral("maps:") + dentist->id, last);
     }
@@ -181,16 +184,16 @@ QCoro::Task<> FilesRun::go()
     finderTags();
     demo.setDemoOpen(floorID);
     co_await CheckRun::settle(900);
-    model.addTag(QStringLiteral("Renovation"), *floor);
-    model.addTag(QStringLiteral("renovation"), *floor);
+    model.actions().addTag(QStringLiteral("Renovation"), *floor);
+    model.actions().addTag(QStringLiteral("renovation"), *floor);
     tagCheck(QStringLiteral("Add a tag, once whatever its case"), {QStringLiteral("Blue"), QStringLiteral("Home"), QStringLiteral("Renovation")});
-    model.removeTag(QStringLiteral("home"), *floor);
+    model.actions().removeTag(QStringLiteral("home"), *floor);
     tagCheck(QStringLiteral("Take a tag off"), {QStringLiteral("Blue"), QStringLiteral("Renovation")});
     const bool demoFolder = QFileInfo::exists(QStringLiteral("/demo"));
     run.check(QStringLiteral("The demo writes no file"), demo.demoTagWrites.size() == 2 && !demoFolder,
               QString::number(demo.demoTagWrites.size()) + QStringLiteral(" recorded writes, /demo ") +
                   (demoFolder ? QStringLiteral("EXISTS") : QStringLiteral("absent")));
-    const QList<FinderTags::Tag> known = model.knownTags();
+    const QList<FinderTags::Tag> known = model.actions().knownTags();
     run.check(QStringLiteral("Tags reach the menu"),
               std::any_of(known.cbegin(), known.cend(), [](const FinderTags::Tag &tag) { return tag.name == QStringLiteral("Renovation"); }),
               QStringLiteral("Renovation offered"));

@@ -10,6 +10,7 @@
 #include "Connectors/TempFolder.h"
 #include "FileWrite.h"
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/UserText.h"
 #include "Workspace.h"
@@ -110,7 +111,7 @@ private:
     {
         if (!model.enabled().contains(Source::freeform))
             return {};
-        return model.itemsOfKind(Source::freeform, board);
+        return model.items().itemsOfKind(Source::freeform, board);
     }
     QCoro::Task<> show(Pane::Kind kind)
     {
@@ -327,7 +328,7 @@ public:
         co_await CheckRun::settle(5000);
         QList<Item> matches;
         if (model.enabled().contains(Source::freeform)) {
-            for (const Item &item : model.itemsOfKind(Source::freeform, board)) {
+            for (const Item &item : model.items().itemsOfKind(Source::freeform, board)) {
                 if (item.title == title)
                     matches.append(item);
             }

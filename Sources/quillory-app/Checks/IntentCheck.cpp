@@ -10,6 +10,7 @@
 #include "Intents/QuilloryItemQuery.h"
 #include "Intents/SearchIntent.h"
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/Refusal.h"
 #include "Model/UserText.h"
 
@@ -121,7 +122,7 @@ QCoro::Task<> IntentRun::go()
     QSet<QString> before;
     for (const AgentAction &action : desk->log())
         before.insert(action.id);
-    const Date tomorrow = model.day(1);
+    const Date tomorrow = model.days().day(1);
     QCoro::Task<> reminder = add(QStringLiteral("Add Reminder"), AddReminderIntent{QStringLiteral("Check: buy wall plugs"), tomorrow, std::nullopt});
     co_await std::move(reminder);
     QCoro::Task<> event = add(QStringLiteral("Add Event"),

@@ -3,6 +3,7 @@
 #include "Checks/CheckRun.h"
 #include "Checks/CheckStyle.h"
 #include "Checks/WindowFinder.h"
+#include "Index/Index.h"
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
 #include "Model/Dest.h"

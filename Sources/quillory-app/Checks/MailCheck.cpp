@@ -6,7 +6,9 @@
 #include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
+#include "Model/WriteBacks.h"
 #include "Workspace.h"
 
 #include <algorithm>
@@ -35,19 +37,19 @@ private:
 void MailRun::replies(const Item &email)
 {
     const qsizetype sentBefore = demo.demoSent.size();
-    model.replyInMail(email, false);
-    model.replyInMail(email, true);
+    model.actions().replyInMail(email, false);
+    model.actions().replyInMail(email, true);
     run.check(QStringLiteral("Reply and Reply All reach Mail's reply window"),
               demo.demoMail == QStringList{QStringLiteral("reply:") + emailID, QStringLiteral("all:") + emailID},
               demo.demoMail.join(QStringLiteral(", ")));
-    const std::optional<QString> busy = model.mailBusy();
+    const std::optional<QString> busy = model.actions().mailBusy();
     run.check(QStringLiteral("Nothing is sent"), demo.demoSent.size() == sentBefore && !busy,
               QStringLiteral("sent ") + QString::number(demo.demoSent.size() - sentBefore) + QStringLiteral(", busy ") +
                   busy.value_or(QStringLiteral("no")));
 
     const QList<Item> notes = model.index().all(Source::notes);
     if (!notes.isEmpty()) {
-        model.replyInMail(notes.first(), false);
+        model.actions().replyInMail(notes.first(), false);
         run.check(QStringLiteral("A note has no Reply"), demo.demoMail.size() == 2, QString::number(demo.demoMail.size()) + QStringLiteral(" taps"));
     }
 }
@@ -85,7 +87,7 @@ QCoro::Task<> MailRun::go()
         co_await run.stop(QStringLiteral("FAIL no demo email ") + emailID);
     const Item email = *found;
 
-    const QList<Item> inbox = model.recent(SourceInfo::inbox(), std::nullopt, 300);
+    const QList<Item> inbox = model.items().recent(SourceInfo::inbox(), std::nullopt, 300);
     const qsizetype inboxEmails = std::count_if(inbox.cbegin(), inbox.cend(), [](const Item &item) { return item.source == Source::mail; });
     run.check(QStringLiteral("The demo email is in Inbox"),
               std::any_of(inbox.cbegin(), inbox.cend(), [](const Item &item) { return item.id == emailID; }),
@@ -95,7 +97,7 @@ QCoro::Task<> MailRun::go()
     co_await CheckRun::settle(900);
     replies(email);
 
-    model.open(email);
+    model.actions().open(email);
     co_await CheckRun::settle(1500);
     const int mailNow = Workspace::current().running(mail);
     run.check(QStringLiteral("Open in Mail stays in the demo"), demo.demoOpened == QStringList{emailID} && (mailBefore > 0 || mailNow == 0),

@@ -5,6 +5,7 @@
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
+#include "Model/WriteBacks.h"
 #include "Views/Saves/SavesPage.h"
 #include "Workspace.h"
 
@@ -88,9 +89,9 @@ QCoro::Task<> MusicRun::go()
     co_await run.hold(QStringLiteral("nobrindle"));
     demo.setDemoNoBrindle(false);
 
-    model.open(stocks);
+    model.actions().open(stocks);
     run.check(QStringLiteral("Other app tiles are recorded, not opened"), lastOpen() == QStringLiteral("app:") + stocks, lastOpen());
-    model.openURL(examplePage);
+    model.actions().openURL(examplePage);
     run.check(QStringLiteral("Links are recorded, not opened"), lastOpen() == QStringLiteral("url:") + examplePage, lastOpen());
     co_await CheckRun::settle(800);
 

@@ -8,6 +8,7 @@
 #include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
 #include "Model/Refusal.h"
@@ -360,7 +361,7 @@ QCoro::Task<> PlanRun::stickiesSection()
 
 QCoro::Task<> PlanRun::textFileSection()
 {
-    const Plan files = Plans::copyToNotes(model.all(Source::textedit), QStringLiteral("From TextEdit"), Author::you);
+    const Plan files = Plans::copyToNotes(model.items().all(Source::textedit), QStringLiteral("From TextEdit"), Author::you);
     const bool privateLeftOut = std::none_of(files.steps.cbegin(), files.steps.cend(),
                                              [](const PlanStep &step) { return step.item == QStringLiteral("textedit:demo-offer"); });
     check(QStringLiteral("Private file left out"), privateLeftOut,
@@ -515,7 +516,7 @@ QCoro::Task<> PlanRun::gatherSection()
 
 QCoro::Task<> PlanRun::archiveSection()
 {
-    const Plan archive = Plans::archiveFinished(model.all(Source::reminders), Author::you);
+    const Plan archive = Plans::archiveFinished(model.items().all(Source::reminders), Author::you);
     if (const std::optional<Plan> drafted = draft(archive, QStringLiteral("Archive finished"))) {
         const QString yuzu = container(yuzuID);
         co_await model.planRunner().runPlan(drafted->id);
@@ -542,7 +543,7 @@ QCoro::Task<> PlanRun::archiveSection()
         }
     }
 
-    const Plan merge = Plans::mergeDuplicates(model.all(Source::notes), Author::you);
+    const Plan merge = Plans::mergeDuplicates(model.items().all(Source::notes), Author::you);
     std::optional<PlanStep> step;
     for (const PlanStep &candidate : merge.steps) {
         if (candidate.title == title) {

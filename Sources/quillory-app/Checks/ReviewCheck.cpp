@@ -8,6 +8,7 @@
 #include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/CardMimeData.h"
+#include "Model/DayQueries.h"
 #include "Model/DemoState.h"
 #include "Model/DropProvider.h"
 #include "Model/MimeDropProvider.h"
@@ -161,7 +162,7 @@ QCoro::Task<> ReviewRun::setUp()
     if (!undo)
         co_await run.stop(QStringLiteral("FAIL the window gave no Undo"));
 
-    reviewDay = model.day(1);
+    reviewDay = model.days().day(1);
     const QTimeZone zone = model.zone();
     const QDate date = reviewDay.toDateTime(zone).date();
     const QDateTime start = date.startOfDay(zone);

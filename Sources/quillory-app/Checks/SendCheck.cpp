@@ -5,6 +5,7 @@
 #include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 
 #include <QApplication>
@@ -198,7 +199,7 @@ QCoro::Task<> SendRun::go()
     demo.setDemoOpen(callID);
     co_await CheckRun::settle(900);
     co_await run.hold(QString());
-    const QList<Item> recent = model.recent(SourceInfo::inbox(), std::nullopt, 300);
+    const QList<Item> recent = model.items().recent(SourceInfo::inbox(), std::nullopt, 300);
     const auto call = std::find_if(recent.cbegin(), recent.cend(), [](const Item &item) { return item.id == callID; });
     const bool handled = call != recent.cend() && !call->handles.isEmpty();
     const bool line = replyField() != nullptr;

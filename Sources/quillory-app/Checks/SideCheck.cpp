@@ -2,6 +2,7 @@
 
 #include "Checks/CheckRun.h"
 #include "Checks/CheckStyle.h"
+#include "Index/Index.h"
 #include "Index/IndexError.h"
 #include "Model/AppModel.h"
 #include "Model/SideRowText.h"

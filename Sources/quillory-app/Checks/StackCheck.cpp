@@ -6,6 +6,7 @@
 #include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/Stacks.h"
 #include "Model/StreamRun.h"
@@ -56,7 +57,7 @@ private:
 
 void StackRun::stacksOnTheStream()
 {
-    items = model.stream(std::nullopt);
+    items = model.items().stream(std::nullopt);
     const QList<StreamEntry> entries = Stacks::group(items, model.zone(), {}, 3);
     QList<ItemStack> stacks;
     for (const StreamEntry &entry : entries) {

@@ -3,11 +3,14 @@
 #include "Connectors/Connector.h"
 #include "Defaults.h"
 #include "EventStore.h"
+#include "Index/Index.h"
 #include "Model/AddLine.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/Clocks/ClockStore.h"
+#include "Model/DayQueries.h"
 #include "Model/DemoData.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "Model/Handles.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
@@ -16,6 +19,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/TimeBlocks.h"
+#include "Model/WriteBacks.h"
 
 #include <QFile>
 
@@ -120,23 +124,7 @@ void AppModel::refreshCounts()
 
 void AppModel::reloadPrivate()
 {
-    try {
-        gate->setPrivateIDs(index().privateIDs());
-        const QSet<QString> handles = index().privateHandles();
-        gate->setPrivateHandles(handles);
-        gate->setPrivateKeys(Handles::keys(QStringList(handles.cbegin(), handles.cend())));
-        QSet<QString> people;
-        for (const QString &id : gate->privateIDs()) {
-            if (id.startsWith(QLatin1String("contacts:")))
-                people.insert(id);
-        }
-        phone->keepPeople(people);
-    } catch (const IndexError &error) {
-        // Showing what may be private is worse than showing stale marks: keep the marks held.
-        qCCritical(IndexOpener::log()).noquote() << "private marks unreadable:" << error.description();
-        setProblem(QStringLiteral("Quillory could not read its private marks (") + error.description() +
-                   QStringLiteral(")."));
-    }
+    gate->reloadPrivate();
 }
 
 void AppModel::bumpRevision(const ContentChange &change)

@@ -2,11 +2,9 @@
 
 #include "Clock.h"
 #include "Connectors/Access.h"
-#include "Connectors/FinderTags.h"
 #include "Connectors/LinkedAccounts.h"
 #include "Date.h"
 #include "EventStore.h"
-#include "Index/Index.h"
 #include "Index/IndexOpener.h"
 #include "Index/Project.h"
 #include "MainTask.h"
@@ -26,7 +24,6 @@
 #include "Model/QuickHide.h"
 #include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
-#include "Model/ReplyState.h"
 #include "Model/SideLayout.h"
 #include "Model/SideSection.h"
 #include "Model/Source.h"
@@ -58,9 +55,11 @@ class AskBox;
 class AskDesk;
 class ClockStore;
 class Connector;
+class DayQueries;
 class Defaults;
 class DemoData;
 class DemoState;
+class ItemQueries;
 class Keys;
 class Navigation;
 class PhoneSync;
@@ -70,6 +69,7 @@ class ProjectBook;
 class QThreadPool;
 class TimeBlocks;
 class UndoManager;
+class WriteBacks;
 
 // The one observable record of the running application: every page, the tray panel, the
 // intents, the agent desk and the scenario checks read it, and most of them change it. It
@@ -174,7 +174,7 @@ public:
     void bumpRevision(const ContentChange &change = {}) override;
     // Recounts every source into counts, less what is private.
     void refreshCounts() override;
-    // Reloads privateIDs, privateHandles and privateKeys from the index.
+    // Reloads the private marks from the index into the privacy gate.
     void reloadPrivate() override;
     // The connected, counted, granted apps that hold nothing and are not being read.
     QList<Source> emptyApps() const;
@@ -212,62 +212,11 @@ public:
     // Chooses the display zone (none, or the machine's own, follows the machine).
     void setZone(const std::optional<QString> &identifier);
 
-    // ---- Day queries ----
-    // Every list the model hands out passes through it: private items and private people's
-    // items are left out.
-    QList<Item> visible(QList<Item> items) const;
-    // The start of today, plus offset days, in the display zone.
-    Date day(int offset) const;
-    QList<Item> events(Date day) const;
-    // The open reminders of a day; today's list also holds those already overdue.
-    QList<Item> reminders(Date day) const;
-    bool isOverdue(const Item &item) const;
-    // The next timed event within a week, and the one going on now.
-    std::optional<Item> nextUp() const;
-    std::optional<Item> happeningNow() const;
-    int todayCount() const;
-    // The newest items of the connected sources among `sources`, at most `limit`.
-    QList<Item> recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const;
-
-    // ---- People, recent and linked items ----
-    // One person the user has been in touch with lately.
-    struct Person {
-        Item contact;
-        // Recent items and nearby events that carry one of the person's handles.
-        int count = 0;
-        // The latest of those; none when no item carries a handle as the card writes it.
-        std::optional<Date> last;
-        bool operator==(const Person &) const = default;
-    };
-    // The newest items of one source, or of the Stream's sources; never reminders.
-    QList<Item> stream(const std::optional<Source> &source) const;
-    // The unread among a source's newest 400; none for a source not connected.
-    int unreadCount(Source source) const;
-    // The sum of unreadCount() of the sources, read at once.
-    int unreadCount(const QList<Source> &sources) const;
-    QList<Item> touchedToday() const;
-    QList<Item> all(Source source) const;
-    // The contact cards that share the item's handles.
-    QList<Item> people(const Item &item) const;
-    // People by their latest item, latest first.
-    QList<Person> activePeople() const;
-    // Everything that belongs to a person: their handles, and their full name in the text.
-    QList<Item> linked(const Item &item) const;
-    // A few items related to the item: events, reminders and people it names.
-    QList<Item> links(const Item &item) const;
-    // The indexed item of that id as the index holds it; none when there is none.
-    std::optional<Item> item(const QString &id) const;
-    // The index's matches of a search text, at most `limit`, followed by the events of the
-    // people among them; none of them private.
-    QList<Item> found(const QString &query, int limit) const;
-    // The index's matches of a search text alone, at most `limit`; none of them private.
-    QList<Item> searched(const QString &query, int limit) const;
-    // The events from one instant to another as the index dates them; none of them private.
-    QList<Item> eventsBetween(Date from, Date until) const;
-    // How many open reminders have no date.
-    int undatedReminders() const;
-    // The items of one kind in one app; none of them private.
-    QList<Item> itemsOfKind(Source source, const QString &kind) const;
+    // ---- Day, people and lookup queries ----
+    // What the pages ask of a day.
+    DayQueries &days() const { return *dayQueries; }
+    // The lists across sources, the people and the index's lookups.
+    ItemQueries &items() const { return *itemQueries; }
 
     // ---- Sidebar layouts ----
     // An edit of a section's layout, given the layout to change in place and every key the
@@ -311,29 +260,6 @@ public:
     // ---- Private marks and unlock ----
     // The marks as the index holds them, and the unlock that shows private items.
     PrivacyGate &privacy() const { return *gate; }
-    struct UnmarkChoice {
-        QString label;
-        QSet<QString> to;
-        bool operator==(const UnmarkChoice &) const = default;
-    };
-    struct KeepTooChoice {
-        QString label;
-        QSet<QString> ids;
-        bool operator==(const KeepTooChoice &) const = default;
-    };
-    // Marks or unmarks; `handingTo` is the set of cards the user agreed keep a person's marks.
-    void setPrivate(const Item &item, bool on, const std::optional<QSet<QString>> &handingTo = std::nullopt);
-    // Each private person with the number of other items that carry their handles.
-    QList<QPair<Item, int>> privatePeople() const;
-    // Stands in for a private person's card that is gone.
-    static Item missingPerson(const QString &id, const QStringList &kept, const QList<Item> &now, bool contactsOn);
-    UnmarkChoice unmarkChoice(const Item &person) const;
-    std::optional<KeepTooChoice> keepTooChoice(const Item &card) const;
-    void keepPrivateToo(const QSet<QString> &ids);
-    // The private items that are no person, newest first.
-    QList<Item> privateItems() const;
-    // Asks the user to prove they own this account.
-    QCoro::Task<bool> verify(QString reason);
 
     // ---- Quick add ----
     // Where a typed line goes and when: none for a line of blanks alone. `preset` is the
@@ -377,49 +303,21 @@ public:
     };
     // Shows the panel modally; answers the apps picked, in their order, or none when cancelled.
     using AppChooser = std::function<std::optional<QList<Workspace::App>>(const AppPanel &panel)>;
-    // Opens the item in its own app; one that cannot be shown opens that app, or nothing.
-    void open(const Item &item);
-    // Starts the app or brings it forward; nothing when it is not installed.
-    void open(const QString &bundleID);
     // Whether the app is on this machine: the environment's answer when it gives one, else in a
     // demo run whether the demo machine has it, else the workspace's. AppIcons answers the same.
     bool isInstalled(const QString &bundleID) const;
     // In a demo run, the demo machine's app of another maker by its bundle identifier, with its
     // name and mark; none for any other app and outside a demo run.
     std::optional<NamedApp> outsideApp(const QString &bundleID) const;
-    // Opens the link with the system's handler for it; nothing for a text that is no link.
-    void openURL(const QString &text);
-    // Shows an event's place in Maps; nothing for any other item or a place that is no place.
-    void showInMaps(const Item &item);
-
-    // ---- Replies, calls and Mail ----
-    // Sends a line to the Messages chat of the item and watches Messages' store until it shows
-    // the line sent or failed, at most 15 s; `done` gets the state the send ended in (idle when
-    // there was nothing to send). A demo run writes the line into its chat instead.
-    TaskHandle sendMessage(const Item &item, const QString &text, std::function<void(const ReplyState &)> done);
-    // Calls a phone number, or an address over an audio call; nothing in a demo run.
-    void call(const QString &handle);
-    // Opens Mail's reply window for the message, else a new email to its sender.
-    void replyInMail(const Item &item, bool all);
-
-    // ---- Finder tags and reveal ----
-    QList<FinderTags::Tag> tags(const Item &item) const;
-    // Every tag on the Finder items, most used first; names that differ only in letter case
-    // are one tag, as first met.
-    QList<FinderTags::Tag> knownTags() const;
-    void addTag(const QString &name, const Item &item);
-    void removeTag(const QString &name, const Item &item);
-    // Replaces the file's tags; a failure shows in problem.
-    void setTags(const QStringList &names, const Item &item);
-    // Shows the file selected in the file manager.
-    void reveal(const Item &item);
-    // Shows a Mail message (the arguments of its show script) in Mail, else opens Mail.
-    MainTask openMail(Item item, QStringList arguments);
     // Offers the installed apps and adds the ones picked to addedApps.
     void addApps();
     void removeApp(const QString &bundleID);
     // The add-apps panel, set by the window; without one, adding is cancelled at once.
     AppChooser chooseApps;
+
+    // ---- Write-backs ----
+    // Opening items and links, replies, calls, Mail, Finder tags and reveal.
+    WriteBacks &actions() const { return *writeBacks; }
 
     // ---- Plans ----
     // The plans, and the runner that drafts, runs, stops and undoes them.
@@ -494,7 +392,6 @@ signals:
     QUILLORY_OBSERVED_PRIVATE(SideLayout, sideProjects, setSideProjects);
     QUILLORY_OBSERVED_PRIVATE(SideLayout, sideApps, setSideApps);
     QUILLORY_OBSERVED(std::optional<FolderPrompt>, folderPrompt, setFolderPrompt);
-    QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, mailBusy, setMailBusy);
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
 
 private:
@@ -505,10 +402,6 @@ private:
     void seedDemo(const Environment &environment);
     void applyView();
     void queueStartTasks(const Environment &environment);
-    // The demo's send: the line goes into the demo chat and is recorded.
-    ReplyState demoSend(const Item &item, const QString &text);
-    // A new email to the sender, when Mail cannot find the message to reply to.
-    void newReply(const Item &item, const QString &address);
 
     // Launch: what needs the outside world, run once by the last task construction queues.
     void launch();
@@ -527,17 +420,6 @@ private:
     std::unique_ptr<Connector> connector(Source source) const;
     void loadHome();
     void saveHome();
-    // The words of a lower-cased text that say what it is about: runs of letters longer than
-    // three, less the stop words.
-    static QSet<QString> keywords(const QString &text);
-    static bool wholeWord(const QString &word, const QString &text);
-    // The day of `day` in the display zone, as the machine's own zone holds it: where
-    // all-day events and date-only due dates of that day lie.
-    std::pair<Date, Date> floatingRange(Date day) const;
-    // isOverdue with the start of today as the machine's zone holds it, for callers that test
-    // many items.
-    bool isOverdue(const Item &item, Date floatingToday) const;
-
     // What the parts ask of the model beyond its own operations.
     void quietly(const std::function<void()> &body) override;
     bool undoOnTop(const UndoTarget *target) override;
@@ -572,6 +454,9 @@ private:
     std::unique_ptr<Keys> keyMap;
     std::unique_ptr<Navigation> nav;
     std::unique_ptr<PrivacyGate> gate;
+    std::unique_ptr<DayQueries> dayQueries;
+    std::unique_ptr<ItemQueries> itemQueries;
+    std::unique_ptr<WriteBacks> writeBacks;
     std::unique_ptr<PhoneSync> phone;
     std::unique_ptr<DemoState> demoOnly;
     std::unique_ptr<ProjectBook> book;

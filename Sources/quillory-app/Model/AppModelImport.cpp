@@ -7,10 +7,12 @@
 #include "Connectors/StickiesConnector.h"
 #include "Connectors/WhyEmpty.h"
 #include "Defaults.h"
+#include "Index/Index.h"
 #include "Model/DemoData.h"
 #include "Model/Handles.h"
 #include "Model/Naming.h"
 #include "Model/PhoneSync.h"
+#include "Model/PrivacyGate.h"
 #include "Model/TimeBlocks.h"
 #include "Model/UserText.h"
 
@@ -295,7 +297,7 @@ QCoro::Task<> AppModel::importOnce(Source source)
             userDefaults->remove(key);
     }
     if (source == Source::contacts) {
-        reloadPrivate();
+        gate->reloadPrivate();
         // Messages and calls take their names from the cards just read.
         for (Source named : {Source::messages, Source::calls}) {
             if (!enabled().contains(named))

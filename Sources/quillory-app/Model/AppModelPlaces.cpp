@@ -1,6 +1,7 @@
 // The titles of places, as the window and Back and Forward name them.
 #include "Model/AppModel.h"
 
+#include "Index/Index.h"
 #include "Model/ProjectBook.h"
 
 QString AppModel::name(const Place &place) const

@@ -8,6 +8,7 @@
 #include "Connectors/LinuxShares.h"
 #include "Connectors/NotesAdd.h"
 #include "Defaults.h"
+#include "Index/Index.h"
 #include "Model/JournalShare.h"
 #include "Model/ProjectBook.h"
 #include "Model/UserText.h"

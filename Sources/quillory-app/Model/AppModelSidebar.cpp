@@ -2,6 +2,7 @@
 // its layout changes, is stored and, in a live demo run, traced.
 #include "Model/AppModel.h"
 
+#include "Index/Index.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideRowText.h"
 

@@ -10,11 +10,14 @@
 #include "Connectors/TempFolder.h"
 #include "Defaults.h"
 #include "EventStore.h"
+#include "Index/Index.h"
 #include "Index/QuilloryPaths.h"
 #include "Model/BrindleLink.h"
 #include "Model/Clocks/ClockStore.h"
+#include "Model/DayQueries.h"
 #include "Model/DemoData.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
@@ -23,6 +26,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/TimeBlocks.h"
+#include "Model/WriteBacks.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
 #include "SecureRandom.h"
@@ -90,8 +94,6 @@ void AppModel::start(Environment &environment)
 
     demoOnly = std::make_unique<DemoState>();
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
-    gate = std::make_unique<PrivacyGate>(demo(), *userDefaults, *taskQueue,
-                                         [this](QString reason) { return verify(std::move(reason)); });
 
     if (demo()) {
         setOpensHidden(launchOptions.startHidden);
@@ -106,6 +108,26 @@ void AppModel::start(Environment &environment)
     // A folder that cannot be made shows itself when the index does not open.
     PrivateFolder::make(support);
     openIndex(environment, support);
+    gate = std::make_unique<PrivacyGate>(
+        demo(), *userDefaults, *taskQueue, *indexFile, *demoOnly,
+        PrivacyGate::Links{[this]() -> const SourceSet & { return enabled(); },
+                           [this](const ContentChange &change) {
+                               refreshCounts();
+                               bumpRevision(change);
+                               phone->scheduleCloudPush(3);
+                           },
+                           [this](const QSet<QString> &people) { phone->keepPeople(people); },
+                           [this](const QString &id) { phone->forgetHeldPerson(id); },
+                           [this](const QString &sentence) { setProblem(sentence); }});
+    const QueryReads reads{*indexFile, *gate, [this] { return now(); }, [this] { return zone(); },
+                           [this]() -> const SourceSet & { return enabled(); }};
+    dayQueries = std::make_unique<DayQueries>(reads);
+    itemQueries = std::make_unique<ItemQueries>(reads, *dayQueries);
+    writeBacks = std::make_unique<WriteBacks>(
+        demo(), *indexFile, *taskQueue, *demoOnly,
+        WriteBacks::Links{[this] { return hidden(); }, [this](const QString &sentence) { setProblem(sentence); },
+                          [this](const ContentChange &change) { bumpRevision(change); }, [this] { refreshCounts(); },
+                          [this](Source source) { changed({source}); }, [this](Source source) { return readAgain(source); }});
     phone = std::make_unique<PhoneSync>(PhoneSync::Services{
         .index = index(),
         .privacy = *gate,
@@ -155,7 +177,7 @@ void AppModel::start(Environment &environment)
 
     setEnabled(index().enabledSources());
     setDismissed(index().dismissed());
-    reloadPrivate();
+    gate->reloadPrivate();
     refreshCounts();
     book = std::make_unique<ProjectBook>(ProjectBook::Services{
         .index = index(),
@@ -169,7 +191,7 @@ void AppModel::start(Environment &environment)
         .notices = *this,
         .apps = *this,
         .upkeep = *this,
-        .visible = [this](QList<Item> items) { return visible(std::move(items)); },
+        .visible = [this](QList<Item> items) { return gate->visible(std::move(items)); },
     });
     book->reloadProjects();
     runner = std::make_unique<PlanRunner>(PlanRunner::Services{

@@ -1,6 +1,7 @@
 #include "Model/HomeCardInfo.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 
 #include <array>
 
@@ -99,7 +100,7 @@ QStringList HomeCards::icons(HomeCardID card, const AppModel &model)
     case HomeCardID::alerts:
         return icons(model.alerts(), model);
     case HomeCardID::recent:
-        return icons(model.recent(documents(), std::nullopt, recentRows));
+        return icons(model.items().recent(documents(), std::nullopt, recentRows));
     default:
         return {bundleID(*source(card))};
     }

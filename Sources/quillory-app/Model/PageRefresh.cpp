@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/Clocks/ClockStore.h"
+#include "Model/DayQueries.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
@@ -24,7 +25,7 @@ qint64 minuteOf(Date date)
 } // namespace
 
 PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()> view, QObject *parent)
-    : QObject(parent), model(&model), view(std::move(view)), shownDay(model.day(0)), shownMinute(minuteOf(model.now()))
+    : QObject(parent), model(&model), view(std::move(view)), shownDay(model.days().day(0)), shownMinute(minuteOf(model.now()))
 {
     setObjectName(QStringLiteral("pageRefresh"));
     using Signal = void (AppModel::*)();
@@ -99,7 +100,7 @@ void PageRefresh::run()
     if (!pending || !model)
         return;
     pending = false;
-    shownDay = model->day(0);
+    shownDay = model->days().day(0);
     shownMinute = minuteOf(model->now());
     shownCounts = countsShown();
     ++calls;
@@ -109,7 +110,7 @@ void PageRefresh::run()
 
 void PageRefresh::checkDay()
 {
-    if (model && model->day(0) != shownDay)
+    if (model && model->days().day(0) != shownDay)
         request();
 }
 

@@ -8,6 +8,7 @@
 #include "Model/ConnectedApps.h"
 #include "Model/IndexUpkeep.h"
 #include "Model/Notices.h"
+#include "Model/PrivacyGate.h"
 
 #include <QDir>
 #include <QLocale>

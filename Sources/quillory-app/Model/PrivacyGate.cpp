@@ -19,8 +19,9 @@ constexpr double demoUnlock = 120;
 
 } // namespace
 
-PrivacyGate::PrivacyGate(bool demo, Defaults &defaults, TaskQueue &tasks, Verifier verify, QObject *parent)
-    : QObject(parent), demo(demo), defaults(defaults), tasks(tasks), verify(std::move(verify))
+PrivacyGate::PrivacyGate(bool demo, Defaults &defaults, TaskQueue &tasks, Index &index, DemoState &demoState, Links links,
+                         QObject *parent)
+    : QObject(parent), demo(demo), defaults(defaults), tasks(tasks), index(index), demoState(demoState), links(std::move(links))
 {
 }
 
@@ -32,6 +33,13 @@ bool PrivacyGate::isPrivate(const Item &item) const
         return false;
     return std::any_of(item.handles.cbegin(), item.handles.cend(),
                        [&](const QString &handle) { return privateKeys().contains(Handles::key(handle)); });
+}
+
+QList<Item> PrivacyGate::visible(QList<Item> items) const
+{
+    if (!privateIDs().isEmpty())
+        items.removeIf([this](const Item &item) { return isPrivate(item); });
+    return items;
 }
 
 bool PrivacyGate::unlocked() const

@@ -4,6 +4,7 @@
 
 #include "Connectors/Automation.h"
 #include "Connectors/SafariTabs.h"
+
 #include "Index/Index.h"
 #include "Index/Projects.h"
 #include "MainTask.h"

@@ -3,6 +3,7 @@
 #include "DeskFixture.h"
 
 #include "Fixtures/ItemFactory.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
 #include <functional>
@@ -33,7 +34,7 @@ protected:
     void markPrivate(const QString &id)
     {
         model->index().setPrivate(id, true);
-        model->reloadPrivate();
+        model->privacy().reloadPrivate();
     }
 
     void disconnect(Source source) { ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{source}); }
@@ -125,7 +126,7 @@ TEST_F(AgentDeskAskTest, ItemGivesNoneForWhatIsPrivateLockedOrMissing)
     agents.setReach(Reach::off, Source::notes);
     markPrivate(QStringLiteral("notes:secret"));
     model->index().setPrivate(QStringLiteral("contacts:eve"), true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
 
     EXPECT_EQ(agents.askItem(QStringLiteral("notes:n"))->title, QStringLiteral("Tulips"));
     for (const QString &id : {QStringLiteral("notes:secret"), QStringLiteral("notes:locked"), QStringLiteral("notes:none"), QStringLiteral("mail:m")})

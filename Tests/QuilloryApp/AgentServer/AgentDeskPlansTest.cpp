@@ -6,6 +6,7 @@
 #include "Fixtures/ItemFactory.h"
 #include "Fixtures/Programs.h"
 #include "Model/PlanRunner.h"
+#include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "NotesStore.h"
 #include "Plans/Plans.h"
@@ -76,7 +77,7 @@ TEST_F(AgentDeskPlansTest, CreateProjectFindsTheSameNameAndPausesWithTheBudget)
 
     // A private project of that name is not found: a new one is made.
     model->index().setPrivate(kitchen.id, true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
     const QJsonObject second = result(QStringLiteral("create_project"), args({{QStringLiteral("name"), QStringLiteral("Kitchen")}}));
     EXPECT_NE(second.value(QLatin1String("id")).toString(), kitchen.id);
     EXPECT_FALSE(second.contains(QLatin1String("existed")));
@@ -252,7 +253,7 @@ TEST_F(AgentDeskPlansTest, ListPlansLeavesOutCancelledPlansAndPlansAboutPrivateP
     secret.created = Date{2000};
     model->index().savePlan(secret);
     model->index().setPrivate(kitchen.id, true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
     ModelSeam::setPlans(model->planRunner(), model->index().plans());
 
     const QJsonArray plans = result(QStringLiteral("list_plans")).value(QLatin1String("plans")).toArray();
@@ -273,7 +274,7 @@ TEST_F(AgentDeskPlansTest, APlanNamingAPrivateProjectIsNotListed)
     // A gather into a folder named after it names it too.
     model->planRunner().draftPlan(Plans::gather(two, QStringLiteral("Secret"), QStringLiteral("Agent")), false);
     model->index().setPrivate(secret.id, true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
 
     EXPECT_EQ(result(QStringLiteral("list_plans")), (QJsonObject{{QStringLiteral("plans"), QJsonArray()}}));
     EXPECT_EQ(lastLine(), QStringLiteral("Listed 0 plans"));

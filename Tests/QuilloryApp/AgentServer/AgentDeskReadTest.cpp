@@ -3,6 +3,7 @@
 #include "DeskFixture.h"
 
 #include "Fixtures/ItemFactory.h"
+#include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
@@ -188,7 +189,7 @@ TEST_F(AgentDeskReadTest, SearchFiltersByAppAndCountsAllItFound)
     seed(items);
     open();
     model->index().setPrivate(secret.id, true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
 
     const QJsonObject all = result(QStringLiteral("search"), {{QStringLiteral("query"), QStringLiteral("  tulip \n")}});
     EXPECT_EQ(all.value(QLatin1String("query")).toString(), QStringLiteral("tulip"));
@@ -232,7 +233,7 @@ TEST_F(AgentDeskReadTest, GetItemReadsInFullWhatAgentsMaySeeAndNothingElse)
           contact(QStringLiteral("bob"), QStringLiteral("Bob"), {QStringLiteral("930-123-4567")})});
     AgentDesk &agents = open();
     model->index().setPrivate(secret.id, true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
     agents.setReach(Reach::off, Source::messages);
 
     const QJsonObject read = result(QStringLiteral("get_item"), {{QStringLiteral("id"), mail.id}});
@@ -385,7 +386,7 @@ TEST_F(AgentDeskReadTest, ProjectsLeaveOutPrivateOnesAndPrivateMembers)
     const Project hidden = model->projectBook().createProject(QStringLiteral("Secret"), {});
     model->projectBook().setProjectPrivate(hidden, true);
     model->index().setPrivate(secret.id, true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
 
     const QJsonArray projects = result(QStringLiteral("list_projects")).value(QLatin1String("projects")).toArray();
     EXPECT_EQ(projects, (QJsonArray{QJsonObject{{QStringLiteral("id"), kitchen.id}, {QStringLiteral("items"), 2}, {QStringLiteral("name"), QStringLiteral("Kitchen")}}}));

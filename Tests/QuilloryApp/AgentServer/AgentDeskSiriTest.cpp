@@ -4,7 +4,9 @@
 #include "DeskFixture.h"
 
 #include "Fixtures/ItemFactory.h"
+#include "Model/DayQueries.h"
 #include "Model/DemoState.h"
+#include "Model/PrivacyGate.h"
 
 #include <functional>
 
@@ -44,7 +46,7 @@ protected:
     void markPrivate(const QString &id)
     {
         model->index().setPrivate(id, true);
-        model->reloadPrivate();
+        model->privacy().reloadPrivate();
     }
 };
 
@@ -135,7 +137,7 @@ TEST_F(AgentDeskSiriTest, TheAgendaNamesTheAppsAgentsMayNotRead)
     agents.setReach(Reach::off, Source::calendar);
     AgentDesk::SiriAgenda agenda = agents.siriAgenda(1);
     EXPECT_TRUE(agenda.events.isEmpty());
-    EXPECT_EQ(ItemFactory::ids(agenda.reminders), ItemFactory::ids(model->reminders(model->day(1))));
+    EXPECT_EQ(ItemFactory::ids(agenda.reminders), ItemFactory::ids(model->days().reminders(model->days().day(1))));
     EXPECT_EQ(ItemFactory::ids(agenda.reminders), (QStringList{QStringLiteral("reminders:eggs"), QStringLiteral("reminders:bread")}));
     EXPECT_EQ(agenda.closed, QStringList{QStringLiteral("Calendar")});
     EXPECT_EQ(agents.log().first().line, QStringLiteral("Read the agenda for Tomorrow"));

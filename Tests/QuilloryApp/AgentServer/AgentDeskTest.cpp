@@ -7,6 +7,7 @@
 #include "Connectors/DiskAccess.h"
 #include "Index/Index.h"
 #include "Index/QuilloryPaths.h"
+#include "Model/PrivacyGate.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -279,7 +280,7 @@ TEST_F(AgentDeskTest, TheGuardIsTheReachAndMarksOfTheMoment)
     agents.setReach(Reach::off, Source::notes);
     agents.setReach(Reach::write, Source::contacts);
     model->index().setPrivate(QStringLiteral("notes:n1"), true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
 
     const AgentGuard guard = agents.guardNow();
     EXPECT_EQ(guard.reach.size(), SourceInfo::allCases().size());

@@ -4,6 +4,7 @@
 #include "Defaults.h"
 #include "Demo/DemoNames.h"
 #include "Fixtures/CapturedOutput.h"
+#include "Index/Index.h"
 #include "Index/IndexOpener.h"
 #include "Keychain.h"
 #include "Model/AppModel.h"

@@ -2,6 +2,7 @@
 // desk, the wait for a model that is still starting, the search and the item query. The machine
 // is in Berlin, the display zone in Tokyo, on Friday 1 May 2026, 09:00 Berlin time.
 #include "Model/Navigation.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/AgentServer/DeskFixture.h"
 
 #include "Fixtures/ItemFactory.h"
@@ -248,7 +249,7 @@ TEST_F(IntentsTest, UntitledItemsReadUntitledAndBlankWordsFindNothing)
     defaults->set(QStringLiteral("siri.on"), true);
     open();
     model->index().setPrivate(secret.id, true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
 
     const QList<QuilloryItem> untitled{{blank.id, QStringLiteral("Untitled"), QStringLiteral("Notes")}};
     EXPECT_EQ(run(QuilloryItemQuery::entitiesMatching(QStringLiteral("tulip"))), untitled);

@@ -1,3 +1,4 @@
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 namespace QUILLORY_UNITY_ID {
@@ -99,8 +100,8 @@ TEST_F(AlertsTest, APrivatePersonsItemsNeverAlert)
     seed({ann, mail, reminder(QStringLiteral("secret"), now.adding(-60))});
     const auto model = make();
     ASSERT_EQ(model->alerts().size(), 2);
-    model->setPrivate(ann, true);
-    model->setPrivate(*model->index().item(QStringLiteral("reminders:secret")), true);
+    model->privacy().setPrivate(ann, true);
+    model->privacy().setPrivate(*model->index().item(QStringLiteral("reminders:secret")), true);
     EXPECT_TRUE(model->alerts().isEmpty());
 }
 } // namespace QUILLORY_UNITY_ID

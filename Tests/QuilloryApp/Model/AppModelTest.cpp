@@ -329,7 +329,7 @@ TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
     index.setPrivate(QStringLiteral("contacts:ann"), true);
 
     QSignalSpy countsSpy(model.get(), &AppModel::countsChanged);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
     model->refreshCounts();
     EXPECT_EQ(model->counts().value(Source::notes), 8) << "a mark on an item the index no longer holds changes nothing";
     EXPECT_EQ(model->counts().value(Source::messages), 1) << "a chat both marked and shared is subtracted once";
@@ -342,7 +342,7 @@ TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
     // Without marks every count is the index's own.
     for (const QString &id : model->privacy().privateIDs())
         index.setPrivate(id, false);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
     model->refreshCounts();
     EXPECT_EQ(model->counts().value(Source::notes), 10);
     EXPECT_EQ(model->counts().value(Source::messages), 3);

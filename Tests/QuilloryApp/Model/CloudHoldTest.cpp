@@ -213,9 +213,9 @@ TEST_F(CloudHoldTest, UnmarkingAPersonDropsThemFromTheHold)
     ASSERT_TRUE(value.save(cloudFolder()));
     ModelSeam::setCloudHold(model->phoneSync(), value);
 
-    model->setPrivate(jo, false);
+    model->privacy().setPrivate(jo, false);
     EXPECT_EQ(CloudHold::load(cloudFolder()), value) << "someone the hold doesn't hold: nothing is written";
-    model->setPrivate(sam, false);
+    model->privacy().setPrivate(sam, false);
     ASSERT_TRUE(model->phoneSync().cloudHold());
     EXPECT_EQ(model->phoneSync().cloudHold()->people, QStringList());
     EXPECT_EQ(CloudHold::load(cloudFolder()), model->phoneSync().cloudHold());

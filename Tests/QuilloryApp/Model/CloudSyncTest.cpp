@@ -5,6 +5,7 @@
 #include "CloudSync/CloudSender.h"
 #include "Fixtures/CapturedOutput.h"
 #include "Fixtures/RawDatabase.h"
+#include "Model/PrivacyGate.h"
 #include "PlistValue.h"
 
 #include <QFile>
@@ -135,7 +136,7 @@ TEST_F(CloudSyncTest, AnAppMarkedPrivateWholeIsDeletedNotHeld)
     ASSERT_TRUE(pushed(1));
 
     for (const Item &note : notes)
-        model->setPrivate(note, true);
+        model->privacy().setPrivate(note, true);
     pass(3.25);
     ASSERT_TRUE(pushed(2));
     const CloudPlan &plan = link->pushes[1];

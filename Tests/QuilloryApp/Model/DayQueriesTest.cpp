@@ -1,3 +1,4 @@
+#include "Model/DayQueries.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
@@ -29,24 +30,24 @@ TEST_F(DayQueriesTest, EventsAndRemindersOfADayFollowTheDisplayZone)
           reminder(QStringLiteral("tomorrow"), at("UTC", 2025, 3, 4), true)});
     const auto model = make({QStringLiteral("--zone"), QStringLiteral("Asia/Tokyo")});
 
-    EXPECT_EQ(model->day(0), at("Asia/Tokyo", 2025, 3, 3));
-    EXPECT_EQ(model->day(-1), at("Asia/Tokyo", 2025, 3, 2));
-    EXPECT_EQ(ids(model->events(model->day(0))), (QStringList{"calendar:holiday", "calendar:late"}));
-    EXPECT_EQ(ids(model->events(model->day(-1))), QStringList());
-    EXPECT_EQ(ids(model->events(model->day(1))), QStringList{"calendar:nextday"});
+    EXPECT_EQ(model->days().day(0), at("Asia/Tokyo", 2025, 3, 3));
+    EXPECT_EQ(model->days().day(-1), at("Asia/Tokyo", 2025, 3, 2));
+    EXPECT_EQ(ids(model->days().events(model->days().day(0))), (QStringList{"calendar:holiday", "calendar:late"}));
+    EXPECT_EQ(ids(model->days().events(model->days().day(-1))), QStringList());
+    EXPECT_EQ(ids(model->days().events(model->days().day(1))), QStringList{"calendar:nextday"});
 
     // Today also lists what is overdue; any other day only its own.
-    EXPECT_EQ(ids(model->reminders(model->day(0))), (QStringList{"reminders:old", "reminders:today"}));
-    EXPECT_EQ(ids(model->reminders(model->day(-2))), QStringList{"reminders:old"});
-    EXPECT_EQ(ids(model->reminders(model->day(1))), QStringList{"reminders:tomorrow"});
-    EXPECT_EQ(model->todayCount(), 4);
+    EXPECT_EQ(ids(model->days().reminders(model->days().day(0))), (QStringList{"reminders:old", "reminders:today"}));
+    EXPECT_EQ(ids(model->days().reminders(model->days().day(-2))), QStringList{"reminders:old"});
+    EXPECT_EQ(ids(model->days().reminders(model->days().day(1))), QStringList{"reminders:tomorrow"});
+    EXPECT_EQ(model->days().todayCount(), 4);
 
     // Calendar off: no events, no next or current event; reminders still count.
     ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calendar});
-    EXPECT_TRUE(model->events(model->day(0)).isEmpty());
-    EXPECT_EQ(model->nextUp(), std::nullopt);
-    EXPECT_EQ(model->happeningNow(), std::nullopt);
-    EXPECT_EQ(model->todayCount(), 2);
+    EXPECT_TRUE(model->days().events(model->days().day(0)).isEmpty());
+    EXPECT_EQ(model->days().nextUp(), std::nullopt);
+    EXPECT_EQ(model->days().happeningNow(), std::nullopt);
+    EXPECT_EQ(model->days().todayCount(), 2);
 }
 
 TEST_F(DayQueriesTest, OverdueNextAndNowAtTheirBoundaries)
@@ -57,8 +58,8 @@ TEST_F(DayQueriesTest, OverdueNextAndNowAtTheirBoundaries)
     seed({event(QStringLiteral("now"), now), event(QStringLiteral("soon"), now.adding(1)),
           event(QStringLiteral("far"), now.adding(8 * 86400))});
     auto model = make();
-    EXPECT_EQ(model->happeningNow()->id, QStringLiteral("calendar:now"));
-    EXPECT_EQ(model->nextUp()->id, QStringLiteral("calendar:soon"));
+    EXPECT_EQ(model->days().happeningNow()->id, QStringLiteral("calendar:now"));
+    EXPECT_EQ(model->days().nextUp()->id, QStringLiteral("calendar:soon"));
 
     const struct {
         Item item;
@@ -74,7 +75,7 @@ TEST_F(DayQueriesTest, OverdueNextAndNowAtTheirBoundaries)
     };
     for (const auto &c : cases) {
         ModelSeam::setNow(*model, c.now);
-        EXPECT_EQ(model->isOverdue(c.item), c.overdue) << c.item.id.toStdString();
+        EXPECT_EQ(model->days().isOverdue(c.item), c.overdue) << c.item.id.toStdString();
     }
 }
 
@@ -84,10 +85,10 @@ TEST_F(DayQueriesTest, ADayWithoutAMidnightStartsAtItsFirstMoment)
     clock.set(at("America/Santiago", 2025, 9, 7, 12));
     seed({});
     const auto model = make({QStringLiteral("--zone"), QStringLiteral("America/Santiago")});
-    const Date start = model->day(0);
+    const Date start = model->days().day(0);
     EXPECT_EQ(start.toDateTime(QTimeZone("America/Santiago")).time(), QTime(1, 0));
     EXPECT_EQ(start.toDateTime(QTimeZone("America/Santiago")).date(), QDate(2025, 9, 7));
-    EXPECT_EQ(model->day(1).since(start), 23 * 3600) << "the day is an hour short";
+    EXPECT_EQ(model->days().day(1).since(start), 23 * 3600) << "the day is an hour short";
 }
 
 TEST_F(DayQueriesTest, PrivateItemsAndPeopleAreLeftOutOfEveryList)
@@ -103,12 +104,12 @@ TEST_F(DayQueriesTest, PrivateItemsAndPeopleAreLeftOutOfEveryList)
     seed({ann, byMail, byPhone, note, other});
     const auto model = make();
     const QList<Item> all{byMail, byPhone, note, other};
-    EXPECT_EQ(model->visible(all), all) << "nothing private: the list as it is";
+    EXPECT_EQ(model->privacy().visible(all), all) << "nothing private: the list as it is";
 
-    model->setPrivate(note, true);
-    EXPECT_EQ(model->visible(all), (QList<Item>{byMail, byPhone, other}));
-    model->setPrivate(ann, true);
-    EXPECT_EQ(model->visible(all), QList<Item>{other});
+    model->privacy().setPrivate(note, true);
+    EXPECT_EQ(model->privacy().visible(all), (QList<Item>{byMail, byPhone, other}));
+    model->privacy().setPrivate(ann, true);
+    EXPECT_EQ(model->privacy().visible(all), QList<Item>{other});
     EXPECT_TRUE(model->privacy().isPrivate(byMail)) << "addresses compare without letter case";
     EXPECT_TRUE(model->privacy().isPrivate(byPhone)) << "numbers compare by their last ten digits";
 }

@@ -7,6 +7,7 @@
 #include "Fixtures/MessagesStore.h"
 #include "Fixtures/Programs.h"
 #include "Model/DemoState.h"
+#include "Model/WriteBacks.h"
 #include "ScopedEnv.h"
 #include "Workspace.h"
 
@@ -79,22 +80,22 @@ TEST_F(DemoTraceTest, RepliesTagsRevealAndMapsLeaveEveryOutsideFileAsItWas)
 
     Item chat = ItemFactory::item(Source::messages, QStringLiteral("+15551234567"), QStringLiteral("Ana"));
     bool sent = false;
-    model->sendMessage(chat, QStringLiteral("On my way"), [&](const ReplyState &state) { sent = state.kind == ReplyState::Kind::sent; });
+    model->actions().sendMessage(chat, QStringLiteral("On my way"), [&](const ReplyState &state) { sent = state.kind == ReplyState::Kind::sent; });
     spin();
     pass(0.5);
     EXPECT_TRUE(sent);
     Item message = ItemFactory::item(Source::mail, QStringLiteral("1"), QStringLiteral("Budget"));
     message.handles = {QStringLiteral("ana@example.com")};
-    model->replyInMail(message, true);
+    model->actions().replyInMail(message, true);
     Item tagged = ItemFactory::item(Source::finder, file, QStringLiteral("a.txt"));
     tagged.url = file;
-    model->addTag(QStringLiteral("Blue"), tagged);
-    model->removeTag(QStringLiteral("Blue"), tagged);
-    model->reveal(tagged);
+    model->actions().addTag(QStringLiteral("Blue"), tagged);
+    model->actions().removeTag(QStringLiteral("Blue"), tagged);
+    model->actions().reveal(tagged);
     Item event = ItemFactory::item(Source::calendar, QStringLiteral("e1"), QStringLiteral("Lunch"));
     event.snippet = QStringLiteral("Harbour Street 4");
-    model->showInMaps(event);
-    model->call(QStringLiteral("+1 555 123 4567"));
+    model->actions().showInMaps(event);
+    model->actions().call(QStringLiteral("+1 555 123 4567"));
     spin();
 
     EXPECT_EQ(model->demoState().demoSent, QStringList{QStringLiteral("On my way")});

@@ -7,6 +7,7 @@
 #include "Fixtures/Outbox.h"
 #include "Fixtures/Programs.h"
 #include "Model/DemoState.h"
+#include "Model/WriteBacks.h"
 #include "ScopedEnv.h"
 #include "ScriptHost.h"
 #include "Workspace.h"
@@ -65,12 +66,12 @@ TEST_F(MailActionsTest, MailOpensItsReplyWindowElseANewEmailOpensAndTheBannerSay
     QFile::remove(outboxPath());
     const auto model = make();
 
-    model->replyInMail(mail(row, QStringLiteral("Budget")), true);
-    EXPECT_EQ(model->mailBusy(), QStringLiteral("mail:") + QString::number(row));
+    model->actions().replyInMail(mail(row, QStringLiteral("Budget")), true);
+    EXPECT_EQ(model->actions().mailBusy(), QStringLiteral("mail:") + QString::number(row));
     // A reply while one is under way does nothing, whatever the item.
-    model->replyInMail(mail(row + 1, QStringLiteral("Other")), false);
+    model->actions().replyInMail(mail(row + 1, QStringLiteral("Other")), false);
     settle(*model);
-    EXPECT_EQ(model->mailBusy(), std::nullopt);
+    EXPECT_EQ(model->actions().mailBusy(), std::nullopt);
     EXPECT_EQ(mailOutbox(), (QList<QJsonObject>{{{QStringLiteral("reply"), row},
                                                  {QStringLiteral("all"), true},
                                                  {QStringLiteral("to"), QStringLiteral("ana@example.com")},
@@ -79,7 +80,7 @@ TEST_F(MailActionsTest, MailOpensItsReplyWindowElseANewEmailOpensAndTheBannerSay
     EXPECT_TRUE(workspace.calls.isEmpty());
 
     // The subject changed under that row: Mail answers "other", and a new email opens.
-    model->replyInMail(mail(row, QStringLiteral("Budget plan")), false);
+    model->actions().replyInMail(mail(row, QStringLiteral("Budget plan")), false);
     settle(*model);
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("url mailto:ana@example.com?subject=Re%3A%20Budget%20plan")});
     EXPECT_EQ(model->problem(), QStringLiteral("Mail couldn't find that email, so a new email to ana@example.com opened instead."));
@@ -87,7 +88,7 @@ TEST_F(MailActionsTest, MailOpensItsReplyWindowElseANewEmailOpensAndTheBannerSay
 
     // Gone from the inbox and no address to write to: Mail itself opens.
     workspace.calls.clear();
-    model->replyInMail(mail(row + 100, QStringLiteral("Budget"), {QStringLiteral("+15550001111")}), false);
+    model->actions().replyInMail(mail(row + 100, QStringLiteral("Budget"), {QStringLiteral("+15550001111")}), false);
     settle(*model);
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open com.apple.mail")});
     EXPECT_EQ(model->problem(), QStringLiteral("Mail couldn't find that email. Mail is open so you can reply there."));
@@ -96,8 +97,8 @@ TEST_F(MailActionsTest, MailOpensItsReplyWindowElseANewEmailOpensAndTheBannerSay
     workspace.calls.clear();
     Item noRow = mail(0, QStringLiteral("No subject"));
     noRow.id = QStringLiteral("mail:abc");
-    model->replyInMail(noRow, false);
-    EXPECT_EQ(model->mailBusy(), std::nullopt);
+    model->actions().replyInMail(noRow, false);
+    EXPECT_EQ(model->actions().mailBusy(), std::nullopt);
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("url mailto:ana@example.com")});
 }
 
@@ -123,11 +124,11 @@ TEST_F(MailActionsTest, ARefusedScriptAsksForAutomationAndOtherFailuresFallBack)
         ScriptHost::setInterpreterPath(Fixtures::shellTool(QStringLiteral("mail-fails"), QStringLiteral("cat > /dev/null\necho '") +
                                                                                              QString::fromUtf8(c.error) +
                                                                                              QStringLiteral("' >&2\nexit 1")));
-        model->replyInMail(mail(7, QStringLiteral("Budget")), false);
+        model->actions().replyInMail(mail(7, QStringLiteral("Budget")), false);
         settle(*model);
         EXPECT_EQ(model->problem(), c.problem) << c.error;
         EXPECT_EQ(workspace.calls, c.calls) << c.error;
-        EXPECT_EQ(model->mailBusy(), std::nullopt) << c.error;
+        EXPECT_EQ(model->actions().mailBusy(), std::nullopt) << c.error;
     }
 }
 
@@ -135,11 +136,11 @@ TEST_F(MailActionsTest, TheDemoRecordsEachReplyAndRunsNothing)
 {
     ScriptHost::setInterpreterPath(folder + QStringLiteral("/no-interpreter"));
     const auto model = make({QStringLiteral("--demo")});
-    model->replyInMail(mail(7, QStringLiteral("Budget")), false);
-    model->replyInMail(mail(8, QStringLiteral("Plan")), true);
-    model->replyInMail(ItemFactory::item(Source::messages, QStringLiteral("x")), false);
+    model->actions().replyInMail(mail(7, QStringLiteral("Budget")), false);
+    model->actions().replyInMail(mail(8, QStringLiteral("Plan")), true);
+    model->actions().replyInMail(ItemFactory::item(Source::messages, QStringLiteral("x")), false);
     EXPECT_EQ(model->demoState().demoMail, (QStringList{QStringLiteral("reply:mail:7"), QStringLiteral("all:mail:8")}));
-    EXPECT_EQ(model->mailBusy(), std::nullopt);
+    EXPECT_EQ(model->actions().mailBusy(), std::nullopt);
 }
 
 } // namespace QUILLORY_UNITY_ID

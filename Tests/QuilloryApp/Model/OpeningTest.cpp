@@ -12,6 +12,7 @@
 #include "Fixtures/Programs.h"
 #include "Model/DemoState.h"
 #include "Model/OpenOnlyApp.h"
+#include "Model/WriteBacks.h"
 #include "NotesStore.h"
 #include "ScriptHost.h"
 #include "Workspace.h"
@@ -68,9 +69,9 @@ protected:
 TEST_F(OpeningTest, ADemoRunRecordsWhatItWouldOpenAndOpensNothing)
 {
     const auto model = make({QStringLiteral("--demo")});
-    model->open(item(Source::safari, QStringLiteral("r1"), QStringLiteral("https://example.com/")));
-    model->open(QStringLiteral("com.google.Chrome"));
-    model->openURL(QStringLiteral("not a link at all"));
+    model->actions().open(item(Source::safari, QStringLiteral("r1"), QStringLiteral("https://example.com/")));
+    model->actions().open(QStringLiteral("com.google.Chrome"));
+    model->actions().openURL(QStringLiteral("not a link at all"));
     settle(*model);
     EXPECT_EQ(model->demoState().demoOpened, (QStringList{QStringLiteral("safari:r1"), QStringLiteral("app:com.google.Chrome"),
                                               QStringLiteral("url:not a link at all")}));
@@ -125,7 +126,7 @@ TEST_F(OpeningTest, ItemsOpenInTheirOwnApps)
     for (const auto &c : cases) {
         workspace.calls.clear();
         workspace.missing = c.missing;
-        model->open(c.opened);
+        model->actions().open(c.opened);
         settle(*model);
         EXPECT_EQ(workspace.calls, c.calls) << c.what;
     }
@@ -136,11 +137,11 @@ TEST_F(OpeningTest, AppsAndLinksOpenOnlyWhenThereIsOne)
 {
     const auto model = make();
     workspace.missing = {QStringLiteral("org.example.Gone")};
-    model->open(QStringLiteral("org.example.Gone"));
-    model->open(QStringLiteral("org.example.Here"));
-    model->openURL(QString());
-    model->openURL(QStringLiteral("http://exa mple.com"));
-    model->openURL(QStringLiteral("mailto:ana@example.com"));
+    model->actions().open(QStringLiteral("org.example.Gone"));
+    model->actions().open(QStringLiteral("org.example.Here"));
+    model->actions().openURL(QString());
+    model->actions().openURL(QStringLiteral("http://exa mple.com"));
+    model->actions().openURL(QStringLiteral("mailto:ana@example.com"));
     EXPECT_EQ(workspace.calls, (QStringList{QStringLiteral("open org.example.Here"), QStringLiteral("url mailto:ana@example.com")}));
 }
 
@@ -151,7 +152,7 @@ TEST_F(OpeningTest, ANoteIsShownByScriptWithItsIdAndAFailureIsQuiet)
     ScriptHost::setInterpreterPath(Fixtures::shellTool(QStringLiteral("record-then-fail"),
                                                        QStringLiteral("cat > '") + input + QStringLiteral("'\necho refused >&2\nexit 1")));
     const auto model = make();
-    model->open(item(Source::notes, QStringLiteral("x-coredata://AB/ICNote/p7")));
+    model->actions().open(item(Source::notes, QStringLiteral("x-coredata://AB/ICNote/p7")));
     settle(*model);
     QFile file(input);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -215,14 +216,14 @@ TEST_F(OpeningTest, AMailMessageIsShownByItsLinkElseMailOpens)
     const auto model = make();
     for (const auto &c : cases) {
         workspace.calls.clear();
-        model->open(c.opened);
+        model->actions().open(c.opened);
         settle(*model);
         EXPECT_EQ(workspace.calls, c.calls) << c.what;
     }
 
     workspace.calls.clear();
     ScriptHost::setInterpreterPath(Fixtures::shellTool(QStringLiteral("mail-fails"), QStringLiteral("exit 1")));
-    model->open(mail(row, QStringLiteral("Budget")));
+    model->actions().open(mail(row, QStringLiteral("Budget")));
     settle(*model);
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open com.apple.mail")});
 }
@@ -261,7 +262,7 @@ TEST_F(OpeningOnThisMachineTest, ChromeStartsFromItsDesktopEntryWithTheLinkAsIts
 
     const QString link = QStringLiteral("https://example.com/a;b?q=$(touch%20x)&r='1'");
     const auto model = make();
-    model->open(item(Source::chrome, QStringLiteral("b1"), link));
+    model->actions().open(item(Source::chrome, QStringLiteral("b1"), link));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 5000));
     QFile recorded(out);
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
@@ -289,7 +290,7 @@ TEST_F(OpeningOnThisMachineTest, AFileThatWouldRunIsRevealedAndNothingRuns)
 
     const auto model = make();
     for (const char *name : {"tidy.sh", "Tidy.desktop", "report.pdf", "notes.txt"})
-        model->open(item(Source::finder, QLatin1String(name), files + QLatin1Char('/') + QLatin1String(name)));
+        model->actions().open(item(Source::finder, QLatin1String(name), files + QLatin1Char('/') + QLatin1String(name)));
     settle(*model);
     // Each program is revealed: the folder that holds it opens, never the item.
     const QUrl folderURL = QUrl::fromLocalFile(files);
@@ -302,14 +303,14 @@ TEST_F(OpeningOnThisMachineTest, OnlyLinksMeantForTheUserOpen)
     RecordingSystemSettings settings;
     ScopedSystemSettings scopedSettings(settings);
     const auto model = make();
-    model->open(item(Source::freeform, QStringLiteral("B1"), QStringLiteral("file:///etc/passwd")));
-    model->openURL(QStringLiteral("javascript:alert(1)"));
-    model->openURL(QStringLiteral("file:///etc/passwd"));
+    model->actions().open(item(Source::freeform, QStringLiteral("B1"), QStringLiteral("file:///etc/passwd")));
+    model->actions().openURL(QStringLiteral("javascript:alert(1)"));
+    model->actions().openURL(QStringLiteral("file:///etc/passwd"));
     settle(*model);
     EXPECT_TRUE(handed.isEmpty());
 
-    model->openURL(QStringLiteral("https://example.com/"));
-    model->openURL(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars"));
+    model->actions().openURL(QStringLiteral("https://example.com/"));
+    model->actions().openURL(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars"));
     EXPECT_EQ(handed, QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))});
     EXPECT_EQ(settings.opened, (QList<RecordingSystemSettings::Opened>{{PrivacyPane::calendars, QString()}}));
 }
@@ -327,7 +328,7 @@ TEST_F(OpeningOnThisMachineTest, AnEventsPlaceGoesToTheMapsHandlerElseToTheBrows
     reminder.snippet = QStringLiteral("Caf\u00e9 Nord");
 
     const auto model = make();
-    model->showInMaps(event(QStringLiteral("e1"), QStringLiteral("Caf\u00e9 Nord\nOslo")));
+    model->actions().showInMaps(event(QStringLiteral("e1"), QStringLiteral("Caf\u00e9 Nord\nOslo")));
     EXPECT_EQ(handed, QList<QUrl>{QUrl(QStringLiteral("https://www.openstreetmap.org/search?query=Caf%C3%A9%20Nord%2C%20Oslo"))});
 
     const QString entries = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
@@ -338,11 +339,11 @@ TEST_F(OpeningOnThisMachineTest, AnEventsPlaceGoesToTheMapsHandlerElseToTheBrows
     entry.close();
 
     handed.clear();
-    model->showInMaps(reminder);
-    model->showInMaps(event(QStringLiteral("e2"), QStringLiteral("Zoom")));
-    model->showInMaps(event(QStringLiteral("e3"), QStringLiteral("https://meet.example.com/abc")));
-    model->showInMaps(event(QStringLiteral("e4"), QString()));
-    model->showInMaps(event(QStringLiteral("e5"), QStringLiteral("Harbour Street 4")));
+    model->actions().showInMaps(reminder);
+    model->actions().showInMaps(event(QStringLiteral("e2"), QStringLiteral("Zoom")));
+    model->actions().showInMaps(event(QStringLiteral("e3"), QStringLiteral("https://meet.example.com/abc")));
+    model->actions().showInMaps(event(QStringLiteral("e4"), QString()));
+    model->actions().showInMaps(event(QStringLiteral("e5"), QStringLiteral("Harbour Street 4")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 5000));
     QTest::qWait(200);
     QFile recorded(out);
@@ -358,8 +359,8 @@ TEST_F(OpeningTest, ADemoRunRecordsThePlaceItWouldShow)
     event.snippet = QStringLiteral("Harbour Street 4");
     Item meeting = item(Source::calendar, QStringLiteral("e2"));
     meeting.snippet = QStringLiteral("zoom.us/j/123");
-    model->showInMaps(event);
-    model->showInMaps(meeting);
+    model->actions().showInMaps(event);
+    model->actions().showInMaps(meeting);
     EXPECT_EQ(model->demoState().demoOpened, QStringList{QStringLiteral("maps:calendar:e1")});
     EXPECT_TRUE(workspace.calls.isEmpty());
 }

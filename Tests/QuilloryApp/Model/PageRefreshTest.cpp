@@ -128,7 +128,7 @@ TEST_F(PageRefreshTest, APageReadingSomeSourcesFollowsOnlyTheirChanges)
     const auto recount = [&](Source source, int count) {
         AppModel::CountMap counts = model->counts();
         counts.insert(source, count);
-        model->setCounts(counts);
+        ModelSeam::setCounts(*model, counts);
     };
     int calls = 0;
     PageRefresh notes(*model, Change::content | Change::counts, [&] { ++calls; }, nullptr);
@@ -141,10 +141,10 @@ TEST_F(PageRefreshTest, APageReadingSomeSourcesFollowsOnlyTheirChanges)
         {"a calendar import", [&] { run(model->readAgain(Source::calendar)); }, false},
         {"the calendar counted again", [&] { recount(Source::calendar, 7); }, false},
         {"a stickies import", [&] { run(model->readAgain(Source::stickies)); }, true},
-        {"a private mark, which hides what the item reaches anywhere", [&] { model->setPrivate(meeting, true); }, true},
-        {"a revision counted without a note", [&] { model->setRevision(model->revision() + 1); }, true},
+        {"a private mark, which hides what the item reaches anywhere", [&] { model->privacy().setPrivate(meeting, true); }, true},
+        {"a revision counted without a note", [&] { model->bumpRevision(); }, true},
         {"the notes counted", [&] { recount(Source::notes, 9); }, true},
-        {"the notes being read", [&] { model->setBusy({Source::notes}); }, true},
+        {"the notes being read", [&] { ModelSeam::setBusy(*model, {Source::notes}); }, true},
     };
     for (const auto &change : changes) {
         calls = 0;
@@ -157,7 +157,7 @@ TEST_F(PageRefreshTest, APageReadingSomeSourcesFollowsOnlyTheirChanges)
 TEST_F(PageRefreshTest, TheMinuteChangesOnTheFirstTickOfANewMinute)
 {
     // 23:59 on the fixture's clock, with seconds to spare.
-    model->setNow(model->now().adding(20));
+    ModelSeam::setNow(*model, model->now().adding(20));
     int calls = 0;
     PageRefresh refresh(*model, PageRefresh::Change::minute, [&] { ++calls; }, nullptr);
     const Date start = model->now();
@@ -166,7 +166,7 @@ TEST_F(PageRefreshTest, TheMinuteChangesOnTheFirstTickOfANewMinute)
         int calls;
     } ticks[] = {{15, 0}, {30, 0}, {45, 1}, {60, 1}, {105, 2}, {405, 3}};
     for (const auto &tick : ticks) {
-        model->setNow(start.adding(tick.after));
+        ModelSeam::setNow(*model, start.adding(tick.after));
         spin();
         EXPECT_EQ(calls, tick.calls) << tick.after << " s on";
     }

@@ -1,3 +1,5 @@
+#include "Model/ItemQueries.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
@@ -46,13 +48,13 @@ TEST_F(PeopleTest, StreamsUnreadAndTodayListTheNewestOfConnectedSources)
         items.append(reminder(QStringLiteral("ahead%1").arg(i), now.adding(86400.0 * (i + 1))));
     seed(items, {Source::safari});
     const auto model = make();
-    const QStringList stream = ids(model->stream(std::nullopt));
+    const QStringList stream = ids(model->items().stream(std::nullopt));
     EXPECT_FALSE(stream.contains(QStringLiteral("reminders:r")));
     EXPECT_TRUE(stream.contains(QStringLiteral("notes:today")));
-    EXPECT_TRUE(model->stream(Source::reminders).isEmpty());
-    EXPECT_TRUE(model->recent({Source::books, Source::podcasts}, std::nullopt, 10).isEmpty());
-    EXPECT_EQ(model->unreadCount(Source::mail), 1) << "only among the 400 newest";
-    const QStringList today = ids(model->touchedToday());
+    EXPECT_TRUE(model->items().stream(Source::reminders).isEmpty());
+    EXPECT_TRUE(model->items().recent({Source::books, Source::podcasts}, std::nullopt, 10).isEmpty());
+    EXPECT_EQ(model->items().unreadCount(Source::mail), 1) << "only among the 400 newest";
+    const QStringList today = ids(model->items().touchedToday());
     EXPECT_TRUE(today.contains(QStringLiteral("notes:today")));
     EXPECT_FALSE(today.contains(QStringLiteral("notes:yesterday")));
     EXPECT_FALSE(today.contains(QStringLiteral("reminders:r")));
@@ -76,12 +78,12 @@ TEST_F(PeopleTest, UnreadCountsLeaveOutWhatIsPrivateAndWhatIsNotConnected)
     const auto model = make();
     model->index().setPrivate(QStringLiteral("contacts:alex"), true);
     model->index().setPrivate(QStringLiteral("messages:marked"), true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
     ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calls});
 
     // What the newest items themselves say, private ones left out.
     const auto counted = [&](Source source) {
-        const QList<Item> items = model->recent({source}, std::nullopt, 400);
+        const QList<Item> items = model->items().recent({source}, std::nullopt, 400);
         return int(std::count_if(items.cbegin(), items.cend(), [](const Item &item) { return item.unread; }));
     };
     const struct {
@@ -89,10 +91,10 @@ TEST_F(PeopleTest, UnreadCountsLeaveOutWhatIsPrivateAndWhatIsNotConnected)
         int unread;
     } cases[] = {{Source::messages, 1}, {Source::calls, 0}, {Source::mail, 1}, {Source::notes, 0}};
     for (const auto &[source, expected] : cases) {
-        EXPECT_EQ(model->unreadCount(source), expected) << rawValue(source).toStdString();
-        EXPECT_EQ(model->unreadCount(source), counted(source)) << rawValue(source).toStdString();
+        EXPECT_EQ(model->items().unreadCount(source), expected) << rawValue(source).toStdString();
+        EXPECT_EQ(model->items().unreadCount(source), counted(source)) << rawValue(source).toStdString();
     }
-    EXPECT_EQ(model->unreadCount(SourceInfo::inbox()), 2) << "the private and the disconnected left out of the sum too";
+    EXPECT_EQ(model->items().unreadCount(SourceInfo::inbox()), 2) << "the private and the disconnected left out of the sum too";
 }
 
 TEST_F(PeopleTest, UnreadCountOfSeveralSourcesSumsEachSourcesOwnNewest)
@@ -112,10 +114,10 @@ TEST_F(PeopleTest, UnreadCountOfSeveralSourcesSumsEachSourcesOwnNewest)
     }
     seed(items);
     const auto model = make();
-    EXPECT_EQ(model->unreadCount(Source::mail), 1);
-    EXPECT_EQ(model->unreadCount(Source::messages), 3);
-    EXPECT_EQ(model->unreadCount(QList<Source>{Source::messages, Source::mail, Source::calls}), 4);
-    EXPECT_EQ(model->unreadCount(QList<Source>{}), 0);
+    EXPECT_EQ(model->items().unreadCount(Source::mail), 1);
+    EXPECT_EQ(model->items().unreadCount(Source::messages), 3);
+    EXPECT_EQ(model->items().unreadCount(QList<Source>{Source::messages, Source::mail, Source::calls}), 4);
+    EXPECT_EQ(model->items().unreadCount(QList<Source>{}), 0);
 }
 
 TEST_F(PeopleTest, ActivePeopleCountWhatCarriesTheirHandlesAsWritten)
@@ -130,9 +132,9 @@ TEST_F(PeopleTest, ActivePeopleCountWhatCarriesTheirHandlesAsWritten)
           with(Source::mail, QStringLiteral("m1"), QStringLiteral("Mail"), now.adding(-2 * 86400), {QStringLiteral("zed@example.com")}),
           with(Source::mail, QStringLiteral("m2"), QStringLiteral("Mail"), now.adding(-2 * 86400), {QStringLiteral("al@example.com")})});
     const auto model = make();
-    const QList<AppModel::Person> people = model->activePeople();
+    const QList<ItemQueries::Person> people = model->items().activePeople();
     QStringList order;
-    for (const AppModel::Person &person : people)
+    for (const ItemQueries::Person &person : people)
         order.append(person.contact.title);
     // Al and Zed share their last date and keep their title order; the card writing Sam's
     // number another way comes last, without a date.
@@ -143,7 +145,7 @@ TEST_F(PeopleTest, ActivePeopleCountWhatCarriesTheirHandlesAsWritten)
     EXPECT_EQ(people[3].last, std::nullopt);
 
     ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::contacts});
-    EXPECT_TRUE(model->activePeople().isEmpty());
+    EXPECT_TRUE(model->items().activePeople().isEmpty());
 }
 
 TEST_F(PeopleTest, ActivePeopleAreFoundAmongThousandsOfHandles)
@@ -159,7 +161,7 @@ TEST_F(PeopleTest, ActivePeopleAreFoundAmongThousandsOfHandles)
     }
     seed(items);
     const auto model = make();
-    const QList<AppModel::Person> people = model->activePeople();
+    const QList<ItemQueries::Person> people = model->items().activePeople();
     ASSERT_EQ(people.size(), 1);
     EXPECT_EQ(people[0].contact.id, QStringLiteral("contacts:sam"));
     EXPECT_EQ(people[0].count, 1);
@@ -184,8 +186,8 @@ TEST_F(PeopleTest, LinkedAndRelatedItemsFollowTheirMatchingRules)
           event(QStringLiteral("Budget meeting far"), now.adding(40 * 86400))});
     const auto model = make();
 
-    EXPECT_EQ(ids(model->linked(ann)), (QStringList{"mail:m1", "notes:full"}));
-    EXPECT_TRUE(model->linked(cher).isEmpty()) << "a one-word name links by handles only";
+    EXPECT_EQ(ids(model->items().linked(ann)), (QStringList{"mail:m1", "notes:full"}));
+    EXPECT_TRUE(model->items().linked(cher).isEmpty()) << "a one-word name links by handles only";
 
     Item budget = ItemFactory::item(Source::notes, QStringLiteral("b"), QStringLiteral("Notes"));
     budget.body = QStringLiteral("agenda for the budget meeting");
@@ -200,7 +202,7 @@ TEST_F(PeopleTest, LinkedAndRelatedItemsFollowTheirMatchingRules)
         {annual, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ids(model->links(c.item)), c.links) << c.item.id.toStdString();
+        EXPECT_EQ(ids(model->items().links(c.item)), c.links) << c.item.id.toStdString();
 }
 
 TEST_F(PeopleTest, RelatedItemsNeverHoldTheItemItselfNorMoreThanSix)
@@ -211,7 +213,7 @@ TEST_F(PeopleTest, RelatedItemsNeverHoldTheItemItselfNorMoreThanSix)
     seed(items);
     const auto model = make();
     const Item self = *model->index().item(QStringLiteral("calendar:Garden party 0"));
-    const QList<Item> links = model->links(self);
+    const QList<Item> links = model->items().links(self);
     EXPECT_EQ(links.size(), 6);
     EXPECT_FALSE(ids(links).contains(self.id));
 }

@@ -35,14 +35,14 @@ TEST_F(PrivateMarksTest, AMarkThatDoesNotHoldIsReportedAndChangesNoCount)
     }
     const auto model = make();
     const AppModel::CountMap counts = model->counts();
-    model->setPrivate(note, true);
+    model->privacy().setPrivate(note, true);
     EXPECT_EQ(model->privacy().privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
     EXPECT_FALSE(model->privacy().isPrivate(note));
     EXPECT_EQ(model->counts(), counts);
 
     Item ann = card(QStringLiteral("ann"), QStringLiteral("Ann"), {QStringLiteral("ann@example.com")});
     model->index().upsert(ann);
-    model->keepPrivateToo({ann.id});
+    model->privacy().keepPrivateToo({ann.id});
     EXPECT_EQ(model->privacy().privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
 }
 
@@ -51,24 +51,24 @@ TEST_F(PrivateMarksTest, MarkingUnmarkingAndTheOffersThatNameTheCards)
     const Item ann = card(QStringLiteral("ann"), QStringLiteral("Ann Lee"), {QStringLiteral("ann@example.com"), QStringLiteral("+15550100")});
     seed({ann, ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Note"))});
     const auto model = make();
-    model->setPrivate(ann, true);
+    model->privacy().setPrivate(ann, true);
     EXPECT_EQ(model->privacy().privateProblem(), std::nullopt);
     EXPECT_TRUE(model->privacy().privateIDs().contains(ann.id));
 
     // Ann's card is gone; two other cards now hold her handles.
     model->index().replace(Source::contacts, {card(QStringLiteral("lee"), QStringLiteral("Ann Lee"), ann.handles),
                                               card(QStringLiteral("bo"), QStringLiteral("Bo Chan"), ann.handles)});
-    const AppModel::UnmarkChoice choice = model->unmarkChoice(ann);
+    const PrivacyGate::UnmarkChoice choice = model->privacy().unmarkChoice(ann);
     EXPECT_EQ(choice.label, QStringLiteral("Keep Ann Lee and Bo Chan private instead"));
     EXPECT_EQ(choice.to, (QSet<QString>{QStringLiteral("contacts:lee"), QStringLiteral("contacts:bo")}));
 
     // A third card took a handle meanwhile: the offer shown no longer holds.
     model->index().upsert(card(QStringLiteral("cy"), QStringLiteral("Cy"), ann.handles));
-    model->setPrivate(ann, false, choice.to);
+    model->privacy().setPrivate(ann, false, choice.to);
     EXPECT_EQ(model->privacy().privateProblem(), QStringLiteral("Nothing was unmarked. Check the row and try again."));
     EXPECT_TRUE(model->privacy().privateIDs().contains(ann.id));
     model->index().remove(QStringLiteral("contacts:cy"));
-    model->setPrivate(ann, false, choice.to);
+    model->privacy().setPrivate(ann, false, choice.to);
     EXPECT_EQ(model->privacy().privateProblem(), std::nullopt);
     EXPECT_EQ(model->privacy().privateIDs(), (QSet<QString>{QStringLiteral("contacts:lee"), QStringLiteral("contacts:bo")}));
 }
@@ -84,20 +84,20 @@ TEST_F(PrivateMarksTest, KeepTooNamesThreeAndCountsTheRest)
     const auto model = make();
     // The offer is made for a private card.
     for (const char *key : {"me", "solo"})
-        model->setPrivate(*model->index().item(QStringLiteral("contacts:") + QLatin1String(key)), true);
-    EXPECT_EQ(model->keepTooChoice(*model->index().item(QStringLiteral("contacts:me"))),
-              (AppModel::KeepTooChoice{QStringLiteral("Keep Ann, Bo, Cy, and 2 more private too"),
+        model->privacy().setPrivate(*model->index().item(QStringLiteral("contacts:") + QLatin1String(key)), true);
+    EXPECT_EQ(model->privacy().keepTooChoice(*model->index().item(QStringLiteral("contacts:me"))),
+              (PrivacyGate::KeepTooChoice{QStringLiteral("Keep Ann, Bo, Cy, and 2 more private too"),
                                        {"contacts:a", "contacts:b", "contacts:c", "contacts:d", "contacts:e"}}));
     // A card without a name is named by its number.
-    EXPECT_EQ(model->keepTooChoice(*model->index().item(QStringLiteral("contacts:solo")))->label,
+    EXPECT_EQ(model->privacy().keepTooChoice(*model->index().item(QStringLiteral("contacts:solo")))->label,
               QStringLiteral("Keep (555) 010-0199 private too"));
-    EXPECT_EQ(model->keepTooChoice(ItemFactory::item(Source::contacts, QStringLiteral("alone"))), std::nullopt);
+    EXPECT_EQ(model->privacy().keepTooChoice(ItemFactory::item(Source::contacts, QStringLiteral("alone"))), std::nullopt);
 
-    model->keepPrivateToo({QStringLiteral("contacts:a"), QStringLiteral("notes:x"), QStringLiteral("contacts:gone")});
+    model->privacy().keepPrivateToo({QStringLiteral("contacts:a"), QStringLiteral("notes:x"), QStringLiteral("contacts:gone")});
     EXPECT_EQ(model->privacy().privateProblem(), std::nullopt);
     EXPECT_TRUE(model->privacy().privateIDs().contains(QStringLiteral("contacts:a")));
     EXPECT_EQ(model->privacy().privateIDs().size(), 3);
-    model->keepPrivateToo({QStringLiteral("notes:x"), QStringLiteral("contacts:gone")});
+    model->privacy().keepPrivateToo({QStringLiteral("notes:x"), QStringLiteral("contacts:gone")});
     EXPECT_EQ(model->privacy().privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
 }
 
@@ -115,7 +115,7 @@ TEST_F(PrivateMarksTest, APersonWhoseCardIsGoneIsNamedByWhatWasKept)
         {{"a@x.org"}, {card("z", "Zoe", {}), card("y", "Al", {})}, true, "Now in Contacts as Al and Zoe"},
     };
     for (const auto &c : cases) {
-        const Item person = AppModel::missingPerson(QStringLiteral("contacts:gone"), c.kept, c.now, c.contactsOn);
+        const Item person = PrivacyGate::missingPerson(QStringLiteral("contacts:gone"), c.kept, c.now, c.contactsOn);
         EXPECT_EQ(person.title, QString::fromUtf8(c.title));
         EXPECT_EQ(person.source, Source::contacts);
         EXPECT_EQ(person.handles, c.kept);
@@ -175,7 +175,7 @@ TEST_F(PrivateMarksTest, ADemoUnlockAsksNoOneAndLastsTwoMinutes)
     EXPECT_EQ(model->privacy().unlockedUntil()->since(clock.now()), 120);
     EXPECT_TRUE(auth.reasons.isEmpty());
     model->demoState().demoVerifyPasses = false;
-    EXPECT_FALSE(run(model->verify(QStringLiteral("why"))));
+    EXPECT_FALSE(run(model->privacy().verify(QStringLiteral("why"))));
     EXPECT_EQ(model->demoState().demoVerifyAsked, 1);
 }
 
@@ -207,9 +207,9 @@ TEST_F(PrivateMarksTest, ThePhoneSyncListOfPrivatePeopleIsWrittenOncePerChange)
     QFile::remove(file);
     model->phoneSync().keepPeople({ann.id});
     EXPECT_FALSE(QFileInfo::exists(file)) << "the same people are not written again";
-    model->setPrivate(ann, true);
+    model->privacy().setPrivate(ann, true);
     EXPECT_FALSE(QFileInfo::exists(file)) << "marking Ann keeps the same list";
-    model->setPrivate(ann, false);
+    model->privacy().setPrivate(ann, false);
     EXPECT_TRUE(QFileInfo::exists(file));
 }
 } // namespace QUILLORY_UNITY_ID

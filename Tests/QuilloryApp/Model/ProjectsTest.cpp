@@ -392,9 +392,9 @@ TEST_F(ProjectsTest, ProjectItemsStandInForWhatTheIndexLostAndLeaveOutWhatIsPriv
                QStringLiteral("/docs/Plan.pages")),
         stored(garden.id, QStringLiteral("odd:1"), QStringLiteral("odd"), QStringLiteral("Odd")),
     });
-    model->setPrivate(*model->index().item(QStringLiteral("notes:n2")), true);
+    model->privacy().setPrivate(*model->index().item(QStringLiteral("notes:n2")), true);
     model->index().setPrivate(QStringLiteral("notes:hidden"), true);
-    model->setPrivate(ann, true);
+    model->privacy().setPrivate(ann, true);
 
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open);
@@ -465,7 +465,7 @@ TEST_F(ProjectsTest, AStandInForAConversationThatNamesAPrivatePersonIsLeftOut)
         all.append(QString::fromUtf8(c.item));
     EXPECT_EQ(shown(), all) << "nobody is private yet";
 
-    model->setPrivate(*model->index().item(QStringLiteral("contacts:ann")), true);
+    model->privacy().setPrivate(*model->index().item(QStringLiteral("contacts:ann")), true);
     QStringList expected;
     for (const auto &c : cases) {
         if (c.shown)
@@ -487,7 +487,7 @@ TEST_F(ProjectsTest, SuggestionsComeFromTheConnectedSuggestedSourcesOnly)
     items.append(titled(Source::messages, QStringLiteral("m"), QStringLiteral("Garden chat")));
     items.append(titled(Source::stickies, QStringLiteral("s"), QStringLiteral("Garden sticky")));
     const auto model = open(items);
-    model->setPrivate(*model->index().item(QStringLiteral("notes:private")), true);
+    model->privacy().setPrivate(*model->index().item(QStringLiteral("notes:private")), true);
     // Stickies is no longer connected: its items stay in the index but are not offered.
     ModelSeam::setEnabled(*model, model->enabled() - AppModel::SourceSet{Source::stickies});
     const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {QStringLiteral("notes:0")});
@@ -535,7 +535,7 @@ TEST_F(ProjectsTest, SuggestionsMatchTheWholeScanWhileReadingOnlyLikelyItems)
         web(Source::finder, QStringLiteral("list"), QStringLiteral("Küche list"), QStringLiteral("file:///home/u/list.txt")),
     });
     // A private item hides no Finder copy.
-    model->setPrivate(*model->index().item(QStringLiteral("pages:menu")), true);
+    model->privacy().setPrivate(*model->index().item(QStringLiteral("pages:menu")), true);
     const Project kitchen = model->projectBook().createProject(QStringLiteral(" Küche "), {QStringLiteral("safari:member")});
 
     QStringList ids;

@@ -6,6 +6,8 @@
 #include "Fixtures/MessagesStore.h"
 #include "Fixtures/Programs.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
+#include "Model/WriteBacks.h"
 #include "ScopedEnv.h"
 #include "ScriptHost.h"
 #include "Workspace.h"
@@ -76,7 +78,7 @@ protected:
     {
         std::optional<ReplyState> result;
         const Date start = clock.now();
-        model.sendMessage(item, text, [&](const ReplyState &state) { result = state; });
+        model.actions().sendMessage(item, text, [&](const ReplyState &state) { result = state; });
         const bool ended = until(
             [&] {
                 if (result)
@@ -232,7 +234,7 @@ TEST_F(RepliesTest, TheDemoWritesTheLineIntoItsChatAfterAMoment)
     EXPECT_EQ(sent.state, (ReplyState{Kind::sent, {}}));
     EXPECT_GE(sent.after, 0.4);
     EXPECT_LT(sent.after, 1.0);
-    const std::optional<Item> written = model->item(unread.id);
+    const std::optional<Item> written = model->items().item(unread.id);
     ASSERT_TRUE(written);
     EXPECT_TRUE(written->body.endsWith(QStringLiteral("You: See you there")));
     EXPECT_EQ(written->snippet, QStringLiteral("You: See you there"));
@@ -266,10 +268,10 @@ TEST_F(RepliesTest, ACallGoesOnlyToTheHandlerOfItsKindAsOneArgument)
     ScopedWorkspace scoped(workspace);
     const auto model = make();
     // No handler takes audio calls to an address: nothing runs, and nothing else gets it.
-    model->call(QStringLiteral("ana@example.com"));
-    model->call(QStringLiteral("   "));
+    model->actions().call(QStringLiteral("ana@example.com"));
+    model->actions().call(QStringLiteral("   "));
     // Numbers from contact cards may be spaced with no-break spaces and tabs.
-    model->call(QStringLiteral("+1\u00A0555 123\t4567"));
+    model->actions().call(QStringLiteral("+1\u00A0555 123\t4567"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 5000));
     QTest::qWait(200);
     QFile recorded(out);
@@ -280,7 +282,7 @@ TEST_F(RepliesTest, ACallGoesOnlyToTheHandlerOfItsKindAsOneArgument)
     const auto demo = make({QStringLiteral("--demo")});
     RecordingWorkspace recording;
     ScopedWorkspace scopedRecording(recording);
-    demo->call(QStringLiteral("+1 555 123 4567"));
+    demo->actions().call(QStringLiteral("+1 555 123 4567"));
     EXPECT_TRUE(recording.calls.isEmpty());
     EXPECT_TRUE(demo->demoState().demoOpened.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Fixtures/Programs.h"
+#include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "SafariWindows.h"
 #include "ScriptHost.h"
@@ -170,7 +171,7 @@ TEST_F(SavedTabsTest, OpeningWordsTheCountAndOpensTheProjectsPagesInANewWindow)
     model->index().upsert(note);
     model->index().upsert(secret);
     model->index().setPrivate(secret.id, true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
     const auto member = [](const Item &item) {
         return Member{QString(), item.id, rawValue(item.source), item.title, item.url, Date{}, QStringLiteral("You")};
     };

@@ -4,6 +4,7 @@
 
 #include "Fixtures/HomeTree.h"
 #include "Model/DemoState.h"
+#include "Model/WriteBacks.h"
 #include "Workspace.h"
 
 namespace QUILLORY_UNITY_ID {
@@ -38,23 +39,23 @@ TEST_F(TagsTest, AddingAndRemovingKeepTheStoredColoursAndWriteOnlyAChange)
     const Item a = file(path);
 
     int revision = model->revision();
-    model->addTag(QStringLiteral("Blue"), a);
-    EXPECT_EQ(model->tags(a), (QList<Tag>{{QStringLiteral("Work"), 4}, {QStringLiteral("Blue"), 4}}));
+    model->actions().addTag(QStringLiteral("Blue"), a);
+    EXPECT_EQ(model->actions().tags(a), (QList<Tag>{{QStringLiteral("Work"), 4}, {QStringLiteral("Blue"), 4}}));
     EXPECT_EQ(model->revision(), revision + 1);
 
     revision = model->revision();
     for (const char *same : {"blue", "  BLUE ", "   "})
-        model->addTag(QString::fromUtf8(same), a);
-    model->removeTag(QStringLiteral("Red"), a);
+        model->actions().addTag(QString::fromUtf8(same), a);
+    model->actions().removeTag(QStringLiteral("Red"), a);
     EXPECT_EQ(model->revision(), revision) << "nothing changed, so nothing is written";
 
-    model->removeTag(QStringLiteral("wORK"), a);
-    EXPECT_EQ(model->tags(a), (QList<Tag>{{QStringLiteral("Blue"), 4}}));
+    model->actions().removeTag(QStringLiteral("wORK"), a);
+    EXPECT_EQ(model->actions().tags(a), (QList<Tag>{{QStringLiteral("Blue"), 4}}));
     EXPECT_EQ(model->problem(), std::nullopt);
 
-    model->setTags({QStringLiteral("X")}, file(QStringLiteral("relative/a.txt")));
-    model->setTags({QStringLiteral("X")}, ItemFactory::item(Source::finder, QStringLiteral("none")));
-    EXPECT_EQ(model->tags(a), (QList<Tag>{{QStringLiteral("Blue"), 4}}));
+    model->actions().setTags({QStringLiteral("X")}, file(QStringLiteral("relative/a.txt")));
+    model->actions().setTags({QStringLiteral("X")}, ItemFactory::item(Source::finder, QStringLiteral("none")));
+    EXPECT_EQ(model->actions().tags(a), (QList<Tag>{{QStringLiteral("Blue"), 4}}));
 }
 
 TEST_F(TagsTest, TheTagsInUseComeMostUsedFirstOneTagPerNameInAnyCase)
@@ -72,7 +73,7 @@ TEST_F(TagsTest, TheTagsInUseComeMostUsedFirstOneTagPerNameInAnyCase)
     tagged("4.txt", {QStringLiteral("Beta")});
     seed(files);
     const auto model = make();
-    EXPECT_EQ(model->knownTags(), (QList<Tag>{{QStringLiteral("Home"), 0},
+    EXPECT_EQ(model->actions().knownTags(), (QList<Tag>{{QStringLiteral("Home"), 0},
                                               {QStringLiteral("Alpha"), 6},
                                               {QStringLiteral("Beta"), 0},
                                               {QStringLiteral("zeta"), 0}}));
@@ -83,13 +84,13 @@ TEST_F(TagsTest, AFileThatIsGoneIsToldByName)
     Fixtures::HomeTree tree;
     const QString path = tree.file(QStringLiteral("Docs/a.txt"), Fixtures::daysAgo(1));
     const auto model = make();
-    model->reveal(file(path));
+    model->actions().reveal(file(path));
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("reveal ") + path});
 
     QFile::remove(path);
-    model->addTag(QStringLiteral("Work"), file(path));
+    model->actions().addTag(QStringLiteral("Work"), file(path));
     EXPECT_EQ(model->problem(), QStringLiteral("Finder couldn't tag \"a.txt\". The file isn't there any more."));
-    model->reveal(file(path));
+    model->actions().reveal(file(path));
     EXPECT_EQ(model->problem(), QStringLiteral("\"a.txt\" isn't there any more."));
     EXPECT_EQ(workspace.calls.size(), 1);
 }
@@ -107,17 +108,17 @@ TEST_F(TagsTest, TheDemoKeepsItsTagsToItselfAndRecordsEachWrite)
     ASSERT_TRUE(demoFile);
     const QStringList names = demoFile->container.split(QStringLiteral(", "), Qt::SkipEmptyParts);
     QStringList read;
-    for (const Tag &tag : model->tags(*demoFile))
+    for (const Tag &tag : model->actions().tags(*demoFile))
         read << tag.name;
     EXPECT_EQ(read, names) << "an untouched demo file shows the tags of its item";
 
     const int revision = model->revision();
-    model->addTag(QStringLiteral("Urgent"), *demoFile);
+    model->actions().addTag(QStringLiteral("Urgent"), *demoFile);
     EXPECT_EQ(model->demoState().demoTagWrites, QStringList{*demoFile->url + QLatin1Char('=') + (names + QStringList{QStringLiteral("Urgent")}).join(QLatin1Char(','))});
-    EXPECT_EQ(model->tags(*demoFile).last().name, QStringLiteral("Urgent"));
+    EXPECT_EQ(model->actions().tags(*demoFile).last().name, QStringLiteral("Urgent"));
     EXPECT_EQ(model->revision(), revision + 1);
 
-    model->reveal(*demoFile);
+    model->actions().reveal(*demoFile);
     EXPECT_EQ(model->demoState().demoOpened, QStringList{QStringLiteral("reveal:") + demoFile->id});
     EXPECT_TRUE(workspace.calls.isEmpty());
 }

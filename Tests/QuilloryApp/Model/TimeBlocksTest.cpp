@@ -1,6 +1,8 @@
 // Time blocks: the free hour of a day, writing the hour into this machine's event store with its
 // index row and project memberships as one undo step, taking it back, and the demo run's blocks.
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "Model/ProjectBook.h"
 #include "Model/TimeBlocks.h"
 #include "QuilloryApp/Support/PageFixture.h"
@@ -135,12 +137,12 @@ TEST_F(TimeBlocksTest, MadeHoursStayBusyUntilAReadThatBeganLater)
     const Date readBefore = clock.now();
     clock.set(clock.now().adding(30));
     const Date firstMade = clock.now();
-    const std::optional<TimeBlock> first = blocks.block(QStringLiteral("reminders:plugs"), model->day(1));
+    const std::optional<TimeBlock> first = blocks.block(QStringLiteral("reminders:plugs"), model->days().day(1));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->start, berlin(3, 14, 9));
     clock.set(clock.now().adding(30));
     // A second drop within ten minutes goes after the first.
-    const std::optional<TimeBlock> second = blocks.block(QStringLiteral("reminders:frame"), model->day(1));
+    const std::optional<TimeBlock> second = blocks.block(QStringLiteral("reminders:frame"), model->days().day(1));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->start, berlin(3, 14, 10));
     EXPECT_EQ(second->end, berlin(3, 14, 11));
@@ -153,15 +155,15 @@ TEST_F(TimeBlocksTest, MadeHoursStayBusyUntilAReadThatBeganLater)
     // So does one that began in the very instant of the first block: it may have begun first.
     blocks.importLanded(Source::calendar, firstMade);
     EXPECT_EQ(blocks.madeHours().size(), 2);
-    EXPECT_EQ(blocks.freeHour(model->day(1), TimeBlocks::hour), berlin(3, 14, 11));
+    EXPECT_EQ(blocks.freeHour(model->days().day(1), TimeBlocks::hour), berlin(3, 14, 11));
     // One that began after the first block frees its hour; the second's stays busy.
     blocks.importLanded(Source::calendar, clock.now().adding(-15));
     EXPECT_EQ(blocks.madeHours().keys(), QStringList{second->item});
-    EXPECT_EQ(blocks.freeHour(model->day(1), TimeBlocks::hour), berlin(3, 14, 9));
+    EXPECT_EQ(blocks.freeHour(model->days().day(1), TimeBlocks::hour), berlin(3, 14, 9));
     // Ten minutes on, no made hour counts any more.
     clock.set(clock.now().adding(TimeBlocks::madeHourLife));
     EXPECT_EQ(blocks.madeHours().size(), 1);
-    EXPECT_EQ(blocks.freeHour(model->day(1), TimeBlocks::hour), berlin(3, 14, 9));
+    EXPECT_EQ(blocks.freeHour(model->days().day(1), TimeBlocks::hour), berlin(3, 14, 9));
 }
 
 TEST_F(TimeBlocksTest, ABlockWritesOneEventIntoTheStoreAndTheLiveProject)
@@ -174,7 +176,7 @@ TEST_F(TimeBlocksTest, ABlockWritesOneEventIntoTheStoreAndTheLiveProject)
     undo.removeAllActions();
     ASSERT_EQ(model->index().projectIDs(work.id).size(), 2);
 
-    const std::optional<TimeBlock> made = model->timeBlocks().block(work.id, model->day(1));
+    const std::optional<TimeBlock> made = model->timeBlocks().block(work.id, model->days().day(1));
     ASSERT_TRUE(made);
     const QList<EventStore::Event> written = storedEvents(*model);
     ASSERT_EQ(written.size(), 1);
@@ -193,7 +195,7 @@ TEST_F(TimeBlocksTest, ABlockWritesOneEventIntoTheStoreAndTheLiveProject)
 
     // Calendar read again: one row of that id.
     run(model->readAgain(Source::calendar));
-    const QList<Item> rows = model->index().events(model->day(1), model->day(2));
+    const QList<Item> rows = model->index().events(model->days().day(1), model->days().day(2));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().id, made->item);
 
@@ -227,15 +229,15 @@ TEST_F(TimeBlocksTest, RefusedSavesWriteNothingAndRefusedRemovalsKeepTheBlock)
     TimeBlocks &blocks = model->timeBlocks();
 
     machine(*model).setWriteFailure(QStringLiteral("The store is locked."));
-    EXPECT_EQ(blocks.block(plugs.id, model->day(1)), std::nullopt);
+    EXPECT_EQ(blocks.block(plugs.id, model->days().day(1)), std::nullopt);
     EXPECT_EQ(model->problem(), QStringLiteral("Calendar didn't take it: The store is locked."));
     EXPECT_TRUE(storedEvents(*model).isEmpty());
-    EXPECT_TRUE(model->index().events(model->day(1), model->day(2)).isEmpty());
+    EXPECT_TRUE(model->index().events(model->days().day(1), model->days().day(2)).isEmpty());
     EXPECT_TRUE(blocks.madeHours().isEmpty());
     EXPECT_FALSE(undo.canUndo());
 
     machine(*model).setWriteFailure(std::nullopt);
-    const std::optional<TimeBlock> made = blocks.block(plugs.id, model->day(1));
+    const std::optional<TimeBlock> made = blocks.block(plugs.id, model->days().day(1));
     ASSERT_TRUE(made);
     EXPECT_EQ(storedEvents(*model).first().notes, QStringLiteral("From Reminders"));
 
@@ -259,7 +261,7 @@ TEST_F(TimeBlocksTest, RefusedSavesWriteNothingAndRefusedRemovalsKeepTheBlock)
     EXPECT_FALSE(undo.canRedo());
 
     // Without Calendar access a kept event cannot be told from a gone one: the block stays whole.
-    const std::optional<TimeBlock> denied = blocks.block(plugs.id, model->day(1));
+    const std::optional<TimeBlock> denied = blocks.block(plugs.id, model->days().day(1));
     ASSERT_TRUE(denied);
     machine(*model).setAuthorizationStatus(EventStore::EntityType::event, EventStore::AuthorizationStatus::denied);
     undo.undo();
@@ -273,7 +275,7 @@ TEST_F(TimeBlocksTest, RefusedSavesWriteNothingAndRefusedRemovalsKeepTheBlock)
     EXPECT_FALSE(undo.canRedo());
 
     // An event already gone from Calendar still leaves the app.
-    const std::optional<TimeBlock> again = blocks.block(plugs.id, model->day(1));
+    const std::optional<TimeBlock> again = blocks.block(plugs.id, model->days().day(1));
     ASSERT_TRUE(again);
     machine(*model).removeEvent(*model->store().event(again->event.mid(6)));
     undo.undo();
@@ -288,9 +290,9 @@ TEST_F(TimeBlocksTest, TheLinesUndoAfterARefusedUndoTakesBackItsOwnBlock)
     const Item paint = listed(QStringLiteral("paint"), QStringLiteral("Buy paint"), QString());
     const auto model = start({plugs, paint});
     TimeBlocks &blocks = model->timeBlocks();
-    const std::optional<TimeBlock> first = blocks.block(plugs.id, model->day(1));
+    const std::optional<TimeBlock> first = blocks.block(plugs.id, model->days().day(1));
     spin();
-    const std::optional<TimeBlock> second = blocks.block(paint.id, model->day(1));
+    const std::optional<TimeBlock> second = blocks.block(paint.id, model->days().day(1));
     spin();
     ASSERT_TRUE(first && second);
 
@@ -350,7 +352,7 @@ TEST_F(TimeBlocksTest, OnlyIndexedRemindersWithCalendarConnectedCanBeDropped)
     TimeBlocks &blocks = model->timeBlocks();
     EXPECT_TRUE(blocks.canTakeBlock(plugs));
     EXPECT_FALSE(blocks.canTakeBlock(std::nullopt));
-    EXPECT_FALSE(blocks.canTakeBlock(*model->item(QStringLiteral("calendar:dentist"))));
+    EXPECT_FALSE(blocks.canTakeBlock(*model->items().item(QStringLiteral("calendar:dentist"))));
     EXPECT_FALSE(blocks.canTakeBlock(listed(QStringLiteral("gone"), QStringLiteral("Gone"), QString())));
     ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calendar});
     EXPECT_FALSE(blocks.canTakeBlock(plugs));
@@ -363,12 +365,12 @@ TEST_F(TimeBlocksTest, ADropAnswersAtOnceAndBlocksOnceTheIdArrives)
     TimeBlocks &blocks = model->timeBlocks();
     QMimeData text;
     text.setText(plugs.id);
-    EXPECT_FALSE(blocks.takeBlockDrop(MimeDropProvider::providers(text), model->day(1)));
-    EXPECT_FALSE(blocks.takeBlockDrop({}, model->day(1)));
+    EXPECT_FALSE(blocks.takeBlockDrop(MimeDropProvider::providers(text), model->days().day(1)));
+    EXPECT_FALSE(blocks.takeBlockDrop({}, model->days().day(1)));
 
     QMimeData dragged;
     dragged.setData(DropProvider::itemType, plugs.id.toUtf8());
-    EXPECT_TRUE(blocks.takeBlockDrop(MimeDropProvider::providers(dragged), model->day(1)));
+    EXPECT_TRUE(blocks.takeBlockDrop(MimeDropProvider::providers(dragged), model->days().day(1)));
     EXPECT_TRUE(until([&] { return blocks.lastBlock().has_value(); }));
     EXPECT_EQ(blocks.lastBlock()->start, berlin(3, 14, 9));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Block Time"));
@@ -380,7 +382,7 @@ TEST_F(TimeBlocksTest, TheLinesUndoUnderALaterEditLeavesThatEditAlone)
     const auto model = start({plugs});
     const Project project = model->projectBook().createProject(QStringLiteral("Shelf"), {});
     undo.removeAllActions();
-    const std::optional<TimeBlock> made = model->timeBlocks().block(plugs.id, model->day(1));
+    const std::optional<TimeBlock> made = model->timeBlocks().block(plugs.id, model->days().day(1));
     ASSERT_TRUE(made);
     spin();
     model->projectBook().addToProject(QStringList{plugs.id}, project.id, Author::you);
@@ -402,7 +404,7 @@ TEST_F(TimeBlocksTest, ADemoBlockStaysInTheDemoIndex)
     auto model = make({QStringLiteral("--demo")});
     spin();
     model->undo = &undo;
-    const std::optional<TimeBlock> made = model->timeBlocks().block(QStringLiteral("reminders:demo-plugs"), model->day(1));
+    const std::optional<TimeBlock> made = model->timeBlocks().block(QStringLiteral("reminders:demo-plugs"), model->days().day(1));
     ASSERT_TRUE(made);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^calendar:demo-block-[0-9A-F]{8}:[0-9]+$")).match(made->item).hasMatch())
         << made->item.toStdString();

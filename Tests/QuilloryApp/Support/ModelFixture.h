@@ -8,6 +8,7 @@
 #include "EventStore.h"
 #include "Fixtures/ItemFactory.h"
 #include "Fixtures/QtPrinters.h"
+#include "Index/Index.h"
 #include "Index/IndexOpener.h"
 #include "Keychain.h"
 #include "Model/AppModel.h"

@@ -29,7 +29,6 @@ struct ModelSeam {
     static void setRecentZones(AppModel &model, const QStringList &value) { model.setRecentZones(value); }
     static void setHomeCards(AppModel &model, const AppModel::CardList &value) { model.setHomeCards(value); }
     static void setSideApps(AppModel &model, const SideLayout &value) { model.setSideApps(value); }
-    static void setMailBusy(AppModel &model, const std::optional<QString> &value) { model.setMailBusy(value); }
 
     static void setProjects(ProjectBook &book, const ProjectBook::Projects &value) { book.setProjects(value); }
     static void setProjectCounts(ProjectBook &book, const ProjectBook::IDCounts &value) { book.setProjectCounts(value); }

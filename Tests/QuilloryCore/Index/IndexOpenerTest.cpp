@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "CloudSync/CloudHold.h"
+#include "Index/Index.h"
 #include "Index/IndexKey.h"
 #include "Keychain.h"
 #include "TestMain.h"

@@ -1,6 +1,7 @@
 #include "Model/Ask/AskBox.h"
 
 #include "GenerationError.h"
+#include "Index/Index.h"
 #include "LanguageModelSession.h"
 #include "LanguageRecognizer.h"
 #include "Model/AppModel.h"

@@ -1,6 +1,7 @@
 // Items as the model reads them, dates as it reads them, and which items go with an answer.
 #include "Model/Ask/AskBox.h"
 
+#include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"

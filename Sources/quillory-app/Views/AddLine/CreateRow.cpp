@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/AppIcons.h"
 #include "Views/Parts/Chip.h"
 #include "Views/Parts/MenuTexts.h"
@@ -132,13 +133,13 @@ QWidget *CreateRow::chips(bool named)
         const QString bundle = bundleID(source);
         Chip *made = chip(title(app(source)), bundle, [this, bundle] {
             if (model)
-                model->open(bundle);
+                model->actions().open(bundle);
         }, row);
         made->setToolTip(QStringLiteral("New ") + app(source) + QStringLiteral(" document"));
         made->setMenu([this, source, bundle, app] {
             QList<MenuEntry> entries{MenuEntry::item(MenuTexts::openApp(app(source)), [this, bundle] {
                 if (model)
-                    model->open(bundle);
+                    model->actions().open(bundle);
             })};
             if (model)
                 entries += SourceMenuTail(*model, source).entries();
@@ -161,14 +162,14 @@ QWidget *CreateRow::chips(bool named)
         const QString bundle = bundleID(w.source);
         const auto write = [this, url = w.url] {
             if (model)
-                model->openURL(url);
+                model->actions().openURL(url);
         };
         Chip *made = chip(title(w.title), bundle, write, row);
         made->setToolTip(w.help);
         made->setMenu([this, write, bundle, help = w.help, name = app(w.source)] {
             return QList<MenuEntry>{MenuEntry::item(help, write), MenuEntry::item(MenuTexts::openApp(name), [this, bundle] {
                                         if (model)
-                                            model->open(bundle);
+                                            model->actions().open(bundle);
                                     })};
         });
         add(made, parts.apps);
@@ -185,7 +186,7 @@ QList<MenuEntry> CreateRow::newMenu(const QString &noun, Dest dest, Source sourc
         MenuEntry::item(QStringLiteral("New ") + noun + QStringLiteral(" here"), [pick = pick, dest] { pick(dest); }),
         MenuEntry::item(MenuTexts::openApp(name), [app, bundle] {
             if (app)
-                app->open(bundle);
+                app->actions().open(bundle);
         }),
         MenuEntry::item(MenuTexts::showAll(name),
                         [app, source] {

@@ -2,7 +2,10 @@
 
 #include "Model/AppModel.h"
 #include "Model/Author.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "Model/PlanRunner.h"
+#include "Model/WriteBacks.h"
 #include "NameOrder.h"
 #include "Plans/Plans.h"
 #include "Views/Parts/AppIcons.h"
@@ -67,7 +70,7 @@ std::optional<QString> AppListPage::openHelp() const
 void AppListPage::openApp() const
 {
     if (model && installed())
-        model->open(bundleID(shown));
+        model->actions().open(bundleID(shown));
 }
 
 std::optional<AppListPage::Cleanup> AppListPage::cleanup() const
@@ -77,12 +80,12 @@ std::optional<AppListPage::Cleanup> AppListPage::cleanup() const
     case Source::stickies:
     case Source::textedit:
         return Cleanup{QStringLiteral("Copy into Notes\u2026"),
-                       Plans::copyToNotes(model->all(shown), QStringLiteral("From ") + appName(shown), by), QStringLiteral("Nothing to copy")};
+                       Plans::copyToNotes(model->items().all(shown), QStringLiteral("From ") + appName(shown), by), QStringLiteral("Nothing to copy")};
     case Source::reminders:
-        return Cleanup{QStringLiteral("Archive Finished\u2026"), Plans::archiveFinished(model->all(shown), by),
+        return Cleanup{QStringLiteral("Archive Finished\u2026"), Plans::archiveFinished(model->items().all(shown), by),
                        QStringLiteral("No finished reminders to archive")};
     case Source::notes:
-        return Cleanup{QStringLiteral("Merge Duplicates\u2026"), Plans::mergeDuplicates(model->all(shown), by),
+        return Cleanup{QStringLiteral("Merge Duplicates\u2026"), Plans::mergeDuplicates(model->items().all(shown), by),
                        QStringLiteral("No notes share a title")};
     default:
         return std::nullopt;
@@ -115,8 +118,8 @@ QList<AppListPage::Day> AppListPage::calendarBody() const
 {
     QList<Day> result;
     for (int offset = 0; offset < days; ++offset) {
-        const Date day = model->day(offset);
-        QList<Item> events = model->events(day);
+        const Date day = model->days().day(offset);
+        QList<Item> events = model->days().events(day);
         if (!events.isEmpty())
             result.append(Day{day, offset, std::move(events)});
     }
@@ -127,7 +130,7 @@ QList<AppListPage::Group> AppListPage::remindersBody() const
 {
     QList<Group> groups;
     QHash<QString, qsizetype> at;
-    for (const Item &item : model->all(Source::reminders)) {
+    for (const Item &item : model->items().all(Source::reminders)) {
         if (item.done)
             continue;
         auto found = at.constFind(item.container);
@@ -155,13 +158,13 @@ QList<AppListPage::Group> AppListPage::remindersBody() const
 
 QList<Item> AppListPage::contactsBody() const
 {
-    return model->all(Source::contacts);
+    return model->items().all(Source::contacts);
 }
 
 AppListPage::Photos AppListPage::photosBody() const
 {
     Photos photos;
-    photos.latest = model->all(Source::photos);
+    photos.latest = model->items().all(Source::photos);
     for (const Item &item : photos.latest) {
         if (item.kind == QLatin1String("favorite"))
             photos.favorites.append(item);
@@ -176,7 +179,7 @@ QList<AppListPage::Group> AppListPage::groupedBody() const
 {
     QList<Group> groups;
     QHash<QString, qsizetype> at;
-    for (const Item &item : model->recent({shown}, std::nullopt, recentLimit)) {
+    for (const Item &item : model->items().recent({shown}, std::nullopt, recentLimit)) {
         auto found = at.constFind(item.container);
         if (found == at.constEnd()) {
             found = at.insert(item.container, groups.size());

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 #include "Views/Ask/MarkdownReader.h"
 
 #include <QMouseEvent>
@@ -43,7 +44,7 @@ AnswerText::AnswerText(AppModel &model, QWidget *parent) : QTextBrowser(parent),
         // Only links this view made arrive here; checked again all the same.
         const QString target = link.toString(QUrl::FullyEncoded);
         if (this->model && MarkdownReader::linkable(target))
-            this->model->openURL(target);
+            this->model->actions().openURL(target);
     });
 }
 

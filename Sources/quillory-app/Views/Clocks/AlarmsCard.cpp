@@ -4,6 +4,7 @@
 #include "Model/Clocks/ClockStore.h"
 #include "Model/MachineZone.h"
 #include "Model/When.h"
+#include "Model/WriteBacks.h"
 #include "Views/Clocks/ClockTexts.h"
 
 #include <algorithm>
@@ -195,11 +196,11 @@ void AlarmsCard::addAlarm(int hour, int minute, const QString &label, bool daily
 void AlarmsCard::turnOn() const
 {
     if (model)
-        model->openURL(ClockTexts::notificationsLink());
+        model->actions().openURL(ClockTexts::notificationsLink());
 }
 
 void AlarmsCard::openClock() const
 {
     if (model)
-        model->open(ClockTexts::clockApp());
+        model->actions().open(ClockTexts::clockApp());
 }

@@ -4,6 +4,7 @@
 #include "Model/Clocks/ClockStore.h"
 #include "Model/MachineZone.h"
 #include "Model/When.h"
+#include "Model/WriteBacks.h"
 #include "Pasteboard.h"
 #include "Views/Clocks/ClockTexts.h"
 #include "Views/Parts/CardFooter.h"
@@ -153,7 +154,7 @@ void ClocksCard::add(const QString &zone) const
 void ClocksCard::openClock() const
 {
     if (model)
-        model->open(ClockTexts::clockApp());
+        model->actions().open(ClockTexts::clockApp());
 }
 
 void ClocksCard::copyTime(const Row &row) const

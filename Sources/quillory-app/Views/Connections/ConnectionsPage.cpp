@@ -6,6 +6,7 @@
 #include "Model/Navigation.h"
 #include "Model/OpenOnlyApp.h"
 #include "Model/PhoneSync.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/AppIcons.h"
 #include "Views/Parts/SourceMenu.h"
 
@@ -269,12 +270,12 @@ QList<MenuEntry> ConnectionsPage::accountMenu(Provider provider) const
                                                                : QStringLiteral("Change ") + ProviderInfo::name(provider) + QStringLiteral(" in System Settings"),
                                              [model = model] {
                                                  if (model)
-                                                     model->openURL(accountsLink);
+                                                     model->actions().openURL(accountsLink);
                                              })};
     for (Source source : sources) {
         entries << MenuEntry::item(QStringLiteral("Open ") + appName(source), [model = model, id = bundleID(source)] {
             if (model)
-                model->open(id);
+                model->actions().open(id);
         });
     }
     return entries;
@@ -309,7 +310,7 @@ QList<MenuEntry> ConnectionsPage::tileMenu(const LaunchTile &tile) const
 {
     MenuEntry opening = MenuEntry::item(QStringLiteral("Open ") + tile.name, [model = model, id = tile.bundleID] {
         if (model)
-            model->open(id);
+            model->actions().open(id);
     });
     opening.enabled = tile.installed;
     return {opening, MenuEntry::separator(tile.removable), MenuEntry::item(QStringLiteral("Remove from Quillory"), [model = model, id = tile.bundleID] {
@@ -407,13 +408,13 @@ void ConnectionsPage::togglePhone(Source source) const
 void ConnectionsPage::openAccounts() const
 {
     if (model)
-        model->openURL(accountsLink);
+        model->actions().openURL(accountsLink);
 }
 
 void ConnectionsPage::open(const QString &bundleID) const
 {
     if (model)
-        model->open(bundleID);
+        model->actions().open(bundleID);
 }
 
 void ConnectionsPage::remove(const QString &bundleID) const

@@ -1,6 +1,7 @@
 #include "Views/Days/ComingUpPage.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/When.h"
 #include "Views/Parts/DayHeader.h"
 
@@ -9,7 +10,7 @@ ComingUpPage::ComingUpPage(const AppModel &model) : model(model), made(makeBlock
     const QSet<Source> &enabled = model.enabled();
     noSources = !enabled.contains(Source::calendar) && !enabled.contains(Source::reminders);
     if (enabled.contains(Source::calendar))
-        further = int(model.eventsBetween(model.day(furtherFrom), model.day(until)).size());
+        further = int(model.days().eventsBetween(model.days().day(furtherFrom), model.days().day(until)).size());
 }
 
 QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
@@ -17,9 +18,9 @@ QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
     QList<Block> blocks;
     std::optional<Block> run;
     for (int offset = first; offset <= last; ++offset) {
-        const Date day = model.day(offset);
-        QList<Item> events = model.events(day);
-        QList<Item> reminders = model.reminders(day);
+        const Date day = model.days().day(offset);
+        QList<Item> events = model.days().events(day);
+        QList<Item> reminders = model.days().reminders(day);
         if (events.isEmpty() && reminders.isEmpty()) {
             if (!run)
                 run = Block{Block::Kind::empty, offset, offset, day, {}, {}};
@@ -39,15 +40,15 @@ QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
 
 QString ComingUpPage::subtitle() const
 {
-    return When::monthDay(model.day(first)) + QStringLiteral(" to ") + When::monthDay(model.day(last));
+    return When::monthDay(model.days().day(first)) + QStringLiteral(" to ") + When::monthDay(model.days().day(last));
 }
 
 QString ComingUpPage::days(const Block &block) const
 {
-    const QString from = DayHeader::word(model.day(block.first), block.first);
+    const QString from = DayHeader::word(model.days().day(block.first), block.first);
     if (block.first == block.last)
         return from;
-    return from + QStringLiteral(" to ") + DayHeader::word(model.day(block.last), block.last);
+    return from + QStringLiteral(" to ") + DayHeader::word(model.days().day(block.last), block.last);
 }
 
 std::optional<QString> ComingUpPage::furtherOut() const

@@ -1,12 +1,13 @@
 #include "Views/Days/DayPage.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/When.h"
 
 DayPage::DayPage(const AppModel &model, int offset)
-    : pageOffset(offset), pageDay(model.day(offset)),
-      scheduleSection(model, model.events(pageDay), pageDay, offset == 0),
-      dueSection(model, model.reminders(pageDay), offset == 0)
+    : pageOffset(offset), pageDay(model.days().day(offset)),
+      scheduleSection(model, model.days().events(pageDay), pageDay, offset == 0),
+      dueSection(model, model.days().reminders(pageDay), offset == 0)
 {
     if (offset == 0) {
         // After the schedule, whose rows already name the people of today's events.

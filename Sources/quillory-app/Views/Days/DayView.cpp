@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
+#include "Model/WriteBacks.h"
 #include "Views/Days/DayPage.h"
 #include "Views/Days/DaySections.h"
 #include "Views/Parts/AppIconView.h"
@@ -44,7 +45,7 @@ public:
         FocusRing::reach(*this);
         connect(this, &QAbstractButton::clicked, this, [model = QPointer<AppModel>(&model)] {
             if (model)
-                model->open(bundleID(Source::calendar));
+                model->actions().open(bundleID(Source::calendar));
         });
 
         auto *row = new QHBoxLayout(this);

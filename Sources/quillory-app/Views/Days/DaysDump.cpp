@@ -1,6 +1,7 @@
 #include "Views/Days/DaysDump.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Views/Days/ComingUpPage.h"
 #include "Views/Days/DayPage.h"
 #include "Views/Parts/DayHeader.h"
@@ -32,7 +33,7 @@ QJsonObject reminderRow(const AppModel &model, const ReminderRow &row)
                        {QStringLiteral("detail"), row.detail()},
                        {QStringLiteral("due"), row.due(model.now())},
                        {QStringLiteral("color"), PageDump::text(row.reminder.colorHex)}};
-    if (row.showDue && model.isOverdue(row.reminder))
+    if (row.showDue && model.days().isOverdue(row.reminder))
         object.insert(QStringLiteral("overdue"), true);
     return object;
 }

@@ -1,6 +1,7 @@
 #include "Views/Days/DueList.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 
 DueList::DueList(const AppModel &model, const QList<Item> &reminders, bool isToday)
     : isToday(isToday), remindersOn(model.enabled().contains(Source::reminders))
@@ -9,7 +10,7 @@ DueList::DueList(const AppModel &model, const QList<Item> &reminders, bool isTod
         shown.append(ReminderRow{reminder, true, true});
     // Read only where it shows.
     if (isToday && remindersOn)
-        undated = model.undatedReminders();
+        undated = model.days().undatedReminders();
 }
 
 std::optional<QString> DueList::empty() const

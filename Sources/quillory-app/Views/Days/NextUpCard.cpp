@@ -1,6 +1,7 @@
 #include "Views/Days/NextUpCard.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/When.h"
 
 #include <QStringList>
@@ -9,7 +10,7 @@
 
 std::optional<NextUpCard> NextUpCard::of(const AppModel &model, const QList<EventRow> &shown)
 {
-    const std::optional<Item> next = model.nextUp();
+    const std::optional<Item> next = model.days().nextUp();
     if (!next)
         return std::nullopt;
     const Date now = model.now();

@@ -1,6 +1,7 @@
 #include "Views/Days/TouchedToday.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 #include "Model/When.h"
 
 QList<TouchedToday::Line> TouchedToday::lines(const QList<Item> &items)
@@ -43,7 +44,7 @@ QList<TouchedToday::Line> TouchedToday::lines(const QList<Item> &items)
     return result;
 }
 
-TouchedToday::TouchedToday(const AppModel &model, int limit) : every(lines(model.touchedToday())), limit(limit) {}
+TouchedToday::TouchedToday(const AppModel &model, int limit) : every(lines(model.items().touchedToday())), limit(limit) {}
 
 QString TouchedToday::time(const Line &line)
 {

@@ -2,8 +2,10 @@
 
 #include "Model/AppModel.h"
 #include "Model/Blanks.h"
+#include "Model/ItemQueries.h"
 #include "Model/MapsLink.h"
 #include "Model/When.h"
+#include "Model/WriteBacks.h"
 
 #include <QStringList>
 
@@ -35,12 +37,12 @@ QString label(const Item &item)
 }
 
 // The second line of a linked row. `people` is read only for a contact.
-QString line(const Item &linked, Source own, Date now, const std::function<QList<AppModel::Person>()> &people)
+QString line(const Item &linked, Source own, Date now, const std::function<QList<ItemQueries::Person>()> &people)
 {
     switch (linked.source) {
     case Source::contacts: {
         QString text = QStringLiteral("Named in this ") + noun(own, 1);
-        for (const AppModel::Person &person : people()) {
+        for (const ItemQueries::Person &person : people()) {
             if (person.contact.id != linked.id)
                 continue;
             if (person.count >= 1)
@@ -197,14 +199,14 @@ QString DetailPane::dropTitle(const QString &text) const
 QList<DetailPane::Linked> DetailPane::linked() const
 {
     const Date now = model->now();
-    std::optional<QList<AppModel::Person>> people;
+    std::optional<QList<ItemQueries::Person>> people;
     const auto active = [&] {
         if (!people)
-            people = model->activePeople();
+            people = model->items().activePeople();
         return *people;
     };
     QList<Linked> rows;
-    for (const Item &item : model->links(shown))
+    for (const Item &item : model->items().links(shown))
         rows.append(Linked{item, line(item, shown.source, now, active)});
     return rows;
 }
@@ -213,7 +215,7 @@ QString DetailPane::reworded(const Linked &row) const
 {
     if (row.item.source != Source::calendar && row.item.source != Source::reminders)
         return row.line;
-    return line(row.item, shown.source, model->now(), [] { return QList<AppModel::Person>(); });
+    return line(row.item, shown.source, model->now(), [] { return QList<ItemQueries::Person>(); });
 }
 
 QString DetailPane::linkedLabel()
@@ -223,15 +225,15 @@ QString DetailPane::linkedLabel()
 
 void DetailPane::open() const
 {
-    model->open(shown);
+    model->actions().open(shown);
 }
 
 void DetailPane::showInMaps() const
 {
-    model->showInMaps(shown);
+    model->actions().showInMaps(shown);
 }
 
 void DetailPane::call() const
 {
-    model->call(handle());
+    model->actions().call(handle());
 }

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Blanks.h"
 #include "Model/PageRefresh.h"
+#include "Model/WriteBacks.h"
 #include "Symbols.h"
 #include "Views/Detail/TagDot.h"
 #include "Views/Detail/WrapRow.h"
@@ -108,7 +109,7 @@ FileTagsRow::FileTagsRow(AppModel &model, Item item, QWidget *parent)
     reveal->setAutoDefault(false);
     connect(reveal, &QPushButton::clicked, this, [this] {
         if (this->model)
-            this->model->reveal(shown);
+            this->model->actions().reveal(shown);
     });
     // Tags are written into the file, which only Finder reads again: any revision may carry them.
     PageRefresh::forward(model, PageRefresh::Change::content, this, [this] { reload(); });
@@ -128,7 +129,7 @@ QList<MenuEntry> FileTagsRow::addMenu()
     QSet<QString> own;
     for (const FinderTags::Tag &tag : std::as_const(current))
         own.insert(tag.name.toLower());
-    for (const FinderTags::Tag &tag : model->knownTags()) {
+    for (const FinderTags::Tag &tag : model->actions().knownTags()) {
         if (own.contains(tag.name.toLower()))
             continue;
         if (entries.size() == mostSuggested)
@@ -136,7 +137,7 @@ QList<MenuEntry> FileTagsRow::addMenu()
         const QString name = tag.name;
         entries << MenuEntry::item(name, [this, name] {
             if (model)
-                model->addTag(name, shown);
+                model->actions().addTag(name, shown);
         });
     }
     entries << MenuEntry::separator() << MenuEntry::item(QStringLiteral("New Tag\u2026"), [this] { setNaming(true); });
@@ -159,7 +160,7 @@ void FileTagsRow::addTyped()
     if (name.isEmpty())
         return;
     if (model)
-        model->addTag(name, shown);
+        model->actions().addTag(name, shown);
     field->clear();
     setNaming(false);
 }
@@ -176,7 +177,7 @@ bool FileTagsRow::eventFilter(QObject *watched, QEvent *event)
 
 void FileTagsRow::reload()
 {
-    current = model ? model->tags(shown) : QList<FinderTags::Tag>{};
+    current = model ? model->actions().tags(shown) : QList<FinderTags::Tag>{};
     heading->setContent({QStringLiteral("Finder tags"), std::nullopt, QStringLiteral("tag"), qint64(current.size())});
     // The chips go and come again; the add controls stay and end the row.
     for (QWidget *chip : std::as_const(chipWidgets)) {
@@ -192,7 +193,7 @@ void FileTagsRow::reload()
         auto *chip = new TagChip(tag, [this, name] {
             QMetaObject::invokeMethod(this, [this, name] {
                 if (model)
-                    model->removeTag(name, shown);
+                    model->actions().removeTag(name, shown);
             }, Qt::QueuedConnection);
         }, chipsBox);
         chips->addWidget(chip);

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
+#include "Model/WriteBacks.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Spinner.h"
@@ -30,13 +31,13 @@ MailReplyButtons::MailReplyButtons(AppModel &model, Item item, QWidget *parent)
     setToolTip(QStringLiteral("Opens Mail's reply window. You send it from Mail."));
     connect(reply, &QPushButton::clicked, this, [this] {
         if (this->model)
-            this->model->replyInMail(shown, false);
+            this->model->actions().replyInMail(shown, false);
     });
     connect(replyAll, &QPushButton::clicked, this, [this] {
         if (this->model)
-            this->model->replyInMail(shown, true);
+            this->model->actions().replyInMail(shown, true);
     });
-    PageRefresh::forward(model, &AppModel::mailBusyChanged, this, [this] { follow(); });
+    PageRefresh::forward(model.actions(), &WriteBacks::mailBusyChanged, this, [this] { follow(); });
     follow();
 }
 
@@ -48,11 +49,11 @@ void MailReplyButtons::setItem(const Item &item)
 
 bool MailReplyButtons::busyHere() const
 {
-    return model && model->mailBusy() == shown.id;
+    return model && model->actions().mailBusy() == shown.id;
 }
 
 void MailReplyButtons::follow()
 {
-    setEnabled(!model || !model->mailBusy());
+    setEnabled(!model || !model->actions().mailBusy());
     spinner->setVisible(busyHere());
 }

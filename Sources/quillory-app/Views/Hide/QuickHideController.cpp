@@ -269,7 +269,7 @@ QCoro::Task<> QuickHide::Controller::reveal()
     if (!model || !model->hidden() || revealing)
         co_return;
     revealing = true;
-    QCoro::Task<bool> asking = model->verify(QStringLiteral("show Quillory"));
+    QCoro::Task<bool> asking = model->privacy().verify(QStringLiteral("show Quillory"));
     const bool verified = co_await asking;
     revealing = false;
     if (!verified || !model || !model->hidden())

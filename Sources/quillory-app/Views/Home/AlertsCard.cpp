@@ -1,6 +1,7 @@
 #include "Views/Home/AlertsCard.h"
 
 #include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/CardFooter.h"
 
 namespace {
@@ -62,7 +63,7 @@ HomeRow AlertsCard::row(const Alert &alert) const
     };
     shown.action = [model = model, item = alert.item] {
         if (model)
-            model->open(item);
+            model->actions().open(item);
     };
     shown.lead = HomeRow::Icon{bundleID(alert.item.source)};
     return shown;

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/MenuTexts.h"
 #include "Views/Parts/SourceMenu.h"
 
@@ -24,7 +25,7 @@ QList<MenuEntry> CardMenu::entries() const
     if (app) {
         entries.append(MenuEntry::item(QStringLiteral("Open ") + app->name, [m, bundleID = app->bundleID] {
             if (m)
-                m->open(bundleID);
+                m->actions().open(bundleID);
         }));
     }
     if (pane) {

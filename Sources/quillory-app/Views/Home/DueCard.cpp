@@ -1,7 +1,9 @@
 #include "Views/Home/DueCard.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/When.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/CardFooter.h"
 
 #include <algorithm>
@@ -17,17 +19,17 @@ constexpr int laterDays = 7;
 DueCard::DueCard(AppModel &model) : model(&model), now(model.now()), connected(model.enabled().contains(Source::reminders))
 {
     // No card shows more than `most` rows, the week's after all of today's: only those are made.
-    today = model.reminders(now);
+    today = model.days().reminders(now);
     for (qsizetype k = 0; k < std::min<qsizetype>(today.size(), most); ++k)
         due.append(row(today.at(k)));
     for (int offset = 1; offset <= laterDays; ++offset) {
-        for (const Item &reminder : model.reminders(model.day(offset))) {
+        for (const Item &reminder : model.days().reminders(model.days().day(offset))) {
             if (due.size() + upcoming.size() < most)
                 upcoming.append(row(reminder));
             ++upcomingCount;
         }
     }
-    undated = connected ? model.undatedReminders() : 0;
+    undated = connected ? model.days().undatedReminders() : 0;
     upper = CardFooter::lines(fewest, today.size() + upcomingCount, most).upper;
 }
 
@@ -62,7 +64,7 @@ QList<CardPiece> DueCard::pieces(int rows) const
 void DueCard::count(TodayCounts &counts) const
 {
     counts.due = int(today.size());
-    counts.late = model ? int(std::count_if(today.cbegin(), today.cend(), [this](const Item &reminder) { return model->isOverdue(reminder); })) : 0;
+    counts.late = model ? int(std::count_if(today.cbegin(), today.cend(), [this](const Item &reminder) { return model->days().isOverdue(reminder); })) : 0;
 }
 
 HomeRow DueCard::row(const Item &reminder) const
@@ -77,11 +79,11 @@ HomeRow DueCard::row(const Item &reminder) const
     }
     shown.sub = parts.join(QStringLiteral(" · "));
     shown.trail = When::due(reminder, now);
-    shown.trailRed = model && model->isOverdue(reminder);
+    shown.trailRed = model && model->days().isOverdue(reminder);
     shown.item = reminder;
     shown.action = [model = model] {
         if (model)
-            model->open(bundleID(Source::reminders));
+            model->actions().open(bundleID(Source::reminders));
     };
     shown.lead = HomeRow::Ring{reminder.colorHex};
     return shown;

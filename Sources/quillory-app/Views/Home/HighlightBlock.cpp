@@ -1,6 +1,7 @@
 #include "Views/Home/HighlightBlock.h"
 
 #include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 #include "Views/Home/ReadLaterCard.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
@@ -66,7 +67,7 @@ HighlightBlock::HighlightBlock(AppModel &model, Item highlight, QWidget *parent)
     setAccessibleName(shown.title + QStringLiteral(", ") + ReadLaterCard::source(shown));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (this->model)
-            this->model->open(shown);
+            this->model->actions().open(shown);
     });
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);

@@ -4,6 +4,7 @@
 #include "Model/MachineZone.h"
 #include "Model/When.h"
 #include "Model/OpenOnlyApp.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/AppIcons.h"
 
 HomePage::HomePage(AppModel &model) : model(&model) {}
@@ -49,7 +50,7 @@ QList<HomePage::Chip> HomePage::chips(int named) const
     const auto opens = [m](const QString &bundleID) {
         return [m, bundleID] {
             if (m)
-                m->open(bundleID);
+                m->actions().open(bundleID);
         };
     };
     for (const OpenOnlyApp &app : OpenOnlyApp::all()) {

@@ -1,6 +1,7 @@
 #include "Views/Home/NextBlockView.h"
 
 #include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
@@ -53,7 +54,7 @@ NextBlockView::NextBlockView(AppModel &model, NextBlock block, QWidget *parent) 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (this->model)
-            this->model->open(bundleID(Source::calendar));
+            this->model->actions().open(bundleID(Source::calendar));
     });
     setBlock(std::move(block));
 }

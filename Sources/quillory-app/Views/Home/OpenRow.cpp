@@ -1,6 +1,7 @@
 #include "Views/Home/OpenRow.h"
 
 #include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 
 HomeRow openRow(const QPointer<AppModel> &model, const Item &item, Date now)
 {
@@ -10,7 +11,7 @@ HomeRow openRow(const QPointer<AppModel> &model, const Item &item, Date now)
     row.trail = HomeRow::time(item, now);
     row.action = [model, item] {
         if (model)
-            model->open(item);
+            model->actions().open(item);
     };
     return row;
 }

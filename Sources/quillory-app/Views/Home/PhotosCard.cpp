@@ -1,6 +1,7 @@
 #include "Views/Home/PhotosCard.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 
 #include <cmath>
 
@@ -20,7 +21,7 @@ PhotosCard::Grid PhotosCard::grid(qreal width)
 }
 
 PhotosCard::PhotosCard(const AppModel &model, qreal width)
-    : cells(grid(width)), connected(model.enabled().contains(Source::photos)), items(model.recent({Source::photos}, std::nullopt, cells.limit()))
+    : cells(grid(width)), connected(model.enabled().contains(Source::photos)), items(model.items().recent({Source::photos}, std::nullopt, cells.limit()))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "Views/Home/ReadLaterCard.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 #include "Views/Home/OpenRow.h"
 #include "Views/Parts/CardFooter.h"
 
@@ -17,9 +18,9 @@ ReadLaterCard::ReadLaterCard(AppModel &model)
     : model(&model), now(model.now()), safari(model.enabled().contains(Source::safari)), books(model.enabled().contains(Source::books))
 {
     if (safari)
-        reading = ordered(model.itemsOfKind(Source::safari, readingKind));
+        reading = ordered(model.items().itemsOfKind(Source::safari, readingKind));
     if (books) {
-        const QList<Item> highlights = model.itemsOfKind(Source::books, highlightKind);
+        const QList<Item> highlights = model.items().itemsOfKind(Source::books, highlightKind);
         if (!highlights.isEmpty())
             newest = highlights.first();
     }

@@ -1,7 +1,10 @@
 #include "Views/Home/StatStrip.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/SourceMenu.h"
 
 StatStrip::StatStrip(AppModel &model, int perRow, TodayCounts known) : model(&model), most(perRow), known(known) {}
@@ -20,7 +23,7 @@ QList<StatStrip::Stat> StatStrip::stats() const
         if (known.eventsLeft) {
             left = *known.eventsLeft;
         } else {
-            for (const Item &event : m.events(m.day(0))) {
+            for (const Item &event : m.days().events(m.days().day(0))) {
                 if (event.allDay || !event.end || *event.end > now)
                     ++left;
             }
@@ -34,24 +37,24 @@ QList<StatStrip::Stat> StatStrip::stats() const
             due = *known.due;
             late = *known.late;
         } else {
-            const QList<Item> reminders = m.reminders(m.day(0));
+            const QList<Item> reminders = m.days().reminders(m.days().day(0));
             due = int(reminders.size());
             for (const Item &reminder : reminders)
-                late += m.isOverdue(reminder);
+                late += m.days().isOverdue(reminder);
         }
         const QString unit = late == 0 ? QStringLiteral("due today") : QStringLiteral("due · ") + QString::number(late) + QStringLiteral(" late");
         list.append({QStringLiteral("rem"), bundleID(Source::reminders), {}, QStringLiteral("Reminders"), due, unit, late > 0, today});
     }
     for (auto [id, source] : {std::pair{"msg", Source::messages}, std::pair{"mail", Source::mail}}) {
         if (on(source))
-            list.append({QLatin1String(id), bundleID(source), {}, appName(source), m.unreadCount(source), QStringLiteral("unread"), false, Pane::app(source)});
+            list.append({QLatin1String(id), bundleID(source), {}, appName(source), m.items().unreadCount(source), QStringLiteral("unread"), false, Pane::app(source)});
     }
     if (on(Source::safari)) {
         int unread = 0;
         if (known.unreadLinks) {
             unread = *known.unreadLinks;
         } else {
-            for (const Item &link : m.itemsOfKind(Source::safari, QStringLiteral("reading"))) {
+            for (const Item &link : m.items().itemsOfKind(Source::safari, QStringLiteral("reading"))) {
                 if (link.unread)
                     ++unread;
             }
@@ -59,7 +62,7 @@ QList<StatStrip::Stat> StatStrip::stats() const
         list.append({QStringLiteral("read"), bundleID(Source::safari), {}, QStringLiteral("Reading List"), unread, QStringLiteral("to read"), false,
                      Pane{Pane::Kind::saves}});
     }
-    const QList<Item> touched = m.touchedToday();
+    const QList<Item> touched = m.items().touchedToday();
     QStringList stack;
     for (const Item &item : touched) {
         if (!stack.contains(bundleID(item.source)))
@@ -106,7 +109,7 @@ QList<MenuEntry> StatStrip::statMenu(const Stat &stat) const
         return entries;
     entries.append(MenuEntry::item(QStringLiteral("Open ") + appName(*source), [m, id = *stat.bundleID] {
         if (m)
-            m->open(id);
+            m->actions().open(id);
     }));
     entries.append(MenuEntry::separator());
     entries.append(SourceMenuTail(*model, *source).entries());

@@ -1,7 +1,10 @@
 #include "Views/Home/TodayCard.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "Model/When.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/CardFooter.h"
 
 #include <QSet>
@@ -15,11 +18,11 @@ constexpr int laterDays = 7;
 
 TodayCard::TodayCard(AppModel &model) : model(&model), now(model.now()), connected(model.enabled().contains(Source::calendar))
 {
-    const std::optional<Item> nextUp = model.nextUp();
+    const std::optional<Item> nextUp = model.days().nextUp();
     if (nextUp)
         next = block(*nextUp);
     QSet<QString> listed;
-    for (const Item &event : model.events(now)) {
+    for (const Item &event : model.days().events(now)) {
         listed.insert(event.id);
         const bool remaining = event.allDay || event.end.value_or(Date::distantFuture()) > now;
         left += remaining;
@@ -32,7 +35,7 @@ TodayCard::TodayCard(AppModel &model) : model(&model), now(model.now()), connect
         }
     }
     for (int offset = 1; offset <= laterDays; ++offset) {
-        for (const Item &event : model.events(model.day(offset))) {
+        for (const Item &event : model.days().events(model.days().day(offset))) {
             // An event that runs over several days stays on the first of them.
             if (!listed.contains(event.id)) {
                 listed.insert(event.id);
@@ -79,7 +82,7 @@ HomeRow TodayCard::row(const Item &event, bool later) const
                            event.end.value_or(Date::distantFuture()) > now;
     QStringList names;
     if (model) {
-        for (const Item &person : model->people(event))
+        for (const Item &person : model->items().people(event))
             names.append(person.title);
     }
     const QString people = names.isEmpty() ? QString() : QStringLiteral("with ") + names.join(QStringLiteral(", "));
@@ -110,7 +113,7 @@ HomeRow TodayCard::row(const Item &event, bool later) const
     shown.item = event;
     shown.action = [model = model] {
         if (model)
-            model->open(bundleID(Source::calendar));
+            model->actions().open(bundleID(Source::calendar));
     };
     shown.lead = HomeRow::Bar{event.colorHex, later ? 0.45 : 1};
     return shown;

@@ -1,6 +1,7 @@
 #include "Views/Inbox/InboxPage.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ QString InboxPage::title()
 
 int InboxPage::unreadTotal() const
 {
-    return model->unreadCount(SourceInfo::inbox());
+    return model->items().unreadCount(SourceInfo::inbox());
 }
 
 QString InboxPage::subtitle() const
@@ -43,7 +44,7 @@ InboxPage::Shown InboxPage::listed() const
     }
     // A chosen app's own newest, so its segment lists it even when the other apps fill the
     // newest of all three.
-    const QList<Item> items = ordered(model->recent(narrow ? QList<Source>{*narrow} : SourceInfo::inbox(), std::nullopt, limit));
+    const QList<Item> items = ordered(model->items().recent(narrow ? QList<Source>{*narrow} : SourceInfo::inbox(), std::nullopt, limit));
     shown.rows.reserve(items.size());
     for (const Item &item : items) {
         const bool selected = picked() == item.id;

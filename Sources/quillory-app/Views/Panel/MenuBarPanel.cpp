@@ -4,6 +4,7 @@
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
+#include "Model/WriteBacks.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Hide/QuickHideController.h"
@@ -226,7 +227,7 @@ void MenuBarPanel::rebuild()
             auto *line = new PanelLine(row, made);
             connect(line, &QAbstractButton::clicked, this, [model = model, item = row.item] {
                 if (model)
-                    model->open(item);
+                    model->actions().open(item);
             });
             layout->addWidget(line);
         }

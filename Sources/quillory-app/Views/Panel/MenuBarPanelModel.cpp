@@ -2,6 +2,8 @@
 
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
 #include "Model/QuickHide.h"
@@ -29,19 +31,19 @@ MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
       hideText(QuickHide::help(model.keys().map()))
 {
     const Date now = model.now();
-    const Date today = model.day(0);
+    const Date today = model.days().day(0);
 
-    QList<Item> events = model.events(today);
+    QList<Item> events = model.days().events(today);
     // A timed event leaves once it is over; one without an end never is.
     events.removeIf([&](const Item &event) { return !event.allDay && event.end && *event.end <= now; });
-    const QList<Item> reminders = model.reminders(today);
+    const QList<Item> reminders = model.days().reminders(today);
 
     for (const Item &event : events.first(std::min<qsizetype>(events.size(), eventLines)))
         eventRows.append(line(event.allDay ? When::allDay : When::time(event.start.value_or(now)), Source::calendar, event));
     qsizetype late = 0;
     for (qsizetype at = 0; at < reminders.size(); ++at) {
         const Item &reminder = reminders[at];
-        const bool overdue = model.isOverdue(reminder);
+        const bool overdue = model.days().isOverdue(reminder);
         late += overdue ? 1 : 0;
         if (at >= reminderLines)
             continue;
@@ -51,7 +53,7 @@ MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
         row.alert = overdue;
         reminderRows.append(row);
     }
-    const QList<Item> touched = model.touchedToday();
+    const QList<Item> touched = model.items().touchedToday();
     for (const Item &item : touched.first(std::min<qsizetype>(touched.size(), recentLines)))
         recentRows.append(line(item.modified ? When::time(*item.modified) : QString(), item.source, item));
 
@@ -76,7 +78,7 @@ MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
             continue;
         const QString unit = QStringLiteral("unread");
         cells.append({source == Source::messages ? QStringLiteral("msg") : QStringLiteral("mail"), bundleID(source),
-                      model.unreadCount(source), unit, false, Pane::app(source), spoken(source, counted(model.unreadCount(source), unit))});
+                      model.items().unreadCount(source), unit, false, Pane::app(source), spoken(source, counted(model.items().unreadCount(source), unit))});
     }
 
     if (!anySource)

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
+#include "Model/WriteBacks.h"
 #include "Symbols.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Panel/PanelLine.h"
@@ -213,7 +214,7 @@ void PrivatePanel::rebuild()
             auto *line = new PanelLine(row, made);
             connect(line, &QAbstractButton::clicked, this, [model = model, item = row.item] {
                 if (model)
-                    model->open(item);
+                    model->actions().open(item);
             });
             if (menu)
                 offerMenu(line, panel.itemMenu(row.item));

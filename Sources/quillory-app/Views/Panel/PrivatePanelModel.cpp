@@ -1,6 +1,7 @@
 #include "Views/Panel/PrivatePanelModel.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
 #include "Model/QuickHide.h"
@@ -26,12 +27,12 @@ PrivatePanelModel::PrivatePanelModel(AppModel &model)
     : model(&model), problemText(model.privacy().privateProblem()), hideText(QuickHide::titleWithKey(model.keys().map()))
 {
     const Date now = model.now();
-    for (const auto &[person, count] : model.privatePeople())
+    for (const auto &[person, count] : model.privacy().privatePeople())
         personRows.append({person, QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"))});
-    for (const Item &item : model.privateItems())
+    for (const Item &item : model.privacy().privateItems())
         itemRows.append({lead(item, now), bundleID(item.source), MenuBarPanelModel::title(item), std::nullopt, false, item});
     if (model.enabled().contains(Source::notes)) {
-        const QList<Item> locked = model.itemsOfKind(Source::notes, QStringLiteral("locked"));
+        const QList<Item> locked = model.items().itemsOfKind(Source::notes, QStringLiteral("locked"));
         for (const Item &note : locked.first(std::min<qsizetype>(locked.size(), lockedNoteLines)))
             noteRows.append({QString(), bundleID(Source::notes), MenuBarPanelModel::title(note), QStringLiteral("Open in Notes ↗"), false, note});
     }
@@ -79,16 +80,16 @@ QList<MenuEntry> PrivatePanelModel::personMenu(const Item &person) const
     QList<MenuEntry> entries;
     if (!model)
         return entries;
-    if (const std::optional<AppModel::KeepTooChoice> offer = model->keepTooChoice(person)) {
+    if (const std::optional<PrivacyGate::KeepTooChoice> offer = model->privacy().keepTooChoice(person)) {
         entries.append(MenuEntry::item(offer->label, [model = model, ids = offer->ids] {
             if (model)
-                model->keepPrivateToo(ids);
+                model->privacy().keepPrivateToo(ids);
         }));
     }
-    const AppModel::UnmarkChoice choice = model->unmarkChoice(person);
+    const PrivacyGate::UnmarkChoice choice = model->privacy().unmarkChoice(person);
     entries.append(MenuEntry::item(choice.label, [model = model, person, to = choice.to] {
         if (model)
-            model->setPrivate(person, false, to);
+            model->privacy().setPrivate(person, false, to);
     }));
     return entries;
 }
@@ -97,7 +98,7 @@ QList<MenuEntry> PrivatePanelModel::itemMenu(const Item &item) const
 {
     return {MenuEntry::item(QStringLiteral("Stop keeping private"), [model = model, item] {
         if (model)
-            model->setPrivate(item, false);
+            model->privacy().setPrivate(item, false);
     })};
 }
 

@@ -6,6 +6,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/PageRefresh.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/HandleLink.h"
 #include "Views/Parts/MenuTexts.h"
 
@@ -56,13 +57,13 @@ QList<MenuEntry> ItemMenu::entries() const
 
     entries << MenuEntry::item(source == Source::finder ? MenuTexts::open() : MenuTexts::openIn(app), [to, item] {
         if (to)
-            to->open(item);
+            to->actions().open(item);
     });
 
     auto opening = [to](const QString &url) {
         return [to, url] {
             if (to)
-                to->openURL(url);
+                to->actions().openURL(url);
         };
     };
     if (source == Source::contacts) {
@@ -131,7 +132,7 @@ QList<MenuEntry> ItemMenu::entries() const
     const QString keepTitle = source == Source::contacts ? MenuTexts::keepNamePrivate(item.title) : MenuTexts::keepPrivate();
     entries << MenuEntry::item(kept ? MenuTexts::stopKeepingPrivate() : keepTitle, [to, item, on = !kept] {
         if (to)
-            to->setPrivate(item, on);
+            to->privacy().setPrivate(item, on);
     });
     return entries;
 }

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Placeholder.h"
@@ -78,7 +79,7 @@ ReplyBox::ReplyBox(AppModel &model, QWidget *parent)
     connect(sendButton, &QToolButton::clicked, this, &ReplyBox::send);
     connect(openButton, &QPushButton::clicked, this, [this] {
         if (this->model)
-            this->model->open(shown);
+            this->model->actions().open(shown);
     });
     setState(ReplyState{});
     fitLines();
@@ -115,7 +116,7 @@ void ReplyBox::send()
     if (!model || text().trimmed().isEmpty() || current.kind == ReplyState::Kind::sending)
         return;
     setState(ReplyState{ReplyState::Kind::sending, {}});
-    model->sendMessage(shown, text(), [box = QPointer<ReplyBox>(this), sending = generation](const ReplyState &result) {
+    model->actions().sendMessage(shown, text(), [box = QPointer<ReplyBox>(this), sending = generation](const ReplyState &result) {
         // Another chat shown since, even the same one shown again, has a line and a state of its own.
         if (!box || box->generation != sending)
             return;

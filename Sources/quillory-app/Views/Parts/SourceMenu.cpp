@@ -3,6 +3,7 @@
 #include "MainTask.h"
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/MenuTexts.h"
 
 std::function<void()> SourceMenuTail::readingAgain(const QPointer<AppModel> &model, Source source)
@@ -57,7 +58,7 @@ QList<MenuEntry> SourceMenu::entries() const
     return {
         MenuEntry::item(MenuTexts::openApp(app), [to, source] {
             if (to)
-                to->open(bundleID(source));
+                to->actions().open(bundleID(source));
         }),
         MenuEntry::item(MenuTexts::showInQuillory(), showing(Pane::app(source)), connected),
         MenuEntry::item(MenuTexts::readAgain(), SourceMenuTail::readingAgain(to, source), connected),

@@ -1,14 +1,15 @@
 #include "Views/People/PeoplePage.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 #include "Model/When.h"
 
 PeoplePage::PeoplePage(const AppModel &model)
 {
     const Date now = model.now();
-    const QList<AppModel::Person> active = model.activePeople();
+    const QList<ItemQueries::Person> active = model.items().activePeople();
     people.reserve(active.size());
-    for (const AppModel::Person &person : active)
+    for (const ItemQueries::Person &person : active)
         people.append(PersonRow{person.contact, trail(person.count, person.last, now)});
     if (people.isEmpty())
         note = model.enabled().contains(Source::contacts)

@@ -1,6 +1,9 @@
 #include "Views/People/PersonPage.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
+#include "Model/PrivacyGate.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/HandleLink.h"
 
 #include <algorithm>
@@ -17,12 +20,12 @@ Date endOf(const Item &event)
 
 PersonPage::PersonPage(const AppModel &model, const QString &id)
 {
-    std::optional<Item> found = model.item(id);
-    if (!found || model.visible({*found}).isEmpty())
+    std::optional<Item> found = model.items().item(id);
+    if (!found || model.privacy().visible({*found}).isEmpty())
         return;
     person = std::move(found);
 
-    const QList<Item> linked = model.linked(*person);
+    const QList<Item> linked = model.items().linked(*person);
     linkedCount = linked.size();
     const Date now = model.now();
     QList<Item> comingUp;
@@ -103,9 +106,9 @@ QString PersonPage::missing()
 void PersonPage::run(AppModel &model, const Item &person, const Action &action)
 {
     if (action.link)
-        model.openURL(*action.link);
+        model.actions().openURL(*action.link);
     else
-        model.open(person);
+        model.actions().open(person);
 }
 
 QString PersonPage::label(Source source)

@@ -1,6 +1,7 @@
 #include "Views/Photos/PhotoThumbView.h"
 
 #include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
@@ -78,7 +79,7 @@ void PhotoThumbView::mouseReleaseEvent(QMouseEvent *event)
         return;
     pressedAt.reset();
     if (model && onTile(event->position()))
-        model->open(shown);
+        model->actions().open(shown);
 }
 
 void PhotoThumbView::contextMenuEvent(QContextMenuEvent *event)

@@ -1,6 +1,8 @@
 #include "Views/Plans/PlanList.h"
 
+#include "Model/AppModel.h"
 #include "Model/PlanWords.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/SectionLabel.h"
 #include "Views/Plans/PlansPage.h"
 
@@ -17,7 +19,7 @@ constexpr int insetX = 6;
 
 } // namespace
 
-PlanList::PlanList(AppModel &model, QWidget *parent) : RowListView(model, false, parent)
+PlanList::PlanList(AppModel &model, QWidget *parent) : RowListView(model, model.actions(), false, parent)
 {
     setObjectName(QStringLiteral("planList"));
     setFixedWidth(width);

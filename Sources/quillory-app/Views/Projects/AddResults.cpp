@@ -1,5 +1,7 @@
 #include "Views/Projects/AddResults.h"
 
+#include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
@@ -24,7 +26,7 @@ QString addedText()
 
 } // namespace
 
-AddResults::AddResults(AppModel &model, QWidget *parent) : RowListView(model, false, parent)
+AddResults::AddResults(AppModel &model, QWidget *parent) : RowListView(model, model.actions(), false, parent)
 {
     setObjectName(QStringLiteral("addResults"));
 }

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/Blanks.h"
+#include "Model/ItemQueries.h"
 #include "Model/ProjectBook.h"
 #include "Text.h"
 
@@ -34,7 +35,7 @@ QList<AddToProject::Row> AddToProject::rows(const QString &typed) const
         return {};
     const QSet<QString> &members = memberIDs();
     QList<Row> rows;
-    for (const Item &item : model->searched(query(typed), limit)) {
+    for (const Item &item : model->items().searched(query(typed), limit)) {
         if (item.kind != QLatin1String("locked"))
             rows.append(Row{item, members.contains(item.id) || added.contains(item.id)});
     }

@@ -1,6 +1,7 @@
 #include "Views/Rows/DueCard.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/When.h"
 
 namespace Stream {
@@ -24,12 +25,12 @@ std::optional<QString> DueCard::nothingDue() const
 
 DueCard DueCard::make(const AppModel &model)
 {
-    const QList<Item> due = model.reminders(model.day(0));
+    const QList<Item> due = model.days().reminders(model.days().day(0));
     DueCard card;
     card.count = due.size();
     const Date now = model.now();
     for (const Item &item : due.first(std::min<qsizetype>(shownRows, due.size())))
-        card.rows.append(Row{item.id, item.title, When::due(item, now), model.isOverdue(item), item});
+        card.rows.append(Row{item.id, item.title, When::due(item, now), model.days().isOverdue(item), item});
     return card;
 }
 
@@ -38,7 +39,7 @@ DueCard DueCard::worded(const AppModel &model) const
     DueCard card = *this;
     for (Row &row : card.rows) {
         row.due = When::due(row.reminder, model.now());
-        row.overdue = model.isOverdue(row.reminder);
+        row.overdue = model.days().isOverdue(row.reminder);
     }
     return card;
 }

@@ -1,13 +1,14 @@
 #include "Views/Rows/EventRow.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 #include "Model/MapsLink.h"
 #include "Model/When.h"
 
 EventRow EventRow::of(const AppModel &model, const Item &event, bool past, bool current, bool showDay)
 {
     QStringList names;
-    for (const Item &person : model.people(event))
+    for (const Item &person : model.items().people(event))
         names.append(person.title);
     return EventRow{event, past, current, showDay, names};
 }

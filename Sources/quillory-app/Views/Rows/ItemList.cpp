@@ -1,8 +1,11 @@
 #include "Views/Rows/ItemList.h"
 
+#include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
+
 #include <QResizeEvent>
 
-ItemList::ItemList(AppModel &model, QWidget *parent) : RowListView(model, false, parent)
+ItemList::ItemList(AppModel &model, QWidget *parent) : RowListView(model, model.actions(), false, parent)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

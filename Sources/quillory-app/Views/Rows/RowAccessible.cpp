@@ -1,6 +1,7 @@
 #include "Views/Rows/RowAccessible.h"
 
 #include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowListView.h"
 
@@ -102,7 +103,7 @@ public:
             view->setFocus(Qt::OtherFocusReason);
             view->setCurrent(spot());
         } else if (name == mapAction() && view->appModel()) {
-            view->appModel()->showInMaps(view->rowModel().row(row).as<EventRow>()->event);
+            view->appModel()->actions().showInMaps(view->rowModel().row(row).as<EventRow>()->event);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "Views/Rows/RowDelegate.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Views/Parts/FileThumbStore.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Rows/GridPainter.h"
@@ -27,7 +28,7 @@ bool closesPanel(RowListModel::PanelPlace place)
 
 RowDelegate::RowDelegate(RowListView &view)
     : QStyledItemDelegate(&view), view(view), items([this] { return now(); }), activities([this] { return now(); }), events([this] { return now(); }),
-      reminders([this] { return now(); }, [&view](const Item &item) { return view.appModel() && view.appModel()->isOverdue(item); }),
+      reminders([this] { return now(); }, [&view](const Item &item) { return view.appModel() && view.appModel()->days().isOverdue(item); }),
       files(new FileThumbStore(this, [&view] { return view.appModel() ? view.appModel()->demoFilesReady() : QtFuture::makeReadyFuture(); }))
 {
     connect(&view.rowModel(), &QAbstractItemModel::modelReset, this, [this] { measured.clear(); });

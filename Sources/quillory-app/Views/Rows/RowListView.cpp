@@ -1,6 +1,8 @@
 #include "Views/Rows/RowListView.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemActions.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDrag.h"
@@ -42,8 +44,8 @@ RowDrag &rowDrag()
 
 } // namespace
 
-RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
-    : QListView(parent), app(&model), list(new RowListModel(panels, this)), delegate(new RowDelegate(*this))
+RowListView::RowListView(AppModel &model, ItemActions &actions, bool panels, QWidget *parent)
+    : QListView(parent), app(&model), actions(&actions), list(new RowListModel(panels, this)), delegate(new RowDelegate(*this))
 {
     RowAccessible::install();
     setModel(list);
@@ -68,7 +70,7 @@ RowListView::RowListView(AppModel &model, bool panels, QWidget *parent)
 void RowListView::followClock()
 {
     // A grid's cards word their days, which move only with the day.
-    const Date day = app ? app->day(0) : Date{};
+    const Date day = app ? app->days().day(0) : Date{};
     const bool turned = day != clockDay;
     clockDay = day;
     const auto timed = [](const ListRow &row) { return !row.as<GridRow>() && !row.as<HeadingRow>() && !row.as<WidgetRow>() && !row.as<SpaceRow>(); };
@@ -314,7 +316,7 @@ void RowListView::activate(Spot spot)
         if (const std::function<void(const GridCell &)> action = cells->action)
             action(picked);
         else if (const Item *item = picked.item())
-            app->open(*item);
+            actions->open(*item);
         return;
     }
     if (const HomeRow *home = shown.as<HomeRow>()) {
@@ -325,11 +327,11 @@ void RowListView::activate(Spot spot)
         if (item->action)
             item->action();
         else
-            app->open(item->item);
+            actions->open(item->item);
     } else if (shown.as<EventRow>()) {
-        app->open(bundleID(Source::calendar));
+        actions->open(bundleID(Source::calendar));
     } else if (shown.as<ReminderRow>()) {
-        app->open(bundleID(Source::reminders));
+        actions->open(bundleID(Source::reminders));
     } else if (const PersonRow *person = shown.as<PersonRow>()) {
         person->open(*app);
     }
@@ -353,7 +355,7 @@ void RowListView::click(int row, const QPoint &at)
     }
     const EventRow *event = row >= 0 && row < list->rowCount() ? list->row(row).as<EventRow>() : nullptr;
     if (app && event && event->mapPlace() && EventRowPainter::mapRect(contentRect(visualRect(list->index(row)))).contains(at))
-        app->showInMaps(event->event);
+        actions->showInMaps(event->event);
     else
         activate(row);
 }

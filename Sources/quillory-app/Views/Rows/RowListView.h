@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppModel;
+class ItemActions;
 class RowDelegate;
 class RowListModel;
 
@@ -39,8 +40,9 @@ public:
         bool operator==(const Spot &) const = default;
     };
 
-    // With panels, each run of item and person rows stands on one panel.
-    RowListView(AppModel &model, bool panels, QWidget *parent = nullptr);
+    // With panels, each run of item and person rows stands on one panel. Items, apps and places
+    // open through `actions`.
+    RowListView(AppModel &model, ItemActions &actions, bool panels, QWidget *parent = nullptr);
 
     // While a row of any list is dragged, the rows wait for the drag's end: setting them would
     // take down the widgets standing as rows, and with them, it may be, the list the drag runs
@@ -160,6 +162,7 @@ private:
     void setPointed(bool pointed);
 
     QPointer<AppModel> app;
+    ItemActions *actions;
     RowListModel *list;
     RowDelegate *delegate;
     std::optional<QString> inProject;

@@ -3,7 +3,9 @@
 #include "Model/AppModel.h"
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "Model/OpenOnlyApp.h"
+#include "Model/WriteBacks.h"
 #include "Pasteboard.h"
 
 #include <QHash>
@@ -64,7 +66,7 @@ QList<Item> SavesPage::query(Source source, const QString &kind) const
 {
     if (!model || !model->enabled().contains(source))
         return {};
-    return model->itemsOfKind(source, kind);
+    return model->items().itemsOfKind(source, kind);
 }
 
 QList<SavesPage::Block> SavesPage::blocks() const
@@ -158,14 +160,14 @@ void SavesPage::open(const Tile &tile) const
     if (!model)
         return;
     if (!tile.brindle) {
-        model->open(tile.bundleID);
+        model->actions().open(tile.bundleID);
         return;
     }
     const QString target = BrindleLink::macTarget(brindleInstalled());
     if (target.startsWith(QLatin1String("https:")))
-        model->openURL(target);
+        model->actions().openURL(target);
     else
-        model->open(target);
+        model->actions().open(target);
 }
 
 QList<MenuEntry> SavesPage::menu(const Tile &tile) const

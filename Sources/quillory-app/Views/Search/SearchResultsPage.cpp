@@ -1,12 +1,13 @@
 #include "Views/Search/SearchResultsPage.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 
 SearchResultsPage::SearchResultsPage(AppModel &model, QString query) : model(&model), query(std::move(query))
 {
     // Read first, so the page is drawn again after each change of the index.
     (void)model.revision();
-    found = droppingFinderCopies(model.found(this->query, limit));
+    found = droppingFinderCopies(model.items().found(this->query, limit));
 }
 
 QString SearchResultsPage::title() const

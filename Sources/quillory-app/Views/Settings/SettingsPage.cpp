@@ -24,6 +24,7 @@
 #include "Model/PhoneSync.h"
 #include "Model/StoredSettings.h"
 #include "Model/When.h"
+#include "Model/WriteBacks.h"
 #include "Plans/Plans.h"
 #include "RelativeDate.h"
 #include "Views/Parts/Appearance.h"
@@ -310,7 +311,7 @@ SettingsPage::Section SettingsPage::time() const
     } else {
         ring.buttons << button(QStringLiteral("turnOnNotifications"), QStringLiteral("Notifications are off. Turn on"), [to] {
             if (to)
-                to->openURL(QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension"));
+                to->actions().openURL(QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension"));
         });
     }
     section.rows << ring;
@@ -349,7 +350,7 @@ SettingsPage::Section SettingsPage::quickAdd() const
     if (availability == LanguageModel::Availability::off) {
         asking.buttons << button(QStringLiteral("openIntelligence"), QStringLiteral("Open Apple Intelligence & Siri"), [to = model] {
             if (to)
-                to->openURL(QStringLiteral("x-apple.systempreferences:com.apple.Siri-Settings.extension"));
+                to->actions().openURL(QStringLiteral("x-apple.systempreferences:com.apple.Siri-Settings.extension"));
         });
     }
     section.rows << asking;
@@ -385,7 +386,7 @@ SettingsPage::Section SettingsPage::connections() const
     Row accounts = line(QStringLiteral("accounts"), QStringLiteral("Google, Microsoft and other accounts"), providerList(model->accounts()));
     accounts.buttons << button(QStringLiteral("internetAccounts"), QStringLiteral("Internet Accounts"), [to = model] {
         if (to)
-            to->openURL(QStringLiteral("x-apple.systempreferences:com.apple.Internet-Accounts-Settings.extension"));
+            to->actions().openURL(QStringLiteral("x-apple.systempreferences:com.apple.Internet-Accounts-Settings.extension"));
     });
     section.rows << accounts;
     section.rows << note(QStringLiteral("accountsNote"),
@@ -445,7 +446,7 @@ SettingsPage::Section SettingsPage::iPhone() const
         Row signedOut = line(QStringLiteral("signedOut"), QStringLiteral("iCloud"), QStringLiteral("Not signed in on this Mac"), Tone::orange);
         signedOut.buttons << button(QStringLiteral("appleAccount"), QStringLiteral("Apple Account"), [to] {
             if (to)
-                to->openURL(QStringLiteral("x-apple.systempreferences:com.apple.systempreferences.AppleIDSettings"));
+                to->actions().openURL(QStringLiteral("x-apple.systempreferences:com.apple.systempreferences.AppleIDSettings"));
         });
         section.rows << signedOut;
     }

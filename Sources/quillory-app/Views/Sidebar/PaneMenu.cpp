@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/MenuTexts.h"
 #include "Views/Sidebar/SidebarTexts.h"
 
@@ -14,7 +15,7 @@ QList<MenuEntry> PaneMenu::entries() const
     for (Source source : apps) {
         entries.append(MenuEntry::item(SidebarTexts::openApp(appName(source)), [to, source] {
             if (to)
-                to->open(bundleID(source));
+                to->actions().open(bundleID(source));
         }));
     }
     entries.append(MenuEntry::separator());

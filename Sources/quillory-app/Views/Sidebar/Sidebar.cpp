@@ -1,10 +1,13 @@
 #include "Views/Sidebar/Sidebar.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Views/Rows/ProjectDropRow.h"
@@ -50,8 +53,8 @@ Sidebar::Sidebar(AppModel &model) : model(&model) {}
 
 int Sidebar::tomorrowCount() const
 {
-    const Date tomorrow = model->day(1);
-    return int(model->events(tomorrow).size() + model->reminders(tomorrow).size());
+    const Date tomorrow = model->days().day(1);
+    return int(model->days().events(tomorrow).size() + model->days().reminders(tomorrow).size());
 }
 
 int Sidebar::draftPlans() const
@@ -73,7 +76,7 @@ int Sidebar::streamCount() const
 
 int Sidebar::inboxCount() const
 {
-    return model->unreadCount(SourceInfo::inbox());
+    return model->items().unreadCount(SourceInfo::inbox());
 }
 
 QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
@@ -125,21 +128,21 @@ QList<SidebarSection> Sidebar::sections() const
     QList<SidebarSection> sections;
     sections.append({SidebarSection::Kind::pages, QString(),
                      {page(SidebarTexts::home(), "square.grid.2x2", Kind::home),
-                      page(SidebarTexts::today(), "sun.max", Kind::today, countBadge(model->todayCount())),
+                      page(SidebarTexts::today(), "sun.max", Kind::today, countBadge(model->days().todayCount())),
                       page(SidebarTexts::tomorrow(), "sunrise", Kind::tomorrow, countBadge(tomorrowCount())),
                       page(SidebarTexts::comingUp(), "calendar", Kind::comingUp),
                       page(SidebarTexts::plans(), "list.bullet.clipboard", Kind::plans, countBadge(draftPlans()))}});
     sections.append({SidebarSection::Kind::browse, QString(),
                      {page(SidebarTexts::stream(), "text.justify.left", Kind::stream, countBadge(streamCount())),
                       page(SidebarTexts::people(), "person.2", Kind::people),
-                      page(SidebarTexts::saves(), "bookmark", Kind::saves, countBadge(model->unreadCount(Source::safari))),
+                      page(SidebarTexts::saves(), "bookmark", Kind::saves, countBadge(model->items().unreadCount(Source::safari))),
                       page(SidebarTexts::inbox(), "tray", Kind::inbox, countBadge(inboxCount()))}});
     sections.append({SidebarSection::Kind::projects, SidebarTexts::projects(), layoutRows(SideSection::projects)});
     if (!model->sidebarApps().isEmpty())
         sections.append({SidebarSection::Kind::apps, SidebarTexts::apps(), layoutRows(SideSection::apps)});
 
     QList<SidebarRow> people;
-    for (const AppModel::Person &person : model->activePeople()) {
+    for (const ItemQueries::Person &person : model->items().activePeople()) {
         if (people.size() == Sidebar::people)
             break;
         SidebarRow row;
@@ -199,7 +202,7 @@ QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow
         return entries;
     }
     case SidebarRow::Kind::person: {
-        const std::optional<Item> contact = model->item(row.key);
+        const std::optional<Item> contact = model->items().item(row.key);
         return contact ? ItemMenu(*model, *contact).entries() : QList<MenuEntry>();
     }
     case SidebarRow::Kind::page:
@@ -227,11 +230,11 @@ QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow
         return {MenuEntry::item(SidebarTexts::accounts(),
                                 [to] {
                                     if (to)
-                                        to->openURL(SidebarTexts::accountsLink());
+                                        to->actions().openURL(SidebarTexts::accountsLink());
                                 }),
                 MenuEntry::item(SidebarTexts::privacy(), [to] {
                     if (to)
-                        to->openURL(SidebarTexts::privacyLink());
+                        to->actions().openURL(SidebarTexts::privacyLink());
                 })};
     default:
         return {};

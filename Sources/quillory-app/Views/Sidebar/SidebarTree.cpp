@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DropProvider.h"
+#include "Model/ItemQueries.h"
 #include "Model/ProjectBook.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Rows/ProjectDropRow.h"
@@ -176,7 +177,7 @@ QMimeData *SidebarTree::mimeData(const QModelIndexList &indexes) const
     if (!dragged || !in)
         return nullptr;
     if (dragged->kind == SidebarRow::Kind::person) {
-        const std::optional<Item> contact = model->item(dragged->key);
+        const std::optional<Item> contact = model->items().item(dragged->key);
         return contact ? dragProvider(*contact).release() : nullptr;
     }
     if (!in->side())

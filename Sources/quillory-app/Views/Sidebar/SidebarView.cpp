@@ -1,6 +1,7 @@
 #include "Views/Sidebar/SidebarView.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/ItemDragChip.h"
@@ -229,7 +230,7 @@ void SidebarView::startDrag(Qt::DropActions supportedActions)
     drag->setMimeData(data);
     const SidebarRow *row = treeModel->row(index);
     if (row && row->kind == SidebarRow::Kind::person) {
-        if (const std::optional<Item> contact = appModel->item(row->key)) {
+        if (const std::optional<Item> contact = appModel->items().item(row->key)) {
             const QPixmap chip = ItemDragChip::pixmap(*contact, palette(), devicePixelRatioF());
             drag->setPixmap(chip);
             drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2) / chip.devicePixelRatio());

@@ -1,6 +1,8 @@
 #include "Views/Stream/StreamPage.h"
 
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
+#include "Model/PrivacyGate.h"
 #include "Model/Stacks.h"
 
 StreamPage::StreamPage(AppModel &model) : model(&model) {}
@@ -19,7 +21,7 @@ StreamPage::Shown StreamPage::shown() const
 {
     Shown shown;
     const std::optional<Source> narrow = only();
-    shown.items = model->stream(narrow);
+    shown.items = model->items().stream(narrow);
     const QList<Source> sources = chipSources();
     if (sources.size() >= 2) {
         shown.chips.append(Chip{QStringLiteral("All"), std::nullopt, !narrow});
@@ -78,10 +80,10 @@ std::optional<Item> StreamPage::detail(const QList<Item> &items) const
     }
     // A pick the chip hides is read by id; it still has to pass the private marks, so an item
     // made private while its pane is open leaves the pane.
-    const std::optional<Item> stored = model->item(*pick);
+    const std::optional<Item> stored = model->items().item(*pick);
     if (!stored)
         return std::nullopt;
-    const QList<Item> seen = model->visible({*stored});
+    const QList<Item> seen = model->privacy().visible({*stored});
     if (seen.isEmpty())
         return std::nullopt;
     return seen.first();

@@ -1,6 +1,7 @@
 #include "Views/Stream/StreamView.h"
 
 #include "Model/AppModel.h"
+#include "Model/DayQueries.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Views/Detail/DetailPaneView.h"
@@ -140,7 +141,7 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     chipScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     shell->setFilterShown(false);
 
-    shownDay = model.day(0);
+    shownDay = model.days().day(0);
     refresher->setSources(SourceInfo::stream());
     refresher->follow(model, &AppModel::openStacksChanged);
     PageRefresh::forward(model, &AppModel::nowChanged, this, [this] { followClock(); });
@@ -311,7 +312,7 @@ void StreamView::followClock()
         }
     }
     // Day words and due wordings move only with the day; times of day stay as they are.
-    const Date today = model->day(0);
+    const Date today = model->days().day(0);
     if (today == shownDay)
         return;
     shownDay = today;

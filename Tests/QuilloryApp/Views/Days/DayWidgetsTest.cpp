@@ -1,6 +1,8 @@
 // The day pages' widgets offscreen on the demo run: reminders dragged onto a day the way the
 // checks drag them, the confirmation line on the virtual clock, the schedule beside or above the
 // due list, and the rows the pages and the app and search pages share.
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -120,8 +122,8 @@ TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
     DayDrop *drop = target(tomorrow, QStringLiteral("schedule"));
     ASSERT_TRUE(drop);
 
-    const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
-    const Item hardware = *model->item(QStringLiteral("calendar:demo-hardware"));
+    const Item plugs = *model->items().item(QStringLiteral("reminders:demo-plugs"));
+    const Item hardware = *model->items().item(QStringLiteral("calendar:demo-hardware"));
     const auto list = rows({ListRow{ReminderRow{plugs, true, true}}, ListRow{EventRow::of(*model, hardware, false, false, false)}});
 
     // An event never lights the day.
@@ -157,7 +159,7 @@ TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
     QWidget &surface = *list.viewport();
     DayDrop &drop = page.drops();
     const auto at = [&list](const QString &key) { return middle(list, key); };
-    const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
+    const Item plugs = *model->items().item(QStringLiteral("reminders:demo-plugs"));
     const auto source = rows({ListRow{ReminderRow{plugs, true, true}}});
     std::unique_ptr<QMimeData> data(source->dragData(0));
 
@@ -180,7 +182,7 @@ TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
         EXPECT_EQ(move(surface, *data, at(spot.key)), spot.day.has_value());
         EXPECT_EQ(drop.lit(), spot.day.has_value());
         if (spot.day) {
-            EXPECT_EQ(drop.day(), model->day(*spot.day));
+            EXPECT_EQ(drop.day(), model->days().day(*spot.day));
         }
     }
     // An empty day's line is named as it reads.
@@ -209,7 +211,7 @@ TEST_F(DayWidgetsTest, DragsTheDayRefuses)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     QWidget &saturday = *page.list().viewport();
     const QPoint day2 = middle(page.list(), QStringLiteral("calendar:demo-studio"));
-    const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
+    const Item plugs = *model->items().item(QStringLiteral("reminders:demo-plugs"));
     const auto list = rows({ListRow{ReminderRow{plugs, true, true}}});
     std::unique_ptr<QMimeData> data(list->dragData(0));
 
@@ -249,12 +251,12 @@ TEST_F(DayWidgetsTest, TheConfirmationLineNamesTheHourAndGoesAfterTwelveSeconds)
     BlockedLine &line = *shown;
     EXPECT_TRUE(line.isHidden());
     TimeBlocks &blocks = model->timeBlocks();
-    ASSERT_TRUE(blocks.block(QStringLiteral("reminders:demo-plugs"), model->day(1)));
+    ASSERT_TRUE(blocks.block(QStringLiteral("reminders:demo-plugs"), model->days().day(1)));
     EXPECT_FALSE(line.isHidden());
     EXPECT_EQ(line.sentence()->text(), QStringLiteral("“Buy wall plugs” is on the calendar, 9:00 AM to 10:00 AM, Friday."));
 
     pass(8);
-    ASSERT_TRUE(blocks.block(QStringLiteral("reminders:demo-dentist"), model->day(0)));
+    ASSERT_TRUE(blocks.block(QStringLiteral("reminders:demo-dentist"), model->days().day(0)));
     EXPECT_EQ(line.sentence()->text(), QStringLiteral("“Call the dentist back” is on the calendar, 11:00 AM to 12:00 PM."));
     pass(11);
     EXPECT_TRUE(blocks.lastBlock().has_value()) << "a new block starts the 12 s again";
@@ -269,7 +271,7 @@ TEST_F(DayWidgetsTest, TheLinesUndoUnderALaterProjectEdit)
     const Project project = model->projectBook().createProject(QStringLiteral("Weekend"), {});
     spin();
     undo.removeAllActions();
-    const std::optional<TimeBlock> made = model->timeBlocks().block(QStringLiteral("reminders:demo-plugs"), model->day(1));
+    const std::optional<TimeBlock> made = model->timeBlocks().block(QStringLiteral("reminders:demo-plugs"), model->days().day(1));
     ASSERT_TRUE(made);
     spin();
     model->projectBook().addToProject(QStringList{QStringLiteral("notes:demo-curry")}, project.id, QStringLiteral("You"));
@@ -327,7 +329,7 @@ TEST_F(DayWidgetsTest, TheSchedulesPanelLinesUpWithTheNextUpCardAndTheDueListsAn
     EXPECT_EQ(frame(duePanel).left() - frame(schedulePanel).right() - 1, 20);
 
     // A reminder over the schedule lights an accent outline 6 outside its edges.
-    const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
+    const Item plugs = *model->items().item(QStringLiteral("reminders:demo-plugs"));
     const auto list = rows({ListRow{ReminderRow{plugs, true, true}}});
     std::unique_ptr<QMimeData> data(list->dragData(0));
     ASSERT_TRUE(enter(*schedule, *data));
@@ -414,8 +416,8 @@ TEST_F(DayWidgetsTest, ConnectOpensTheConnectionsPageWhateverTheSource)
 
 TEST_F(DayWidgetsTest, RowClicksOpenTheirAppsAndTheMapButtonShowsThePlace)
 {
-    const Item dentist = *model->item(QStringLiteral("calendar:demo-dentist"));
-    const Item plugs = *model->item(QStringLiteral("reminders:demo-plugs"));
+    const Item dentist = *model->items().item(QStringLiteral("calendar:demo-dentist"));
+    const Item plugs = *model->items().item(QStringLiteral("reminders:demo-plugs"));
     const auto list = rows({ListRow{EventRow::of(*model, dentist, false, true, false)}, ListRow{ReminderRow{plugs, true, true}}});
     list->resize(600, 200);
     list->show();

@@ -3,6 +3,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
+#include "Model/ItemQueries.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Detail/DetailPane.h"
 #include "Views/Detail/DetailPaneDump.h"
@@ -210,7 +211,7 @@ TEST_F(DetailPaneOnDemo, OneItemOfEachKindAsDumped)
     QJsonArray panes;
     for (const char *id : {"notes:demo-shelf", "notes:demo-passport", "messages:demo-jo", "mail:demo-lease", "calls:demo-4",
                            "calendar:demo-hardware"}) {
-        const std::optional<Item> item = model->item(QString::fromLatin1(id));
+        const std::optional<Item> item = model->items().item(QString::fromLatin1(id));
         ASSERT_TRUE(item) << id;
         panes.append(dump(DetailPane(*model, *item)));
     }
@@ -219,7 +220,7 @@ TEST_F(DetailPaneOnDemo, OneItemOfEachKindAsDumped)
 
 TEST_F(DetailPaneOnDemo, AChatKeepsWhatIsTypedWhenItsItemIsDrawnAgain)
 {
-    const std::optional<Item> chat = model->item(QStringLiteral("messages:demo-jo"));
+    const std::optional<Item> chat = model->items().item(QStringLiteral("messages:demo-jo"));
     ASSERT_TRUE(chat);
     DetailPaneView pane(*model, *chat, [] {});
     ASSERT_NE(pane.replyBox(), nullptr);
@@ -231,7 +232,7 @@ TEST_F(DetailPaneOnDemo, AChatKeepsWhatIsTypedWhenItsItemIsDrawnAgain)
     EXPECT_EQ(pane.replyBox(), box);
     EXPECT_EQ(box->text(), QStringLiteral("On my way"));
 
-    const std::optional<Item> other = model->item(QStringLiteral("messages:demo-lena"));
+    const std::optional<Item> other = model->items().item(QStringLiteral("messages:demo-lena"));
     ASSERT_TRUE(other);
     pane.setItem(*other);
     ASSERT_NE(pane.replyBox(), nullptr);
@@ -240,7 +241,7 @@ TEST_F(DetailPaneOnDemo, AChatKeepsWhatIsTypedWhenItsItemIsDrawnAgain)
 
 TEST_F(DetailPaneOnDemo, ANewStateOfTheItemKeepsTheStripsPicturesWhileItsFilesStay)
 {
-    const std::optional<Item> chat = model->item(QStringLiteral("messages:demo-lena"));
+    const std::optional<Item> chat = model->items().item(QStringLiteral("messages:demo-lena"));
     ASSERT_TRUE(chat);
     ASSERT_GE(chat->files.size(), 2);
     DetailPaneView pane(*model, *chat, [] {});
@@ -275,7 +276,7 @@ TEST_F(DetailPaneOnDemo, ANewStateOfTheItemKeepsTheStripsPicturesWhileItsFilesSt
 
 TEST_F(DetailPaneOnDemo, ABubbleTakesTheWidthOfItsTextUpToThePanesAndWrapsOnlyThere)
 {
-    const std::optional<Item> chat = model->item(QStringLiteral("messages:demo-dana"));
+    const std::optional<Item> chat = model->items().item(QStringLiteral("messages:demo-dana"));
     ASSERT_TRUE(chat);
     Item shown = *chat;
     const QString longLine = QStringLiteral("The studio moved the shoot to Thursday, so bring the second lens and the long cable as well");

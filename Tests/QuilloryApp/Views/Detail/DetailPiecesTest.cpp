@@ -1,5 +1,6 @@
 #include "Fixtures/HomeTree.h"
 #include "Model/DemoState.h"
+#include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Detail/FileTagsRow.h"
@@ -231,12 +232,12 @@ TEST_F(DetailPiecesTest, ReplyButtonsRecordTheirReplyAndAreOffWhileAnyReplyIsPre
     EXPECT_EQ(model->demoState().demoMail,
               (QStringList{QStringLiteral("reply:mail:demo-lease"), QStringLiteral("all:mail:demo-lease")}));
 
-    ModelSeam::setMailBusy(*model, lease.id);
+    model->actions().setMailBusy(lease.id);
     EXPECT_FALSE(first.isEnabled());
     EXPECT_FALSE(second.isEnabled()) << "another mail's buttons are off too";
     EXPECT_TRUE(first.busyHere());
     EXPECT_FALSE(second.busyHere()) << "the spinner turns beside the mail being replied to only";
-    ModelSeam::setMailBusy(*model, std::nullopt);
+    model->actions().setMailBusy(std::nullopt);
     EXPECT_TRUE(first.isEnabled());
     EXPECT_TRUE(second.isEnabled());
     EXPECT_FALSE(first.busyHere());

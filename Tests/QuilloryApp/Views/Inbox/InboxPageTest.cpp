@@ -2,6 +2,7 @@
 // in which order, its subtitle, and how the pick follows the segments and the model.
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Inbox/InboxPage.h"
 
@@ -176,14 +177,14 @@ TEST_F(InboxPageTest, APickMadePrivateOrRemovedShowsNoPaneAndIsNotLookedUpElsewh
     start({mail, heard(Source::messages, QStringLiteral("chat"), 2)});
     InboxPage page(*model);
     page.toggle(mail.id);
-    model->setPrivate(mail, true);
+    model->privacy().setPrivate(mail, true);
     spin();
     const InboxPage::Shown hidden = page.shown();
     EXPECT_EQ(hidden.detail, std::nullopt);
     EXPECT_EQ(ids(hidden), QStringList{"messages:chat"});
     EXPECT_EQ(page.picked(), mail.id) << "the pick stays for when the item is listed again";
 
-    model->setPrivate(mail, false);
+    model->privacy().setPrivate(mail, false);
     spin();
     ASSERT_TRUE(page.shown().detail);
 

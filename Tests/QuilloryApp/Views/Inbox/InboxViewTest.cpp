@@ -1,5 +1,7 @@
 // The demo run's Inbox page: its dump, its pictures, and how the page follows clicks and keys on
 // a shown window, the segments, the scenario checks' requests and the model's changes.
+#include "Model/ItemQueries.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -325,8 +327,8 @@ TEST_F(InboxShown, AnIndexChangeRedrawsOnceAndSetsOnlyRowsThatChanged)
     EXPECT_EQ(view->refreshes(), before + 1);
     EXPECT_EQ(resets.count(), 0) << "the same rows are not set again";
 
-    const Item thread = *model->item(dana);
-    model->setPrivate(thread, true);
+    const Item thread = *model->items().item(dana);
+    model->privacy().setPrivate(thread, true);
     spin();
     EXPECT_EQ(resets.count(), 1);
     EXPECT_FALSE(rowIDs(*view).contains(dana));

@@ -3,8 +3,10 @@
 // where the page shows that source's items.
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Model/ItemQueries.h"
 #include "Model/PageRefresh.h"
 #include "Model/Place.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Parts/Page.h"
@@ -95,9 +97,9 @@ TEST_F(PagesRefreshTest, ALaunchARecountAndAPrivateMarkDrawEachPageAtMostOncePer
     EXPECT_EQ(counted.size(), 1) << "thirty sources, one assignment";
     EXPECT_EQ(turns("a recount"), (QList<qsizetype>{1, 1, 0})) << "the search shows no count";
 
-    const QList<Item> found = model->found(QStringLiteral("Japan"), 10);
+    const QList<Item> found = model->items().found(QStringLiteral("Japan"), 10);
     ASSERT_FALSE(found.isEmpty());
-    model->setPrivate(found.first(), true);
+    model->privacy().setPrivate(found.first(), true);
     const QList<qsizetype> marked = turns("a private mark");
     for (qsizetype at = 0; at < marked.size(); ++at)
         EXPECT_GE(marked[at], 1) << drawn[at].first.toStdString() << " shows what may be seen";

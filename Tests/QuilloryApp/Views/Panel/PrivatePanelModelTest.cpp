@@ -2,6 +2,7 @@
 // whole, then the sections, leads, counts, the problem and the texts that follow the clock,
 // the screens and the key map.
 #include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelSeam.h"
@@ -88,9 +89,9 @@ protected:
 
     void keepPrivate(const QString &id)
     {
-        const std::optional<Item> item = model->item(id);
+        const std::optional<Item> item = model->items().item(id);
         ASSERT_TRUE(item) << id.toStdString();
-        model->setPrivate(*item, true);
+        model->privacy().setPrivate(*item, true);
     }
 };
 
@@ -124,7 +125,7 @@ TEST_F(PrivatePanelModelTest, WordsThePeopleAndTheItemsLeads)
 {
     for (const char *id : {"contacts:lee", "contacts:kim", "notes:old", "notes:undated"})
         keepPrivate(QString::fromLatin1(id));
-    Item today = *model->item(QStringLiteral("messages:hello"));
+    Item today = *model->items().item(QStringLiteral("messages:hello"));
     today.handles.clear();
     model->index().replace(Source::messages, {today});
     keepPrivate(QStringLiteral("messages:hello"));
@@ -159,7 +160,7 @@ TEST_F(PrivatePanelModelTest, CountsAPersonsItemsInOtherApps)
 TEST_F(PrivatePanelModelTest, AFailedUnmarkShowsUntilLockNow)
 {
     keepPrivate(QStringLiteral("notes:old"));
-    const QList<MenuEntry> menu = PrivatePanelModel(*model).itemMenu(*model->item(QStringLiteral("notes:old")));
+    const QList<MenuEntry> menu = PrivatePanelModel(*model).itemMenu(*model->items().item(QStringLiteral("notes:old")));
     ASSERT_EQ(menu.size(), 1);
     EXPECT_EQ(menu[0].title, QStringLiteral("Stop keeping private"));
     // The model's own tests make the index refuse; here its sentence stands in.

@@ -281,7 +281,7 @@ TEST_F(ItemMenuTest, TheMenuIsBuiltAgainWhenItShows)
     QMenu *menu = ItemMenu(*model, note).menu(&parent);
     emit menu->aboutToShow();
     EXPECT_EQ(menu->actions().constLast()->text(), QStringLiteral("Keep private"));
-    model->setPrivate(note, true);
+    model->privacy().setPrivate(note, true);
     emit menu->aboutToShow();
     EXPECT_EQ(menu->actions().constLast()->text(), QStringLiteral("Stop keeping private"));
 }

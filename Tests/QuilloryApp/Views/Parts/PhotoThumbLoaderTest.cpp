@@ -2,6 +2,7 @@
 // identifier, asked of the image manager, settled once whatever the manager answers after.
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Model/WriteBacks.h"
 #include "PhotoLibrary.h"
 #include "StoreFile.h"
 #include "Thumbs/PhotoImageManager.h"
@@ -188,7 +189,7 @@ TEST_F(PhotoGridLoading, OnlyTheTilesInViewAskForTheirPictures)
     }
     const auto model = make();
     PhotoThumbLoader pictures(false);
-    RowListView area(*model, false);
+    RowListView area(*model, model->actions(), false);
     area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area.resize(400, 300);
     area.show();

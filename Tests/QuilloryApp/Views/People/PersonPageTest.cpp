@@ -1,5 +1,6 @@
 // A person's page from a small index: who is not here, the buttons and the links they open, the
 // sections and their limits, and an event leaving "Coming up together" as the clock passes its end.
+#include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Views/People/PeopleFixture.h"
 
@@ -86,7 +87,7 @@ TEST_F(PersonPageTest, APersonWhoIsGoneOrKeptPrivateIsNotHere)
         std::function<void()> before;
     } cases[] = {
         {"not in the index", QStringLiteral("contacts:gone"), [] {}},
-        {"kept private", QStringLiteral("contacts:ann"), [&] { model->setPrivate(*model->item(QStringLiteral("contacts:ann")), true); }},
+        {"kept private", QStringLiteral("contacts:ann"), [&] { model->privacy().setPrivate(*model->items().item(QStringLiteral("contacts:ann")), true); }},
     };
     for (const auto &one : cases) {
         one.before();

@@ -5,6 +5,7 @@
 #include "Demo/DemoPhoto.h"
 #include "Model/DemoState.h"
 #include "Model/When.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/Avatar.h"
 #include "Views/Parts/PhotoThumb.h"
 #include "Views/Parts/PhotoThumbLoader.h"
@@ -216,7 +217,7 @@ TEST_F(PhotoGridPage, AClickOpensThePhotoAndOnlyOnTheTileItself)
 {
     PhotoThumbLoader pictures(true);
     const QList<Item> items = photos(4);
-    RowListView grid(*model, false);
+    RowListView grid(*model, model->actions(), false);
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid.resize(300, 300);
     grid.show();

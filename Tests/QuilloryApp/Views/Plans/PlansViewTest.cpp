@@ -1,6 +1,7 @@
 // The Plans page in a window-less run: the empty state, the list's choice as the model's
 // openPlan, a big draft's confirmation, Run and Return on a plain draft, and Stop in the middle
 // of a run, with the step list advancing in place.
+#include "Model/ItemQueries.h"
 #include "Views/Plans/PlansView.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
@@ -172,7 +173,7 @@ TEST_F(PlansViewTest, APlainDraftRunsOnRunAndOnReturnButNotFromTheSearchField)
     // Adding to a project touches no app, so it is never big.
     const Project japan = model->projectBook().project(QStringLiteral("project:demo-japan")).value();
     const auto draft = [&](const QList<Item> &items) { return *model->planRunner().draftPlan(Plans::addToProject(items, japan, Author::you), true); };
-    const QList<Item> notes = model->all(Source::notes);
+    const QList<Item> notes = model->items().all(Source::notes);
     ASSERT_GE(notes.size(), 6);
     const Plan first = draft(notes.mid(0, 3));
 
@@ -222,7 +223,7 @@ TEST_F(PlansViewTest, APlainDraftRunsOnRunAndOnReturnButNotFromTheSearchField)
 
 TEST_F(PlansViewTest, StopInTheMiddleLeavesTheRestAndTheUndo)
 {
-    QList<Item> notes = model->all(Source::notes);
+    QList<Item> notes = model->items().all(Source::notes);
     ASSERT_GE(notes.size(), 4);
     const Plan gathering = *model->planRunner().draftPlan(Plans::gather(notes, QStringLiteral("Gathered"), Author::you), true);
     PlansView page(*model);

@@ -61,7 +61,7 @@ TEST_F(AddToProjectTest, SearchesFromTwoCharactersAndNeverShowsLockedOrPrivateIt
     for (const Item &item : {locked, hidden, plain})
         model->index().upsert(item);
     model->index().setPrivate(hidden.id, true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
     EXPECT_EQ(model->index().search(QStringLiteral("zebra"), 60).size(), 3);
     EXPECT_EQ(ids(sheet.rows(QStringLiteral("zebra"))), QStringList{plain.id});
 }

@@ -1,5 +1,6 @@
 // The In-projects block under an item: the projects holding it, private ones only during the
 // unlock, nothing at all for an item in no project, and a chip that opens its project.
+#include "Model/ItemQueries.h"
 #include "Views/Projects/InProjects.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -27,7 +28,7 @@ QStringList names(const QList<Project> &projects)
 
 TEST_F(InProjectsTest, ListsTheProjectsHoldingTheItemPrivateOnesOnlyWhileUnlocked)
 {
-    const Item shelf = model->item(QStringLiteral("notes:demo-shelf")).value();
+    const Item shelf = model->items().item(QStringLiteral("notes:demo-shelf")).value();
     const Project japan = model->projectBook().project(QStringLiteral("project:demo-japan")).value();
     model->projectBook().addToProject(QStringList{shelf.id}, japan.id, QStringLiteral("You"));
     InProjects block(*model, shelf);
@@ -44,7 +45,7 @@ TEST_F(InProjectsTest, ListsTheProjectsHoldingTheItemPrivateOnesOnlyWhileUnlocke
     spin();
     EXPECT_EQ(names(block.shown()).size(), 2);
 
-    const Item alone = model->all(Source::contacts).first();
+    const Item alone = model->items().all(Source::contacts).first();
     ASSERT_TRUE(model->index().projectIDs(alone.id).isEmpty());
     InProjects none(*model, alone);
     EXPECT_TRUE(none.shown().isEmpty());
@@ -54,7 +55,7 @@ TEST_F(InProjectsTest, ListsTheProjectsHoldingTheItemPrivateOnesOnlyWhileUnlocke
 TEST_F(InProjectsTest, AChipOpensItsProjectAndClearsTheSearch)
 {
     model->navigation().setSearch(QStringLiteral("shelf"));
-    InProjects block(*model, model->item(QStringLiteral("notes:demo-shelf")).value());
+    InProjects block(*model, model->items().item(QStringLiteral("notes:demo-shelf")).value());
     block.show();
     auto *chip = block.findChild<QPushButton *>(QStringLiteral("projectChip"));
     ASSERT_TRUE(chip);

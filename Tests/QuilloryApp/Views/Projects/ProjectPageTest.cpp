@@ -81,7 +81,7 @@ TEST_F(ProjectPageTest, PrivateMembersAreNeitherListedNorCountedEvenUnlocked)
     const Item kept = item(Source::notes, QStringLiteral("kept"), QStringLiteral("Shelf"));
     const Item secret = item(Source::stickies, QStringLiteral("secret"), QStringLiteral("Code"));
     const Project made = project(QStringLiteral("Shed"), {kept, secret});
-    model->setPrivate(secret, true);
+    model->privacy().setPrivate(secret, true);
     model->privacy().setUnlockedUntil(instant.adding(600));
     const ProjectPage::Shown page = shown(made);
     EXPECT_EQ(ids(page.members), QStringList{kept.id});

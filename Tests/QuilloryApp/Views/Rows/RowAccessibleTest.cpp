@@ -1,6 +1,7 @@
 // A row list as a screen reader finds it, in a shown window: each row named by what it draws,
 // headings as headings, space as nothing, widgets as themselves, the keyboard's row as the focus,
 // and a row's press and menu run from the reader.
+#include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Rows/RowListView.h"
@@ -27,7 +28,7 @@ protected:
         clock.set(now);
         model = make();
         auto *layout = new QVBoxLayout(&window);
-        list = new RowListView(*model, false, &window);
+        list = new RowListView(*model, model->actions(), false, &window);
         layout->addWidget(list);
         window.resize(500, 700);
         window.show();

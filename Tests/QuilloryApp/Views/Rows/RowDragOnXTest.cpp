@@ -2,6 +2,7 @@
 // test's own, through the window system's own drag and drop: a reminder onto Today's schedule
 // becomes a time block, a row onto a project in the sidebar joins the project. The child suite
 // runs in a copy of this program on that display.
+#include "Model/DayQueries.h"
 #include "Model/Navigation.h"
 #include "Model/TimeBlocks.h"
 #include "QuilloryApp/Program/ScreenTools.h"
@@ -108,7 +109,7 @@ TEST_F(RowDragOnXChild, AReminderDraggedOntoTodaysScheduleGetsATimeBlock)
     EXPECT_EQ(block->title, QStringLiteral("Buy wall plugs"));
     const std::optional<Item> event = model->index().item(block->item);
     EXPECT_TRUE(event && event->source == Source::calendar) << "the block is on the calendar";
-    EXPECT_TRUE(block->start >= model->day(0) && block->start < model->day(1)) << "on Today";
+    EXPECT_TRUE(block->start >= model->days().day(0) && block->start < model->days().day(1)) << "on Today";
 }
 
 TEST_F(RowDragOnXChild, TodayRefreshingWhileAReminderIsDraggedLetsItLand)

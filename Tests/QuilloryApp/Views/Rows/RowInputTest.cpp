@@ -5,6 +5,7 @@
 // arrows step between them, and the keyboard's cell is ringed, named for assistive tools and
 // outlives an update.
 #include "Model/Dragging.h"
+#include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Parts/Color.h"
 #include "Views/Rows/RowListModel.h"
@@ -36,7 +37,7 @@ protected:
         model = make();
         auto *layout = new QVBoxLayout(&window);
         other = new QLineEdit(&window);
-        list = new RowListView(*model, false, &window);
+        list = new RowListView(*model, model->actions(), false, &window);
         new QAbstractItemModelTester(&list->rowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, list);
         layout->addWidget(other);
         layout->addWidget(list);

@@ -3,6 +3,7 @@
 
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
+#include "Model/PrivacyGate.h"
 #include "Pasteboard.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/PageDump.h"
@@ -267,7 +268,7 @@ TEST_F(SavesTest, DisconnectedAppsAndPrivateItemsShowNothing)
     Index(indexPath(), std::nullopt).setEnabled(Source::books, false);
     const auto model = make();
     model->index().setPrivate(QStringLiteral("safari:secret"), true);
-    model->reloadPrivate();
+    model->privacy().reloadPrivate();
     const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
     ASSERT_EQ(titles(blocks), QStringList{QStringLiteral("Reading List (1)")});
     EXPECT_EQ(keys(blocks.first()), QStringList{QStringLiteral("kept")});

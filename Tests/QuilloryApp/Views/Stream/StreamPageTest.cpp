@@ -1,6 +1,7 @@
 // The Stream page's view-model and its cards' texts, on a small index in UTC.
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/Color.h"
 #include "Views/Rows/DueCard.h"
@@ -250,7 +251,7 @@ TEST_F(StreamTest, APickSurvivesItsChipAndLeavesWhenMadePrivate)
     ASSERT_TRUE(filtered.detail) << "read by id when the chip hides its card";
     EXPECT_EQ(filtered.detail->id, note.id);
 
-    model->setPrivate(*filtered.detail, true);
+    model->privacy().setPrivate(*filtered.detail, true);
     spin();
     EXPECT_EQ(page.shown().detail, std::nullopt) << "a private item leaves the pane";
     EXPECT_EQ(page.picked(), note.id) << "the pick stays until another card is picked";

@@ -1,5 +1,7 @@
 // The demo run's Stream page: its dump, its pictures, and how the page follows clicks and the
 // model's changes.
+#include "Model/ItemQueries.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -140,7 +142,7 @@ TEST_F(StreamPageShown, ACardsFileDotsDrawTheFilesPictureAsThePanesStripDoes)
     const auto view = shown();
     const QString dana = QStringLiteral("messages:demo-dana");
     ASSERT_TRUE(cell(*view, dana));
-    const std::optional<Item> item = model->item(dana);
+    const std::optional<Item> item = model->items().item(dana);
     ASSERT_TRUE(item && !item->files.isEmpty() && item->files.first().path);
     QCoro::Task<> written = model->demoFiles();
     ASSERT_TRUE(until([&] { return written.isReady(); }));
@@ -275,7 +277,7 @@ TEST_F(StreamPageShown, APickedItemMadePrivateLeavesThePane)
 {
     const auto view = shown();
     ASSERT_NE(view->pane(), nullptr);
-    model->setPrivate(view->pane()->item(), true);
+    model->privacy().setPrivate(view->pane()->item(), true);
     spin();
     EXPECT_EQ(view->pane(), nullptr);
 

@@ -1,11 +1,12 @@
 // Replies to Messages chats, with the watch on Messages' store that tells whether the line went
 // out, and calls.
 
-#include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 
 #include "Connectors/Automation.h"
 #include "Connectors/Background.h"
 #include "Connectors/MessagesSend.h"
+#include "Index/Index.h"
 #include "Model/DemoState.h"
 #include "Model/UserText.h"
 #include "Workspace.h"
@@ -55,18 +56,18 @@ QCoro::Task<Outcome> readOutcome(QString chat, QString text, Date since)
 
 } // namespace
 
-TaskHandle AppModel::sendMessage(const Item &item, const QString &text, std::function<void(const ReplyState &)> done)
+TaskHandle WriteBacks::sendMessage(const Item &item, const QString &text, std::function<void(const ReplyState &)> done)
 {
-    return tasks().start([this, item, text = text.trimmed(), done = std::move(done)]() -> MainTask {
+    return tasks.start([this, item, text = text.trimmed(), done = std::move(done)]() -> MainTask {
         if (item.source != Source::messages || text.isEmpty() || !item.id.startsWith(chatPrefix)) {
             done(ReplyState{});
             co_return;
         }
-        if (hidden()) {
+        if (links.hidden()) {
             done(ReplyState::failed(hiddenText));
             co_return;
         }
-        if (demo()) {
+        if (demo) {
             co_await Tasks::sleep(demoPause);
             done(demoSend(item, text));
             co_return;
@@ -116,7 +117,7 @@ TaskHandle AppModel::sendMessage(const Item &item, const QString &text, std::fun
             if (outcome == Outcome::sent || outcome == Outcome::failed)
                 break;
         }
-        QCoro::Task<> rereading = readAgain(Source::messages);
+        QCoro::Task<> rereading = links.readAgain(Source::messages);
         co_await std::move(rereading);
         if (outcome == Outcome::sent)
             done(ReplyState{ReplyState::Kind::sent, {}});
@@ -127,10 +128,10 @@ TaskHandle AppModel::sendMessage(const Item &item, const QString &text, std::fun
     });
 }
 
-ReplyState AppModel::demoSend(const Item &item, const QString &text)
+ReplyState WriteBacks::demoSend(const Item &item, const QString &text)
 {
     Item chat = item;
-    for (const Item &stored : indexFile->all(Source::messages)) {
+    for (const Item &stored : index.all(Source::messages)) {
         if (stored.id == item.id) {
             chat = stored;
             break;
@@ -142,19 +143,19 @@ ReplyState AppModel::demoSend(const Item &item, const QString &text)
     chat.modified = Date::now();
     chat.unread = false;
     try {
-        indexFile->upsert(chat);
+        index.upsert(chat);
     } catch (const std::exception &) {
         // The demo chat keeps its old text; the send still counts.
     }
-    demoOnly->demoSent.append(text);
-    refreshCounts();
-    bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::messages, {chat.id}));
+    demoState.demoSent.append(text);
+    links.recount();
+    links.written(ContentChange::of(ContentChange::Kind::write, Source::messages, {chat.id}));
     return ReplyState{ReplyState::Kind::sent, {}};
 }
 
-void AppModel::call(const QString &handle)
+void WriteBacks::call(const QString &handle)
 {
-    if (demo())
+    if (demo)
         return;
     QString target = handle;
     target.removeIf([](QChar c) { return c.isSpace(); });

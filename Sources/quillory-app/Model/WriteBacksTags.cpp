@@ -1,8 +1,9 @@
 // The tags of file items, written to the files themselves, and showing a file in the file
 // manager. A demo run touches no file: its tags live in the demo state.
 
-#include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 
+#include "Index/Index.h"
 #include "Model/DemoState.h"
 #include "Model/UserText.h"
 #include "Workspace.h"
@@ -31,18 +32,18 @@ QStringList namesOf(const QList<FinderTags::Tag> &tags)
 
 } // namespace
 
-QList<FinderTags::Tag> AppModel::tags(const Item &item) const
+QList<FinderTags::Tag> WriteBacks::tags(const Item &item) const
 {
     const std::optional<QString> path = pathOf(item);
     if (!path)
         return {};
-    if (!demo())
+    if (!demo)
         return FinderTags::read(*path);
     QStringList names;
-    if (const auto kept = demoOnly->demoTags.constFind(*path); kept != demoOnly->demoTags.cend()) {
+    if (const auto kept = demoState.demoTags.constFind(*path); kept != demoState.demoTags.cend()) {
         names = *kept;
     } else {
-        for (const Item &file : indexFile->all(Source::finder)) {
+        for (const Item &file : index.all(Source::finder)) {
             if (file.url == *path && file.kind != QLatin1String("recent")) {
                 names = file.container.split(QStringLiteral(", "), Qt::SkipEmptyParts);
                 break;
@@ -55,7 +56,7 @@ QList<FinderTags::Tag> AppModel::tags(const Item &item) const
     return found;
 }
 
-QList<FinderTags::Tag> AppModel::knownTags() const
+QList<FinderTags::Tag> WriteBacks::knownTags() const
 {
     struct Use {
         FinderTags::Tag tag;
@@ -63,7 +64,7 @@ QList<FinderTags::Tag> AppModel::knownTags() const
     };
     QList<Use> uses;
     QHash<QString, qsizetype> byName;
-    for (const Item &file : indexFile->all(Source::finder)) {
+    for (const Item &file : index.all(Source::finder)) {
         for (const FinderTags::Tag &tag : tags(file)) {
             const QString key = tag.name.toLower();
             const auto at = byName.constFind(key);
@@ -87,7 +88,7 @@ QList<FinderTags::Tag> AppModel::knownTags() const
     return kept;
 }
 
-void AppModel::addTag(const QString &name, const Item &item)
+void WriteBacks::addTag(const QString &name, const Item &item)
 {
     const QStringList names = namesOf(tags(item));
     const QStringList changed = FinderTags::adding(name, names);
@@ -95,7 +96,7 @@ void AppModel::addTag(const QString &name, const Item &item)
         setTags(changed, item);
 }
 
-void AppModel::removeTag(const QString &name, const Item &item)
+void WriteBacks::removeTag(const QString &name, const Item &item)
 {
     const QStringList names = namesOf(tags(item));
     const QStringList changed = FinderTags::removing(name, names);
@@ -103,38 +104,38 @@ void AppModel::removeTag(const QString &name, const Item &item)
         setTags(changed, item);
 }
 
-void AppModel::setTags(const QStringList &names, const Item &item)
+void WriteBacks::setTags(const QStringList &names, const Item &item)
 {
     const std::optional<QString> path = pathOf(item);
     if (!path)
         return;
-    if (demo()) {
-        demoOnly->demoTags.insert(*path, names);
-        demoOnly->demoTagWrites.append(*path + QLatin1Char('=') + names.join(QLatin1Char(',')));
-        bumpRevision(ContentChange::of(ContentChange::Kind::write, item.source, {item.id}));
+    if (demo) {
+        demoState.demoTags.insert(*path, names);
+        demoState.demoTagWrites.append(*path + QLatin1Char('=') + names.join(QLatin1Char(',')));
+        links.written(ContentChange::of(ContentChange::Kind::write, item.source, {item.id}));
         return;
     }
     try {
         FinderTags::write(*path, names);
     } catch (const std::exception &error) {
-        setProblem(QStringLiteral("Finder couldn't tag \"") + QFileInfo(*path).fileName() + QStringLiteral("\". ") + userText(error));
+        links.problem(QStringLiteral("Finder couldn't tag \"") + QFileInfo(*path).fileName() + QStringLiteral("\". ") + userText(error));
         return;
     }
-    bumpRevision(ContentChange::of(ContentChange::Kind::write, item.source, {item.id}));
-    changed({Source::finder});
+    links.written(ContentChange::of(ContentChange::Kind::write, item.source, {item.id}));
+    links.changed(Source::finder);
 }
 
-void AppModel::reveal(const Item &item)
+void WriteBacks::reveal(const Item &item)
 {
     const std::optional<QString> path = pathOf(item);
     if (!path)
         return;
-    if (demo()) {
-        demoOnly->demoOpened.append(QStringLiteral("reveal:") + item.id);
+    if (demo) {
+        demoState.demoOpened.append(QStringLiteral("reveal:") + item.id);
         return;
     }
     if (QFileInfo::exists(*path))
         Workspace::current().reveal(*path);
     else
-        setProblem(QLatin1Char('"') + QFileInfo(*path).fileName() + QStringLiteral("\" isn't there any more."));
+        links.problem(QLatin1Char('"') + QFileInfo(*path).fileName() + QStringLiteral("\" isn't there any more."));
 }

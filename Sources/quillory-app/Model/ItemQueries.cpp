@@ -1,5 +1,9 @@
-// Lists across sources: the newest and unread items, today's, people and what links to them.
-#include "Model/AppModel.h"
+// Lists across sources: the newest and unread items, today's, people and what links to them,
+// and the lookups the pages make, so that no page reaches the index itself.
+#include "Model/ItemQueries.h"
+
+#include "Index/Index.h"
+#include "Model/DayQueries.h"
 #include "Model/PrivacyGate.h"
 
 #include <QLocale>
@@ -64,57 +68,69 @@ QStringList nameWords(const QString &name)
 
 } // namespace
 
-QList<Item> AppModel::stream(const std::optional<Source> &source) const
+ItemQueries::ItemQueries(QueryReads reads, const DayQueries &days) : reads(std::move(reads)), days(days) {}
+
+QList<Item> ItemQueries::recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const
+{
+    QList<Source> connected;
+    for (Source source : sources) {
+        if (reads.enabled().contains(source))
+            connected.append(source);
+    }
+    return droppingFinderCopies(reads.privacy.visible(reads.index.recent(connected, kind, limit)));
+}
+
+QList<Item> ItemQueries::stream(const std::optional<Source> &source) const
 {
     return recent(withoutReminders(source ? QList<Source>{*source} : SourceInfo::stream()), std::nullopt, 400);
 }
 
-int AppModel::unreadCount(Source source) const
+int ItemQueries::unreadCount(Source source) const
 {
     return unreadCount(QList<Source>{source});
 }
 
-int AppModel::unreadCount(const QList<Source> &sources) const
+int ItemQueries::unreadCount(const QList<Source> &sources) const
 {
     QList<Source> connected;
     for (Source source : sources) {
-        if (enabled().contains(source))
+        if (reads.enabled().contains(source))
             connected.append(source);
     }
     // Counted in the index over the rows recent() gives, leaving out what visible() would.
-    const bool anyPrivate = !gate->privateIDs().isEmpty();
-    return index().unreadAmongNewest(connected, 400, anyPrivate ? gate->privateIDs() : QSet<QString>(),
-                                     anyPrivate ? gate->privateKeys() : QSet<QString>());
+    const bool anyPrivate = !reads.privacy.privateIDs().isEmpty();
+    return reads.index.unreadAmongNewest(connected, 400, anyPrivate ? reads.privacy.privateIDs() : QSet<QString>(),
+                                          anyPrivate ? reads.privacy.privateKeys() : QSet<QString>());
 }
 
-QList<Item> AppModel::touchedToday() const
+QList<Item> ItemQueries::touchedToday() const
 {
     const QList<Source> sources = SourceInfo::stream() + QList<Source>{Source::photos, Source::mail, Source::calls};
-    const Date today = day(0);
+    const Date today = days.day(0);
     QList<Item> items = recent(withoutReminders(sources), std::nullopt, 200);
     items.removeIf([&](const Item &item) { return item.modified.value_or(Date::distantPast()) < today; });
     return items;
 }
 
-QList<Item> AppModel::all(Source source) const
+QList<Item> ItemQueries::all(Source source) const
 {
-    return visible(index().all(source));
+    return reads.privacy.visible(reads.index.all(source));
 }
 
-QList<Item> AppModel::people(const Item &item) const
+QList<Item> ItemQueries::people(const Item &item) const
 {
-    if (!enabled().contains(Source::contacts) || item.handles.isEmpty())
+    if (!reads.enabled().contains(Source::contacts) || item.handles.isEmpty())
         return {};
-    return visible(index().itemsSharing(item.handles, Source::contacts));
+    return reads.privacy.visible(reads.index.itemsSharing(item.handles, Source::contacts));
 }
 
-QList<AppModel::Person> AppModel::activePeople() const
+QList<ItemQueries::Person> ItemQueries::activePeople() const
 {
-    if (!enabled().contains(Source::contacts))
+    if (!reads.enabled().contains(Source::contacts))
         return {};
     QList<Item> items = recent({Source::messages, Source::mail, Source::calls}, std::nullopt, 500);
-    if (enabled().contains(Source::calendar))
-        items += visible(index().events(day(-peopleDaysBack), day(peopleDaysOn)));
+    if (reads.enabled().contains(Source::calendar))
+        items += reads.privacy.visible(reads.index.events(days.day(-peopleDaysBack), days.day(peopleDaysOn)));
 
     // By handle text as the items carry it: a number written another way is another key.
     struct Tally {
@@ -134,7 +150,7 @@ QList<AppModel::Person> AppModel::activePeople() const
         return {};
 
     QList<Person> found;
-    for (const Item &contact : visible(index().itemsSharing(tally.keys(), Source::contacts))) {
+    for (const Item &contact : reads.privacy.visible(reads.index.itemsSharing(tally.keys(), Source::contacts))) {
         Person person{contact, 0, std::nullopt};
         for (const QString &handle : contact.handles) {
             const auto entry = tally.constFind(handle);
@@ -151,9 +167,9 @@ QList<AppModel::Person> AppModel::activePeople() const
     return found;
 }
 
-QList<Item> AppModel::linked(const Item &item) const
+QList<Item> ItemQueries::linked(const Item &item) const
 {
-    QList<Item> found = item.handles.isEmpty() ? QList<Item>() : index().itemsFor(item.handles, Source::contacts);
+    QList<Item> found = item.handles.isEmpty() ? QList<Item>() : reads.index.itemsFor(item.handles, Source::contacts);
     if (nameWords(item.title).size() >= 2) {
         QString name = item.title;
         name.remove(QLatin1Char('"'));
@@ -162,7 +178,7 @@ QList<Item> AppModel::linked(const Item &item) const
         QSet<QString> listed;
         for (const Item &kept : std::as_const(found))
             listed.insert(kept.id);
-        for (const Item &hit : index().search(QLatin1Char('"') + name + QLatin1Char('"'), 60)) {
+        for (const Item &hit : reads.index.search(QLatin1Char('"') + name + QLatin1Char('"'), 60)) {
             if (hit.source == Source::contacts || listed.contains(hit.id))
                 continue;
             const QString text = hit.title + QLatin1Char(' ') + hit.body + QLatin1Char(' ') + hit.snippet;
@@ -172,30 +188,30 @@ QList<Item> AppModel::linked(const Item &item) const
             listed.insert(hit.id);
         }
     }
-    found.removeIf([&](const Item &linkedItem) { return !enabled().contains(linkedItem.source); });
-    return visible(found);
+    found.removeIf([&](const Item &linkedItem) { return !reads.enabled().contains(linkedItem.source); });
+    return reads.privacy.visible(found);
 }
 
-QList<Item> AppModel::links(const Item &item) const
+QList<Item> ItemQueries::links(const Item &item) const
 {
     const QString text = (item.title + QLatin1Char(' ') + item.body + QLatin1Char(' ') + item.snippet).toLower();
     const QSet<QString> words = keywords(text);
     const auto related = [&](const Item &other) { return keywords(other.title.toLower()).intersect(words).size() >= 2; };
 
     QList<Item> selected;
-    if (enabled().contains(Source::calendar)) {
-        for (const Item &event : visible(index().events(day(-1), day(linksDaysOn)))) {
+    if (reads.enabled().contains(Source::calendar)) {
+        for (const Item &event : reads.privacy.visible(reads.index.events(days.day(-1), days.day(linksDaysOn)))) {
             if (related(event))
                 selected.append(event);
         }
     }
-    if (enabled().contains(Source::reminders)) {
-        for (const Item &reminder : visible(index().openReminders(day(remindersDaysOn)))) {
+    if (reads.enabled().contains(Source::reminders)) {
+        for (const Item &reminder : reads.privacy.visible(reads.index.openReminders(days.day(remindersDaysOn)))) {
             if (related(reminder))
                 selected.append(reminder);
         }
     }
-    if (enabled().contains(Source::contacts)) {
+    if (reads.enabled().contains(Source::contacts)) {
         for (const Person &person : activePeople()) {
             const QString name = person.contact.title.toLower();
             const QStringList parts = nameWords(name);
@@ -211,7 +227,7 @@ QList<Item> AppModel::links(const Item &item) const
     return selected.mid(0, mostLinks);
 }
 
-QSet<QString> AppModel::keywords(const QString &text)
+QSet<QString> ItemQueries::keywords(const QString &text)
 {
     QSet<QString> words;
     for (const QString &word : letterRuns(text)) {
@@ -221,7 +237,27 @@ QSet<QString> AppModel::keywords(const QString &text)
     return words;
 }
 
-bool AppModel::wholeWord(const QString &word, const QString &text)
+bool ItemQueries::wholeWord(const QString &word, const QString &text)
 {
     return word.size() >= 3 && letterRuns(text).contains(word);
+}
+
+std::optional<Item> ItemQueries::item(const QString &id) const
+{
+    return reads.index.item(id);
+}
+
+QList<Item> ItemQueries::found(const QString &query, int limit) const
+{
+    return reads.privacy.visible(reads.index.searchWithGuests(query, limit));
+}
+
+QList<Item> ItemQueries::searched(const QString &query, int limit) const
+{
+    return reads.privacy.visible(reads.index.search(query, limit));
+}
+
+QList<Item> ItemQueries::itemsOfKind(Source source, const QString &kind) const
+{
+    return reads.privacy.visible(reads.index.items(source, kind));
 }

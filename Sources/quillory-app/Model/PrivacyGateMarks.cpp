@@ -1,14 +1,12 @@
-// Private marks, the lists behind them, and the timed unlock that shows private items.
-#include "Model/AppModel.h"
+// Private marks and the lists behind them.
+#include "Model/PrivacyGate.h"
 
-#include "Clock.h"
-#include "Defaults.h"
+#include "Index/Index.h"
+#include "Index/IndexOpener.h"
 #include "ListFormat.h"
 #include "Model/DemoState.h"
 #include "Model/Handles.h"
 #include "Model/Naming.h"
-#include "Model/PhoneSync.h"
-#include "Model/PrivacyGate.h"
 #include "UserAuth.h"
 
 #include <algorithm>
@@ -46,42 +44,60 @@ QSet<QString> ids(const QList<Item> &items)
 
 } // namespace
 
-void AppModel::setPrivate(const Item &item, bool on, const std::optional<QSet<QString>> &handingTo)
+void PrivacyGate::reloadPrivate()
+{
+    try {
+        setPrivateIDs(index.privateIDs());
+        const QSet<QString> handles = index.privateHandles();
+        setPrivateHandles(handles);
+        setPrivateKeys(Handles::keys(QStringList(handles.cbegin(), handles.cend())));
+        QSet<QString> people;
+        for (const QString &id : privateIDs()) {
+            if (id.startsWith(peoplePrefix))
+                people.insert(id);
+        }
+        links.keptPeople(people);
+    } catch (const IndexError &error) {
+        // Showing what may be private is worse than showing stale marks: keep the marks held.
+        qCCritical(IndexOpener::log()).noquote() << "private marks unreadable:" << error.description();
+        links.problem(QStringLiteral("Quillory could not read its private marks (") + error.description() + QStringLiteral(")."));
+    }
+}
+
+void PrivacyGate::setPrivate(const Item &item, bool on, const std::optional<QSet<QString>> &handingTo)
 {
     if (on) {
-        index().setPrivate(item.id, true);
+        index.setPrivate(item.id, true);
         reloadPrivate();
         // The index drops a failed write: only a mark that reads back counts.
-        gate->setPrivateProblem(gate->privateIDs().contains(item.id) ? std::nullopt : std::optional<QString>(notMarked));
+        setPrivateProblem(privateIDs().contains(item.id) ? std::nullopt : std::optional<QString>(notMarked));
     } else {
-        if (index().unmark(item.id, handingTo)) {
-            phone->forgetHeldPerson(item.id);
-            gate->setPrivateProblem(std::nullopt);
+        if (index.unmark(item.id, handingTo)) {
+            links.unmarked(item.id);
+            setPrivateProblem(std::nullopt);
         } else {
-            gate->setPrivateProblem(notUnmarked);
+            setPrivateProblem(notUnmarked);
         }
         reloadPrivate();
     }
-    refreshCounts();
-    bumpRevision({{}, {item.id}, ContentChange::Kind::privateMark});
-    phone->scheduleCloudPush(3);
+    links.written({{}, {item.id}, ContentChange::Kind::privateMark});
 }
 
-QList<QPair<Item, int>> AppModel::privatePeople() const
+QList<QPair<Item, int>> PrivacyGate::privatePeople() const
 {
-    const QHash<QString, QStringList> people = index().privatePeople();
+    const QHash<QString, QStringList> people = index.privatePeople();
     QStringList order = sorted(people.keys());
     QList<QPair<Item, int>> result;
     for (const QString &id : order) {
-        const Item person = index().item(id).value_or(
-            missingPerson(id, people.value(id), index().cardsTakingOver(id), enabled().contains(Source::contacts)));
-        const int count = person.handles.isEmpty() ? 0 : int(index().itemsFor(person.handles, Source::contacts).size());
+        const Item person = index.item(id).value_or(
+            missingPerson(id, people.value(id), index.cardsTakingOver(id), links.enabled().contains(Source::contacts)));
+        const int count = person.handles.isEmpty() ? 0 : int(index.itemsFor(person.handles, Source::contacts).size());
         result.append({person, count});
     }
     return result;
 }
 
-Item AppModel::missingPerson(const QString &id, const QStringList &kept, const QList<Item> &now, bool contactsOn)
+Item PrivacyGate::missingPerson(const QString &id, const QStringList &kept, const QList<Item> &now, bool contactsOn)
 {
     const QString keptText = kept.isEmpty() ? QStringLiteral("no phone or email kept") : sorted(kept).join(QStringLiteral(", "));
     Item person;
@@ -97,17 +113,17 @@ Item AppModel::missingPerson(const QString &id, const QStringList &kept, const Q
     return person;
 }
 
-AppModel::UnmarkChoice AppModel::unmarkChoice(const Item &person) const
+PrivacyGate::UnmarkChoice PrivacyGate::unmarkChoice(const Item &person) const
 {
-    const QList<Item> cards = index().cardsTakingOver(person.id);
+    const QList<Item> cards = index.cardsTakingOver(person.id);
     if (cards.isEmpty())
         return {QStringLiteral("Stop keeping private"), {}};
     return {QStringLiteral("Keep ") + ListFormat::conjunction(titles(cards)) + QStringLiteral(" private instead"), ids(cards)};
 }
 
-std::optional<AppModel::KeepTooChoice> AppModel::keepTooChoice(const Item &card) const
+std::optional<PrivacyGate::KeepTooChoice> PrivacyGate::keepTooChoice(const Item &card) const
 {
-    const QList<Item> cards = index().cardsSharing(card.id);
+    const QList<Item> cards = index.cardsSharing(card.id);
     if (cards.isEmpty())
         return std::nullopt;
     QStringList names;
@@ -122,31 +138,29 @@ std::optional<AppModel::KeepTooChoice> AppModel::keepTooChoice(const Item &card)
     return KeepTooChoice{QStringLiteral("Keep ") + ListFormat::conjunction(names) + QStringLiteral(" private too"), ids(cards)};
 }
 
-void AppModel::keepPrivateToo(const QSet<QString> &ids)
+void PrivacyGate::keepPrivateToo(const QSet<QString> &ids)
 {
     QStringList marking;
     for (const QString &id : ids) {
-        if (id.startsWith(peoplePrefix) && index().item(id))
+        if (id.startsWith(peoplePrefix) && index.item(id))
             marking.append(id);
     }
     for (const QString &id : std::as_const(marking))
-        index().setPrivate(id, true);
+        index.setPrivate(id, true);
     reloadPrivate();
     // Only marks that read back count as made.
-    const bool anyHeld = std::any_of(marking.cbegin(), marking.cend(), [&](const QString &id) { return gate->privateIDs().contains(id); });
-    gate->setPrivateProblem(anyHeld ? std::nullopt : std::optional<QString>(notMarked));
-    refreshCounts();
-    bumpRevision({{}, QSet<QString>(marking.cbegin(), marking.cend()), ContentChange::Kind::privateMark});
-    phone->scheduleCloudPush(3);
+    const bool anyHeld = std::any_of(marking.cbegin(), marking.cend(), [&](const QString &id) { return privateIDs().contains(id); });
+    setPrivateProblem(anyHeld ? std::nullopt : std::optional<QString>(notMarked));
+    links.written({{}, QSet<QString>(marking.cbegin(), marking.cend()), ContentChange::Kind::privateMark});
 }
 
-QList<Item> AppModel::privateItems() const
+QList<Item> PrivacyGate::privateItems() const
 {
     QList<Item> items;
-    for (const QString &id : gate->privateIDs()) {
+    for (const QString &id : privateIDs()) {
         if (id.startsWith(peoplePrefix))
             continue;
-        if (const std::optional<Item> item = index().item(id))
+        if (const std::optional<Item> item = index.item(id))
             items.append(*item);
     }
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
@@ -155,11 +169,11 @@ QList<Item> AppModel::privateItems() const
     return items;
 }
 
-QCoro::Task<bool> AppModel::verify(QString reason)
+QCoro::Task<bool> PrivacyGate::verify(QString reason)
 {
-    if (demo()) {
-        ++demoOnly->demoVerifyAsked;
-        co_return demoOnly->demoVerifyPasses;
+    if (demo) {
+        ++demoState.demoVerifyAsked;
+        co_return demoState.demoVerifyPasses;
     }
     UserAuth &auth = UserAuth::current();
     if (!auth.canEvaluate())

@@ -1,7 +1,7 @@
 // Replying to a mail item in Mail's own reply window, with a new email to the sender when Mail
 // cannot find the message. Nothing is ever sent from here.
 
-#include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 
 #include "Connectors/Automation.h"
 #include "Connectors/MailReply.h"
@@ -25,12 +25,12 @@ const QString refusedText =
 
 } // namespace
 
-void AppModel::replyInMail(const Item &item, bool all)
+void WriteBacks::replyInMail(const Item &item, bool all)
 {
     if (item.source != Source::mail || mailBusy())
         return;
-    if (demo()) {
-        demoOnly->demoMail.append((all ? QStringLiteral("all:") : QStringLiteral("reply:")) + item.id);
+    if (demo) {
+        demoState.demoMail.append((all ? QStringLiteral("all:") : QStringLiteral("reply:")) + item.id);
         return;
     }
     QString address;
@@ -46,7 +46,7 @@ void AppModel::replyInMail(const Item &item, bool all)
         return;
     }
     setMailBusy(item.id);
-    tasks().start([this, item, address, arguments = *arguments]() -> MainTask {
+    tasks.start([this, item, address, arguments = *arguments]() -> MainTask {
         bool refused = false;
         bool found = false;
         try {
@@ -57,19 +57,19 @@ void AppModel::replyInMail(const Item &item, bool all)
         }
         setMailBusy(std::nullopt);
         if (refused)
-            setProblem(refusedText);
+            links.problem(refusedText);
         else if (!found)
             newReply(item, address);
     });
 }
 
-void AppModel::newReply(const Item &item, const QString &address)
+void WriteBacks::newReply(const Item &item, const QString &address)
 {
     if (const std::optional<QString> link = MailReply::fallback(address, item.title)) {
         openURL(*link);
-        setProblem(QStringLiteral("Mail couldn't find that email, so a new email to ") + address + QStringLiteral(" opened instead."));
+        links.problem(QStringLiteral("Mail couldn't find that email, so a new email to ") + address + QStringLiteral(" opened instead."));
         return;
     }
     open(bundleID(item.source));
-    setProblem(QStringLiteral("Mail couldn't find that email. Mail is open so you can reply there."));
+    links.problem(QStringLiteral("Mail couldn't find that email. Mail is open so you can reply there."));
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Date.h"
+#include "Model/Item.h"
+#include "Model/QueryReads.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class DayQueries;
+
+// The lists that cut across sources: the newest and unread items, today's, the people the
+// user has been in touch with and what links to them, and the index's lookups the pages make.
+// Nothing is kept; every answer leaves out what is private.
+class ItemQueries {
+public:
+    // One person the user has been in touch with lately.
+    struct Person {
+        Item contact;
+        // Recent items and nearby events that carry one of the person's handles.
+        int count = 0;
+        // The latest of those; none when no item carries a handle as the card writes it.
+        std::optional<Date> last;
+        bool operator==(const Person &) const = default;
+    };
+
+    ItemQueries(QueryReads reads, const DayQueries &days);
+
+    // The newest items of the connected sources among `sources`, at most `limit`.
+    QList<Item> recent(const QList<Source> &sources, const std::optional<QString> &kind, int limit) const;
+    // The newest items of one source, or of the Stream's sources; never reminders.
+    QList<Item> stream(const std::optional<Source> &source) const;
+    // The unread among a source's newest 400; none for a source not connected.
+    int unreadCount(Source source) const;
+    // The sum of unreadCount() of the sources, read at once.
+    int unreadCount(const QList<Source> &sources) const;
+    QList<Item> touchedToday() const;
+    QList<Item> all(Source source) const;
+    // The contact cards that share the item's handles.
+    QList<Item> people(const Item &item) const;
+    // People by their latest item, latest first.
+    QList<Person> activePeople() const;
+    // Everything that belongs to a person: their handles, and their full name in the text.
+    QList<Item> linked(const Item &item) const;
+    // A few items related to the item: events, reminders and people it names.
+    QList<Item> links(const Item &item) const;
+    // The indexed item of that id as the index holds it; none when there is none.
+    std::optional<Item> item(const QString &id) const;
+    // The index's matches of a search text, at most `limit`, followed by the events of the
+    // people among them; none of them private.
+    QList<Item> found(const QString &query, int limit) const;
+    // The index's matches of a search text alone, at most `limit`; none of them private.
+    QList<Item> searched(const QString &query, int limit) const;
+    // The items of one kind in one app; none of them private.
+    QList<Item> itemsOfKind(Source source, const QString &kind) const;
+
+private:
+    // The words of a lower-cased text that say what it is about: runs of letters longer than
+    // three, less the stop words.
+    static QSet<QString> keywords(const QString &text);
+    static bool wholeWord(const QString &word, const QString &text);
+
+    QueryReads reads;
+    const DayQueries &days;
+};
