@@ -11,7 +11,6 @@
 #include "Model/DemoData.h"
 #include "Model/DemoState.h"
 #include "Model/ItemQueries.h"
-#include "Model/Handles.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
@@ -172,5 +171,5 @@ QList<Source> AppModel::sidebarApps() const
     return listed;
 }
 
-#include "UndoManager.h"
 #include "moc_AppModel.cpp"
+#include "UndoManager.h"
