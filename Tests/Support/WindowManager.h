@@ -26,15 +26,25 @@ public:
             problem = QStringLiteral("openbox did not start: ") + manager.errorString();
             return;
         }
-        // It has taken the screen once it names its check window on the root.
+        // It has taken the screen once it names its check window on the root. A loaded machine
+        // (a whole suite side by side) has been seen to need more than 20 s for that.
+        QString looked;
         const bool managing = TestLoop::until([&] {
+            if (manager.state() != QProcess::Running)
+                return true;
             QProcess look;
             look.setProcessEnvironment(environment);
             look.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            return look.waitForFinished(5000) && look.readAllStandardOutput().contains("window id");
-        }, 20000);
-        if (!managing)
-            problem = QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(manager.readAllStandardError());
+            const bool finished = look.waitForFinished(5000);
+            const QByteArray said = look.readAllStandardOutput() + look.readAllStandardError();
+            looked = finished ? QString::fromLocal8Bit(said).trimmed() : QStringLiteral("xprop gave no answer within 5 s");
+            return finished && said.contains("window id");
+        }, 60000);
+        if (manager.state() != QProcess::Running)
+            problem = QStringLiteral("openbox ended before it took the screen (status %1): ").arg(manager.exitCode()) + printed();
+        else if (!managing)
+            problem = QStringLiteral("openbox did not take the screen within 60 s; xprop said \"") + looked +
+                      QStringLiteral("\"; openbox printed: ") + printed();
     }
     ~WindowManager()
     {
@@ -47,5 +57,11 @@ public:
     QString problem;
 
 private:
+    QString printed()
+    {
+        const QString said = QString::fromLocal8Bit(manager.readAllStandardOutput() + manager.readAllStandardError()).trimmed();
+        return said.isEmpty() ? QStringLiteral("(nothing)") : said;
+    }
+
     QProcess manager;
 };
