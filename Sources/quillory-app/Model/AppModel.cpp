@@ -12,6 +12,7 @@
 #include "Model/DemoState.h"
 #include "Model/ItemQueries.h"
 #include "Model/Keys.h"
+#include "Model/ModelChanges.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/PlanRunner.h"
@@ -45,6 +46,7 @@ AppModel::AppModel(const LaunchOptions &options, Environment environment)
     start(environment);
     // Nothing start() queues runs before the constructor returns, so the box is there for all of it.
     askBox = std::make_unique<AskBox>(*this);
+    fileChanges();
 }
 
 AppModel::~AppModel()

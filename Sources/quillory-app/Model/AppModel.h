@@ -61,6 +61,7 @@ class DemoData;
 class DemoState;
 class ItemQueries;
 class Keys;
+class ModelChanges;
 class Navigation;
 class PhoneSync;
 class PlanRunner;
@@ -168,6 +169,10 @@ public:
     // ---- Ask ----
     // The one Ask conversation, made at start-up after the agent desk and kept for the model's life.
     AskBox &ask() const { return *askBox; }
+
+    // ---- Changes ----
+    // The model's changes in the groups the pages follow.
+    ModelChanges &changes() const { return *changeNotices; }
 
     // ---- Counts and app lists ----
     // Counts a revision of the index; whoever writes the index outside the model says so here.
@@ -402,6 +407,7 @@ private:
     void seedDemo(const Environment &environment);
     void applyView();
     void queueStartTasks(const Environment &environment);
+    void fileChanges();
 
     // Launch: what needs the outside world, run once by the last task construction queues.
     void launch();
@@ -463,6 +469,7 @@ private:
     std::unique_ptr<PlanRunner> runner;
     std::unique_ptr<TimeBlocks> blocks;
     std::unique_ptr<AskBox> askBox;
+    std::unique_ptr<ModelChanges> changeNotices;
     int refreshCount = 0;
     int undoSteps = 0;
     // The note of the revision it was counted with.

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "Date.h"
+#include "Model/ModelChanges.h"
 #include "Model/Source.h"
 
-#include <QFlags>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 
 #include <functional>
-
-class AppModel;
 
 // Redraws a page once per turn of the event loop, however many of the model changes it follows
 // arrive in that turn: a recount of every source, a private mark or a launch each end in one
@@ -23,49 +21,16 @@ class PageRefresh final : public QObject {
     Q_OBJECT
 
 public:
-    enum class Change : quint16 {
-        // What the index holds of the sources read, and which sources are connected.
-        content = 1 << 0,
-        // What may be seen: the private marks and their unlock.
-        privacy = 1 << 1,
-        // The counts of the sources read and of projects, and what an app's emptiness depends
-        // on: access and the sources being read.
-        counts = 1 << 2,
-        // The start of today in the display zone: a new day or another zone, never a tick alone.
-        day = 1 << 3,
-        // The projects and the plans.
-        projects = 1 << 4,
-        // How the sidebar is arranged: its two layouts, the Home cards, hiding empty apps.
-        arrangement = 1 << 5,
-        // What the sources may read and the accounts: access asked and missing, the sources
-        // waiting for the disk, why a source has none, the apps added, the linked accounts and
-        // the phone's sync.
-        access = 1 << 6,
-        // The world clocks, alarms and timers, and whether alarms can ring.
-        clocks = 1 << 7,
-        // The display zone and the zones picked lately.
-        zone = 1 << 8,
-        // Where the window is: the pane shown, the search typed and the history.
-        navigation = 1 << 9,
-        // The shared add line: its text, preset, flash and whether it is open.
-        addLine = 1 << 10,
-        // The conversation Ask holds.
-        ask = 1 << 11,
-        // The keyboard shortcuts.
-        keys = 1 << 12,
-        // A new minute on the clock, for texts worked out from the time: never on a tick within
-        // the minute.
-        minute = 1 << 13,
-    };
-    Q_DECLARE_FLAGS(Changes, Change)
+    using Change = ModelChanges::Change;
+    using Changes = ModelChanges::Changes;
 
     // Calls `view` for the changes named, the object being the page's own child.
-    PageRefresh(AppModel &model, Changes changes, std::function<void()> view, QObject *parent);
+    PageRefresh(ModelChanges &model, Changes changes, std::function<void()> view, QObject *parent);
 
     // Calls `notice` at once on each change of the groups named, for a view-model that passes its
     // changes on to the refresh of whoever draws it: nothing is folded or narrowed to sources,
     // and the day and the minute, which need a refresh to tell, are left out.
-    static void forward(AppModel &model, Changes changes, QObject *context, const std::function<void()> &notice);
+    static void forward(ModelChanges &model, Changes changes, QObject *context, const std::function<void()> &notice);
     // The same for one observed value no group carries, for a widget that shows it alone and
     // follows it at once.
     template <class Sender>
@@ -98,6 +63,7 @@ signals:
 
 private:
     void run();
+    void notice(Change change, ModelChanges::Scope scope);
     void checkDay();
     void checkMinute();
     void checkContent();
@@ -105,7 +71,7 @@ private:
     // What the counts group shows of the sources read.
     QList<int> countsShown() const;
 
-    QPointer<AppModel> model;
+    QPointer<ModelChanges> model;
     std::function<void()> view;
     // The sources read; every one when empty.
     QSet<Source> sources;
@@ -117,5 +83,3 @@ private:
     bool pending = false;
     int calls = 0;
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(PageRefresh::Changes)

@@ -36,7 +36,7 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
 {
     using Change = PageRefresh::Change;
     int calls = 0;
-    PageRefresh refresh(*model, Change::counts | Change::privacy, [&] { ++calls; }, nullptr);
+    PageRefresh refresh(model->changes(), Change::counts | Change::privacy, [&] { ++calls; }, nullptr);
     for (int count = 1; count <= 30; ++count)
         ModelSeam::setCounts(*model, {{Source::notes, count}});
     ModelSeam::setProjectCounts(model->projectBook(), {{QStringLiteral("project:a"), 2}});
@@ -81,8 +81,8 @@ TEST_F(PageRefreshTest, EachGroupFollowsItsListsWhereverTheyAreKept)
     for (const auto &change : changes) {
         int counts = 0;
         int projects = 0;
-        PageRefresh countsPage(*model, Change::counts, [&] { ++counts; }, nullptr);
-        PageRefresh projectsPage(*model, Change::projects, [&] { ++projects; }, nullptr);
+        PageRefresh countsPage(model->changes(), Change::counts, [&] { ++counts; }, nullptr);
+        PageRefresh projectsPage(model->changes(), Change::projects, [&] { ++projects; }, nullptr);
         change.make();
         spin();
         EXPECT_EQ(counts, int(change.counts)) << change.change;
@@ -93,7 +93,7 @@ TEST_F(PageRefreshTest, EachGroupFollowsItsListsWhereverTheyAreKept)
 TEST_F(PageRefreshTest, TheDayChangesAtMidnightAndWithTheZoneNeverOnATick)
 {
     int calls = 0;
-    PageRefresh refresh(*model, PageRefresh::Change::day, [&] { ++calls; }, nullptr);
+    PageRefresh refresh(model->changes(), PageRefresh::Change::day, [&] { ++calls; }, nullptr);
     const Date start = model->now();
     const struct {
         const char *step;
@@ -131,7 +131,7 @@ TEST_F(PageRefreshTest, APageReadingSomeSourcesFollowsOnlyTheirChanges)
         ModelSeam::setCounts(*model, counts);
     };
     int calls = 0;
-    PageRefresh notes(*model, Change::content | Change::counts, [&] { ++calls; }, nullptr);
+    PageRefresh notes(model->changes(), Change::content | Change::counts, [&] { ++calls; }, nullptr);
     notes.setSources({Source::notes, Source::stickies});
     const struct {
         const char *change;
@@ -159,7 +159,7 @@ TEST_F(PageRefreshTest, TheMinuteChangesOnTheFirstTickOfANewMinute)
     // 23:59 on the fixture's clock, with seconds to spare.
     ModelSeam::setNow(*model, model->now().adding(20));
     int calls = 0;
-    PageRefresh refresh(*model, PageRefresh::Change::minute, [&] { ++calls; }, nullptr);
+    PageRefresh refresh(model->changes(), PageRefresh::Change::minute, [&] { ++calls; }, nullptr);
     const Date start = model->now();
     const struct {
         double after;

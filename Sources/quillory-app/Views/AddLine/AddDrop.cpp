@@ -94,8 +94,8 @@ AddDrop::AddDrop(AppModel &model, QWidget *over)
 
     over->installEventFilter(this);
 
-    PageRefresh::forward(model, PageRefresh::Change::addLine | PageRefresh::Change::ask, this, [this] { redraw(); });
-    PageRefresh::forward(model, PageRefresh::Change::navigation, this, [this] { follow(); });
+    PageRefresh::forward(model.changes(), PageRefresh::Change::addLine | PageRefresh::Change::ask, this, [this] { redraw(); });
+    PageRefresh::forward(model.changes(), PageRefresh::Change::navigation, this, [this] { follow(); });
     PageRefresh::forward(shared, &AddLine::openChanged, this, [this] { follow(); });
     redraw();
     setVisible(false);

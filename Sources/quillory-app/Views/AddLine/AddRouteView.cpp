@@ -134,7 +134,7 @@ AddRouteView::AddRouteView(AppModel &model, AddLine &line, bool ai, std::optiona
     // The line may be a quick add's own; the route's dates are worded to the minute.
     for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::flashChanged})
         PageRefresh::forward(line, signal, this, [this] { redraw(); });
-    new PageRefresh(model, PageRefresh::Change::minute, [this] { redraw(); }, this);
+    new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] { redraw(); }, this);
     redraw();
 }
 

@@ -69,7 +69,7 @@ HomeBar::HomeBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&mod
     column->setSpacing(12);
     column->addWidget(panel);
 
-    PageRefresh::forward(model, PageRefresh::Change::addLine | PageRefresh::Change::ask, this, [this] { redraw(); });
+    PageRefresh::forward(model.changes(), PageRefresh::Change::addLine | PageRefresh::Change::ask, this, [this] { redraw(); });
     redraw();
 }
 

@@ -56,7 +56,7 @@ QuickAdd::QuickAdd(AppModel &model, bool compact, std::optional<Project> project
     // The line is the quick add's own, not the shared one.
     for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::savingChanged})
         PageRefresh::forward(*own, signal, this, [this] { redraw(); });
-    PageRefresh::forward(model, PageRefresh::Change::ask, this, [this] { redraw(); });
+    PageRefresh::forward(model.changes(), PageRefresh::Change::ask, this, [this] { redraw(); });
     redraw();
 }
 

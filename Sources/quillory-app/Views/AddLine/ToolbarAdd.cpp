@@ -65,7 +65,7 @@ ToolbarAdd::ToolbarAdd(AppModel &model, QWidget *parent) : QWidget(parent), mode
         if (this->model && isVisible() && !this->model->bar().text().isEmpty())
             this->model->bar().setOpen(true);
     });
-    PageRefresh::forward(model, PageRefresh::Change::addLine | PageRefresh::Change::ask | PageRefresh::Change::keys, this, [this] { redraw(); });
+    PageRefresh::forward(model.changes(), PageRefresh::Change::addLine | PageRefresh::Change::ask | PageRefresh::Change::keys, this, [this] { redraw(); });
     redraw();
 }
 

@@ -86,7 +86,7 @@ AppListView::AppListView(AppModel &model, Source source, QWidget *parent)
             page.draft(*offer);
     });
     using Change = PageRefresh::Change;
-    auto *refresher = new PageRefresh(model, Change::content | Change::privacy | Change::counts | Change::day, [this] { refresh(); }, this);
+    auto *refresher = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::counts | Change::day, [this] { refresh(); }, this);
     refresher->setSources({source});
     refresh();
 }

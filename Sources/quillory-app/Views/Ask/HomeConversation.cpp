@@ -414,7 +414,7 @@ HomeConversation::HomeConversation(AppModel &model, bool bare, int maxHeight, QW
     else
         outer->addWidget(new Panel(content, 14, false, this));
 
-    PageRefresh::forward(model, PageRefresh::Change::ask, this, [this] { follow(true); });
+    PageRefresh::forward(model.changes(), PageRefresh::Change::ask, this, [this] { follow(true); });
     // A conversation under way is shown where it begins.
     follow(false);
 }

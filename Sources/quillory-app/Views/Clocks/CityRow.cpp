@@ -21,7 +21,7 @@ CityRow::CityRow(AppModel &model, const ClocksCard::Row &row, QWidget *parent)
     setText(row.name);
     setToolTip(row.tip);
     speak();
-    new PageRefresh(model, PageRefresh::Change::minute, [this] { tick(); }, this);
+    new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] { tick(); }, this);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (this->model)
             ClocksCard(*this->model, 0).click(this->row);

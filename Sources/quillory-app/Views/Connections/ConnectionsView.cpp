@@ -33,7 +33,7 @@ constexpr int blockGap = 26;
 
 ConnectionsView::ConnectionsView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), page(model),
-      pageRefresh(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::counts | PageRefresh::Change::access,
+      pageRefresh(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::counts | PageRefresh::Change::access,
                                   [this] { refresh(); }, this)),
       scroll(new QScrollArea(this)), disk(new DiskCard(page)), shortcut(new ShortcutCard(page)), accounts(new AccountsSection(page))
 {

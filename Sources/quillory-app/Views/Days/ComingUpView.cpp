@@ -26,7 +26,7 @@ ComingUpView::ComingUpView(AppModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("comingUpPage"));
     using Change = PageRefresh::Change;
-    new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
+    new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
     refresh();
 }
 

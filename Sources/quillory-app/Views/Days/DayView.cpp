@@ -109,7 +109,7 @@ DayView::DayView(AppModel &model, int offset, QWidget *parent)
     setObjectName(offset == 0 ? QStringLiteral("todayPage") : QStringLiteral("tomorrowPage"));
     using Change = PageRefresh::Change;
     // Today's now line, past and current events and the countdown move with the minute.
-    new PageRefresh(model, Change::content | Change::privacy | Change::day | (offset == 0 ? Change::minute : Change{}), [this] { refresh(); }, this);
+    new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day | (offset == 0 ? Change::minute : Change{}), [this] { refresh(); }, this);
     refresh();
 }
 

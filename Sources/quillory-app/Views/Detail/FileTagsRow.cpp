@@ -112,7 +112,7 @@ FileTagsRow::FileTagsRow(AppModel &model, Item item, QWidget *parent)
             this->model->actions().reveal(shown);
     });
     // Tags are written into the file, which only Finder reads again: any revision may carry them.
-    PageRefresh::forward(model, PageRefresh::Change::content, this, [this] { reload(); });
+    PageRefresh::forward(model.changes(), PageRefresh::Change::content, this, [this] { reload(); });
     reload();
 }
 

@@ -74,11 +74,11 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
 
     using Change = PageRefresh::Change;
     // The clock cards count what the clock store keeps; their times tick on their own.
-    cardRefresher = new PageRefresh(model, Change::content | Change::privacy | Change::day | Change::zone | Change::clocks, [this] { refresh(true); }, this);
+    cardRefresher = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day | Change::zone | Change::clocks, [this] { refresh(true); }, this);
     cardRefresher->follow(model, &AppModel::dismissedChanged);
     // The date line and the counts follow each tick: an event that ends within a minute leaves
     // the counts then. Only what changed is drawn again.
-    refresher = new PageRefresh(model, Change::arrangement | Change::access, [this] { refresh(); }, this);
+    refresher = new PageRefresh(model.changes(), Change::arrangement | Change::access, [this] { refresh(); }, this);
     refresher->follow(model, &AppModel::customizingHomeChanged).follow(model, &AppModel::nowChanged);
     refresh();
 }

@@ -22,7 +22,7 @@ constexpr int filterWidest = 320;
 
 InboxView::InboxView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), state(model),
-      refresher(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
+      refresher(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
       segments(new SegmentedPicker), rows(new LongList(model, widest)),
       shell(new ListPaneShell(model, *segments, *rows, [this] { closePane(); }, ListPaneShell::Entrance::none, this))

@@ -14,7 +14,7 @@ HideButton::HideButton(AppModel &model, QWidget *parent) : QToolButton(parent), 
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(this, &QToolButton::clicked, this, [] { QuickHide::shared().hide(false); });
-    PageRefresh::forward(model, PageRefresh::Change::keys, this, [this] { update(); });
+    PageRefresh::forward(model.changes(), PageRefresh::Change::keys, this, [this] { update(); });
     update();
 }
 

@@ -19,7 +19,7 @@ PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(mo
     layout->setContentsMargins(0, 0, 0, 0);
     sweep.setSingleShot(true);
     connect(&sweep, &QTimer::timeout, this, &PageArea::letGo);
-    PageRefresh::forward(model, PageRefresh::Change::navigation, this, [this] { follow(); });
+    PageRefresh::forward(model.changes(), PageRefresh::Change::navigation, this, [this] { follow(); });
     // The scenario checks' requests; nothing sets them outside demo runs.
     if (model.demo()) {
         DemoState &demo = model.demoState();

@@ -101,7 +101,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
         for (QAction *action : addLine)
             action->setVisible(!this->model.onHome());
     };
-    PageRefresh::forward(model, PageRefresh::Change::navigation, this, showAddLine);
+    PageRefresh::forward(model.changes(), PageRefresh::Change::navigation, this, showAddLine);
     showAddLine();
     search->setObjectName(QStringLiteral("search"));
     setPlaceholder(*search, QStringLiteral("Search everything"));
@@ -118,7 +118,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
 
     search->setText(model.navigation().search());
     connect(search, &QLineEdit::textEdited, this, [this](const QString &text) { this->model.navigation().setSearch(text); });
-    PageRefresh::forward(model, PageRefresh::Change::navigation, this, [this] {
+    PageRefresh::forward(model.changes(), PageRefresh::Change::navigation, this, [this] {
         if (search->text() != this->model.navigation().search())
             search->setText(this->model.navigation().search());
     });

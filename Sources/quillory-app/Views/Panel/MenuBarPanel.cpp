@@ -137,11 +137,11 @@ MenuBarPanel::MenuBarPanel(AppModel &model, std::function<void()> openMain, QWid
 
     using Change = PageRefresh::Change;
     // The times shown are worded to the minute.
-    refresh = new PageRefresh(model, Change::content | Change::privacy | Change::counts | Change::day | Change::minute | Change::keys | Change::ask,
+    refresh = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::counts | Change::day | Change::minute | Change::keys | Change::ask,
                               [this] { rebuild(); }, this);
     // The face follows the unlock at once: "Lock now" shows the column in the same turn.
     PageRefresh::forward(model.privacy(), &PrivacyGate::unlockedUntilChanged, this, [this] { follow(); });
-    new PageRefresh(model, Change::minute, [this] { follow(); }, this);
+    new PageRefresh(model.changes(), Change::minute, [this] { follow(); }, this);
     rebuild();
 }
 

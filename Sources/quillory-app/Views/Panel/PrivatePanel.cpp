@@ -110,7 +110,7 @@ PrivatePanel::PrivatePanel(AppModel &model, QWidget *parent) : QWidget(parent), 
     inset(column, note, 16, 8, 16, 12);
 
     using Change = PageRefresh::Change;
-    refresh = new PageRefresh(model, Change::content | Change::privacy | Change::day | Change::minute | Change::keys, [this] { rebuild(); }, this);
+    refresh = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day | Change::minute | Change::keys, [this] { rebuild(); }, this);
     refresh->follow(model.privacy(), &PrivacyGate::privateProblemChanged);
     rebuild();
 }

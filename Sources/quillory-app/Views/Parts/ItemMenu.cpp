@@ -144,7 +144,7 @@ QMenu *ItemMenu::menu(QWidget *parent) const
     MenuEntry::follow(*menu, [self] { return self.entries(); });
     // The index changing while the menu is open changes which projects hold the item.
     if (model) {
-        PageRefresh::forward(*model, PageRefresh::Change::content, menu, [menu, self] {
+        PageRefresh::forward(model->changes(), PageRefresh::Change::content, menu, [menu, self] {
             if (menu->isVisible())
                 MenuEntry::fill(*menu, self.entries());
         });

@@ -26,8 +26,8 @@ ZoneButton::ZoneButton(AppModel &model, QWidget *parent) : QAbstractButton(paren
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, &ZoneButton::toggle);
-    PageRefresh::forward(model, PageRefresh::Change::zone, this, [this] { refresh(); });
-    new PageRefresh(model, PageRefresh::Change::minute, [this] { refresh(); }, this);
+    PageRefresh::forward(model.changes(), PageRefresh::Change::zone, this, [this] { refresh(); });
+    new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] { refresh(); }, this);
     refresh();
 }
 

@@ -70,9 +70,9 @@ ZonePicker::ZonePicker(AppModel &model, std::function<void()> close, QWidget *pa
 
     connect(field, &QLineEdit::textChanged, this, &ZonePicker::refresh);
     connect(field, &QLineEdit::returnPressed, this, &ZonePicker::chooseFirst);
-    PageRefresh::forward(model, PageRefresh::Change::zone, this, [this] { refresh(); });
+    PageRefresh::forward(model.changes(), PageRefresh::Change::zone, this, [this] { refresh(); });
     // Each zone's time is worded to the minute.
-    new PageRefresh(model, PageRefresh::Change::minute, [this] { refresh(); }, this);
+    new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] { refresh(); }, this);
     refresh();
 }
 

@@ -10,7 +10,7 @@ PeopleView::PeopleView(AppModel &model, QWidget *parent) : ListPage(model, Peopl
     setObjectName(QStringLiteral("peoplePage"));
     using Change = PageRefresh::Change;
     // The trails' day words change with the day, never with a tick alone.
-    auto *refresher = new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
+    auto *refresher = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
     // The cards and the people their handles reach, counted in chats, mail, calls and meetings.
     refresher->setSources({Source::contacts, Source::messages, Source::mail, Source::calls, Source::calendar});
     refresh();

@@ -146,7 +146,7 @@ PersonView::PersonView(AppModel &model, QString id, QWidget *parent)
 {
     setObjectName(QStringLiteral("personPage"));
     using Change = PageRefresh::Change;
-    auto *refresher = new PageRefresh(model, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
+    auto *refresher = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
     // Ticks redraw nothing until an event of "Coming up together" has ended.
     PageRefresh::forward(model, &AppModel::nowChanged, refresher, [this, refresher] {
         if (this->model && movesAt && this->model->now() > *movesAt)

@@ -57,10 +57,10 @@ PlansView::PlansView(AppModel &model, QWidget *parent)
 
     connect(plans, &PlanList::chosen, this, [this](const std::optional<QString> &id) { page.choose(id); });
     PlanRunner &runner = model.planRunner();
-    refresh = new PageRefresh(model, PageRefresh::Change::projects, [this] { redraw(); }, this);
+    refresh = new PageRefresh(model.changes(), PageRefresh::Change::projects, [this] { redraw(); }, this);
     refresh->follow(runner, &PlanRunner::runningPlanChanged).follow(runner, &PlanRunner::openPlanChanged).follow(model, &AppModel::countsChanged);
     // The plans' times are worded to the minute: they are worded again, nothing else is drawn.
-    new PageRefresh(model, PageRefresh::Change::minute, [this] {
+    new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] {
         plans->setNow(this->model->now());
         if (shownDetail)
             shownDetail->retime();

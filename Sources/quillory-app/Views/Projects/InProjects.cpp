@@ -66,7 +66,7 @@ InProjects::InProjects(AppModel &model, Item item, QWidget *parent)
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(6);
     column->addWidget(chips);
-    new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::projects, [this] { refresh(); }, this);
+    new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::projects, [this] { refresh(); }, this);
     refresh();
 }
 

@@ -269,7 +269,7 @@ ProjectView::ProjectView(AppModel &model, const QString &id, QWidget *parent)
     });
 
     using Change = PageRefresh::Change;
-    refresh = new PageRefresh(model, Change::content | Change::privacy | Change::projects | Change::day, [this] { redraw(); }, this);
+    refresh = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::projects | Change::day, [this] { redraw(); }, this);
     connect(search, &QLineEdit::textChanged, refresh, &PageRefresh::request);
     connect(rows, &LongList::leadResized, refresh, &PageRefresh::request);
     redraw();

@@ -27,7 +27,7 @@ constexpr int tileGap = 10;
 SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(model, widest, parent), model(&model), page(model), pictures(new PhotoThumbLoader(model.demo(), this))
 {
     using Change = PageRefresh::Change;
-    auto *refresher = new PageRefresh(model, Change::content | Change::privacy, [this] { refresh(); }, this);
+    auto *refresher = new PageRefresh(model.changes(), Change::content | Change::privacy, [this] { refresh(); }, this);
     refresher->setSources(SourceInfo::saves());
     DemoState &demo = model.demoState();
     refresher->follow(demo, &DemoState::demoNoBrindleChanged);

@@ -11,7 +11,7 @@
 SearchResultsView::SearchResultsView(AppModel &model, QString query, QWidget *parent) : ListPage(model, 760, parent), model(&model), text(std::move(query))
 {
     using Change = PageRefresh::Change;
-    new PageRefresh(model, Change::content | Change::privacy, [this] { refresh(); }, this);
+    new PageRefresh(model.changes(), Change::content | Change::privacy, [this] { refresh(); }, this);
     refresh();
 }
 

@@ -101,7 +101,7 @@ SettingsPage::SettingsPage(AppModel &model, QObject *parent)
     const auto follow = [this](const auto *sender, auto signal) { connect(sender, signal, this, &SettingsPage::changed); };
     follow(stored, &StoredSettings::changed);
     using Change = PageRefresh::Change;
-    PageRefresh::forward(model, Change::content | Change::counts | Change::access | Change::arrangement | Change::zone | Change::clocks | Change::keys,
+    PageRefresh::forward(model.changes(), Change::content | Change::counts | Change::access | Change::arrangement | Change::zone | Change::clocks | Change::keys,
                          this, [this] { emit changed(); });
     if (const AgentDesk *desk = model.agents.get()) {
         for (auto signal : {&AgentDesk::onChanged, &AgentDesk::siriOnChanged, &AgentDesk::reachSavedChanged,

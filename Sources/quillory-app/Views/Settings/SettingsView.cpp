@@ -19,7 +19,7 @@ constexpr int sectionGap = 22;
 SettingsView::SettingsView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), settings(model),
       // The zone's time is worded to the minute.
-      pageRefresh(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::counts | PageRefresh::Change::minute,
+      pageRefresh(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::counts | PageRefresh::Change::minute,
                                   [this] { refresh(); }, this)),
       scroll(new QScrollArea(this)), column(new QVBoxLayout)
 {

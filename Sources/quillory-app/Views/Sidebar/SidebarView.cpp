@@ -64,9 +64,9 @@ SidebarView::SidebarView(AppModel &model, QWidget *parent) : QTreeView(parent), 
     // Everything the sidebar shows, read again once per turn of the event loop; the highlight
     // follows the page at once.
     using Change = PageRefresh::Change;
-    new PageRefresh(model, Change::content | Change::privacy | Change::counts | Change::day | Change::projects | Change::arrangement,
+    new PageRefresh(model.changes(), Change::content | Change::privacy | Change::counts | Change::day | Change::projects | Change::arrangement,
                     [this] { refresh(); }, this);
-    PageRefresh::forward(model, Change::navigation, this, [this] { showSelection(); });
+    PageRefresh::forward(model.changes(), Change::navigation, this, [this] { showSelection(); });
     showSelection();
 }
 

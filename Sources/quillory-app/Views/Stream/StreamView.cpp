@@ -118,7 +118,7 @@ QList<GridCell> cellsOf(const QList<Item> &items)
 
 StreamView::StreamView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), state(model),
-      refresher(new PageRefresh(model, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
+      refresher(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
       chipScroll(new QScrollArea), chipRow(nullptr), rows(new LongList(model, QWIDGETSIZE_MAX)),
       shell(new ListPaneShell(model, *chipScroll, *rows, [this] { closePane(); }, ListPaneShell::Entrance::fade, this))

@@ -1,0 +1,57 @@
+#include "Model/AppModel.h"
+
+#include "Model/AddLine.h"
+#include "Model/Ask/AskBox.h"
+#include "Model/Clocks/ClockStore.h"
+#include "Model/DayQueries.h"
+#include "Model/Keys.h"
+#include "Model/ModelChanges.h"
+#include "Model/Navigation.h"
+#include "Model/PhoneSync.h"
+#include "Model/PlanRunner.h"
+#include "Model/PrivacyGate.h"
+#include "Model/ProjectBook.h"
+
+// Every observed value a page may show, filed under its group once all the parts are made.
+void AppModel::fileChanges()
+{
+    changeNotices = std::make_unique<ModelChanges>(ModelChanges::Reads{
+        .today = [this] { return days().day(0); },
+        .now = [this] { return now(); },
+        .lastChange = [this] { return lastChange(); },
+        .status = [this](Source source) {
+            return std::array<int, 3>{counts().value(source, -1), int(access().value(source)), int(busy().contains(source))};
+        },
+    });
+    using Change = ModelChanges::Change;
+    using Scope = ModelChanges::Scope;
+    ModelChanges &notices = *changeNotices;
+    notices.follow(Change::content, Scope::bySource, *this, {&AppModel::revisionChanged});
+    notices.follow(Change::content, Scope::whole, *this, {&AppModel::enabledChanged});
+    notices.follow(Change::privacy, Scope::whole, privacy(),
+                   {&PrivacyGate::privateIDsChanged, &PrivacyGate::privateHandlesChanged, &PrivacyGate::unlockedUntilChanged});
+    notices.follow(Change::counts, Scope::bySource, *this, {&AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged});
+    notices.follow(Change::counts, Scope::whole, projectBook(), {&ProjectBook::projectCountsChanged});
+    notices.follow(Change::day, Scope::whole, *this, {&AppModel::nowChanged, &AppModel::zoneIDChanged});
+    notices.follow(Change::minute, Scope::whole, *this, {&AppModel::nowChanged});
+    notices.follow(Change::projects, Scope::whole, projectBook(), {&ProjectBook::projectsChanged});
+    notices.follow(Change::projects, Scope::whole, planRunner(), {&PlanRunner::plansChanged});
+    notices.follow(Change::arrangement, Scope::whole, *this,
+                   {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
+    notices.follow(Change::access, Scope::whole, *this,
+                   {&AppModel::accessChanged, &AppModel::needsAccessChanged, &AppModel::waitingForDiskChanged, &AppModel::whyNoneChanged,
+                    &AppModel::addedAppsChanged, &AppModel::accountsChanged});
+    notices.follow(Change::access, Scope::whole, phoneSync(),
+                   {&PhoneSync::syncOnChanged, &PhoneSync::syncOffChanged, &PhoneSync::syncBusyChanged, &PhoneSync::cloudStatusChanged,
+                    &PhoneSync::cloudHoldChanged, &PhoneSync::syncOffNoteChanged});
+    notices.follow(Change::zone, Scope::whole, *this, {&AppModel::zoneIDChanged, &AppModel::recentZonesChanged});
+    notices.follow(Change::clocks, Scope::whole, clocks(),
+                   {&ClockStore::citiesChanged, &ClockStore::alarmsChanged, &ClockStore::timersChanged, &ClockStore::canRingChanged});
+    notices.follow(Change::navigation, Scope::whole, navigation(),
+                   {&Navigation::historyChanged, &Navigation::selectionChanged, &Navigation::searchChanged});
+    notices.follow(Change::addLine, Scope::whole, bar(),
+                   {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::savingChanged, &AddLine::flashChanged,
+                    &AddLine::openChanged});
+    notices.follow(Change::ask, Scope::whole, ask(), {&AskBox::turnsChanged});
+    notices.follow(Change::keys, Scope::whole, keys(), {&Keys::mapChanged});
+}
