@@ -11,6 +11,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +62,8 @@ void PageRefresh::forward(AppModel &model, Changes changes, QObject *context, co
     follow(Change::counts, model.projectBook(), {&ProjectBook::projectCountsChanged});
     follow(Change::projects, model.projectBook(), {&ProjectBook::projectsChanged});
     follow(Change::projects, model.planRunner(), {&PlanRunner::plansChanged});
-    follow(Change::arrangement, model,
-           {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
+    follow(Change::arrangement, model.sidebar(), {&SideLayouts::sideProjectsChanged, &SideLayouts::sideAppsChanged});
+    follow(Change::arrangement, model, {&AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
     follow(Change::access, model,
            {&AppModel::accessChanged, &AppModel::needsAccessChanged, &AppModel::waitingForDiskChanged, &AppModel::whyNoneChanged,
             &AppModel::addedAppsChanged, &AppModel::accountsChanged});
