@@ -9,6 +9,7 @@
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Parts/PageDump.h"
 
@@ -185,9 +186,9 @@ QCoro::Task<> KeysRun::commands()
               field ? typeName(field) : (focus ? typeName(focus) : QStringLiteral("nothing")) + QStringLiteral(" has focus"));
     dropFocus();
 
-    const bool sidebarShown = model.sidebarShown();
+    const bool sidebarShown = model.sidebar().sidebarShown();
     handled = co_await press(KeyAction::sidebar);
-    run.check(comboLabel(KeyAction::sidebar) + QStringLiteral(" hides the sidebar"), handled && model.sidebarShown() != sidebarShown, QString());
+    run.check(comboLabel(KeyAction::sidebar) + QStringLiteral(" hides the sidebar"), handled && model.sidebar().sidebarShown() != sidebarShown, QString());
     const QList<Entry> now = items();
     const auto sidebarItem = std::find_if(now.cbegin(), now.cend(), [](const Entry &entry) {
         return entry.path.startsWith(QLatin1String("View")) && entry.path.endsWith(QLatin1String("Sidebar"));
@@ -196,7 +197,7 @@ QCoro::Task<> KeysRun::commands()
     run.check(QStringLiteral("…and the menu says Show Sidebar"), hasItem && sidebarItem->path.endsWith(QLatin1String("Show Sidebar")),
               hasItem ? sidebarItem->path : QStringLiteral("-"));
     co_await press(KeyAction::sidebar);
-    run.check(QStringLiteral("…and shows it again"), model.sidebarShown() == sidebarShown, QString());
+    run.check(QStringLiteral("…and shows it again"), model.sidebar().sidebarShown() == sidebarShown, QString());
 
     const bool arranging = model.customizingHome();
     handled = co_await press(KeyAction::editHome);

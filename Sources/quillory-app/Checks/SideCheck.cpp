@@ -5,6 +5,7 @@
 #include "Index/Index.h"
 #include "Index/IndexError.h"
 #include "Model/AppModel.h"
+#include "Model/SideLayouts.h"
 #include "Model/SideRowText.h"
 #include "Views/Sidebar/SidebarView.h"
 
@@ -112,7 +113,7 @@ QCoro::Task<> SideRun::drag(Drop drop)
     const QString &dragged = drop.dragged;
     const std::optional<QString> &onto = drop.onto;
     QStringList labels;
-    for (const SideLayout::Row &row : model.sideRows(section))
+    for (const SideLayout::Row &row : model.sidebar().sideRows(section))
         labels.append(SideCheck::label(model, section, row));
     const QModelIndex parent = sectionItem(section);
     const qsizetype from = labels.indexOf(dragged);
@@ -177,7 +178,7 @@ QCoro::Task<> SideRun::drag(Drop drop)
 
 QCoro::Task<> SideRun::addClients()
 {
-    model.editSide(SideSection::apps, [](SideLayout &layout, const QStringList &all) {
+    model.sidebar().editSide(SideSection::apps, [](SideLayout &layout, const QStringList &all) {
         layout.addFolder(QStringLiteral("Clients"), std::nullopt, all);
     });
     co_await CheckRun::settle(dropWait);
@@ -190,7 +191,7 @@ void SideRun::readBack()
     // An unreadable preference fails the line; it never replaces a layout.
     bool readable = true;
     try {
-        model.readSideLayouts();
+        model.sidebar().readSideLayouts();
     } catch (const IndexError &) {
         readable = false;
     }
@@ -291,7 +292,7 @@ void SideCheck::FakeDrag::leave(QAbstractItemView &list) const
 
 QString SideCheck::describe(AppModel &model, SideSection section)
 {
-    return SideRowText::rows(model, section);
+    return SideRowText::rows(model.sidebar(), model.projectBook(), section);
 }
 
 QString SideCheck::label(AppModel &model, SideSection section, const SideLayout::Row &row)
@@ -300,7 +301,7 @@ QString SideCheck::label(AppModel &model, SideSection section, const SideLayout:
         if (const std::optional<Source> source = SourceInfo::fromRaw(row.key))
             return appName(*source);
     }
-    return SideRowText::name(model, section, row);
+    return SideRowText::name(model.sidebar(), model.projectBook(), section, row);
 }
 
 QTreeView *SideCheck::outline(QWidget &root)

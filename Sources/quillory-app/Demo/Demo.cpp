@@ -6,10 +6,10 @@
 #include "Demo/DemoFiles.h"
 #include "Demo/DemoNames.h"
 #include "Index/Index.h"
-#include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/Naming.h"
 #include "Model/SideLayout.h"
+#include "Model/SideLayouts.h"
 #include "Plans/Plans.h"
 
 namespace {
@@ -162,9 +162,9 @@ void Demo::seedAppFolders(SideLayout &layout, const QStringList &all)
         layout.put(QLatin1String(app), work, std::nullopt, all);
 }
 
-void Demo::seedSidebar(AppModel &model) const
+void Demo::seedSidebar(SideLayouts &sidebar) const
 {
     // Seeded before the run shows anything: no edit of the user's to trace.
-    model.editSide(SideSection::projects, &Demo::seedProjectFolders, AppModel::SideTrace::quiet);
-    model.editSide(SideSection::apps, &Demo::seedAppFolders, AppModel::SideTrace::quiet);
+    sidebar.editSide(SideSection::projects, &Demo::seedProjectFolders, SideLayouts::SideTrace::quiet);
+    sidebar.editSide(SideSection::apps, &Demo::seedAppFolders, SideLayouts::SideTrace::quiet);
 }

@@ -19,7 +19,7 @@ public:
     // the stickies into Notes; nothing at all when the index already holds a project.
     void seedProjects(Index &index) const override;
     // The folder Home holding Kitchen, and Work in Pages' place holding Pages, Numbers and Keynote.
-    void seedSidebar(AppModel &model) const override;
+    void seedSidebar(SideLayouts &sidebar) const override;
     LinkedAccounts accounts() const override;
     // A team chat, a design tool, a notes-and-wiki app, video meetings and music streaming.
     QList<NamedApp> outsideApps() const override;

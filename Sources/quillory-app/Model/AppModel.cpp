@@ -18,6 +18,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "Model/TimeBlocks.h"
 #include "Model/WriteBacks.h"
 

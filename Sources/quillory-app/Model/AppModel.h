@@ -12,7 +12,6 @@
 #include "Model/ConnectedApps.h"
 #include "Model/ContentChange.h"
 #include "Model/Dest.h"
-#include "Model/FolderPrompt.h"
 #include "Model/HomeCardID.h"
 #include "Model/IndexUpkeep.h"
 #include "Model/LaunchOptions.h"
@@ -24,8 +23,6 @@
 #include "Model/QuickHide.h"
 #include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
-#include "Model/SideLayout.h"
-#include "Model/SideSection.h"
 #include "Model/Source.h"
 #include "Model/UndoSteps.h"
 #include "Model/UndoTarget.h"
@@ -68,6 +65,7 @@ class PlanRunner;
 class PrivacyGate;
 class ProjectBook;
 class QThreadPool;
+class SideLayouts;
 class TimeBlocks;
 class UndoManager;
 class WriteBacks;
@@ -224,30 +222,9 @@ public:
     ItemQueries &items() const { return *itemQueries; }
 
     // ---- Sidebar layouts ----
-    // An edit of a section's layout, given the layout to change in place and every key the
-    // section may hold.
-    using SideEdit = std::function<void(SideLayout &layout, const QStringList &all)>;
-    // sideProjects or sideApps; views redraw on their change signals.
-    const SideLayout &sideLayout(SideSection section) const;
-    // Every key the section may hold: each source, connected or not, or each project id.
-    QStringList sideAll(SideSection section) const;
-    // The keys the sidebar shows now: the listed apps, or the projects the unlock allows.
-    QSet<QString> sideVisible(SideSection section) const;
-    // Reads both layouts again as the index holds them; throws IndexError, changing neither, when
-    // one cannot be read.
-    void readSideLayouts();
-    // The section's rows as the sidebar shows them; the positions moveSide counts.
-    QList<SideLayout::Row> sideRows(SideSection section) const;
-    // Whether a stored edit of a layout prints its rows in a demo run with --live: a user's edit
-    // does, the demo's own seeding at start does not.
-    enum class SideTrace : quint8 { printed, quiet };
-    // The one way a layout changes: applies the edit to a copy, prunes it and, when that
-    // differs from the layout, shows it and stores it. A demo run with --live prints the rows.
-    void editSide(SideSection section, const SideEdit &edit, SideTrace trace = SideTrace::printed);
-    // The list's move action: the row at the lowest position of `from` goes to the drop
-    // position `to`, counted among the rows before the move. One row moves per call.
-    void moveSide(SideSection section, const QList<qsizetype> &from, qsizetype to);
-    void setFolderOpen(SideSection section, const QString &key, bool open);
+    // The sections' layouts and their one path of change, the folder prompt and whether the
+    // sidebar shows.
+    SideLayouts &sidebar() const { return *side; }
 
     // ---- Home cards ----
     // A card dragged onto another: after it when dragged down, before it when dragged up.
@@ -368,8 +345,8 @@ signals:
     void sidebarAppsChanged();
 
     // Observed fields, in the order of the record. The model sets its own bookkeeping; the user's
-    // choices that views make directly (the sidebar, quick hide, Arrange Home, the folder sheet,
-    // open stacks) and the problem line everyone reports into keep public setters.
+    // choices that views make directly (hiding empty apps, quick hide, Arrange Home, open stacks)
+    // and the problem line everyone reports into keep public setters.
     QUILLORY_OBSERVED_PRIVATE(AccessMap, access, setAccess);
     QUILLORY_OBSERVED_PRIVATE(SourceSet, enabled, setEnabled);
     QUILLORY_OBSERVED_PRIVATE(CountMap, counts, setCounts);
@@ -378,7 +355,6 @@ signals:
     QUILLORY_OBSERVED_PRIVATE(int, revision, setRevision) = 0;
     QUILLORY_OBSERVED_PRIVATE(std::optional<RefreshNote>, refreshNote, setRefreshNote);
     QUILLORY_OBSERVED_PRIVATE(int, findRequest, setFindRequest) = 0;
-    QUILLORY_OBSERVED(bool, sidebarShown, setSidebarShown) = true;
     QUILLORY_OBSERVED(std::optional<QString>, problem, setProblem);
     QUILLORY_OBSERVED_PRIVATE(Date, now, setNow);
     QUILLORY_OBSERVED_CUSTOM_PRIVATE(SourceSet, waitingForDisk, setWaitingForDisk);
@@ -394,9 +370,6 @@ signals:
     QUILLORY_OBSERVED_PRIVATE(QStringList, addedApps, setAddedApps);
     QUILLORY_OBSERVED_PRIVATE(CardList, homeCards, setHomeCards) = HomeCards::allCases();
     QUILLORY_OBSERVED(bool, customizingHome, setCustomizingHome) = false;
-    QUILLORY_OBSERVED_PRIVATE(SideLayout, sideProjects, setSideProjects);
-    QUILLORY_OBSERVED_PRIVATE(SideLayout, sideApps, setSideApps);
-    QUILLORY_OBSERVED(std::optional<FolderPrompt>, folderPrompt, setFolderPrompt);
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
 
 private:
@@ -468,6 +441,7 @@ private:
     std::unique_ptr<ProjectBook> book;
     std::unique_ptr<PlanRunner> runner;
     std::unique_ptr<TimeBlocks> blocks;
+    std::unique_ptr<SideLayouts> side;
     std::unique_ptr<AskBox> askBox;
     std::unique_ptr<ModelChanges> changeNotices;
     int refreshCount = 0;

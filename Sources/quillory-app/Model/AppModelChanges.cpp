@@ -11,6 +11,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 
 // Every observed value a page may show, filed under its group once all the parts are made.
 void AppModel::fileChanges()
@@ -36,8 +37,8 @@ void AppModel::fileChanges()
     notices.follow(Change::minute, Scope::whole, *this, {&AppModel::nowChanged});
     notices.follow(Change::projects, Scope::whole, projectBook(), {&ProjectBook::projectsChanged});
     notices.follow(Change::projects, Scope::whole, planRunner(), {&PlanRunner::plansChanged});
-    notices.follow(Change::arrangement, Scope::whole, *this,
-                   {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
+    notices.follow(Change::arrangement, Scope::whole, sidebar(), {&SideLayouts::sideProjectsChanged, &SideLayouts::sideAppsChanged});
+    notices.follow(Change::arrangement, Scope::whole, *this, {&AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
     notices.follow(Change::access, Scope::whole, *this,
                    {&AppModel::accessChanged, &AppModel::needsAccessChanged, &AppModel::waitingForDiskChanged, &AppModel::whyNoneChanged,
                     &AppModel::addedAppsChanged, &AppModel::accountsChanged});

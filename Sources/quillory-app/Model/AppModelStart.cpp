@@ -25,6 +25,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "Model/TimeBlocks.h"
 #include "Model/WriteBacks.h"
 #include "Model/QuickHide.h"
@@ -221,14 +222,15 @@ void AppModel::start(Environment &environment)
         .upkeep = *this,
     });
 
+    side = std::make_unique<SideLayouts>(index(), launchOptions, *book, [this] { return sidebarApps(); });
     if (demo() && !index().pref(QStringLiteral("side.projects"))) {
         try {
-            index().unsyncedBatch([&] { environment.demoData->seedSidebar(*this); });
+            index().unsyncedBatch([&] { environment.demoData->seedSidebar(*side); });
         } catch (const IndexError &error) {
             qCCritical(IndexOpener::log()).noquote() << "demo sidebar not stored:" << error.description();
         }
     }
-    readSideLayouts();
+    side->readSideLayouts();
     loadHome();
     phone->startCloud(support);
 

@@ -9,8 +9,8 @@
 #include <QList>
 #include <QStringList>
 
-class AppModel;
 class Index;
+class SideLayouts;
 
 // What a demo run seeds: the fictional items of every source, their attachment files, the
 // demo projects with a plan awaiting review, the sidebar folders, the linked accounts and the
@@ -26,7 +26,7 @@ public:
     // Creates the demo projects, their members and one plan when the index holds no project.
     virtual void seedProjects(Index &) const {}
     // Puts the demo folders into the project and app layouts of the sidebar.
-    virtual void seedSidebar(AppModel &) const {}
+    virtual void seedSidebar(SideLayouts &) const {}
     virtual LinkedAccounts accounts() const { return {}; }
     // The apps of other makers the demo machine has, with their names and marks, in the order
     // Home and Connections list them.

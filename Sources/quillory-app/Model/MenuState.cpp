@@ -4,6 +4,7 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
+#include "Model/SideLayouts.h"
 
 MenuState MenuState::of(const AppModel &model)
 {
@@ -12,7 +13,7 @@ MenuState MenuState::of(const AppModel &model)
     state.ask = model.ask().offered();
     state.hidden = model.hidden();
     state.hasApps = !model.enabled().isEmpty();
-    state.sidebar = model.sidebarShown();
+    state.sidebar = model.sidebar().sidebarShown();
     state.arranging = model.customizingHome();
     state.back = model.navigation().canGoBack();
     state.forward = model.navigation().canGoForward();

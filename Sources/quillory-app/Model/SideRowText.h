@@ -5,7 +5,8 @@
 
 #include <QString>
 
-class AppModel;
+class ProjectBook;
+class SideLayouts;
 
 // How an arrangeable sidebar section reads as text, in the live trace of its stored changes and
 // in the sidebar check.
@@ -13,8 +14,8 @@ namespace SideRowText {
 
 // A row's name: "[" + the folder's name + "]" ("[?]" for a folder the layout lacks), an app's
 // key, a project's name (its key when there is no such project).
-QString name(const AppModel &model, SideSection section, const SideLayout::Row &row);
+QString name(const SideLayouts &sidebar, const ProjectBook &book, SideSection section, const SideLayout::Row &row);
 // The section's rows as shown, each indented two blanks per level, joined by " | ".
-QString rows(const AppModel &model, SideSection section);
+QString rows(const SideLayouts &sidebar, const ProjectBook &book, SideSection section);
 
 }

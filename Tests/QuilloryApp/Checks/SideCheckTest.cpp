@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 #include "Model/CheckEnd.h"
 #include "Model/CheckOutput.h"
+#include "Model/SideLayouts.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Sidebar/SidebarTree.h"
 
@@ -64,8 +65,8 @@ TEST_F(SideCheckTest, ASidebarThatTakesNoDropFailsEveryDropAndEndsSomeFailed)
     auto *list = new QTreeView;
     auto *refusing = new RefusingSidebar(list);
     auto *tree = new SidebarTree(*model, refusing);
-    QObject::connect(model.get(), &AppModel::sideProjectsChanged, tree, &SidebarTree::refresh);
-    QObject::connect(model.get(), &AppModel::sideAppsChanged, tree, &SidebarTree::refresh);
+    QObject::connect(&model->sidebar(), &SideLayouts::sideProjectsChanged, tree, &SidebarTree::refresh);
+    QObject::connect(&model->sidebar(), &SideLayouts::sideAppsChanged, tree, &SidebarTree::refresh);
     refusing->setSourceModel(tree);
     list->setModel(refusing);
     list->setDragDropMode(QAbstractItemView::DragDrop);
@@ -88,7 +89,7 @@ TEST_F(SideCheckTest, ASidebarThatTakesNoDropFailsEveryDropAndEndsSomeFailed)
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^FAIL .*: validate=1 accept=false$"))).size(), 7) << text();
     EXPECT_EQ(lines.filter(QStringLiteral("    want: ")).size(), 7) << text();
     EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^PASS .*validate"))).isEmpty()) << text();
-    EXPECT_EQ(model->sideRows(SideSection::projects).size(), 3);
+    EXPECT_EQ(model->sidebar().sideRows(SideSection::projects).size(), 3);
     // The new folder is the one change, stored like any other.
     EXPECT_TRUE(lines.contains(QStringLiteral("PASS stored in the index and read back"))) << text();
     EXPECT_EQ(lines.last(), QStringLiteral("SOME FAILED"));

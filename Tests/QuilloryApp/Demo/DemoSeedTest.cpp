@@ -10,6 +10,7 @@
 #include "Model/AppModel.h"
 #include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -181,18 +182,18 @@ TEST_F(DemoSidebar, ADemoStartPutsKitchenInHomeAndTheDocumentAppsInWork)
         projects.append(project.id);
         names.insert(project.id, project.name);
     }
-    EXPECT_EQ(rowsText(model->sideProjects(), projects, [&](const QString &key) { return names.value(key, key); }),
+    EXPECT_EQ(rowsText(model->sidebar().sideProjects(), projects, [&](const QString &key) { return names.value(key, key); }),
               QStringLiteral("Japan trip | [Home] |   Kitchen"));
 
     QStringList apps = appKeys();
-    const QString shown = rowsText(model->sideApps(), apps, [](const QString &key) { return key; });
+    const QString shown = rowsText(model->sidebar().sideApps(), apps, [](const QString &key) { return key; });
     EXPECT_TRUE(shown.startsWith(QStringLiteral("calendar | reminders | contacts | notes | stickies | textedit | [Work] |   pages |   "
                                                 "numbers |   keynote | preview | safari | ")))
         << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral(" | dropbox")));
 
-    EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sideProjects().encoded());
-    EXPECT_EQ(model->index().pref(QStringLiteral("side.apps")), model->sideApps().encoded());
+    EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sidebar().sideProjects().encoded());
+    EXPECT_EQ(model->index().pref(QStringLiteral("side.apps")), model->sidebar().sideApps().encoded());
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/defaults.plist"))) << "a demo start writes no default";
     EXPECT_EQ(model->index().privateIDs(), QSet<QString>(Demo::privateIDs().cbegin(), Demo::privateIDs().cend()));
     EXPECT_EQ(model->planRunner().plans().size(), 1);
@@ -204,9 +205,9 @@ TEST_F(DemoSidebar, ALiveDemoStartSeedsQuietlyAndTracesTheUsersEditsAlone)
     {
         CapturedOutput output(folder + QStringLiteral("/stdout.txt"));
         const auto model = start(std::nullopt, {QStringLiteral("--live")});
-        ASSERT_FALSE(model->sideProjects().encoded().isEmpty()) << "seeded";
+        ASSERT_FALSE(model->sidebar().sideProjects().encoded().isEmpty()) << "seeded";
         EXPECT_EQ(output.text(), QString()) << "the seeding is no edit of the user's";
-        model->setFolderOpen(SideSection::projects, model->sideProjects().folders.value(0).key, false);
+        model->sidebar().setFolderOpen(SideSection::projects, model->sidebar().sideProjects().folders.value(0).key, false);
         printed = output.text();
     }
     EXPECT_EQ(printed, QStringLiteral("side.projects: Japan trip | [Home]\n"));
@@ -217,8 +218,8 @@ TEST_F(DemoSidebar, AStoredProjectLayoutKeepsBothSectionsUnseeded)
     SideLayout mine;
     mine.order = {QStringLiteral("project:demo-japan"), QStringLiteral("project:demo-kitchen")};
     const auto model = start(mine.encoded());
-    EXPECT_EQ(model->sideProjects(), mine);
-    EXPECT_EQ(model->sideApps(), SideLayout());
+    EXPECT_EQ(model->sidebar().sideProjects(), mine);
+    EXPECT_EQ(model->sidebar().sideApps(), SideLayout());
     EXPECT_FALSE(model->index().pref(QStringLiteral("side.apps")));
 }
 

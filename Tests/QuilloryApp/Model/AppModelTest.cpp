@@ -12,6 +12,7 @@
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SideLayouts.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "TestLoop.h"
 #include "TestMain.h"
@@ -99,7 +100,7 @@ TEST_F(AppModelTest, AFirstRunOpensOnConnectionsAndStoresTheHideChoice)
     const auto model = make({});
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::connections});
     EXPECT_EQ(defaults->boolean(QStringLiteral("sidebar.hideEmpty")), true);
-    EXPECT_TRUE(model->sidebarShown());
+    EXPECT_TRUE(model->sidebar().sidebarShown());
     EXPECT_EQ(model->homeCards(), HomeCards::allCases());
     EXPECT_FALSE(model->indexStandIn());
     EXPECT_EQ(model->now(), clock.now());

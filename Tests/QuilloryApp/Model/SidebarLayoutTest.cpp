@@ -1,5 +1,6 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Fixtures/CapturedOutput.h"
@@ -92,7 +93,7 @@ protected:
 
     QString projectRows(const AppModel &model) const
     {
-        return everyRow(model.sideProjects(), model.sideAll(SideSection::projects), model);
+        return everyRow(model.sidebar().sideProjects(), model.sidebar().sideAll(SideSection::projects), model);
     }
 
     QString outputPath() const { return folder + QStringLiteral("/stdout.txt"); }
@@ -107,9 +108,9 @@ TEST_F(SidebarLayout, AnEditThatChangesNothingNotifiesWritesAndPrintsNothing)
     const QString inner = apps.addFolder(QStringLiteral("Inner"), work, all);
     store(std::nullopt, apps);
     const auto model = demo({QStringLiteral("--demo"), QStringLiteral("--live")});
-    ASSERT_EQ(model->sideApps(), apps);
+    ASSERT_EQ(model->sidebar().sideApps(), apps);
 
-    const QList<std::pair<const char *, AppModel::SideEdit>> edits{
+    const QList<std::pair<const char *, SideLayouts::SideEdit>> edits{
         {"no edit", [](SideLayout &, const QStringList &) {}},
         {"open an open folder", [&](SideLayout &layout, const QStringList &) { layout.setOpen(work, true); }},
         {"open no folder", [&](SideLayout &layout, const QStringList &) { layout.setOpen(QStringLiteral("folder:none"), false); }},
@@ -117,22 +118,22 @@ TEST_F(SidebarLayout, AnEditThatChangesNothingNotifiesWritesAndPrintsNothing)
         {"folder into its own subfolder", [&](SideLayout &layout, const QStringList &keys) { layout.put(work, inner, std::nullopt, keys); }},
         {"a key that is no source", [&](SideLayout &layout, const QStringList &) { layout.order.append(QStringLiteral("slack")); }},
     };
-    QSignalSpy appsSpy(model.get(), &AppModel::sideAppsChanged);
-    QSignalSpy projectsSpy(model.get(), &AppModel::sideProjectsChanged);
+    QSignalSpy appsSpy(&model->sidebar(), &SideLayouts::sideAppsChanged);
+    QSignalSpy projectsSpy(&model->sidebar(), &SideLayouts::sideProjectsChanged);
     // Overwritten by any write, so an unchanged text is no proof: drop it and look for none.
     model->index().setPref(QStringLiteral("side.apps"), std::nullopt);
     QString printed;
     {
         CapturedOutput output(outputPath());
         for (const auto &[name, edit] : edits)
-            model->editSide(SideSection::apps, edit);
-        model->setFolderOpen(SideSection::apps, QStringLiteral("folder:none"), false);
-        model->moveSide(SideSection::apps, {}, 0);
+            model->sidebar().editSide(SideSection::apps, edit);
+        model->sidebar().setFolderOpen(SideSection::apps, QStringLiteral("folder:none"), false);
+        model->sidebar().moveSide(SideSection::apps, {}, 0);
         printed = output.text();
     }
     EXPECT_EQ(appsSpy.count(), 0);
     EXPECT_EQ(projectsSpy.count(), 0);
-    EXPECT_EQ(model->sideApps(), apps);
+    EXPECT_EQ(model->sidebar().sideApps(), apps);
     EXPECT_FALSE(model->index().pref(QStringLiteral("side.apps")));
     EXPECT_EQ(printed, QString());
 }
@@ -144,12 +145,12 @@ TEST_F(SidebarLayout, AnyEditStoresTheLayoutWithoutTheKeysOfDeletedProjects)
     stale.parent.insert(QStringLiteral("project:gone"), folderF);
     store(stale);
     const auto model = make();
-    ASSERT_EQ(model->sideProjects(), stale);
+    ASSERT_EQ(model->sidebar().sideProjects(), stale);
 
-    QSignalSpy spy(model.get(), &AppModel::sideProjectsChanged);
-    model->editSide(SideSection::projects, [](SideLayout &, const QStringList &) {});
+    QSignalSpy spy(&model->sidebar(), &SideLayouts::sideProjectsChanged);
+    model->sidebar().editSide(SideSection::projects, [](SideLayout &, const QStringList &) {});
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(model->sideProjects(), fourProjects());
+    EXPECT_EQ(model->sidebar().sideProjects(), fourProjects());
     EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), fourProjects().encoded());
 }
 
@@ -160,42 +161,42 @@ TEST_F(SidebarLayout, StoredLayoutsReadBackAsTheModelHeldThem)
     SideLayout apps;
     {
         const auto model = make();
-        model->editSide(SideSection::projects, [](SideLayout &layout, const QStringList &all) {
+        model->sidebar().editSide(SideSection::projects, [](SideLayout &layout, const QStringList &all) {
             const QString inner = layout.addFolder(QStringLiteral("Inner \u00e9 \"quoted\""), folderF, all);
             layout.put(a, inner, std::nullopt, all);
             layout.setOpen(inner, false);
         });
-        model->editSide(SideSection::apps, [](SideLayout &layout, const QStringList &all) {
+        model->sidebar().editSide(SideSection::apps, [](SideLayout &layout, const QStringList &all) {
             const QString work = layout.addFolder(QStringLiteral("Work"), std::nullopt, all);
             layout.put(QStringLiteral("keynote"), work, std::nullopt, all);
         });
-        projects = model->sideProjects();
-        apps = model->sideApps();
+        projects = model->sidebar().sideProjects();
+        apps = model->sidebar().sideApps();
         EXPECT_EQ(model->index().pref(QStringLiteral("side.apps")), apps.encoded());
     }
     const auto again = make();
     EXPECT_EQ(everyRow(projects, {a, b, c, d}, *again), QStringLiteral("[F] |   C |   [Inner \u00e9 \"quoted\"] | B | D"));
-    EXPECT_EQ(again->sideProjects(), projects);
-    EXPECT_EQ(again->sideApps(), apps);
-    EXPECT_EQ(again->sideLayout(SideSection::projects), projects);
-    EXPECT_EQ(again->sideLayout(SideSection::apps), apps);
+    EXPECT_EQ(again->sidebar().sideProjects(), projects);
+    EXPECT_EQ(again->sidebar().sideApps(), apps);
+    EXPECT_EQ(again->sidebar().sideLayout(SideSection::projects), projects);
+    EXPECT_EQ(again->sidebar().sideLayout(SideSection::apps), apps);
 }
 
 TEST_F(SidebarLayout, EverySourceAndProjectMayBeHeldButOnlyListedOnesShow)
 {
     store(fourProjects(), std::nullopt, {b});
     const auto model = demo({QStringLiteral("--demo")});
-    EXPECT_EQ(model->sideAll(SideSection::apps), sourceKeys);
+    EXPECT_EQ(model->sidebar().sideAll(SideSection::apps), sourceKeys);
     // The demo world holds a document and an event; the other apps are hidden as empty.
-    EXPECT_EQ(model->sideVisible(SideSection::apps), (QSet<QString>{"calendar", "pages"}));
+    EXPECT_EQ(model->sidebar().sideVisible(SideSection::apps), (QSet<QString>{"calendar", "pages"}));
     model->setHideEmptyApps(false);
-    EXPECT_EQ(model->sideVisible(SideSection::apps), QSet<QString>(sourceKeys.cbegin(), sourceKeys.cend()));
+    EXPECT_EQ(model->sidebar().sideVisible(SideSection::apps), QSet<QString>(sourceKeys.cbegin(), sourceKeys.cend()));
 
     // Private projects are held, in the model's order, but show only while unlocked.
-    EXPECT_EQ(model->sideAll(SideSection::projects), (QStringList{a, b, c, d}));
-    EXPECT_EQ(model->sideVisible(SideSection::projects), (QSet<QString>{a, c, d}));
+    EXPECT_EQ(model->sidebar().sideAll(SideSection::projects), (QStringList{a, b, c, d}));
+    EXPECT_EQ(model->sidebar().sideVisible(SideSection::projects), (QSet<QString>{a, c, d}));
     model->privacy().setUnlockedUntil(Clock::current().now().adding(60));
-    EXPECT_EQ(model->sideVisible(SideSection::projects), (QSet<QString>{a, b, c, d}));
+    EXPECT_EQ(model->sidebar().sideVisible(SideSection::projects), (QSet<QString>{a, b, c, d}));
 }
 
 TEST_F(SidebarLayout, AMoveTakesTheRowAtTheLowestPositionToTheDropPosition)
@@ -229,16 +230,16 @@ TEST_F(SidebarLayout, AMoveTakesTheRowAtTheLowestPositionToTheDropPosition)
         store(fourProjects());
         const auto model = make();
         ASSERT_EQ(projectRows(*model), QStringLiteral("A | [F] |   C | B | D"));
-        QSignalSpy spy(model.get(), &AppModel::sideProjectsChanged);
-        model->moveSide(SideSection::projects, test.from, test.to);
+        QSignalSpy spy(&model->sidebar(), &SideLayouts::sideProjectsChanged);
+        model->sidebar().moveSide(SideSection::projects, test.from, test.to);
         if (test.after.isEmpty()) {
             EXPECT_EQ(spy.count(), 0);
-            EXPECT_EQ(model->sideProjects(), fourProjects());
+            EXPECT_EQ(model->sidebar().sideProjects(), fourProjects());
             EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), fourProjects().encoded());
         } else {
             EXPECT_EQ(spy.count(), 1);
             EXPECT_EQ(projectRows(*model), test.after);
-            EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sideProjects().encoded());
+            EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sidebar().sideProjects().encoded());
         }
     }
 }
@@ -247,9 +248,9 @@ TEST_F(SidebarLayout, AHiddenPrivateProjectKeepsItsPlaceAndPositionsCountShownRo
 {
     store(fourProjects(), std::nullopt, {b});
     const auto model = make();
-    ASSERT_EQ(model->sideRows(SideSection::projects).size(), 4);
+    ASSERT_EQ(model->sidebar().sideRows(SideSection::projects).size(), 4);
     // D is the fourth row shown: B, hidden, counts for nothing.
-    model->moveSide(SideSection::projects, {3}, 0);
+    model->sidebar().moveSide(SideSection::projects, {3}, 0);
     EXPECT_EQ(projectRows(*model), QStringLiteral("D | A | [F] |   C | B"));
 }
 
@@ -257,22 +258,22 @@ TEST_F(SidebarLayout, ClosingAFolderHidesItsRowsAndIsStored)
 {
     store(fourProjects());
     const auto model = make();
-    QSignalSpy spy(model.get(), &AppModel::sideProjectsChanged);
+    QSignalSpy spy(&model->sidebar(), &SideLayouts::sideProjectsChanged);
 
-    model->setFolderOpen(SideSection::projects, folderF, false);
+    model->sidebar().setFolderOpen(SideSection::projects, folderF, false);
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_FALSE(model->sideProjects().folder(folderF)->open);
-    EXPECT_EQ(model->sideRows(SideSection::projects),
+    EXPECT_FALSE(model->sidebar().sideProjects().folder(folderF)->open);
+    EXPECT_EQ(model->sidebar().sideRows(SideSection::projects),
               (QList<SideLayout::Row>{{a, 0}, {folderF, 0}, {b, 0}, {d, 0}}));
-    EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sideProjects().encoded());
+    EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sidebar().sideProjects().encoded());
 
-    model->setFolderOpen(SideSection::projects, folderF, false);
-    model->setFolderOpen(SideSection::projects, QStringLiteral("folder:none"), true);
+    model->sidebar().setFolderOpen(SideSection::projects, folderF, false);
+    model->sidebar().setFolderOpen(SideSection::projects, QStringLiteral("folder:none"), true);
     EXPECT_EQ(spy.count(), 1);
 
-    model->setFolderOpen(SideSection::projects, folderF, true);
+    model->sidebar().setFolderOpen(SideSection::projects, folderF, true);
     EXPECT_EQ(spy.count(), 2);
-    EXPECT_EQ(model->sideProjects(), fourProjects());
+    EXPECT_EQ(model->sidebar().sideProjects(), fourProjects());
 }
 
 TEST_F(SidebarLayout, ALiveDemoRunPrintsEachStoredEditAtOnce)
@@ -282,12 +283,12 @@ TEST_F(SidebarLayout, ALiveDemoRunPrintsEachStoredEditAtOnce)
     QString printed;
     {
         CapturedOutput output(outputPath());
-        model->editSide(SideSection::apps, [](SideLayout &layout, const QStringList &all) {
+        model->sidebar().editSide(SideSection::apps, [](SideLayout &layout, const QStringList &all) {
             const QString work = layout.addFolder(QStringLiteral("Work"), std::nullopt, all);
             layout.put(work, std::nullopt, QStringLiteral("calendar"), all);
             layout.put(QStringLiteral("pages"), work, std::nullopt, all);
         });
-        model->setFolderOpen(SideSection::projects, folderF, false);
+        model->sidebar().setFolderOpen(SideSection::projects, folderF, false);
         printed = output.text();
     }
     EXPECT_EQ(printed, QStringLiteral("side.apps: [Work] |   pages | calendar\n"
@@ -305,28 +306,28 @@ TEST_F(SidebarLayout, OnlyALiveDemoRunPrints)
         QString printed;
         {
             CapturedOutput output(outputPath());
-            model->setFolderOpen(SideSection::projects, folderF, false);
+            model->sidebar().setFolderOpen(SideSection::projects, folderF, false);
             std::fflush(stdout);
             printed = output.text();
         }
         EXPECT_EQ(printed, QString());
-        EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sideProjects().encoded());
-        EXPECT_FALSE(model->sideProjects().folder(folderF)->open);
+        EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sidebar().sideProjects().encoded());
+        EXPECT_FALSE(model->sidebar().sideProjects().folder(folderF)->open);
     }
 }
 
 TEST_F(SidebarLayout, EveryFolderPromptIsNewsAlsoOneEqualInAllButItsID)
 {
     const auto model = make();
-    EXPECT_FALSE(model->folderPrompt());
-    QSignalSpy spy(model.get(), &AppModel::folderPromptChanged);
+    EXPECT_FALSE(model->sidebar().folderPrompt());
+    QSignalSpy spy(&model->sidebar(), &SideLayouts::folderPromptChanged);
     const FolderPrompt prompt{.section = SideSection::apps, .moving = QStringLiteral("pages")};
-    model->setFolderPrompt(prompt);
-    model->setFolderPrompt(prompt);
+    model->sidebar().setFolderPrompt(prompt);
+    model->sidebar().setFolderPrompt(prompt);
     EXPECT_EQ(spy.count(), 1);
-    model->setFolderPrompt(FolderPrompt{.section = SideSection::apps, .moving = QStringLiteral("pages")});
+    model->sidebar().setFolderPrompt(FolderPrompt{.section = SideSection::apps, .moving = QStringLiteral("pages")});
     EXPECT_EQ(spy.count(), 2);
-    model->setFolderPrompt(std::nullopt);
+    model->sidebar().setFolderPrompt(std::nullopt);
     EXPECT_EQ(spy.count(), 3);
 }
 

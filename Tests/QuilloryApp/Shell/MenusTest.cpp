@@ -4,6 +4,7 @@
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "UndoManager.h"
 #include "Views/Main/QuilloryCommands.h"
@@ -84,11 +85,11 @@ TEST_F(Menus, AShortcutChangeReachesItsItemAtSixtyMillisecondsAndChangesFoldInto
     EXPECT_EQ(refills.size(), 1);
 
     // Three changes inside one wait: one refill, which shows the last of them.
-    model->setSidebarShown(false);
+    model->sidebar().setSidebarShown(false);
     clock.advance(0.02);
     model->setCustomizingHome(true);
     clock.advance(0.02);
-    model->setSidebarShown(true);
+    model->sidebar().setSidebarShown(true);
     clock.advance(0.03);
     spin();
     EXPECT_EQ(refills.size(), 2);
@@ -165,7 +166,7 @@ TEST_F(Menus, UndoAndRedoGoByNameAndAMenuAboutToOpenFillsInAtOnce)
     EXPECT_EQ(CheckMenus::find(&bar, QStringLiteral("undo:")), commands->undoItem());
     EXPECT_EQ(CheckMenus::find(&bar, QStringLiteral("redo:")), commands->redoItem());
     // Without the menu tracking's 60 ms, only the opening menu's own fill shows the change.
-    model->setSidebarShown(!model->sidebarShown());
+    model->sidebar().setSidebarShown(!model->sidebar().sidebarShown());
     spin();
     EXPECT_EQ(commands->item(KeyAction::sidebar)->text(), QStringLiteral("Hide Sidebar"));
     CheckMenus::update(commands->item(KeyAction::sidebar));

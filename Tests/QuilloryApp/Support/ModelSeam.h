@@ -4,6 +4,7 @@
 #include "Model/PhoneSync.h"
 #include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 
 // Reaches what the model and its parts keep to themselves, for a test's set-up: the model as the
 // services it hands its parts, so that a test can make a part of its own beside the model's, and
@@ -28,7 +29,7 @@ struct ModelSeam {
     static void setZoneID(AppModel &model, const std::optional<QString> &value) { model.setZoneID(value); }
     static void setRecentZones(AppModel &model, const QStringList &value) { model.setRecentZones(value); }
     static void setHomeCards(AppModel &model, const AppModel::CardList &value) { model.setHomeCards(value); }
-    static void setSideApps(AppModel &model, const SideLayout &value) { model.setSideApps(value); }
+    static void setSideApps(AppModel &model, const SideLayout &value) { model.sidebar().setSideApps(value); }
 
     static void setProjects(ProjectBook &book, const ProjectBook::Projects &value) { book.setProjects(value); }
     static void setProjectCounts(ProjectBook &book, const ProjectBook::IDCounts &value) { book.setProjectCounts(value); }

@@ -7,6 +7,7 @@
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "UndoManager.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Parts/UpdateControl.h"
@@ -64,7 +65,7 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
     add(edit, QStringLiteral("Search Everything"), KeyAction::find, [this] { this->model.requestFind(); }, true);
 
     QMenu *view = bar->addMenu(QStringLiteral("View"));
-    add(view, QStringLiteral("Hide Sidebar"), KeyAction::sidebar, [this] { this->model.setSidebarShown(!this->model.sidebarShown()); }, false);
+    add(view, QStringLiteral("Hide Sidebar"), KeyAction::sidebar, [this] { this->model.sidebar().setSidebarShown(!this->model.sidebar().sidebarShown()); }, false);
     view->addSeparator();
     add(view, QStringLiteral("Refresh"), KeyAction::refresh, [this] { this->model.refreshAll(); }, false);
     add(view, QStringLiteral("Arrange Home"), KeyAction::editHome, [this] {

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
+#include "Model/SideLayouts.h"
 #include "UndoManager.h"
 #include "Views/AddLine/AddDrop.h"
 #include "Views/AddLine/DropCloser.h"
@@ -56,9 +57,9 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     split->setCollapsible(1, false);
     split->setStretchFactor(1, 1);
     split->setSizes({SidebarView::ideal, 1200 - SidebarView::ideal});
-    connect(split, &QSplitter::splitterMoved, this, [this] { this->model.setSidebarShown(split->sizes().value(0) > 0); });
-    PageRefresh::forward(model, &AppModel::sidebarShownChanged, this, [this] { showSidebar(this->model.sidebarShown()); });
-    showSidebar(model.sidebarShown());
+    connect(split, &QSplitter::splitterMoved, this, [this] { this->model.sidebar().setSidebarShown(split->sizes().value(0) > 0); });
+    PageRefresh::forward(model.sidebar(), &SideLayouts::sidebarShownChanged, this, [this] { showSidebar(this->model.sidebar().sidebarShown()); });
+    showSidebar(model.sidebar().sidebarShown());
 
     // Title bars here hold one line, so the page's title stands at the toolbar's leading edge.
     bar->setObjectName(QStringLiteral("toolbar"));
@@ -133,7 +134,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
 
     model.undo = &undo;
     new SideButtons(model, &window);
-    new FolderPrompts(model, &window);
+    new FolderPrompts(model.sidebar(), &window);
     new DropCloser(model, window);
     new ProjectPrompts(model, &window);
 }

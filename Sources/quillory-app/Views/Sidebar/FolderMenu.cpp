@@ -1,19 +1,19 @@
 #include "Views/Sidebar/FolderMenu.h"
 
-#include "Model/AppModel.h"
+#include "Model/SideLayouts.h"
 #include "Views/Sidebar/SideMoveMenu.h"
 #include "Views/Sidebar/SidebarTexts.h"
 
-FolderMenu::FolderMenu(AppModel &model, SideSection section, QString key) : model(&model), section(section), key(std::move(key)) {}
+FolderMenu::FolderMenu(SideLayouts &sidebar, SideSection section, QString key) : sidebar(&sidebar), section(section), key(std::move(key)) {}
 
 QList<MenuEntry> FolderMenu::entries() const
 {
-    if (!model)
+    if (!sidebar)
         return {};
-    const QPointer<AppModel> to = model;
+    const QPointer<SideLayouts> to = sidebar;
     const SideSection section = this->section;
     const QString key = this->key;
-    const std::optional<SideLayout::Folder> folder = model->sideLayout(section).folder(key);
+    const std::optional<SideLayout::Folder> folder = sidebar->sideLayout(section).folder(key);
     // A folder without a record counts as open.
     const bool open = !folder || folder->open;
     auto prompting = [to, section](std::optional<QString> renaming, std::optional<QString> inside) {
@@ -36,7 +36,7 @@ QList<MenuEntry> FolderMenu::entries() const
         MenuEntry::separator(),
         MenuEntry::item(SidebarTexts::rename(), prompting(key, std::nullopt)),
         MenuEntry::item(SidebarTexts::newFolderInside(), prompting(std::nullopt, key)),
-        SideMoveMenu(*model, section, key).entry(),
+        SideMoveMenu(*sidebar, section, key).entry(),
         MenuEntry::separator(),
         MenuEntry::item(SidebarTexts::removeFolder(),
                         [to, section, key] {

@@ -5,18 +5,18 @@
 
 #include <QPointer>
 
-class AppModel;
+class SideLayouts;
 
 // The context menu of a folder row: open or close it, rename it, make a folder inside it, move
 // it, or take it away while keeping what it holds.
 class FolderMenu {
 public:
-    FolderMenu(AppModel &model, SideSection section, QString key);
+    FolderMenu(SideLayouts &sidebar, SideSection section, QString key);
 
     QList<MenuEntry> entries() const;
 
 private:
-    QPointer<AppModel> model;
+    QPointer<SideLayouts> sidebar;
     SideSection section;
     QString key;
 };

@@ -1,7 +1,7 @@
 #include "Views/Sidebar/FolderPrompts.h"
 
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
+#include "Model/SideLayouts.h"
 #include "Views/Sidebar/SidebarTexts.h"
 
 #include <QDialogButtonBox>
@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FolderPrompts::FolderPrompts(AppModel &model, QWidget *parent)
-    : QDialog(parent), model(&model), messageText(new QLabel(this)), nameField(new QLineEdit(this))
+FolderPrompts::FolderPrompts(SideLayouts &sidebar, QWidget *parent)
+    : QDialog(parent), sidebar(&sidebar), messageText(new QLabel(this)), nameField(new QLineEdit(this))
 {
     setModal(true);
     messageText->setWordWrap(true);
@@ -29,17 +29,17 @@ FolderPrompts::FolderPrompts(AppModel &model, QWidget *parent)
 
     connect(nameField, &QLineEdit::textChanged, this, [this] { commitAction->setEnabled(canCommit(nameField->text())); });
     connect(commitAction, &QPushButton::clicked, this, [this] {
-        if (!canCommit(nameField->text()) || !this->model)
+        if (!canCommit(nameField->text()) || !this->sidebar)
             return;
-        commit(*this->model, nameField->text());
+        commit(*this->sidebar, nameField->text());
     });
     connect(cancelAction, &QPushButton::clicked, this, [this] { reject(); });
-    PageRefresh::forward(model, &AppModel::folderPromptChanged, this, [this] { follow(); });
+    PageRefresh::forward(sidebar, &SideLayouts::folderPromptChanged, this, [this] { follow(); });
     // The field is refilled only when the prompt changes after this.
-    if (model.folderPrompt())
-        shownID = model.folderPrompt()->id;
+    if (sidebar.folderPrompt())
+        shownID = sidebar.folderPrompt()->id;
     showTexts();
-    if (model.folderPrompt())
+    if (sidebar.folderPrompt())
         open();
 }
 
@@ -65,17 +65,17 @@ bool FolderPrompts::canCommit(const QString &name)
     return !name.trimmed().isEmpty();
 }
 
-void FolderPrompts::commit(AppModel &model, const QString &name)
+void FolderPrompts::commit(SideLayouts &sidebar, const QString &name)
 {
     const QString trimmed = name.trimmed();
-    const std::optional<FolderPrompt> prompt = model.folderPrompt();
+    const std::optional<FolderPrompt> prompt = sidebar.folderPrompt();
     if (trimmed.isEmpty() || !prompt)
         return;
     if (prompt->renaming) {
         const QString key = *prompt->renaming;
-        model.editSide(prompt->section, [&](SideLayout &layout, const QStringList &) { layout.rename(key, trimmed); });
+        sidebar.editSide(prompt->section, [&](SideLayout &layout, const QStringList &) { layout.rename(key, trimmed); });
     } else {
-        model.editSide(prompt->section, [&](SideLayout &layout, const QStringList &all) {
+        sidebar.editSide(prompt->section, [&](SideLayout &layout, const QStringList &all) {
             const QString made = layout.addFolder(trimmed, prompt->inside, all);
             if (!prompt->moving)
                 return;
@@ -83,27 +83,27 @@ void FolderPrompts::commit(AppModel &model, const QString &name)
             layout.put(*prompt->moving, made, std::nullopt, all);
         });
     }
-    model.setFolderPrompt(std::nullopt);
+    sidebar.setFolderPrompt(std::nullopt);
 }
 
 void FolderPrompts::done(int result)
 {
     QDialog::done(result);
-    if (model && model->folderPrompt())
-        model->setFolderPrompt(std::nullopt);
+    if (sidebar && sidebar->folderPrompt())
+        sidebar->setFolderPrompt(std::nullopt);
 }
 
 void FolderPrompts::follow()
 {
-    if (!model)
+    if (!sidebar)
         return;
-    const std::optional<FolderPrompt> prompt = model->folderPrompt();
+    const std::optional<FolderPrompt> prompt = sidebar->folderPrompt();
     const std::optional<QUuid> id = prompt ? std::optional<QUuid>(prompt->id) : std::nullopt;
     if (id != shownID) {
         shownID = id;
         QString name;
         if (prompt && prompt->renaming) {
-            if (const std::optional<SideLayout::Folder> folder = model->sideLayout(prompt->section).folder(*prompt->renaming))
+            if (const std::optional<SideLayout::Folder> folder = sidebar->sideLayout(prompt->section).folder(*prompt->renaming))
                 name = folder->name;
         }
         nameField->setText(name);
@@ -117,7 +117,7 @@ void FolderPrompts::follow()
 
 void FolderPrompts::showTexts()
 {
-    const std::optional<FolderPrompt> prompt = model ? model->folderPrompt() : std::nullopt;
+    const std::optional<FolderPrompt> prompt = sidebar ? sidebar->folderPrompt() : std::nullopt;
     setWindowTitle(title(prompt));
     commitAction->setText(buttonTitle(prompt));
     commitAction->setEnabled(canCommit(nameField->text()));

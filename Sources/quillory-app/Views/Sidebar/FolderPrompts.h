@@ -7,20 +7,20 @@
 
 #include <optional>
 
-class AppModel;
+class SideLayouts;
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The dialog that asks for a folder's name while the model holds a folder prompt, and makes or
+// The dialog that asks for a folder's name while the sidebar holds a folder prompt, and makes or
 // renames the folder. Dismissing it in any way clears the prompt; a new prompt refills the field
 // (the folder's name for a rename, else nothing).
 class FolderPrompts final : public QDialog {
     Q_OBJECT
 
 public:
-    explicit FolderPrompts(AppModel &model, QWidget *parent = nullptr);
+    explicit FolderPrompts(SideLayouts &sidebar, QWidget *parent = nullptr);
 
     // The texts and rules of a prompt; "Create" and the projects message when there is none.
     static QString title(const std::optional<FolderPrompt> &prompt);
@@ -29,7 +29,7 @@ public:
     static bool canCommit(const QString &name);
     // Carries the prompt out with the typed name and clears it; a blank name or no prompt does
     // nothing.
-    static void commit(AppModel &model, const QString &name);
+    static void commit(SideLayouts &sidebar, const QString &name);
 
     QLineEdit *field() const { return nameField; }
     QPushButton *commitButton() const { return commitAction; }
@@ -42,7 +42,7 @@ private:
     void follow();
     void showTexts();
 
-    QPointer<AppModel> model;
+    QPointer<SideLayouts> sidebar;
     std::optional<QUuid> shownID;
     QLabel *messageText;
     QLineEdit *nameField;

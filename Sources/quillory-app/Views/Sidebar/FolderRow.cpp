@@ -1,20 +1,20 @@
 #include "Views/Sidebar/FolderRow.h"
 
-#include "Model/AppModel.h"
+#include "Model/SideLayouts.h"
 #include "Views/Sidebar/FolderMenu.h"
 #include "Views/Sidebar/SidebarTexts.h"
 
-FolderRow::FolderRow(AppModel &model, SideSection section, SideLayout::Row row) : model(&model), section(section), row(std::move(row)) {}
+FolderRow::FolderRow(SideLayouts &sidebar, SideSection section, SideLayout::Row row) : sidebar(&sidebar), section(section), row(std::move(row)) {}
 
 QString FolderRow::title() const
 {
-    const std::optional<SideLayout::Folder> folder = model ? model->sideLayout(section).folder(row.key) : std::nullopt;
+    const std::optional<SideLayout::Folder> folder = sidebar ? sidebar->sideLayout(section).folder(row.key) : std::nullopt;
     return folder ? folder->name : SidebarTexts::folder();
 }
 
 bool FolderRow::open() const
 {
-    const std::optional<SideLayout::Folder> folder = model ? model->sideLayout(section).folder(row.key) : std::nullopt;
+    const std::optional<SideLayout::Folder> folder = sidebar ? sidebar->sideLayout(section).folder(row.key) : std::nullopt;
     return !folder || folder->open;
 }
 
@@ -25,11 +25,11 @@ QString FolderRow::chevronHelp() const
 
 void FolderRow::toggle() const
 {
-    if (model)
-        model->setFolderOpen(section, row.key, !open());
+    if (sidebar)
+        sidebar->setFolderOpen(section, row.key, !open());
 }
 
 QList<MenuEntry> FolderRow::menu() const
 {
-    return model ? FolderMenu(*model, section, row.key).entries() : QList<MenuEntry>();
+    return sidebar ? FolderMenu(*sidebar, section, row.key).entries() : QList<MenuEntry>();
 }

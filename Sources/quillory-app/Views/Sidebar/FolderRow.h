@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-class AppModel;
+class SideLayouts;
 
 // The row of one folder in the sidebar: its name beside the folder symbol, the chevron that
 // opens and closes it, stepped in by its depth. Read from the section's layout when drawn.
@@ -15,7 +15,7 @@ public:
     // Points per level of depth.
     static constexpr int step = 16;
 
-    FolderRow(AppModel &model, SideSection section, SideLayout::Row row);
+    FolderRow(SideLayouts &sidebar, SideSection section, SideLayout::Row row);
 
     // The folder's name; "Folder" when the layout holds no such folder.
     QString title() const;
@@ -29,7 +29,7 @@ public:
     QList<MenuEntry> menu() const;
 
 private:
-    QPointer<AppModel> model;
+    QPointer<SideLayouts> sidebar;
     SideSection section;
     SideLayout::Row row;
 };

@@ -6,6 +6,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "Plans/Plans.h"
 #include "Views/Sidebar/SideMoveMenu.h"
 
@@ -54,7 +55,7 @@ QList<MenuEntry> ProjectMenu::entries() const
                                      inSidebar);
     open.enabled = tabs > 0;
 
-    MenuEntry move = SideMoveMenu(*model, SideSection::projects, project.id).entry();
+    MenuEntry move = SideMoveMenu(model->sidebar(), SideSection::projects, project.id).entry();
     move.shown = inSidebar;
 
     const QList<Item> notes = noteCandidates();

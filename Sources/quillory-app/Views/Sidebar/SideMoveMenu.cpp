@@ -1,18 +1,18 @@
 #include "Views/Sidebar/SideMoveMenu.h"
 
-#include "Model/AppModel.h"
+#include "Model/SideLayouts.h"
 #include "Views/Sidebar/SidebarTexts.h"
 
-SideMoveMenu::SideMoveMenu(AppModel &model, SideSection section, QString key) : model(&model), section(section), key(std::move(key)) {}
+SideMoveMenu::SideMoveMenu(SideLayouts &sidebar, SideSection section, QString key) : sidebar(&sidebar), section(section), key(std::move(key)) {}
 
 MenuEntry SideMoveMenu::entry() const
 {
-    if (!model)
+    if (!sidebar)
         return MenuEntry::submenu(SidebarTexts::moveTo(), {});
-    const QPointer<AppModel> to = model;
+    const QPointer<SideLayouts> to = sidebar;
     const SideSection section = this->section;
     const QString key = this->key;
-    const SideLayout &layout = model->sideLayout(section);
+    const SideLayout &layout = sidebar->sideLayout(section);
     const std::optional<QString> home = layout.home(key);
     // Puts the row at the end of the folder, or of the top level.
     auto putting = [to, section, key](std::optional<QString> folder) {
@@ -26,7 +26,7 @@ MenuEntry SideMoveMenu::entry() const
     MenuEntry top = MenuEntry::item(SidebarTexts::topLevel(), putting(std::nullopt));
     top.enabled = home.has_value();
     entries.append(top);
-    const QList<SideLayout::Destination> destinations = layout.destinations(key, model->sideAll(section));
+    const QList<SideLayout::Destination> destinations = layout.destinations(key, sidebar->sideAll(section));
     if (!destinations.isEmpty()) {
         entries.append(MenuEntry::separator());
         for (const SideLayout::Destination &destination : destinations) {

@@ -7,6 +7,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
@@ -82,7 +83,7 @@ int Sidebar::inboxCount() const
 QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
 {
     QList<SidebarRow> rows;
-    const QList<SideLayout::Row> shown = model->sideRows(section);
+    const QList<SideLayout::Row> shown = model->sidebar().sideRows(section);
     for (qsizetype at = 0; at < shown.size(); ++at) {
         const SideLayout::Row &layoutRow = shown[at];
         SidebarRow row;
@@ -91,7 +92,7 @@ QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
         row.position = at;
         if (layoutRow.isFolder()) {
             row.kind = SidebarRow::Kind::folder;
-            const FolderRow folder(*model, section, layoutRow);
+            const FolderRow folder(model->sidebar(), section, layoutRow);
             row.label = folder.title();
             row.open = folder.open();
             row.symbol = QStringLiteral("folder");
@@ -187,7 +188,7 @@ QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow
     const QPointer<AppModel> to = model;
     switch (row.kind) {
     case SidebarRow::Kind::folder:
-        return FolderMenu(*model, section == SidebarSection::Kind::apps ? SideSection::apps : SideSection::projects, row.key).entries();
+        return FolderMenu(model->sidebar(), section == SidebarSection::Kind::apps ? SideSection::apps : SideSection::projects, row.key).entries();
     case SidebarRow::Kind::project: {
         const std::optional<Project> project = model->projectBook().project(row.key);
         return project ? ProjectMenu(*model, *project, false).entries() : QList<MenuEntry>();
@@ -198,7 +199,7 @@ QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow
             return {};
         QList<MenuEntry> entries = SourceMenu(*model, *source).entries();
         entries.append(MenuEntry::separator());
-        entries.append(SideMoveMenu(*model, SideSection::apps, row.key).entry());
+        entries.append(SideMoveMenu(model->sidebar(), SideSection::apps, row.key).entry());
         return entries;
     }
     case SidebarRow::Kind::person: {
@@ -262,7 +263,7 @@ void Sidebar::newFolder(SideSection section) const
 {
     if (!model)
         return;
-    model->setFolderPrompt(FolderPrompt{QUuid::createUuid(), section, std::nullopt, std::nullopt, std::nullopt});
+    model->sidebar().setFolderPrompt(FolderPrompt{QUuid::createUuid(), section, std::nullopt, std::nullopt, std::nullopt});
 }
 
 #include "moc_Sidebar.cpp"

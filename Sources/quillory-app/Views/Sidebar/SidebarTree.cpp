@@ -4,6 +4,7 @@
 #include "Model/DropProvider.h"
 #include "Model/ItemQueries.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Rows/ProjectDropRow.h"
 #include "Views/Sidebar/SidebarTexts.h"
@@ -215,7 +216,7 @@ std::optional<SidebarTree::Move> SidebarTree::moveFor(const QMimeData &data, int
         return moveFor(data, gap->second, gap->first);
     }
     // A gap between rows: the position of the row below it, or past the last row.
-    const qsizetype count = model->sideRows(*from).size();
+    const qsizetype count = model->sidebar().sideRows(*from).size();
     const qsizetype gap = row < 0 || row >= in->rows.size() ? count : in->rows[row].position;
     return Move{*from, position, gap};
 }
@@ -251,7 +252,7 @@ bool SidebarTree::dropMimeData(const QMimeData *data, Qt::DropAction action, int
         return false;
     if (data->hasFormat(rowType)) {
         const Move move = *moveFor(*data, row, parent);
-        model->moveSide(move.section, {move.from}, move.to);
+        model->sidebar().moveSide(move.section, {move.from}, move.to);
         return true;
     }
     return ProjectDropRow(*model, *projectFor(parent, row)).drop(*data);

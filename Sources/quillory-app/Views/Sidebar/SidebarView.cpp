@@ -4,6 +4,7 @@
 #include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
+#include "Model/SideLayouts.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Rows/ProjectDropRow.h"
 #include "Views/Sidebar/FolderRow.h"
@@ -131,7 +132,7 @@ void SidebarView::mousePressEvent(QMouseEvent *event)
         }
         const SidebarRow *row = treeModel->row(index);
         if (row && row->kind == SidebarRow::Kind::folder && chevronRect(rect).contains(event->position().toPoint())) {
-            FolderRow(*appModel, *section->side(), {row->key, row->depth}).toggle();
+            FolderRow(appModel->sidebar(), *section->side(), {row->key, row->depth}).toggle();
             event->accept();
             return;
         }
@@ -151,7 +152,7 @@ bool SidebarView::viewportEvent(QEvent *event)
         if (treeModel->isNewProjectLine(index) && newFolderRect(rect).contains(help->pos()))
             text = SidebarTexts::newFolderHelp();
         else if (row && section && row->kind == SidebarRow::Kind::folder && chevronRect(rect).contains(help->pos()))
-            text = FolderRow(*appModel, *section->side(), {row->key, row->depth}).chevronHelp();
+            text = FolderRow(appModel->sidebar(), *section->side(), {row->key, row->depth}).chevronHelp();
         if (text.isEmpty())
             QToolTip::hideText();
         else

@@ -1,5 +1,6 @@
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
+#include "Model/SideLayouts.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AppPage/AppListView.h"
@@ -171,7 +172,7 @@ TEST_F(MainWindowTest, TheSidebarProblemBarAndFolderPromptsAreMounted)
     auto *prompts = part<FolderPrompts>();
     ASSERT_NE(prompts, nullptr);
     EXPECT_FALSE(prompts->isVisible());
-    model->setFolderPrompt(FolderPrompt{.section = SideSection::apps});
+    model->sidebar().setFolderPrompt(FolderPrompt{.section = SideSection::apps});
     EXPECT_TRUE(prompts->isVisible());
 }
 
@@ -259,11 +260,11 @@ TEST_F(MainWindowTest, CollapsingTheSidebarClearsSidebarShownAndTheModelReopensI
     QSplitter *split = window->root()->splitter();
     split->setSizes({0, 1200});
     emit split->splitterMoved(0, 1);
-    EXPECT_FALSE(model->sidebarShown());
-    model->setSidebarShown(true);
+    EXPECT_FALSE(model->sidebar().sidebarShown());
+    model->sidebar().setSidebarShown(true);
     EXPECT_GE(split->sizes().value(0), SidebarView::narrowest);
     EXPECT_LE(split->sizes().value(0), SidebarView::widest);
-    model->setSidebarShown(false);
+    model->sidebar().setSidebarShown(false);
     EXPECT_EQ(split->sizes().value(0), 0);
 }
 

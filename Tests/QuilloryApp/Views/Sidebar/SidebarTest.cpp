@@ -1,6 +1,7 @@
 // What the sidebar lists, counts and offers, read from a small index.
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Views/Sidebar/Sidebar.h"
@@ -190,12 +191,12 @@ TEST_F(SidebarTest, MoveToOffersEveryOtherFolderAndNeverTheRowsOwnTree)
 
     // "New Folder…" on a top-level row: a folder in its place, holding it.
     choose(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a)), QStringLiteral("New Folder\u2026"));
-    ASSERT_TRUE(model->folderPrompt());
-    EXPECT_EQ(model->folderPrompt()->inside, std::nullopt);
-    EXPECT_EQ(model->folderPrompt()->moving, QStringLiteral("project:a"));
+    ASSERT_TRUE(model->sidebar().folderPrompt());
+    EXPECT_EQ(model->sidebar().folderPrompt()->inside, std::nullopt);
+    EXPECT_EQ(model->sidebar().folderPrompt()->moving, QStringLiteral("project:a"));
 
     QString work, clients, item10, item2;
-    model->editSide(SideSection::projects, [&](SideLayout &layout, const QStringList &all) {
+    model->sidebar().editSide(SideSection::projects, [&](SideLayout &layout, const QStringList &all) {
         work = layout.addFolder(QStringLiteral("work"), std::nullopt, all);
         clients = layout.addFolder(QStringLiteral("Clients"), work, all);
         item10 = layout.addFolder(QStringLiteral("Item 10"), std::nullopt, all);
@@ -214,17 +215,17 @@ TEST_F(SidebarTest, MoveToOffersEveryOtherFolderAndNeverTheRowsOwnTree)
 
     // "New Folder…" inside a folder makes the new one there.
     choose(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a)), QStringLiteral("New Folder\u2026"));
-    EXPECT_EQ(model->folderPrompt()->inside, clients);
+    EXPECT_EQ(model->sidebar().folderPrompt()->inside, clients);
     choose(folderMenu, QStringLiteral("Rename\u2026"));
-    EXPECT_EQ(model->folderPrompt()->renaming, work);
+    EXPECT_EQ(model->sidebar().folderPrompt()->renaming, work);
     choose(folderMenu, QStringLiteral("New Folder Inside\u2026"));
-    EXPECT_EQ(model->folderPrompt()->inside, work);
-    EXPECT_EQ(model->folderPrompt()->renaming, std::nullopt);
+    EXPECT_EQ(model->sidebar().folderPrompt()->inside, work);
+    EXPECT_EQ(model->sidebar().folderPrompt()->renaming, std::nullopt);
 
     choose(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a)), QStringLiteral("item 2"));
-    EXPECT_EQ(model->sideProjects().home(QStringLiteral("project:a")), item2);
+    EXPECT_EQ(model->sidebar().sideProjects().home(QStringLiteral("project:a")), item2);
     choose(folderMenu, QStringLiteral("Close Folder"));
-    EXPECT_FALSE(model->sideProjects().folder(work)->open);
+    EXPECT_FALSE(model->sidebar().sideProjects().folder(work)->open);
     EXPECT_EQ(titles(sidebar.rowMenu(SidebarSection::Kind::projects, folder)).first(), QStringLiteral("Open Folder"));
 }
 
@@ -237,7 +238,7 @@ TEST_F(SidebarTest, RemovingAFolderKeepsWhatItHeldInItsPlace)
     }
     const auto model = make();
     QString outer, inner;
-    model->editSide(SideSection::projects, [&](SideLayout &layout, const QStringList &all) {
+    model->sidebar().editSide(SideSection::projects, [&](SideLayout &layout, const QStringList &all) {
         outer = layout.addFolder(QStringLiteral("Outer"), std::nullopt, all);
         inner = layout.addFolder(QStringLiteral("Inner"), outer, all);
         layout.put(QStringLiteral("project:a"), inner, std::nullopt, all);
@@ -245,9 +246,9 @@ TEST_F(SidebarTest, RemovingAFolderKeepsWhatItHeldInItsPlace)
     });
     const SidebarRow folder{SidebarRow::Kind::folder, inner, QStringLiteral("Inner")};
     choose(Sidebar(*model).rowMenu(SidebarSection::Kind::projects, folder), QStringLiteral("Remove Folder, Keep What's in It"));
-    EXPECT_FALSE(model->sideProjects().folder(inner));
+    EXPECT_FALSE(model->sidebar().sideProjects().folder(inner));
     QStringList rows;
-    for (const SideLayout::Row &shown : model->sideRows(SideSection::projects))
+    for (const SideLayout::Row &shown : model->sidebar().sideRows(SideSection::projects))
         rows.append(QString(shown.depth * 2, QLatin1Char(' ')) + shown.key);
     EXPECT_EQ(rows, (QStringList{"project:c", outer, "  project:a", "  project:b"}));
 }
@@ -279,7 +280,7 @@ TEST_F(SidebarTest, PageMenusOpenAppsGoToConnectionsAndResetHomeOnlyWhenMoved)
               (QStringList{"Google, Microsoft and other accounts", "Privacy & Security"}));
     EXPECT_EQ(titles(sidebar.headerMenu(SidebarSection::Kind::projects)), (QStringList{"New Project\u2026", "New Folder\u2026"}));
     choose(sidebar.headerMenu(SidebarSection::Kind::apps), QStringLiteral("New Folder\u2026"));
-    EXPECT_EQ(model->folderPrompt()->section, SideSection::apps);
+    EXPECT_EQ(model->sidebar().folderPrompt()->section, SideSection::apps);
     choose(sidebar.headerMenu(SidebarSection::Kind::projects), QStringLiteral("New Project\u2026"));
     ASSERT_TRUE(model->projectBook().projectPrompt());
     EXPECT_FALSE(model->projectBook().projectPrompt()->renaming);

@@ -1,6 +1,7 @@
 // The sidebar list offscreen: its tree, its drops, its selection and the folder prompt.
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
+#include "Model/SideLayouts.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DropProvider.h"
@@ -43,10 +44,10 @@ protected:
     QString rows(SideSection section) const
     {
         QStringList shown;
-        for (const SideLayout::Row &row : model->sideRows(section)) {
+        for (const SideLayout::Row &row : model->sidebar().sideRows(section)) {
             QString label = row.key;
             if (row.isFolder())
-                label = QLatin1Char('[') + model->sideLayout(section).folder(row.key)->name + QLatin1Char(']');
+                label = QLatin1Char('[') + model->sidebar().sideLayout(section).folder(row.key)->name + QLatin1Char(']');
             else if (const std::optional<Project> project = model->projectBook().project(row.key))
                 label = project->name;
             shown.append(QString(row.depth * 2, QLatin1Char(' ')) + label);
@@ -109,7 +110,7 @@ TEST_F(SidebarViewTest, EachSectionIsATopRowHoldingItsLayoutRowsInOrder)
     EXPECT_EQ(tree.section(tree.index(3, 0))->kind, SidebarSection::Kind::apps);
     for (const SideSection section : {SideSection::projects, SideSection::apps}) {
         const QModelIndex parent = tree.index(section == SideSection::projects ? 2 : 3, 0);
-        const QList<SideLayout::Row> layoutRows = model->sideRows(section);
+        const QList<SideLayout::Row> layoutRows = model->sidebar().sideRows(section);
         ASSERT_GE(tree.rowCount(parent), layoutRows.size());
         for (int at = 0; at < layoutRows.size(); ++at) {
             const SidebarRow *row = tree.row(tree.index(at, 0, parent));
@@ -119,7 +120,7 @@ TEST_F(SidebarViewTest, EachSectionIsATopRowHoldingItsLayoutRowsInOrder)
             EXPECT_TRUE(tree.flags(tree.index(at, 0, parent)) & Qt::ItemIsDragEnabled);
         }
     }
-    EXPECT_TRUE(tree.isNewProjectLine(tree.index(int(model->sideRows(SideSection::projects).size()), 0, tree.index(2, 0))));
+    EXPECT_TRUE(tree.isNewProjectLine(tree.index(int(model->sidebar().sideRows(SideSection::projects).size()), 0, tree.index(2, 0))));
     EXPECT_EQ(rows(SideSection::projects), QStringLiteral("Japan trip | [Home] |   Kitchen"));
 }
 
@@ -134,7 +135,7 @@ TEST_F(SidebarViewTest, DropsAtAGapOrOntoARowMoveTheRowThere)
     EXPECT_EQ(rows(SideSection::projects), QStringLiteral("Kitchen | [Home] |   Japan trip"));
     EXPECT_TRUE(dropOnto(projects, QStringLiteral("Kitchen"), QStringLiteral("Home")));
     EXPECT_EQ(rows(SideSection::projects), QStringLiteral("[Home] |   Kitchen |   Japan trip"));
-    EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sideProjects().encoded());
+    EXPECT_EQ(model->index().pref(QStringLiteral("side.projects")), model->sidebar().sideProjects().encoded());
 
     // A row of one section goes nowhere in another.
     const auto apps = SidebarSection::Kind::apps;
@@ -144,7 +145,7 @@ TEST_F(SidebarViewTest, DropsAtAGapOrOntoARowMoveTheRowThere)
     EXPECT_TRUE(rows(SideSection::apps).startsWith(QStringLiteral("safari | calendar | "))) << rows(SideSection::apps).toStdString();
     EXPECT_TRUE(dropAtGap(apps, QStringLiteral("Work"), 0));
     EXPECT_TRUE(rows(SideSection::apps).startsWith(QStringLiteral("[Work] |   pages |   numbers | safari | "))) << rows(SideSection::apps).toStdString();
-    model->editSide(SideSection::apps, [](SideLayout &layout, const QStringList &all) { layout.addFolder(QStringLiteral("Clients"), std::nullopt, all); });
+    model->sidebar().editSide(SideSection::apps, [](SideLayout &layout, const QStringList &all) { layout.addFolder(QStringLiteral("Clients"), std::nullopt, all); });
     EXPECT_TRUE(dropOnto(apps, QStringLiteral("Clients"), QStringLiteral("Work")));
     EXPECT_TRUE(dropOnto(apps, QStringLiteral("Safari"), QStringLiteral("Clients")));
     EXPECT_TRUE(rows(SideSection::apps).startsWith(QStringLiteral("[Work] |   [Clients] |     safari |   pages |   numbers | calendar")))
@@ -221,13 +222,13 @@ TEST_F(SidebarViewTest, APersonDroppedOnAProjectJoinsItOnceTheDropIsRead)
 TEST_F(SidebarViewTest, TheFolderPromptNamesRenamesAndClearsItself)
 {
     start();
-    FolderPrompts prompts(*model);
-    const QString work = model->sideApps().folders.first().key;
+    FolderPrompts prompts(model->sidebar());
+    const QString work = model->sidebar().sideApps().folders.first().key;
 
     FolderPrompt rename;
     rename.section = SideSection::apps;
     rename.renaming = work;
-    model->setFolderPrompt(rename);
+    model->sidebar().setFolderPrompt(rename);
     EXPECT_TRUE(prompts.isVisible());
     EXPECT_EQ(prompts.windowTitle(), QStringLiteral("Rename folder"));
     EXPECT_EQ(prompts.field()->text(), QStringLiteral("Work")) << "the old name to edit";
@@ -237,8 +238,8 @@ TEST_F(SidebarViewTest, TheFolderPromptNamesRenamesAndClearsItself)
     EXPECT_FALSE(prompts.commitButton()->isEnabled());
     prompts.field()->setText(QStringLiteral("  Office \n"));
     prompts.commitButton()->click();
-    EXPECT_EQ(model->sideApps().folder(work)->name, QStringLiteral("Office"));
-    EXPECT_FALSE(model->folderPrompt());
+    EXPECT_EQ(model->sidebar().sideApps().folder(work)->name, QStringLiteral("Office"));
+    EXPECT_FALSE(model->sidebar().folderPrompt());
     EXPECT_FALSE(prompts.isVisible());
 
     // A new folder in the place of a row, holding it.
@@ -246,23 +247,23 @@ TEST_F(SidebarViewTest, TheFolderPromptNamesRenamesAndClearsItself)
     create.section = SideSection::apps;
     create.inside = work;
     create.moving = QStringLiteral("numbers");
-    model->setFolderPrompt(create);
+    model->sidebar().setFolderPrompt(create);
     EXPECT_EQ(prompts.windowTitle(), QStringLiteral("New folder"));
     EXPECT_EQ(prompts.field()->text(), QString()) << "refilled for the new prompt";
     EXPECT_EQ(prompts.commitButton()->text(), QStringLiteral("Create"));
     EXPECT_EQ(prompts.messageLabel()->text(), QStringLiteral("It only groups apps in the sidebar. They stay connected as they are."));
     prompts.field()->setText(QStringLiteral("Sums"));
     prompts.commitButton()->click();
-    const std::optional<QString> sums = model->sideApps().home(QStringLiteral("numbers"));
+    const std::optional<QString> sums = model->sidebar().sideApps().home(QStringLiteral("numbers"));
     ASSERT_TRUE(sums);
-    EXPECT_EQ(model->sideApps().folder(*sums)->name, QStringLiteral("Sums"));
-    EXPECT_EQ(model->sideApps().home(*sums), work);
+    EXPECT_EQ(model->sidebar().sideApps().folder(*sums)->name, QStringLiteral("Sums"));
+    EXPECT_EQ(model->sidebar().sideApps().home(*sums), work);
 
     // Cancel clears the prompt; the projects message stands for projects.
     FolderPrompt projects;
-    model->setFolderPrompt(projects);
+    model->sidebar().setFolderPrompt(projects);
     EXPECT_EQ(prompts.messageLabel()->text(), QStringLiteral("It only groups projects in the sidebar. Nothing in them changes."));
     prompts.cancelButton()->click();
-    EXPECT_FALSE(model->folderPrompt());
+    EXPECT_FALSE(model->sidebar().folderPrompt());
 }
 } // namespace QUILLORY_UNITY_ID

@@ -1,8 +1,9 @@
 // Sidebar layouts: what each arrangeable section holds and shows, and the one path by which
 // its layout changes, is stored and, in a live demo run, traced.
-#include "Model/AppModel.h"
+#include "Model/SideLayouts.h"
 
 #include "Index/Index.h"
+#include "Model/LaunchOptions.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideRowText.h"
 
@@ -18,20 +19,26 @@ QString prefKey(SideSection section)
 
 } // namespace
 
-const SideLayout &AppModel::sideLayout(SideSection section) const
+SideLayouts::SideLayouts(Index &index, const LaunchOptions &options, const ProjectBook &book, ListedApps listedApps,
+                         QObject *parent)
+    : QObject(parent), index(index), options(options), book(book), listedApps(std::move(listedApps))
+{
+}
+
+const SideLayout &SideLayouts::sideLayout(SideSection section) const
 {
     return section == SideSection::apps ? sideApps() : sideProjects();
 }
 
-void AppModel::readSideLayouts()
+void SideLayouts::readSideLayouts()
 {
-    const SideLayout projects = SideLayout::decode(index().pref(prefKey(SideSection::projects)));
-    const SideLayout apps = SideLayout::decode(index().pref(prefKey(SideSection::apps)));
+    const SideLayout projects = SideLayout::decode(index.pref(prefKey(SideSection::projects)));
+    const SideLayout apps = SideLayout::decode(index.pref(prefKey(SideSection::apps)));
     setSideProjects(projects);
     setSideApps(apps);
 }
 
-QStringList AppModel::sideAll(SideSection section) const
+QStringList SideLayouts::sideAll(SideSection section) const
 {
     QStringList keys;
     if (section == SideSection::apps) {
@@ -39,31 +46,31 @@ QStringList AppModel::sideAll(SideSection section) const
         for (Source source : SourceInfo::allCases())
             keys.append(rawValue(source));
     } else {
-        for (const Project &project : book->projects())
+        for (const Project &project : book.projects())
             keys.append(project.id);
     }
     return keys;
 }
 
-QSet<QString> AppModel::sideVisible(SideSection section) const
+QSet<QString> SideLayouts::sideVisible(SideSection section) const
 {
     QSet<QString> keys;
     if (section == SideSection::apps) {
-        for (Source source : sidebarApps())
+        for (Source source : listedApps())
             keys.insert(rawValue(source));
     } else {
-        for (const Project &project : book->sidebarProjects())
+        for (const Project &project : book.sidebarProjects())
             keys.insert(project.id);
     }
     return keys;
 }
 
-QList<SideLayout::Row> AppModel::sideRows(SideSection section) const
+QList<SideLayout::Row> SideLayouts::sideRows(SideSection section) const
 {
     return sideLayout(section).rows(sideAll(section), sideVisible(section));
 }
 
-void AppModel::editSide(SideSection section, const SideEdit &edit, SideTrace trace)
+void SideLayouts::editSide(SideSection section, const SideEdit &edit, SideTrace trace)
 {
     const QStringList all = sideAll(section);
     SideLayout layout = sideLayout(section);
@@ -77,17 +84,17 @@ void AppModel::editSide(SideSection section, const SideEdit &edit, SideTrace tra
     else
         setSideProjects(layout);
     // A failed write is dropped: the run keeps the new layout, the next start the last stored.
-    index().setPref(prefKey(section), layout.encoded());
-    if (!launchOptions.demo || !launchOptions.live || trace == SideTrace::quiet)
+    index.setPref(prefKey(section), layout.encoded());
+    if (!options.demo || !options.live || trace == SideTrace::quiet)
         return;
 
     // Checks read the trace while the run goes on, so it leaves at once.
-    const QByteArray line = (prefKey(section) + QStringLiteral(": ") + SideRowText::rows(*this, section)).toUtf8() + '\n';
+    const QByteArray line = (prefKey(section) + QStringLiteral(": ") + SideRowText::rows(*this, book, section)).toUtf8() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
 }
 
-void AppModel::moveSide(SideSection section, const QList<qsizetype> &from, qsizetype to)
+void SideLayouts::moveSide(SideSection section, const QList<qsizetype> &from, qsizetype to)
 {
     const QList<SideLayout::Row> rows = sideRows(section);
     if (from.isEmpty())
@@ -99,7 +106,9 @@ void AppModel::moveSide(SideSection section, const QList<qsizetype> &from, qsize
     editSide(section, [&](SideLayout &layout, const QStringList &all) { layout.move(key, to, rows, all); });
 }
 
-void AppModel::setFolderOpen(SideSection section, const QString &key, bool open)
+void SideLayouts::setFolderOpen(SideSection section, const QString &key, bool open)
 {
     editSide(section, [&](SideLayout &layout, const QStringList &) { layout.setOpen(key, open); });
 }
+
+#include "moc_SideLayouts.cpp"
