@@ -5,6 +5,7 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
@@ -25,7 +26,7 @@ qint64 minuteOf(Date date)
 } // namespace
 
 PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()> view, QObject *parent)
-    : QObject(parent), model(&model), view(std::move(view)), shownDay(model.days().day(0)), shownMinute(minuteOf(model.now()))
+    : QObject(parent), model(&model), view(std::move(view)), shownDay(model.days().day(0)), shownMinute(minuteOf(model.time().now()))
 {
     setObjectName(QStringLiteral("pageRefresh"));
     using Signal = void (AppModel::*)();
@@ -39,11 +40,11 @@ PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()>
         connect(&model.projectBook(), &ProjectBook::projectCountsChanged, this, &PageRefresh::request);
     }
     if (changes.testFlag(Change::day)) {
-        for (Signal signal : {&AppModel::nowChanged, &AppModel::zoneIDChanged})
-            connect(&model, signal, this, &PageRefresh::checkDay);
+        for (auto signal : {&DisplayTime::nowChanged, &DisplayTime::zoneIDChanged})
+            connect(&model.time(), signal, this, &PageRefresh::checkDay);
     }
     if (changes.testFlag(Change::minute))
-        connect(&model, &AppModel::nowChanged, this, &PageRefresh::checkMinute);
+        connect(&model.time(), &DisplayTime::nowChanged, this, &PageRefresh::checkMinute);
     forward(model, changes & ~Changes(Change::content | Change::counts | Change::day | Change::minute), this, [this] { request(); });
 }
 
@@ -69,7 +70,7 @@ void PageRefresh::forward(AppModel &model, Changes changes, QObject *context, co
     follow(Change::access, model.phoneSync(),
            {&PhoneSync::syncOnChanged, &PhoneSync::syncOffChanged, &PhoneSync::syncBusyChanged, &PhoneSync::cloudStatusChanged,
             &PhoneSync::cloudHoldChanged, &PhoneSync::syncOffNoteChanged});
-    follow(Change::zone, model, {&AppModel::zoneIDChanged, &AppModel::recentZonesChanged});
+    follow(Change::zone, model.time(), {&DisplayTime::zoneIDChanged, &DisplayTime::recentZonesChanged});
     follow(Change::clocks, model.clocks(),
            {&ClockStore::citiesChanged, &ClockStore::alarmsChanged, &ClockStore::timersChanged, &ClockStore::canRingChanged});
     follow(Change::navigation, model.navigation(),
@@ -101,7 +102,7 @@ void PageRefresh::run()
         return;
     pending = false;
     shownDay = model->days().day(0);
-    shownMinute = minuteOf(model->now());
+    shownMinute = minuteOf(model->time().now());
     shownCounts = countsShown();
     ++calls;
     view();
@@ -116,7 +117,7 @@ void PageRefresh::checkDay()
 
 void PageRefresh::checkMinute()
 {
-    if (model && minuteOf(model->now()) != shownMinute)
+    if (model && minuteOf(model->time().now()) != shownMinute)
         request();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 #include "Views/Parts/ZoneTexts.h"
 
@@ -125,15 +126,15 @@ QStringList ZoneList::found(const QString &query, Date at)
 
 ZoneList::ZoneList(const AppModel &model, const QString &query)
 {
-    const QTimeZone display = model.zone();
+    const QTimeZone display = model.time().zone();
     const QString displayID = QString::fromUtf8(display.id());
     const QString machineID = QString::fromUtf8(QTimeZone::systemTimeZone().id());
-    const Date now = model.now();
+    const Date now = model.time().now();
 
     headingCity = city(displayID);
     headingLine = When::clock(display, now) + ZoneTexts::separator() + When::offset(display, Clock::current().now());
 
-    if (model.zoneIsOverridden())
+    if (model.time().zoneIsOverridden())
         shownRows.append(row(machineID, now, ZoneTexts::backToMac(), city(machineID)));
 
     const QString wanted = trimmed(query);
@@ -147,7 +148,7 @@ ZoneList::ZoneList(const AppModel &model, const QString &query)
             firstFound = matched.first();
         return;
     }
-    for (const QString &id : model.recentZones()) {
+    for (const QString &id : model.time().recentZones()) {
         if (id != displayID && id != machineID)
             shownRows.append(row(id, now));
     }

@@ -1,6 +1,7 @@
 #include "Views/Parts/ZonePicker.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/SectionLabel.h"
@@ -128,7 +129,7 @@ void ZonePicker::refresh()
 void ZonePicker::choose(const QString &id)
 {
     if (model)
-        model->setZone(id);
+        model->time().setZone(id);
     if (close)
         close();
 }
