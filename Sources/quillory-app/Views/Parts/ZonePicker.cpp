@@ -92,7 +92,7 @@ void ZonePicker::refresh()
 {
     if (!model)
         return;
-    const ZoneList shown(*model, field->text());
+    const ZoneList shown(model->time(), field->text());
     city->setText(shown.city());
     line->setText(shown.line());
 
@@ -138,7 +138,7 @@ void ZonePicker::chooseFirst()
 {
     if (!model)
         return;
-    if (const std::optional<QString> first = ZoneList(*model, field->text()).first())
+    if (const std::optional<QString> first = ZoneList(model->time(), field->text()).first())
         choose(*first);
 }
 

@@ -109,14 +109,14 @@ TEST_F(ZonePickerTest, RowsForTheMachinesZoneAndForAZoneAbroad)
     auto model = make();
     ModelSeam::setRecentZones(*model, {QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/Berlin"), QStringLiteral("Europe/London")});
 
-    ZoneList home(*model, QString());
+    ZoneList home(model->time(), QString());
     EXPECT_EQ(home.city(), QStringLiteral("Berlin"));
     EXPECT_EQ(ids(home.rows()), (QStringList{QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")}));
     EXPECT_EQ(home.first(), std::nullopt);
 
     model->time().setZone(QStringLiteral("Asia/Tokyo"));
     const QTimeZone tokyo("Asia/Tokyo");
-    ZoneList abroad(*model, QStringLiteral("  \t"));
+    ZoneList abroad(model->time(), QStringLiteral("  \t"));
     EXPECT_EQ(abroad.city(), QStringLiteral("Tokyo"));
     EXPECT_EQ(abroad.line(), When::clock(tokyo, model->time().now()) + QStringLiteral(" \u00B7 GMT+9"));
     const QList<ZoneList::Row> rows = abroad.rows();
@@ -126,11 +126,11 @@ TEST_F(ZonePickerTest, RowsForTheMachinesZoneAndForAZoneAbroad)
     EXPECT_EQ(rows[1], (ZoneList::Row{QStringLiteral("Europe/London"), QStringLiteral("London"), false, QStringLiteral("Europe"),
                                       When::clock(QTimeZone("Europe/London"), model->time().now()), When::offset(QTimeZone("Europe/London"), model->time().now())}));
 
-    ZoneList searching(*model, QStringLiteral(" new_york "));
+    ZoneList searching(model->time(), QStringLiteral(" new_york "));
     EXPECT_EQ(ids(searching.rows()).value(1), QStringLiteral("America/New_York"));
     EXPECT_EQ(searching.first(), QStringLiteral("America/New_York"));
 
-    ZoneList nothing(*model, QStringLiteral(" zzz "));
+    ZoneList nothing(model->time(), QStringLiteral(" zzz "));
     EXPECT_EQ(ids(nothing.rows()), QStringList{QStringLiteral("Europe/Berlin")});
     EXPECT_EQ(nothing.nothingFound(), QStringLiteral("No place called \u201Czzz\u201D."));
     EXPECT_EQ(nothing.first(), std::nullopt);
