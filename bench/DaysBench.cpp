@@ -19,6 +19,7 @@
 #include "BenchSupport.h"
 #include "Fixtures/GeneratedNotes.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "ModelRun.h"
 #include "Support/ScratchHome.h"
 
@@ -164,7 +165,7 @@ int main(int argc, char **argv)
         (void)index.events(day, next);
         (void)index.events(day, next);
         (void)index.openReminders(next);
-        (void)index.events(model.now(), model.now().adding(604800));
+        (void)index.events(model.time().now(), model.time().now().adding(604800));
         (void)index.openRemindersWithoutDate();
         (void)index.recent({Source::notes}, std::nullopt, 200);
     };

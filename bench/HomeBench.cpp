@@ -20,6 +20,7 @@
 
 #include "BenchSupport.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
@@ -101,8 +102,8 @@ private:
 qsizetype listingQueries(const AppModel &model)
 {
     qsizetype read = model.days().nextUp().has_value();
-    QList<Item> events = model.days().events(model.now());
-    QList<Item> reminders = model.days().reminders(model.now());
+    QList<Item> events = model.days().events(model.time().now());
+    QList<Item> reminders = model.days().reminders(model.time().now());
     for (int offset = 1; offset <= laterDays; ++offset) {
         events += model.days().events(model.days().day(offset));
         reminders += model.days().reminders(model.days().day(offset));
@@ -174,7 +175,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         int paints = 0;
         tick.append(Bench::timed([&] {
-            ModelSeam::setNow(model, model.now().adding(15));
+            ModelSeam::setNow(model, model.time().now().adding(15));
             paints += settle();
         }));
         tickBare.append(Bench::timed([&] { read += listingQueries(model); }));

@@ -20,6 +20,7 @@
 
 #include "BenchSupport.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
@@ -114,7 +115,7 @@ int main(int argc, char **argv)
         fail(QStringLiteral("the pane did not open"));
     for (int round = 0; round < rounds; ++round) {
         tick.append(Bench::timed([&] {
-            ModelSeam::setNow(model, model.now().adding(15));
+            ModelSeam::setNow(model, model.time().now().adding(15));
             Bench::settle();
         }));
         tickBare.append(Bench::timed([&] { read += model.items().stream(std::nullopt).size(); }));

@@ -10,6 +10,7 @@
 #include "Defaults.h"
 #include "Index/Index.h"
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/PrivacyGate.h"
 #include "Model/Refusal.h"
 #include "Model/UserText.h"
@@ -345,7 +346,7 @@ void AgentDesk::record(const QString &agent, const QString &tool, const QString 
 
 QTimeZone AgentDesk::zone() const
 {
-    return model.zone();
+    return model.time().zone();
 }
 
 #include "moc_AgentDesk.cpp"

@@ -8,6 +8,7 @@
 #include "InputIdle.h"
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/Dragging.h"
 #include "Model/DropProvider.h"
 #include "Model/MimeDropProvider.h"
@@ -349,7 +350,7 @@ QCoro::Task<> DragRun::block()
         run.check(QStringLiteral("It runs an hour and overlaps nothing"), end.since(*start) == TimeBlocks::hour && !overlaps,
                   When::time(*start) + QStringLiteral(" to ") + When::time(end) + QStringLiteral(", ") + QString::number(timed.size()) +
                       QStringLiteral(" other events"));
-        run.check(QStringLiteral("It starts at 9 or later"), start->toDateTime(model.zone()).time().hour() > 8, When::time(*start));
+        run.check(QStringLiteral("It starts at 9 or later"), start->toDateTime(model.time().zone()).time().hour() > 8, When::time(*start));
     }
     QStringList names;
     for (const QString &id : std::as_const(reminderProjects)) {

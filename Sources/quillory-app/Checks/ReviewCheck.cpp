@@ -10,6 +10,7 @@
 #include "Model/CardMimeData.h"
 #include "Model/DayQueries.h"
 #include "Model/DemoState.h"
+#include "Model/DisplayTime.h"
 #include "Model/DropProvider.h"
 #include "Model/MimeDropProvider.h"
 #include "Model/ProjectBook.h"
@@ -163,7 +164,7 @@ QCoro::Task<> ReviewRun::setUp()
         co_await run.stop(QStringLiteral("FAIL the window gave no Undo"));
 
     reviewDay = model.days().day(1);
-    const QTimeZone zone = model.zone();
+    const QTimeZone zone = model.time().zone();
     const QDate date = reviewDay.toDateTime(zone).date();
     const QDateTime start = date.startOfDay(zone);
     const QDateTime end = date.addDays(1).startOfDay(zone);

@@ -6,6 +6,7 @@
 #include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/DemoState.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/Stacks.h"
@@ -58,7 +59,7 @@ private:
 void StackRun::stacksOnTheStream()
 {
     items = model.items().stream(std::nullopt);
-    const QList<StreamEntry> entries = Stacks::group(items, model.zone(), {}, 3);
+    const QList<StreamEntry> entries = Stacks::group(items, model.time().zone(), {}, 3);
     QList<ItemStack> stacks;
     for (const StreamEntry &entry : entries) {
         if (entry.isStack())
@@ -104,7 +105,7 @@ QCoro::Task<> StackRun::openAndCollapse()
     model.setOpenStacks(open);
     co_await CheckRun::settle(1200);
 
-    const QList<StreamRun> runs = StreamRun::make(Stacks::group(items, model.zone(), model.openStacks(), 3), true);
+    const QList<StreamRun> runs = StreamRun::make(Stacks::group(items, model.time().zone(), model.openStacks(), 3), true);
     QString opened;
     const ItemStack *first = nullptr;
     bool foldedCardLeft = false;

@@ -4,12 +4,13 @@
 #include "Connectors/ClockSleep.h"
 #include "Intents/IntentTexts.h"
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/Refusal.h"
 
 QTimeZone IntentDesk::zone()
 {
     if (const AppModel *model = AppModel::current())
-        return model->zone();
+        return model->time().zone();
     return QTimeZone::systemTimeZone();
 }
 

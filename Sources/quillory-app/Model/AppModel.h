@@ -37,7 +37,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTimeZone>
 
 #include <qcoro/qcorotask.h>
 
@@ -56,6 +55,7 @@ class DayQueries;
 class Defaults;
 class DemoData;
 class DemoState;
+class DisplayTime;
 class ItemQueries;
 class Keys;
 class ModelChanges;
@@ -208,12 +208,9 @@ public:
     // Where access to a source is given; none for Freeform, which has its helper instead.
     static std::optional<PrivacyPane> privacyPane(Source source);
 
-    // ---- Display zone ----
-    // The zone named by zoneID when it names one, else the machine's own.
-    QTimeZone zone() const;
-    bool zoneIsOverridden() const;
-    // Chooses the display zone (none, or the machine's own, follows the machine).
-    void setZone(const std::optional<QString> &identifier);
+    // ---- Display time ----
+    // The minute clock and the display zone the pages show.
+    DisplayTime &time() const { return *displayTime; }
 
     // ---- Day, people and lookup queries ----
     // What the pages ask of a day.
@@ -356,13 +353,10 @@ signals:
     QUILLORY_OBSERVED_PRIVATE(std::optional<RefreshNote>, refreshNote, setRefreshNote);
     QUILLORY_OBSERVED_PRIVATE(int, findRequest, setFindRequest) = 0;
     QUILLORY_OBSERVED(std::optional<QString>, problem, setProblem);
-    QUILLORY_OBSERVED_PRIVATE(Date, now, setNow);
     QUILLORY_OBSERVED_CUSTOM_PRIVATE(SourceSet, waitingForDisk, setWaitingForDisk);
     QUILLORY_OBSERVED_PRIVATE(SourceSet, needsAccess, setNeedsAccess);
     QUILLORY_OBSERVED_PRIVATE(LinkedAccounts, accounts, setAccounts);
     QUILLORY_OBSERVED_PRIVATE(ReasonMap, whyNone, setWhyNone);
-    QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, zoneID, setZoneID);
-    QUILLORY_OBSERVED_PRIVATE(QStringList, recentZones, setRecentZones);
     QUILLORY_OBSERVED_PRIVATE(QSet<QString>, dismissed, setDismissed);
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
@@ -430,6 +424,7 @@ private:
     std::unique_ptr<QThreadPool> writer;
     // Asked when the model goes, so that quitting does not wait for a substring build.
     std::stop_source substringsStop;
+    std::unique_ptr<DisplayTime> displayTime;
     std::unique_ptr<Keys> keyMap;
     std::unique_ptr<Navigation> nav;
     std::unique_ptr<PrivacyGate> gate;

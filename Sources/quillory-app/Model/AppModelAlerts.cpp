@@ -3,6 +3,7 @@
 
 #include "Index/Index.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/When.h"
 
@@ -38,17 +39,17 @@ QString overdueLine(const Item &item, Date now)
 QList<Alert> AppModel::alerts() const
 {
     QList<Alert> found;
-    const Date floatingToday = dayQueries->floatingRange(now()).first;
-    for (const Item &item : dayQueries->reminders(now())) {
+    const Date floatingToday = dayQueries->floatingRange(displayTime->now()).first;
+    for (const Item &item : dayQueries->reminders(displayTime->now())) {
         if (!item.due || item.done)
             continue;
         if (dayQueries->isOverdue(item, floatingToday))
-            found.append({overduePrefix + item.id, item, overdueLine(item, now()), true});
-        else if (!item.dueIsDateOnly && item.due->since(now()) < dueWindow)
-            found.append({duePrefix + item.id, item, QStringLiteral("Due ") + When::countdown(now(), *item.due), false});
+            found.append({overduePrefix + item.id, item, overdueLine(item, displayTime->now()), true});
+        else if (!item.dueIsDateOnly && item.due->since(displayTime->now()) < dueWindow)
+            found.append({duePrefix + item.id, item, QStringLiteral("Due ") + When::countdown(displayTime->now(), *item.due), false});
     }
-    if (const std::optional<Item> next = dayQueries->nextUp(); next && next->start && next->start->since(now()) <= startsWindow)
-        found.append({startsPrefix + next->id, *next, QStringLiteral("Starts ") + When::countdown(now(), *next->start), false});
+    if (const std::optional<Item> next = dayQueries->nextUp(); next && next->start && next->start->since(displayTime->now()) <= startsWindow)
+        found.append({startsPrefix + next->id, *next, QStringLiteral("Starts ") + When::countdown(displayTime->now(), *next->start), false});
     for (const Item &item : itemQueries->recent({Source::messages}, std::nullopt, 200)) {
         if (!item.unread)
             continue;
@@ -57,11 +58,11 @@ QList<Alert> AppModel::alerts() const
         found.append({messagePrefix + item.id + QLatin1Char('@') + QString::number(qint64(since1970)), item, item.snippet, false});
     }
     for (const Item &item : itemQueries->recent({Source::mail}, std::nullopt, 200)) {
-        if (item.unread && item.modified.value_or(Date::distantPast()) > now().adding(-mailWindow))
+        if (item.unread && item.modified.value_or(Date::distantPast()) > displayTime->now().adding(-mailWindow))
             found.append({mailPrefix + item.id, item, item.snippet, false});
     }
     for (const Item &item : itemQueries->recent({Source::calls}, QStringLiteral("missed"), 50)) {
-        if (item.modified.value_or(Date::distantPast()) > now().adding(-missedWindow))
+        if (item.modified.value_or(Date::distantPast()) > displayTime->now().adding(-missedWindow))
             found.append({missedPrefix + item.id, item, QStringLiteral("Missed call"), true});
     }
     found.removeIf([&](const Alert &alert) { return dismissed().contains(alert.id); });

@@ -4,6 +4,7 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/Keys.h"
 #include "Model/ModelChanges.h"
 #include "Model/Navigation.h"
@@ -18,7 +19,7 @@ void AppModel::fileChanges()
 {
     changeNotices = std::make_unique<ModelChanges>(ModelChanges::Reads{
         .today = [this] { return days().day(0); },
-        .now = [this] { return now(); },
+        .now = [this] { return time().now(); },
         .lastChange = [this] { return lastChange(); },
         .status = [this](Source source) {
             return std::array<int, 3>{counts().value(source, -1), int(access().value(source)), int(busy().contains(source))};
@@ -33,8 +34,8 @@ void AppModel::fileChanges()
                    {&PrivacyGate::privateIDsChanged, &PrivacyGate::privateHandlesChanged, &PrivacyGate::unlockedUntilChanged});
     notices.follow(Change::counts, Scope::bySource, *this, {&AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged});
     notices.follow(Change::counts, Scope::whole, projectBook(), {&ProjectBook::projectCountsChanged});
-    notices.follow(Change::day, Scope::whole, *this, {&AppModel::nowChanged, &AppModel::zoneIDChanged});
-    notices.follow(Change::minute, Scope::whole, *this, {&AppModel::nowChanged});
+    notices.follow(Change::day, Scope::whole, time(), {&DisplayTime::nowChanged, &DisplayTime::zoneIDChanged});
+    notices.follow(Change::minute, Scope::whole, time(), {&DisplayTime::nowChanged});
     notices.follow(Change::projects, Scope::whole, projectBook(), {&ProjectBook::projectsChanged});
     notices.follow(Change::projects, Scope::whole, planRunner(), {&PlanRunner::plansChanged});
     notices.follow(Change::arrangement, Scope::whole, sidebar(), {&SideLayouts::sideProjectsChanged, &SideLayouts::sideAppsChanged});
@@ -45,7 +46,7 @@ void AppModel::fileChanges()
     notices.follow(Change::access, Scope::whole, phoneSync(),
                    {&PhoneSync::syncOnChanged, &PhoneSync::syncOffChanged, &PhoneSync::syncBusyChanged, &PhoneSync::cloudStatusChanged,
                     &PhoneSync::cloudHoldChanged, &PhoneSync::syncOffNoteChanged});
-    notices.follow(Change::zone, Scope::whole, *this, {&AppModel::zoneIDChanged, &AppModel::recentZonesChanged});
+    notices.follow(Change::zone, Scope::whole, time(), {&DisplayTime::zoneIDChanged, &DisplayTime::recentZonesChanged});
     notices.follow(Change::clocks, Scope::whole, clocks(),
                    {&ClockStore::citiesChanged, &ClockStore::alarmsChanged, &ClockStore::timersChanged, &ClockStore::canRingChanged});
     notices.follow(Change::navigation, Scope::whole, navigation(),

@@ -10,6 +10,7 @@
 #include "ListFormat.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoData.h"
+#include "Model/DisplayTime.h"
 #include "Model/PrivacyGate.h"
 #include "SystemEvents.h"
 
@@ -96,9 +97,9 @@ void AppModel::startClock()
 
 void AppModel::tick()
 {
-    setNow(Clock::current().now());
-    clocks().tidy(now());
-    if (gate->unlockedUntil() && *gate->unlockedUntil() <= now())
+    displayTime->setNow(Clock::current().now());
+    clocks().tidy(displayTime->now());
+    if (gate->unlockedUntil() && *gate->unlockedUntil() <= displayTime->now())
         gate->relockNow();
 }
 

@@ -9,6 +9,7 @@
 #include "Connectors/NotesAdd.h"
 #include "Defaults.h"
 #include "Index/Index.h"
+#include "Model/DisplayTime.h"
 #include "Model/JournalShare.h"
 #include "Model/ProjectBook.h"
 #include "Model/UserText.h"
@@ -148,7 +149,7 @@ std::optional<QuickPlan> AppModel::plan(const QString &text, std::optional<Dest>
     std::optional<Date> date;
     bool hasTime = false;
     std::optional<QUrl> url;
-    for (const TextDetector::Match &match : TextDetector::matches(line, now(), device)) {
+    for (const TextDetector::Match &match : TextDetector::matches(line, displayTime->now(), device)) {
         if (match.kind == TextDetector::Match::Kind::link) {
             // E-mail addresses come as mailto: links; they neither count nor stop a later web link.
             if (!url && match.url && match.url->scheme().startsWith(QLatin1String("http")))
@@ -162,7 +163,7 @@ std::optional<QuickPlan> AppModel::plan(const QString &text, std::optional<Dest>
         const QDateTime found = match.date->toDateTime(device);
         if (hasTime) {
             // A typed clock time is a time of day in the display zone.
-            const QDateTime shown(found.date(), QTime(found.time().hour(), found.time().minute()), zone());
+            const QDateTime shown(found.date(), QTime(found.time().hour(), found.time().minute()), displayTime->zone());
             date = Date::fromDateTime(shown.isValid() ? shown : found);
         } else {
             date = Date::fromDateTime(found.date().startOfDay(device));
@@ -181,7 +182,7 @@ std::optional<QuickPlan> AppModel::plan(const QString &text, std::optional<Dest>
 
     if (dest == Dest::calendar) {
         if (!date)
-            date = now().adding(3600);
+            date = displayTime->now().adding(3600);
         hasTime = true;
     }
     return QuickPlan{dest, line, date, hasTime, url};
@@ -227,7 +228,7 @@ QCoro::Task<std::optional<QString>> AppModel::addItem(QuickPlan plan, std::optio
         }
         if (plan.date) {
             if (plan.hasTime) {
-                EventStore::DateComponents due = EventStore::DateComponents::of(*plan.date, zone(), false);
+                EventStore::DateComponents due = EventStore::DateComponents::of(*plan.date, displayTime->zone(), false);
                 due.second = std::nullopt;
                 reminder.due = due;
             } else {
@@ -251,10 +252,10 @@ QCoro::Task<std::optional<QString>> AppModel::addItem(QuickPlan plan, std::optio
         event.title = plan.title;
         if (const std::optional<EventStore::Calendar> calendar = store().defaultCalendarForNewEvents())
             event.calendar = calendar->identifier;
-        event.start = plan.date.value_or(now());
+        event.start = plan.date.value_or(displayTime->now());
         event.end = event.start.adding(3600);
         event.allDay = false;
-        event.timeZone = QString::fromUtf8(zone().id());
+        event.timeZone = QString::fromUtf8(displayTime->zone().id());
         try {
             store().saveEvent(event);
         } catch (const std::exception &error) {
@@ -354,7 +355,7 @@ QString AppModel::describe(const QuickPlan &plan, const std::optional<QString> &
     if (place)
         text += QStringLiteral(" ▸ ") + *place;
     if ((plan.dest == Dest::reminders || plan.dest == Dest::calendar) && plan.date) {
-        text += QStringLiteral(" · ") + When::day(plan.hasTime ? *plan.date : When::floating(*plan.date), now());
+        text += QStringLiteral(" · ") + When::day(plan.hasTime ? *plan.date : When::floating(*plan.date), displayTime->now());
         if (plan.hasTime)
             text += QLatin1Char(' ') + When::time(*plan.date);
     }

@@ -17,6 +17,7 @@
 #include "Model/DayQueries.h"
 #include "Model/DemoData.h"
 #include "Model/DemoState.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
@@ -88,7 +89,8 @@ void AppModel::start(Environment &environment)
                                                  : [](Source source, EventStore *store) { return makeConnector(source, store); };
     writer = std::make_unique<QThreadPool>();
     writer->setMaxThreadCount(1);
-    setNow(Clock::current().now());
+    displayTime = std::make_unique<DisplayTime>(demo(), *userDefaults, [this] { setRevision(revision() + 1); });
+    displayTime->setNow(Clock::current().now());
     eventStore = environment.makeStore ? environment.makeStore() : std::make_unique<LinuxEventStore>();
     // The share services this machine offers in place of the system's: stickies, reading list, boards, journal.
     LinuxShares::install();
@@ -120,7 +122,7 @@ void AppModel::start(Environment &environment)
                            [this](const QSet<QString> &people) { phone->keepPeople(people); },
                            [this](const QString &id) { phone->forgetHeldPerson(id); },
                            [this](const QString &sentence) { setProblem(sentence); }});
-    const QueryReads reads{*indexFile, *gate, [this] { return now(); }, [this] { return zone(); },
+    const QueryReads reads{*indexFile, *gate, [this] { return displayTime->now(); }, [this] { return displayTime->zone(); },
                            [this]() -> const SourceSet & { return enabled(); }};
     dayQueries = std::make_unique<DayQueries>(reads);
     itemQueries = std::make_unique<ItemQueries>(reads, *dayQueries);
@@ -149,13 +151,13 @@ void AppModel::start(Environment &environment)
                : std::make_unique<Notifier>(QDBusConnection::sessionBus(), QDir(support).filePath(QStringLiteral("notifications.json"))));
 
     if (demo()) {
-        setRecentZones({QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")});
-        setZoneID(launchOptions.zone);
+        displayTime->setRecentZones({QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")});
+        displayTime->setZoneID(launchOptions.zone);
     } else {
-        setRecentZones(userDefaults->textList(QStringLiteral("zone.recent")).value_or(QStringList()));
-        setZoneID(launchOptions.zone ? launchOptions.zone : userDefaults->text(QStringLiteral("zone")));
+        displayTime->setRecentZones(userDefaults->textList(QStringLiteral("zone.recent")).value_or(QStringList()));
+        displayTime->setZoneID(launchOptions.zone ? launchOptions.zone : userDefaults->text(QStringLiteral("zone")));
     }
-    When::setZone(zone());
+    When::setZone(displayTime->zone());
 
     if (demo()) {
         setHideEmptyApps(!launchOptions.showEmpty);
@@ -214,8 +216,8 @@ void AppModel::start(Environment &environment)
         .plans = *runner,
         .tasks = *taskQueue,
         .demo = demo(),
-        .modelNow = [this] { return now(); },
-        .displayZone = [this] { return zone(); },
+        .modelNow = [this] { return displayTime->now(); },
+        .displayZone = [this] { return displayTime->zone(); },
         .undo = *this,
         .notices = *this,
         .apps = *this,
@@ -348,7 +350,7 @@ void AppModel::applyView()
     // Private items open only after the owner is verified; a demo run has no owner to verify.
     if (word == QLatin1String("private")) {
         if (demo())
-            gate->setUnlockedUntil(now().adding(118));
+            gate->setUnlockedUntil(displayTime->now().adding(118));
         return;
     }
     if (const std::optional<Pane> pane = viewPane(word)) {

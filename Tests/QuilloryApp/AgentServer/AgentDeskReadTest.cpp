@@ -3,6 +3,7 @@
 #include "DeskFixture.h"
 
 #include "Fixtures/ItemFactory.h"
+#include "Model/DisplayTime.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "QuilloryApp/Support/ModelSeam.h"
@@ -73,7 +74,7 @@ TEST_F(AgentDeskReadTest, DateTimesAreInTheDisplayZoneWithZAtOffsetZero)
         {"Pacific/Kiritimati", "2026-01-16T02:00:30+14:00", "2026-01-16"},
     };
     for (const auto &row : rows) {
-        model->setZone(QString::fromLatin1(row.zone));
+        model->time().setZone(QString::fromLatin1(row.zone));
         EXPECT_EQ(agents.dateTime(winter), QString::fromLatin1(row.dateTime)) << row.zone;
         EXPECT_EQ(agents.dayText(winter), QString::fromLatin1(row.day)) << row.zone;
     }
@@ -162,7 +163,7 @@ TEST_F(AgentDeskReadTest, StatusFollowsEachChangeOfReachCountsAndConnectedApps)
 
     clock.advance(61);
     EXPECT_EQ(status().value(QLatin1String("now")).toString(), QStringLiteral("2026-05-01T09:01:01+02:00"));
-    model->setZone(QStringLiteral("UTC"));
+    model->time().setZone(QStringLiteral("UTC"));
     EXPECT_EQ(status().value(QLatin1String("now")).toString(), QStringLiteral("2026-05-01T07:01:01Z"));
     EXPECT_EQ(status().value(QLatin1String("timeZone")).toString(), QStringLiteral("UTC"));
 

@@ -7,6 +7,7 @@
 #include "FileIdentity.h"
 #include "Fixtures/Programs.h"
 #include "Connectors/ReadError.h"
+#include "Model/DisplayTime.h"
 #include "NotesStore.h"
 #include "ScriptHost.h"
 
@@ -261,7 +262,7 @@ TEST_F(AgentWritersTest, ADemoRunOnlyAddsToTheDemoIndex)
 TEST_F(AgentWritersTest, LocalMidnightKeepsTheDisplayedDay)
 {
     open();
-    model->setZone(QStringLiteral("Asia/Tokyo"));
+    model->time().setZone(QStringLiteral("Asia/Tokyo"));
     // 17:30 in Berlin is already the next day in Tokyo.
     EXPECT_EQ(desk().localMidnight(berlin(2026, 5, 4, 17, 30)), berlin(2026, 5, 5));
     EXPECT_EQ(desk().dueComponents(day(ModelFixture::at("Asia/Tokyo", 2026, 5, 5))),

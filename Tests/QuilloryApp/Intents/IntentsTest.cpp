@@ -1,6 +1,7 @@
 // The intents as in-process callers run them: the spoken day, the arguments the adds hand the
 // desk, the wait for a model that is still starting, the search and the item query. The machine
 // is in Berlin, the display zone in Tokyo, on Friday 1 May 2026, 09:00 Berlin time.
+#include "Model/DisplayTime.h"
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/AgentServer/DeskFixture.h"
@@ -61,7 +62,7 @@ protected:
     AgentDesk &openDemo()
     {
         AgentDesk &agents = open({QStringLiteral("--demo")});
-        model->setZone(QStringLiteral("Asia/Tokyo"));
+        model->time().setZone(QStringLiteral("Asia/Tokyo"));
         return agents;
     }
 

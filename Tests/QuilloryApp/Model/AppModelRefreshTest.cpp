@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoData.h"
+#include "Model/DisplayTime.h"
 #include "Model/MenuSync.h"
 
 #include "Clock.h"
@@ -339,12 +340,12 @@ TEST_F(AppModelRefreshTest, TheClockTicksEveryFifteenSecondsAndRelocksAnExpiredU
     model->privacy().setUnlockedUntil(start.adding(20));
     model->privacy().setPrivateProblem(QStringLiteral("Earlier trouble."));
     pass(clock, 14.875);
-    EXPECT_EQ(model->now(), start);
+    EXPECT_EQ(model->time().now(), start);
     pass(clock, 0.125);
-    EXPECT_EQ(model->now(), start.adding(15));
+    EXPECT_EQ(model->time().now(), start.adding(15));
     EXPECT_TRUE(model->privacy().unlockedUntil()) << "not due yet at the first tick";
     pass(clock, 15);
-    EXPECT_EQ(model->now(), start.adding(30));
+    EXPECT_EQ(model->time().now(), start.adding(30));
     EXPECT_EQ(model->privacy().unlockedUntil(), std::nullopt);
     EXPECT_EQ(model->privacy().privateProblem(), std::nullopt);
 

@@ -9,6 +9,7 @@
 #include "Fixtures/RawDatabase.h"
 #include "Keychain.h"
 #include "Model/DemoData.h"
+#include "Model/DisplayTime.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
@@ -103,7 +104,7 @@ TEST_F(AppModelTest, AFirstRunOpensOnConnectionsAndStoresTheHideChoice)
     EXPECT_TRUE(model->sidebar().sidebarShown());
     EXPECT_EQ(model->homeCards(), HomeCards::allCases());
     EXPECT_FALSE(model->indexStandIn());
-    EXPECT_EQ(model->now(), clock.now());
+    EXPECT_EQ(model->time().now(), clock.now());
     EXPECT_EQ(AppModel::current(), model.get());
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("/support")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
@@ -226,7 +227,7 @@ TEST_F(AppModelTest, DemoSeedingEnablesWhatTheMachineHasAndMarksTheDemoPrivateIt
               (QSet<QString>{QStringLiteral("contacts:demo-alex"), QStringLiteral("notes:demo-party"), QStringLiteral("notes:demo-rings"),
                              QStringLiteral("notes:demo-passport"), QStringLiteral("textedit:demo-offer")}));
     EXPECT_EQ(demoData->projectsSeeded, 1);
-    EXPECT_EQ(model->recentZones(), (QStringList{QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")}));
+    EXPECT_EQ(model->time().recentZones(), (QStringList{QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")}));
     EXPECT_EQ(model->navigation().selection(), Pane{}) << "a demo run never forces Connections";
     EXPECT_TRUE(model->emptyApps().isEmpty()) << "no access was read yet";
 }
@@ -297,10 +298,10 @@ TEST_F(AppModelTest, TheZoneOptionWinsForThisRunOnly)
 {
     defaults->set(QStringLiteral("zone"), QStringLiteral("Europe/Paris"));
     defaults->set(QStringLiteral("zone.recent"), QStringList{QStringLiteral("Europe/Paris")});
-    EXPECT_EQ(make({})->zoneID(), QStringLiteral("Europe/Paris"));
+    EXPECT_EQ(make({})->time().zoneID(), QStringLiteral("Europe/Paris"));
     const auto model = make({QStringLiteral("--zone"), QStringLiteral("Asia/Tokyo")});
-    EXPECT_EQ(model->zoneID(), QStringLiteral("Asia/Tokyo"));
-    EXPECT_EQ(model->recentZones(), QStringList{QStringLiteral("Europe/Paris")});
+    EXPECT_EQ(model->time().zoneID(), QStringLiteral("Asia/Tokyo"));
+    EXPECT_EQ(model->time().recentZones(), QStringList{QStringLiteral("Europe/Paris")});
     EXPECT_EQ(defaults->text(QStringLiteral("zone")), QStringLiteral("Europe/Paris"));
 }
 

@@ -1,4 +1,5 @@
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
@@ -120,26 +121,26 @@ TEST_F(DayQueriesTest, ChoosingAZoneKeepsTheLastFiveAndFollowsTheMachineAgain)
     seed({});
     const auto model = make();
     for (const char *zone : {"Asia/Tokyo", "Europe/London", "America/New_York", "Asia/Kolkata", "Australia/Sydney", "Africa/Cairo"})
-        model->setZone(QString::fromLatin1(zone));
-    EXPECT_EQ(model->recentZones(), (QStringList{"Africa/Cairo", "Australia/Sydney", "Asia/Kolkata", "America/New_York", "Europe/London"}));
-    model->setZone(QStringLiteral("Asia/Kolkata"));
-    EXPECT_EQ(model->recentZones().first(), QStringLiteral("Asia/Kolkata"));
-    EXPECT_EQ(model->recentZones().size(), 5);
+        model->time().setZone(QString::fromLatin1(zone));
+    EXPECT_EQ(model->time().recentZones(), (QStringList{"Africa/Cairo", "Australia/Sydney", "Asia/Kolkata", "America/New_York", "Europe/London"}));
+    model->time().setZone(QStringLiteral("Asia/Kolkata"));
+    EXPECT_EQ(model->time().recentZones().first(), QStringLiteral("Asia/Kolkata"));
+    EXPECT_EQ(model->time().recentZones().size(), 5);
     EXPECT_EQ(defaults->text(QStringLiteral("zone")), QStringLiteral("Asia/Kolkata"));
-    EXPECT_TRUE(model->zoneIsOverridden());
+    EXPECT_TRUE(model->time().zoneIsOverridden());
     EXPECT_EQ(When::zone().id(), QByteArray("Asia/Kolkata"));
 
     const int revision = model->revision();
-    model->setZone(QStringLiteral("Europe/Berlin"));
-    EXPECT_EQ(model->zoneID(), std::nullopt);
-    EXPECT_FALSE(model->zoneIsOverridden());
+    model->time().setZone(QStringLiteral("Europe/Berlin"));
+    EXPECT_EQ(model->time().zoneID(), std::nullopt);
+    EXPECT_FALSE(model->time().zoneIsOverridden());
     EXPECT_FALSE(defaults->contains(QStringLiteral("zone")));
-    EXPECT_EQ(model->recentZones().first(), QStringLiteral("Asia/Kolkata")) << "following the machine changes no list";
+    EXPECT_EQ(model->time().recentZones().first(), QStringLiteral("Asia/Kolkata")) << "following the machine changes no list";
     EXPECT_EQ(model->revision(), revision + 1);
 
     // A name that is no zone behaves as none.
-    model->setZone(QStringLiteral("Mars/Olympus"));
-    EXPECT_EQ(model->zone().id(), QTimeZone::systemTimeZone().id());
-    EXPECT_FALSE(model->zoneIsOverridden());
+    model->time().setZone(QStringLiteral("Mars/Olympus"));
+    EXPECT_EQ(model->time().zone().id(), QTimeZone::systemTimeZone().id());
+    EXPECT_FALSE(model->time().zoneIsOverridden());
 }
 } // namespace QUILLORY_UNITY_ID

@@ -1,5 +1,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Model/DisplayTime.h"
+
 namespace QUILLORY_UNITY_ID {
 
 using namespace ModelFixture;
@@ -64,7 +66,7 @@ TEST_F(HomeCardsTest, ADemoRunLeavesTheDefaultsFileAsItWas)
     EXPECT_EQ(model->homeCards(), HomeCards::allCases());
     model->moveHomeCard(HomeCardID::mail, true);
     model->removeHomeCard(HomeCardID::today);
-    model->setZone(QStringLiteral("Asia/Tokyo"));
+    model->time().setZone(QStringLiteral("Asia/Tokyo"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 }

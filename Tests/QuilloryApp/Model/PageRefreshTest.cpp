@@ -1,5 +1,6 @@
 // The one refresh of the pages: named groups of changes, one call per turn of the event loop,
 // and a day that changes only at midnight or with the zone.
+#include "Model/DisplayTime.h"
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
@@ -52,7 +53,7 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
     model->bumpRevision();
     ModelSeam::setPlans(model->planRunner(), {});
     ModelSeam::setSideApps(*model, SideLayout{});
-    ModelSeam::setNow(*model, model->now().adding(3600));
+    ModelSeam::setNow(*model, model->time().now().adding(3600));
     spin();
     EXPECT_EQ(calls, 1);
 
@@ -66,7 +67,7 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
 TEST_F(PageRefreshTest, EachGroupFollowsItsListsWhereverTheyAreKept)
 {
     using Change = PageRefresh::Change;
-    const Project garden{QStringLiteral("project:garden"), QStringLiteral("Garden"), model->now(), 1};
+    const Project garden{QStringLiteral("project:garden"), QStringLiteral("Garden"), model->time().now(), 1};
     const struct {
         const char *change;
         std::function<void()> make;
@@ -94,7 +95,7 @@ TEST_F(PageRefreshTest, TheDayChangesAtMidnightAndWithTheZoneNeverOnATick)
 {
     int calls = 0;
     PageRefresh refresh(model->changes(), PageRefresh::Change::day, [&] { ++calls; }, nullptr);
-    const Date start = model->now();
+    const Date start = model->time().now();
     const struct {
         const char *step;
         Date now;
@@ -110,7 +111,7 @@ TEST_F(PageRefreshTest, TheDayChangesAtMidnightAndWithTheZoneNeverOnATick)
     };
     for (const auto &step : steps) {
         ModelSeam::setNow(*model, step.now);
-        model->setZone(step.zone);
+        model->time().setZone(step.zone);
         spin();
         EXPECT_EQ(calls, step.calls) << step.step;
     }
@@ -157,10 +158,10 @@ TEST_F(PageRefreshTest, APageReadingSomeSourcesFollowsOnlyTheirChanges)
 TEST_F(PageRefreshTest, TheMinuteChangesOnTheFirstTickOfANewMinute)
 {
     // 23:59 on the fixture's clock, with seconds to spare.
-    ModelSeam::setNow(*model, model->now().adding(20));
+    ModelSeam::setNow(*model, model->time().now().adding(20));
     int calls = 0;
     PageRefresh refresh(model->changes(), PageRefresh::Change::minute, [&] { ++calls; }, nullptr);
-    const Date start = model->now();
+    const Date start = model->time().now();
     const struct {
         double after;
         int calls;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/PhoneSync.h"
 #include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
@@ -21,13 +22,13 @@ struct ModelSeam {
     static void setCounts(AppModel &model, const AppModel::CountMap &value) { model.setCounts(value); }
     static void setBusy(AppModel &model, const AppModel::SourceSet &value) { model.setBusy(value); }
     static void setRefreshNote(AppModel &model, const std::optional<RefreshNote> &value) { model.setRefreshNote(value); }
-    static void setNow(AppModel &model, const Date &value) { model.setNow(value); }
+    static void setNow(AppModel &model, const Date &value) { model.time().setNow(value); }
     static void setWaitingForDisk(AppModel &model, const AppModel::SourceSet &value) { model.setWaitingForDisk(value); }
     static void setNeedsAccess(AppModel &model, const AppModel::SourceSet &value) { model.setNeedsAccess(value); }
     static void setAccounts(AppModel &model, const LinkedAccounts &value) { model.setAccounts(value); }
     static void setWhyNone(AppModel &model, const AppModel::ReasonMap &value) { model.setWhyNone(value); }
-    static void setZoneID(AppModel &model, const std::optional<QString> &value) { model.setZoneID(value); }
-    static void setRecentZones(AppModel &model, const QStringList &value) { model.setRecentZones(value); }
+    static void setZoneID(AppModel &model, const std::optional<QString> &value) { model.time().setZoneID(value); }
+    static void setRecentZones(AppModel &model, const QStringList &value) { model.time().setRecentZones(value); }
     static void setHomeCards(AppModel &model, const AppModel::CardList &value) { model.setHomeCards(value); }
     static void setSideApps(AppModel &model, const SideLayout &value) { model.sidebar().setSideApps(value); }
 

@@ -6,6 +6,7 @@
 #include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 #include "Text.h"
 
@@ -132,7 +133,7 @@ std::optional<Source> AskBox::app(const std::optional<QString> &text)
 
 QString AskBox::ago(Date date, bool ja) const
 {
-    const QTimeZone zone = model.zone();
+    const QTimeZone zone = model.time().zone();
     const QDate on = date.toDateTime(zone).date();
     const QDate today = Date::now().toDateTime(zone).date();
     const qint64 days = on.isValid() && today.isValid() ? on.daysTo(today) : 0;

@@ -7,6 +7,7 @@
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 #include "Model/Ask/AskTools.h"
+#include "Model/DisplayTime.h"
 #include "Model/Refusal.h"
 #include "Model/When.h"
 
@@ -51,7 +52,7 @@ QString AskBox::addInstructions() const
 {
     const QStringList lines{
         QStringLiteral("You fill in a card for an app on the user's Mac that adds reminders, events and notes. It is now ") +
-            spoken(Date::now(), true) + QStringLiteral(", time zone ") + QString::fromUtf8(model.zone().id()) +
+            spoken(Date::now(), true) + QStringLiteral(", time zone ") + QString::fromUtf8(model.time().zone().id()) +
             QStringLiteral(". The next days: ") + week() + QLatin1Char('.'),
         QStringLiteral("kind: an event when the user names a meeting, lunch, dinner, appointment or anything with a place and time; a "
                        "note when they ask for a note or memo; otherwise a reminder."),
@@ -73,7 +74,7 @@ QString AskBox::propose(const QUuid &turn, AddKind kind, QString title, const st
         return AskTexts::giveTitle;
     title = AskText::capitalized(title);
     QString when = givenWhen.value_or(QString()).trimmed();
-    const QTimeZone zone = model.zone();
+    const QTimeZone zone = model.time().zone();
     const auto read = [&](const QString &text) { return Agent::parseDate(text, zone); };
     const auto sameDay = [&](Date a, Date b) { return a.toDateTime(zone).date() == b.toDateTime(zone).date(); };
 

@@ -6,6 +6,7 @@
 #include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 #include "TextDetector.h"
 #include "WallTime.h"
@@ -90,7 +91,7 @@ bool sharesWord(const QString &title, const QSet<QString> &wanted)
 
 std::optional<AskBox::Phrase> AskBox::heard(const QString &text) const
 {
-    const QTimeZone zone = model.zone();
+    const QTimeZone zone = model.time().zone();
     const Date now = Date::now();
 
     // 1. A span from now.
@@ -163,7 +164,7 @@ std::optional<AskBox::Answer> AskBox::onDay(const QString &question, const QUuid
     const std::optional<Phrase> phrase = heard(question);
     if (!phrase)
         return std::nullopt;
-    const std::optional<Agent::ParsedDate> parsed = Agent::parseDate(phrase->start, model.zone());
+    const std::optional<Agent::ParsedDate> parsed = Agent::parseDate(phrase->start, model.time().zone());
     if (!parsed)
         return std::nullopt;
     QSet<QString> wanted = keys(AskText::words(lowered));

@@ -8,6 +8,7 @@
 #include "Model/Ask/AskTexts.h"
 #include "Model/Ask/AskTools.h"
 #include "Model/CheckOutput.h"
+#include "Model/DisplayTime.h"
 
 
 namespace {
@@ -69,7 +70,7 @@ QString AskBox::instructions() const
         if (model.enabled().contains(source))
             apps << appName(source) + QStringLiteral(" (") + ::rawValue(source) + QLatin1Char(')');
     }
-    const QTimeZone zone = model.zone();
+    const QTimeZone zone = model.time().zone();
     return AskTexts::instructionsStart + apps.join(QStringLiteral(", ")) + QStringLiteral(".\n") + AskTexts::nowLeadIn +
            AskText::format(Date::now(), QStringLiteral("EEEE, MMMM d, yyyy, h:mm a"), "en_US_POSIX", zone) + QStringLiteral(", time zone ") +
            QString::fromUtf8(zone.id()) + QStringLiteral(".\nThe next days: ") + week() + QStringLiteral(".\n\n") + AskTexts::instructionsRules;

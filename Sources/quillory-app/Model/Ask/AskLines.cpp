@@ -6,6 +6,7 @@
 #include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 #include "Text.h"
 
@@ -216,12 +217,12 @@ QString AskBox::lines(const QList<Item> &items, int max, const QUuid &turn)
 QString AskBox::spoken(Date date, bool time) const
 {
     return AskText::format(date, time ? QStringLiteral("EEE MMM d h:mm a") : QStringLiteral("EEEE, MMMM d, yyyy"), "en_US_POSIX",
-                           model.zone());
+                           model.time().zone());
 }
 
 QString AskBox::week() const
 {
-    const QTimeZone zone = model.zone();
+    const QTimeZone zone = model.time().zone();
     const QDate today = Date::now().toDateTime(zone).date();
     QStringList entries;
     for (int i = 0; i < 8; ++i) {

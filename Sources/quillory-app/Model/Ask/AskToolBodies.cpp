@@ -6,6 +6,7 @@
 #include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 
 namespace {
@@ -36,7 +37,7 @@ QString AskBox::day(const QString &date, std::optional<qint64> days, const QUuid
 {
     const QString given = date.trimmed();
     const QString lowered = AskText::lower(given);
-    const QTimeZone zone = model.zone();
+    const QTimeZone zone = model.time().zone();
     const QDate today = Date::now().toDateTime(zone).date();
     Date start;
     if (lowered.isEmpty() || lowered == QLatin1String("today")) {

@@ -1,6 +1,7 @@
 #include "Views/Clocks/AlarmsBody.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Views/Clocks/AddRow.h"
 #include "Views/Clocks/AlarmRow.h"
 #include "Views/Clocks/ClockTexts.h"
@@ -122,7 +123,7 @@ void showEditor(AppModel &model, HomeCard &card, int budget)
             (*shown)->close();
     };
     auto *editor = new NewAlarm(
-        model.now(),
+        model.time().now(),
         [alarms, close](int hour, int minute, const QString &label, bool daily) {
             alarms.addAlarm(hour, minute, label, daily);
             close();
@@ -191,7 +192,7 @@ QStringList AlarmsBody::describe(int rows) const
         lines.append(QStringLiteral("presets: ") + labels(AlarmsCard::longer));
     if (alarms.ringingOff())
         lines.append(QStringLiteral("notice: ") + ClockTexts::ringingOff() + QStringLiteral(" [") + ClockTexts::turnOn() + QStringLiteral("]"));
-    const Date now = model->now();
+    const Date now = model->time().now();
     for (const KTimer &timer : alarms.shownTimers()) {
         const AlarmsCard::TimerLine line = AlarmsCard::timerLine(timer, now);
         lines.append(QStringLiteral("timer: ") + line.title + QStringLiteral(" | ") + line.detail + QStringLiteral(" | ") + line.left);

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Clocks/ClockStore.h"
+#include "Model/DisplayTime.h"
 #include "Model/MachineZone.h"
 #include "Model/When.h"
 #include "Model/WriteBacks.h"
@@ -27,7 +28,7 @@ const QList<double> AlarmsCard::longer{15, 30, 45, 60};
 
 AlarmsCard::AlarmsCard(AppModel &model, int budget)
     : model(&model), budget(budget), timers(model.clocks().timers()), alarms(model.clocks().alarms()),
-      canRing(model.clocks().canRing()), now(model.now())
+      canRing(model.clocks().canRing()), now(model.time().now())
 {
     timers = timers.mid(std::max<qsizetype>(timers.size() - timersShown, 0));
 }

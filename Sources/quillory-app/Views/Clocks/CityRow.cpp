@@ -1,6 +1,7 @@
 #include "Views/Clocks/CityRow.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/PageRefresh.h"
 #include "Views/Clocks/ClockTexts.h"
 #include "Views/Clocks/Dial.h"
@@ -51,7 +52,7 @@ void CityRow::paintEvent(QPaintEvent *)
 
     const QRectF place = slot();
     if (model)
-        Dial::paint(painter, QRectF(place.center() - QPointF(11, 11), QSizeF(22, 22)), ClocksCard::zoneOf(row.id), model->now(),
+        Dial::paint(painter, QRectF(place.center() - QPointF(11, 11), QSizeF(22, 22)), ClocksCard::zoneOf(row.id), model->time().now(),
                     Color::primary(colors));
 
     const QRectF content = inner();

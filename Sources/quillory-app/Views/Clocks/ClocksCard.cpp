@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Clocks/ClockStore.h"
+#include "Model/DisplayTime.h"
 #include "Model/MachineZone.h"
 #include "Model/When.h"
 #include "Model/WriteBacks.h"
@@ -31,8 +32,8 @@ QString hours(double h)
 } // namespace
 
 ClocksCard::ClocksCard(AppModel &model, int budget)
-    : model(&model), budget(budget), cities(model.clocks().cities()), now(model.now()), overridden(model.zoneIsOverridden()),
-      shownID(overridden ? QString::fromUtf8(model.zone().id()) : machineID())
+    : model(&model), budget(budget), cities(model.clocks().cities()), now(model.time().now()), overridden(model.time().zoneIsOverridden()),
+      shownID(overridden ? QString::fromUtf8(model.time().zone().id()) : machineID())
 {
 }
 
@@ -122,9 +123,9 @@ QList<MenuEntry> ClocksCard::menu(const Row &row) const
     // The entries hold copies: the card may be rebuilt while its menu is open.
     const QString city = ZoneList::city(row.id);
     return {
-        MenuEntry::item(ClockTexts::showTimesIn(city), [model = model, id = row.id] { if (model) model->setZone(id); },
+        MenuEntry::item(ClockTexts::showTimesIn(city), [model = model, id = row.id] { if (model) model->time().setZone(id); },
                         !row.mac && !row.shown),
-        MenuEntry::item(ClockTexts::backToMac(), [model = model] { if (model) model->setZone(std::nullopt); }, overridden),
+        MenuEntry::item(ClockTexts::backToMac(), [model = model] { if (model) model->time().setZone(std::nullopt); }, overridden),
         MenuEntry::item(ClockTexts::copyTime(), [card = *this, row] { card.copyTime(row); }),
         MenuEntry::separator(!row.mac),
         MenuEntry::item(ClockTexts::moveToTop(), [model = model, id = row.id] { if (model) model->clocks().moveCityToTop(id); },
@@ -140,9 +141,9 @@ void ClocksCard::click(const Row &row) const
     if (!model)
         return;
     if (row.mac || row.shown)
-        model->setZone(std::nullopt);
+        model->time().setZone(std::nullopt);
     else
-        model->setZone(row.id);
+        model->time().setZone(row.id);
 }
 
 void ClocksCard::add(const QString &zone) const
@@ -160,7 +161,7 @@ void ClocksCard::openClock() const
 void ClocksCard::copyTime(const Row &row) const
 {
     // The time as it reads when copied, not when the menu was made.
-    const Date at = model ? model->now() : now;
+    const Date at = model ? model->time().now() : now;
     Pasteboard::current().setText(ZoneList::city(row.id) + QLatin1Char(' ') + When::clock(zoneOf(row.id), at));
 }
 
@@ -169,6 +170,6 @@ void ClocksCard::remove(const Row &row) const
     if (!model)
         return;
     if (row.shown && !row.mac)
-        model->setZone(std::nullopt);
+        model->time().setZone(std::nullopt);
     model->clocks().removeCity(row.id);
 }

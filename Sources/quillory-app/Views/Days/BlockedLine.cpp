@@ -1,6 +1,7 @@
 #include "Views/Days/BlockedLine.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/TimeBlockTexts.h"
 #include "Model/TimeBlocks.h"
 #include "Model/When.h"
@@ -62,7 +63,7 @@ void BlockedLine::follow()
     }
     if (!block)
         return;
-    line->setText(text(*block, model->now()));
+    line->setText(text(*block, model->time().now()));
     timer = Clock::current().after(shown, this, [this] {
         timer.reset();
         if (model && showing && model->timeBlocks().lastBlock() == showing)

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Views/Days/ComingUpPage.h"
 #include "Views/Days/DayPage.h"
 #include "Views/Parts/DayHeader.h"
@@ -14,7 +15,7 @@ namespace {
 QJsonObject eventRow(const AppModel &model, const EventRow &row)
 {
     QJsonObject object{{QStringLiteral("id"), row.event.id},
-                       {QStringLiteral("time"), QJsonArray{row.timeFirst(model.now()), row.timeSecond()}},
+                       {QStringLiteral("time"), QJsonArray{row.timeFirst(model.time().now()), row.timeSecond()}},
                        {QStringLiteral("title"), row.event.title},
                        {QStringLiteral("detail"), row.detail()},
                        {QStringLiteral("color"), PageDump::text(row.event.colorHex)},
@@ -31,7 +32,7 @@ QJsonObject reminderRow(const AppModel &model, const ReminderRow &row)
     QJsonObject object{{QStringLiteral("id"), row.reminder.id},
                        {QStringLiteral("title"), row.reminder.title},
                        {QStringLiteral("detail"), row.detail()},
-                       {QStringLiteral("due"), row.due(model.now())},
+                       {QStringLiteral("due"), row.due(model.time().now())},
                        {QStringLiteral("color"), PageDump::text(row.reminder.colorHex)}};
     if (row.showDue && model.days().isOverdue(row.reminder))
         object.insert(QStringLiteral("overdue"), true);

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ std::optional<NextUpCard> NextUpCard::of(const AppModel &model, const QList<Even
     const std::optional<Item> next = model.days().nextUp();
     if (!next)
         return std::nullopt;
-    const Date now = model.now();
+    const Date now = model.time().now();
     const Date start = next->start.value_or(now);
     const auto row = std::find_if(shown.cbegin(), shown.cend(), [&next](const EventRow &row) { return row.event.id == next->id; });
     const QStringList names = row != shown.cend() ? row->people : EventRow::of(model, *next, false, false, false).people;

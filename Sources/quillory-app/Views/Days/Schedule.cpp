@@ -1,12 +1,13 @@
 #include "Views/Days/Schedule.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 
 Schedule::Schedule(const AppModel &model, const QList<Item> &events, Date day, bool isToday)
     : events(events), shownDay(day), isToday(isToday), calendarOn(model.enabled().contains(Source::calendar))
 {
-    const Date now = model.now();
+    const Date now = model.time().now();
     for (const Item &event : events) {
         if (event.allDay) {
             chips.append(event);

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Blanks.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/MapsLink.h"
 #include "Model/When.h"
@@ -91,7 +92,7 @@ QString DetailPane::stamp() const
 {
     QString text = label(shown);
     if (const std::optional<Date> date = shown.when()) {
-        QString word = When::day(*date, model->now());
+        QString word = When::day(*date, model->time().now());
         if (word == QLatin1String("Today") || word == QLatin1String("Tomorrow") || word == QLatin1String("Yesterday"))
             word = word.toLower();
         text += QLatin1Char(' ') + word + QStringLiteral(" at ") + When::time(*date);
@@ -198,7 +199,7 @@ QString DetailPane::dropTitle(const QString &text) const
 
 QList<DetailPane::Linked> DetailPane::linked() const
 {
-    const Date now = model->now();
+    const Date now = model->time().now();
     std::optional<QList<ItemQueries::Person>> people;
     const auto active = [&] {
         if (!people)
@@ -215,7 +216,7 @@ QString DetailPane::reworded(const Linked &row) const
 {
     if (row.item.source != Source::calendar && row.item.source != Source::reminders)
         return row.line;
-    return line(row.item, shown.source, model->now(), [] { return QList<ItemQueries::Person>(); });
+    return line(row.item, shown.source, model->time().now(), [] { return QList<ItemQueries::Person>(); });
 }
 
 QString DetailPane::linkedLabel()

@@ -1,6 +1,7 @@
 #include "Views/Home/AlertsCard.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/CardFooter.h"
 
@@ -13,7 +14,7 @@ constexpr int most = 12;
 
 } // namespace
 
-AlertsCard::AlertsCard(AppModel &model) : model(&model), now(model.now()), current(model.alerts())
+AlertsCard::AlertsCard(AppModel &model) : model(&model), now(model.time().now()), current(model.alerts())
 {
     for (const Alert &alert : current)
         rows.append(row(alert));

@@ -1,6 +1,7 @@
 #include "Views/Home/FeedCard.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Views/Home/OpenRow.h"
 #include "Views/Parts/CardFooter.h"
@@ -77,7 +78,7 @@ const FeedCard::Feed &feedOf(HomeCardID card)
 } // namespace
 
 FeedCard::FeedCard(AppModel &model, HomeCardID card)
-    : model(&model), feed(feedOf(card)), now(model.now()), connected(model.enabled().contains(feed.source)),
+    : model(&model), feed(feedOf(card)), now(model.time().now()), connected(model.enabled().contains(feed.source)),
       read(model.items().recent({feed.source}, std::nullopt, newest))
 {
 }

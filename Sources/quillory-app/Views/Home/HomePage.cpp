@@ -1,6 +1,7 @@
 #include "Views/Home/HomePage.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/MachineZone.h"
 #include "Model/When.h"
 #include "Model/OpenOnlyApp.h"
@@ -20,17 +21,17 @@ QString HomePage::greeting(int hour)
 
 QString HomePage::greeting() const
 {
-    return model ? greeting(model->now().toDateTime(model->zone()).time().hour()) : QString();
+    return model ? greeting(model->time().now().toDateTime(model->time().zone()).time().hour()) : QString();
 }
 
 HomePage::DateLine HomePage::dateLine() const
 {
     if (!model)
         return {};
-    const Date now = model->now();
+    const Date now = model->time().now();
     DateLine line{When::longDay(now) + QStringLiteral(" · ") + When::time(now), std::nullopt, std::nullopt};
-    if (model->zoneIsOverridden() && model->zoneID()) {
-        line.place = QStringLiteral("in ") + city(*model->zoneID());
+    if (model->time().zoneIsOverridden() && model->time().zoneID()) {
+        line.place = QStringLiteral("in ") + city(*model->time().zoneID());
         line.machine = QStringLiteral("· ") + When::clock(MachineZone::current(), now) + QStringLiteral(" on this Mac");
     }
     return line;

@@ -1,6 +1,7 @@
 #include "Views/Home/HomeView.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/PageRefresh.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
@@ -79,7 +80,7 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
     // The date line and the counts follow each tick: an event that ends within a minute leaves
     // the counts then. Only what changed is drawn again.
     refresher = new PageRefresh(model.changes(), Change::arrangement | Change::access, [this] { refresh(); }, this);
-    refresher->follow(model, &AppModel::customizingHomeChanged).follow(model, &AppModel::nowChanged);
+    refresher->follow(model, &AppModel::customizingHomeChanged).follow(model.time(), &DisplayTime::nowChanged);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "Views/Home/ListBody.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Views/Home/HighlightBlock.h"
@@ -47,7 +48,7 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(int(ListBody::spacing));
         place(this->state->card->pieces(rows));
-        PageRefresh::forward(model, &AppModel::nowChanged, this, [this] { follow(); });
+        PageRefresh::forward(model.time(), &DisplayTime::nowChanged, this, [this] { follow(); });
     }
 
 private:

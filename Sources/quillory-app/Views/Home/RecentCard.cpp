@@ -1,6 +1,7 @@
 #include "Views/Home/RecentCard.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/ItemQueries.h"
 #include "Views/Home/OpenRow.h"
@@ -15,7 +16,7 @@ constexpr int fewest = 5;
 } // namespace
 
 RecentCard::RecentCard(AppModel &model)
-    : model(&model), now(model.now()), read(model.items().recent(HomeCards::documents(), std::nullopt, HomeCards::recentRows))
+    : model(&model), now(model.time().now()), read(model.items().recent(HomeCards::documents(), std::nullopt, HomeCards::recentRows))
 {
     const QList<Source> &sources = HomeCards::documents();
     anyConnected = std::any_of(sources.cbegin(), sources.cend(), [&](Source source) { return model.enabled().contains(source); });

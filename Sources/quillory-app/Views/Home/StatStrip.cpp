@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/WriteBacks.h"
@@ -15,7 +16,7 @@ QList<StatStrip::Stat> StatStrip::stats() const
     if (!model)
         return list;
     const AppModel &m = *model;
-    const Date now = m.now();
+    const Date now = m.time().now();
     const auto on = [&m](Source source) { return m.enabled().contains(source); };
     const Pane today{Pane::Kind::today};
     if (on(Source::calendar)) {

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/When.h"
 #include "Model/WriteBacks.h"
@@ -16,7 +17,7 @@ constexpr int laterDays = 7;
 
 } // namespace
 
-TodayCard::TodayCard(AppModel &model) : model(&model), now(model.now()), connected(model.enabled().contains(Source::calendar))
+TodayCard::TodayCard(AppModel &model) : model(&model), now(model.time().now()), connected(model.enabled().contains(Source::calendar))
 {
     const std::optional<Item> nextUp = model.days().nextUp();
     if (nextUp)

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
@@ -27,10 +28,10 @@ QString spoken(Source source, const QString &counted)
 
 MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
     : privateShown(model.privacy().unlocked()), conversation(!model.ask().turns().isEmpty()),
-      anySource(!model.enabled().isEmpty()), date(When::longDay(model.now())),
+      anySource(!model.enabled().isEmpty()), date(When::longDay(model.time().now())),
       hideText(QuickHide::help(model.keys().map()))
 {
-    const Date now = model.now();
+    const Date now = model.time().now();
     const Date today = model.days().day(0);
 
     QList<Item> events = model.days().events(today);

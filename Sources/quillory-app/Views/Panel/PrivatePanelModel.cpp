@@ -1,6 +1,7 @@
 #include "Views/Panel/PrivatePanelModel.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
@@ -26,7 +27,7 @@ QString lead(const Item &item, Date now)
 PrivatePanelModel::PrivatePanelModel(AppModel &model)
     : model(&model), problemText(model.privacy().privateProblem()), hideText(QuickHide::titleWithKey(model.keys().map()))
 {
-    const Date now = model.now();
+    const Date now = model.time().now();
     for (const auto &[person, count] : model.privacy().privatePeople())
         personRows.append({person, QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"))});
     for (const Item &item : model.privacy().privateItems())

@@ -1,6 +1,7 @@
 #include "Views/Parts/ZoneButton.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 #include "Model/PageRefresh.h"
 #include "Symbols.h"
@@ -40,9 +41,9 @@ void ZoneButton::refresh()
 {
     // The city and time show only while a zone other than the machine's is in force.
     QString label;
-    if (model && model->zoneIsOverridden()) {
-        const QTimeZone zone = model->zone();
-        label = ZoneList::city(QString::fromUtf8(zone.id())) + QLatin1Char(' ') + When::clock(zone, model->now());
+    if (model && model->time().zoneIsOverridden()) {
+        const QTimeZone zone = model->time().zone();
+        label = ZoneList::city(QString::fromUtf8(zone.id())) + QLatin1Char(' ') + When::clock(zone, model->time().now());
     }
     setText(label);
     // The globe alone reads as what it does.
@@ -64,7 +65,7 @@ void ZoneButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     FocusRing::paint(painter, *this, QRectF(rect()), height() / 2.0);
-    const bool abroad = model && model->zoneIsOverridden();
+    const bool abroad = model && model->time().zoneIsOverridden();
     const QColor ink = abroad ? Color::accent(palette()) : Color::primary(palette());
     const QSize wanted = sizeHint();
     int x = (width() - wanted.width()) / 2 + 4;

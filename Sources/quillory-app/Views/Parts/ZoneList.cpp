@@ -1,7 +1,7 @@
 #include "Views/Parts/ZoneList.h"
 
 #include "Clock.h"
-#include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 #include "Views/Parts/ZoneTexts.h"
 
@@ -123,17 +123,17 @@ QStringList ZoneList::found(const QString &query, Date at)
     return kept;
 }
 
-ZoneList::ZoneList(const AppModel &model, const QString &query)
+ZoneList::ZoneList(const DisplayTime &time, const QString &query)
 {
-    const QTimeZone display = model.zone();
+    const QTimeZone display = time.zone();
     const QString displayID = QString::fromUtf8(display.id());
     const QString machineID = QString::fromUtf8(QTimeZone::systemTimeZone().id());
-    const Date now = model.now();
+    const Date now = time.now();
 
     headingCity = city(displayID);
     headingLine = When::clock(display, now) + ZoneTexts::separator() + When::offset(display, Clock::current().now());
 
-    if (model.zoneIsOverridden())
+    if (time.zoneIsOverridden())
         shownRows.append(row(machineID, now, ZoneTexts::backToMac(), city(machineID)));
 
     const QString wanted = trimmed(query);
@@ -147,7 +147,7 @@ ZoneList::ZoneList(const AppModel &model, const QString &query)
             firstFound = matched.first();
         return;
     }
-    for (const QString &id : model.recentZones()) {
+    for (const QString &id : time.recentZones()) {
         if (id != displayID && id != machineID)
             shownRows.append(row(id, now));
     }

@@ -8,10 +8,10 @@
 
 #include <optional>
 
-class AppModel;
+class DisplayTime;
 
 // What the display-zone picker shows, worked out without a window: the zones that can be found,
-// how a typed query finds them, and the heading and rows for the model's state and a query.
+// how a typed query finds them, and the heading and rows for the display time's state and a query.
 class ZoneList {
 public:
     struct Row {
@@ -42,7 +42,7 @@ public:
     // The first 10 identifiers of all() that the query finds, in that order.
     static QStringList found(const QString &query, Date at);
 
-    ZoneList(const AppModel &model, const QString &query);
+    ZoneList(const DisplayTime &time, const QString &query);
 
     // The heading: the display zone's city, and its time and offset.
     QString city() const { return headingCity; }

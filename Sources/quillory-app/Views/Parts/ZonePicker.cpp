@@ -1,6 +1,7 @@
 #include "Views/Parts/ZonePicker.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/SectionLabel.h"
@@ -91,7 +92,7 @@ void ZonePicker::refresh()
 {
     if (!model)
         return;
-    const ZoneList shown(*model, field->text());
+    const ZoneList shown(model->time(), field->text());
     city->setText(shown.city());
     line->setText(shown.line());
 
@@ -128,7 +129,7 @@ void ZonePicker::refresh()
 void ZonePicker::choose(const QString &id)
 {
     if (model)
-        model->setZone(id);
+        model->time().setZone(id);
     if (close)
         close();
 }
@@ -137,7 +138,7 @@ void ZonePicker::chooseFirst()
 {
     if (!model)
         return;
-    if (const std::optional<QString> first = ZoneList(*model, field->text()).first())
+    if (const std::optional<QString> first = ZoneList(model->time(), field->text()).first())
         choose(*first);
 }
 

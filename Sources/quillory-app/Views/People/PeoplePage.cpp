@@ -1,12 +1,13 @@
 #include "Views/People/PeoplePage.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/When.h"
 
 PeoplePage::PeoplePage(const AppModel &model)
 {
-    const Date now = model.now();
+    const Date now = model.time().now();
     const QList<ItemQueries::Person> active = model.items().activePeople();
     people.reserve(active.size());
     for (const ItemQueries::Person &person : active)

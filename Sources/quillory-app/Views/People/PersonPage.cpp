@@ -1,6 +1,7 @@
 #include "Views/People/PersonPage.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
 #include "Model/WriteBacks.h"
@@ -27,7 +28,7 @@ PersonPage::PersonPage(const AppModel &model, const QString &id)
 
     const QList<Item> linked = model.items().linked(*person);
     linkedCount = linked.size();
-    const Date now = model.now();
+    const Date now = model.time().now();
     QList<Item> comingUp;
     QList<Item> others;
     for (const Item &item : linked) {

@@ -1,6 +1,7 @@
 #include "Views/People/PersonView.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Avatar.h"
@@ -148,8 +149,8 @@ PersonView::PersonView(AppModel &model, QString id, QWidget *parent)
     using Change = PageRefresh::Change;
     auto *refresher = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
     // Ticks redraw nothing until an event of "Coming up together" has ended.
-    PageRefresh::forward(model, &AppModel::nowChanged, refresher, [this, refresher] {
-        if (this->model && movesAt && this->model->now() > *movesAt)
+    PageRefresh::forward(model.time(), &DisplayTime::nowChanged, refresher, [this, refresher] {
+        if (this->model && movesAt && this->model->time().now() > *movesAt)
             refresher->request();
     });
     refresh();

@@ -2,6 +2,7 @@
 
 #include "MainTask.h"
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/PlanRunner.h"
 #include "Model/PlanWords.h"
 #include "Plans/Plans.h"
@@ -33,7 +34,7 @@ PlanDetail::PlanDetail(AppModel &model, Plan plan) : model(&model), shown(std::m
 QString PlanDetail::byline() const
 {
     const qsizetype size = shown.size();
-    QStringList parts{QStringLiteral("By ") + shown.by, QStringLiteral("drafted ") + PlanWords::ago(shown.created, model->now()),
+    QStringList parts{QStringLiteral("By ") + shown.by, QStringLiteral("drafted ") + PlanWords::ago(shown.created, model->time().now()),
                       QString::number(size) + (size == 1 ? QStringLiteral(" item") : QStringLiteral(" items"))};
     if (!shown.steps.isEmpty()) {
         QSet<QString> seen;

@@ -1,6 +1,7 @@
 #include "Views/Plans/PlansPage.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/PlanRunner.h"
 #include "Model/PlanWords.h"
 
@@ -123,5 +124,5 @@ void PlansPage::choose(const std::optional<QString> &id) const
 
 QString PlansPage::line(const Plan &plan) const
 {
-    return PlanWords::line(plan, model->now());
+    return PlanWords::line(plan, model->time().now());
 }

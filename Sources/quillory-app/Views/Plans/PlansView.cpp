@@ -1,6 +1,7 @@
 #include "Views/Plans/PlansView.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/PageRefresh.h"
 #include "Model/PlanRunner.h"
 #include "Views/Parts/Unavailable.h"
@@ -61,7 +62,7 @@ PlansView::PlansView(AppModel &model, QWidget *parent)
     refresh->follow(runner, &PlanRunner::runningPlanChanged).follow(runner, &PlanRunner::openPlanChanged).follow(model, &AppModel::countsChanged);
     // The plans' times are worded to the minute: they are worded again, nothing else is drawn.
     new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] {
-        plans->setNow(this->model->now());
+        plans->setNow(this->model->time().now());
         if (shownDetail)
             shownDetail->retime();
     }, this);
@@ -81,7 +82,7 @@ void PlansView::redraw()
         stack->setCurrentWidget(empty);
     } else {
         stack->setCurrentWidget(split);
-        plans->setPlans(page.waiting(), page.history(), model->now());
+        plans->setPlans(page.waiting(), page.history(), model->time().now());
         plans->select(page.selection());
     }
     const std::optional<Plan> shown = page.shown();

@@ -3,6 +3,7 @@
 #include "Index/Projects.h"
 #include "Model/AppModel.h"
 #include "Model/Author.h"
+#include "Model/DisplayTime.h"
 #include "Model/MachineZone.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
@@ -77,7 +78,7 @@ QString ProjectPage::placeholderDescription()
 Date ProjectPage::dayStart() const
 {
     const QTimeZone machine = MachineZone::current();
-    return Date::fromDateTime(model->now().toDateTime(machine).date().startOfDay(machine));
+    return Date::fromDateTime(model->time().now().toDateTime(machine).date().startOfDay(machine));
 }
 
 bool ProjectPage::matches(const Item &member, const QString &query)

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 
 namespace Stream {
@@ -28,7 +29,7 @@ DueCard DueCard::make(const AppModel &model)
     const QList<Item> due = model.days().reminders(model.days().day(0));
     DueCard card;
     card.count = due.size();
-    const Date now = model.now();
+    const Date now = model.time().now();
     for (const Item &item : due.first(std::min<qsizetype>(shownRows, due.size())))
         card.rows.append(Row{item.id, item.title, When::due(item, now), model.days().isOverdue(item), item});
     return card;
@@ -38,7 +39,7 @@ DueCard DueCard::worded(const AppModel &model) const
 {
     DueCard card = *this;
     for (Row &row : card.rows) {
-        row.due = When::due(row.reminder, model.now());
+        row.due = When::due(row.reminder, model.time().now());
         row.overdue = model.days().isOverdue(row.reminder);
     }
     return card;

@@ -1,6 +1,7 @@
 #include "Views/Rows/RowAccessible.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/WriteBacks.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowListView.h"
@@ -44,7 +45,7 @@ public:
         if (const GridRow *cells = grid(); cells && isValid()) {
             const GridCell &shownCell = cells->cells.at(cell);
             if (kind == QAccessible::Name)
-                return cells->name(shownCell, view->appModel() ? view->appModel()->now() : Date());
+                return cells->name(shownCell, view->appModel() ? view->appModel()->time().now() : Date());
             return kind == QAccessible::Help ? cells->help(shownCell) : QString();
         }
         if (kind == QAccessible::Name)

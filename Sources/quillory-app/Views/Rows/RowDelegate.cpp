@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Views/Parts/FileThumbStore.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Rows/GridPainter.h"
@@ -38,7 +39,7 @@ RowDelegate::RowDelegate(RowListView &view)
 
 Date RowDelegate::now() const
 {
-    return view.appModel() ? view.appModel()->now() : Date();
+    return view.appModel() ? view.appModel()->time().now() : Date();
 }
 
 const RowPainter *RowDelegate::painter(const ListRow &row) const

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemActions.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/DragStart.h"
@@ -60,7 +61,7 @@ RowListView::RowListView(AppModel &model, ItemActions &actions, bool panels, QWi
     viewport()->setAttribute(Qt::WA_Hover);
     // Rows word their times against the model's clock: they repaint on each tick, nothing is read
     // again.
-    PageRefresh::forward(model, &AppModel::nowChanged, this, [this] { followClock(); });
+    PageRefresh::forward(model.time(), &DisplayTime::nowChanged, this, [this] { followClock(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             click(index.row(), pressedAt);

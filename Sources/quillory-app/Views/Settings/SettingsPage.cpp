@@ -14,6 +14,7 @@
 #include "MainTask.h"
 #include "Model/AppModel.h"
 #include "Model/Clocks/ClockStore.h"
+#include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/KeyCombo.h"
 #include "Model/KeyInput.h"
@@ -269,21 +270,21 @@ bool SettingsPage::drop(HomeCardID row, const QString &text)
 SettingsPage::Section SettingsPage::time() const
 {
     Section section{QStringLiteral("time"), QStringLiteral("Time and clocks"), std::nullopt, {}, std::nullopt};
-    const QTimeZone zone = model->zone();
+    const QTimeZone zone = model->time().zone();
     Row showing = line(QStringLiteral("zone"), QStringLiteral("Showing times in"),
-                       cityName(QString::fromUtf8(zone.id())) + QStringLiteral(" \u00B7 ") + When::clock(zone, model->now()),
+                       cityName(QString::fromUtf8(zone.id())) + QStringLiteral(" \u00B7 ") + When::clock(zone, model->time().now()),
                        Tone::plain);
     showing.kind = Kind::zone;
     section.rows << showing;
     const QPointer<AppModel> to = model;
-    if (model->zoneIsOverridden()) {
+    if (model->time().zoneIsOverridden()) {
         Row back = line(QStringLiteral("backToMac"), QString());
         back.buttons << button(QStringLiteral("backToMac"),
                                QStringLiteral("Back to this Mac's time (") + cityName(QString::fromUtf8(MachineZone::current().id())) +
                                    QLatin1Char(')'),
                                [to] {
                                    if (to)
-                                       to->setZone(std::nullopt);
+                                       to->time().setZone(std::nullopt);
                                });
         section.rows << back;
     }
@@ -441,7 +442,7 @@ SettingsPage::Section SettingsPage::iPhone() const
     }
     const CloudStatus status = phone.cloudStatus();
     if (status.signedIn) {
-        section.rows << line(QStringLiteral("cloudStatus"), QStringLiteral("In your iCloud"), statusText(status, phone.cloudHold(), model->now()));
+        section.rows << line(QStringLiteral("cloudStatus"), QStringLiteral("In your iCloud"), statusText(status, phone.cloudHold(), model->time().now()));
     } else {
         Row signedOut = line(QStringLiteral("signedOut"), QStringLiteral("iCloud"), QStringLiteral("Not signed in on this Mac"), Tone::orange);
         signedOut.buttons << button(QStringLiteral("appleAccount"), QStringLiteral("Apple Account"), [to] {
@@ -604,7 +605,7 @@ SettingsPage::Row SettingsPage::activityRow(const AgentAction &action) const
     Row row;
     row.kind = Kind::activity;
     row.name = action.id;
-    row.label = activityTime(action.at, model->now());
+    row.label = activityTime(action.at, model->time().now());
     row.text = action.agent;
     row.value = action.line;
     if (action.undone) {

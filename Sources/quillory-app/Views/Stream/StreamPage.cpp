@@ -1,6 +1,7 @@
 #include "Views/Stream/StreamPage.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
 #include "Model/Stacks.h"
@@ -61,7 +62,7 @@ bool StreamPage::lead() const
 QList<StreamEntry> StreamPage::entries(const QList<Item> &items) const
 {
     if (!only())
-        return Stacks::group(items, model->zone(), model->openStacks(), Stacks::least);
+        return Stacks::group(items, model->time().zone(), model->openStacks(), Stacks::least);
     QList<StreamEntry> entries;
     entries.reserve(items.size());
     for (const Item &item : items)

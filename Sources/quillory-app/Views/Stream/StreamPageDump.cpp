@@ -1,6 +1,7 @@
 #include "Views/Stream/StreamPageDump.h"
 
 #include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Rows/DueCard.h"
 #include "Views/Rows/StackCard.h"
@@ -54,7 +55,7 @@ QJsonObject dueCard(const Stream::DueCard &due)
 QJsonObject dump(const StreamPage &page, const AppModel &model)
 {
     const StreamPage::Shown shown = page.shown();
-    const Date now = model.now();
+    const Date now = model.time().now();
     QJsonArray chips;
     for (const StreamPage::Chip &chip : shown.chips)
         chips.append(chip.selected ? QStringLiteral("[") + chip.label + QStringLiteral("]") : chip.label);

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/DisplayTime.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Views/Detail/DetailPaneView.h"
@@ -144,7 +145,7 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     shownDay = model.days().day(0);
     refresher->setSources(SourceInfo::stream());
     refresher->follow(model, &AppModel::openStacksChanged);
-    PageRefresh::forward(model, &AppModel::nowChanged, this, [this] { followClock(); });
+    PageRefresh::forward(model.time(), &DisplayTime::nowChanged, this, [this] { followClock(); });
     if (model.demo())
         state.pickOnly(demoShelf);
     refresh();
@@ -279,7 +280,7 @@ void StreamView::showRuns()
         const QString id = run.id();
         if (run.isOpened()) {
             const ItemStack &stack = run.asOpened();
-            shown.append(ListRow{WidgetRow{QStringLiteral("head:") + id, [this, stack, id, now = model->now()] {
+            shown.append(ListRow{WidgetRow{QStringLiteral("head:") + id, [this, stack, id, now = model->time().now()] {
                                                return new OpenStack(stack, now, [this, id] { toggle(id); });
                                            }}});
             shown.append(ListRow{SpaceRow{headGap}});

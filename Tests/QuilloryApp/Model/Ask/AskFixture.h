@@ -5,6 +5,7 @@
 #include "LanguageModelSession.h"
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/DisplayTime.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "ScriptedModel.h"
 
@@ -110,7 +111,7 @@ protected:
     AskBox &open(const QStringList &arguments = {})
     {
         model = make(arguments);
-        model->setZone(QStringLiteral("Europe/Berlin"));
+        model->time().setZone(QStringLiteral("Europe/Berlin"));
         spin();
         recorder = std::make_shared<Recorder>();
         model->ask().setLanguageModel(recorder);

@@ -3,6 +3,7 @@
 #include "AgentServer/AgentDesk.h"
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Ask/AnswerText.h"
@@ -291,7 +292,7 @@ TEST_F(HomeConversationTest, ALongAnswerAndItsItemsShowWholeAtEveryWidth)
 
 TEST_F(HomeConversationTest, AnAllDayItemReadsAllDayOrItsDay)
 {
-    const Date now = model->now();
+    const Date now = model->time().now();
     const QDate today = now.toDateTime(When::zone()).date();
     const auto day = [&](int offset) { return Date::fromDateTime(today.addDays(offset).startOfDay(When::zone())); };
     AskBox::Turn found = turn(QStringLiteral("Any birthdays?"), QStringLiteral("Two of them."));

@@ -1,6 +1,7 @@
 // The Clocks card: its line range and rows for a line count, the wording of each clock's day and
 // hour difference, which row is shown, the menus and clicks, and the dials' day and night.
 #include "ClockFixture.h"
+#include "Model/DisplayTime.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/Reference.h"
@@ -145,12 +146,12 @@ TEST_F(ClocksCardTest, OnlyTheDisplayZonesRowIsShownAndBadged)
         return marks.join(QLatin1Char(' '));
     };
     EXPECT_EQ(shown(), QStringLiteral("10 00 00"));
-    model->setZone(QStringLiteral("Asia/Tokyo"));
+    model->time().setZone(QStringLiteral("Asia/Tokyo"));
     EXPECT_EQ(shown(), QStringLiteral("00 11 00"));
     EXPECT_EQ(ClocksCard(*model, 5).rows(3)[1].tip, QStringLiteral("Back to this Mac's time"));
     EXPECT_EQ(ClocksCard(*model, 5).rows(3)[0].tip, QStringLiteral("Back to this Mac's time"));
     // A display zone with no row of its own leaves every row unshown.
-    model->setZone(QStringLiteral("America/Denver"));
+    model->time().setZone(QStringLiteral("America/Denver"));
     EXPECT_EQ(shown(), QStringLiteral("00 00 00"));
 }
 
@@ -170,7 +171,7 @@ TEST_F(ClocksCardTest, MenusOfferWhatEachRowAllows)
     EXPECT_EQ(menus()[1], (QStringList{"Show times in Tokyo", "Copy time", "-", "Move to top", "Remove Tokyo", "-", "Open Clock"}));
     EXPECT_EQ(menus()[2], paris);
 
-    model->setZone(QStringLiteral("Asia/Tokyo"));
+    model->time().setZone(QStringLiteral("Asia/Tokyo"));
     EXPECT_EQ(menus()[0], (QStringList{"Back to Mac time", "Copy time", "-", "Open Clock"}));
     EXPECT_EQ(menus()[1], (QStringList{"Back to Mac time", "Copy time", "-", "Move to top", "Remove Tokyo", "-", "Open Clock"}));
     EXPECT_EQ(menus()[2], (QStringList{"Show times in Paris", "Back to Mac time", "Copy time", "-", "Move to top", "Remove Paris", "-",
@@ -183,16 +184,16 @@ TEST_F(ClocksCardTest, ClicksAndMenuEntriesChangeTheZoneAndTheCities)
     const auto rows = [&] { return ClocksCard(*model, 5).rows(3); };
 
     ClocksCard(*model, 5).click(rows()[1]);
-    EXPECT_EQ(model->zoneID(), QStringLiteral("Asia/Tokyo"));
+    EXPECT_EQ(model->time().zoneID(), QStringLiteral("Asia/Tokyo"));
     // The shown row and the machine's row both go back to the machine's time.
     ClocksCard(*model, 5).click(rows()[1]);
-    EXPECT_EQ(model->zoneID(), std::nullopt);
-    model->setZone(QStringLiteral("Europe/Paris"));
+    EXPECT_EQ(model->time().zoneID(), std::nullopt);
+    model->time().setZone(QStringLiteral("Europe/Paris"));
     ClocksCard(*model, 5).click(rows()[0]);
-    EXPECT_EQ(model->zoneID(), std::nullopt);
+    EXPECT_EQ(model->time().zoneID(), std::nullopt);
 
     choose(ClocksCard(*model, 5).menu(rows()[2]), QStringLiteral("Show times in Paris"));
-    EXPECT_EQ(model->zoneID(), QStringLiteral("Europe/Paris"));
+    EXPECT_EQ(model->time().zoneID(), QStringLiteral("Europe/Paris"));
     choose(ClocksCard(*model, 5).menu(rows()[2]), QStringLiteral("Move to top"));
     EXPECT_EQ(store().cities(), (QStringList{"Europe/Paris", "Asia/Tokyo"}));
 
@@ -205,11 +206,11 @@ TEST_F(ClocksCardTest, ClicksAndMenuEntriesChangeTheZoneAndTheCities)
 
     // Removing the shown city goes back to the machine's time first.
     choose(ClocksCard(*model, 5).menu(rows()[1]), QStringLiteral("Remove Paris"));
-    EXPECT_EQ(model->zoneID(), std::nullopt);
+    EXPECT_EQ(model->time().zoneID(), std::nullopt);
     EXPECT_EQ(store().cities(), QStringList{"Asia/Tokyo"});
-    model->setZone(QStringLiteral("Asia/Tokyo"));
+    model->time().setZone(QStringLiteral("Asia/Tokyo"));
     choose(ClocksCard(*model, 5).menu(rows()[0]), QStringLiteral("Back to Mac time"));
-    EXPECT_EQ(model->zoneID(), std::nullopt);
+    EXPECT_EQ(model->time().zoneID(), std::nullopt);
 }
 
 TEST_F(ClocksCardTest, OpenClockIsRecordedInDemoFromEveryPlace)

@@ -7,6 +7,7 @@
 #include "Model/BrindleLink.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
+#include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
 #include "QuilloryApp/Support/ModelSeam.h"
@@ -69,7 +70,7 @@ TEST_F(HomePageModel, GreetsByTheHourInTheDisplayZone)
 {
     seed({}, {Source::calendar});
     auto model = make();
-    model->setZone(QStringLiteral("Asia/Tokyo"));
+    model->time().setZone(QStringLiteral("Asia/Tokyo"));
     const struct {
         int hour, minute;
         const char *greeting;
@@ -90,13 +91,13 @@ TEST_F(HomePageModel, TheDateLineNamesAnotherZoneAndTheMachinesTime)
     ModelSeam::setNow(*model, clock.now());
     const HomePage page(*model);
     EXPECT_EQ(page.dateLine().place, std::nullopt) << "the machine's own zone";
-    model->setZone(QStringLiteral("Asia/Ho_Chi_Minh"));
+    model->time().setZone(QStringLiteral("Asia/Ho_Chi_Minh"));
     const HomePage::DateLine line = page.dateLine();
     // The times in the locale's short form: 17:00 there, 10:00 here.
     EXPECT_EQ(line.date, QStringLiteral("Wednesday, March 12 · ") + QLocale().toString(QTime(17, 0), QLocale::ShortFormat));
     EXPECT_EQ(line.place, QStringLiteral("in Ho Chi Minh"));
     EXPECT_EQ(line.machine, QStringLiteral("· ") + QLocale().toString(QTime(10, 0), QLocale::ShortFormat) + QStringLiteral(" on this Mac"));
-    model->setZone(QStringLiteral("UTC"));
+    model->time().setZone(QStringLiteral("UTC"));
     EXPECT_EQ(page.dateLine().machine, std::nullopt) << "the display zone is the machine's";
     EXPECT_EQ(HomePage::city(QStringLiteral("America/Argentina/Buenos_Aires")), QStringLiteral("Buenos Aires"));
     EXPECT_EQ(HomePage::city(QStringLiteral("UTC")), QStringLiteral("UTC"));
@@ -377,8 +378,8 @@ TEST_F(HomePageDemo, ChangesThatResizeCardsKeepEveryCardInItsColumn)
     } changes[] = {
         {"an alert cleared", [&] { model->clear({model->alerts().first()}); }},
         {"a city added", [&] { model->clocks().addCity(QStringLiteral("Europe/Paris")); }},
-        {"another zone shown", [&] { model->setZone(QStringLiteral("Asia/Tokyo")); }},
-        {"the machine's zone again", [&] { model->setZone(std::nullopt); }},
+        {"another zone shown", [&] { model->time().setZone(QStringLiteral("Asia/Tokyo")); }},
+        {"the machine's zone again", [&] { model->time().setZone(std::nullopt); }},
     };
     for (const auto &change : changes) {
         const QList<int> was = heights();

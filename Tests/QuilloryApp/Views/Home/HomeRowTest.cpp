@@ -3,6 +3,7 @@
 // no drag, and what a screen reader hears.
 #include "RowCardFixture.h"
 
+#include "Model/DisplayTime.h"
 #include "Model/Dragging.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "Views/Rows/HomeRowPainter.h"
@@ -137,7 +138,7 @@ TEST_F(HomeRowTest, RowTimeWordsTheItemsFirstDate)
         item.modified = c.modified;
         item.start = c.start;
         item.due = c.due;
-        EXPECT_EQ(HomeRow::time(item, model->now()), QString::fromUtf8(c.time)) << c.what;
+        EXPECT_EQ(HomeRow::time(item, model->time().now()), QString::fromUtf8(c.time)) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 // The demo run's Inbox page: its dump, its pictures, and how the page follows clicks and keys on
 // a shown window, the segments, the scenario checks' requests and the model's changes.
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
@@ -126,7 +127,7 @@ TEST_F(InboxShown, TheDemoInboxAsDumpedAndDrawnWithAThreadInItsPane)
 {
     InboxPage page(*model);
     page.pickOnly(dana);
-    expectMatchesReference(dump(page, model->now()), QStringLiteral("inbox-page.json"));
+    expectMatchesReference(dump(page, model->time().now()), QStringLiteral("inbox-page.json"));
 
     InboxView view(*model);
     view.pick(dana);
@@ -275,7 +276,7 @@ TEST_F(InboxShown, AnArrivingThreadKeepsTheKeyboardsRowAndTheRowsInView)
     Item thread = ItemFactory::item(Source::messages, QStringLiteral("arrived"), QStringLiteral("Ines Ortega"));
     thread.snippet = QStringLiteral("Are you around?");
     thread.unread = true;
-    thread.modified = model->now();
+    thread.modified = model->time().now();
     model->index().upsert(thread);
     model->bumpRevision();
     spin();

@@ -3,6 +3,7 @@
 // where the page shows that source's items.
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/PageRefresh.h"
 #include "Model/Place.h"
@@ -125,9 +126,9 @@ TEST_F(PagesRefreshTest, TheClockTickDrawsNothingAndRowsRepaintTheirTimes)
     for (const auto &[name, spy] : drawn)
         was.append(spy->size());
 
-    const Date before = model->now();
+    const Date before = model->time().now();
     pass(15);
-    ASSERT_EQ(model->now(), before.adding(15)) << "the clock ticked";
+    ASSERT_EQ(model->time().now(), before.adding(15)) << "the clock ticked";
     for (qsizetype at = 0; at < qsizetype(drawn.size()); ++at)
         EXPECT_EQ(drawn[at].second->size(), was[at]) << drawn[at].first.toStdString() << " is not drawn again on a tick";
     EXPECT_GT(paints.count, 0) << "the rows' times are painted again";

@@ -2,6 +2,7 @@
 // counts, the lines and the texts at the edges of a day.
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/DisplayTime.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelSeam.h"
@@ -201,7 +202,7 @@ TEST_F(MenuBarPanelModelTest, ATimedEventLeavesAtTheTickAfterItsEnd)
     EXPECT_EQ(MenuBarPanelModel(*model).counts()[0].value, 1);
     // 11:14:50: the clock has passed the end, the model's time not yet.
     pass(44 * 60 + 50);
-    ASSERT_LT(model->now(), berlin(3, 13, 11, 15));
+    ASSERT_LT(model->time().now(), berlin(3, 13, 11, 15));
     EXPECT_EQ(MenuBarPanelModel(*model).events().size(), 1);
     pass(15);
     EXPECT_TRUE(MenuBarPanelModel(*model).events().isEmpty());

@@ -2,6 +2,7 @@
 // for the model's state, and the popup's keys and clicks.
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/DisplayTime.h"
 #include "Model/When.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/Color.h"
@@ -108,28 +109,28 @@ TEST_F(ZonePickerTest, RowsForTheMachinesZoneAndForAZoneAbroad)
     auto model = make();
     ModelSeam::setRecentZones(*model, {QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/Berlin"), QStringLiteral("Europe/London")});
 
-    ZoneList home(*model, QString());
+    ZoneList home(model->time(), QString());
     EXPECT_EQ(home.city(), QStringLiteral("Berlin"));
     EXPECT_EQ(ids(home.rows()), (QStringList{QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")}));
     EXPECT_EQ(home.first(), std::nullopt);
 
-    model->setZone(QStringLiteral("Asia/Tokyo"));
+    model->time().setZone(QStringLiteral("Asia/Tokyo"));
     const QTimeZone tokyo("Asia/Tokyo");
-    ZoneList abroad(*model, QStringLiteral("  \t"));
+    ZoneList abroad(model->time(), QStringLiteral("  \t"));
     EXPECT_EQ(abroad.city(), QStringLiteral("Tokyo"));
-    EXPECT_EQ(abroad.line(), When::clock(tokyo, model->now()) + QStringLiteral(" \u00B7 GMT+9"));
+    EXPECT_EQ(abroad.line(), When::clock(tokyo, model->time().now()) + QStringLiteral(" \u00B7 GMT+9"));
     const QList<ZoneList::Row> rows = abroad.rows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], (ZoneList::Row{QStringLiteral("Europe/Berlin"), QStringLiteral("Back to Mac time"), true, QStringLiteral("Berlin"),
-                                      When::clock(QTimeZone("Europe/Berlin"), model->now()), When::offset(QTimeZone("Europe/Berlin"), model->now())}));
+                                      When::clock(QTimeZone("Europe/Berlin"), model->time().now()), When::offset(QTimeZone("Europe/Berlin"), model->time().now())}));
     EXPECT_EQ(rows[1], (ZoneList::Row{QStringLiteral("Europe/London"), QStringLiteral("London"), false, QStringLiteral("Europe"),
-                                      When::clock(QTimeZone("Europe/London"), model->now()), When::offset(QTimeZone("Europe/London"), model->now())}));
+                                      When::clock(QTimeZone("Europe/London"), model->time().now()), When::offset(QTimeZone("Europe/London"), model->time().now())}));
 
-    ZoneList searching(*model, QStringLiteral(" new_york "));
+    ZoneList searching(model->time(), QStringLiteral(" new_york "));
     EXPECT_EQ(ids(searching.rows()).value(1), QStringLiteral("America/New_York"));
     EXPECT_EQ(searching.first(), QStringLiteral("America/New_York"));
 
-    ZoneList nothing(*model, QStringLiteral(" zzz "));
+    ZoneList nothing(model->time(), QStringLiteral(" zzz "));
     EXPECT_EQ(ids(nothing.rows()), QStringList{QStringLiteral("Europe/Berlin")});
     EXPECT_EQ(nothing.nothingFound(), QStringLiteral("No place called \u201Czzz\u201D."));
     EXPECT_EQ(nothing.first(), std::nullopt);
@@ -187,12 +188,12 @@ TEST_F(ZonePickerTest, TheButtonOpensAPopupWhoseRowsAndReturnChoose)
     EXPECT_TRUE(texts(*picker).contains(QStringLiteral("No place called \u201Czzz\u201D.")));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(picker->isVisible());
-    EXPECT_EQ(model->zoneID(), std::nullopt);
+    EXPECT_EQ(model->time().zoneID(), std::nullopt);
 
     field->setText(QStringLiteral("new_york"));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(model->zoneID(), QStringLiteral("America/New_York"));
+    EXPECT_EQ(model->time().zoneID(), QStringLiteral("America/New_York"));
     EXPECT_FALSE(button.isOpen());
     EXPECT_TRUE(button.text().startsWith(QStringLiteral("New York ")));
     EXPECT_TRUE(drawsIn(button, Color::accent(button.palette())));
@@ -206,7 +207,7 @@ TEST_F(ZonePickerTest, TheButtonOpensAPopupWhoseRowsAndReturnChoose)
     ASSERT_FALSE(rows.isEmpty());
     QTest::mouseClick(rows.first(), Qt::LeftButton);
     EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(model->zoneID(), std::nullopt);
+    EXPECT_EQ(model->time().zoneID(), std::nullopt);
     EXPECT_TRUE(button.text().isEmpty());
     EXPECT_FALSE(drawsIn(button, Color::accent(button.palette())));
 }

@@ -2,6 +2,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/Screenshot.h"
 
+#include "Model/DisplayTime.h"
 #include "Model/Dragging.h"
 #include "Model/DropProvider.h"
 #include "Views/Parts/ItemDragChip.h"
@@ -141,10 +142,10 @@ TEST_F(ItemListTest, ScreenshotsOfRowsInLightAndDark)
     mail.snippet = QStringLiteral("The new terms are attached");
     mail.container = QStringLiteral("Inbox");
     mail.unread = true;
-    mail.modified = model->now().adding(-3600);
+    mail.modified = model->time().now().adding(-3600);
     Item reminder = ItemFactory::item(Source::reminders, QStringLiteral("r"), QStringLiteral("Call the dentist"));
     reminder.container = QStringLiteral("Errands");
-    reminder.due = model->now().adding(86400);
+    reminder.due = model->time().now().adding(86400);
     const QList<ItemRow> rows{ItemRow{mail}, ItemRow{*model->index().item(QStringLiteral("notes:a")), std::nullopt, std::nullopt, true},
                               ItemRow{reminder}, ItemRow{*model->index().item(QStringLiteral("safari:p")), QStringLiteral("example.com"),
                                                          QStringLiteral("3 visits")}};

@@ -1,5 +1,4 @@
-// The display zone.
-#include "Model/AppModel.h"
+#include "Model/DisplayTime.h"
 
 #include "Defaults.h"
 #include "Model/MachineZone.h"
@@ -12,7 +11,12 @@ constexpr qsizetype recentZoneCount = 5;
 
 } // namespace
 
-QTimeZone AppModel::zone() const
+DisplayTime::DisplayTime(bool demo, Defaults &defaults, std::function<void()> zoneChosen, QObject *parent)
+    : QObject(parent), demo(demo), defaults(defaults), zoneChosen(std::move(zoneChosen))
+{
+}
+
+QTimeZone DisplayTime::zone() const
 {
     if (zoneID()) {
         const QTimeZone chosen(zoneID()->toUtf8());
@@ -22,12 +26,12 @@ QTimeZone AppModel::zone() const
     return MachineZone::current();
 }
 
-bool AppModel::zoneIsOverridden() const
+bool DisplayTime::zoneIsOverridden() const
 {
     return zoneID() && zone().id() != QTimeZone::systemTimeZone().id();
 }
 
-void AppModel::setZone(const std::optional<QString> &identifier)
+void DisplayTime::setZone(const std::optional<QString> &identifier)
 {
     if (identifier && identifier->toUtf8() == QTimeZone::systemTimeZone().id()) {
         setZoneID(std::nullopt);
@@ -38,16 +42,16 @@ void AppModel::setZone(const std::optional<QString> &identifier)
             zones.removeAll(*identifier);
             zones.prepend(*identifier);
             setRecentZones(zones.mid(0, recentZoneCount));
-            if (!demo())
-                userDefaults->set(QStringLiteral("zone.recent"), recentZones());
+            if (!demo)
+                defaults.set(QStringLiteral("zone.recent"), recentZones());
         }
     }
-    if (!demo()) {
+    if (!demo) {
         if (zoneID())
-            userDefaults->set(QStringLiteral("zone"), *zoneID());
+            defaults.set(QStringLiteral("zone"), *zoneID());
         else
-            userDefaults->remove(QStringLiteral("zone"));
+            defaults.remove(QStringLiteral("zone"));
     }
     When::setZone(zone());
-    setRevision(revision() + 1);
+    zoneChosen();
 }
