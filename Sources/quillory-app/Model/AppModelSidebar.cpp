@@ -5,6 +5,7 @@
 #include "Index/Index.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideRowText.h"
+#include "Model/SourceStatus.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,7 +50,7 @@ QSet<QString> AppModel::sideVisible(SideSection section) const
 {
     QSet<QString> keys;
     if (section == SideSection::apps) {
-        for (Source source : sidebarApps())
+        for (Source source : sources().sidebarApps())
             keys.insert(rawValue(source));
     } else {
         for (const Project &project : book->sidebarProjects())

@@ -25,6 +25,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/SourceStatus.h"
 #include "Model/TimeBlocks.h"
 #include "Model/WriteBacks.h"
 #include "Model/QuickHide.h"
@@ -94,6 +95,7 @@ void AppModel::start(Environment &environment)
 
     demoOnly = std::make_unique<DemoState>();
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
+    sourceStatus = std::make_unique<SourceStatus>(demo(), *userDefaults);
 
     if (demo()) {
         setOpensHidden(launchOptions.startHidden);
@@ -110,7 +112,7 @@ void AppModel::start(Environment &environment)
     openIndex(environment, support);
     gate = std::make_unique<PrivacyGate>(
         demo(), *userDefaults, *taskQueue, *indexFile, *demoOnly,
-        PrivacyGate::Links{[this]() -> const SourceSet & { return enabled(); },
+        PrivacyGate::Links{[this]() -> const SourceSet & { return sources().enabled(); },
                            [this](const ContentChange &change) {
                                refreshCounts();
                                bumpRevision(change);
@@ -120,7 +122,7 @@ void AppModel::start(Environment &environment)
                            [this](const QString &id) { phone->forgetHeldPerson(id); },
                            [this](const QString &sentence) { setProblem(sentence); }});
     const QueryReads reads{*indexFile, *gate, [this] { return now(); }, [this] { return zone(); },
-                           [this]() -> const SourceSet & { return enabled(); }};
+                           [this]() -> const SourceSet & { return sources().enabled(); }};
     dayQueries = std::make_unique<DayQueries>(reads);
     itemQueries = std::make_unique<ItemQueries>(reads, *dayQueries);
     writeBacks = std::make_unique<WriteBacks>(
@@ -157,7 +159,7 @@ void AppModel::start(Environment &environment)
     When::setZone(zone());
 
     if (demo()) {
-        setHideEmptyApps(!launchOptions.showEmpty);
+        sources().setHideEmptyApps(!launchOptions.showEmpty);
         // The demo machine's outside apps, when they can be found, then the maker's own.
         QStringList added;
         for (const NamedApp &app : demoSet->outsideApps())
@@ -167,7 +169,7 @@ void AppModel::start(Environment &environment)
         setAddedApps(added);
         seedDemo(environment);
     } else {
-        setHideEmptyApps(userDefaults->boolean(QStringLiteral("sidebar.hideEmpty")).value_or(true));
+        sources().setHideEmptyApps(userDefaults->boolean(QStringLiteral("sidebar.hideEmpty")).value_or(true));
         setAddedApps(userDefaults->textList(QStringLiteral("apps.added")).value_or(QStringList()));
     }
 
@@ -175,7 +177,7 @@ void AppModel::start(Environment &environment)
     if (launchOptions.query)
         nav->setSearch(*launchOptions.query);
 
-    setEnabled(index().enabledSources());
+    sources().setEnabled(index().enabledSources());
     setDismissed(index().dismissed());
     gate->reloadPrivate();
     refreshCounts();
@@ -232,7 +234,7 @@ void AppModel::start(Environment &environment)
     loadHome();
     phone->startCloud(support);
 
-    if (!demo() && !launchOptions.view && enabled().isEmpty())
+    if (!demo() && !launchOptions.view && sources().enabled().isEmpty())
         nav->setSelection(Pane{Pane::Kind::connections});
     if (environment.makeAgents)
         agents = environment.makeAgents(*this);

@@ -4,6 +4,7 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
+#include "Model/SourceStatus.h"
 
 MenuState MenuState::of(const AppModel &model)
 {
@@ -11,7 +12,7 @@ MenuState MenuState::of(const AppModel &model)
     state.keys = model.keys().map();
     state.ask = model.ask().offered();
     state.hidden = model.hidden();
-    state.hasApps = !model.enabled().isEmpty();
+    state.hasApps = !model.sources().enabled().isEmpty();
     state.sidebar = model.sidebarShown();
     state.arranging = model.customizingHome();
     state.back = model.navigation().canGoBack();

@@ -11,6 +11,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Model/SourceStatus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,11 +32,11 @@ PageRefresh::PageRefresh(AppModel &model, Changes changes, std::function<void()>
     using Signal = void (AppModel::*)();
     if (changes.testFlag(Change::content)) {
         connect(&model, &AppModel::revisionChanged, this, &PageRefresh::checkContent);
-        connect(&model, &AppModel::enabledChanged, this, &PageRefresh::request);
+        connect(&model.sources(), &SourceStatus::enabledChanged, this, &PageRefresh::request);
     }
     if (changes.testFlag(Change::counts)) {
-        for (Signal signal : {&AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged})
-            connect(&model, signal, this, &PageRefresh::checkCounts);
+        for (auto signal : {&SourceStatus::countsChanged, &SourceStatus::accessChanged, &SourceStatus::busyChanged})
+            connect(&model.sources(), signal, this, &PageRefresh::checkCounts);
         connect(&model.projectBook(), &ProjectBook::projectCountsChanged, this, &PageRefresh::request);
     }
     if (changes.testFlag(Change::day)) {
@@ -55,17 +56,20 @@ void PageRefresh::forward(AppModel &model, Changes changes, QObject *context, co
         for (auto signal : notices)
             connect(&sender, signal, context, notice);
     };
-    follow(Change::content, model, {&AppModel::revisionChanged, &AppModel::enabledChanged});
+    follow(Change::content, model, {&AppModel::revisionChanged});
+    follow(Change::content, model.sources(), {&SourceStatus::enabledChanged});
     follow(Change::privacy, model.privacy(), {&PrivacyGate::privateIDsChanged, &PrivacyGate::privateHandlesChanged, &PrivacyGate::unlockedUntilChanged});
-    follow(Change::counts, model, {&AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged});
+    follow(Change::counts, model.sources(), {&SourceStatus::countsChanged, &SourceStatus::accessChanged, &SourceStatus::busyChanged});
     follow(Change::counts, model.projectBook(), {&ProjectBook::projectCountsChanged});
     follow(Change::projects, model.projectBook(), {&ProjectBook::projectsChanged});
     follow(Change::projects, model.planRunner(), {&PlanRunner::plansChanged});
     follow(Change::arrangement, model,
-           {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
-    follow(Change::access, model,
-           {&AppModel::accessChanged, &AppModel::needsAccessChanged, &AppModel::waitingForDiskChanged, &AppModel::whyNoneChanged,
-            &AppModel::addedAppsChanged, &AppModel::accountsChanged});
+           {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::homeCardsChanged});
+    follow(Change::arrangement, model.sources(), {&SourceStatus::hideEmptyAppsChanged});
+    follow(Change::access, model.sources(),
+           {&SourceStatus::accessChanged, &SourceStatus::needsAccessChanged, &SourceStatus::waitingForDiskChanged,
+            &SourceStatus::whyNoneChanged, &SourceStatus::accountsChanged});
+    follow(Change::access, model, {&AppModel::addedAppsChanged});
     follow(Change::access, model.phoneSync(),
            {&PhoneSync::syncOnChanged, &PhoneSync::syncOffChanged, &PhoneSync::syncBusyChanged, &PhoneSync::cloudStatusChanged,
             &PhoneSync::cloudHoldChanged, &PhoneSync::syncOffNoteChanged});
@@ -140,9 +144,9 @@ QList<int> PageRefresh::countsShown() const
     QList<Source> read(sources.cbegin(), sources.cend());
     std::sort(read.begin(), read.end());
     for (Source source : std::as_const(read)) {
-        shown.append(model->counts().value(source, -1));
-        shown.append(int(model->access().value(source)));
-        shown.append(int(model->busy().contains(source)));
+        shown.append(model->sources().counts().value(source, -1));
+        shown.append(int(model->sources().access().value(source)));
+        shown.append(int(model->sources().busy().contains(source)));
     }
     return shown;
 }

@@ -6,6 +6,7 @@
 #include "Model/Ask/AskDesk.h"
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 
 namespace {
@@ -97,7 +98,7 @@ QString AskBox::latest(const QString &named, const QUuid &turn)
     if (!source) {
         QStringList keys;
         for (Source each : SourceInfo::allCases()) {
-            if (model.enabled().contains(each))
+            if (model.sources().enabled().contains(each))
                 keys << ::rawValue(each);
         }
         return AskTexts::nameOneApp + keys.join(QStringLiteral(", "));

@@ -2,12 +2,13 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 #include "Views/Parts/DayHeader.h"
 
 ComingUpPage::ComingUpPage(const AppModel &model) : model(model), made(makeBlocks())
 {
-    const QSet<Source> &enabled = model.enabled();
+    const QSet<Source> &enabled = model.sources().enabled();
     noSources = !enabled.contains(Source::calendar) && !enabled.contains(Source::reminders);
     if (enabled.contains(Source::calendar))
         further = int(model.days().eventsBetween(model.days().day(furtherFrom), model.days().day(until)).size());

@@ -2,9 +2,10 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/SourceStatus.h"
 
 DueList::DueList(const AppModel &model, const QList<Item> &reminders, bool isToday)
-    : isToday(isToday), remindersOn(model.enabled().contains(Source::reminders))
+    : isToday(isToday), remindersOn(model.sources().enabled().contains(Source::reminders))
 {
     for (const Item &reminder : reminders)
         shown.append(ReminderRow{reminder, true, true});

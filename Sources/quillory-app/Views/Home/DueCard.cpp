@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/CardFooter.h"
@@ -16,7 +17,7 @@ constexpr int laterDays = 7;
 
 } // namespace
 
-DueCard::DueCard(AppModel &model) : model(&model), now(model.now()), connected(model.enabled().contains(Source::reminders))
+DueCard::DueCard(AppModel &model) : model(&model), now(model.now()), connected(model.sources().enabled().contains(Source::reminders))
 {
     // No card shows more than `most` rows, the week's after all of today's: only those are made.
     today = model.days().reminders(now);

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 #include "Views/Home/OpenRow.h"
 #include "Views/Parts/CardFooter.h"
 
@@ -77,7 +78,7 @@ const FeedCard::Feed &feedOf(HomeCardID card)
 } // namespace
 
 FeedCard::FeedCard(AppModel &model, HomeCardID card)
-    : model(&model), feed(feedOf(card)), now(model.now()), connected(model.enabled().contains(feed.source)),
+    : model(&model), feed(feedOf(card)), now(model.now()), connected(model.sources().enabled().contains(feed.source)),
       read(model.items().recent({feed.source}, std::nullopt, newest))
 {
 }

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 #include "Views/Home/OpenRow.h"
 #include "Views/Parts/CardFooter.h"
 
@@ -15,7 +16,7 @@ const QString highlightKind = QStringLiteral("highlight");
 } // namespace
 
 ReadLaterCard::ReadLaterCard(AppModel &model)
-    : model(&model), now(model.now()), safari(model.enabled().contains(Source::safari)), books(model.enabled().contains(Source::books))
+    : model(&model), now(model.now()), safari(model.sources().enabled().contains(Source::safari)), books(model.sources().enabled().contains(Source::books))
 {
     if (safari)
         reading = ordered(model.items().itemsOfKind(Source::safari, readingKind));

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 
 #include <algorithm>
 
@@ -59,7 +60,7 @@ InboxPage::Shown InboxPage::listed() const
 
 QList<Source> InboxPage::chipSources() const
 {
-    const QSet<Source> on = model->enabled();
+    const QSet<Source> on = model->sources().enabled();
     QList<Source> sources;
     for (Source source : SourceInfo::inbox()) {
         if (on.contains(source))

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
+#include "Model/SourceStatus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ RefreshLine::RefreshLine(AppModel &model, QWidget *parent)
     label->setFont(font);
     row->addWidget(mark);
     row->addWidget(label);
-    PageRefresh::forward(model, &AppModel::refreshNoteChanged, this, [this] { update(); });
+    PageRefresh::forward(model.sources(), &SourceStatus::refreshNoteChanged, this, [this] { update(); });
     update();
 }
 
@@ -41,7 +42,7 @@ QString RefreshLine::shownText() const
 
 void RefreshLine::update()
 {
-    const std::optional<RefreshNote> &note = model.refreshNote();
+    const std::optional<RefreshNote> &note = model.sources().refreshNote();
     setVisible(note.has_value());
     if (!note)
         return;
