@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
+#include "Model/SourceStatus.h"
 #include "UndoManager.h"
 #include "Views/AddLine/AddDrop.h"
 #include "Views/AddLine/DropCloser.h"
@@ -47,7 +48,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     column->addWidget(pages, 1);
     column->addWidget(new ProblemBar(model, detail), 0, Qt::AlignHCenter);
     column->addWidget(new BlockedLine(model, detail));
-    refresh = new RefreshLine(model, detail);
+    refresh = new RefreshLine(model.sources(), detail);
     new AddDrop(model, detail);
 
     split->addWidget(sidebar);
