@@ -6,6 +6,7 @@
 #include "Index/Index.h"
 #include "Index/IndexOpener.h"
 #include "Model/AppModel.h"
+#include "Model/SourceStatus.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -33,11 +34,11 @@ private:
 inline bool landed(AppModel &model, std::chrono::milliseconds limit)
 {
     const auto done = [&] {
-        if (!model.busy().isEmpty())
+        if (!model.sources().busy().isEmpty())
             return false;
-        const AppModel::SourceSet &enabled = model.enabled();
+        const AppModel::SourceSet &enabled = model.sources().enabled();
         return !enabled.isEmpty()
-            && std::all_of(enabled.cbegin(), enabled.cend(), [&](Source source) { return model.lastImport().contains(source); });
+            && std::all_of(enabled.cbegin(), enabled.cend(), [&](Source source) { return model.sources().lastImport().contains(source); });
     };
     const QDeadlineTimer deadline(limit);
     // An import that ends may start another at once (Contacts reads Messages again), so a
@@ -46,7 +47,7 @@ inline bool landed(AppModel &model, std::chrono::milliseconds limit)
         if (deadline.hasExpired())
             return false;
         QEventLoop loop;
-        QObject::connect(&model, &AppModel::busyChanged, &loop, [&] {
+        QObject::connect(&model.sources(), &SourceStatus::busyChanged, &loop, [&] {
             if (done())
                 loop.quit();
         });

@@ -13,6 +13,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/PrivacyGate.h"
 #include "Model/Refusal.h"
+#include "Model/SourceStatus.h"
 #include "Model/UserText.h"
 
 #include <QPointer>
@@ -317,7 +318,7 @@ AgentGuard AgentDesk::guardNow() const
     QHash<Source, Reach> reaches;
     for (Source app : SourceInfo::allCases())
         reaches.insert(app, reach(app));
-    return AgentGuard(reaches, model.enabled(), model.privacy().privateIDs(), model.privacy().privateHandles());
+    return AgentGuard(reaches, model.sources().enabled(), model.privacy().privateIDs(), model.privacy().privateHandles());
 }
 
 QCoro::Task<QString> AgentDesk::run(QString tool, QJsonObject args, QString agent)

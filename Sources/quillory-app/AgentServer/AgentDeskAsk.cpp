@@ -8,6 +8,7 @@
 #include "Model/DayQueries.h"
 #include "Model/PrivacyGate.h"
 #include "Model/Refusal.h"
+#include "Model/SourceStatus.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ AgentGuard AgentDesk::askGate() const
     QHash<Source, Reach> reaches;
     for (Source app : SourceInfo::allCases())
         reaches.insert(app, writable.contains(app) ? Reach::write : Reach::read);
-    return AgentGuard(reaches, model.enabled(), model.privacy().privateIDs(), model.privacy().privateHandles());
+    return AgentGuard(reaches, model.sources().enabled(), model.privacy().privateIDs(), model.privacy().privateHandles());
 }
 
 QList<Item> AgentDesk::askFind(const QString &words, std::optional<Source> in) const

@@ -11,6 +11,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/Refusal.h"
+#include "Model/SourceStatus.h"
 #include "Plans/Plans.h"
 
 #include <QJsonArray>
@@ -147,7 +148,7 @@ QCoro::Task<QString> AgentDesk::draftPlan(AgentGuard guard, QJsonObject args, QS
         throw Refusal(QStringLiteral("Keep the folder's name under 80 characters."));
 
     const auto need = [&](Source app) {
-        if (!model.enabled().contains(app))
+        if (!model.sources().enabled().contains(app))
             throw Refusal(DeskTexts::notConnected(app));
         if (!guard.canWrite(app))
             throw Refusal(QStringLiteral("The user hasn't allowed changes in ") + appName(app) +
@@ -276,7 +277,7 @@ QCoro::Task<QString> AgentDesk::draft(Plan plan, QString tool, QString agent)
 {
     model.planRunner().draftPlan(plan, false);
     const QString token = QStringLiteral("plan:") + plan.id;
-    const bool runs = !model.planRunner().runningPlan() && Plans::runsOnItsOwn(plan, model.planRunner().smallJobs(), model.counts());
+    const bool runs = !model.planRunner().runningPlan() && Plans::runsOnItsOwn(plan, model.planRunner().smallJobs(), model.sources().counts());
     if (!runs) {
         record(agent, tool, QStringLiteral("Drafted ") + DeskTexts::quoted(plan.title) + QStringLiteral(" · waiting for your Run"),
                token);

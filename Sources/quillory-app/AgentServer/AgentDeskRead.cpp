@@ -8,6 +8,7 @@
 #include "Model/DayQueries.h"
 #include "Model/ProjectBook.h"
 #include "Model/Refusal.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 
 #include <QJsonArray>
@@ -171,7 +172,7 @@ QJsonObject AgentDesk::full(const Item &item, const AgentGuard &guard) const
 
 void AgentDesk::readable(Source app, const AgentGuard &guard) const
 {
-    if (!model.enabled().contains(app))
+    if (!model.sources().enabled().contains(app))
         throw Refusal(DeskTexts::notConnected(app));
     if (!guard.canRead(app))
         throw Refusal(DeskTexts::mayNotRead(app));
@@ -223,12 +224,12 @@ QString AgentDesk::status(const AgentGuard &, const QString &agent)
 {
     // The apps change rarely and agents ask often: the part made from them is kept until the
     // connected apps, the reach or the counts change.
-    if (!statusApps || statusApps->enabled != model.enabled() || statusApps->reach != reachSaved()
-        || statusApps->counts != model.counts()) {
+    if (!statusApps || statusApps->enabled != model.sources().enabled() || statusApps->reach != reachSaved()
+        || statusApps->counts != model.sources().counts()) {
         QJsonArray apps;
         QJsonArray notConnected;
         for (Source source : SourceInfo::allCases()) {
-            if (!model.enabled().contains(source)) {
+            if (!model.sources().enabled().contains(source)) {
                 notConnected.append(appName(source));
                 continue;
             }
@@ -239,7 +240,7 @@ QString AgentDesk::status(const AgentGuard &, const QString &agent)
                 entry.insert(QStringLiteral("youMay"), DeskTexts::youMayNothing);
             } else {
                 entry.insert(QStringLiteral("youMay"), may == Reach::write ? DeskTexts::youMayWrite : DeskTexts::youMayRead);
-                entry.insert(QStringLiteral("items"), model.counts().value(source, 0));
+                entry.insert(QStringLiteral("items"), model.sources().counts().value(source, 0));
             }
             apps.append(entry);
         }
@@ -248,7 +249,7 @@ QString AgentDesk::status(const AgentGuard &, const QString &agent)
             part.insert(QStringLiteral("notConnected"), notConnected);
         QByteArray head = QJsonDocument(part).toJson(QJsonDocument::Compact);
         head.chop(1);
-        statusApps = StatusApps{model.enabled(), reachSaved(), model.counts(), head};
+        statusApps = StatusApps{model.sources().enabled(), reachSaved(), model.sources().counts(), head};
     }
     const QTimeZone here = zone();
     QByteArray tail = QJsonDocument(QJsonObject{{QStringLiteral("now"), dateTime(Clock::current().now(), here)},

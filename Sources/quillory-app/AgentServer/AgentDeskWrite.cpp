@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "Model/AppModel.h"
 #include "Model/Refusal.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 
 #include <QPointer>
@@ -82,7 +83,7 @@ QCoro::Task<QString> AgentDesk::add(QString tool, AgentGuard guard, QJsonObject 
     if (!target)
         throw Refusal(DeskTexts::noTool(tool));
     const Source app = *target;
-    if (!model.enabled().contains(app))
+    if (!model.sources().enabled().contains(app))
         throw Refusal(DeskTexts::notConnected(app));
     if (!guard.canWrite(app))
         throw Refusal(DeskTexts::mayNotAdd(app));

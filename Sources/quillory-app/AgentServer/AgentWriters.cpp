@@ -14,6 +14,7 @@
 #include "Index/IndexError.h"
 #include "Model/AppModel.h"
 #include "Model/Refusal.h"
+#include "Model/SourceStatus.h"
 #include "TextError.h"
 
 #include <QDir>
@@ -103,7 +104,7 @@ QCoro::Task<QString> AgentDesk::addReminder(QString title, std::optional<Agent::
     if (due)
         reminder.due = dueComponents(*due);
     store.saveReminder(reminder);
-    if (model.enabled().contains(Source::reminders))
+    if (model.sources().enabled().contains(Source::reminders))
         model.scheduleImport(Source::reminders);
     co_return QStringLiteral("reminder:") + reminder.calendarItemIdentifier;
 }
@@ -145,7 +146,7 @@ QCoro::Task<QString> AgentDesk::addEvent(QString title, Agent::ParsedDate start,
     if (!allDay)
         event.timeZone = QString::fromUtf8(zone().id());
     store.saveEvent(event);
-    if (model.enabled().contains(Source::calendar))
+    if (model.sources().enabled().contains(Source::calendar))
         model.scheduleImport(Source::calendar);
     co_return QStringLiteral("event:") + event.eventIdentifier;
 }
@@ -172,7 +173,7 @@ QCoro::Task<QString> AgentDesk::addNote(QString title, QString body)
     const QString id = co_await running;
     if (!self)
         throw Refusal(DeskTexts::unavailable);
-    if (model.enabled().contains(Source::notes))
+    if (model.sources().enabled().contains(Source::notes))
         model.scheduleImport(Source::notes);
     co_return QStringLiteral("note:") + id;
 }
@@ -212,7 +213,7 @@ std::pair<QString, QString> AgentDesk::addTextFile(const QString &name, const QS
         }
         // Taken at once, so undo can tell this file from one saved under its name later.
         const SavedFile saved{path, FileIdentity::ofFile(path)};
-        if (model.enabled().contains(Source::textedit))
+        if (model.sources().enabled().contains(Source::textedit))
             model.scheduleImport(Source::textedit);
         return {chosen, QStringLiteral("file:") + saved.rest()};
     }

@@ -11,6 +11,7 @@
 #include "Model/CheckEnd.h"
 #include "Model/CheckOutput.h"
 #include "Model/PhoneSync.h"
+#include "Model/SourceStatus.h"
 #include "StoreFile.h"
 
 #include <QBuffer>
@@ -176,7 +177,7 @@ QCoro::Task<> FirstRunCheck::report(AppModel &model)
                  QLocale::system().name());
     WindowFinder::follow();
     lines.append(windowLine(WindowFinder::main()));
-    lines.append(line + QStringLiteral("sources on ") + QString::number(model.enabled().size()));
+    lines.append(line + QStringLiteral("sources on ") + QString::number(model.sources().enabled().size()));
     lines.append(line + QStringLiteral("sync ") + QLatin1String(model.phoneSync().syncOn() ? "ON" : "held") +
                  QStringLiteral(" (never opened in a check)"));
     const QString index = QuilloryPaths::support() + QStringLiteral("/index.db");

@@ -12,6 +12,7 @@
 #include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
+#include "Model/SourceStatus.h"
 #include "Model/UserText.h"
 #include "Workspace.h"
 
@@ -109,7 +110,7 @@ private:
     // The Freeform boards as Saves lists them; none while Freeform is off.
     QList<Item> boards() const
     {
-        if (!model.enabled().contains(Source::freeform))
+        if (!model.sources().enabled().contains(Source::freeform))
             return {};
         return model.items().itemsOfKind(Source::freeform, board);
     }
@@ -137,8 +138,8 @@ QCoro::Task<> DemoRun::go()
         snippets.append(item.snippet);
         favorites += item.snippet == favorite ? 1 : 0;
     }
-    run.check(QStringLiteral("Freeform is on in demo"), model.enabled().contains(Source::freeform),
-              QStringLiteral("enabled ") + yesNo(model.enabled().contains(Source::freeform)));
+    run.check(QStringLiteral("Freeform is on in demo"), model.sources().enabled().contains(Source::freeform),
+              QStringLiteral("enabled ") + yesNo(model.sources().enabled().contains(Source::freeform)));
     run.check(QStringLiteral("Three demo boards"), start.size() == 3, QString::number(start.size()) + QStringLiteral(" boards"));
     run.check(QStringLiteral("One is a favorite"), favorites == 1, snippets.join(QStringLiteral(", ")));
     run.check(QStringLiteral("Freeform sits on Saves"), SourceInfo::saves().contains(Source::freeform),
@@ -156,9 +157,9 @@ QCoro::Task<> DemoRun::go()
     model.demoWaiting(Source::freeform, true);
     co_await CheckRun::settle(900);
     QStringList waiting;
-    for (Source source : model.waitingForDisk())
+    for (Source source : model.sources().waitingForDisk())
         waiting.append(QLatin1Char('"') + rawValue(source) + QLatin1Char('"'));
-    run.check(QStringLiteral("Waiting on Add Shortcut shows its card"), model.waitingForDisk().contains(Source::freeform),
+    run.check(QStringLiteral("Waiting on Add Shortcut shows its card"), model.sources().waitingForDisk().contains(Source::freeform),
               QStringLiteral("waiting [") + waiting.join(QStringLiteral(", ")) + QLatin1Char(']'));
     co_await run.hold(QStringLiteral("shortcut-card"));
     if (model.demo())
@@ -287,7 +288,7 @@ public:
         run.info(QStringLiteral("plain line \"") + plainText + QStringLiteral("\" goes to ") +
                  (plain ? DestInfo::name(plain->dest) : QStringLiteral("nothing")));
 
-        const bool on = model.enabled().contains(Source::freeform);
+        const bool on = model.sources().enabled().contains(Source::freeform);
         run.check(QStringLiteral("Freeform is on in Quillory"), on, yesNo(on));
         run.check(QStringLiteral("Helper is in Shortcuts"), FreeformPack::installed(), QString());
 
@@ -327,7 +328,7 @@ public:
         // The add has scheduled a read of Freeform; Saves shows what it brought in.
         co_await CheckRun::settle(5000);
         QList<Item> matches;
-        if (model.enabled().contains(Source::freeform)) {
+        if (model.sources().enabled().contains(Source::freeform)) {
             for (const Item &item : model.items().itemsOfKind(Source::freeform, board)) {
                 if (item.title == title)
                     matches.append(item);

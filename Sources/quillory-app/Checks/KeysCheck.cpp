@@ -10,6 +10,7 @@
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceStatus.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Parts/PageDump.h"
 
@@ -172,7 +173,7 @@ QCoro::Task<> KeysRun::commands()
     run.check(QStringLiteral("⌘R refreshes"), handled && model.refreshes() == refreshes + 1,
               QString::number(model.refreshes() - refreshes) + QStringLiteral(" refresh"));
     co_await CheckRun::settle(refreshWait);
-    const auto note = model.refreshNote();
+    const auto note = model.sources().refreshNote();
     run.check(QStringLiteral("Refresh shows its line"), note.has_value(),
               !note                ? QStringLiteral("nothing")
                   : note->reading >= 1 ? QStringLiteral("reading ") + QString::number(note->reading)

@@ -14,6 +14,7 @@
 #include "Model/DropProvider.h"
 #include "Model/MimeDropProvider.h"
 #include "Model/ProjectBook.h"
+#include "Model/SourceStatus.h"
 #include "Model/TimeBlocks.h"
 #include "Model/When.h"
 #include "UndoManager.h"
@@ -200,7 +201,7 @@ void ReviewRun::pair(const QString &name, const std::optional<TimeBlock> &first,
 void ReviewRun::allocation()
 {
     const qsizetype atStart = blocks().size();
-    run.check(QStringLiteral("The demo starts with no hours given"), atStart == 0 && model.enabled().contains(Source::calendar),
+    run.check(QStringLiteral("The demo starts with no hours given"), atStart == 0 && model.sources().enabled().contains(Source::calendar),
               blockCount(atStart));
 
     reset();
@@ -502,7 +503,7 @@ void ReviewRun::putBack()
     const QStringList taken{reminder1.id, reminder2.id, reminder3.id};
     const bool remindersBack =
         std::all_of(taken.cbegin(), taken.cend(), [this](const QString &id) { return model.index().item(id).has_value(); });
-    run.check(QStringLiteral("The demo is put back"), left == 0 && hours == 0 && model.enabled().contains(Source::calendar) && remindersBack,
+    run.check(QStringLiteral("The demo is put back"), left == 0 && hours == 0 && model.sources().enabled().contains(Source::calendar) && remindersBack,
               QString::number(left) + QStringLiteral(" review projects, ") + blockCount(hours));
 }
 

@@ -20,6 +20,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceStatus.h"
 #include "Model/TimeBlocks.h"
 #include "Model/WriteBacks.h"
 
@@ -39,12 +40,6 @@ AppModel::AppModel(const LaunchOptions &options, Environment environment)
     : launchOptions(options), nav(std::make_unique<Navigation>([this](const Place &place) { return name(place); })),
       sharedLine(std::make_unique<AddLine>())
 {
-    // The derived app lists follow every field they read.
-    for (auto signal : {&AppModel::enabledChanged, &AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged}) {
-        connect(this, signal, this, &AppModel::emptyAppsChanged);
-        connect(this, signal, this, &AppModel::sidebarAppsChanged);
-    }
-    connect(this, &AppModel::hideEmptyAppsChanged, this, &AppModel::sidebarAppsChanged);
     start(environment);
     // Nothing start() queues runs before the constructor returns, so the box is there for all of it.
     askBox = std::make_unique<AskBox>(*this);
@@ -70,13 +65,6 @@ AppModel::~AppModel()
 
 // ---- Setters with side effects ----
 
-void AppModel::setHideEmptyApps(const bool &value)
-{
-    assignObserved(*this, hideEmptyAppsValue, value, &AppModel::hideEmptyAppsChanged);
-    if (!demo())
-        userDefaults->set(QStringLiteral("sidebar.hideEmpty"), value);
-}
-
 void AppModel::setHidden(const bool &value)
 {
     if (!assignObserved(*this, hiddenValue, value, &AppModel::hiddenChanged))
@@ -88,18 +76,6 @@ void AppModel::setHidden(const bool &value)
         bar().setText(QString());
         bar().setOpen(false);
     }
-}
-
-void AppModel::setWaitingForDisk(const SourceSet &value)
-{
-    assignObserved(*this, waitingForDiskValue, value, &AppModel::waitingForDiskChanged);
-    if (demo())
-        return;
-    QStringList keys;
-    for (Source source : value)
-        keys.append(rawValue(source));
-    std::sort(keys.begin(), keys.end());
-    userDefaults->set(QStringLiteral("connect.waiting"), keys);
 }
 
 // ---- Counts and app lists ----
@@ -119,10 +95,10 @@ void AppModel::refreshCounts()
     for (auto it = tally.sharing.cbegin(); it != tally.sharing.cend(); ++it)
         hidden[it.value()].insert(it.key());
     // One assignment for every source: one notice, however many counts changed.
-    CountMap next = counts();
+    CountMap next = sources().counts();
     for (Source source : SourceInfo::allCases())
         next.insert(source, std::max(0, tally.counts.value(source) - int(hidden.value(source).size())));
-    setCounts(next);
+    sources().setCounts(next);
 }
 
 void AppModel::reloadPrivate()
@@ -153,26 +129,19 @@ void AppModel::withdraw(const QString &sentence)
         setProblem(std::nullopt);
 }
 
-QList<Source> AppModel::emptyApps() const
+const QSet<Source> &AppModel::connected() const
 {
-    QList<Source> empty;
-    for (Source source : SourceInfo::allCases()) {
-        if (enabled().contains(source) && counts().value(source, -1) == 0
-            && access().value(source, Access::notAsked) == Access::granted && !busy().contains(source))
-            empty.append(source);
-    }
-    return empty;
+    return sourceStatus->enabled();
 }
 
-QList<Source> AppModel::sidebarApps() const
+const QHash<Source, int> &AppModel::itemCounts() const
 {
-    const QList<Source> empty = hideEmptyApps() ? emptyApps() : QList<Source>();
-    QList<Source> listed;
-    for (Source source : SourceInfo::allCases()) {
-        if (enabled().contains(source) && !empty.contains(source))
-            listed.append(source);
-    }
-    return listed;
+    return sourceStatus->counts();
+}
+
+const AppModel::SourceSet &AppModel::readInFull() const
+{
+    return sourceStatus->readInFull();
 }
 
 #include "moc_AppModel.cpp"

@@ -66,6 +66,7 @@ class PrivacyGate;
 class ProjectBook;
 class QThreadPool;
 class SideLayouts;
+class SourceStatus;
 class TimeBlocks;
 class UndoManager;
 class WriteBacks;
@@ -179,12 +180,10 @@ public:
     void refreshCounts() override;
     // Reloads the private marks from the index into the privacy gate.
     void reloadPrivate() override;
-    // The connected, counted, granted apps that hold nothing and are not being read.
-    QList<Source> emptyApps() const;
-    // The connected apps the sidebar lists.
-    QList<Source> sidebarApps() const;
 
     // ---- Connecting, importing and watching ----
+    // Where each app stands: connection, access, counts, reads and the lists derived from them.
+    SourceStatus &sources() const { return *sourceStatus; }
     // The sources whose own change notices keep them fresh: Calendar, Reminders and Contacts.
     static const SourceSet &watched();
     // Reads which internet accounts feed the sources (the demo's fixed set in a demo run).
@@ -329,38 +328,17 @@ public:
     int refreshes() const { return refreshCount; }
     // What the latest revision changed; anything, for a revision counted without a note.
     ContentChange lastChange() const { return notedRevision == revision() ? noted : ContentChange{}; }
-    // When each source's last successful read ended.
-    const QHash<Source, Date> &lastImport() const { return lastImports; }
-    // The connected sources whose last successful read found items.
-    const SourceSet &readInFull() const override { return fullyRead; }
-
-    Q_PROPERTY(QList<Source> emptyApps READ emptyApps NOTIFY emptyAppsChanged)
-    Q_PROPERTY(QList<Source> sidebarApps READ sidebarApps NOTIFY sidebarAppsChanged)
 
 signals:
-    void emptyAppsChanged();
-    void sidebarAppsChanged();
-
     // Observed fields, in the order of the record. The model sets its own bookkeeping; the user's
     // choices that views make directly (hiding empty apps, quick hide, Arrange Home, open stacks)
     // and the problem line everyone reports into keep public setters.
-    QUILLORY_OBSERVED_PRIVATE(AccessMap, access, setAccess);
-    QUILLORY_OBSERVED_PRIVATE(SourceSet, enabled, setEnabled);
-    QUILLORY_OBSERVED_PRIVATE(CountMap, counts, setCounts);
-    QUILLORY_OBSERVED_PRIVATE(SourceSet, busy, setBusy);
-    QUILLORY_OBSERVED_CUSTOM(bool, hideEmptyApps, setHideEmptyApps) = true;
     QUILLORY_OBSERVED_PRIVATE(int, revision, setRevision) = 0;
-    QUILLORY_OBSERVED_PRIVATE(std::optional<RefreshNote>, refreshNote, setRefreshNote);
     QUILLORY_OBSERVED_PRIVATE(int, findRequest, setFindRequest) = 0;
     QUILLORY_OBSERVED(std::optional<QString>, problem, setProblem);
-    QUILLORY_OBSERVED_CUSTOM_PRIVATE(SourceSet, waitingForDisk, setWaitingForDisk);
-    QUILLORY_OBSERVED_PRIVATE(SourceSet, needsAccess, setNeedsAccess);
-    QUILLORY_OBSERVED_PRIVATE(LinkedAccounts, accounts, setAccounts);
-    QUILLORY_OBSERVED_PRIVATE(ReasonMap, whyNone, setWhyNone);
     QUILLORY_OBSERVED_PRIVATE(QSet<QString>, dismissed, setDismissed);
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
-    QUILLORY_OBSERVED_PRIVATE(SourceSet, readAgainAfter, setReadAgainAfter);
     QUILLORY_OBSERVED_PRIVATE(QStringList, addedApps, setAddedApps);
     QUILLORY_OBSERVED_PRIVATE(CardList, homeCards, setHomeCards) = HomeCards::allCases();
     QUILLORY_OBSERVED(bool, customizingHome, setCustomizingHome) = false;
@@ -399,8 +377,9 @@ private:
     void forget(const UndoTarget *target) override;
     void tell(const QString &sentence) override;
     void withdraw(const QString &sentence) override;
-    const QSet<Source> &connected() const override { return enabled(); }
-    const QHash<Source, int> &itemCounts() const override { return counts(); }
+    const QSet<Source> &connected() const override;
+    const QHash<Source, int> &itemCounts() const override;
+    const SourceSet &readInFull() const override;
 
     static inline QPointer<AppModel> currentModel;
 
@@ -426,6 +405,7 @@ private:
     std::stop_source substringsStop;
     std::unique_ptr<DisplayTime> displayTime;
     std::unique_ptr<Keys> keyMap;
+    std::unique_ptr<SourceStatus> sourceStatus;
     std::unique_ptr<Navigation> nav;
     std::unique_ptr<PrivacyGate> gate;
     std::unique_ptr<DayQueries> dayQueries;
@@ -453,11 +433,9 @@ private:
     // The 15 s clock timer and the 300 s refresh timer.
     std::optional<Clock::TimerId> clock;
     std::optional<Clock::TimerId> refresher;
-    QHash<Source, Date> lastImports;
     // When each source's last successful read began: a store changed after it may hold edits
     // the read missed.
     QHash<Source, Date> lastReadStart;
-    SourceSet fullyRead;
     // Ended first when the model goes, before anything its tasks use.
     std::unique_ptr<TaskQueue> taskQueue = std::make_unique<TaskQueue>();
 };

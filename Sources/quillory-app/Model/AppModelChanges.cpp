@@ -13,6 +13,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceStatus.h"
 
 // Every observed value a page may show, filed under its group once all the parts are made.
 void AppModel::fileChanges()
@@ -22,27 +23,31 @@ void AppModel::fileChanges()
         .now = [this] { return time().now(); },
         .lastChange = [this] { return lastChange(); },
         .status = [this](Source source) {
-            return std::array<int, 3>{counts().value(source, -1), int(access().value(source)), int(busy().contains(source))};
+            const SourceStatus &status = sources();
+            return std::array<int, 3>{status.counts().value(source, -1), int(status.access().value(source)), int(status.busy().contains(source))};
         },
     });
     using Change = ModelChanges::Change;
     using Scope = ModelChanges::Scope;
     ModelChanges &notices = *changeNotices;
     notices.follow(Change::content, Scope::bySource, *this, {&AppModel::revisionChanged});
-    notices.follow(Change::content, Scope::whole, *this, {&AppModel::enabledChanged});
+    notices.follow(Change::content, Scope::whole, sources(), {&SourceStatus::enabledChanged});
     notices.follow(Change::privacy, Scope::whole, privacy(),
                    {&PrivacyGate::privateIDsChanged, &PrivacyGate::privateHandlesChanged, &PrivacyGate::unlockedUntilChanged});
-    notices.follow(Change::counts, Scope::bySource, *this, {&AppModel::countsChanged, &AppModel::accessChanged, &AppModel::busyChanged});
+    notices.follow(Change::counts, Scope::bySource, sources(),
+                   {&SourceStatus::countsChanged, &SourceStatus::accessChanged, &SourceStatus::busyChanged});
     notices.follow(Change::counts, Scope::whole, projectBook(), {&ProjectBook::projectCountsChanged});
     notices.follow(Change::day, Scope::whole, time(), {&DisplayTime::nowChanged, &DisplayTime::zoneIDChanged});
     notices.follow(Change::minute, Scope::whole, time(), {&DisplayTime::nowChanged});
     notices.follow(Change::projects, Scope::whole, projectBook(), {&ProjectBook::projectsChanged});
     notices.follow(Change::projects, Scope::whole, planRunner(), {&PlanRunner::plansChanged});
     notices.follow(Change::arrangement, Scope::whole, sidebar(), {&SideLayouts::sideProjectsChanged, &SideLayouts::sideAppsChanged});
-    notices.follow(Change::arrangement, Scope::whole, *this, {&AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
-    notices.follow(Change::access, Scope::whole, *this,
-                   {&AppModel::accessChanged, &AppModel::needsAccessChanged, &AppModel::waitingForDiskChanged, &AppModel::whyNoneChanged,
-                    &AppModel::addedAppsChanged, &AppModel::accountsChanged});
+    notices.follow(Change::arrangement, Scope::whole, *this, {&AppModel::homeCardsChanged});
+    notices.follow(Change::arrangement, Scope::whole, sources(), {&SourceStatus::hideEmptyAppsChanged});
+    notices.follow(Change::access, Scope::whole, sources(),
+                   {&SourceStatus::accessChanged, &SourceStatus::needsAccessChanged, &SourceStatus::waitingForDiskChanged,
+                    &SourceStatus::whyNoneChanged, &SourceStatus::accountsChanged});
+    notices.follow(Change::access, Scope::whole, *this, {&AppModel::addedAppsChanged});
     notices.follow(Change::access, Scope::whole, phoneSync(),
                    {&PhoneSync::syncOnChanged, &PhoneSync::syncOffChanged, &PhoneSync::syncBusyChanged, &PhoneSync::cloudStatusChanged,
                     &PhoneSync::cloudHoldChanged, &PhoneSync::syncOffNoteChanged});

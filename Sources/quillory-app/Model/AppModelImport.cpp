@@ -13,6 +13,7 @@
 #include "Model/Naming.h"
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SourceStatus.h"
 #include "Model/TimeBlocks.h"
 #include "Model/UserText.h"
 
@@ -70,14 +71,14 @@ QCoro::Task<> AppModel::setConnected(Source source, bool on)
     if (!on) {
         if (const auto task = pending.constFind(source); task != pending.constEnd())
             task->cancel();
-        setWaitingForDisk(waitingForDisk() - SourceSet{source});
-        setNeedsAccess(needsAccess() - SourceSet{source});
-        fullyRead.remove(source);
+        sources().setWaitingForDisk(sources().waitingForDisk() - SourceSet{source});
+        sources().setNeedsAccess(sources().needsAccess() - SourceSet{source});
+        sources().fullyRead.remove(source);
         try {
             index().disconnect(source);
         } catch (const IndexError &) {
         }
-        setEnabled(enabled() - SourceSet{source});
+        sources().setEnabled(sources().enabled() - SourceSet{source});
         refreshCounts();
         bumpRevision(ContentChange::of(ContentChange::Kind::connection, source));
         phone->scheduleCloudPush(3);
@@ -93,7 +94,7 @@ QCoro::Task<> AppModel::setConnected(Source source, bool on)
             index().setEnabled(source, true);
         } catch (const IndexError &) {
         }
-        setEnabled(enabled() | SourceSet{source});
+        sources().setEnabled(sources().enabled() | SourceSet{source});
         refreshCounts();
         bumpRevision(ContentChange::of(ContentChange::Kind::connection, source));
         co_return;
@@ -114,27 +115,27 @@ QCoro::Task<> AppModel::setConnected(Source source, bool on)
             }
             break;
         case Group::disk:
-            setWaitingForDisk(waitingForDisk() | SourceSet{source});
+            sources().setWaitingForDisk(sources().waitingForDisk() | SourceSet{source});
             openSettings(source);
             co_return;
         case Group::freeform:
-            setWaitingForDisk(waitingForDisk() | SourceSet{source});
+            sources().setWaitingForDisk(sources().waitingForDisk() | SourceSet{source});
             offerShortcut(source);
             co_return;
         }
     }
-    AccessMap states = access();
+    AccessMap states = sources().access();
     states.insert(source, state);
-    setAccess(states);
+    sources().setAccess(states);
     if (state != Access::granted)
         co_return;
 
-    setWaitingForDisk(waitingForDisk() - SourceSet{source});
+    sources().setWaitingForDisk(sources().waitingForDisk() - SourceSet{source});
     try {
         index().setEnabled(source, true);
     } catch (const IndexError &) {
     }
-    setEnabled(enabled() | SourceSet{source});
+    sources().setEnabled(sources().enabled() | SourceSet{source});
     QCoro::Task<> import = importSource(source);
     co_await import;
     if (self)
@@ -145,12 +146,12 @@ void AppModel::demoWaiting(Source source, bool on)
 {
     if (!demo())
         return;
-    setWaitingForDisk(on ? waitingForDisk() | SourceSet{source} : waitingForDisk() - SourceSet{source});
+    sources().setWaitingForDisk(on ? sources().waitingForDisk() | SourceSet{source} : sources().waitingForDisk() - SourceSet{source});
 }
 
 void AppModel::scheduleImport(Source source)
 {
-    if (!enabled().contains(source))
+    if (!sources().enabled().contains(source))
         return;
     tasks().start([this, source]() -> MainTask {
         if (!co_await Tasks::sleep(scheduledDelay))
@@ -162,7 +163,7 @@ void AppModel::scheduleImport(Source source)
 
 QCoro::Task<> AppModel::readAgain(Source source)
 {
-    if (!enabled().contains(source))
+    if (!sources().enabled().contains(source))
         co_return;
     if (demo()) {
         refreshCounts();
@@ -183,19 +184,19 @@ void AppModel::startImport(Source source)
 
 QCoro::Task<> AppModel::importSource(Source source)
 {
-    if (busy().contains(source)) {
-        setReadAgainAfter(readAgainAfter() | SourceSet{source});
+    if (sources().busy().contains(source)) {
+        sources().setReadAgainAfter(sources().readAgainAfter() | SourceSet{source});
         co_return;
     }
     const QPointer<AppModel> self(this);
-    setBusy(busy() | SourceSet{source});
+    sources().setBusy(sources().busy() | SourceSet{source});
     QCoro::Task<> reading = importOnce(source);
     co_await reading;
     if (!self)
         co_return;
-    setBusy(busy() - SourceSet{source});
-    const bool again = readAgainAfter().contains(source);
-    setReadAgainAfter(readAgainAfter() - SourceSet{source});
+    sources().setBusy(sources().busy() - SourceSet{source});
+    const bool again = sources().readAgainAfter().contains(source);
+    sources().setReadAgainAfter(sources().readAgainAfter() - SourceSet{source});
     if (again) {
         QCoro::Task<> import = importSource(source);
         co_await import;
@@ -223,11 +224,11 @@ QCoro::Task<> AppModel::importOnce(Source source)
         co_return;
     }
     // Turned off while reading.
-    if (!enabled().contains(source))
+    if (!sources().enabled().contains(source))
         co_return;
 
     if (source == Source::messages || source == Source::calls) {
-        const Naming::Book book = Naming::book(enabled().contains(Source::contacts) ? index().all(Source::contacts) : QList<Item>());
+        const Naming::Book book = Naming::book(sources().enabled().contains(Source::contacts) ? index().all(Source::contacts) : QList<Item>());
         qsizetype untitled = 0;
         qsizetype fromContacts = 0;
         for (const Item &item : std::as_const(items)) {
@@ -273,22 +274,22 @@ QCoro::Task<> AppModel::importOnce(Source source)
         setProblem(failed + *failure);
         co_return;
     }
-    if (!wrote || !enabled().contains(source))
+    if (!wrote || !sources().enabled().contains(source))
         co_return;
 
     if (none)
-        fullyRead.remove(source);
+        sources().fullyRead.remove(source);
     else
-        fullyRead.insert(source);
-    lastImports.insert(source, Clock::current().now());
+        sources().fullyRead.insert(source);
+    sources().lastImports.insert(source, Clock::current().now());
     lastReadStart.insert(source, start);
     blocks->importLanded(source, start);
-    ReasonMap reasons = whyNone();
+    ReasonMap reasons = sources().whyNone();
     if (none)
         reasons.insert(source, whyEmpty(source));
     else
         reasons.remove(source);
-    setWhyNone(reasons);
+    sources().setWhyNone(reasons);
     if (!demo()) {
         const QString key = QStringLiteral("why.") + rawValue(source);
         if (none)
@@ -300,7 +301,7 @@ QCoro::Task<> AppModel::importOnce(Source source)
         gate->reloadPrivate();
         // Messages and calls take their names from the cards just read.
         for (Source named : {Source::messages, Source::calls}) {
-            if (!enabled().contains(named))
+            if (!sources().enabled().contains(named))
                 continue;
             QCoro::Task<> import = importSource(named);
             co_await import;

@@ -12,6 +12,7 @@
 #include "Model/DemoData.h"
 #include "Model/DisplayTime.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SourceStatus.h"
 #include "SystemEvents.h"
 
 #include <algorithm>
@@ -36,26 +37,26 @@ void AppModel::launch()
     SourceSet waiting;
     for (const QString &key : userDefaults->textList(QStringLiteral("connect.waiting")).value_or(QStringList())) {
         const std::optional<Source> source = SourceInfo::fromRaw(key);
-        if (source && !enabled().contains(*source))
+        if (source && !sources().enabled().contains(*source))
             waiting.insert(*source);
     }
-    setWaitingForDisk(waiting);
+    sources().setWaitingForDisk(waiting);
 
     // Each reconnect and first import runs as a task of its own, started in order, so a read
     // that hangs holds back neither the later sources nor the watchers.
-    for (Source source : waitingForDisk()) {
-        if (access().value(source, Access::notAsked) == Access::granted) {
+    for (Source source : sources().waitingForDisk()) {
+        if (sources().access().value(source, Access::notAsked) == Access::granted) {
             tasks().start([this, source]() -> MainTask {
                 QCoro::Task<> connecting = setConnected(source, true);
                 co_await std::move(connecting);
             });
         }
     }
-    SourceSet unreadable = needsAccess();
+    SourceSet unreadable = sources().needsAccess();
     for (Source source : SourceInfo::allCases()) {
-        if (!enabled().contains(source))
+        if (!sources().enabled().contains(source))
             continue;
-        const Access state = access().value(source, Access::notAsked);
+        const Access state = sources().access().value(source, Access::notAsked);
         if (state == Access::granted) {
             startImport(source);
         } else if (source == Source::notes && state == Access::notAsked) {
@@ -64,11 +65,11 @@ void AppModel::launch()
             unreadable.insert(source);
         }
     }
-    setNeedsAccess(unreadable);
+    sources().setNeedsAccess(unreadable);
 
-    if (!needsAccess().isEmpty()) {
+    if (!sources().needsAccess().isEmpty()) {
         QStringList names;
-        for (Source source : needsAccess())
+        for (Source source : sources().needsAccess())
             names.append(appName(source));
         std::sort(names.begin(), names.end());
         setProblem(QStringLiteral("Quillory can't read ") + ListFormat::conjunction(names) +
@@ -82,10 +83,10 @@ void AppModel::readAccess()
 {
     // Every source is asked first and the answers stored together, so whatever follows access
     // is worked out once, not once per source.
-    AccessMap next = access();
+    AccessMap next = sources().access();
     for (Source source : SourceInfo::allCases())
         next.insert(source, demo() ? Access::granted : accessNow(source));
-    setAccess(next);
+    sources().setAccess(next);
 }
 
 void AppModel::startClock()
@@ -113,11 +114,11 @@ void AppModel::watchSleep()
 void AppModel::scanAccounts()
 {
     if (demo()) {
-        setAccounts(demoSet->accounts());
+        sources().setAccounts(demoSet->accounts());
         return;
     }
-    setAccounts(AccountScan::read(eventStore.get()));
-    userDefaults->set(QStringLiteral("accounts.scan"), accounts().summary());
+    sources().setAccounts(AccountScan::read(eventStore.get()));
+    userDefaults->set(QStringLiteral("accounts.scan"), sources().accounts().summary());
 }
 
 std::unique_ptr<Connector> AppModel::connector(Source source) const

@@ -12,6 +12,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/JournalShare.h"
 #include "Model/ProjectBook.h"
+#include "Model/SourceStatus.h"
 #include "Model/UserText.h"
 #include "Model/When.h"
 #include "NamedBoard.h"
@@ -315,7 +316,7 @@ QCoro::Task<std::optional<QString>> AppModel::addItem(QuickPlan plan, std::optio
     }
 
     case Dest::board: {
-        if (!enabled().contains(Source::freeform) || accessNow(Source::freeform) != Access::granted)
+        if (!sources().enabled().contains(Source::freeform) || accessNow(Source::freeform) != Access::granted)
             co_return fail(QStringLiteral("Connect Freeform first, then add again."));
         if (plan.url) {
             if (!FreeformPack::share(*plan.url))

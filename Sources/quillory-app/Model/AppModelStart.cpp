@@ -27,6 +27,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceStatus.h"
 #include "Model/TimeBlocks.h"
 #include "Model/WriteBacks.h"
 #include "Model/QuickHide.h"
@@ -97,6 +98,7 @@ void AppModel::start(Environment &environment)
 
     demoOnly = std::make_unique<DemoState>();
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
+    sourceStatus = std::make_unique<SourceStatus>(demo(), *userDefaults);
 
     if (demo()) {
         setOpensHidden(launchOptions.startHidden);
@@ -113,7 +115,7 @@ void AppModel::start(Environment &environment)
     openIndex(environment, support);
     gate = std::make_unique<PrivacyGate>(
         demo(), *userDefaults, *taskQueue, *indexFile, *demoOnly,
-        PrivacyGate::Links{[this]() -> const SourceSet & { return enabled(); },
+        PrivacyGate::Links{[this]() -> const SourceSet & { return sources().enabled(); },
                            [this](const ContentChange &change) {
                                refreshCounts();
                                bumpRevision(change);
@@ -123,7 +125,7 @@ void AppModel::start(Environment &environment)
                            [this](const QString &id) { phone->forgetHeldPerson(id); },
                            [this](const QString &sentence) { setProblem(sentence); }});
     const QueryReads reads{*indexFile, *gate, [this] { return displayTime->now(); }, [this] { return displayTime->zone(); },
-                           [this]() -> const SourceSet & { return enabled(); }};
+                           [this]() -> const SourceSet & { return sources().enabled(); }};
     dayQueries = std::make_unique<DayQueries>(reads);
     itemQueries = std::make_unique<ItemQueries>(reads, *dayQueries);
     writeBacks = std::make_unique<WriteBacks>(
@@ -160,7 +162,7 @@ void AppModel::start(Environment &environment)
     When::setZone(displayTime->zone());
 
     if (demo()) {
-        setHideEmptyApps(!launchOptions.showEmpty);
+        sources().setHideEmptyApps(!launchOptions.showEmpty);
         // The demo machine's outside apps, when they can be found, then the maker's own.
         QStringList added;
         for (const NamedApp &app : demoSet->outsideApps())
@@ -170,7 +172,7 @@ void AppModel::start(Environment &environment)
         setAddedApps(added);
         seedDemo(environment);
     } else {
-        setHideEmptyApps(userDefaults->boolean(QStringLiteral("sidebar.hideEmpty")).value_or(true));
+        sources().setHideEmptyApps(userDefaults->boolean(QStringLiteral("sidebar.hideEmpty")).value_or(true));
         setAddedApps(userDefaults->textList(QStringLiteral("apps.added")).value_or(QStringList()));
     }
 
@@ -178,7 +180,7 @@ void AppModel::start(Environment &environment)
     if (launchOptions.query)
         nav->setSearch(*launchOptions.query);
 
-    setEnabled(index().enabledSources());
+    sources().setEnabled(index().enabledSources());
     setDismissed(index().dismissed());
     gate->reloadPrivate();
     refreshCounts();
@@ -224,7 +226,7 @@ void AppModel::start(Environment &environment)
         .upkeep = *this,
     });
 
-    side = std::make_unique<SideLayouts>(index(), launchOptions, *book, [this] { return sidebarApps(); });
+    side = std::make_unique<SideLayouts>(index(), launchOptions, *book, [this] { return sources().sidebarApps(); });
     if (demo() && !index().pref(QStringLiteral("side.projects"))) {
         try {
             index().unsyncedBatch([&] { environment.demoData->seedSidebar(*side); });
@@ -236,7 +238,7 @@ void AppModel::start(Environment &environment)
     loadHome();
     phone->startCloud(support);
 
-    if (!demo() && !launchOptions.view && enabled().isEmpty())
+    if (!demo() && !launchOptions.view && sources().enabled().isEmpty())
         nav->setSelection(Pane{Pane::Kind::connections});
     if (environment.makeAgents)
         agents = environment.makeAgents(*this);

@@ -6,6 +6,7 @@
 #include "ContactStore.h"
 #include "Connectors/FreeformStore.h"
 #include "EventStore.h"
+#include "Model/SourceStatus.h"
 #include "SystemEvents.h"
 
 #include <QUuid>
@@ -62,7 +63,7 @@ void AppModel::watchForChanges()
 void AppModel::changed(const QList<Source> &sources)
 {
     for (Source source : sources) {
-        if (!enabled().contains(source))
+        if (!this->sources().enabled().contains(source))
             continue;
         if (const auto task = pending.constFind(source); task != pending.constEnd())
             task->cancel();
@@ -80,27 +81,27 @@ void AppModel::changed(const QList<Source> &sources)
 void AppModel::cameForward()
 {
     scanAccounts();
-    const SourceSet waiting = waitingForDisk();
+    const SourceSet waiting = sources().waitingForDisk();
     for (Source source : waiting) {
         if (accessNow(source) != Access::granted)
             continue;
-        setWaitingForDisk(waitingForDisk() - SourceSet{source});
+        sources().setWaitingForDisk(sources().waitingForDisk() - SourceSet{source});
         tasks().start([this, source]() -> MainTask {
             QCoro::Task<> connecting = setConnected(source, true);
             co_await std::move(connecting);
         });
     }
-    const SourceSet unreadable = needsAccess();
+    const SourceSet unreadable = sources().needsAccess();
     for (Source source : unreadable) {
         if (accessNow(source) != Access::granted)
             continue;
-        setNeedsAccess(needsAccess() - SourceSet{source});
-        AccessMap states = access();
+        sources().setNeedsAccess(sources().needsAccess() - SourceSet{source});
+        AccessMap states = sources().access();
         states.insert(source, Access::granted);
-        setAccess(states);
+        sources().setAccess(states);
         startImport(source);
     }
-    if (needsAccess().isEmpty() && problem() && problem()->startsWith(QStringLiteral("Quillory can't read")))
+    if (sources().needsAccess().isEmpty() && problem() && problem()->startsWith(QStringLiteral("Quillory can't read")))
         setProblem(std::nullopt);
     refreshStale(forwardAge);
 }
@@ -110,7 +111,7 @@ void AppModel::refreshStale(double olderThan)
     const double longAge = std::max(olderThan, slowSourceAge);
     const Date now = Clock::current().now();
     for (Source source : SourceInfo::allCases()) {
-        if (!enabled().contains(source) || watched().contains(source))
+        if (!sources().enabled().contains(source) || watched().contains(source))
             continue;
         if (source == Source::freeform) {
             if (const std::optional<bool> changedSince = boardsChanged(lastReadStart)) {
@@ -120,8 +121,8 @@ void AppModel::refreshStale(double olderThan)
             }
         }
         const double threshold = source == Source::notes || source == Source::freeform ? longAge : olderThan;
-        const auto last = lastImports.constFind(source);
-        const bool stale = last == lastImports.constEnd() || now.since(*last) > threshold;
+        const auto last = sources().lastImports.constFind(source);
+        const bool stale = last == sources().lastImports.constEnd() || now.since(*last) > threshold;
         if (stale && accessNow(source) == Access::granted)
             startImport(source);
     }
@@ -133,7 +134,7 @@ void AppModel::refreshAll()
     scanAccounts();
     QList<Source> reading;
     for (Source source : SourceInfo::allCases()) {
-        if (!enabled().contains(source))
+        if (!sources().enabled().contains(source))
             continue;
         if (!demo()) {
             if (accessNow(source) != Access::granted)
@@ -144,7 +145,7 @@ void AppModel::refreshAll()
         reading.append(source);
     }
     const QUuid id = QUuid::createUuid();
-    setRefreshNote(RefreshNote{id, int(reading.size()), 0});
+    sources().setRefreshNote(RefreshNote{id, int(reading.size()), 0});
     tasks().start([this, id, reading]() -> MainTask {
         if (demo()) {
             if (!co_await Tasks::sleep(demoRefreshPause))
@@ -160,12 +161,12 @@ void AppModel::refreshAll()
             for (QCoro::Task<> &import : imports)
                 co_await std::move(import);
         }
-        if (!refreshNote() || refreshNote()->id != id)
+        if (!sources().refreshNote() || sources().refreshNote()->id != id)
             co_return;
-        setRefreshNote(RefreshNote{id, 0, int(reading.size())});
+        sources().setRefreshNote(RefreshNote{id, 0, int(reading.size())});
         if (!co_await Tasks::sleep(finishedNoteTime))
             co_return;
-        if (refreshNote() && refreshNote()->id == id)
-            setRefreshNote(std::nullopt);
+        if (sources().refreshNote() && sources().refreshNote()->id == id)
+            sources().setRefreshNote(std::nullopt);
     });
 }

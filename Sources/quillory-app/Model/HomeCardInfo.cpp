@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 
 #include <array>
 
@@ -114,7 +115,7 @@ QStringList HomeCards::icons(const QList<Alert> &alerts, const AppModel &model)
     if (!ids.isEmpty())
         return firstThree(ids);
     for (Source source : {Source::reminders, Source::calendar, Source::messages, Source::mail, Source::calls}) {
-        if (model.enabled().contains(source))
+        if (model.sources().enabled().contains(source))
             ids.append(bundleID(source));
     }
     return ids.isEmpty() ? QStringList{bundleID(Source::reminders)} : firstThree(ids);

@@ -5,6 +5,7 @@
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceStatus.h"
 
 MenuState MenuState::of(const AppModel &model)
 {
@@ -12,7 +13,7 @@ MenuState MenuState::of(const AppModel &model)
     state.keys = model.keys().map();
     state.ask = model.ask().offered();
     state.hidden = model.hidden();
-    state.hasApps = !model.enabled().isEmpty();
+    state.hasApps = !model.sources().enabled().isEmpty();
     state.sidebar = model.sidebar().sidebarShown();
     state.arranging = model.customizingHome();
     state.back = model.navigation().canGoBack();

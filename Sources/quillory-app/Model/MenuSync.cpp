@@ -5,6 +5,7 @@
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceStatus.h"
 
 MenuSync &MenuSync::shared()
 {
@@ -33,7 +34,7 @@ void MenuSync::follow(AppModel &model)
     };
     QObject::connect(&model.keys(), &Keys::mapChanged, watch, changed);
     QObject::connect(&model, &AppModel::hiddenChanged, watch, changed);
-    QObject::connect(&model, &AppModel::enabledChanged, watch, changed);
+    QObject::connect(&model.sources(), &SourceStatus::enabledChanged, watch, changed);
     QObject::connect(&model.sidebar(), &SideLayouts::sidebarShownChanged, watch, changed);
     QObject::connect(&model, &AppModel::customizingHomeChanged, watch, changed);
     // canGoBack and canGoForward read the history and the current place.

@@ -6,6 +6,7 @@
 #include "Model/LaunchOptions.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideRowText.h"
+#include "Model/SourceStatus.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,6 +4,7 @@
 
 #include "Fixtures/ItemFactory.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
 #include <functional>
@@ -37,7 +38,7 @@ protected:
         model->privacy().reloadPrivate();
     }
 
-    void disconnect(Source source) { ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{source}); }
+    void disconnect(Source source) { ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{source}); }
 };
 
 TEST_F(AgentDeskAskTest, TheGuardReadsEveryAppAndAddsWhereAgentsMay)
@@ -50,7 +51,7 @@ TEST_F(AgentDeskAskTest, TheGuardReadsEveryAppAndAddsWhereAgentsMay)
     const AgentGuard guard = agents.askGate();
     for (Source app : SourceInfo::allCases())
         EXPECT_EQ(guard.reach.value(app), Agent::writable().contains(app) ? Reach::write : Reach::read) << rawValue(app).toStdString();
-    EXPECT_EQ(guard.enabled, model->enabled());
+    EXPECT_EQ(guard.enabled, model->sources().enabled());
     EXPECT_TRUE(guard.canRead(Source::notes));
     EXPECT_FALSE(guard.canRead(Source::mail));
     EXPECT_TRUE(agents.log().isEmpty());

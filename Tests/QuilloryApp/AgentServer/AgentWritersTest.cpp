@@ -8,6 +8,7 @@
 #include "Fixtures/Programs.h"
 #include "Connectors/ReadError.h"
 #include "Model/DisplayTime.h"
+#include "Model/SourceStatus.h"
 #include "NotesStore.h"
 #include "ScriptHost.h"
 
@@ -217,7 +218,7 @@ TEST_F(AgentWritersTest, ADemoRunOnlyAddsToTheDemoIndex)
 {
     AgentDesk &agents = open({QStringLiteral("--demo")});
     const int revision = model->revision();
-    const int notes = model->counts().value(Source::notes);
+    const int notes = model->sources().counts().value(Source::notes);
 
     const QString reminder = run(agents.addReminder(QStringLiteral("Parcel"), day(berlin(2026, 5, 4)), QStringLiteral("Door")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^demo:reminders:demo-agent-[0-9A-F]{6}$")).match(reminder).hasMatch()) << reminder.toStdString();
@@ -242,7 +243,7 @@ TEST_F(AgentWritersTest, ADemoRunOnlyAddsToTheDemoIndex)
     const Item ideas = model->index().item(note.mid(5)).value_or(Item{});
     EXPECT_EQ(ideas.body, QStringLiteral("Ideas\none\ntwo"));
     EXPECT_EQ(ideas.kind, QStringLiteral("note"));
-    EXPECT_EQ(model->counts().value(Source::notes), notes + 1);
+    EXPECT_EQ(model->sources().counts().value(Source::notes), notes + 1);
 
     const auto [name, token] = agents.addTextFile(QStringLiteral("Plan"), QStringLiteral("text"));
     EXPECT_EQ(name, QStringLiteral("Plan.txt"));

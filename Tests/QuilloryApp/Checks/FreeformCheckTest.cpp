@@ -9,6 +9,7 @@
 #include "Model/AppModel.h"
 #include "Model/CheckEnd.h"
 #include "Model/CheckOutput.h"
+#include "Model/SourceStatus.h"
 #include "PlistValue.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "ShareServices.h"
@@ -144,7 +145,7 @@ TEST_F(FreeformCheckTest, AFileWhereTheFolderGoesFailsTheLastStepAndTheRunGoesOn
     // Scrolled to 80 % on the way out.
     EXPECT_EQ(area->verticalScrollBar()->value(), std::lround(0.8 * area->verticalScrollBar()->maximum()));
     EXPECT_EQ(lines.last(), QStringLiteral("1 FAILED"));
-    EXPECT_FALSE(model->waitingForDisk().contains(Source::freeform));
+    EXPECT_FALSE(model->sources().waitingForDisk().contains(Source::freeform));
 }
 
 // The shortcuts library's names as the tool lists them.

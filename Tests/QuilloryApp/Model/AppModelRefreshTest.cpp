@@ -6,6 +6,7 @@
 #include "Model/DemoData.h"
 #include "Model/DisplayTime.h"
 #include "Model/MenuSync.h"
+#include "Model/SourceStatus.h"
 
 #include "Clock.h"
 #include "ContactStore.h"
@@ -218,7 +219,7 @@ protected:
     bool settled(const AppModel &model)
     {
         const bool idle = until([&] {
-            if (model.busy().isEmpty())
+            if (model.sources().busy().isEmpty())
                 return true;
             if (sources.sleeping > 0)
                 pass(clock, 0.125);
@@ -261,8 +262,8 @@ TEST_F(AppModelRefreshTest, ADemoLaunchGrantsEverythingAndReadsNothing)
     const auto model = make({QStringLiteral("--demo")});
     spin();
     for (Source source : SourceInfo::allCases())
-        EXPECT_EQ(model->access().value(source), Access::granted) << rawValue(source).toStdString();
-    EXPECT_EQ(model->accounts(), FakeDemo().accounts());
+        EXPECT_EQ(model->sources().access().value(source), Access::granted) << rawValue(source).toStdString();
+    EXPECT_EQ(model->sources().accounts(), FakeDemo().accounts());
     EXPECT_FALSE(defaults->contains(QStringLiteral("accounts.scan")));
     EXPECT_EQ(model->problem(), std::nullopt);
 
@@ -290,7 +291,7 @@ TEST_F(AppModelRefreshTest, TheWaitingListIsRestoredWithoutUnknownOrConnectedSou
         sources.fakes[Source::messages].access = Access::denied;
         freshIndex();
         const auto model = launched({}, c.connected);
-        EXPECT_EQ(model->waitingForDisk(), c.waiting);
+        EXPECT_EQ(model->sources().waitingForDisk(), c.waiting);
         EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), c.stored);
     }
 
@@ -299,10 +300,10 @@ TEST_F(AppModelRefreshTest, TheWaitingListIsRestoredWithoutUnknownOrConnectedSou
     sources.fakes[Source::mail].items = some(Source::mail, 2);
     freshIndex();
     const auto model = launched({}, {});
-    EXPECT_TRUE(until([&] { return model->enabled().contains(Source::mail) && model->busy().isEmpty(); }));
-    EXPECT_EQ(model->waitingForDisk(), QSet<Source>{Source::messages});
+    EXPECT_TRUE(until([&] { return model->sources().enabled().contains(Source::mail) && model->sources().busy().isEmpty(); }));
+    EXPECT_EQ(model->sources().waitingForDisk(), QSet<Source>{Source::messages});
     EXPECT_EQ(model->index().count(Source::mail), 2);
-    EXPECT_EQ(model->access().value(Source::mail), Access::granted);
+    EXPECT_EQ(model->sources().access().value(Source::mail), Access::granted);
 }
 
 TEST_F(AppModelRefreshTest, EnabledSourcesThatCannotBeReadAreNamedInTheBanner)
@@ -323,10 +324,10 @@ TEST_F(AppModelRefreshTest, EnabledSourcesThatCannotBeReadAreNamedInTheBanner)
         freshIndex();
         const auto model = launched({}, c.unreadable);
         EXPECT_EQ(model->problem(), c.banner);
-        EXPECT_EQ(model->needsAccess(), c.banner ? c.unreadable : QSet<Source>());
+        EXPECT_EQ(model->sources().needsAccess(), c.banner ? c.unreadable : QSet<Source>());
         EXPECT_TRUE(sources.fetches.isEmpty());
         for (Source source : c.unreadable) {
-            EXPECT_TRUE(model->enabled().contains(source));
+            EXPECT_TRUE(model->sources().enabled().contains(source));
             EXPECT_EQ(model->index().count(source), 1) << "the last copy stays";
         }
         EXPECT_TRUE(defaults->contains(QStringLiteral("accounts.scan")));
@@ -403,14 +404,14 @@ TEST_F(AppModelRefreshTest, RequestsDuringAnImportFoldIntoExactlyOneMore)
     }
     pass(clock, 3);
     EXPECT_EQ(sources.fetches.value(Source::mail), 1);
-    EXPECT_TRUE(model->readAgainAfter().contains(Source::mail));
+    EXPECT_TRUE(model->sources().readAgainAfter().contains(Source::mail));
     sources.fakes[Source::mail].hold = false;
     pass(clock, 1);
     EXPECT_TRUE(settled(*model));
     pass(clock, 5);
     EXPECT_EQ(sources.fetches.value(Source::mail), 2);
     EXPECT_FALSE(sources.overlapped);
-    EXPECT_TRUE(model->readAgainAfter().isEmpty());
+    EXPECT_TRUE(model->sources().readAgainAfter().isEmpty());
 }
 
 TEST_F(AppModelRefreshTest, ADisconnectDuringAnImportLeavesNothingBehind)
@@ -442,9 +443,9 @@ TEST_F(AppModelRefreshTest, ADisconnectDuringAnImportLeavesNothingBehind)
         spin();
         EXPECT_EQ(model->index().count(Source::mail), 0) << int(when);
         EXPECT_FALSE(model->index().enabledSources().contains(Source::mail));
-        EXPECT_FALSE(model->readInFull().contains(Source::mail));
-        EXPECT_FALSE(model->lastImport().contains(Source::mail));
-        EXPECT_EQ(model->counts().value(Source::mail), 0);
+        EXPECT_FALSE(model->sources().readInFull().contains(Source::mail));
+        EXPECT_FALSE(model->sources().lastImport().contains(Source::mail));
+        EXPECT_EQ(model->sources().counts().value(Source::mail), 0);
         EXPECT_EQ(model->revision(), revision + 1) << "the dropped import changes nothing";
     }
 }
@@ -494,17 +495,17 @@ TEST_F(AppModelRefreshTest, AnEmptyReadSaysWhyUntilALaterReadFindsItems)
 {
     sources.fakes[Source::books] = FakeSource{};
     const auto model = launched({}, {Source::books});
-    EXPECT_EQ(model->whyNone().value(Source::books), whyEmpty(Source::books));
+    EXPECT_EQ(model->sources().whyNone().value(Source::books), whyEmpty(Source::books));
     EXPECT_EQ(defaults->text(QStringLiteral("why.books")), whyEmpty(Source::books));
-    EXPECT_FALSE(model->readInFull().contains(Source::books));
+    EXPECT_FALSE(model->sources().readInFull().contains(Source::books));
     EXPECT_EQ(model->index().count(Source::books), 0);
 
     sources.fakes[Source::books].items = some(Source::books, 2);
     awaitTask(model->readAgain(Source::books));
-    EXPECT_FALSE(model->whyNone().contains(Source::books));
+    EXPECT_FALSE(model->sources().whyNone().contains(Source::books));
     EXPECT_FALSE(defaults->contains(QStringLiteral("why.books")));
-    EXPECT_TRUE(model->readInFull().contains(Source::books));
-    EXPECT_EQ(model->counts().value(Source::books), 2);
+    EXPECT_TRUE(model->sources().readInFull().contains(Source::books));
+    EXPECT_EQ(model->sources().counts().value(Source::books), 2);
 }
 
 TEST_F(AppModelRefreshTest, AFailedReadShowsItsOwnMessageAndKeepsTheLastCopy)
@@ -513,8 +514,8 @@ TEST_F(AppModelRefreshTest, AFailedReadShowsItsOwnMessageAndKeepsTheLastCopy)
     const auto model = launched({}, {Source::notes});
     EXPECT_EQ(model->problem(), QStringLiteral("Notes could not be read: Quillory is not allowed to control Notes."));
     EXPECT_EQ(model->index().count(Source::notes), 1);
-    EXPECT_FALSE(model->lastImport().contains(Source::notes));
-    EXPECT_FALSE(model->whyNone().contains(Source::notes));
+    EXPECT_FALSE(model->sources().lastImport().contains(Source::notes));
+    EXPECT_FALSE(model->sources().whyNone().contains(Source::notes));
 }
 
 TEST_F(AppModelRefreshTest, ANotesReadThatNeverEndsHoldsBackNothingElse)
@@ -533,9 +534,9 @@ TEST_F(AppModelRefreshTest, ANotesReadThatNeverEndsHoldsBackNothingElse)
     const auto model = make({}, {Source::notes, Source::messages, Source::calendar, Source::mail});
     // Every other first read ends while the clock stands at the start, so the 300 s below
     // finds each of them stale.
-    EXPECT_TRUE(until([&] { return model->busy() == AppModel::SourceSet{Source::notes}; }));
+    EXPECT_TRUE(until([&] { return model->sources().busy() == AppModel::SourceSet{Source::notes}; }));
     for (Source source : {Source::messages, Source::calendar, Source::mail})
-        EXPECT_TRUE(model->lastImport().contains(source)) << rawValue(source).toStdString();
+        EXPECT_TRUE(model->sources().lastImport().contains(source)) << rawValue(source).toStdString();
     EXPECT_EQ(model->index().count(Source::messages), 3);
 
     // The watchers and the timer work meanwhile.
@@ -558,31 +559,31 @@ TEST_F(AppModelRefreshTest, ANotesReadThatNeverEndsHoldsBackNothingElse)
 TEST_F(AppModelRefreshTest, MessagesWithoutItsStoreWaitsAndRevealsWhereItWouldBe)
 {
     const auto model = launched({}, {});
-    const AppModel::AccessMap access = model->access();
+    const AppModel::AccessMap access = model->sources().access();
     awaitTask(model->setConnected(Source::messages, true));
-    EXPECT_EQ(model->waitingForDisk(), QSet<Source>{Source::messages});
+    EXPECT_EQ(model->sources().waitingForDisk(), QSet<Source>{Source::messages});
     EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), QStringList{QStringLiteral("messages")});
     EXPECT_EQ(settings.opened, (QList<RecordingSystemSettings::Opened>{{PrivacyPane::allFiles, home.path(QStringLiteral("Library/Messages/chat.db"))}}));
-    EXPECT_FALSE(model->enabled().contains(Source::messages));
-    EXPECT_EQ(model->access(), access);
+    EXPECT_FALSE(model->sources().enabled().contains(Source::messages));
+    EXPECT_EQ(model->sources().access(), access);
 }
 
 TEST_F(AppModelRefreshTest, ACalendarNeverAskedIsGrantedAndReadButARefusalStands)
 {
     const auto model = launched({}, {});
-    EXPECT_EQ(model->access().value(Source::calendar), Access::notAsked);
+    EXPECT_EQ(model->sources().access().value(Source::calendar), Access::notAsked);
     awaitTask(model->setConnected(Source::calendar, true));
-    EXPECT_EQ(model->access().value(Source::calendar), Access::granted);
-    EXPECT_TRUE(model->enabled().contains(Source::calendar));
+    EXPECT_EQ(model->sources().access().value(Source::calendar), Access::granted);
+    EXPECT_TRUE(model->sources().enabled().contains(Source::calendar));
     EXPECT_TRUE(model->index().enabledSources().contains(Source::calendar));
-    EXPECT_TRUE(model->lastImport().contains(Source::calendar));
+    EXPECT_TRUE(model->sources().lastImport().contains(Source::calendar));
 
     // Refused in the system's settings: no asking, no connecting.
     awaitTask(model->setConnected(Source::calendar, false));
     static_cast<LinuxEventStore &>(model->store()).setAuthorizationStatus(EventStore::EntityType::event, EventStore::AuthorizationStatus::denied);
     awaitTask(model->setConnected(Source::calendar, true));
-    EXPECT_EQ(model->access().value(Source::calendar), Access::denied);
-    EXPECT_FALSE(model->enabled().contains(Source::calendar));
+    EXPECT_EQ(model->sources().access().value(Source::calendar), Access::denied);
+    EXPECT_FALSE(model->sources().enabled().contains(Source::calendar));
     EXPECT_TRUE(settings.opened.isEmpty());
 }
 
@@ -618,8 +619,8 @@ TEST_F(AppModelRefreshTest, AFailedFreeformOfferIsShownAndFreeformKeepsWaiting)
     awaitTask(model->setConnected(Source::freeform, true));
     EXPECT_TRUE(until([&] { return model->problem().has_value(); }));
     EXPECT_EQ(model->problem(), QStringLiteral("Shortcuts couldn't open the Freeform helper: Shortcuts could not sign the Freeform helper."));
-    EXPECT_EQ(model->waitingForDisk(), QSet<Source>{Source::freeform});
-    EXPECT_FALSE(model->enabled().contains(Source::freeform));
+    EXPECT_EQ(model->sources().waitingForDisk(), QSet<Source>{Source::freeform});
+    EXPECT_FALSE(model->sources().enabled().contains(Source::freeform));
     EXPECT_TRUE(settings.opened.isEmpty());
 }
 
@@ -643,7 +644,7 @@ TEST_F(AppModelRefreshTest, AStoreChangeBurstImportsCalendarAndRemindersOnceASec
     pass(clock, 0.625);
     EXPECT_TRUE(sources.fetches.isEmpty()) << "1 s after the last notice, not before";
     pass(clock, 0.25);
-    EXPECT_TRUE(until([&] { return model->busy().isEmpty() && sources.fetches.size() == 2; }));
+    EXPECT_TRUE(until([&] { return model->sources().busy().isEmpty() && sources.fetches.size() == 2; }));
     pass(clock, 5);
     EXPECT_EQ(sources.fetches, (QHash<Source, int>{{Source::calendar, 1}, {Source::reminders, 1}}));
 
@@ -710,7 +711,7 @@ TEST_F(AppModelRefreshTest, ABoardStoreChangedDuringAReadIsReadAgainAndAnUntouch
         if (touchedDuringRead)
             touch(store, clock.now());
         pass(clock, 0.5);
-        ASSERT_TRUE(until([&] { return model->busy().isEmpty() && model->lastImport().contains(Source::freeform); }));
+        ASSERT_TRUE(until([&] { return model->sources().busy().isEmpty() && model->sources().lastImport().contains(Source::freeform); }));
 
         sources.fetches.clear();
         emit events.becameActive();
@@ -736,24 +737,24 @@ TEST_F(AppModelRefreshTest, ComingForwardConnectsWhatBecameReadableAndClearsTheB
     sources.fakes[Source::mail] = FakeSource{.access = Access::denied, .items = some(Source::mail, 2)};
     const auto model = launched({}, {Source::mail});
     EXPECT_EQ(model->problem(), QStringLiteral("Quillory can't read Mail") + unreadable);
-    EXPECT_EQ(model->waitingForDisk(), QSet<Source>{Source::messages});
+    EXPECT_EQ(model->sources().waitingForDisk(), QSet<Source>{Source::messages});
 
     // The chat store appears: Messages connects and is read; Mail still cannot be read.
     Fixtures::MessagesStore chats;
     const qint64 chat = chats.chat(QStringLiteral("+15551234567"));
     chats.message(chat, {.text = QStringLiteral("Hello"), .date = clock.now().adding(-60)});
     emit events.becameActive();
-    EXPECT_TRUE(until([&] { return model->enabled().contains(Source::messages) && model->busy().isEmpty(); }));
+    EXPECT_TRUE(until([&] { return model->sources().enabled().contains(Source::messages) && model->sources().busy().isEmpty(); }));
     spin();
-    EXPECT_TRUE(model->waitingForDisk().isEmpty());
+    EXPECT_TRUE(model->sources().waitingForDisk().isEmpty());
     EXPECT_EQ(model->index().count(Source::messages), 1);
     EXPECT_EQ(model->problem(), QStringLiteral("Quillory can't read Mail") + unreadable);
 
     sources.fakes[Source::mail].access = Access::granted;
     emit events.becameActive();
-    EXPECT_TRUE(until([&] { return model->index().count(Source::mail) == 2 && model->busy().isEmpty(); }));
-    EXPECT_TRUE(model->needsAccess().isEmpty());
-    EXPECT_EQ(model->access().value(Source::mail), Access::granted);
+    EXPECT_TRUE(until([&] { return model->index().count(Source::mail) == 2 && model->sources().busy().isEmpty(); }));
+    EXPECT_TRUE(model->sources().needsAccess().isEmpty());
+    EXPECT_EQ(model->sources().access().value(Source::mail), Access::granted);
     EXPECT_EQ(model->problem(), std::nullopt);
 
     // Any other banner is not this one's to clear.
@@ -767,22 +768,22 @@ TEST_F(AppModelRefreshTest, RefreshNotesShowProgressAndANewerRefreshKeepsItsOwnN
 {
     const auto model = make({QStringLiteral("--demo")});
     spin();
-    const int all = int(model->enabled().size());
+    const int all = int(model->sources().enabled().size());
     ASSERT_GT(all, 0);
     const int revision = model->revision();
     model->refreshAll();
     spin();
-    const QUuid first = model->refreshNote()->id;
-    EXPECT_EQ(model->refreshNote(), (RefreshNote{first, all, 0}));
+    const QUuid first = model->sources().refreshNote()->id;
+    EXPECT_EQ(model->sources().refreshNote(), (RefreshNote{first, all, 0}));
     pass(clock, 0.75);
     EXPECT_EQ(model->revision(), revision) << "the demo refresh takes 0.8 s";
     pass(clock, 0.125);
     EXPECT_EQ(model->revision(), revision + 1);
-    EXPECT_EQ(model->refreshNote(), (RefreshNote{first, 0, all}));
+    EXPECT_EQ(model->sources().refreshNote(), (RefreshNote{first, 0, all}));
     pass(clock, 1.5);
-    EXPECT_TRUE(model->refreshNote());
+    EXPECT_TRUE(model->sources().refreshNote());
     pass(clock, 0.125);
-    EXPECT_EQ(model->refreshNote(), std::nullopt);
+    EXPECT_EQ(model->sources().refreshNote(), std::nullopt);
     EXPECT_TRUE(sources.fetches.isEmpty());
 
     // A second refresh 0.25 s after the first: the first neither finishes nor clears its note.
@@ -791,16 +792,16 @@ TEST_F(AppModelRefreshTest, RefreshNotesShowProgressAndANewerRefreshKeepsItsOwnN
     pass(clock, 0.25);
     model->refreshAll();
     spin();
-    const QUuid second = model->refreshNote()->id;
+    const QUuid second = model->sources().refreshNote()->id;
     EXPECT_NE(second, first);
     pass(clock, 0.625);
-    EXPECT_EQ(model->refreshNote(), (RefreshNote{second, all, 0}));
+    EXPECT_EQ(model->sources().refreshNote(), (RefreshNote{second, all, 0}));
     pass(clock, 0.25);
-    EXPECT_EQ(model->refreshNote(), (RefreshNote{second, 0, all}));
+    EXPECT_EQ(model->sources().refreshNote(), (RefreshNote{second, 0, all}));
     pass(clock, 1.375);
-    EXPECT_EQ(model->refreshNote(), (RefreshNote{second, 0, all}));
+    EXPECT_EQ(model->sources().refreshNote(), (RefreshNote{second, 0, all}));
     pass(clock, 0.25);
-    EXPECT_EQ(model->refreshNote(), std::nullopt);
+    EXPECT_EQ(model->sources().refreshNote(), std::nullopt);
     EXPECT_EQ(model->refreshes(), 3);
 }
 
@@ -816,13 +817,13 @@ TEST_F(AppModelRefreshTest, ARefreshReadsEveryReadableSourceSideBySide)
 
     sources.fetches.clear();
     model->refreshAll();
-    EXPECT_EQ(model->refreshNote()->reading, 2);
-    EXPECT_EQ(model->refreshNote()->read, 0);
+    EXPECT_EQ(model->sources().refreshNote()->reading, 2);
+    EXPECT_EQ(model->sources().refreshNote()->read, 0);
     pass(clock, 1);
     EXPECT_EQ(sources.fetches, (QHash<Source, int>{{Source::mail, 1}, {Source::books, 1}}));
     pass(clock, 1.125);
-    EXPECT_TRUE(until([&] { return model->refreshNote() && model->refreshNote()->read == 2; }));
-    EXPECT_EQ(model->refreshNote()->reading, 0);
+    EXPECT_TRUE(until([&] { return model->sources().refreshNote() && model->sources().refreshNote()->read == 2; }));
+    EXPECT_EQ(model->sources().refreshNote()->reading, 0);
 }
 
 } // namespace

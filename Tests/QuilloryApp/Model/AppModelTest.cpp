@@ -14,6 +14,7 @@
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "TestLoop.h"
 #include "TestMain.h"
@@ -117,18 +118,18 @@ TEST_F(AppModelTest, AFirstRunOpensOnConnectionsAndStoresTheHideChoice)
 TEST_F(AppModelTest, SettersWithSideEffectsWriteOnEveryAssignmentButNotifyOnlyOnChange)
 {
     const auto model = make({});
-    QSignalSpy hideSpy(model.get(), &AppModel::hideEmptyAppsChanged);
-    QSignalSpy sidebarSpy(model.get(), &AppModel::sidebarAppsChanged);
+    QSignalSpy hideSpy(&model->sources(), &SourceStatus::hideEmptyAppsChanged);
+    QSignalSpy sidebarSpy(&model->sources(), &SourceStatus::sidebarAppsChanged);
     defaults->remove(QStringLiteral("sidebar.hideEmpty"));
-    model->setHideEmptyApps(true);
+    model->sources().setHideEmptyApps(true);
     EXPECT_EQ(hideSpy.count(), 0);
     EXPECT_EQ(defaults->boolean(QStringLiteral("sidebar.hideEmpty")), true);
-    model->setHideEmptyApps(false);
+    model->sources().setHideEmptyApps(false);
     EXPECT_EQ(hideSpy.count(), 1);
     EXPECT_EQ(sidebarSpy.count(), 1);
     EXPECT_EQ(defaults->boolean(QStringLiteral("sidebar.hideEmpty")), false);
 
-    QSignalSpy waitingSpy(model.get(), &AppModel::waitingForDiskChanged);
+    QSignalSpy waitingSpy(&model->sources(), &SourceStatus::waitingForDiskChanged);
     ModelSeam::setWaitingForDisk(*model, {Source::messages, Source::mail});
     EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), (QStringList{QStringLiteral("mail"), QStringLiteral("messages")}));
     defaults->remove(QStringLiteral("connect.waiting"));
@@ -149,8 +150,8 @@ TEST_F(AppModelTest, SettersWithSideEffectsWriteOnEveryAssignmentButNotifyOnlyOn
 TEST_F(AppModelTest, ADemoRunWritesNoDefaults)
 {
     const auto model = make({QStringLiteral("--demo"), QStringLiteral("--show-empty")});
-    EXPECT_FALSE(model->hideEmptyApps());
-    model->setHideEmptyApps(true);
+    EXPECT_FALSE(model->sources().hideEmptyApps());
+    model->sources().setHideEmptyApps(true);
     ModelSeam::setWaitingForDisk(*model, {Source::mail});
     EXPECT_TRUE(defaults->keys().isEmpty()) << qPrintable(defaults->keys().join(u','));
 }
@@ -218,9 +219,9 @@ TEST_F(AppModelTest, DemoSeedingEnablesWhatTheMachineHasAndMarksTheDemoPrivateIt
     AppModel::Environment noChrome = environment();
     noChrome.locate = [](const QString &bundleID) { return bundleID != ::bundleID(Source::chrome) && bundleID != ::bundleID(Source::word); };
     const auto model = make({QStringLiteral("--demo"), QStringLiteral("--empty"), QStringLiteral("calendar,notes")}, noChrome);
-    EXPECT_FALSE(model->enabled().contains(Source::chrome));
-    EXPECT_TRUE(model->enabled().contains(Source::word)) << "the office apps are seeded even when missing";
-    EXPECT_TRUE(model->enabled().contains(Source::notes));
+    EXPECT_FALSE(model->sources().enabled().contains(Source::chrome));
+    EXPECT_TRUE(model->sources().enabled().contains(Source::word)) << "the office apps are seeded even when missing";
+    EXPECT_TRUE(model->sources().enabled().contains(Source::notes));
     EXPECT_EQ(model->index().count(Source::notes), 0);
     EXPECT_EQ(model->index().count(Source::word), 1);
     EXPECT_EQ(model->privacy().privateIDs(),
@@ -229,7 +230,7 @@ TEST_F(AppModelTest, DemoSeedingEnablesWhatTheMachineHasAndMarksTheDemoPrivateIt
     EXPECT_EQ(demoData->projectsSeeded, 1);
     EXPECT_EQ(model->time().recentZones(), (QStringList{QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")}));
     EXPECT_EQ(model->navigation().selection(), Pane{}) << "a demo run never forces Connections";
-    EXPECT_TRUE(model->emptyApps().isEmpty()) << "no access was read yet";
+    EXPECT_TRUE(model->sources().emptyApps().isEmpty()) << "no access was read yet";
 }
 
 // Nothing the first window needs waits for these: every source's access is stored in one
@@ -237,10 +238,10 @@ TEST_F(AppModelTest, DemoSeedingEnablesWhatTheMachineHasAndMarksTheDemoPrivateIt
 TEST_F(AppModelTest, ADemoStartStoresAccessAtOnceAndLeavesTheAttachmentFilesForLater)
 {
     const auto model = make({QStringLiteral("--demo")});
-    QSignalSpy access(model.get(), &AppModel::accessChanged);
-    ASSERT_TRUE(TestLoop::until([&] { return model->access().size() == SourceInfo::allCases().size(); }));
+    QSignalSpy access(&model->sources(), &SourceStatus::accessChanged);
+    ASSERT_TRUE(TestLoop::until([&] { return model->sources().access().size() == SourceInfo::allCases().size(); }));
     EXPECT_EQ(access.count(), 1);
-    EXPECT_EQ(model->access().value(Source::notes), Access::granted);
+    EXPECT_EQ(model->sources().access().value(Source::notes), Access::granted);
     EXPECT_EQ(demoData->filesWritten, 0);
 
     TestLoop::awaitTask(model->demoFiles());
@@ -330,14 +331,14 @@ TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
     index.setPrivate(QStringLiteral("messages:c3"), true);
     index.setPrivate(QStringLiteral("contacts:ann"), true);
 
-    QSignalSpy countsSpy(model.get(), &AppModel::countsChanged);
+    QSignalSpy countsSpy(&model->sources(), &SourceStatus::countsChanged);
     model->privacy().reloadPrivate();
     model->refreshCounts();
-    EXPECT_EQ(model->counts().value(Source::notes), 8) << "a mark on an item the index no longer holds changes nothing";
-    EXPECT_EQ(model->counts().value(Source::messages), 1) << "a chat both marked and shared is subtracted once";
-    EXPECT_EQ(model->counts().value(Source::contacts), 1);
-    EXPECT_EQ(model->counts().value(Source::calendar), 0);
-    EXPECT_EQ(model->counts().size(), SourceInfo::allCases().size());
+    EXPECT_EQ(model->sources().counts().value(Source::notes), 8) << "a mark on an item the index no longer holds changes nothing";
+    EXPECT_EQ(model->sources().counts().value(Source::messages), 1) << "a chat both marked and shared is subtracted once";
+    EXPECT_EQ(model->sources().counts().value(Source::contacts), 1);
+    EXPECT_EQ(model->sources().counts().value(Source::calendar), 0);
+    EXPECT_EQ(model->sources().counts().size(), SourceInfo::allCases().size());
     EXPECT_EQ(countsSpy.count(), 1) << "one notification for every source that changed";
     EXPECT_TRUE(model->privacy().privateKeys().contains(QStringLiteral("5550102030")));
 
@@ -346,8 +347,8 @@ TEST_F(AppModelTest, CountsLeaveOutWhatIsPrivateWhileTheIndexHoldsIt)
         index.setPrivate(id, false);
     model->privacy().reloadPrivate();
     model->refreshCounts();
-    EXPECT_EQ(model->counts().value(Source::notes), 10);
-    EXPECT_EQ(model->counts().value(Source::messages), 3);
+    EXPECT_EQ(model->sources().counts().value(Source::notes), 10);
+    EXPECT_EQ(model->sources().counts().value(Source::messages), 3);
 }
 
 TEST_F(AppModelTest, EmptyAndSidebarAppsFollowEveryInput)
@@ -356,20 +357,20 @@ TEST_F(AppModelTest, EmptyAndSidebarAppsFollowEveryInput)
     ModelSeam::setEnabled(*model, {Source::notes, Source::mail, Source::calls, Source::photos});
     ModelSeam::setAccess(*model, {{Source::notes, Access::granted}, {Source::mail, Access::granted}, {Source::calls, Access::denied}});
     ModelSeam::setBusy(*model, {});
-    model->setHideEmptyApps(true);
-    EXPECT_EQ(model->emptyApps(), QList<Source>{Source::mail});
-    EXPECT_EQ(model->sidebarApps(), (QList<Source>{Source::notes, Source::calls, Source::photos}));
+    model->sources().setHideEmptyApps(true);
+    EXPECT_EQ(model->sources().emptyApps(), QList<Source>{Source::mail});
+    EXPECT_EQ(model->sources().sidebarApps(), (QList<Source>{Source::notes, Source::calls, Source::photos}));
 
-    QSignalSpy emptySpy(model.get(), &AppModel::emptyAppsChanged);
-    QSignalSpy sidebarSpy(model.get(), &AppModel::sidebarAppsChanged);
+    QSignalSpy emptySpy(&model->sources(), &SourceStatus::emptyAppsChanged);
+    QSignalSpy sidebarSpy(&model->sources(), &SourceStatus::sidebarAppsChanged);
     ModelSeam::setBusy(*model, {Source::mail});
-    EXPECT_TRUE(model->emptyApps().isEmpty());
-    EXPECT_TRUE(model->sidebarApps().contains(Source::mail));
+    EXPECT_TRUE(model->sources().emptyApps().isEmpty());
+    EXPECT_TRUE(model->sources().sidebarApps().contains(Source::mail));
     ModelSeam::setBusy(*model, {});
-    model->setHideEmptyApps(false);
-    EXPECT_EQ(model->sidebarApps(), (QList<Source>{Source::notes, Source::mail, Source::calls, Source::photos}));
+    model->sources().setHideEmptyApps(false);
+    EXPECT_EQ(model->sources().sidebarApps(), (QList<Source>{Source::notes, Source::mail, Source::calls, Source::photos}));
     ModelSeam::setEnabled(*model, {Source::notes});
-    EXPECT_EQ(model->sidebarApps(), QList<Source>{Source::notes});
+    EXPECT_EQ(model->sources().sidebarApps(), QList<Source>{Source::notes});
     EXPECT_EQ(emptySpy.count(), 3);
     EXPECT_EQ(sidebarSpy.count(), 4);
 }

@@ -1,5 +1,6 @@
 #include "CloudFixture.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ TEST_F(CloudHoldTest, AReadAfterARebuildMarksOnlyTheNewNotesAndPushesNothing)
             marked.insert(item.id);
         EXPECT_EQ(model->index().privateIDs(), marked) << on;
         EXPECT_EQ(model->privacy().privateIDs(), marked) << on << ": the model took the marks in";
-        EXPECT_EQ(model->counts().value(Source::notes), 12) << on;
+        EXPECT_EQ(model->sources().counts().value(Source::notes), 12) << on;
         EXPECT_EQ(model->phoneSync().cloudHold()->restored, QSet<QString>{QStringLiteral("notes")});
         EXPECT_TRUE(model->phoneSync().cloudHold()->paused);
         EXPECT_EQ(CloudHold::load(cloudFolder()), model->phoneSync().cloudHold()) << "the changed hold is saved";

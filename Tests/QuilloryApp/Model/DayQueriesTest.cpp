@@ -3,6 +3,7 @@
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
@@ -44,7 +45,7 @@ TEST_F(DayQueriesTest, EventsAndRemindersOfADayFollowTheDisplayZone)
     EXPECT_EQ(model->days().todayCount(), 4);
 
     // Calendar off: no events, no next or current event; reminders still count.
-    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calendar});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::calendar});
     EXPECT_TRUE(model->days().events(model->days().day(0)).isEmpty());
     EXPECT_EQ(model->days().nextUp(), std::nullopt);
     EXPECT_EQ(model->days().happeningNow(), std::nullopt);

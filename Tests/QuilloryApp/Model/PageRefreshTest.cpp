@@ -7,6 +7,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/PageRefresh.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
 #include <QSignalSpy>
@@ -124,10 +125,10 @@ TEST_F(PageRefreshTest, APageReadingSomeSourcesFollowsOnlyTheirChanges)
     seed({ItemFactory::item(Source::notes, QStringLiteral("a")), ItemFactory::item(Source::stickies, QStringLiteral("b")), meeting});
     model = make();
     spin();
-    ASSERT_TRUE(until([&] { return model->busy().isEmpty(); }));
+    ASSERT_TRUE(until([&] { return model->sources().busy().isEmpty(); }));
     using Change = PageRefresh::Change;
     const auto recount = [&](Source source, int count) {
-        AppModel::CountMap counts = model->counts();
+        AppModel::CountMap counts = model->sources().counts();
         counts.insert(source, count);
         ModelSeam::setCounts(*model, counts);
     };
@@ -176,9 +177,9 @@ TEST_F(PageRefreshTest, TheMinuteChangesOnTheFirstTickOfANewMinute)
 TEST_F(PageRefreshTest, ARecountAssignsTheCountsOnce)
 {
     ModelSeam::setCounts(*model, {});
-    QSignalSpy changed(model.get(), &AppModel::countsChanged);
+    QSignalSpy changed(&model->sources(), &SourceStatus::countsChanged);
     model->refreshCounts();
     EXPECT_EQ(changed.size(), 1);
-    EXPECT_EQ(model->counts().size(), SourceInfo::allCases().size());
+    EXPECT_EQ(model->sources().counts().size(), SourceInfo::allCases().size());
 }
 } // namespace QUILLORY_UNITY_ID

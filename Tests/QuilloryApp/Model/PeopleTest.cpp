@@ -1,5 +1,6 @@
 #include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
@@ -79,7 +80,7 @@ TEST_F(PeopleTest, UnreadCountsLeaveOutWhatIsPrivateAndWhatIsNotConnected)
     model->index().setPrivate(QStringLiteral("contacts:alex"), true);
     model->index().setPrivate(QStringLiteral("messages:marked"), true);
     model->privacy().reloadPrivate();
-    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calls});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::calls});
 
     // What the newest items themselves say, private ones left out.
     const auto counted = [&](Source source) {
@@ -144,7 +145,7 @@ TEST_F(PeopleTest, ActivePeopleCountWhatCarriesTheirHandlesAsWritten)
     EXPECT_EQ(people[3].count, 0);
     EXPECT_EQ(people[3].last, std::nullopt);
 
-    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::contacts});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::contacts});
     EXPECT_TRUE(model->items().activePeople().isEmpty());
 }
 

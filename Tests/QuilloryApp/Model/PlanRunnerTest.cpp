@@ -6,6 +6,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DemoData.h"
+#include "Model/SourceStatus.h"
 #include "Plans/Plans.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
@@ -291,7 +292,7 @@ TEST_F(PlanRunnerTest, EveryStepFailingStillEndsDoneAndADemoRunRecountsWithoutIm
         EXPECT_EQ(step.state, StepState::skipped);
         EXPECT_EQ(step.why, QStringLiteral("It isn't in Quillory any more."));
     }
-    EXPECT_EQ(model->counts().value(Source::notes), 60);
+    EXPECT_EQ(model->sources().counts().value(Source::notes), 60);
     EXPECT_FALSE(ran.canUndo());
 }
 

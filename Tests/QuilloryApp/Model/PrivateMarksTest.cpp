@@ -5,6 +5,7 @@
 #include "QuilloryApp/Support/ModelSeam.h"
 
 #include "Fixtures/RawDatabase.h"
+#include "Model/SourceStatus.h"
 
 #include <QFileInfo>
 
@@ -34,11 +35,11 @@ TEST_F(PrivateMarksTest, AMarkThatDoesNotHoldIsReportedAndChangesNoCount)
         ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON private BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     }
     const auto model = make();
-    const AppModel::CountMap counts = model->counts();
+    const AppModel::CountMap counts = model->sources().counts();
     model->privacy().setPrivate(note, true);
     EXPECT_EQ(model->privacy().privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
     EXPECT_FALSE(model->privacy().isPrivate(note));
-    EXPECT_EQ(model->counts(), counts);
+    EXPECT_EQ(model->sources().counts(), counts);
 
     Item ann = card(QStringLiteral("ann"), QStringLiteral("Ann"), {QStringLiteral("ann@example.com")});
     model->index().upsert(ann);

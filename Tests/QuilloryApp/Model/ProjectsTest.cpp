@@ -6,6 +6,7 @@
 #include "ProjectsFixture.h"
 
 #include "Index/Projects.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
 #include <QSignalSpy>
@@ -489,7 +490,7 @@ TEST_F(ProjectsTest, SuggestionsComeFromTheConnectedSuggestedSourcesOnly)
     const auto model = open(items);
     model->privacy().setPrivate(*model->index().item(QStringLiteral("notes:private")), true);
     // Stickies is no longer connected: its items stay in the index but are not offered.
-    ModelSeam::setEnabled(*model, model->enabled() - AppModel::SourceSet{Source::stickies});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - AppModel::SourceSet{Source::stickies});
     const Project garden = model->projectBook().createProject(QStringLiteral("Garden"), {QStringLiteral("notes:0")});
 
     const QList<Item> offered = model->projectBook().suggestions(garden);

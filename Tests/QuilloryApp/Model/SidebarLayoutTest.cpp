@@ -5,6 +5,7 @@
 
 #include "Fixtures/CapturedOutput.h"
 #include "Model/DemoData.h"
+#include "Model/SourceStatus.h"
 
 #include <QSignalSpy>
 
@@ -189,7 +190,7 @@ TEST_F(SidebarLayout, EverySourceAndProjectMayBeHeldButOnlyListedOnesShow)
     EXPECT_EQ(model->sidebar().sideAll(SideSection::apps), sourceKeys);
     // The demo world holds a document and an event; the other apps are hidden as empty.
     EXPECT_EQ(model->sidebar().sideVisible(SideSection::apps), (QSet<QString>{"calendar", "pages"}));
-    model->setHideEmptyApps(false);
+    model->sources().setHideEmptyApps(false);
     EXPECT_EQ(model->sidebar().sideVisible(SideSection::apps), QSet<QString>(sourceKeys.cbegin(), sourceKeys.cend()));
 
     // Private projects are held, in the model's order, but show only while unlocked.

@@ -4,6 +4,7 @@
 #include "Model/DayQueries.h"
 #include "Model/ItemQueries.h"
 #include "Model/ProjectBook.h"
+#include "Model/SourceStatus.h"
 #include "Model/TimeBlocks.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -337,7 +338,7 @@ TEST_F(TimeBlocksTest, RefusedBlocksSayWhyAndChangeNothing)
         EXPECT_EQ(blocks.block(c.id, c.day), std::nullopt) << c.what;
         EXPECT_EQ(model->problem(), c.problem) << c.what;
     }
-    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calendar});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::calendar});
     EXPECT_EQ(blocks.block(plugs.id, berlin(3, 15)), std::nullopt);
     EXPECT_EQ(model->problem(), QStringLiteral("Connect Calendar first, then drop it again."));
     EXPECT_TRUE(storedEvents(*model).isEmpty());
@@ -354,7 +355,7 @@ TEST_F(TimeBlocksTest, OnlyIndexedRemindersWithCalendarConnectedCanBeDropped)
     EXPECT_FALSE(blocks.canTakeBlock(std::nullopt));
     EXPECT_FALSE(blocks.canTakeBlock(*model->items().item(QStringLiteral("calendar:dentist"))));
     EXPECT_FALSE(blocks.canTakeBlock(listed(QStringLiteral("gone"), QStringLiteral("Gone"), QString())));
-    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calendar});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::calendar});
     EXPECT_FALSE(blocks.canTakeBlock(plugs));
 }
 

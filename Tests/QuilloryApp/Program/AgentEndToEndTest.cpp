@@ -13,6 +13,7 @@
 #include "Model/LaunchOptions.h"
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
@@ -233,7 +234,7 @@ TEST_F(AgentEndToEnd, StatusCountsWhatTheDemoShows)
         const QJsonObject app = entry.toObject();
         const std::optional<Source> source = SourceInfo::fromRaw(app.value(QLatin1String("app")).toString());
         ASSERT_TRUE(source);
-        EXPECT_EQ(app.value(QLatin1String("items")).toInt(), model->counts().value(*source)) << rawValue(*source).toStdString();
+        EXPECT_EQ(app.value(QLatin1String("items")).toInt(), model->sources().counts().value(*source)) << rawValue(*source).toStdString();
         total += app.value(QLatin1String("items")).toInt();
     }
     // The demo's 133 items less the five it marks private.

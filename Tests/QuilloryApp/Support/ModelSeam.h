@@ -6,6 +6,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceStatus.h"
 
 // Reaches what the model and its parts keep to themselves, for a test's set-up: the model as the
 // services it hands its parts, so that a test can make a part of its own beside the model's, and
@@ -17,16 +18,16 @@ struct ModelSeam {
     static ConnectedApps &apps(AppModel &model) { return model; }
     static IndexUpkeep &upkeep(AppModel &model) { return model; }
 
-    static void setAccess(AppModel &model, const AppModel::AccessMap &value) { model.setAccess(value); }
-    static void setEnabled(AppModel &model, const AppModel::SourceSet &value) { model.setEnabled(value); }
-    static void setCounts(AppModel &model, const AppModel::CountMap &value) { model.setCounts(value); }
-    static void setBusy(AppModel &model, const AppModel::SourceSet &value) { model.setBusy(value); }
-    static void setRefreshNote(AppModel &model, const std::optional<RefreshNote> &value) { model.setRefreshNote(value); }
+    static void setAccess(AppModel &model, const AppModel::AccessMap &value) { model.sources().setAccess(value); }
+    static void setEnabled(AppModel &model, const AppModel::SourceSet &value) { model.sources().setEnabled(value); }
+    static void setCounts(AppModel &model, const AppModel::CountMap &value) { model.sources().setCounts(value); }
+    static void setBusy(AppModel &model, const AppModel::SourceSet &value) { model.sources().setBusy(value); }
+    static void setRefreshNote(AppModel &model, const std::optional<RefreshNote> &value) { model.sources().setRefreshNote(value); }
     static void setNow(AppModel &model, const Date &value) { model.time().setNow(value); }
-    static void setWaitingForDisk(AppModel &model, const AppModel::SourceSet &value) { model.setWaitingForDisk(value); }
-    static void setNeedsAccess(AppModel &model, const AppModel::SourceSet &value) { model.setNeedsAccess(value); }
-    static void setAccounts(AppModel &model, const LinkedAccounts &value) { model.setAccounts(value); }
-    static void setWhyNone(AppModel &model, const AppModel::ReasonMap &value) { model.setWhyNone(value); }
+    static void setWaitingForDisk(AppModel &model, const AppModel::SourceSet &value) { model.sources().setWaitingForDisk(value); }
+    static void setNeedsAccess(AppModel &model, const AppModel::SourceSet &value) { model.sources().setNeedsAccess(value); }
+    static void setAccounts(AppModel &model, const LinkedAccounts &value) { model.sources().setAccounts(value); }
+    static void setWhyNone(AppModel &model, const AppModel::ReasonMap &value) { model.sources().setWhyNone(value); }
     static void setZoneID(AppModel &model, const std::optional<QString> &value) { model.time().setZoneID(value); }
     static void setRecentZones(AppModel &model, const QStringList &value) { model.time().setRecentZones(value); }
     static void setHomeCards(AppModel &model, const AppModel::CardList &value) { model.setHomeCards(value); }

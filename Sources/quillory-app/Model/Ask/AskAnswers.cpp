@@ -7,6 +7,7 @@
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 #include "Model/DisplayTime.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 #include "Text.h"
 
@@ -259,7 +260,7 @@ AskBox::Answer AskBox::unread(std::optional<Source> app, bool ja, const QUuid &t
     QStringList sentences;
     QList<Item> items;
     for (Source source : sources) {
-        if (!model.enabled().contains(source) || !model.askDesk)
+        if (!model.sources().enabled().contains(source) || !model.askDesk)
             continue;
         QList<Item> hits;
         try {
@@ -318,7 +319,7 @@ AskBox::Answer AskBox::unread(std::optional<Source> app, bool ja, const QUuid &t
 
 std::optional<AskBox::Answer> AskBox::echoed(const QString &question, bool ja)
 {
-    if (!model.enabled().contains(Source::messages) || !model.askDesk)
+    if (!model.sources().enabled().contains(Source::messages) || !model.askDesk)
         return std::nullopt;
     const QSet<QString> wanted = keys(AskText::words(AskText::lower(question), true));
     if (wanted.size() < 2)

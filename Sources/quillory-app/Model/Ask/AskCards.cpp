@@ -9,6 +9,7 @@
 #include "Model/Ask/AskTools.h"
 #include "Model/DisplayTime.h"
 #include "Model/Refusal.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 
 #include <QJsonObject>
@@ -168,7 +169,7 @@ QString AskBox::propose(const QUuid &turn, AddKind kind, QString title, const st
         break;
     }
     }
-    if (!model.enabled().contains(card.source))
+    if (!model.sources().enabled().contains(card.source))
         return appName(card.source) + AskTexts::notConnected;
     update(turn, [&](Turn &each) { each.cards.append(card); });
     return QStringLiteral("Card shown to the user: ") + summary + QStringLiteral(", “") + title +

@@ -9,6 +9,7 @@
 #include "Model/Ask/AskTools.h"
 #include "Model/CheckOutput.h"
 #include "Model/DisplayTime.h"
+#include "Model/SourceStatus.h"
 
 
 namespace {
@@ -67,7 +68,7 @@ QString AskBox::instructions() const
 {
     QStringList apps;
     for (Source source : SourceInfo::allCases()) {
-        if (model.enabled().contains(source))
+        if (model.sources().enabled().contains(source))
             apps << appName(source) + QStringLiteral(" (") + ::rawValue(source) + QLatin1Char(')');
     }
     const QTimeZone zone = model.time().zone();

@@ -7,6 +7,7 @@
 #include "Model/Ask/AskText.h"
 #include "Model/Ask/AskTexts.h"
 #include "Model/DisplayTime.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 
 namespace {
@@ -98,7 +99,7 @@ QString AskBox::latest(const QString &named, const QUuid &turn)
     if (!source) {
         QStringList keys;
         for (Source each : SourceInfo::allCases()) {
-            if (model.enabled().contains(each))
+            if (model.sources().enabled().contains(each))
                 keys << ::rawValue(each);
         }
         return AskTexts::nameOneApp + keys.join(QStringLiteral(", "));

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/AppIcons.h"
 #include "Views/Parts/Chip.h"
@@ -195,7 +196,7 @@ QList<MenuEntry> CreateRow::newMenu(const QString &noun, Dest dest, Source sourc
                             app->navigation().setSelection(Pane::app(source));
                             app->navigation().setSearch(QString());
                         },
-                        model && model->enabled().contains(source)),
+                        model && model->sources().enabled().contains(source)),
     };
 }
 

@@ -5,6 +5,7 @@
 #include "Model/DayQueries.h"
 #include "Model/ItemQueries.h"
 #include "Model/PlanRunner.h"
+#include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "NameOrder.h"
 #include "Plans/Plans.h"
@@ -27,7 +28,7 @@ QString AppListPage::title() const
 
 QString AppListPage::subtitle() const
 {
-    const qint64 count = model->counts().value(shown, 0);
+    const qint64 count = model->sources().counts().value(shown, 0);
     const QString number = QLocale().toString(count);
     if (shown == Source::reminders)
         return number + QStringLiteral(" reminders, open ones plus the last 2 weeks done");

@@ -6,6 +6,7 @@
 #include "Model/Navigation.h"
 #include "Model/OpenOnlyApp.h"
 #include "Model/PhoneSync.h"
+#include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/AppIcons.h"
 #include "Views/Parts/SourceMenu.h"
@@ -84,7 +85,7 @@ bool ConnectionsPage::installed(Source source) const
 std::optional<ConnectionsPage::StepCard> ConnectionsPage::diskCard() const
 {
     QList<Source> waiting;
-    for (Source source : model->waitingForDisk()) {
+    for (Source source : model->sources().waitingForDisk()) {
         if (ask(source) == Ask::fullDisk)
             waiting << source;
     }
@@ -102,7 +103,7 @@ std::optional<ConnectionsPage::StepCard> ConnectionsPage::diskCard() const
 
 std::optional<ConnectionsPage::StepCard> ConnectionsPage::shortcutCard() const
 {
-    if (!model->waitingForDisk().contains(Source::freeform))
+    if (!model->sources().waitingForDisk().contains(Source::freeform))
         return std::nullopt;
     return StepCard{Source::freeform, QStringLiteral("square.on.square"), QStringLiteral("1 tap in Shortcuts"),
                     QStringLiteral("Apple lets other apps into ") + appName(Source::freeform) +
@@ -120,7 +121,7 @@ QList<ConnectionsPage::ShelfSection> ConnectionsPage::shelves() const
             if (::shelf(source) != shelf)
                 continue;
             const bool shown = shelf != Shelf::more || !needsItsApp(source) || AppIcons::isInstalled(bundleID(source)) ||
-                               model->enabled().contains(source);
+                               model->sources().enabled().contains(source);
             if (shown)
                 section.cards << card(source);
             else
@@ -141,11 +142,11 @@ ConnectionsPage::ConnectorCard ConnectionsPage::card(Source source) const
     card.name = appName(source);
     card.bundleID = bundleID(source);
     card.installed = installed(source);
-    card.on = model->enabled().contains(source);
-    const bool waiting = model->waitingForDisk().contains(source);
-    const bool busy = model->busy().contains(source);
-    const bool needs = model->needsAccess().contains(source);
-    const bool denied = model->access().value(source, Access::notAsked) == Access::denied;
+    card.on = model->sources().enabled().contains(source);
+    const bool waiting = model->sources().waitingForDisk().contains(source);
+    const bool busy = model->sources().busy().contains(source);
+    const bool needs = model->sources().needsAccess().contains(source);
+    const bool denied = model->sources().access().value(source, Access::notAsked) == Access::denied;
 
     if (!card.installed) {
         card.status = QStringLiteral("Not on this Mac");
@@ -169,9 +170,9 @@ ConnectionsPage::ConnectorCard ConnectionsPage::card(Source source) const
         card.statusIsLink = true;
     } else if (!card.on) {
         card.status = blurb(source);
-    } else if (const int count = model->counts().value(source, 0); count != 0) {
+    } else if (const int count = model->sources().counts().value(source, 0); count != 0) {
         card.status = localized(count) + QLatin1Char(' ') + noun(source, count);
-    } else if (const QString why = model->whyNone().value(source); !why.isEmpty()) {
+    } else if (const QString why = model->sources().whyNone().value(source); !why.isEmpty()) {
         card.status = why;
     } else {
         card.status = QStringLiteral("0 ") + noun(source, 0);
@@ -186,8 +187,8 @@ ConnectionsPage::ConnectorCard ConnectionsPage::card(Source source) const
                                          : QStringLiteral("This Mac only. Click to show ") + card.name + QStringLiteral(" on your iPhone too."),
                                  onPhone ? QStringLiteral("Shown on iPhone") : QStringLiteral("Kept off iPhone")};
     }
-    const QString why = model->whyNone().value(source);
-    card.tooltip = !why.isEmpty() && card.on && model->counts().value(source, 0) == 0 ? why : hint(ask(source));
+    const QString why = model->sources().whyNone().value(source);
+    card.tooltip = !why.isEmpty() && card.on && model->sources().counts().value(source, 0) == 0 ? why : hint(ask(source));
     return card;
 }
 
@@ -205,7 +206,7 @@ QString ConnectionsPage::accountsTitle()
 
 QString ConnectionsPage::accountsHint() const
 {
-    return model->accounts().read != LinkedAccounts::Read::none
+    return model->sources().accounts().read != LinkedAccounts::Read::none
                ? QStringLiteral("Added in System Settings. They fill Apple's apps, and those fill Quillory")
                : QStringLiteral("Switch on Calendar, Contacts or Mail and Quillory shows which accounts fill them");
 }
@@ -217,7 +218,7 @@ QString ConnectionsPage::addAccountTitle()
 
 QList<Source> ConnectionsPage::fed(Provider provider) const
 {
-    const QSet<Source> feeds = model->accounts().feeds.value(provider);
+    const QSet<Source> feeds = model->sources().accounts().feeds.value(provider);
     QList<Source> sources;
     for (Source source : SourceInfo::allCases()) {
         if (feeds.contains(source))
@@ -228,7 +229,7 @@ QList<Source> ConnectionsPage::fed(Provider provider) const
 
 QList<ConnectionsPage::AccountCard> ConnectionsPage::accounts() const
 {
-    const LinkedAccounts &linked = model->accounts();
+    const LinkedAccounts &linked = model->sources().accounts();
     QList<AccountCard> cards;
     for (Provider provider : ProviderInfo::allCases()) {
         const QList<Source> sources = fed(provider);
@@ -249,7 +250,7 @@ QList<ConnectionsPage::AccountCard> ConnectionsPage::accounts() const
             card.status = ProviderInfo::brings(provider);
         }
         for (Source source : sources) {
-            const bool on = model->enabled().contains(source);
+            const bool on = model->sources().enabled().contains(source);
             const QString name = appName(source);
             card.icons << AccountIcon{bundleID(source), on,
                                       on ? QStringLiteral("Fills ") + name + QStringLiteral(", which is on here")
@@ -333,7 +334,7 @@ QString ConnectionsPage::asksTitle() const
 {
     qsizetype picked = 0;
     for (Source source : SourceInfo::allCases())
-        picked += model->enabled().contains(source) ? 1 : 0;
+        picked += model->sources().enabled().contains(source) ? 1 : 0;
     if (picked == 0)
         return QStringLiteral("What it will ask");
     return QStringLiteral("What it will ask, for your ") + QString::number(picked) + (picked == 1 ? QStringLiteral(" pick") : QStringLiteral(" picks"));
@@ -344,7 +345,7 @@ QList<ConnectionsPage::AskCard> ConnectionsPage::asks() const
     QList<Source> prompts;
     QList<Source> disk;
     for (Source source : SourceInfo::allCases()) {
-        if (!model->enabled().contains(source))
+        if (!model->sources().enabled().contains(source))
             continue;
         const Ask how = ask(source);
         if (how == Ask::prompt || how == Ask::automation || how == Ask::shortcut)
@@ -370,7 +371,7 @@ QList<ConnectionsPage::AskCard> ConnectionsPage::asks() const
 
 QString ConnectionsPage::footerCount() const
 {
-    return localized(model->enabled().size()) + QStringLiteral(" on");
+    return localized(model->sources().enabled().size()) + QStringLiteral(" on");
 }
 
 QString ConnectionsPage::footerText()
@@ -401,7 +402,7 @@ void ConnectionsPage::openSettings(Source source) const
 
 void ConnectionsPage::togglePhone(Source source) const
 {
-    if (model && model->enabled().contains(source))
+    if (model && model->sources().enabled().contains(source))
         model->phoneSync().setShowsOnPhone(source, model->phoneSync().syncOff().contains(source));
 }
 

@@ -1,16 +1,16 @@
 #include "Views/Days/ComingUpPage.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 #include "Views/Parts/DayHeader.h"
 
-ComingUpPage::ComingUpPage(const AppModel &model) : model(model), made(makeBlocks())
+ComingUpPage::ComingUpPage(const DayQueries &dayQueries, const SourceStatus &sources) : dayQueries(dayQueries), made(makeBlocks())
 {
-    const QSet<Source> &enabled = model.enabled();
+    const QSet<Source> &enabled = sources.enabled();
     noSources = !enabled.contains(Source::calendar) && !enabled.contains(Source::reminders);
     if (enabled.contains(Source::calendar))
-        further = int(model.days().eventsBetween(model.days().day(furtherFrom), model.days().day(until)).size());
+        further = int(dayQueries.eventsBetween(dayQueries.day(furtherFrom), dayQueries.day(until)).size());
 }
 
 QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
@@ -18,9 +18,9 @@ QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
     QList<Block> blocks;
     std::optional<Block> run;
     for (int offset = first; offset <= last; ++offset) {
-        const Date day = model.days().day(offset);
-        QList<Item> events = model.days().events(day);
-        QList<Item> reminders = model.days().reminders(day);
+        const Date day = dayQueries.day(offset);
+        QList<Item> events = dayQueries.events(day);
+        QList<Item> reminders = dayQueries.reminders(day);
         if (events.isEmpty() && reminders.isEmpty()) {
             if (!run)
                 run = Block{Block::Kind::empty, offset, offset, day, {}, {}};
@@ -40,15 +40,15 @@ QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
 
 QString ComingUpPage::subtitle() const
 {
-    return When::monthDay(model.days().day(first)) + QStringLiteral(" to ") + When::monthDay(model.days().day(last));
+    return When::monthDay(dayQueries.day(first)) + QStringLiteral(" to ") + When::monthDay(dayQueries.day(last));
 }
 
 QString ComingUpPage::days(const Block &block) const
 {
-    const QString from = DayHeader::word(model.days().day(block.first), block.first);
+    const QString from = DayHeader::word(dayQueries.day(block.first), block.first);
     if (block.first == block.last)
         return from;
-    return from + QStringLiteral(" to ") + DayHeader::word(model.days().day(block.last), block.last);
+    return from + QStringLiteral(" to ") + DayHeader::word(dayQueries.day(block.last), block.last);
 }
 
 std::optional<QString> ComingUpPage::furtherOut() const

@@ -8,7 +8,8 @@
 
 #include <optional>
 
-class AppModel;
+class DayQueries;
+class SourceStatus;
 
 // The Coming up page, worked out from the model each time it is drawn: the days from the day
 // after tomorrow to two weeks after it, a day with events or reminders as a block of rows, a run
@@ -43,7 +44,7 @@ public:
     static inline const QString connectLine = QStringLiteral("Connect Calendar and Reminders to see what is coming.");
     static inline const QString nothingPlanned = QStringLiteral("Nothing planned");
 
-    explicit ComingUpPage(const AppModel &model);
+    ComingUpPage(const DayQueries &dayQueries, const SourceStatus &sources);
 
     QString title() const { return pageTitle; }
     QString subtitle() const;
@@ -58,7 +59,7 @@ public:
 private:
     QList<Block> makeBlocks() const;
 
-    const AppModel &model;
+    const DayQueries &dayQueries;
     bool noSources = false;
     QList<Block> made;
     int further = 0;

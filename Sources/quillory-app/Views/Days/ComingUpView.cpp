@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
+#include "Model/SourceStatus.h"
 #include "Symbols.h"
 #include "Views/Days/ComingUpPage.h"
 #include "Views/Days/ConnectPrompt.h"
@@ -34,7 +35,7 @@ void ComingUpView::refresh()
 {
     if (!model)
         return;
-    const ComingUpPage page(*model);
+    const ComingUpPage page(model->days(), model->sources());
     setTitles(page.title(), page.subtitle());
     QList<ListRow> rows;
     const auto gap = [&rows] {

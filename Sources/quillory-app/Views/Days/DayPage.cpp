@@ -2,12 +2,13 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 
 DayPage::DayPage(const AppModel &model, int offset)
     : pageOffset(offset), pageDay(model.days().day(offset)),
       scheduleSection(model, model.days().events(pageDay), pageDay, offset == 0),
-      dueSection(model, model.days().reminders(pageDay), offset == 0)
+      dueSection(model.days(), model.sources(), model.days().reminders(pageDay), offset == 0)
 {
     if (offset == 0) {
         // After the schedule, whose rows already name the people of today's events.

@@ -1,16 +1,16 @@
 #include "Views/Days/DueList.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/SourceStatus.h"
 
-DueList::DueList(const AppModel &model, const QList<Item> &reminders, bool isToday)
-    : isToday(isToday), remindersOn(model.enabled().contains(Source::reminders))
+DueList::DueList(const DayQueries &days, const SourceStatus &sources, const QList<Item> &reminders, bool isToday)
+    : isToday(isToday), remindersOn(sources.enabled().contains(Source::reminders))
 {
     for (const Item &reminder : reminders)
         shown.append(ReminderRow{reminder, true, true});
     // Read only where it shows.
     if (isToday && remindersOn)
-        undated = model.days().undatedReminders();
+        undated = days.undatedReminders();
 }
 
 std::optional<QString> DueList::empty() const

@@ -8,7 +8,8 @@
 
 #include <optional>
 
-class AppModel;
+class DayQueries;
+class SourceStatus;
 
 // The "Due" section of a day page: the day's reminders with their due wording and list, and on
 // Today the count of open reminders without a date, which leads to the Reminders page.
@@ -17,7 +18,7 @@ public:
     static inline const QString heading = QStringLiteral("Due");
     static inline const QString connectLine = QStringLiteral("Connect Reminders to see what is due.");
 
-    DueList(const AppModel &model, const QList<Item> &reminders, bool isToday);
+    DueList(const DayQueries &days, const SourceStatus &sources, const QList<Item> &reminders, bool isToday);
 
     int count() const { return int(shown.size()); }
     // No: the connect prompt stands in place of the list.

@@ -2,10 +2,11 @@
 
 #include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 
 Schedule::Schedule(const AppModel &model, const QList<Item> &events, Date day, bool isToday)
-    : events(events), shownDay(day), isToday(isToday), calendarOn(model.enabled().contains(Source::calendar))
+    : events(events), shownDay(day), isToday(isToday), calendarOn(model.sources().enabled().contains(Source::calendar))
 {
     const Date now = model.time().now();
     for (const Item &event : events) {

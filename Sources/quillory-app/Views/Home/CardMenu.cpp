@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
+#include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/MenuTexts.h"
 #include "Views/Parts/SourceMenu.h"
@@ -36,7 +37,7 @@ QList<MenuEntry> CardMenu::entries() const
             m->navigation().setSearch(QString());
         }));
     }
-    if (source && model->enabled().contains(*source)) {
+    if (source && model->sources().enabled().contains(*source)) {
         entries.append(MenuEntry::item(MenuTexts::readAppAgain(appName(*source)), SourceMenuTail::readingAgain(m, *source)));
     }
     entries.append(MenuEntry::separator());

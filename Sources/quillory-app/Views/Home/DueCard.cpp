@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/CardFooter.h"
@@ -17,7 +18,7 @@ constexpr int laterDays = 7;
 
 } // namespace
 
-DueCard::DueCard(AppModel &model) : model(&model), now(model.time().now()), connected(model.enabled().contains(Source::reminders))
+DueCard::DueCard(AppModel &model) : model(&model), now(model.time().now()), connected(model.sources().enabled().contains(Source::reminders))
 {
     // No card shows more than `most` rows, the week's after all of today's: only those are made.
     today = model.days().reminders(now);

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 #include "Views/Home/OpenRow.h"
 #include "Views/Parts/CardFooter.h"
 
@@ -78,7 +79,7 @@ const FeedCard::Feed &feedOf(HomeCardID card)
 } // namespace
 
 FeedCard::FeedCard(AppModel &model, HomeCardID card)
-    : model(&model), feed(feedOf(card)), now(model.time().now()), connected(model.enabled().contains(feed.source)),
+    : model(&model), feed(feedOf(card)), now(model.time().now()), connected(model.sources().enabled().contains(feed.source)),
       read(model.items().recent({feed.source}, std::nullopt, newest))
 {
 }

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/MachineZone.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 #include "Model/OpenOnlyApp.h"
 #include "Model/WriteBacks.h"
@@ -75,7 +76,7 @@ QList<HomePage::Chip> HomePage::chips(int named) const
                          },
                          opens(bundleID)});
     }
-    if (!model->enabled().isEmpty()) {
+    if (!model->sources().enabled().isEmpty()) {
         const bool on = model->customizingHome();
         list.append(Chip{named >= 1 ? std::optional<QString>(on ? QStringLiteral("Done") : QStringLiteral("Customize")) : std::nullopt, QString(),
                          on ? QStringLiteral("checkmark") : QStringLiteral("square.grid.2x2"), on,
@@ -112,7 +113,7 @@ double HomePage::spring(const QList<HomeCardID> &before, const QList<HomeCardID>
 
 bool HomePage::nothingOn() const
 {
-    return !model || model->enabled().isEmpty();
+    return !model || model->sources().enabled().isEmpty();
 }
 
 bool HomePage::showsBar() const

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ PhotosCard::Grid PhotosCard::grid(qreal width)
 }
 
 PhotosCard::PhotosCard(const AppModel &model, qreal width)
-    : cells(grid(width)), connected(model.enabled().contains(Source::photos)), items(model.items().recent({Source::photos}, std::nullopt, cells.limit()))
+    : cells(grid(width)), connected(model.sources().enabled().contains(Source::photos)), items(model.items().recent({Source::photos}, std::nullopt, cells.limit()))
 {
 }
 

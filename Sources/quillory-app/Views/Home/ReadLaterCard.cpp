@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 #include "Views/Home/OpenRow.h"
 #include "Views/Parts/CardFooter.h"
 
@@ -16,7 +17,7 @@ const QString highlightKind = QStringLiteral("highlight");
 } // namespace
 
 ReadLaterCard::ReadLaterCard(AppModel &model)
-    : model(&model), now(model.time().now()), safari(model.enabled().contains(Source::safari)), books(model.enabled().contains(Source::books))
+    : model(&model), now(model.time().now()), safari(model.sources().enabled().contains(Source::safari)), books(model.sources().enabled().contains(Source::books))
 {
     if (safari)
         reading = ordered(model.items().itemsOfKind(Source::safari, readingKind));

@@ -4,6 +4,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 #include "Views/Home/OpenRow.h"
 #include "Views/Parts/CardFooter.h"
 
@@ -19,7 +20,7 @@ RecentCard::RecentCard(AppModel &model)
     : model(&model), now(model.time().now()), read(model.items().recent(HomeCards::documents(), std::nullopt, HomeCards::recentRows))
 {
     const QList<Source> &sources = HomeCards::documents();
-    anyConnected = std::any_of(sources.cbegin(), sources.cend(), [&](Source source) { return model.enabled().contains(source); });
+    anyConnected = std::any_of(sources.cbegin(), sources.cend(), [&](Source source) { return model.sources().enabled().contains(source); });
 }
 
 CardBody::Lines RecentCard::lines() const

@@ -5,6 +5,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
+#include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/SourceMenu.h"
 
@@ -17,7 +18,7 @@ QList<StatStrip::Stat> StatStrip::stats() const
         return list;
     const AppModel &m = *model;
     const Date now = m.time().now();
-    const auto on = [&m](Source source) { return m.enabled().contains(source); };
+    const auto on = [&m](Source source) { return m.sources().enabled().contains(source); };
     const Pane today{Pane::Kind::today};
     if (on(Source::calendar)) {
         int left = 0;

@@ -4,6 +4,7 @@
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/CardFooter.h"
@@ -17,7 +18,7 @@ constexpr int laterDays = 7;
 
 } // namespace
 
-TodayCard::TodayCard(AppModel &model) : model(&model), now(model.time().now()), connected(model.enabled().contains(Source::calendar))
+TodayCard::TodayCard(AppModel &model) : model(&model), now(model.time().now()), connected(model.sources().enabled().contains(Source::calendar))
 {
     const std::optional<Item> nextUp = model.days().nextUp();
     if (nextUp)

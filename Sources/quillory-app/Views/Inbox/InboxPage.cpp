@@ -1,11 +1,11 @@
 #include "Views/Inbox/InboxPage.h"
 
-#include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 
 #include <algorithm>
 
-InboxPage::InboxPage(AppModel &model) : model(&model) {}
+InboxPage::InboxPage(const ItemQueries &queries, const SourceStatus &status) : queries(&queries), status(&status) {}
 
 QString InboxPage::title()
 {
@@ -14,7 +14,7 @@ QString InboxPage::title()
 
 int InboxPage::unreadTotal() const
 {
-    return model->items().unreadCount(SourceInfo::inbox());
+    return queries->unreadCount(SourceInfo::inbox());
 }
 
 QString InboxPage::subtitle() const
@@ -44,7 +44,7 @@ InboxPage::Shown InboxPage::listed() const
     }
     // A chosen app's own newest, so its segment lists it even when the other apps fill the
     // newest of all three.
-    const QList<Item> items = ordered(model->items().recent(narrow ? QList<Source>{*narrow} : SourceInfo::inbox(), std::nullopt, limit));
+    const QList<Item> items = ordered(queries->recent(narrow ? QList<Source>{*narrow} : SourceInfo::inbox(), std::nullopt, limit));
     shown.rows.reserve(items.size());
     for (const Item &item : items) {
         const bool selected = picked() == item.id;
@@ -59,7 +59,7 @@ InboxPage::Shown InboxPage::listed() const
 
 QList<Source> InboxPage::chipSources() const
 {
-    const QSet<Source> on = model->enabled();
+    const QSet<Source> on = status->enabled();
     QList<Source> sources;
     for (Source source : SourceInfo::inbox()) {
         if (on.contains(source))

@@ -6,12 +6,12 @@
 #include "Views/Parts/ListChoice.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class AppModel;
+class ItemQueries;
+class SourceStatus;
 
 // The Inbox page worked out from the model: the conversations of Messages, Mail and the call
 // history, newest first with the unread ones on top, the segments that narrow them to one app,
@@ -42,7 +42,7 @@ public:
         std::optional<QString> empty;
     };
 
-    explicit InboxPage(AppModel &model);
+    InboxPage(const ItemQueries &queries, const SourceStatus &status);
 
     static QString title();
     // The unread count of all three apps, whatever the segment; the plain line without any.
@@ -65,5 +65,6 @@ public:
     std::optional<Source> only() const;
 
 private:
-    QPointer<AppModel> model;
+    const ItemQueries *queries;
+    const SourceStatus *status;
 };

@@ -21,7 +21,7 @@ constexpr int filterWidest = 320;
 } // namespace
 
 InboxView::InboxView(AppModel &model, QWidget *parent)
-    : Page(parent), model(&model), state(model),
+    : Page(parent), model(&model), state(model.items(), model.sources()),
       refresher(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
       segments(new SegmentedPicker), rows(new LongList(model, widest)),

@@ -1,13 +1,13 @@
 #include "Views/Main/RefreshLine.h"
 
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
+#include "Model/SourceStatus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
-RefreshLine::RefreshLine(AppModel &model, QWidget *parent)
-    : QWidget(parent), model(model), mark(new QLabel(this)), label(new QLabel(this))
+RefreshLine::RefreshLine(SourceStatus &sources, QWidget *parent)
+    : QWidget(parent), sources(sources), mark(new QLabel(this)), label(new QLabel(this))
 {
     setObjectName(QStringLiteral("refreshLine"));
     setAttribute(Qt::WA_StyledBackground);
@@ -21,7 +21,7 @@ RefreshLine::RefreshLine(AppModel &model, QWidget *parent)
     label->setFont(font);
     row->addWidget(mark);
     row->addWidget(label);
-    PageRefresh::forward(model, &AppModel::refreshNoteChanged, this, [this] { update(); });
+    PageRefresh::forward(sources, &SourceStatus::refreshNoteChanged, this, [this] { update(); });
     update();
 }
 
@@ -41,7 +41,7 @@ QString RefreshLine::shownText() const
 
 void RefreshLine::update()
 {
-    const std::optional<RefreshNote> &note = model.refreshNote();
+    const std::optional<RefreshNote> &note = sources.refreshNote();
     setVisible(note.has_value());
     if (!note)
         return;

@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-class AppModel;
+class SourceStatus;
 class QLabel;
 
 // The pill at the foot of the page while every app is read again.
 class RefreshLine : public QWidget {
     Q_OBJECT
 public:
-    explicit RefreshLine(AppModel &model, QWidget *parent = nullptr);
+    explicit RefreshLine(SourceStatus &sources, QWidget *parent = nullptr);
 
     // The pill's text for a note with `reading` apps still being read.
     static QString text(int reading);
@@ -19,7 +19,7 @@ public:
 private:
     void update();
 
-    AppModel &model;
+    SourceStatus &sources;
     QLabel *mark;
     QLabel *label;
 };

@@ -4,6 +4,7 @@
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceStatus.h"
 #include "UndoManager.h"
 #include "Views/AddLine/AddDrop.h"
 #include "Views/AddLine/DropCloser.h"
@@ -48,7 +49,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     column->addWidget(pages, 1);
     column->addWidget(new ProblemBar(model, detail), 0, Qt::AlignHCenter);
     column->addWidget(new BlockedLine(model, detail));
-    refresh = new RefreshLine(model, detail);
+    refresh = new RefreshLine(model.sources(), detail);
     new AddDrop(model, detail);
 
     split->addWidget(sidebar);

@@ -8,6 +8,7 @@
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
 #include "Model/QuickHide.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ QString spoken(Source source, const QString &counted)
 
 MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
     : privateShown(model.privacy().unlocked()), conversation(!model.ask().turns().isEmpty()),
-      anySource(!model.enabled().isEmpty()), date(When::longDay(model.time().now())),
+      anySource(!model.sources().enabled().isEmpty()), date(When::longDay(model.time().now())),
       hideText(QuickHide::help(model.keys().map()))
 {
     const Date now = model.time().now();
@@ -58,7 +59,7 @@ MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
     for (const Item &item : touched.first(std::min<qsizetype>(touched.size(), recentLines)))
         recentRows.append(line(item.modified ? When::time(*item.modified) : QString(), item.source, item));
 
-    const AppModel::SourceSet &enabled = model.enabled();
+    const AppModel::SourceSet &enabled = model.sources().enabled();
     // A cell draws its number over its unit; read aloud, the two join into one phrase.
     const auto counted = [](int value, const QString &unit) { return QString::number(value) + QLatin1Char(' ') + unit; };
     if (enabled.contains(Source::calendar)) {

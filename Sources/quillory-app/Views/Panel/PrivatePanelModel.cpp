@@ -6,6 +6,7 @@
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
 #include "Model/QuickHide.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ PrivatePanelModel::PrivatePanelModel(AppModel &model)
         personRows.append({person, QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"))});
     for (const Item &item : model.privacy().privateItems())
         itemRows.append({lead(item, now), bundleID(item.source), MenuBarPanelModel::title(item), std::nullopt, false, item});
-    if (model.enabled().contains(Source::notes)) {
+    if (model.sources().enabled().contains(Source::notes)) {
         const QList<Item> locked = model.items().itemsOfKind(Source::notes, QStringLiteral("locked"));
         for (const Item &note : locked.first(std::min<qsizetype>(locked.size(), lockedNoteLines)))
             noteRows.append({QString(), bundleID(Source::notes), MenuBarPanelModel::title(note), QStringLiteral("Open in Notes ↗"), false, note});

@@ -6,6 +6,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/PageRefresh.h"
+#include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/HandleLink.h"
 #include "Views/Parts/MenuTexts.h"
@@ -84,7 +85,7 @@ QList<MenuEntry> ItemMenu::entries() const
         entries << MenuEntry::item(MenuTexts::showAll(app), [to, source] {
             if (to)
                 show(*to, Pane::app(source));
-        }, here.enabled().contains(source));
+        }, here.sources().enabled().contains(source));
     }
 
     entries << MenuEntry::separator();

@@ -3,6 +3,7 @@
 #include "MainTask.h"
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/MenuTexts.h"
 
@@ -23,7 +24,7 @@ namespace {
 // The switch entry: the opposite of the connected state as seen when the menu was built.
 MenuEntry switching(const QPointer<AppModel> &model, Source source)
 {
-    const bool connected = model->enabled().contains(source);
+    const bool connected = model->sources().enabled().contains(source);
     const QString app = appName(source);
     return MenuEntry::item(connected ? MenuTexts::switchOff(app) : MenuTexts::switchOn(app), [model, source, on = !connected] {
         if (!model)
@@ -46,7 +47,7 @@ QList<MenuEntry> SourceMenu::entries() const
     const QPointer<AppModel> to = model;
     const Source source = this->source;
     const QString app = appName(source);
-    const bool connected = model->enabled().contains(source);
+    const bool connected = model->sources().enabled().contains(source);
     auto showing = [to](Pane pane) {
         return [to, pane] {
             if (!to)
@@ -79,7 +80,7 @@ QList<MenuEntry> SourceMenuTail::entries() const
 {
     if (!model)
         return {};
-    const bool connected = model->enabled().contains(source);
+    const bool connected = model->sources().enabled().contains(source);
     return {
         MenuEntry::item(MenuTexts::readAppAgain(appName(source)), readingAgain(model, source), connected),
         switching(model, source),

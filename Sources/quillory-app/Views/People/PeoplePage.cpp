@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 
 PeoplePage::PeoplePage(const AppModel &model)
@@ -13,7 +14,7 @@ PeoplePage::PeoplePage(const AppModel &model)
     for (const ItemQueries::Person &person : active)
         people.append(PersonRow{person.contact, trail(person.count, person.last, now)});
     if (people.isEmpty())
-        note = model.enabled().contains(Source::contacts)
+        note = model.sources().enabled().contains(Source::contacts)
                    ? QStringLiteral("Connect Messages, Mail, Phone or Calendar and the people you talk to show up here.")
                    : QStringLiteral("Connect Contacts to put names to people.");
 }

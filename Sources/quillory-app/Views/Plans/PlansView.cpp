@@ -4,6 +4,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/PageRefresh.h"
 #include "Model/PlanRunner.h"
+#include "Model/SourceStatus.h"
 #include "Views/Parts/Unavailable.h"
 #include "Views/Plans/PlanDetailView.h"
 #include "Views/Plans/PlanList.h"
@@ -59,7 +60,7 @@ PlansView::PlansView(AppModel &model, QWidget *parent)
     connect(plans, &PlanList::chosen, this, [this](const std::optional<QString> &id) { page.choose(id); });
     PlanRunner &runner = model.planRunner();
     refresh = new PageRefresh(model.changes(), PageRefresh::Change::projects, [this] { redraw(); }, this);
-    refresh->follow(runner, &PlanRunner::runningPlanChanged).follow(runner, &PlanRunner::openPlanChanged).follow(model, &AppModel::countsChanged);
+    refresh->follow(runner, &PlanRunner::runningPlanChanged).follow(runner, &PlanRunner::openPlanChanged).follow(model.sources(), &SourceStatus::countsChanged);
     // The plans' times are worded to the minute: they are worded again, nothing else is drawn.
     new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] {
         plans->setNow(this->model->time().now());

@@ -5,6 +5,7 @@
 #include "Model/DemoState.h"
 #include "Model/ItemQueries.h"
 #include "Model/OpenOnlyApp.h"
+#include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "Pasteboard.h"
 
@@ -64,7 +65,7 @@ QString SavesPage::subtitle()
 
 QList<Item> SavesPage::query(Source source, const QString &kind) const
 {
-    if (!model || !model->enabled().contains(source))
+    if (!model || !model->sources().enabled().contains(source))
         return {};
     return model->items().itemsOfKind(source, kind);
 }
@@ -148,7 +149,7 @@ std::optional<QString> SavesPage::connectNote() const
 {
     if (!model)
         return std::nullopt;
-    const QSet<Source> &enabled = model->enabled();
+    const QSet<Source> &enabled = model->sources().enabled();
     const QList<Source> &saves = SourceInfo::saves();
     if (std::any_of(saves.cbegin(), saves.cend(), [&](Source source) { return enabled.contains(source); }))
         return std::nullopt;

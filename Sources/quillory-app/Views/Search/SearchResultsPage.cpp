@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
+#include "Model/SourceStatus.h"
 
 SearchResultsPage::SearchResultsPage(AppModel &model, QString query) : model(&model), query(std::move(query))
 {
@@ -24,7 +25,7 @@ std::optional<QString> SearchResultsPage::emptyLine() const
 {
     if (!found.isEmpty())
         return std::nullopt;
-    if (model && !model->enabled().isEmpty())
+    if (model && !model->sources().enabled().isEmpty())
         return QStringLiteral("No matches for \u201c") + query + QStringLiteral("\u201d.");
     return QStringLiteral("Nothing is connected yet, so there is nothing to search.");
 }

@@ -23,6 +23,7 @@
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/PhoneSync.h"
+#include "Model/SourceStatus.h"
 #include "Model/StoredSettings.h"
 #include "Model/When.h"
 #include "Model/WriteBacks.h"
@@ -150,12 +151,12 @@ SettingsPage::Section SettingsPage::general() const
     appearance.kind = Kind::segmented;
     section.rows << appearance;
     QStringList empty;
-    for (Source source : model->emptyApps())
+    for (Source source : model->sources().emptyApps())
         empty << appName(source);
-    Row hideEmpty = toggle(QStringLiteral("hideEmpty"), QStringLiteral("Hide empty apps in the sidebar"), model->hideEmptyApps(),
+    Row hideEmpty = toggle(QStringLiteral("hideEmpty"), QStringLiteral("Hide empty apps in the sidebar"), model->sources().hideEmptyApps(),
                            [to = model](bool on) {
                                if (to)
-                                   to->setHideEmptyApps(on);
+                                   to->sources().setHideEmptyApps(on);
                            });
     hideEmpty.text = emptyNote(empty);
     section.rows << hideEmpty;
@@ -378,13 +379,13 @@ QString SettingsPage::quickAddNote(LanguageModel::Availability availability)
 SettingsPage::Section SettingsPage::connections() const
 {
     Section section{QStringLiteral("connections"), QStringLiteral("Connections"), std::nullopt, {}, std::nullopt};
-    const qsizetype waiting = model->needsAccess().size() + model->waitingForDisk().size();
-    Row apps = line(QStringLiteral("appsOn"), QStringLiteral("Apps on"), countText(model->enabled().size(), waiting),
+    const qsizetype waiting = model->sources().needsAccess().size() + model->sources().waitingForDisk().size();
+    Row apps = line(QStringLiteral("appsOn"), QStringLiteral("Apps on"), countText(model->sources().enabled().size(), waiting),
                     waiting < 1 ? Tone::secondary : Tone::orange);
     SettingsPage *self = const_cast<SettingsPage *>(this);
     apps.buttons << button(QStringLiteral("openConnections"), QStringLiteral("Open Connections"), [self] { self->openConnections(); });
     section.rows << apps;
-    Row accounts = line(QStringLiteral("accounts"), QStringLiteral("Google, Microsoft and other accounts"), providerList(model->accounts()));
+    Row accounts = line(QStringLiteral("accounts"), QStringLiteral("Google, Microsoft and other accounts"), providerList(model->sources().accounts()));
     accounts.buttons << button(QStringLiteral("internetAccounts"), QStringLiteral("Internet Accounts"), [to = model] {
         if (to)
             to->actions().openURL(QStringLiteral("x-apple.systempreferences:com.apple.Internet-Accounts-Settings.extension"));
@@ -567,7 +568,7 @@ QList<SettingsPage::Section> SettingsPage::agents() const
                                  "never change or delete them.")};
     const QSet<Source> writable = Agent::writable();
     for (Source source : SourceInfo::allCases()) {
-        if (!model->enabled().contains(source))
+        if (!model->sources().enabled().contains(source))
             continue;
         Row row;
         row.kind = Kind::reach;
@@ -745,7 +746,7 @@ SettingsPage::Section SettingsPage::about() const
     Row copies = line(QStringLiteral("copies"), QStringLiteral("Your copies"));
     SettingsPage *self = const_cast<SettingsPage *>(this);
     copies.buttons << button(QStringLiteral("readAgain"), QStringLiteral("Read every app again"), [self] { self->readEveryAppAgain(); },
-                             !model->enabled().isEmpty());
+                             !model->sources().enabled().isEmpty());
     copies.buttons << button(QStringLiteral("showInFinder"), QStringLiteral("Show in Finder"),
                              [] { Workspace::current().reveal(QuilloryPaths::support()); });
     section.rows << copies;
@@ -765,7 +766,7 @@ void SettingsPage::readEveryAppAgain()
         // The set is read as each source's turn comes, so a source connected or disconnected
         // meanwhile is read or skipped by its state then.
         for (Source source : SourceInfo::allCases()) {
-            if (!to->enabled().contains(source))
+            if (!to->sources().enabled().contains(source))
                 continue;
             QCoro::Task<> reading = to->readAgain(source);
             co_await std::move(reading);

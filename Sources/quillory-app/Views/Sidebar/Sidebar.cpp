@@ -8,6 +8,7 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
@@ -68,9 +69,9 @@ int Sidebar::streamCount() const
 {
     int sum = 0;
     for (Source source : SourceInfo::stream()) {
-        if (source == Source::reminders || source == Source::finder || !model->enabled().contains(source))
+        if (source == Source::reminders || source == Source::finder || !model->sources().enabled().contains(source))
             continue;
-        sum += model->counts().value(source, 0);
+        sum += model->sources().counts().value(source, 0);
     }
     return sum;
 }
@@ -114,7 +115,7 @@ QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
             row.label = appName(*source);
             row.bundleID = bundleID(*source);
             row.pane = Pane::app(*source);
-            row.badge = countBadge(model->counts().value(*source, 0));
+            row.badge = countBadge(model->sources().counts().value(*source, 0));
         }
         rows.append(row);
     }
@@ -139,7 +140,7 @@ QList<SidebarSection> Sidebar::sections() const
                       page(SidebarTexts::saves(), "bookmark", Kind::saves, countBadge(model->items().unreadCount(Source::safari))),
                       page(SidebarTexts::inbox(), "tray", Kind::inbox, countBadge(inboxCount()))}});
     sections.append({SidebarSection::Kind::projects, SidebarTexts::projects(), layoutRows(SideSection::projects)});
-    if (!model->sidebarApps().isEmpty())
+    if (!model->sources().sidebarApps().isEmpty())
         sections.append({SidebarSection::Kind::apps, SidebarTexts::apps(), layoutRows(SideSection::apps)});
 
     QList<SidebarRow> people;
@@ -158,7 +159,7 @@ QList<SidebarSection> Sidebar::sections() const
         sections.append({SidebarSection::Kind::people, SidebarTexts::people(), people});
 
     sections.append({SidebarSection::Kind::footer, QString(),
-                     {page(SidebarTexts::connections(), "switch.2", Kind::connections, SidebarTexts::enabledCount(model->enabled().size())),
+                     {page(SidebarTexts::connections(), "switch.2", Kind::connections, SidebarTexts::enabledCount(model->sources().enabled().size())),
                       page(SidebarTexts::settings(), "gearshape", Kind::settings)}});
     return sections;
 }

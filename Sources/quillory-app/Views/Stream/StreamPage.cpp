@@ -4,6 +4,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SourceStatus.h"
 #include "Model/Stacks.h"
 
 StreamPage::StreamPage(AppModel &model) : model(&model) {}
@@ -33,7 +34,7 @@ StreamPage::Shown StreamPage::shown() const
     shown.runs = StreamRun::make(entries(shown.items), shown.lead);
     shown.detail = detail(shown.items);
     if (shown.items.isEmpty())
-        shown.empty = model->enabled().isEmpty() ? QStringLiteral("Connect Notes, Stickies or your documents and what you write shows up here.")
+        shown.empty = model->sources().enabled().isEmpty() ? QStringLiteral("Connect Notes, Stickies or your documents and what you write shows up here.")
                                                  : QStringLiteral("Nothing written yet.");
     return shown;
 }
@@ -45,7 +46,7 @@ std::optional<Source> StreamPage::only() const
 
 QList<Source> StreamPage::chipSources() const
 {
-    const QSet<Source> on = model->enabled();
+    const QSet<Source> on = model->sources().enabled();
     QList<Source> sources;
     for (Source source : SourceInfo::stream()) {
         if (source != Source::reminders && on.contains(source))
@@ -56,7 +57,7 @@ QList<Source> StreamPage::chipSources() const
 
 bool StreamPage::lead() const
 {
-    return !only() && model->enabled().contains(Source::reminders);
+    return !only() && model->sources().enabled().contains(Source::reminders);
 }
 
 QList<StreamEntry> StreamPage::entries(const QList<Item> &items) const

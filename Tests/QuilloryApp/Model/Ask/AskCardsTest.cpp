@@ -2,6 +2,7 @@
 #include "AskFixture.h"
 
 #include "AgentServer/DeskTexts.h"
+#include "Model/SourceStatus.h"
 #include "Model/When.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 
@@ -114,7 +115,7 @@ TEST_F(AskCardsTest, ProposeChecksTitlesDatesAndTheApp)
 TEST_F(AskCardsTest, AddSavesAsAskWithoutSpendingTheBudgetAndShowsARefusalUnchanged)
 {
     AskBox &box = open({QStringLiteral("--demo")});
-    ASSERT_TRUE(model->enabled().contains(Source::reminders));
+    ASSERT_TRUE(model->sources().enabled().contains(Source::reminders));
     const QString question = QStringLiteral("remind me to water the plants");
     scriptCard(question, QStringLiteral("reminder"), QStringLiteral("Water the plants"), QString());
     const Card card = answered(question).cards.value(0);
@@ -134,7 +135,7 @@ TEST_F(AskCardsTest, AddSavesAsAskWithoutSpendingTheBudgetAndShowsARefusalUnchan
     const QString again = QStringLiteral("remind me to feed the cat");
     scriptCard(again, QStringLiteral("reminder"), QStringLiteral("Feed the cat"), QString());
     const Card cat = answered(again).cards.value(0);
-    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::reminders});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::reminders});
     box.add(cat);
     ASSERT_TRUE(until([&] { return box.turns().last().cards.first().state.kind == Card::State::Kind::failed; }));
     EXPECT_EQ(box.turns().last().cards.first().state, Card::State::failed(DeskTexts::notConnected(Source::reminders)));

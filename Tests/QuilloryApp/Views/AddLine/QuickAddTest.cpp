@@ -4,6 +4,7 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AddLine/CreateRow.h"
@@ -158,13 +159,13 @@ TEST_F(QuickAddTest, WithoutDocumentAppsTheDividersMeetAndShowAllNeedsAConnected
                 shown.append(entry.title);
         return shown;
     };
-    ASSERT_TRUE(model->enabled().contains(Source::notes));
+    ASSERT_TRUE(model->sources().enabled().contains(Source::notes));
     EXPECT_EQ(titles(row.newMenu(QStringLiteral("note"), Dest::notes, Source::notes)),
               (QStringList{"New note here", "Open Notes", "Show all Notes"}));
-    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::notes});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::notes});
     EXPECT_EQ(titles(row.newMenu(QStringLiteral("note"), Dest::notes, Source::notes)), (QStringList{"New note here", "Open Notes"}));
 
-    ModelSeam::setEnabled(*model, model->enabled() + QSet<Source>{Source::stickies});
+    ModelSeam::setEnabled(*model, model->sources().enabled() + QSet<Source>{Source::stickies});
     model->navigation().setSearch(QStringLiteral("tea"));
     for (const MenuEntry &entry : row.newMenu(QStringLiteral("sticky"), Dest::sticky, Source::stickies))
         if (entry.title == QStringLiteral("Show all Stickies"))

@@ -10,6 +10,7 @@
 #include "FakeFileManager.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/MessagesStore.h"
+#include "Model/SourceStatus.h"
 #include "PrivateBus.h"
 #include "QuilloryApp/Support/Driver.h"
 #include "QuilloryApp/Support/ModelSeam.h"
@@ -136,12 +137,12 @@ TEST_F(ConnectionsViewTest, MessagesWaitsForItsStoreThenConnectsWhenItCanBeRead)
     EXPECT_FALSE(driver.find(QStringLiteral("openSettings")));
 
     ASSERT_TRUE(driver.click(QStringLiteral("Messages")));
-    ASSERT_TRUE(until([&] { return model->waitingForDisk().contains(Source::messages); }));
+    ASSERT_TRUE(until([&] { return model->sources().waitingForDisk().contains(Source::messages); }));
     spin();
     EXPECT_TRUE(toggle->isChecked()) << "a source that waits shows its switch on";
     EXPECT_TRUE(showsLabel(view, QStringLiteral("1 switch in Settings")));
     EXPECT_TRUE(showsLabel(view, QStringLiteral("Waiting for the switch in Settings")));
-    EXPECT_FALSE(model->enabled().contains(Source::messages));
+    EXPECT_FALSE(model->sources().enabled().contains(Source::messages));
 
     // Switching on showed the store already; the button shows it again.
     const QStringList store{QString::fromUtf8(QUrl::fromLocalFile(chats.path()).toEncoded())};
@@ -154,9 +155,9 @@ TEST_F(ConnectionsViewTest, MessagesWaitsForItsStoreThenConnectsWhenItCanBeRead)
 
     readable = true;
     emit events.becameActive();
-    ASSERT_TRUE(until([&] { return model->enabled().contains(Source::messages) && model->busy().isEmpty(); }));
+    ASSERT_TRUE(until([&] { return model->sources().enabled().contains(Source::messages) && model->sources().busy().isEmpty(); }));
     spin();
-    EXPECT_TRUE(model->waitingForDisk().isEmpty());
+    EXPECT_TRUE(model->sources().waitingForDisk().isEmpty());
     EXPECT_FALSE(driver.find(QStringLiteral("openSettings"))) << "the card goes once nothing waits";
     EXPECT_EQ(model->index().count(Source::messages), 1);
     EXPECT_TRUE(toggle->isChecked());
@@ -182,11 +183,11 @@ TEST_F(ConnectionsViewTest, AClickOnTheSwitchShowsTheModelAndAnUpdateKeepsTheScr
     const Driver driver(&view);
     auto *toggle = driver.find<QAbstractButton>(QStringLiteral("Notes"));
     ASSERT_TRUE(toggle);
-    const bool before = model->enabled().contains(Source::notes);
+    const bool before = model->sources().enabled().contains(Source::notes);
     EXPECT_EQ(toggle->isChecked(), before);
     ASSERT_TRUE(UiDriver::click(toggle));
     EXPECT_EQ(toggle->isChecked(), before);
-    ASSERT_TRUE(until([&] { return model->enabled().contains(Source::notes) != before; }));
+    ASSERT_TRUE(until([&] { return model->sources().enabled().contains(Source::notes) != before; }));
     spin();
     EXPECT_EQ(toggle->isChecked(), !before);
     EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
@@ -210,7 +211,7 @@ TEST_F(ShownConnections, ThePageScrollsToItsFooterAndNoFurther)
 TEST_F(ShownConnections, AStatusLineTooLongForItsCardIsCutWithAnEllipsisAndToldWholeInItsTooltip)
 {
     // Word off shows its blurb.
-    QSet<Source> enabled = model->enabled();
+    QSet<Source> enabled = model->sources().enabled();
     enabled.remove(Source::word);
     ModelSeam::setEnabled(*model, enabled);
     ConnectionsView view(*model);

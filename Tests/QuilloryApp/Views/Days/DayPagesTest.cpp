@@ -44,7 +44,7 @@ TEST_F(DayPagesTest, TheDemoDaysMatchTheirReferences)
     const auto model = demo();
     expectMatchesReference(dump(*model, DayPage(*model, 0)), QStringLiteral("today.json"));
     expectMatchesReference(dump(*model, DayPage(*model, 1)), QStringLiteral("tomorrow.json"));
-    expectMatchesReference(dump(*model, ComingUpPage(*model)), QStringLiteral("coming-up.json"));
+    expectMatchesReference(dump(*model, ComingUpPage(model->days(), model->sources())), QStringLiteral("coming-up.json"));
 }
 
 TEST_F(DayPagesTest, TheNowLineStandsBetweenBegunAndComingEvents)
@@ -236,7 +236,7 @@ TEST_F(DayPagesTest, TheComingDaysFoldEmptyRunsAndCountWhatLiesFurther)
         QDir().mkpath(folder);
         const auto model = start(c.items, c.connected);
         ModelSeam::setEnabled(*model, c.connected);
-        const ComingUpPage page(*model);
+        const ComingUpPage page(model->days(), model->sources());
         EXPECT_EQ(kinds(page), c.blocks);
         EXPECT_EQ(page.prompt(), c.prompt);
         EXPECT_EQ(page.furtherOut(), c.further);

@@ -11,6 +11,7 @@
 #include "Model/DropProvider.h"
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
+#include "Model/SourceStatus.h"
 #include "Model/TimeBlocks.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "UndoManager.h"
@@ -216,9 +217,9 @@ TEST_F(DayWidgetsTest, DragsTheDayRefuses)
     std::unique_ptr<QMimeData> data(list->dragData(0));
 
     // Calendar off: nothing lights.
-    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::calendar});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::calendar});
     EXPECT_FALSE(enter(saturday, *data, day2));
-    ModelSeam::setEnabled(*model, model->enabled() + QSet<Source>{Source::calendar});
+    ModelSeam::setEnabled(*model, model->sources().enabled() + QSet<Source>{Source::calendar});
     spin();
 
     // A reminder gone from the index.

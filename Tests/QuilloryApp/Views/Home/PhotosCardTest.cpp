@@ -3,6 +3,7 @@
 #include "RowCardFixture.h"
 
 #include "Model/HomeCardID.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Home/CalculatorHomeCard.h"
 #include "Views/Home/HomeCards.h"
@@ -67,7 +68,7 @@ TEST_F(PhotosCardTest, WithoutPhotosTheCardSaysWhyAndDoesNotGrow)
     EXPECT_EQ(off.note(), (NoteLine{QStringLiteral("Photos is not connected."), Source::photos}));
     EXPECT_FALSE(off.grows());
 
-    ModelSeam::setEnabled(model, model.enabled() + AppModel::SourceSet{Source::photos});
+    ModelSeam::setEnabled(model, model.sources().enabled() + AppModel::SourceSet{Source::photos});
     const PhotosCard empty(model, 474);
     EXPECT_EQ(empty.note(), (NoteLine{QStringLiteral("No photos yet."), std::nullopt}));
     EXPECT_FALSE(empty.grows());

@@ -79,7 +79,7 @@ TEST_F(InboxPageTest, TheConnectedAppsGiveTheSegmentsTheRowsAndTheNotes)
     };
     for (const auto &test : cases) {
         start(test.items, test.connected);
-        const InboxPage page(*model);
+        const InboxPage page(model->items(), model->sources());
         const InboxPage::Shown shown = page.shown();
         EXPECT_EQ(labels(shown.segments), test.segments) << test.name;
         EXPECT_EQ(ids(shown), test.rows) << test.name;
@@ -99,7 +99,7 @@ TEST_F(InboxPageTest, RowsSayWhetherACallWasMissedAndShowTheirOwnTimes)
     const Item chat = heard(Source::messages, QStringLiteral("chat"), 4);
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 5);
     start({missed, answered, outgoing, chat, mail});
-    const InboxPage::Shown shown = InboxPage(*model).shown();
+    const InboxPage::Shown shown = InboxPage(model->items(), model->sources()).shown();
     ASSERT_EQ(shown.rows.size(), 5);
     const struct {
         QString line;
@@ -125,7 +125,7 @@ TEST_F(InboxPageTest, TheListHoldsTheNewest300UnreadFirstWhileTheSubtitleCountsE
     mail.append(heard(Source::messages, QStringLiteral("chat"), 1000, true));
     mail.append(heard(Source::calls, QStringLiteral("missed"), 2000, true, QStringLiteral("missed")));
     start(mail);
-    InboxPage page(*model);
+    InboxPage page(model->items(), model->sources());
     const InboxPage::Shown shown = page.shown();
     ASSERT_EQ(shown.rows.size(), InboxPage::limit);
     EXPECT_EQ(shown.rows.first().item.id, QStringLiteral("mail:m299")) << "the 300th newest, unread, heads the list";
@@ -146,7 +146,7 @@ TEST_F(InboxPageTest, APickHiddenByASegmentComesBackOnAll)
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 1);
     const Item call = heard(Source::calls, QStringLiteral("call"), 2, false, QStringLiteral("missed"));
     start({mail, call});
-    InboxPage page(*model);
+    InboxPage page(model->items(), model->sources());
     page.toggle(mail.id);
     InboxPage::Shown shown = page.shown();
     ASSERT_TRUE(shown.detail);
@@ -175,7 +175,7 @@ TEST_F(InboxPageTest, APickMadePrivateOrRemovedShowsNoPaneAndIsNotLookedUpElsewh
 {
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 1);
     start({mail, heard(Source::messages, QStringLiteral("chat"), 2)});
-    InboxPage page(*model);
+    InboxPage page(model->items(), model->sources());
     page.toggle(mail.id);
     model->privacy().setPrivate(mail, true);
     spin();
@@ -198,7 +198,7 @@ TEST_F(InboxPageTest, ASegmentWhoseAppIsDisconnectedNarrowsNothing)
     const Item mail = heard(Source::mail, QStringLiteral("mail"), 2);
     const Item call = heard(Source::calls, QStringLiteral("call"), 3, false, QStringLiteral("incoming"));
     start({chat, mail, call});
-    InboxPage page(*model);
+    InboxPage page(model->items(), model->sources());
     page.choose(Source::mail);
     EXPECT_EQ(ids(page.shown()), QStringList{"mail:mail"});
 

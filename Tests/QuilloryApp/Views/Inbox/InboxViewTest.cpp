@@ -125,7 +125,7 @@ protected:
 
 TEST_F(InboxShown, TheDemoInboxAsDumpedAndDrawnWithAThreadInItsPane)
 {
-    InboxPage page(*model);
+    InboxPage page(model->items(), model->sources());
     page.pickOnly(dana);
     expectMatchesReference(dump(page, model->time().now()), QStringLiteral("inbox-page.json"));
 

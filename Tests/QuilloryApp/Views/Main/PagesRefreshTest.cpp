@@ -8,6 +8,7 @@
 #include "Model/PageRefresh.h"
 #include "Model/Place.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/PageTable.h"
@@ -93,7 +94,7 @@ TEST_F(PagesRefreshTest, ALaunchARecountAndAPrivateMarkDrawEachPageAtMostOncePer
 
     ModelSeam::setCounts(*model, {});
     turns("emptied counts");
-    QSignalSpy counted(model.get(), &AppModel::countsChanged);
+    QSignalSpy counted(&model->sources(), &SourceStatus::countsChanged);
     model->refreshCounts();
     EXPECT_EQ(counted.size(), 1) << "thirty sources, one assignment";
     EXPECT_EQ(turns("a recount"), (QList<qsizetype>{1, 1, 0})) << "the search shows no count";
@@ -145,7 +146,7 @@ TEST_F(ImportRefreshTest, ACalendarImportRedrawsOnlyThePagesThatShowCalendarItem
     seed(items);
     std::unique_ptr<AppModel> model = make();
     spin();
-    ASSERT_TRUE(until([&] { return model->busy().isEmpty(); }));
+    ASSERT_TRUE(until([&] { return model->sources().busy().isEmpty(); }));
 
     const struct {
         const char *page;

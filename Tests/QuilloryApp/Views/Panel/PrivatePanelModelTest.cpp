@@ -5,6 +5,7 @@
 #include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Panel/PanelDump.h"
@@ -97,12 +98,12 @@ protected:
 
 TEST_F(PrivatePanelModelTest, ShowsTheEmptyTextOrTheSectionsThereAre)
 {
-    ModelSeam::setEnabled(*model, model->enabled() - AppModel::SourceSet{Source::notes});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - AppModel::SourceSet{Source::notes});
     const PrivatePanelModel nothing(*model);
     EXPECT_EQ(nothing.emptyText(), QStringLiteral("Nothing kept private yet. Right-click anything in Quillory and pick Keep private."));
     EXPECT_TRUE(nothing.lockedNotes().isEmpty()) << "Notes is off, though the index keeps its locked notes";
 
-    ModelSeam::setEnabled(*model, model->enabled() + AppModel::SourceSet{Source::notes});
+    ModelSeam::setEnabled(*model, model->sources().enabled() + AppModel::SourceSet{Source::notes});
     const PrivatePanelModel notesOnly(*model);
     EXPECT_EQ(notesOnly.emptyText(), std::nullopt);
     EXPECT_TRUE(notesOnly.people().isEmpty());

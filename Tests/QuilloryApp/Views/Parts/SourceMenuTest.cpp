@@ -2,6 +2,7 @@
 #include "Model/Navigation.h"
 #include "QuilloryApp/Model/ProjectsFixture.h"
 
+#include "Model/SourceStatus.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Workspace.h"
 
@@ -39,8 +40,8 @@ protected:
 TEST_F(SourceMenuTest, EntriesFollowTheConnectedState)
 {
     auto model = open({ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"))});
-    ASSERT_TRUE(model->enabled().contains(Source::notes));
-    ASSERT_FALSE(model->enabled().contains(Source::voicememos));
+    ASSERT_TRUE(model->sources().enabled().contains(Source::notes));
+    ASSERT_FALSE(model->sources().enabled().contains(Source::voicememos));
 
     EXPECT_EQ(lines(SourceMenu(*model, Source::notes).entries()),
               QStringLiteral("Open Notes|Show in Quillory|Read again|—|Connections|Allow in System Settings|—|Switch off Notes"));
@@ -71,7 +72,7 @@ TEST_F(SourceMenuTest, EntriesOpenTheAppShowPagesAndSwitchOff)
 
     // The switch runs as a task of the model, to its end after the menu is gone.
     choose(SourceMenuTail(*model, Source::notes).entries(), QStringLiteral("Switch off Notes"));
-    EXPECT_TRUE(until([&] { return !model->enabled().contains(Source::notes); }));
+    EXPECT_TRUE(until([&] { return !model->sources().enabled().contains(Source::notes); }));
     EXPECT_EQ(lines(SourceMenuTail(*model, Source::notes).entries()), QStringLiteral("Switch on Notes"));
 }
 

@@ -3,6 +3,7 @@
 #include "Model/Navigation.h"
 #include "QuilloryApp/Views/People/PeopleFixture.h"
 
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/People/PeoplePage.h"
 #include "Views/People/PeopleView.h"
@@ -86,7 +87,7 @@ TEST_F(PeoplePageTest, WithNobodyToListThePageSaysWhatToConnect)
     EXPECT_EQ(view.findChild<Quiet *>()->text(), connectApps);
 
     // Disconnecting Contacts puts the note right at the next turn of the event loop.
-    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::contacts});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::contacts});
     EXPECT_EQ(PeoplePage(*model).quiet(), QStringLiteral("Connect Contacts to put names to people."));
     EXPECT_TRUE(until([&] {
         const Quiet *quiet = view.findChild<Quiet *>();

@@ -4,6 +4,7 @@
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
 #include "Model/PrivacyGate.h"
+#include "Model/SourceStatus.h"
 #include "Pasteboard.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/PageDump.h"
@@ -274,7 +275,7 @@ TEST_F(SavesTest, DisconnectedAppsAndPrivateItemsShowNothing)
     EXPECT_EQ(keys(blocks.first()), QStringList{QStringLiteral("kept")});
 
     model->index().setEnabled(Source::books, true);
-    ModelSeam::setEnabled(*model, model->enabled() + QSet<Source>{Source::books});
+    ModelSeam::setEnabled(*model, model->sources().enabled() + QSet<Source>{Source::books});
     EXPECT_EQ(titles(SavesPage(*model).blocks()), (QStringList{"Reading List (1)", "Books (1)"}));
     EXPECT_EQ(lines(SavesPage(*model).blocks().last()), QStringList{QStringLiteral("Ivo Brandt")});
 }

@@ -10,6 +10,7 @@
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/Driver.h"
 #include "Views/Clocks/CityFinderView.h"
 #include "Views/Parts/Motion.h"
@@ -283,7 +284,7 @@ TEST_F(SettingsViewTest, ReadEveryAppAgainReadsTheConnectedAppsInCatalogueOrderO
     // The clock moves only while a read waits on it, so no refresh comes due meanwhile.
     const auto readsEnd = [&](qsizetype count) {
         return until([&] {
-            if (reads.order.size() >= count && reads.active == 0 && model->busy().isEmpty())
+            if (reads.order.size() >= count && reads.active == 0 && model->sources().busy().isEmpty())
                 return true;
             if (reads.active > 0)
                 pass(0.25);
