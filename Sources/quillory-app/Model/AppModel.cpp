@@ -10,6 +10,7 @@
 #include "Model/DayQueries.h"
 #include "Model/DemoData.h"
 #include "Model/DemoState.h"
+#include "Model/HomeLayout.h"
 #include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"

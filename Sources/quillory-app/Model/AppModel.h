@@ -13,7 +13,6 @@
 #include "Model/ContentChange.h"
 #include "Model/Dest.h"
 #include "Model/FolderPrompt.h"
-#include "Model/HomeCardID.h"
 #include "Model/IndexUpkeep.h"
 #include "Model/LaunchOptions.h"
 #include "Model/NamedApp.h"
@@ -59,6 +58,7 @@ class DayQueries;
 class Defaults;
 class DemoData;
 class DemoState;
+class HomeLayout;
 class ItemQueries;
 class Keys;
 class Navigation;
@@ -90,7 +90,6 @@ public:
     using SourceSet = QSet<Source>;
     using CountMap = QHash<Source, int>;
     using ReasonMap = QHash<Source, QString>;
-    using CardList = QList<HomeCardID>;
     // A scenario check's task, given the model.
     using CheckEntry = std::function<MainTask(AppModel &)>;
     // The agent desk, with the deleter of the desk's own side: the model knows it by name only.
@@ -245,12 +244,8 @@ public:
     void setFolderOpen(SideSection section, const QString &key, bool open);
 
     // ---- Home cards ----
-    // A card dragged onto another: after it when dragged down, before it when dragged up.
-    void moveHomeCard(HomeCardID card, HomeCardID onto);
-    void moveHomeCard(HomeCardID card, bool toTop);
-    void removeHomeCard(HomeCardID card);
-    void addHomeCard(HomeCardID card);
-    void resetHome();
+    // The cards Home shows, their order, and whether Home is being customized.
+    HomeLayout &home() const { return *homeLayout; }
 
     // ---- Alerts ----
     QList<Alert> alerts() const;
@@ -363,7 +358,7 @@ signals:
     void sidebarAppsChanged();
 
     // Observed fields, in the order of the record. The model sets its own bookkeeping; the user's
-    // choices that views make directly (the sidebar, quick hide, Arrange Home, the folder sheet,
+    // choices that views make directly (the sidebar, quick hide, the folder sheet,
     // open stacks) and the problem line everyone reports into keep public setters.
     QUILLORY_OBSERVED_PRIVATE(AccessMap, access, setAccess);
     QUILLORY_OBSERVED_PRIVATE(SourceSet, enabled, setEnabled);
@@ -387,8 +382,6 @@ signals:
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
     QUILLORY_OBSERVED_PRIVATE(SourceSet, readAgainAfter, setReadAgainAfter);
     QUILLORY_OBSERVED_PRIVATE(QStringList, addedApps, setAddedApps);
-    QUILLORY_OBSERVED_PRIVATE(CardList, homeCards, setHomeCards) = HomeCards::allCases();
-    QUILLORY_OBSERVED(bool, customizingHome, setCustomizingHome) = false;
     QUILLORY_OBSERVED_PRIVATE(SideLayout, sideProjects, setSideProjects);
     QUILLORY_OBSERVED_PRIVATE(SideLayout, sideApps, setSideApps);
     QUILLORY_OBSERVED(std::optional<FolderPrompt>, folderPrompt, setFolderPrompt);
@@ -418,8 +411,6 @@ private:
     void cameForward();
     void refreshStale(double olderThan);
     std::unique_ptr<Connector> connector(Source source) const;
-    void loadHome();
-    void saveHome();
     // What the parts ask of the model beyond its own operations.
     void quietly(const std::function<void()> &body) override;
     bool undoOnTop(const UndoTarget *target) override;
@@ -459,6 +450,7 @@ private:
     std::unique_ptr<WriteBacks> writeBacks;
     std::unique_ptr<PhoneSync> phone;
     std::unique_ptr<DemoState> demoOnly;
+    std::unique_ptr<HomeLayout> homeLayout;
     std::unique_ptr<ProjectBook> book;
     std::unique_ptr<PlanRunner> runner;
     std::unique_ptr<TimeBlocks> blocks;

@@ -17,6 +17,7 @@
 #include "Model/DayQueries.h"
 #include "Model/DemoData.h"
 #include "Model/DemoState.h"
+#include "Model/HomeLayout.h"
 #include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
@@ -93,6 +94,7 @@ void AppModel::start(Environment &environment)
     LinuxShares::install();
 
     demoOnly = std::make_unique<DemoState>();
+    homeLayout = std::make_unique<HomeLayout>(demo(), *userDefaults);
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
 
     if (demo()) {
@@ -229,7 +231,7 @@ void AppModel::start(Environment &environment)
         }
     }
     readSideLayouts();
-    loadHome();
+    homeLayout->loadHome();
     phone->startCloud(support);
 
     if (!demo() && !launchOptions.view && enabled().isEmpty())
@@ -352,7 +354,7 @@ void AppModel::applyView()
     if (const std::optional<Pane> pane = viewPane(word)) {
         nav->setSelection(*pane);
         if (word == QLatin1String("homeedit"))
-            setCustomizingHome(true);
+            homeLayout->setCustomizingHome(true);
     }
 }
 

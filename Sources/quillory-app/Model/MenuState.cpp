@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/HomeLayout.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 
@@ -13,7 +14,7 @@ MenuState MenuState::of(const AppModel &model)
     state.hidden = model.hidden();
     state.hasApps = !model.enabled().isEmpty();
     state.sidebar = model.sidebarShown();
-    state.arranging = model.customizingHome();
+    state.arranging = model.home().customizingHome();
     state.back = model.navigation().canGoBack();
     state.forward = model.navigation().canGoForward();
     return state;

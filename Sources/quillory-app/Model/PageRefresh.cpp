@@ -5,6 +5,7 @@
 #include "Model/Ask/AskBox.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DayQueries.h"
+#include "Model/HomeLayout.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
@@ -62,7 +63,8 @@ void PageRefresh::forward(AppModel &model, Changes changes, QObject *context, co
     follow(Change::projects, model.projectBook(), {&ProjectBook::projectsChanged});
     follow(Change::projects, model.planRunner(), {&PlanRunner::plansChanged});
     follow(Change::arrangement, model,
-           {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::homeCardsChanged, &AppModel::hideEmptyAppsChanged});
+           {&AppModel::sideProjectsChanged, &AppModel::sideAppsChanged, &AppModel::hideEmptyAppsChanged});
+    follow(Change::arrangement, model.home(), {&HomeLayout::homeCardsChanged});
     follow(Change::access, model,
            {&AppModel::accessChanged, &AppModel::needsAccessChanged, &AppModel::waitingForDiskChanged, &AppModel::whyNoneChanged,
             &AppModel::addedAppsChanged, &AppModel::accountsChanged});

@@ -9,6 +9,7 @@
 #include "Fixtures/RawDatabase.h"
 #include "Keychain.h"
 #include "Model/DemoData.h"
+#include "Model/HomeLayout.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
@@ -100,7 +101,7 @@ TEST_F(AppModelTest, AFirstRunOpensOnConnectionsAndStoresTheHideChoice)
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::connections});
     EXPECT_EQ(defaults->boolean(QStringLiteral("sidebar.hideEmpty")), true);
     EXPECT_TRUE(model->sidebarShown());
-    EXPECT_EQ(model->homeCards(), HomeCards::allCases());
+    EXPECT_EQ(model->home().homeCards(), HomeCards::allCases());
     EXPECT_FALSE(model->indexStandIn());
     EXPECT_EQ(model->now(), clock.now());
     EXPECT_EQ(AppModel::current(), model.get());
@@ -285,7 +286,7 @@ TEST_F(AppModelTest, TheViewOptionPicksTheFirstPage)
     for (const Case &c : cases) {
         const auto model = make(c.arguments);
         EXPECT_EQ(model->navigation().selection(), c.page) << qPrintable(c.arguments.join(u' '));
-        EXPECT_EQ(model->customizingHome(), c.customizing) << qPrintable(c.arguments.join(u' '));
+        EXPECT_EQ(model->home().customizingHome(), c.customizing) << qPrintable(c.arguments.join(u' '));
     }
     // Private items open without an owner check only where there is no owner: in a demo run.
     EXPECT_FALSE(make({QStringLiteral("--view"), QStringLiteral("private")})->privacy().unlockedUntil());

@@ -1,6 +1,7 @@
 #include "Views/Home/HomeView.h"
 
 #include "Model/AppModel.h"
+#include "Model/HomeLayout.h"
 #include "Model/PageRefresh.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
@@ -28,7 +29,7 @@
 
 HomeView::HomeView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), scroll(new QScrollArea(this)), content(new QWidget), line(new HomeBar(model)), nothing(new NothingOn(model.navigation())),
-      counts(new StatStripView(model)), customize(new CustomizeBar(model)), grid(new QWidget), masonry(new MasonryLayout(1, HomePage::gap, grid)),
+      counts(new StatStripView(model)), customize(new CustomizeBar(model.home())), grid(new QWidget), masonry(new MasonryLayout(1, HomePage::gap, grid)),
       width(Masonry::unmeasuredWidth)
 {
     setObjectName(QStringLiteral("homeView"));
@@ -79,7 +80,7 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
     // The date line and the counts follow each tick: an event that ends within a minute leaves
     // the counts then. Only what changed is drawn again.
     refresher = new PageRefresh(model, Change::arrangement | Change::access, [this] { refresh(); }, this);
-    refresher->follow(model, &AppModel::customizingHomeChanged).follow(model, &AppModel::nowChanged);
+    refresher->follow(model.home(), &HomeLayout::customizingHomeChanged).follow(model, &AppModel::nowChanged);
     refresh();
 }
 
@@ -234,8 +235,8 @@ void HomeView::refreshChips(const HomePage &page)
 
 void HomeView::refreshGrid(const HomePage &page, bool rebuild)
 {
-    const QList<HomeCardID> cards = model->homeCards();
-    const bool customizing = model->customizingHome();
+    const QList<HomeCardID> cards = model->home().homeCards();
+    const bool customizing = model->home().customizingHome();
     // The spring of the change: the cards' own when they changed, else the toggle's when
     // customizing was turned on or off; the first drawing is at once.
     double spring = HomePage::spring(shownCards, cards);

@@ -1,6 +1,7 @@
 // The Home page: its greeting and date line, its cut for the measured width, the view-model's
 // dump on the demo data, and the page's widgets: what a tick of the clock redraws, and the
 // page in a narrow window.
+#include "Model/HomeLayout.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -223,7 +224,7 @@ TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
     EXPECT_TRUE(same(chips, view.chips()->shownRow()));
     EXPECT_TRUE(same(counts, cell())) << "the counts are the same";
 
-    model->setCustomizingHome(true);
+    model->home().setCustomizingHome(true);
     spin();
     EXPECT_FALSE(chips) << "the customize chip reads Done";
     EXPECT_TRUE(same(today, card()));
@@ -285,7 +286,7 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     view->resize(700, 900);
     EXPECT_TRUE(until([&] { return view->columns() == 2; }));
 
-    model->setCustomizingHome(true);
+    model->home().setCustomizingHome(true);
     EXPECT_TRUE(until([&] { return !view->customizeBar()->isHidden(); }));
     EXPECT_FALSE(view->slot(HomeCardID::today)->removeButton()->isHidden());
 }
@@ -388,7 +389,7 @@ TEST_F(HomePageDemo, ChangesThatResizeCardsKeepEveryCardInItsColumn)
         EXPECT_EQ(columns(), before) << change.change;
     }
     // Cards in another order are packed afresh.
-    model->moveHomeCard(HomeCardID::photos, HomeCardID::today);
+    model->home().moveHomeCard(HomeCardID::photos, HomeCardID::today);
     spin();
     EXPECT_NE(columns(), before);
 }
