@@ -5,6 +5,7 @@
 #include "EventStore.h"
 #include "Index/Index.h"
 #include "Model/AddLine.h"
+#include "Model/AlertList.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DayQueries.h"

@@ -8,7 +8,6 @@
 #include "Index/IndexOpener.h"
 #include "Index/Project.h"
 #include "MainTask.h"
-#include "Model/Alert.h"
 #include "Model/ConnectedApps.h"
 #include "Model/ContentChange.h"
 #include "Model/Dest.h"
@@ -50,6 +49,7 @@
 
 class AddLine;
 class AgentDesk;
+class AlertList;
 class AskBox;
 class AskDesk;
 class ClockStore;
@@ -248,9 +248,8 @@ public:
     HomeLayout &home() const { return *homeLayout; }
 
     // ---- Alerts ----
-    QList<Alert> alerts() const;
-    // Clears the alerts for good, while their ids hold.
-    void clear(const QList<Alert> &cleared);
+    // What wants attention now, less what the user cleared.
+    AlertList &alerts() const { return *alertList; }
 
     // ---- Private marks and unlock ----
     // The marks as the index holds them, and the unlock that shows private items.
@@ -377,7 +376,6 @@ signals:
     QUILLORY_OBSERVED_PRIVATE(ReasonMap, whyNone, setWhyNone);
     QUILLORY_OBSERVED_PRIVATE(std::optional<QString>, zoneID, setZoneID);
     QUILLORY_OBSERVED_PRIVATE(QStringList, recentZones, setRecentZones);
-    QUILLORY_OBSERVED_PRIVATE(QSet<QString>, dismissed, setDismissed);
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
     QUILLORY_OBSERVED_PRIVATE(SourceSet, readAgainAfter, setReadAgainAfter);
@@ -447,6 +445,7 @@ private:
     std::unique_ptr<PrivacyGate> gate;
     std::unique_ptr<DayQueries> dayQueries;
     std::unique_ptr<ItemQueries> itemQueries;
+    std::unique_ptr<AlertList> alertList;
     std::unique_ptr<WriteBacks> writeBacks;
     std::unique_ptr<PhoneSync> phone;
     std::unique_ptr<DemoState> demoOnly;

@@ -12,6 +12,7 @@
 #include "EventStore.h"
 #include "Index/Index.h"
 #include "Index/QuilloryPaths.h"
+#include "Model/AlertList.h"
 #include "Model/BrindleLink.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DayQueries.h"
@@ -125,6 +126,7 @@ void AppModel::start(Environment &environment)
                            [this]() -> const SourceSet & { return enabled(); }};
     dayQueries = std::make_unique<DayQueries>(reads);
     itemQueries = std::make_unique<ItemQueries>(reads, *dayQueries);
+    alertList = std::make_unique<AlertList>(*dayQueries, *itemQueries, *indexFile, [this] { return now(); });
     writeBacks = std::make_unique<WriteBacks>(
         demo(), *indexFile, *taskQueue, *demoOnly,
         WriteBacks::Links{[this] { return hidden(); }, [this](const QString &sentence) { setProblem(sentence); },
@@ -178,7 +180,7 @@ void AppModel::start(Environment &environment)
         nav->setSearch(*launchOptions.query);
 
     setEnabled(index().enabledSources());
-    setDismissed(index().dismissed());
+    alertList->setDismissed(index().dismissed());
     gate->reloadPrivate();
     refreshCounts();
     book = std::make_unique<ProjectBook>(ProjectBook::Services{

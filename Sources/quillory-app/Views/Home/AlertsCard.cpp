@@ -1,5 +1,6 @@
 #include "Views/Home/AlertsCard.h"
 
+#include "Model/AlertList.h"
 #include "Model/AppModel.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/CardFooter.h"
@@ -13,7 +14,7 @@ constexpr int most = 12;
 
 } // namespace
 
-AlertsCard::AlertsCard(AppModel &model) : model(&model), now(model.now()), current(model.alerts())
+AlertsCard::AlertsCard(AppModel &model) : model(&model), now(model.now()), current(model.alerts().alerts())
 {
     for (const Alert &alert : current)
         rows.append(row(alert));
@@ -43,7 +44,7 @@ QList<CardPiece> AlertsCard::pieces(int count) const
 void AlertsCard::clearAll() const
 {
     if (model)
-        model->clear(current);
+        model->alerts().clear(current);
 }
 
 HomeRow AlertsCard::row(const Alert &alert) const
@@ -59,7 +60,7 @@ HomeRow AlertsCard::row(const Alert &alert) const
     shown.item = alert.item;
     shown.clear = [model = model, alert] {
         if (model)
-            model->clear({alert});
+            model->alerts().clear({alert});
     };
     shown.action = [model = model, item = alert.item] {
         if (model)

@@ -1,5 +1,6 @@
 #include "Views/Home/HomeView.h"
 
+#include "Model/AlertList.h"
 #include "Model/AppModel.h"
 #include "Model/HomeLayout.h"
 #include "Model/PageRefresh.h"
@@ -76,7 +77,7 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
     using Change = PageRefresh::Change;
     // The clock cards count what the clock store keeps; their times tick on their own.
     cardRefresher = new PageRefresh(model, Change::content | Change::privacy | Change::day | Change::zone | Change::clocks, [this] { refresh(true); }, this);
-    cardRefresher->follow(model, &AppModel::dismissedChanged);
+    cardRefresher->follow(model.alerts(), &AlertList::dismissedChanged);
     // The date line and the counts follow each tick: an event that ends within a minute leaves
     // the counts then. Only what changed is drawn again.
     refresher = new PageRefresh(model, Change::arrangement | Change::access, [this] { refresh(); }, this);

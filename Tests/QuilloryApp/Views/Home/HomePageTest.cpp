@@ -1,6 +1,7 @@
 // The Home page: its greeting and date line, its cut for the measured width, the view-model's
 // dump on the demo data, and the page's widgets: what a tick of the clock redraws, and the
 // page in a narrow window.
+#include "Model/AlertList.h"
 #include "Model/HomeLayout.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
@@ -369,14 +370,14 @@ TEST_F(HomePageDemo, ChangesThatResizeCardsKeepEveryCardInItsColumn)
     };
     // This alert cleared leaves the cards so that packing them afresh makes the page much
     // shorter: they move.
-    model->clear({model->alerts().first()});
+    model->alerts().clear({model->alerts().alerts().first()});
     spin();
     const QMap<QString, int> before = columns();
     const struct {
         const char *change;
         std::function<void()> make;
     } changes[] = {
-        {"an alert cleared", [&] { model->clear({model->alerts().first()}); }},
+        {"an alert cleared", [&] { model->alerts().clear({model->alerts().alerts().first()}); }},
         {"a city added", [&] { model->clocks().addCity(QStringLiteral("Europe/Paris")); }},
         {"another zone shown", [&] { model->setZone(QStringLiteral("Asia/Tokyo")); }},
         {"the machine's zone again", [&] { model->setZone(std::nullopt); }},
