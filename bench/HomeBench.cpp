@@ -19,6 +19,7 @@
 // Run: build/bin/quillory-home-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Model/AlertList.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
@@ -115,7 +116,7 @@ qsizetype listingQueries(const AppModel &model)
             read += model.items().people(event).size();
         }
     }
-    read += events.size() + reminders.size() + model.days().undatedReminders() + model.alerts().size();
+    read += events.size() + reminders.size() + model.days().undatedReminders() + model.alerts().alerts().size();
     for (Source source : {Source::messages, Source::mail, Source::calls})
         read += model.items().recent({source}, std::nullopt, 40).size();
     read += model.items().recent(HomeCards::documents(), std::nullopt, mostRows).size();

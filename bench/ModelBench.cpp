@@ -18,6 +18,7 @@
 // Run: build/bin/quillory-model-bench [rounds]
 
 #include "BenchSupport.h"
+#include "Model/AlertList.h"
 #include "Model/DayQueries.h"
 #include "Model/ItemQueries.h"
 #include "Support/ScratchHome.h"
@@ -186,7 +187,7 @@ int main(int argc, char **argv)
         {"nextUp", [&] { return qsizetype(model.days().nextUp().has_value()); }},
         {"happeningNow", [&] { return qsizetype(model.days().happeningNow().has_value()); }},
         {"todayCount", [&] { return qsizetype(model.days().todayCount()); }},
-        {"alerts", [&] { return model.alerts().size(); }},
+        {"alerts", [&] { return model.alerts().alerts().size(); }},
         {"stream", [&] { return model.items().stream(std::nullopt).size(); }},
         {"touchedToday", [&] { return model.items().touchedToday().size(); }},
         {"activePeople", [&] { return model.items().activePeople().size(); }},

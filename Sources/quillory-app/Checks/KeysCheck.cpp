@@ -5,6 +5,7 @@
 #include "Checks/CheckRun.h"
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
+#include "Model/HomeLayout.h"
 #include "Model/KeyInput.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
@@ -200,12 +201,12 @@ QCoro::Task<> KeysRun::commands()
     co_await press(KeyAction::sidebar);
     run.check(QStringLiteral("…and shows it again"), model.sidebar().sidebarShown() == sidebarShown, QString());
 
-    const bool arranging = model.customizingHome();
+    const bool arranging = model.home().customizingHome();
     handled = co_await press(KeyAction::editHome);
     run.check(comboLabel(KeyAction::editHome) + QStringLiteral(" arranges Home"),
-              handled && model.customizingHome() != arranging && showing(Pane::Kind::home), QString());
+              handled && model.home().customizingHome() != arranging && showing(Pane::Kind::home), QString());
     co_await press(KeyAction::editHome);
-    run.check(QStringLiteral("…and stops"), model.customizingHome() == arranging, QString());
+    run.check(QStringLiteral("…and stops"), model.home().customizingHome() == arranging, QString());
 
     // The prompt is read at once too: a key that only opened the add line would close it again.
     AddLine &line = model.bar();

@@ -8,11 +8,10 @@
 #include "Index/IndexOpener.h"
 #include "Index/Project.h"
 #include "MainTask.h"
-#include "Model/Alert.h"
 #include "Model/ConnectedApps.h"
 #include "Model/ContentChange.h"
 #include "Model/Dest.h"
-#include "Model/HomeCardID.h"
+
 #include "Model/IndexUpkeep.h"
 #include "Model/LaunchOptions.h"
 #include "Model/NamedApp.h"
@@ -47,6 +46,7 @@
 
 class AddLine;
 class AgentDesk;
+class AlertList;
 class AskBox;
 class AskDesk;
 class ClockStore;
@@ -56,6 +56,7 @@ class Defaults;
 class DemoData;
 class DemoState;
 class DisplayTime;
+class HomeLayout;
 class ItemQueries;
 class Keys;
 class ModelChanges;
@@ -90,7 +91,6 @@ public:
     using SourceSet = QSet<Source>;
     using CountMap = QHash<Source, int>;
     using ReasonMap = QHash<Source, QString>;
-    using CardList = QList<HomeCardID>;
     // A scenario check's task, given the model.
     using CheckEntry = std::function<MainTask(AppModel &)>;
     // The agent desk, with the deleter of the desk's own side: the model knows it by name only.
@@ -223,17 +223,12 @@ public:
     SideLayouts &sidebar() const { return *side; }
 
     // ---- Home cards ----
-    // A card dragged onto another: after it when dragged down, before it when dragged up.
-    void moveHomeCard(HomeCardID card, HomeCardID onto);
-    void moveHomeCard(HomeCardID card, bool toTop);
-    void removeHomeCard(HomeCardID card);
-    void addHomeCard(HomeCardID card);
-    void resetHome();
+    // The cards Home shows, their order, and whether Home is being customized.
+    HomeLayout &home() const { return *homeLayout; }
 
     // ---- Alerts ----
-    QList<Alert> alerts() const;
-    // Clears the alerts for good, while their ids hold.
-    void clear(const QList<Alert> &cleared);
+    // What wants attention now, less what the user cleared.
+    AlertList &alerts() const { return *alertList; }
 
     // ---- Private marks and unlock ----
     // The marks as the index holds them, and the unlock that shows private items.
@@ -331,17 +326,14 @@ public:
 
 signals:
     // Observed fields, in the order of the record. The model sets its own bookkeeping; the user's
-    // choices that views make directly (hiding empty apps, quick hide, Arrange Home, open stacks)
+    // choices that views make directly (hiding empty apps, quick hide, open stacks)
     // and the problem line everyone reports into keep public setters.
     QUILLORY_OBSERVED_PRIVATE(int, revision, setRevision) = 0;
     QUILLORY_OBSERVED_PRIVATE(int, findRequest, setFindRequest) = 0;
     QUILLORY_OBSERVED(std::optional<QString>, problem, setProblem);
-    QUILLORY_OBSERVED_PRIVATE(QSet<QString>, dismissed, setDismissed);
     QUILLORY_OBSERVED(bool, opensHidden, setOpensHidden) = false;
     QUILLORY_OBSERVED_CUSTOM(bool, hidden, setHidden) = false;
     QUILLORY_OBSERVED_PRIVATE(QStringList, addedApps, setAddedApps);
-    QUILLORY_OBSERVED_PRIVATE(CardList, homeCards, setHomeCards) = HomeCards::allCases();
-    QUILLORY_OBSERVED(bool, customizingHome, setCustomizingHome) = false;
     QUILLORY_OBSERVED(QSet<QString>, openStacks, setOpenStacks);
 
 private:
@@ -369,8 +361,6 @@ private:
     void cameForward();
     void refreshStale(double olderThan);
     std::unique_ptr<Connector> connector(Source source) const;
-    void loadHome();
-    void saveHome();
     // What the parts ask of the model beyond its own operations.
     void quietly(const std::function<void()> &body) override;
     bool undoOnTop(const UndoTarget *target) override;
@@ -410,9 +400,11 @@ private:
     std::unique_ptr<PrivacyGate> gate;
     std::unique_ptr<DayQueries> dayQueries;
     std::unique_ptr<ItemQueries> itemQueries;
+    std::unique_ptr<AlertList> alertList;
     std::unique_ptr<WriteBacks> writeBacks;
     std::unique_ptr<PhoneSync> phone;
     std::unique_ptr<DemoState> demoOnly;
+    std::unique_ptr<HomeLayout> homeLayout;
     std::unique_ptr<ProjectBook> book;
     std::unique_ptr<PlanRunner> runner;
     std::unique_ptr<TimeBlocks> blocks;

@@ -5,6 +5,7 @@
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
+#include "Model/HomeLayout.h"
 #include "Model/Keys.h"
 #include "Model/ModelChanges.h"
 #include "Model/Navigation.h"
@@ -42,7 +43,7 @@ void AppModel::fileChanges()
     notices.follow(Change::projects, Scope::whole, projectBook(), {&ProjectBook::projectsChanged});
     notices.follow(Change::projects, Scope::whole, planRunner(), {&PlanRunner::plansChanged});
     notices.follow(Change::arrangement, Scope::whole, sidebar(), {&SideLayouts::sideProjectsChanged, &SideLayouts::sideAppsChanged});
-    notices.follow(Change::arrangement, Scope::whole, *this, {&AppModel::homeCardsChanged});
+    notices.follow(Change::arrangement, Scope::whole, home(), {&HomeLayout::homeCardsChanged});
     notices.follow(Change::arrangement, Scope::whole, sources(), {&SourceStatus::hideEmptyAppsChanged});
     notices.follow(Change::access, Scope::whole, sources(),
                    {&SourceStatus::accessChanged, &SourceStatus::needsAccessChanged, &SourceStatus::waitingForDiskChanged,

@@ -12,12 +12,14 @@
 #include "EventStore.h"
 #include "Index/Index.h"
 #include "Index/QuilloryPaths.h"
+#include "Model/AlertList.h"
 #include "Model/BrindleLink.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DayQueries.h"
 #include "Model/DemoData.h"
 #include "Model/DemoState.h"
 #include "Model/DisplayTime.h"
+#include "Model/HomeLayout.h"
 #include "Model/ItemQueries.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
@@ -97,6 +99,7 @@ void AppModel::start(Environment &environment)
     LinuxShares::install();
 
     demoOnly = std::make_unique<DemoState>();
+    homeLayout = std::make_unique<HomeLayout>(demo(), *userDefaults);
     keyMap = std::make_unique<Keys>(!demo(), *userDefaults);
     sourceStatus = std::make_unique<SourceStatus>(demo(), *userDefaults);
 
@@ -128,6 +131,7 @@ void AppModel::start(Environment &environment)
                            [this]() -> const SourceSet & { return sources().enabled(); }};
     dayQueries = std::make_unique<DayQueries>(reads);
     itemQueries = std::make_unique<ItemQueries>(reads, *dayQueries);
+    alertList = std::make_unique<AlertList>(*dayQueries, *itemQueries, *indexFile, [this] { return displayTime->now(); });
     writeBacks = std::make_unique<WriteBacks>(
         demo(), *indexFile, *taskQueue, *demoOnly,
         WriteBacks::Links{[this] { return hidden(); }, [this](const QString &sentence) { setProblem(sentence); },
@@ -181,7 +185,7 @@ void AppModel::start(Environment &environment)
         nav->setSearch(*launchOptions.query);
 
     sources().setEnabled(index().enabledSources());
-    setDismissed(index().dismissed());
+    alertList->setDismissed(index().dismissed());
     gate->reloadPrivate();
     refreshCounts();
     book = std::make_unique<ProjectBook>(ProjectBook::Services{
@@ -235,7 +239,7 @@ void AppModel::start(Environment &environment)
         }
     }
     side->readSideLayouts();
-    loadHome();
+    homeLayout->loadHome();
     phone->startCloud(support);
 
     if (!demo() && !launchOptions.view && sources().enabled().isEmpty())
@@ -358,7 +362,7 @@ void AppModel::applyView()
     if (const std::optional<Pane> pane = viewPane(word)) {
         nav->setSelection(*pane);
         if (word == QLatin1String("homeedit"))
-            setCustomizingHome(true);
+            homeLayout->setCustomizingHome(true);
     }
 }
 

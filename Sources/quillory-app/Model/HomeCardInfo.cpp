@@ -1,5 +1,6 @@
 #include "Model/HomeCardInfo.h"
 
+#include "Model/AlertList.h"
 #include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
 #include "Model/SourceStatus.h"
@@ -99,7 +100,7 @@ QStringList HomeCards::icons(HomeCardID card, const AppModel &model)
     case HomeCardID::calculator:
         return {calculatorApp};
     case HomeCardID::alerts:
-        return icons(model.alerts(), model);
+        return icons(model.alerts().alerts(), model);
     case HomeCardID::recent:
         return icons(model.items().recent(documents(), std::nullopt, recentRows));
     default:

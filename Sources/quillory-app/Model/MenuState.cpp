@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
+#include "Model/HomeLayout.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/SideLayouts.h"
@@ -15,7 +16,7 @@ MenuState MenuState::of(const AppModel &model)
     state.hidden = model.hidden();
     state.hasApps = !model.sources().enabled().isEmpty();
     state.sidebar = model.sidebar().sidebarShown();
-    state.arranging = model.customizingHome();
+    state.arranging = model.home().customizingHome();
     state.back = model.navigation().canGoBack();
     state.forward = model.navigation().canGoForward();
     return state;

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Model/AppModel.h"
+#include "Model/HomeLayout.h"
 #include "Model/Keys.h"
 #include "Model/Navigation.h"
 #include "Model/SideLayouts.h"
@@ -36,7 +37,7 @@ void MenuSync::follow(AppModel &model)
     QObject::connect(&model, &AppModel::hiddenChanged, watch, changed);
     QObject::connect(&model.sources(), &SourceStatus::enabledChanged, watch, changed);
     QObject::connect(&model.sidebar(), &SideLayouts::sidebarShownChanged, watch, changed);
-    QObject::connect(&model, &AppModel::customizingHomeChanged, watch, changed);
+    QObject::connect(&model.home(), &HomeLayout::customizingHomeChanged, watch, changed);
     // canGoBack and canGoForward read the history and the current place.
     QObject::connect(&model.navigation(), &Navigation::historyChanged, watch, changed);
     QObject::connect(&model.navigation(), &Navigation::selectionChanged, watch, changed);

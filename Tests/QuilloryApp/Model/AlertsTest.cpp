@@ -1,3 +1,4 @@
+#include "Model/AlertList.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
@@ -62,7 +63,7 @@ TEST_F(AlertsTest, EachKindAlertsInsideItsWindowOnly)
           message(QStringLiteral("c25"), now.adding(-25 * 3600), false, QStringLiteral("missed")),
           message(QStringLiteral("cin"), now.adding(-3600), false, QStringLiteral("incoming"))});
     const auto model = make();
-    EXPECT_EQ(lines(model->alerts()),
+    EXPECT_EQ(lines(model->alerts().alerts()),
               (QStringList{"overdue:reminders:yesterday | Overdue · Yesterday | urgent", "overdue:reminders:late | Overdue · 09:55 | urgent",
                            "due:reminders:soon | Due in 1 h 30 min", "soon:calendar:standup | Starts in 30 min",
                            "msg:messages:chat1@1741770000 | See you", "mail:mail:m47 | about m47",
@@ -76,16 +77,16 @@ TEST_F(AlertsTest, ClearedAlertsStayAwayUntilTheirIdChanges)
     thread.unread = true;
     seed({thread, message(QStringLiteral("m1"), now.adding(-60), true)});
     const auto model = make();
-    const QList<Alert> before = model->alerts();
+    const QList<Alert> before = model->alerts().alerts();
     ASSERT_EQ(before.size(), 2);
-    model->clear(before);
-    EXPECT_TRUE(model->alerts().isEmpty());
+    model->alerts().clear(before);
+    EXPECT_TRUE(model->alerts().alerts().isEmpty());
     EXPECT_EQ(model->index().dismissed(), (QSet<QString>{before[0].id, before[1].id}));
 
     // A new message in the thread is a new alert; the mail stays cleared.
     thread.modified = now.adding(-5);
     model->index().upsert(thread);
-    const QList<Alert> after = model->alerts();
+    const QList<Alert> after = model->alerts().alerts();
     ASSERT_EQ(after.size(), 1);
     EXPECT_NE(after[0].id, before[0].id);
     EXPECT_TRUE(after[0].id.startsWith(QStringLiteral("msg:messages:chat1@")));
@@ -99,9 +100,9 @@ TEST_F(AlertsTest, APrivatePersonsItemsNeverAlert)
     mail.handles = {QStringLiteral("ANN@example.com")};
     seed({ann, mail, reminder(QStringLiteral("secret"), now.adding(-60))});
     const auto model = make();
-    ASSERT_EQ(model->alerts().size(), 2);
+    ASSERT_EQ(model->alerts().alerts().size(), 2);
     model->privacy().setPrivate(ann, true);
     model->privacy().setPrivate(*model->index().item(QStringLiteral("reminders:secret")), true);
-    EXPECT_TRUE(model->alerts().isEmpty());
+    EXPECT_TRUE(model->alerts().alerts().isEmpty());
 }
 } // namespace QUILLORY_UNITY_ID

@@ -10,6 +10,7 @@
 #include "Keychain.h"
 #include "Model/DemoData.h"
 #include "Model/DisplayTime.h"
+#include "Model/HomeLayout.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/PrivacyGate.h"
@@ -103,7 +104,7 @@ TEST_F(AppModelTest, AFirstRunOpensOnConnectionsAndStoresTheHideChoice)
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::connections});
     EXPECT_EQ(defaults->boolean(QStringLiteral("sidebar.hideEmpty")), true);
     EXPECT_TRUE(model->sidebar().sidebarShown());
-    EXPECT_EQ(model->homeCards(), HomeCards::allCases());
+    EXPECT_EQ(model->home().homeCards(), HomeCards::allCases());
     EXPECT_FALSE(model->indexStandIn());
     EXPECT_EQ(model->time().now(), clock.now());
     EXPECT_EQ(AppModel::current(), model.get());
@@ -288,7 +289,7 @@ TEST_F(AppModelTest, TheViewOptionPicksTheFirstPage)
     for (const Case &c : cases) {
         const auto model = make(c.arguments);
         EXPECT_EQ(model->navigation().selection(), c.page) << qPrintable(c.arguments.join(u' '));
-        EXPECT_EQ(model->customizingHome(), c.customizing) << qPrintable(c.arguments.join(u' '));
+        EXPECT_EQ(model->home().customizingHome(), c.customizing) << qPrintable(c.arguments.join(u' '));
     }
     // Private items open without an owner check only where there is no owner: in a demo run.
     EXPECT_FALSE(make({QStringLiteral("--view"), QStringLiteral("private")})->privacy().unlockedUntil());

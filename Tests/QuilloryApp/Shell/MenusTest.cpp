@@ -1,5 +1,6 @@
 #include "Checks/CheckMenus.h"
 #include "Model/AddLine.h"
+#include "Model/HomeLayout.h"
 #include "Model/Keys.h"
 #include "Model/MenuSync.h"
 #include "Model/Navigation.h"
@@ -87,7 +88,7 @@ TEST_F(Menus, AShortcutChangeReachesItsItemAtSixtyMillisecondsAndChangesFoldInto
     // Three changes inside one wait: one refill, which shows the last of them.
     model->sidebar().setSidebarShown(false);
     clock.advance(0.02);
-    model->setCustomizingHome(true);
+    model->home().setCustomizingHome(true);
     clock.advance(0.02);
     model->sidebar().setSidebarShown(true);
     clock.advance(0.03);
@@ -96,7 +97,7 @@ TEST_F(Menus, AShortcutChangeReachesItsItemAtSixtyMillisecondsAndChangesFoldInto
     EXPECT_EQ(commands->item(KeyAction::sidebar)->text(), QStringLiteral("Hide Sidebar"));
     EXPECT_EQ(commands->item(KeyAction::editHome)->text(), QStringLiteral("Done Arranging Home"));
     // Watching goes on after a refill.
-    model->setCustomizingHome(false);
+    model->home().setCustomizingHome(false);
     clock.advance(0.06);
     spin();
     EXPECT_EQ(refills.size(), 3);

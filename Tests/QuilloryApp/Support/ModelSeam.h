@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
+#include "Model/HomeLayout.h"
 #include "Model/PhoneSync.h"
 #include "Model/PlanRunner.h"
 #include "Model/ProjectBook.h"
@@ -30,7 +31,7 @@ struct ModelSeam {
     static void setWhyNone(AppModel &model, const AppModel::ReasonMap &value) { model.sources().setWhyNone(value); }
     static void setZoneID(AppModel &model, const std::optional<QString> &value) { model.time().setZoneID(value); }
     static void setRecentZones(AppModel &model, const QStringList &value) { model.time().setRecentZones(value); }
-    static void setHomeCards(AppModel &model, const AppModel::CardList &value) { model.setHomeCards(value); }
+    static void setHomeCards(AppModel &model, const HomeLayout::CardList &value) { model.home().setHomeCards(value); }
     static void setSideApps(AppModel &model, const SideLayout &value) { model.sidebar().setSideApps(value); }
 
     static void setProjects(ProjectBook &book, const ProjectBook::Projects &value) { book.setProjects(value); }

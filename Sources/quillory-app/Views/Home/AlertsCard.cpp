@@ -1,5 +1,6 @@
 #include "Views/Home/AlertsCard.h"
 
+#include "Model/AlertList.h"
 #include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/WriteBacks.h"
@@ -14,7 +15,7 @@ constexpr int most = 12;
 
 } // namespace
 
-AlertsCard::AlertsCard(AppModel &model) : model(&model), now(model.time().now()), current(model.alerts())
+AlertsCard::AlertsCard(AppModel &model) : model(&model), now(model.time().now()), current(model.alerts().alerts())
 {
     for (const Alert &alert : current)
         rows.append(row(alert));
@@ -44,7 +45,7 @@ QList<CardPiece> AlertsCard::pieces(int count) const
 void AlertsCard::clearAll() const
 {
     if (model)
-        model->clear(current);
+        model->alerts().clear(current);
 }
 
 HomeRow AlertsCard::row(const Alert &alert) const
@@ -60,7 +61,7 @@ HomeRow AlertsCard::row(const Alert &alert) const
     shown.item = alert.item;
     shown.clear = [model = model, alert] {
         if (model)
-            model->clear({alert});
+            model->alerts().clear({alert});
     };
     shown.action = [model = model, item = alert.item] {
         if (model)

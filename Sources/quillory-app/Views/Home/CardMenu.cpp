@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
+#include "Model/HomeLayout.h"
 #include "Model/Navigation.h"
 #include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
@@ -19,8 +20,8 @@ QList<MenuEntry> CardMenu::entries() const
     const std::optional<HomeCards::App> app = HomeCards::app(id);
     const std::optional<Pane> pane = HomeCards::pane(id);
     const std::optional<Source> source = HomeCards::source(id);
-    const qsizetype at = std::max<qsizetype>(model->homeCards().indexOf(id), 0);
-    const qsizetype count = model->homeCards().size();
+    const qsizetype at = std::max<qsizetype>(model->home().homeCards().indexOf(id), 0);
+    const qsizetype count = model->home().homeCards().size();
 
     QList<MenuEntry> entries;
     if (app) {
@@ -43,24 +44,24 @@ QList<MenuEntry> CardMenu::entries() const
     entries.append(MenuEntry::separator());
     MenuEntry top = MenuEntry::item(QStringLiteral("Move to top"), [m, id] {
         if (m)
-            m->moveHomeCard(id, true);
+            m->home().moveHomeCard(id, true);
     });
     top.enabled = at != 0;
     MenuEntry end = MenuEntry::item(QStringLiteral("Move to end"), [m, id] {
         if (m)
-            m->moveHomeCard(id, false);
+            m->home().moveHomeCard(id, false);
     });
     end.enabled = at + 1 != count;
     entries.append(top);
     entries.append(end);
     entries.append(MenuEntry::item(QStringLiteral("Remove from Home"), [m, id] {
         if (m)
-            m->removeHomeCard(id);
+            m->home().removeHomeCard(id);
     }));
     entries.append(MenuEntry::separator());
-    entries.append(MenuEntry::item(model->customizingHome() ? QStringLiteral("Done customizing") : QStringLiteral("Customize Home"), [m] {
+    entries.append(MenuEntry::item(model->home().customizingHome() ? QStringLiteral("Done customizing") : QStringLiteral("Customize Home"), [m] {
         if (m)
-            m->setCustomizingHome(!m->customizingHome());
+            m->home().setCustomizingHome(!m->home().customizingHome());
     }));
     return entries;
 }

@@ -1,7 +1,7 @@
 #include "Views/Home/CustomizeBar.h"
 
-#include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
+#include "Model/HomeLayout.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/MenuEntry.h"
@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-CustomizeBar::CustomizeBar(AppModel &model, QWidget *parent)
-    : QWidget(parent), model(&model), text(mutedLabel(QString(), 12.5)), adder(new QToolButton(this)),
+CustomizeBar::CustomizeBar(HomeLayout &home, QWidget *parent)
+    : QWidget(parent), home(&home), text(mutedLabel(QString(), 12.5)), adder(new QToolButton(this)),
       resetter(new QPushButton(QStringLiteral("Reset"), this))
 {
     setObjectName(QStringLiteral("customizeBar"));
@@ -35,7 +35,7 @@ CustomizeBar::CustomizeBar(AppModel &model, QWidget *parent)
     MenuEntry::follow(*adder->menu(), [this] {
         QList<MenuEntry> entries;
         for (HomeCardID card : removed()) {
-            entries.append(MenuEntry::item(HomeCards::title(card), [m = this->model, card] {
+            entries.append(MenuEntry::item(HomeCards::title(card), [m = this->home, card] {
                 if (m)
                     m->addHomeCard(card);
             }));
@@ -52,10 +52,10 @@ CustomizeBar::CustomizeBar(AppModel &model, QWidget *parent)
 QList<HomeCardID> CustomizeBar::removed() const
 {
     QList<HomeCardID> cards;
-    if (!model)
+    if (!home)
         return cards;
     for (HomeCardID card : HomeCards::allCases()) {
-        if (!model->homeCards().contains(card))
+        if (!home->homeCards().contains(card))
             cards.append(card);
     }
     return cards;
@@ -63,8 +63,8 @@ QList<HomeCardID> CustomizeBar::removed() const
 
 QString CustomizeBar::hint() const
 {
-    return model && model->homeCards().isEmpty() ? QStringLiteral("Home has no cards. Add the ones you want.")
-                                                 : QStringLiteral("Drag a card onto another to move it. The minus takes it off Home.");
+    return home && home->homeCards().isEmpty() ? QStringLiteral("Home has no cards. Add the ones you want.")
+                                               : QStringLiteral("Drag a card onto another to move it. The minus takes it off Home.");
 }
 
 QString CustomizeBar::addLabel() const
@@ -74,13 +74,13 @@ QString CustomizeBar::addLabel() const
 
 bool CustomizeBar::resetEnabled() const
 {
-    return model && model->homeCards() != HomeCards::allCases();
+    return home && home->homeCards() != HomeCards::allCases();
 }
 
 void CustomizeBar::reset()
 {
-    if (model)
-        model->resetHome();
+    if (home)
+        home->resetHome();
 }
 
 void CustomizeBar::refresh()

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class AppModel;
+class HomeLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -16,7 +16,7 @@ class CustomizeBar final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CustomizeBar(AppModel &model, QWidget *parent = nullptr);
+    explicit CustomizeBar(HomeLayout &home, QWidget *parent = nullptr);
 
     // The cards not on Home, in the standard order.
     QList<HomeCardID> removed() const;
@@ -33,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPointer<AppModel> model;
+    QPointer<HomeLayout> home;
     QLabel *text;
     QToolButton *adder;
     QPushButton *resetter;

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
+#include "Model/HomeLayout.h"
 #include "Model/MachineZone.h"
 #include "Model/SourceStatus.h"
 #include "Model/When.h"
@@ -77,12 +78,12 @@ QList<HomePage::Chip> HomePage::chips(int named) const
                          opens(bundleID)});
     }
     if (!model->sources().enabled().isEmpty()) {
-        const bool on = model->customizingHome();
+        const bool on = model->home().customizingHome();
         list.append(Chip{named >= 1 ? std::optional<QString>(on ? QStringLiteral("Done") : QStringLiteral("Customize")) : std::nullopt, QString(),
                          on ? QStringLiteral("checkmark") : QStringLiteral("square.grid.2x2"), on,
                          on ? QStringLiteral("Finish arranging Home") : QStringLiteral("Move, remove and add Home cards"), {}, [m] {
                              if (m)
-                                 m->setCustomizingHome(!m->customizingHome());
+                                 m->home().setCustomizingHome(!m->home().customizingHome());
                          }});
     }
     return list;
@@ -118,6 +119,6 @@ bool HomePage::nothingOn() const
 
 bool HomePage::showsBar() const
 {
-    return model && (model->customizingHome() || model->homeCards().isEmpty());
+    return model && (model->home().customizingHome() || model->home().homeCards().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/CardMimeData.h"
 #include "Model/HomeCardInfo.h"
+#include "Model/HomeLayout.h"
 #include "Symbols.h"
 #include "Views/Home/CardMenu.h"
 #include "Views/Home/DragChip.h"
@@ -110,10 +111,10 @@ HomeSlot::HomeSlot(AppModel &model, HomeCardID card, qreal width, QWidget *paren
     remover->hide();
     connect(remover, &QToolButton::clicked, this, [this] {
         if (this->model)
-            this->model->removeHomeCard(cardID);
+            this->model->home().removeHomeCard(cardID);
     });
     refresh(width);
-    setCustomizing(model.customizingHome(), 0);
+    setCustomizing(model.home().customizingHome(), 0);
 }
 
 HomeSlot::~HomeSlot()
@@ -268,7 +269,7 @@ void HomeSlot::dropEvent(QDropEvent *event)
     if (!card || *card == cardID || !model)
         return event->ignore();
     event->acceptProposedAction();
-    model->moveHomeCard(*card, cardID);
+    model->home().moveHomeCard(*card, cardID);
 }
 
 #include "moc_HomeSlot.cpp"

@@ -1,7 +1,9 @@
 #include "Views/Home/HomeView.h"
 
+#include "Model/AlertList.h"
 #include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
+#include "Model/HomeLayout.h"
 #include "Model/PageRefresh.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
@@ -29,7 +31,7 @@
 
 HomeView::HomeView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), scroll(new QScrollArea(this)), content(new QWidget), line(new HomeBar(model)), nothing(new NothingOn(model.navigation())),
-      counts(new StatStripView(model)), customize(new CustomizeBar(model)), grid(new QWidget), masonry(new MasonryLayout(1, HomePage::gap, grid)),
+      counts(new StatStripView(model)), customize(new CustomizeBar(model.home())), grid(new QWidget), masonry(new MasonryLayout(1, HomePage::gap, grid)),
       width(Masonry::unmeasuredWidth)
 {
     setObjectName(QStringLiteral("homeView"));
@@ -76,11 +78,11 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
     using Change = PageRefresh::Change;
     // The clock cards count what the clock store keeps; their times tick on their own.
     cardRefresher = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day | Change::zone | Change::clocks, [this] { refresh(true); }, this);
-    cardRefresher->follow(model, &AppModel::dismissedChanged);
+    cardRefresher->follow(model.alerts(), &AlertList::dismissedChanged);
     // The date line and the counts follow each tick: an event that ends within a minute leaves
     // the counts then. Only what changed is drawn again.
     refresher = new PageRefresh(model.changes(), Change::arrangement | Change::access, [this] { refresh(); }, this);
-    refresher->follow(model, &AppModel::customizingHomeChanged).follow(model.time(), &DisplayTime::nowChanged);
+    refresher->follow(model.home(), &HomeLayout::customizingHomeChanged).follow(model.time(), &DisplayTime::nowChanged);
     refresh();
 }
 
@@ -235,8 +237,8 @@ void HomeView::refreshChips(const HomePage &page)
 
 void HomeView::refreshGrid(const HomePage &page, bool rebuild)
 {
-    const QList<HomeCardID> cards = model->homeCards();
-    const bool customizing = model->customizingHome();
+    const QList<HomeCardID> cards = model->home().homeCards();
+    const bool customizing = model->home().customizingHome();
     // The spring of the change: the cards' own when they changed, else the toggle's when
     // customizing was turned on or off; the first drawing is at once.
     double spring = HomePage::spring(shownCards, cards);

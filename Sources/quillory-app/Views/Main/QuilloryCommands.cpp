@@ -2,6 +2,7 @@
 
 #include "Model/AddLine.h"
 #include "Model/AppModel.h"
+#include "Model/HomeLayout.h"
 #include "Model/Keys.h"
 #include "Model/MenuState.h"
 #include "Model/MenuSync.h"
@@ -70,7 +71,7 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
     add(view, QStringLiteral("Refresh"), KeyAction::refresh, [this] { this->model.refreshAll(); }, false);
     add(view, QStringLiteral("Arrange Home"), KeyAction::editHome, [this] {
         show(Pane{Pane::Kind::home});
-        this->model.setCustomizingHome(!this->model.customizingHome());
+        this->model.home().setCustomizingHome(!this->model.home().customizingHome());
     }, true);
 
     QMenu *go = bar->addMenu(QStringLiteral("Go"));

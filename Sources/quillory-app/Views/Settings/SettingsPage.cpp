@@ -16,6 +16,7 @@
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
+#include "Model/HomeLayout.h"
 #include "Model/KeyCombo.h"
 #include "Model/KeyInput.h"
 #include "Model/Keys.h"
@@ -195,11 +196,11 @@ QString SettingsPage::emptyNote(const QStringList &names)
 
 SettingsPage::Section SettingsPage::home() const
 {
-    const QList<HomeCardID> shown = model->homeCards();
+    const QList<HomeCardID> shown = model->home().homeCards();
     Button reset = button(QStringLiteral("resetHome"), QStringLiteral("Reset"),
                           [to = model] {
                               if (to)
-                                  to->resetHome();
+                                  to->home().resetHome();
                           },
                           shown != HomeCards::allCases());
     reset.spring = moveSpring;
@@ -229,9 +230,9 @@ SettingsPage::Row SettingsPage::homeRow(HomeCardID card, bool on) const
         if (!to)
             return;
         if (wanted)
-            to->addHomeCard(card);
+            to->home().addHomeCard(card);
         else
-            to->removeHomeCard(card);
+            to->home().removeHomeCard(card);
     };
     const auto act = [to](std::function<void(AppModel &)> body) {
         return [to, body = std::move(body)] {
@@ -240,11 +241,11 @@ SettingsPage::Row SettingsPage::homeRow(HomeCardID card, bool on) const
         };
     };
     if (on) {
-        row.menu = {MenuEntry::item(QStringLiteral("Move to top"), act([card](AppModel &m) { m.moveHomeCard(card, true); })),
-                    MenuEntry::item(QStringLiteral("Move to end"), act([card](AppModel &m) { m.moveHomeCard(card, false); })),
-                    MenuEntry::item(QStringLiteral("Remove from Home"), act([card](AppModel &m) { m.removeHomeCard(card); }))};
+        row.menu = {MenuEntry::item(QStringLiteral("Move to top"), act([card](AppModel &m) { m.home().moveHomeCard(card, true); })),
+                    MenuEntry::item(QStringLiteral("Move to end"), act([card](AppModel &m) { m.home().moveHomeCard(card, false); })),
+                    MenuEntry::item(QStringLiteral("Remove from Home"), act([card](AppModel &m) { m.home().removeHomeCard(card); }))};
     } else {
-        row.menu = {MenuEntry::item(QStringLiteral("Add to Home"), act([card](AppModel &m) { m.addHomeCard(card); }))};
+        row.menu = {MenuEntry::item(QStringLiteral("Add to Home"), act([card](AppModel &m) { m.home().addHomeCard(card); }))};
     }
     return row;
 }
@@ -253,7 +254,7 @@ bool SettingsPage::acceptsDrop(HomeCardID row, const QString &text) const
 {
     if (!model)
         return false;
-    const QList<HomeCardID> &shown = model->homeCards();
+    const QList<HomeCardID> &shown = model->home().homeCards();
     const std::optional<HomeCardID> dragged = HomeCards::fromRaw(text);
     return shown.contains(row) && dragged && *dragged != row && shown.contains(*dragged);
 }
@@ -262,7 +263,7 @@ bool SettingsPage::drop(HomeCardID row, const QString &text)
 {
     if (!acceptsDrop(row, text))
         return false;
-    model->moveHomeCard(*HomeCards::fromRaw(text), row);
+    model->home().moveHomeCard(*HomeCards::fromRaw(text), row);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/DayQueries.h"
+#include "Model/HomeLayout.h"
 #include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/PlanRunner.h"
@@ -169,15 +170,15 @@ QList<MenuEntry> Sidebar::homeMenu() const
     const QPointer<AppModel> to = model;
     MenuEntry reset = MenuEntry::item(SidebarTexts::resetHome(), [to] {
         if (to)
-            to->resetHome();
+            to->home().resetHome();
     });
-    reset.enabled = model->homeCards() != HomeCards::allCases();
+    reset.enabled = model->home().homeCards() != HomeCards::allCases();
     return {MenuEntry::item(SidebarTexts::customizeHome(),
                             [to] {
                                 if (!to)
                                     return;
                                 to->navigation().setSelection(Pane{Pane::Kind::home});
-                                to->setCustomizingHome(true);
+                                to->home().setCustomizingHome(true);
                             }),
             reset};
 }

@@ -1,5 +1,6 @@
 // The Alerts card on a small index at 10:00 UTC on Wednesday 12 March 2025: the model's alerts
 // as rows with their own clear, the notes, the range of row counts and clearing.
+#include "Model/AlertList.h"
 #include "RowCardFixture.h"
 
 #include "Views/Home/AlertsCard.h"
@@ -100,7 +101,7 @@ TEST_F(AlertsCardTest, ClearingOneTakesOnlyItAndClearAllTakesThoseNotShownToo)
     EXPECT_EQ(std::get<HomeRow>(after.pieces(5).at(1)).id, std::get<HomeRow>(card.pieces(5).at(2)).id) << "the next one moves up";
 
     after.clearAll();
-    EXPECT_TRUE(model->alerts().isEmpty()) << "also the two no row showed";
+    EXPECT_TRUE(model->alerts().alerts().isEmpty()) << "also the two no row showed";
     EXPECT_EQ(describe(AlertsCard(*model).pieces(5)), QStringList{"note: All clear."});
 }
 

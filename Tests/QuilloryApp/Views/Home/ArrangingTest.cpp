@@ -1,5 +1,6 @@
 // Arranging Home through the cells' own widgets: drops sent as drag events, the card menu, the
 // remove button and the customize bar; and the springs the page draws the changes with.
+#include "Model/HomeLayout.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/CardMimeData.h"
@@ -37,7 +38,7 @@ protected:
     void lay(AppModel &model)
     {
         qDeleteAll(grid.findChildren<HomeSlot *>(Qt::FindDirectChildrenOnly));
-        for (HomeCardID card : model.homeCards())
+        for (HomeCardID card : model.home().homeCards())
             new HomeSlot(model, card, 300, &grid);
     }
 
@@ -88,7 +89,7 @@ TEST_F(Arranging, ADroppedCardTakesThePlaceOfTheCardItIsDroppedOn)
         ModelSeam::setHomeCards(*model, {A, B, C, D});
         lay(*model);
         EXPECT_TRUE(drop(cell(row.onto), CardMimeData(row.dragged)));
-        EXPECT_EQ(model->homeCards(), row.after);
+        EXPECT_EQ(model->home().homeCards(), row.after);
         EXPECT_FALSE(cell(row.onto)->targeted()) << "the highlight ends with the drop";
     }
     EXPECT_EQ(defaults->textList(QStringLiteral("home.cards")), (QStringList{"due", "today", "alerts", "messages"})) << "stored at once";
@@ -108,7 +109,7 @@ TEST_F(Arranging, RefusedDropsWriteNothing)
     QMimeData forged;
     forged.setData(CardMimeData::format, QByteArray("mail"));
     EXPECT_FALSE(drop(cell(B), forged)) << "not a JSON string";
-    EXPECT_EQ(model->homeCards(), (Cards{A, B, C, D}));
+    EXPECT_EQ(model->home().homeCards(), (Cards{A, B, C, D}));
     EXPECT_EQ(defaultsBytes(), before);
 
     // A card dragged over a cell lights it until the drag leaves.
@@ -134,11 +135,11 @@ TEST_F(Arranging, ADemoRunArrangesWithoutWritingTheDefaults)
     auto model = make({QStringLiteral("--demo")});
     lay(*model);
     EXPECT_TRUE(drop(cell(HomeCardID::today), CardMimeData(HomeCardID::mail)));
-    EXPECT_EQ(model->homeCards().first(), HomeCardID::mail);
-    model->setCustomizingHome(true);
+    EXPECT_EQ(model->home().homeCards().first(), HomeCardID::mail);
+    model->home().setCustomizingHome(true);
     lay(*model);
     cell(HomeCardID::phone)->removeButton()->click();
-    EXPECT_FALSE(model->homeCards().contains(HomeCardID::phone));
+    EXPECT_FALSE(model->home().homeCards().contains(HomeCardID::phone));
     EXPECT_EQ(defaultsBytes(), before);
 }
 
@@ -160,7 +161,7 @@ TEST_F(Arranging, TheCardMenuOffersWhatTheCardHas)
     EXPECT_TRUE(menu(HomeCardID::photos).contains(QStringLiteral("Move to end (off)")));
 
     ModelSeam::setHomeCards(*model, {HomeCardID::mail});
-    model->setCustomizingHome(true);
+    model->home().setCustomizingHome(true);
     const QStringList alone = menu(HomeCardID::mail);
     EXPECT_TRUE(alone.contains(QStringLiteral("Move to top (off)")) && alone.contains(QStringLiteral("Move to end (off)")));
     EXPECT_EQ(alone.last(), QStringLiteral("Done customizing"));
@@ -168,28 +169,28 @@ TEST_F(Arranging, TheCardMenuOffersWhatTheCardHas)
     ModelSeam::setHomeCards(*model, {A, B, C, D});
     const QList<MenuEntry> entries = CardMenu(*model, C).entries();
     entries.at(1).action();
-    EXPECT_EQ(model->homeCards(), (Cards{C, A, B, D}));
+    EXPECT_EQ(model->home().homeCards(), (Cards{C, A, B, D}));
     model->navigation().setSearch(QStringLiteral("lunch"));
     CardMenu(*model, HomeCardID::recent).entries().first().action();
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::stream});
     EXPECT_EQ(model->navigation().search(), QString());
     CardMenu(*model, A).entries().last().action();
-    EXPECT_FALSE(model->customizingHome());
+    EXPECT_FALSE(model->home().customizingHome());
 }
 
 TEST_F(Arranging, TheBarAddsBackAndResets)
 {
     seed({}, {Source::calendar});
     auto model = make();
-    CustomizeBar bar(*model);
+    CustomizeBar bar(model->home());
     EXPECT_EQ(bar.addLabel(), QStringLiteral("All cards are on Home"));
     EXPECT_FALSE(bar.addButton()->isEnabled());
     EXPECT_FALSE(bar.resetButton()->isEnabled());
     EXPECT_EQ(bar.hint(), QStringLiteral("Drag a card onto another to move it. The minus takes it off Home."));
 
-    model->moveHomeCard(HomeCardID::photos, true);
-    model->removeHomeCard(HomeCardID::clocks);
-    model->removeHomeCard(HomeCardID::due);
+    model->home().moveHomeCard(HomeCardID::photos, true);
+    model->home().removeHomeCard(HomeCardID::clocks);
+    model->home().removeHomeCard(HomeCardID::due);
     bar.refresh();
     EXPECT_EQ(bar.removed(), (Cards{HomeCardID::due, HomeCardID::clocks}));
     EXPECT_EQ(bar.addLabel(), QStringLiteral("Add card"));
@@ -198,13 +199,13 @@ TEST_F(Arranging, TheBarAddsBackAndResets)
     ASSERT_EQ(bar.addButton()->menu()->actions().size(), 2);
     EXPECT_EQ(bar.addButton()->menu()->actions().first()->text(), QStringLiteral("Due"));
     bar.addButton()->menu()->actions().first()->trigger();
-    EXPECT_EQ(model->homeCards().last(), HomeCardID::due) << "added at the end, not its old place";
+    EXPECT_EQ(model->home().homeCards().last(), HomeCardID::due) << "added at the end, not its old place";
 
     ModelSeam::setHomeCards(*model, {});
     bar.refresh();
     EXPECT_EQ(bar.hint(), QStringLiteral("Home has no cards. Add the ones you want."));
     bar.resetButton()->click();
-    EXPECT_EQ(model->homeCards(), HomeCards::allCases());
+    EXPECT_EQ(model->home().homeCards(), HomeCards::allCases());
     EXPECT_EQ(defaults->textList(QStringLiteral("home.removed")), QStringList());
 }
 
@@ -216,13 +217,13 @@ TEST_F(Arranging, TheRemoveButtonShowsOnlyWhileCustomizing)
     QToolButton *remove = cell(HomeCardID::today)->removeButton();
     EXPECT_TRUE(remove->isHidden());
     EXPECT_EQ(remove->toolTip(), QStringLiteral("Remove Today from Home"));
-    model->setCustomizingHome(true);
+    model->home().setCustomizingHome(true);
     lay(*model);
     remove = cell(HomeCardID::today)->removeButton();
     EXPECT_FALSE(remove->isHidden()) << "a cell made while customizing";
     remove->click();
-    EXPECT_FALSE(model->homeCards().contains(HomeCardID::today));
-    model->setCustomizingHome(false);
+    EXPECT_FALSE(model->home().homeCards().contains(HomeCardID::today));
+    model->home().setCustomizingHome(false);
     cell(HomeCardID::due)->setCustomizing(false, HomePage::toggleSpring);
     EXPECT_TRUE(cell(HomeCardID::due)->removeButton()->isHidden()) << "at once, with motion off";
 }
@@ -232,7 +233,7 @@ TEST_F(Arranging, EveryRemoveButtonStandsWholeOverItsCardsCornerAndTakesAClickAt
     seed({}, {Source::calendar});
     auto model = make();
     ModelSeam::setHomeCards(*model, {A, B, C, D});
-    model->setCustomizingHome(true);
+    model->home().setCustomizingHome(true);
     HomeView view(*model);
     view.resize(1100, 900);
     view.show();
@@ -248,7 +249,7 @@ TEST_F(Arranging, EveryRemoveButtonStandsWholeOverItsCardsCornerAndTakesAClickAt
     // The left column's card, clicked at the button's outer edge.
     const QToolButton *remove = view.slot(A)->removeButton();
     QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, remove->mapTo(&view, QPoint(2, remove->height() / 2)));
-    EXPECT_EQ(model->homeCards(), (Cards{B, C, D}));
+    EXPECT_EQ(model->home().homeCards(), (Cards{B, C, D}));
 }
 
 TEST(HomeSprings, FollowWhatChangedInTheCards)
@@ -283,7 +284,7 @@ TEST_F(Arranging, HomeTakesItsSpringsWhichAreOffInTests)
     EXPECT_FALSE(Motion::on());
     EXPECT_EQ(view.spring(), 0) << "the first drawing is at once";
 
-    model->setCustomizingHome(true);
+    model->home().setCustomizingHome(true);
     spin();
     EXPECT_EQ(view.spring(), HomePage::toggleSpring);
     EXPECT_FALSE(view.customizeBar()->isHidden());
@@ -297,17 +298,17 @@ TEST_F(Arranging, HomeTakesItsSpringsWhichAreOffInTests)
     EXPECT_FALSE(removed) << "with motion off the cell goes at once";
     EXPECT_EQ(view.gridSlots().size(), 3);
 
-    model->addHomeCard(B);
+    model->home().addHomeCard(B);
     spin();
     EXPECT_EQ(view.spring(), HomePage::addSpring);
     EXPECT_EQ(view.gridSlots().last()->id(), B);
     EXPECT_FALSE(view.slot(B)->removeButton()->isHidden()) << "a card added while customizing shows its remove button";
 
-    model->moveHomeCard(A, C);
+    model->home().moveHomeCard(A, C);
     spin();
     EXPECT_EQ(view.spring(), HomePage::moveSpring);
 
-    model->setCustomizingHome(false);
+    model->home().setCustomizingHome(false);
     spin();
     EXPECT_EQ(view.spring(), HomePage::toggleSpring);
     EXPECT_TRUE(view.customizeBar()->isHidden());

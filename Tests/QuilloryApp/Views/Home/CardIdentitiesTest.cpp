@@ -1,5 +1,6 @@
 // What each Home card is called, reads and opens, the icons drawn for it, and the one form a
 // dragged card takes.
+#include "Model/AlertList.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/CardMimeData.h"
@@ -102,11 +103,11 @@ TEST_F(CardIdentities, AlertsIconsFollowTheAlertsThenTheConnectedApps)
     seed({unread(Source::messages, QStringLiteral("m1")), unread(Source::messages, QStringLiteral("m2")),
           unread(Source::mail, QStringLiteral("e1")), unread(Source::messages, QStringLiteral("m3"))});
     auto model = make();
-    ASSERT_EQ(model->alerts().size(), 4);
+    ASSERT_EQ(model->alerts().alerts().size(), 4);
     EXPECT_EQ(HomeCards::icons(HomeCardID::alerts, *model), (QStringList{messages, mail}));
 
     // No alerts: the connected apps in a fixed order, whatever order they were connected in.
-    model->clear(model->alerts());
+    model->alerts().clear(model->alerts().alerts());
     EXPECT_EQ(HomeCards::icons(HomeCardID::alerts, *model), (QStringList{messages, mail}));
     ModelSeam::setEnabled(*model, {Source::mail, Source::calendar});
     EXPECT_EQ(HomeCards::icons(HomeCardID::alerts, *model), (QStringList{bundleID(Source::calendar), mail}));

@@ -1,6 +1,8 @@
 // The Home page: its greeting and date line, its cut for the measured width, the view-model's
 // dump on the demo data, and the page's widgets: what a tick of the clock redraws, and the
 // page in a narrow window.
+#include "Model/AlertList.h"
+#include "Model/HomeLayout.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -224,7 +226,7 @@ TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
     EXPECT_TRUE(same(chips, view.chips()->shownRow()));
     EXPECT_TRUE(same(counts, cell())) << "the counts are the same";
 
-    model->setCustomizingHome(true);
+    model->home().setCustomizingHome(true);
     spin();
     EXPECT_FALSE(chips) << "the customize chip reads Done";
     EXPECT_TRUE(same(today, card()));
@@ -286,7 +288,7 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     view->resize(700, 900);
     EXPECT_TRUE(until([&] { return view->columns() == 2; }));
 
-    model->setCustomizingHome(true);
+    model->home().setCustomizingHome(true);
     EXPECT_TRUE(until([&] { return !view->customizeBar()->isHidden(); }));
     EXPECT_FALSE(view->slot(HomeCardID::today)->removeButton()->isHidden());
 }
@@ -369,14 +371,14 @@ TEST_F(HomePageDemo, ChangesThatResizeCardsKeepEveryCardInItsColumn)
     };
     // This alert cleared leaves the cards so that packing them afresh makes the page much
     // shorter: they move.
-    model->clear({model->alerts().first()});
+    model->alerts().clear({model->alerts().alerts().first()});
     spin();
     const QMap<QString, int> before = columns();
     const struct {
         const char *change;
         std::function<void()> make;
     } changes[] = {
-        {"an alert cleared", [&] { model->clear({model->alerts().first()}); }},
+        {"an alert cleared", [&] { model->alerts().clear({model->alerts().alerts().first()}); }},
         {"a city added", [&] { model->clocks().addCity(QStringLiteral("Europe/Paris")); }},
         {"another zone shown", [&] { model->time().setZone(QStringLiteral("Asia/Tokyo")); }},
         {"the machine's zone again", [&] { model->time().setZone(std::nullopt); }},
@@ -389,7 +391,7 @@ TEST_F(HomePageDemo, ChangesThatResizeCardsKeepEveryCardInItsColumn)
         EXPECT_EQ(columns(), before) << change.change;
     }
     // Cards in another order are packed afresh.
-    model->moveHomeCard(HomeCardID::photos, HomeCardID::today);
+    model->home().moveHomeCard(HomeCardID::photos, HomeCardID::today);
     spin();
     EXPECT_NE(columns(), before);
 }

@@ -1,5 +1,6 @@
 // The Today, Due and Alerts cards as Home builds them, offscreen: their pieces show in the card
 // frame, the Today card follows the model's clock, and "Clear all" clears.
+#include "Model/AlertList.h"
 #include "RowCardFixture.h"
 
 #include "Model/Navigation.h"
@@ -148,7 +149,7 @@ TEST_F(ListCardsTest, AlertsClearAllFromTheHeader)
     QToolButton *clearAll = alerts->findChild<QToolButton *>(QStringLiteral("cardAction"));
     ASSERT_NE(clearAll, nullptr);
     clearAll->click();
-    EXPECT_TRUE(model->alerts().isEmpty());
+    EXPECT_TRUE(model->alerts().alerts().isEmpty());
 
     auto cleared = card(HomeCardID::alerts);
     EXPECT_FALSE(cleared->head().action) << "nothing to clear";

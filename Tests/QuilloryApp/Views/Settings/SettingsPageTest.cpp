@@ -1,6 +1,7 @@
 // The Settings page's model: the demo's page against its reference, the wordings of its
 // sections as tables, and the rules of the Home cards, the agents and the bound settings on a
 // small model whose state each case sets.
+#include "Model/HomeLayout.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
@@ -300,7 +301,7 @@ TEST_F(SettingsPageTest, HomeCardDropsFollowTheirRules)
         ModelSeam::setHomeCards(*model, before);
         EXPECT_EQ(page.acceptsDrop(each.onto, each.text), each.taken) << each.what;
         EXPECT_EQ(page.drop(each.onto, each.text), each.taken) << each.what;
-        EXPECT_EQ(model->homeCards(), each.taken ? each.after : before) << each.what;
+        EXPECT_EQ(model->home().homeCards(), each.taken ? each.after : before) << each.what;
     }
 }
 
@@ -324,9 +325,9 @@ TEST_F(SettingsPageTest, HomeCardRowsResetAndMenus)
               (QJsonArray{QStringLiteral("Move to top"), QStringLiteral("Move to end"), QStringLiteral("Remove from Home")}));
 
     row(page, QStringLiteral("home"), QStringLiteral("mail"))->flip(true);
-    EXPECT_EQ(model->homeCards().last(), HomeCardID::mail) << "switched on, a card goes after the last shown";
+    EXPECT_EQ(model->home().homeCards().last(), HomeCardID::mail) << "switched on, a card goes after the last shown";
     section(page, QStringLiteral("home"))->headerButton->action();
-    EXPECT_EQ(model->homeCards(), HomeCards::allCases());
+    EXPECT_EQ(model->home().homeCards(), HomeCards::allCases());
     EXPECT_FALSE(reset());
 }
 
@@ -358,7 +359,7 @@ TEST_F(SettingsPageTest, DemoRunsWriteTheBoundSettingsAndNothingOfTheModels)
 
     const QStringList before = reread.keys();
     row(page, QStringLiteral("home"), QStringLiteral("mail"))->flip(false);
-    EXPECT_FALSE(model->homeCards().contains(HomeCardID::mail));
+    EXPECT_FALSE(model->home().homeCards().contains(HomeCardID::mail));
     EXPECT_EQ(reread.keys(), before) << "a Home card switch writes nothing in a demo run";
 
     row(page, QStringLiteral("general"), QStringLiteral("login"))->flip(true);

@@ -1,6 +1,7 @@
 // The Settings page in a window, offscreen: the buttons that lead to Connections, the links a
 // demo run records, the cover picker and its page field, the city finder, the Home card drops,
 // and reading every app again one after another over fake readers.
+#include "Model/HomeLayout.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Connectors/ClockSleep.h"
@@ -147,7 +148,7 @@ TEST_F(SettingsViewTest, HomeCardRowsTakeOnlyTheDropsTheyMay)
 {
     const auto model = make({QStringLiteral("--demo")});
     spin();
-    model->removeHomeCard(HomeCardID::photos);
+    model->home().removeHomeCard(HomeCardID::photos);
     open(*model);
     auto *today = view->findChild<HomeCardRow *>(QStringLiteral("today"));
     auto *photos = view->findChild<HomeCardRow *>(QStringLiteral("photos"));
@@ -167,7 +168,7 @@ TEST_F(SettingsViewTest, HomeCardRowsTakeOnlyTheDropsTheyMay)
     QDropEvent drop(QPointF(middle), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(today, &drop);
     EXPECT_FALSE(today->targeted());
-    EXPECT_EQ(model->homeCards().value(0), HomeCardID::alerts) << "text from outside moves that card";
+    EXPECT_EQ(model->home().homeCards().value(0), HomeCardID::alerts) << "text from outside moves that card";
 }
 
 TEST_F(SettingsViewTest, HomeCardRowsGlideWithTheirActionsSpringAndMenuMovesJump)
@@ -190,7 +191,7 @@ TEST_F(SettingsViewTest, HomeCardRowsGlideWithTheirActionsSpringAndMenuMovesJump
         return cards;
     };
     const auto expected = [&] {
-        QList<HomeCardID> cards = model->homeCards();
+        QList<HomeCardID> cards = model->home().homeCards();
         for (HomeCardID card : HomeCards::allCases()) {
             if (!cards.contains(card))
                 cards << card;

@@ -1,4 +1,5 @@
 // What the sidebar lists, counts and offers, read from a small index.
+#include "Model/HomeLayout.h"
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
@@ -260,15 +261,15 @@ TEST_F(SidebarTest, PageMenusOpenAppsGoToConnectionsAndResetHomeOnlyWhenMoved)
     const QList<SidebarSection> sections = sidebar.sections();
     EXPECT_EQ(titles(sidebar.rowMenu(SidebarSection::Kind::pages, *row(sections, QStringLiteral("Home")))),
               (QStringList{"Customize Home", "Reset Home (off)"}));
-    model->moveHomeCard(HomeCards::allCases().last(), true);
+    model->home().moveHomeCard(HomeCards::allCases().last(), true);
     const QList<MenuEntry> home = sidebar.rowMenu(SidebarSection::Kind::pages, *row(sections, QStringLiteral("Home")));
     EXPECT_EQ(titles(home), (QStringList{"Customize Home", "Reset Home"}));
     choose(home, QStringLiteral("Reset Home"));
-    EXPECT_EQ(model->homeCards(), HomeCards::allCases());
+    EXPECT_EQ(model->home().homeCards(), HomeCards::allCases());
     model->navigation().setSelection(Pane{Pane::Kind::stream});
     choose(home, QStringLiteral("Customize Home"));
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::home});
-    EXPECT_TRUE(model->customizingHome());
+    EXPECT_TRUE(model->home().customizingHome());
 
     const QList<MenuEntry> inbox = sidebar.rowMenu(SidebarSection::Kind::browse, *row(sections, QStringLiteral("Inbox")));
     EXPECT_EQ(titles(inbox), (QStringList{"Open Mail", "Open Messages", "Open Phone", "-", "Connections"}));

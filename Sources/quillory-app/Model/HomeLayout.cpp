@@ -1,16 +1,18 @@
 // The order and choice of the Home cards, kept in the user defaults.
-#include "Model/AppModel.h"
+#include "Model/HomeLayout.h"
 
 #include "Defaults.h"
 
-void AppModel::loadHome()
+HomeLayout::HomeLayout(bool demo, Defaults &defaults, QObject *parent) : QObject(parent), demo(demo), defaults(defaults) {}
+
+void HomeLayout::loadHome()
 {
-    if (demo())
+    if (demo)
         return;
-    const std::optional<QStringList> saved = userDefaults->textList(QStringLiteral("home.cards"));
+    const std::optional<QStringList> saved = defaults.textList(QStringLiteral("home.cards"));
     if (!saved)
         return;
-    const QStringList removedList = userDefaults->textList(QStringLiteral("home.removed")).value_or(QStringList());
+    const QStringList removedList = defaults.textList(QStringLiteral("home.removed")).value_or(QStringList());
     const QSet<QString> removed(removedList.cbegin(), removedList.cend());
     CardList cards;
     for (const QString &text : *saved) {
@@ -25,9 +27,9 @@ void AppModel::loadHome()
     setHomeCards(cards);
 }
 
-void AppModel::saveHome()
+void HomeLayout::saveHome()
 {
-    if (demo())
+    if (demo)
         return;
     QStringList shown;
     for (HomeCardID card : homeCards())
@@ -37,11 +39,11 @@ void AppModel::saveHome()
         if (!homeCards().contains(card))
             removed.append(HomeCards::rawValue(card));
     }
-    userDefaults->set(QStringLiteral("home.cards"), shown);
-    userDefaults->set(QStringLiteral("home.removed"), removed);
+    defaults.set(QStringLiteral("home.cards"), shown);
+    defaults.set(QStringLiteral("home.removed"), removed);
 }
 
-void AppModel::moveHomeCard(HomeCardID card, HomeCardID onto)
+void HomeLayout::moveHomeCard(HomeCardID card, HomeCardID onto)
 {
     if (card == onto)
         return;
@@ -56,7 +58,7 @@ void AppModel::moveHomeCard(HomeCardID card, HomeCardID onto)
     saveHome();
 }
 
-void AppModel::moveHomeCard(HomeCardID card, bool toTop)
+void HomeLayout::moveHomeCard(HomeCardID card, bool toTop)
 {
     if (!homeCards().contains(card))
         return;
@@ -70,7 +72,7 @@ void AppModel::moveHomeCard(HomeCardID card, bool toTop)
     saveHome();
 }
 
-void AppModel::removeHomeCard(HomeCardID card)
+void HomeLayout::removeHomeCard(HomeCardID card)
 {
     CardList cards = homeCards();
     cards.removeAll(card);
@@ -78,7 +80,7 @@ void AppModel::removeHomeCard(HomeCardID card)
     saveHome();
 }
 
-void AppModel::addHomeCard(HomeCardID card)
+void HomeLayout::addHomeCard(HomeCardID card)
 {
     if (homeCards().contains(card))
         return;
@@ -86,7 +88,7 @@ void AppModel::addHomeCard(HomeCardID card)
     saveHome();
 }
 
-void AppModel::resetHome()
+void HomeLayout::resetHome()
 {
     setHomeCards(HomeCards::allCases());
     saveHome();
