@@ -434,19 +434,32 @@ void Index::rollbackUnlocked(bool nested) const
         sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+void Index::batch(const std::function<void()> &work)
+{
+    std::lock_guard hold(mutex);
+    batchUnlocked(work, true);
+}
+
 void Index::unsyncedBatch(const std::function<void()> &work)
 {
     std::lock_guard hold(mutex);
+    batchUnlocked(work, false);
+}
+
+void Index::batchUnlocked(const std::function<void()> &work, bool synced)
+{
     if (batchOpen) {
         work();
         return;
     }
-    execUnlocked(QStringLiteral("PRAGMA synchronous=OFF"));
+    if (!synced)
+        execUnlocked(QStringLiteral("PRAGMA synchronous=OFF"));
     batchOpen = true;
     // Whatever happens, later commits reach the disk again before they return.
-    const auto restore = qScopeGuard([this] {
+    const auto restore = qScopeGuard([this, synced] {
         batchOpen = false;
-        sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        if (!synced)
+            sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     });
     execUnlocked(QStringLiteral("BEGIN IMMEDIATE"));
     try {
@@ -458,8 +471,15 @@ void Index::unsyncedBatch(const std::function<void()> &work)
         execUnlocked(QStringLiteral("COMMIT"));
     } catch (...) {
         rollbackUnlocked();
+        // The log lines written in the batch are gone with it: those that were held are held
+        // again, and the log's row count is read afresh at its next commit.
+        loggedActions = -1;
+        std::lock_guard hold(heldLock);
+        held = heldInBatch + held;
+        heldInBatch.clear();
         throw;
     }
+    heldInBatch.clear();
 }
 
 Index::Statement Index::prepare(const QString &sql) const

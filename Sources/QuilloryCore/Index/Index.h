@@ -133,12 +133,15 @@ public:
     void remove(const QString &id);
     void setEnabled(Source source, bool enabled);
 
-    // Runs `work`, whose writes to this index then land in one transaction committed without
-    // waiting for the disk: for an index thrown away with the process (a demo's, whose key lives
-    // only in memory), where a power loss costs nothing. A writer that fails inside it still
-    // undoes only its own work, as it would alone. Other threads wait until it ends. Throws
-    // IndexError when the transaction cannot begin or commit, after undoing it, or what `work`
-    // throws.
+    // Runs `work`, whose writes to this index then land in one transaction, committed with one
+    // sync to disk: so that writes which belong together (an item and the agent log line that
+    // can undo it) reach the file together or not at all. A writer that fails inside it still
+    // undoes only its own work, as it would alone; a log commit inside it is part of it. Other
+    // threads wait until it ends. Inside another batch it is part of that one. Throws IndexError
+    // when the transaction cannot begin or commit, after undoing it, or what `work` throws.
+    void batch(const std::function<void()> &work);
+    // batch() committed without waiting for the disk: for an index thrown away with the process
+    // (a demo's, whose key lives only in memory), where a power loss costs nothing.
     void unsyncedBatch(const std::function<void()> &work);
 
     QSet<Source> enabledSources() const;
@@ -249,6 +252,8 @@ public:
     // in memory until the next commit of the log; every reader of the log sees held actions too.
 
     // Commits the action, with every action still held, in one transaction: one sync to disk.
+    // A failure is dropped, but inside a batch, whose transaction the actions are part of, it
+    // is thrown (IndexError) and fails the batch.
     void logAgent(const AgentAction &action);
     // Holds the action without touching the file; flushAgentLog, the next logAgent or closing
     // the index writes it.
@@ -356,6 +361,9 @@ private:
     void deletedUnlocked();
     qint64 dataVersionUnlocked() const;
 
+    // The body of batch() and unsyncedBatch(), under the mutex.
+    void batchUnlocked(const std::function<void()> &work, bool synced);
+
     // The body of replace(), run inside its transaction.
     void replaceUnlocked(Source source, const QList<Item> &items);
 
@@ -375,8 +383,9 @@ private:
     // The statement for this SQL text, prepared at its first use and kept, reset and unbound;
     // only under the mutex.
     const Statement &cached(const char *sql) const;
-    // Writes the held actions and `also` in one transaction, trims the log, and forgets the
-    // held ones written; throws IndexError, holding them still. Under the mutex.
+    // Writes the held actions and `also` in one transaction (inside a batch, a savepoint of
+    // its transaction), trims the log, and forgets the held ones written; throws IndexError,
+    // holding them still. Under the mutex.
     void commitAgentLogUnlocked(const std::optional<AgentAction> &also);
 
     void migrate();
@@ -401,4 +410,7 @@ private:
     // shows an action twice or not at all.
     mutable std::mutex heldLock;
     QList<AgentAction> held;
+    // Held actions written inside the open batch, oldest first: held again when the batch rolls
+    // back. Under the mutex.
+    QList<AgentAction> heldInBatch;
 };

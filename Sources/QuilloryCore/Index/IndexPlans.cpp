@@ -28,6 +28,9 @@ const char *const selectActions = "SELECT id,at,agent,tool,line,undo,undone FROM
 const char *const markAction = "UPDATE agent_log SET undone=1 WHERE id=?";
 const char *const beginLog = "BEGIN IMMEDIATE";
 const char *const commitLog = "COMMIT";
+// The same inside a batch, whose transaction commits the log with the rest.
+const char *const beginLogStep = "SAVEPOINT step";
+const char *const releaseLogStep = "RELEASE step";
 
 } // namespace
 
@@ -93,7 +96,8 @@ void Index::commitAgentLogUnlocked(const std::optional<AgentAction> &also)
         loggedActions = counted;
     }
     qint64 rows = loggedActions;
-    step(cached(beginLog));
+    const bool nested = batchOpen;
+    step(cached(nested ? beginLogStep : beginLog));
     try {
         const Statement &insert = cached(insertAction);
         for (const AgentAction &action : writing) {
@@ -107,22 +111,29 @@ void Index::commitAgentLogUnlocked(const std::optional<AgentAction> &also)
             step(trim);
             rows -= sqlite3_changes(db.get());
         }
-        step(cached(commitLog));
+        step(cached(nested ? releaseLogStep : commitLog));
     } catch (const IndexError &) {
-        rollbackUnlocked();
+        rollbackUnlocked(nested);
         throw;
     }
     loggedActions = rows;
     std::lock_guard hold(heldLock);
+    if (nested)
+        heldInBatch.append(held.first(taken));
     held.remove(0, taken);
 }
 
 void Index::logAgent(const AgentAction &action)
 {
-    try {
-        locked([&] { commitAgentLogUnlocked(action); });
-    } catch (const IndexError &) {
-    }
+    locked([&] {
+        try {
+            commitAgentLogUnlocked(action);
+        } catch (const IndexError &) {
+            // A batch's other writes belong with this line: without it they must not land either.
+            if (batchOpen)
+                throw;
+        }
+    });
 }
 
 void Index::holdAgent(const AgentAction &action)

@@ -333,11 +333,21 @@ QCoro::Task<QString> AgentDesk::run(QString tool, QJsonObject args, QString agen
     throw Refusal(DeskTexts::noTool(tool));
 }
 
+AgentAction AgentDesk::action(const QString &agent, const QString &tool, const QString &line, const QString &undo)
+{
+    return AgentAction{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), Clock::current().now(), agent, tool,
+                       line, undo, false};
+}
+
 void AgentDesk::record(const QString &agent, const QString &tool, const QString &line, const QString &undo)
 {
-    const AgentAction action{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), Clock::current().now(), agent, tool,
-                             line, undo, false};
-    logWriter.write(action);
+    const AgentAction made = action(agent, tool, line, undo);
+    logWriter.write(made);
+    show(made);
+}
+
+void AgentDesk::show(const AgentAction &action)
+{
     Log next = log();
     next.prepend(action);
     if (next.size() > logShown)

@@ -153,8 +153,16 @@ public:
     QCoro::Task<QString> addNote(QString title, QString body);
     // The file name chosen (with ".txt") and the token.
     std::pair<QString, QString> addTextFile(const QString &name, const QString &text);
-    // Demo runs: the item goes into the demo index in place of the app.
-    QString demoAdd(const Item &item);
+    // Demo runs: the items the writers would have made, which go into the demo index in place
+    // of the apps.
+    Item demoReminder(const QString &title, const std::optional<Agent::ParsedDate> &due, const QString &notes) const;
+    Item demoEvent(const QString &title, const Agent::ParsedDate &start, const std::optional<Agent::ParsedDate> &end,
+                   const QString &notes) const;
+    static Item demoNote(const QString &title, const QString &body);
+    static Item demoTextFile(const QString &name, const QString &text);
+    // Stores the demo item and logs its line (the token as undo) in one commit of the index;
+    // answers the token. The index's error passes on, leaving neither.
+    QString demoAdd(const Item &item, const QString &agent, const QString &tool, const QString &line);
     // A reminder's due date: the day, and with a time also the time in the display zone.
     EventStore::DateComponents dueComponents(const Agent::ParsedDate &due) const;
     // The calendar day the instant has in the display zone, at midnight of the machine's zone.
@@ -228,6 +236,12 @@ private:
     QTimeZone zone() const;
     // The demo item id of an app: its key, ":demo-agent-" and six hexadecimal digits.
     static QString demoID(Source source);
+    // Where an event from `start` to `end` (none: an hour, or the day when all-day) lies: an
+    // all-day event from the local midnight of its first day to that of its last.
+    std::pair<Date, Date> eventSpan(const Agent::ParsedDate &start, const std::optional<Agent::ParsedDate> &end) const;
+    // The two halves of record: the action committed or held, then shown in the desk's log.
+    static AgentAction action(const QString &agent, const QString &tool, const QString &line, const QString &undo);
+    void show(const AgentAction &action);
 
     AppModel &model;
     WriteBudget writeBudget{Agent::writesPerHour};

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
+#include <tuple>
+
 namespace {
 
 // A file name keeps this many characters, and at most this many bytes, so that a number added
@@ -147,16 +149,23 @@ QCoro::Task<QString> AgentDesk::add(QString tool, AgentGuard guard, QJsonObject 
         throw Refusal(pausedText);
     }
 
-    // The model and its desk may go while a writer waits.
+    // The model and its desk may go while a writer waits. In a demo run no writer runs: the
+    // item it would have made goes into the demo index below, in one commit with its log line.
     const QPointer<AgentDesk> self(this);
+    const bool demo = model.demo();
+    std::optional<Item> demoItem;
     QString token;
     QString line;
     QJsonObject reply;
     if (tool == QLatin1String("add_reminder")) {
-        QCoro::Task<QString> writing = addReminder(title, due, notes);
-        token = co_await writing;
-        if (!self)
-            throw Refusal(DeskTexts::unavailable);
+        if (demo) {
+            demoItem = demoReminder(title, due, notes);
+        } else {
+            QCoro::Task<QString> writing = addReminder(title, due, notes);
+            token = co_await writing;
+            if (!self)
+                throw Refusal(DeskTexts::unavailable);
+        }
         line = QStringLiteral("Added reminder ") + DeskTexts::quoted(title);
         reply = {{QStringLiteral("added"), QStringLiteral("reminder")}, {QStringLiteral("title"), title}};
         if (due) {
@@ -166,28 +175,43 @@ QCoro::Task<QString> AgentDesk::add(QString tool, AgentGuard guard, QJsonObject 
             reply.insert(QStringLiteral("due"), due->hasTime ? dateTime(due->date) : dayText(due->date));
         }
     } else if (tool == QLatin1String("add_event")) {
-        QCoro::Task<QString> writing = addEvent(title, *start, end, notes);
-        token = co_await writing;
-        if (!self)
-            throw Refusal(DeskTexts::unavailable);
+        if (demo) {
+            demoItem = demoEvent(title, *start, end, notes);
+        } else {
+            QCoro::Task<QString> writing = addEvent(title, *start, end, notes);
+            token = co_await writing;
+            if (!self)
+                throw Refusal(DeskTexts::unavailable);
+        }
         line = QStringLiteral("Added event ") + DeskTexts::quoted(title) + DeskTexts::dot + When::day(start->date, now) +
                (start->hasTime ? QLatin1Char(' ') + When::time(start->date) : QStringLiteral(", all day"));
         reply = {{QStringLiteral("added"), QStringLiteral("event")},
                  {QStringLiteral("start"), start->hasTime ? dateTime(start->date) : dayText(start->date)},
                  {QStringLiteral("title"), title}};
     } else if (tool == QLatin1String("add_note")) {
-        QCoro::Task<QString> writing = addNote(title, notes);
-        token = co_await writing;
-        if (!self)
-            throw Refusal(DeskTexts::unavailable);
+        if (demo) {
+            demoItem = demoNote(title, notes);
+        } else {
+            QCoro::Task<QString> writing = addNote(title, notes);
+            token = co_await writing;
+            if (!self)
+                throw Refusal(DeskTexts::unavailable);
+        }
         line = QStringLiteral("Added note ") + DeskTexts::quoted(title);
         reply = {{QStringLiteral("added"), QStringLiteral("note")}, {QStringLiteral("title"), title}};
     } else {
-        const auto [saved, made] = addTextFile(name, notes);
-        token = made;
+        // A demo file takes its name as given: the demo folder holds no other.
+        QString saved = name + QStringLiteral(".txt");
+        if (demo)
+            demoItem = demoTextFile(name, notes);
+        else
+            std::tie(saved, token) = addTextFile(name, notes);
         line = QStringLiteral("Saved ") + DeskTexts::quoted(saved) + QStringLiteral(" to TextEdit");
         reply = {{QStringLiteral("added"), QStringLiteral("text file")}, {QStringLiteral("name"), saved}};
     }
-    record(agent, tool, line, token);
+    if (demoItem)
+        demoAdd(*demoItem, agent, tool, line);
+    else
+        record(agent, tool, line, token);
     co_return json(reply);
 }

@@ -1,6 +1,6 @@
 // The four app writers behind the agents' write tools: a reminder and an event through the
-// shared event store, a note through Notes' script, a text file in TextEdit's folder; in a demo
-// run, an item of the demo index in place of each.
+// shared event store, a note through Notes' script, a text file in TextEdit's folder; and, for a
+// demo run, the item of the demo index that stands in for each.
 #include "AgentServer/AgentDesk.h"
 
 #include "AgentServer/DeskTexts.h"
@@ -11,7 +11,6 @@
 #include "Connectors/NotesAdd.h"
 #include "FileWrite.h"
 #include "Index/Index.h"
-#include "Index/IndexError.h"
 #include "Model/AppModel.h"
 #include "Model/Refusal.h"
 #include "Model/SourceStatus.h"
@@ -65,33 +64,92 @@ Date AgentDesk::localMidnight(Date instant) const
     return midnight.isValid() ? Date::fromDateTime(midnight) : instant;
 }
 
-QString AgentDesk::demoAdd(const Item &item)
+std::pair<Date, Date> AgentDesk::eventSpan(const Agent::ParsedDate &start, const std::optional<Agent::ParsedDate> &end) const
 {
-    try {
-        model.index().upsert(item);
-    } catch (const IndexError &) {
+    if (!start.hasTime) {
+        const Date from = localMidnight(start.date);
+        return {from, end ? localMidnight(end->date) : from};
     }
+    return {start.date, end ? end->date : start.date.adding(3600)};
+}
+
+Item AgentDesk::demoReminder(const QString &title, const std::optional<Agent::ParsedDate> &due, const QString &notes) const
+{
+    Item item{.id = demoID(Source::reminders),
+              .source = Source::reminders,
+              .title = title,
+              .snippet = notes,
+              .container = QStringLiteral("Reminders"),
+              .colorHex = QStringLiteral("#0A84FF")};
+    if (due) {
+        item.due = due->hasTime ? due->date : localMidnight(due->date);
+        item.dueIsDateOnly = !due->hasTime;
+    }
+    item.modified = Clock::current().now();
+    return item;
+}
+
+Item AgentDesk::demoEvent(const QString &title, const Agent::ParsedDate &start, const std::optional<Agent::ParsedDate> &end,
+                          const QString &notes) const
+{
+    const bool allDay = !start.hasTime;
+    const auto [from, to] = eventSpan(start, end);
+    // An all-day item ends at the midnight after its last day.
+    const Date ends = allDay ? Date::fromDateTime(to.toDateTime(QTimeZone::systemTimeZone()).addDays(1)) : to;
+    return Item{.id = demoID(Source::calendar),
+                .source = Source::calendar,
+                .title = title,
+                .snippet = notes,
+                .container = QStringLiteral("Home"),
+                .colorHex = QStringLiteral("#FF3B30"),
+                .start = from,
+                .end = ends,
+                .allDay = allDay};
+}
+
+Item AgentDesk::demoNote(const QString &title, const QString &body)
+{
+    return Item{.id = demoID(Source::notes),
+                .source = Source::notes,
+                .title = title,
+                .snippet = body.left(120),
+                .container = QStringLiteral("Notes"),
+                .modified = Clock::current().now(),
+                .body = body.isEmpty() ? title : title + QLatin1Char('\n') + body,
+                .kind = QStringLiteral("note")};
+}
+
+Item AgentDesk::demoTextFile(const QString &name, const QString &text)
+{
+    const QString path = demoTextEdit + name + QStringLiteral(".txt");
+    return Item{.id = QStringLiteral("textedit:") + path,
+                .source = Source::textedit,
+                .title = name,
+                .snippet = QStringLiteral("Plain Text"),
+                .container = QStringLiteral("TextEdit"),
+                .url = path,
+                .modified = Clock::current().now(),
+                .body = text,
+                .kind = QStringLiteral("doc")};
+}
+
+QString AgentDesk::demoAdd(const Item &item, const QString &agent, const QString &tool, const QString &line)
+{
+    const QString token = QStringLiteral("demo:") + item.id;
+    const AgentAction made = action(agent, tool, line, token);
+    Index &index = model.index();
+    index.batch([&] {
+        index.upsert(item);
+        logWriter.write(made);
+    });
+    show(made);
     model.refreshCounts();
     model.bumpRevision();
-    return QStringLiteral("demo:") + item.id;
+    return token;
 }
 
 QCoro::Task<QString> AgentDesk::addReminder(QString title, std::optional<Agent::ParsedDate> due, QString notes)
 {
-    if (model.demo()) {
-        Item item{.id = demoID(Source::reminders),
-                  .source = Source::reminders,
-                  .title = title,
-                  .snippet = notes,
-                  .container = QStringLiteral("Reminders"),
-                  .colorHex = QStringLiteral("#0A84FF")};
-        if (due) {
-            item.due = due->hasTime ? due->date : localMidnight(due->date);
-            item.dueIsDateOnly = !due->hasTime;
-        }
-        item.modified = Clock::current().now();
-        co_return demoAdd(item);
-    }
     if (model.accessNow(Source::reminders) != Access::granted)
         throw Refusal(DeskTexts::cannotReach(Source::reminders));
     EventStore &store = model.store();
@@ -112,25 +170,7 @@ QCoro::Task<QString> AgentDesk::addReminder(QString title, std::optional<Agent::
 QCoro::Task<QString> AgentDesk::addEvent(QString title, Agent::ParsedDate start, std::optional<Agent::ParsedDate> end, QString notes)
 {
     const bool allDay = !start.hasTime;
-    Date from = start.date;
-    Date to = end ? end->date : from.adding(3600);
-    if (allDay) {
-        from = localMidnight(start.date);
-        to = end ? localMidnight(end->date) : from;
-    }
-    if (model.demo()) {
-        // An all-day item ends at the midnight after its last day.
-        const Date ends = allDay ? Date::fromDateTime(to.toDateTime(QTimeZone::systemTimeZone()).addDays(1)) : to;
-        co_return demoAdd(Item{.id = demoID(Source::calendar),
-                               .source = Source::calendar,
-                               .title = title,
-                               .snippet = notes,
-                               .container = QStringLiteral("Home"),
-                               .colorHex = QStringLiteral("#FF3B30"),
-                               .start = from,
-                               .end = ends,
-                               .allDay = allDay});
-    }
+    const auto [from, to] = eventSpan(start, end);
     if (model.accessNow(Source::calendar) != Access::granted)
         throw Refusal(DeskTexts::cannotReach(Source::calendar));
     EventStore &store = model.store();
@@ -156,16 +196,6 @@ QCoro::Task<QString> AgentDesk::addNote(QString title, QString body)
     // A NUL cannot travel in a process argument: it would cut the note short without a word.
     title.remove(QChar(0));
     body.remove(QChar(0));
-    if (model.demo()) {
-        co_return demoAdd(Item{.id = demoID(Source::notes),
-                               .source = Source::notes,
-                               .title = title,
-                               .snippet = body.left(120),
-                               .container = QStringLiteral("Notes"),
-                               .modified = Clock::current().now(),
-                               .body = body.isEmpty() ? title : title + QLatin1Char('\n') + body,
-                               .kind = QStringLiteral("note")});
-    }
     if (model.accessNow(Source::notes) != Access::granted)
         throw Refusal(DeskTexts::cannotReach(Source::notes));
     const QPointer<AgentDesk> self(this);
@@ -180,19 +210,6 @@ QCoro::Task<QString> AgentDesk::addNote(QString title, QString body)
 
 std::pair<QString, QString> AgentDesk::addTextFile(const QString &name, const QString &text)
 {
-    if (model.demo()) {
-        const QString path = demoTextEdit + name + QStringLiteral(".txt");
-        const QString token = demoAdd(Item{.id = QStringLiteral("textedit:") + path,
-                                           .source = Source::textedit,
-                                           .title = name,
-                                           .snippet = QStringLiteral("Plain Text"),
-                                           .container = QStringLiteral("TextEdit"),
-                                           .url = path,
-                                           .modified = Clock::current().now(),
-                                           .body = text,
-                                           .kind = QStringLiteral("doc")});
-        return {name + QStringLiteral(".txt"), token};
-    }
     const QString folder = DiskAccess::lib(textEditFolder);
     if (!DiskAccess::exists(folder))
         throw Refusal(DeskTexts::noTextEditFolder);

@@ -3,6 +3,8 @@
 #include "DeskFixture.h"
 
 #include "Fixtures/ItemFactory.h"
+#include "Fixtures/RawDatabase.h"
+#include "Model/SourceStatus.h"
 
 #include <QRegularExpression>
 
@@ -120,6 +122,35 @@ TEST_F(AgentDeskWriteTest, RepliesAndLogLinesNameWhatWasAdded)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^demo:reminders:demo-agent-[0-9A-F]{6}$")).match(agents.log().last().undo).hasMatch());
     EXPECT_EQ(agents.log().first().undo, QStringLiteral("demo:textedit:/demo/TextEdit/Plan.txt"));
     EXPECT_EQ(agents.budget().used(clock.now()), 7);
+}
+
+// A demo addition stores its item and its log line in one commit of the index: when either
+// cannot be written the call fails with the index's error and neither is kept.
+TEST_F(AgentDeskWriteTest, ADemoAdditionKeepsItsItemAndLogLineTogetherOrFails)
+{
+    AgentDesk &agents = open({QStringLiteral("--demo")});
+    const QJsonObject milk = titled(QStringLiteral("Milk"));
+    const int reminders = model->sources().counts().value(Source::reminders);
+    for (const char *table : {"items", "agent_log"}) {
+        SCOPED_TRACE(table);
+        {
+            RawDatabase raw(indexPath());
+            ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                     .arg(QString::fromLatin1(table))));
+        }
+        const int revision = model->revision();
+        EXPECT_EQ(refusal(QStringLiteral("add_reminder"), milk), QStringLiteral("That didn't work: index: refused"));
+        EXPECT_TRUE(agents.log().isEmpty());
+        EXPECT_TRUE(model->index().agentLog(10).isEmpty());
+        EXPECT_EQ(model->index().count(Source::reminders), reminders);
+        EXPECT_EQ(model->revision(), revision);
+        RawDatabase raw(indexPath());
+        ASSERT_TRUE(raw.exec(QStringLiteral("DROP TRIGGER refuse")));
+    }
+    EXPECT_EQ(result(QStringLiteral("add_reminder"), milk).value(QLatin1String("title")), QStringLiteral("Milk"));
+    ASSERT_EQ(model->index().agentLog(10).size(), 1);
+    EXPECT_TRUE(model->index().item(model->index().agentLog(10).first().undo.mid(5)));
+    EXPECT_EQ(model->index().count(Source::reminders), reminders + 1);
 }
 
 TEST_F(AgentDeskWriteTest, TheTwentyFirstAdditionInAnHourPausesAgentsButNotAsk)

@@ -219,8 +219,15 @@ TEST_F(AgentWritersTest, ADemoRunOnlyAddsToTheDemoIndex)
     AgentDesk &agents = open({QStringLiteral("--demo")});
     const int revision = model->revision();
     const int notes = model->sources().counts().value(Source::notes);
+    // The undo token of one addition through the write path, as Ask adds.
+    const auto add = [&](const char *tool, const QJsonObject &args) {
+        run(agents.add(QString::fromLatin1(tool), agents.guardNow(), args, QStringLiteral("Ask"), false));
+        return agents.log().isEmpty() ? QString() : agents.log().first().undo;
+    };
 
-    const QString reminder = run(agents.addReminder(QStringLiteral("Parcel"), day(berlin(2026, 5, 4)), QStringLiteral("Door")));
+    const QString reminder = add("add_reminder", {{QStringLiteral("title"), QStringLiteral("Parcel")},
+                                                  {QStringLiteral("due"), QStringLiteral("2026-05-04")},
+                                                  {QStringLiteral("notes"), QStringLiteral("Door")}});
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^demo:reminders:demo-agent-[0-9A-F]{6}$")).match(reminder).hasMatch()) << reminder.toStdString();
     const Item parcel = model->index().item(reminder.mid(5)).value_or(Item{});
     EXPECT_EQ(parcel.due, berlin(2026, 5, 4));
@@ -229,26 +236,26 @@ TEST_F(AgentWritersTest, ADemoRunOnlyAddsToTheDemoIndex)
     EXPECT_EQ(parcel.snippet, QStringLiteral("Door"));
     EXPECT_EQ(parcel.modified, clock.now());
 
-    const QString fair = run(agents.addEvent(QStringLiteral("Fair"), day(berlin(2026, 5, 20)), std::nullopt, QString()));
+    const QString fair = add("add_event", {{QStringLiteral("title"), QStringLiteral("Fair")}, {QStringLiteral("start"), QStringLiteral("2026-05-20")}});
     const Item event = model->index().item(fair.mid(5)).value_or(Item{});
     EXPECT_TRUE(fair.startsWith(QLatin1String("demo:calendar:demo-agent-")));
     EXPECT_TRUE(event.allDay);
     EXPECT_EQ(event.start, berlin(2026, 5, 20));
     EXPECT_EQ(event.end, berlin(2026, 5, 21));
 
-    const QString lunch = run(agents.addEvent(QStringLiteral("Lunch"), moment(berlin(2026, 5, 4, 12, 0)), std::nullopt, QString()));
-    EXPECT_EQ(model->index().item(lunch.mid(5))->end, berlin(2026, 5, 4, 13, 0));
+    const QString lunch = add("add_event", {{QStringLiteral("title"), QStringLiteral("Lunch")}, {QStringLiteral("start"), QStringLiteral("2026-05-04T12:00")}});
+    EXPECT_EQ(model->index().item(lunch.mid(5)).value_or(Item{}).end, berlin(2026, 5, 4, 13, 0));
 
-    const QString note = run(agents.addNote(QStringLiteral("Ideas"), QStringLiteral("one\ntwo")));
+    const QString note = add("add_note", {{QStringLiteral("title"), QStringLiteral("Ideas")}, {QStringLiteral("body"), QStringLiteral("one\ntwo")}});
     const Item ideas = model->index().item(note.mid(5)).value_or(Item{});
     EXPECT_EQ(ideas.body, QStringLiteral("Ideas\none\ntwo"));
     EXPECT_EQ(ideas.kind, QStringLiteral("note"));
     EXPECT_EQ(model->sources().counts().value(Source::notes), notes + 1);
 
-    const auto [name, token] = agents.addTextFile(QStringLiteral("Plan"), QStringLiteral("text"));
-    EXPECT_EQ(name, QStringLiteral("Plan.txt"));
+    const QString token = add("add_text_file", {{QStringLiteral("name"), QStringLiteral("Plan")}, {QStringLiteral("text"), QStringLiteral("text")}});
+    EXPECT_EQ(agents.log().first().line, QStringLiteral("Saved “Plan.txt” to TextEdit"));
     EXPECT_EQ(token, QStringLiteral("demo:textedit:/demo/TextEdit/Plan.txt"));
-    EXPECT_EQ(model->index().item(QStringLiteral("textedit:/demo/TextEdit/Plan.txt"))->url, QStringLiteral("/demo/TextEdit/Plan.txt"));
+    EXPECT_EQ(model->index().item(QStringLiteral("textedit:/demo/TextEdit/Plan.txt")).value_or(Item{}).url, QStringLiteral("/demo/TextEdit/Plan.txt"));
 
     EXPECT_EQ(model->revision(), revision + 5);
     EXPECT_FALSE(QFileInfo::exists(textEdit()));

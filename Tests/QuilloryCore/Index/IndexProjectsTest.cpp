@@ -1,6 +1,7 @@
 #include "Index/Index.h"
 
 #include "Clock.h"
+#include "Fixtures/ItemFactory.h"
 #include "Fixtures/RawDatabase.h"
 #include "IndexTesting.h"
 #include "Plans/Plans.h"
@@ -279,6 +280,43 @@ TEST(IndexProjectsTest, HeldAgentActionsAreReadAtOnceAndWrittenWithTheNextCommit
         closing.holdAgent(action("r7", 7));
     }
     EXPECT_EQ(loggedIDs(path).last(), "r7");
+}
+
+// An item and the log line that can undo it, written in a batch, reach the file in its one
+// commit; a batch that fails takes both back and holds again what it took of the held actions.
+TEST(IndexProjectsTest, ABatchCommitsAnItemWithItsLogLineOrNeither)
+{
+    const QString path = freshPath();
+    auto action = [](const QString &id, double at, const QString &undo = QString()) {
+        return AgentAction{id, Date{at}, "Claude", "add_note", "Added", undo, false};
+    };
+    Index index(path, key());
+    index.holdAgent(action("r1", 1));
+    index.batch([&] {
+        index.upsert(ItemFactory::item(Source::notes, QStringLiteral("a")));
+        index.logAgent(action("w2", 2, "demo:notes:a"));
+        RawDatabase outside(path, key());
+        EXPECT_EQ(outside.number(QStringLiteral("SELECT count(*) FROM items")), 0) << "nothing is committed yet";
+        EXPECT_EQ(outside.number(QStringLiteral("SELECT count(*) FROM agent_log")), 0) << "nothing is committed yet";
+    });
+    EXPECT_EQ(loggedIDs(path), (QStringList{"r1", "w2"}));
+    EXPECT_TRUE(index.item(QStringLiteral("notes:a")));
+
+    index.holdAgent(action("r3", 3));
+    EXPECT_THROW(index.batch([&] {
+        index.upsert(ItemFactory::item(Source::notes, QStringLiteral("b")));
+        index.logAgent(action("w4", 4, "demo:notes:b"));
+        throw IndexError(QStringLiteral("stopped"));
+    }),
+                 IndexError);
+    EXPECT_FALSE(index.item(QStringLiteral("notes:b")));
+    EXPECT_EQ(loggedIDs(path), (QStringList{"r1", "w2"}));
+    QStringList shown;
+    for (const AgentAction &logged : index.agentLog(10))
+        shown.append(logged.id);
+    EXPECT_EQ(shown, (QStringList{"r3", "w2", "r1"})) << "the held action is held again";
+    index.flushAgentLog();
+    EXPECT_EQ(loggedIDs(path), (QStringList{"r1", "w2", "r3"}));
 }
 
 TEST(IndexProjectsTest, TheAgentLogTrimsToFiveHundredAcrossOpens)
