@@ -12,6 +12,7 @@
 #include "Views/Photos/PhotoRows.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -75,7 +76,7 @@ QList<ListRow> itemRows(const QList<Item> &items)
 } // namespace
 
 AppListView::AppListView(AppModel &model, Source source, QWidget *parent)
-    : ListPage(model, source == Source::photos ? 1100 : 760, parent), model(&model), page(model, source), openAction(new QAction(this)),
+    : ListPage(RowParts::of(model), source == Source::photos ? 1100 : 760, parent), model(&model), page(model, source), openAction(new QAction(this)),
       cleanupAction(new QAction(this)), pictures(source == Source::photos ? new PhotoThumbLoader(model.demo(), this) : nullptr)
 {
     openAction->setIcon(Symbols::icon(QStringLiteral("arrow.up.right"), Color::primary(palette())));
@@ -172,7 +173,7 @@ QList<ListRow> AppListView::body() const
         for (const AppListPage::Day &day : page.calendarBody()) {
             QList<ListRow> events;
             for (const Item &event : day.events)
-                events.append(ListRow{EventRow::of(*model, event, false, false, false)});
+                events.append(ListRow{EventRow::of(model->items(), event, false, false, false)});
             appendGroup(rows, HeadingRow{.style = HeadingRow::Style::day, .label = DayHeader::word(day.day, day.offset), .detail = DayHeader::date(day.day)},
                         events);
         }

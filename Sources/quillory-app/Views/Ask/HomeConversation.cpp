@@ -14,6 +14,7 @@
 #include "Views/Parts/ProminentButton.h"
 #include "Views/Parts/Spinner.h"
 #include "Views/Rows/ItemList.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -239,7 +240,7 @@ public:
         cardsLayout->setSpacing(12);
         layout->addLayout(cardsLayout);
 
-        items = new ItemList(model);
+        items = new ItemList(RowParts::of(model));
         items->setObjectName(QStringLiteral("shownItems"));
         items->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -11,6 +11,7 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/DayHeader.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -23,7 +24,7 @@ constexpr int headingGap = 8;
 } // namespace
 
 ComingUpView::ComingUpView(AppModel &model, QWidget *parent)
-    : ListPage(model, ComingUpPage::widest, parent), model(&model), days(DayDrop::install(list(), model))
+    : ListPage(RowParts::of(model), ComingUpPage::widest, parent), model(&model), days(DayDrop::install(list(), model))
 {
     setObjectName(QStringLiteral("comingUpPage"));
     using Change = PageRefresh::Change;
@@ -56,7 +57,7 @@ void ComingUpView::refresh()
                                            .detail = DayHeader::date(block.day)}});
             rows.append(ListRow{SpaceRow{headingGap}});
             for (const Item &event : block.events)
-                rows.append(ListRow{EventRow::of(*model, event, false, false, false)});
+                rows.append(ListRow{EventRow::of(model->items(), event, false, false, false)});
             for (const Item &reminder : block.reminders)
                 rows.append(ListRow{ReminderRow{reminder, true, true}});
         } else {

@@ -17,6 +17,7 @@
 #include "Views/Rows/ItemList.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -99,7 +100,7 @@ ScheduleSection::ScheduleSection(AppModel &model, const Schedule &schedule, QWid
     } else if (shape.quiet) {
         layout->addWidget(new Quiet(*shape.quiet, this));
     } else {
-        list = new ItemList(model);
+        list = new ItemList(RowParts::of(model));
         list->setObjectName(QStringLiteral("scheduleRows"));
         list->setRows(scheduleRows(schedule));
         QVBoxLayout *inside = nullptr;
@@ -146,7 +147,7 @@ DueSection::DueSection(AppModel &model, const DueList &due, QWidget *parent)
         inside->addWidget(emptyLine);
     }
     if (shape.rows) {
-        list = new ItemList(model);
+        list = new ItemList(RowParts::of(model));
         list->setObjectName(QStringLiteral("dueRows"));
         list->setRows(dueRows(due));
         inside->addWidget(list);

@@ -15,6 +15,7 @@
 #include "Views/Parts/SectionHead.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -104,7 +105,7 @@ private:
 } // namespace
 
 DayView::DayView(AppModel &model, int offset, QWidget *parent)
-    : ListPage(model, DayPage::widest, parent), model(&model), offset(offset)
+    : ListPage(RowParts::of(model), DayPage::widest, parent), model(&model), offset(offset)
 {
     setObjectName(offset == 0 ? QStringLiteral("todayPage") : QStringLiteral("tomorrowPage"));
     using Change = PageRefresh::Change;

@@ -118,7 +118,7 @@ QJsonObject dump(const AppModel &model, const ComingUpPage &page)
         }
         QJsonArray rows;
         for (const Item &event : block.events)
-            rows.append(eventRow(model, EventRow::of(model, event, false, false, false)));
+            rows.append(eventRow(model, EventRow::of(model.items(), event, false, false, false)));
         for (const Item &reminder : block.reminders)
             rows.append(reminderRow(model, ReminderRow{reminder, true, true}));
         blocks.append(QJsonObject{{QStringLiteral("day"), block.first},

@@ -18,7 +18,7 @@ Schedule::Schedule(const AppModel &model, const QList<Item> &events, Date day, b
         const bool current = isToday && event.start && *event.start <= now && event.end && *event.end > now;
         if (isToday && !nowPosition && event.start && *event.start > now)
             nowPosition = timed.size();
-        timed.append(EventRow::of(model, event, past, current, false));
+        timed.append(EventRow::of(model.items(), event, past, current, false));
     }
     // Every timed event has begun: the line goes below the last.
     if (isToday && !nowPosition && !timed.isEmpty())

@@ -14,6 +14,7 @@
 #include "Views/Parts/SourceBadge.h"
 #include "Views/Projects/InProjects.h"
 #include "Views/Rows/ItemList.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -219,7 +220,7 @@ void DetailPaneView::build()
     linkedColumn->setContentsMargins(0, 6, 0, 0);
     linkedColumn->setSpacing(8);
     linkedHead = new SectionHead(SectionHead::Content{DetailPane::linkedLabel(), std::nullopt, QStringLiteral("link"), std::nullopt}, linkedBox);
-    linkedRows = new ItemList(*model);
+    linkedRows = new ItemList(RowParts::of(*model));
     auto *rowsBox = new QWidget;
     auto *rowsColumn = new QVBoxLayout(rowsBox);
     rowsColumn->setContentsMargins(0, 4, 0, 4);

@@ -6,11 +6,12 @@
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/DragStart.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
-#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/TextLines.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -150,7 +151,7 @@ void HighlightBlock::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!model)
         return;
-    ItemMenu(*model, shown).popup(this, event->globalPos());
+    ItemMenu(RowParts::of(*model).menu, shown).popup(this, event->globalPos());
 }
 
 #include "moc_HighlightBlock.cpp"

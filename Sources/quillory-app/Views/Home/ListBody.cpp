@@ -11,6 +11,7 @@
 #include "Views/Parts/HomeCard.h"
 #include "Views/Rows/HomeRowPainter.h"
 #include "Views/Rows/ItemList.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QVBoxLayout>
 
@@ -64,7 +65,7 @@ private:
         for (const CardPiece &piece : pieces) {
             if (std::holds_alternative<HomeRow>(piece)) {
                 if (runs.isEmpty() || shown.isEmpty() || shown.last().widget != runs.last()) {
-                    auto *run = new ItemList(*model, this);
+                    auto *run = new ItemList(RowParts::of(*model), this);
                     run->setObjectName(QStringLiteral("cardRows"));
                     run->viewport()->setCursor(Qt::PointingHandCursor);
                     column->addWidget(run);

@@ -4,10 +4,11 @@
 #include "Model/WriteBacks.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/DragStart.h"
+#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/ItemMenu.h"
-#include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -138,7 +139,7 @@ void NextBlockView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!model)
         return;
-    ItemMenu(*model, shown.event).popup(this, event->globalPos());
+    ItemMenu(RowParts::of(*model).menu, shown.event).popup(this, event->globalPos());
 }
 
 #include "moc_NextBlockView.cpp"

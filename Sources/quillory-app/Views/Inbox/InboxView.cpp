@@ -7,6 +7,7 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QHBoxLayout>
 
@@ -24,7 +25,7 @@ InboxView::InboxView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), state(model.items(), model.sources()),
       refresher(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
-      segments(new SegmentedPicker), rows(new LongList(model, widest)),
+      segments(new SegmentedPicker), rows(new LongList(RowParts::of(model), widest)),
       shell(new ListPaneShell(model, *segments, *rows, [this] { closePane(); }, ListPaneShell::Entrance::none, this))
 {
     refresher->setSources(SourceInfo::inbox());

@@ -1,6 +1,6 @@
 #include "Views/Parts/ItemMenu.h"
 
-#include "Model/AppModel.h"
+#include "Model/ItemActions.h"
 #include "Model/Author.h"
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
@@ -31,41 +31,32 @@ QString dialled(const QString &handle)
 }
 
 // Shows a page with an empty search, as every "Show" entry does.
-void show(AppModel &model, const Pane &pane)
+void show(Navigation &navigation, const Pane &pane)
 {
-    model.navigation().setSelection(pane);
-    model.navigation().setSearch(QString());
+    navigation.setSelection(pane);
+    navigation.setSearch(QString());
 }
 
 } // namespace
 
-ItemMenu::ItemMenu(AppModel &model, Item item, std::optional<QString> inProject, std::function<void()> clear)
-    : model(&model), item(std::move(item)), inProject(std::move(inProject)), clear(std::move(clear))
+ItemMenu::ItemMenu(const Parts &parts, Item item, std::optional<QString> inProject, std::function<void()> clear)
+    : parts(parts), item(std::move(item)), inProject(std::move(inProject)), clear(std::move(clear))
 {
 }
 
 QList<MenuEntry> ItemMenu::entries() const
 {
-    if (!model)
-        return {};
-    AppModel &here = *model;
-    const QPointer<AppModel> to = model;
+    ProjectBook &projects = parts.projects;
     const Item item = this->item;
     const Source source = item.source;
     const QString app = appName(source);
     const QString link = item.url.value_or(QString());
     QList<MenuEntry> entries;
 
-    entries << MenuEntry::item(source == Source::finder ? MenuTexts::open() : MenuTexts::openIn(app), [to, item] {
-        if (to)
-            to->actions().open(item);
-    });
+    entries << MenuEntry::item(source == Source::finder ? MenuTexts::open() : MenuTexts::openIn(app), [parts = parts, item] { parts.actions.open(item); });
 
-    auto opening = [to](const QString &url) {
-        return [to, url] {
-            if (to)
-                to->actions().openURL(url);
-        };
+    auto opening = [this](const QString &url) {
+        return [parts = parts, url] { parts.actions.openURL(url); };
     };
     if (source == Source::contacts) {
         if (const std::optional<QString> phone = HandleLink::first(item.handles, false)) {
@@ -77,15 +68,9 @@ QList<MenuEntry> ItemMenu::entries() const
             const std::optional<QString> link = HandleLink::mail(*mail);
             entries << MenuEntry::item(MenuTexts::email(), opening(link.value_or(QString())), link.has_value());
         }
-        entries << MenuEntry::item(MenuTexts::showInQuillory(item.title), [to, id = item.id] {
-            if (to)
-                show(*to, Pane::person(id));
-        });
+        entries << MenuEntry::item(MenuTexts::showInQuillory(item.title), [parts = parts, id = item.id] { show(parts.navigation, Pane::person(id)); });
     } else {
-        entries << MenuEntry::item(MenuTexts::showAll(app), [to, source] {
-            if (to)
-                show(*to, Pane::app(source));
-        }, here.sources().enabled().contains(source));
+        entries << MenuEntry::item(MenuTexts::showAll(app), [parts = parts, source] { show(parts.navigation, Pane::app(source)); }, parts.sources.enabled().contains(source));
     }
 
     entries << MenuEntry::separator();
@@ -101,40 +86,34 @@ QList<MenuEntry> ItemMenu::entries() const
     entries << MenuEntry::item(MenuTexts::clear(), clear, bool(clear));
     entries << MenuEntry::separator();
 
-    const QStringList holding = here.projectBook().projectsHolding(item.id);
-    const QList<Project> projects = here.projectBook().sidebarProjects();
+    const QStringList holding = projects.projectsHolding(item.id);
+    const QList<Project> listed = projects.sidebarProjects();
     QList<MenuEntry> adding;
-    for (const Project &project : projects) {
+    for (const Project &project : listed) {
         const bool member = holding.contains(project.id);
-        MenuEntry entry = MenuEntry::item(member ? MenuTexts::member(project.name) : project.name, [to, item, id = project.id] {
-            if (to)
-                to->projectBook().addToProject(QList<Item>{item}, id, Author::you);
+        MenuEntry entry = MenuEntry::item(member ? MenuTexts::member(project.name) : project.name, [parts = parts, item, id = project.id] {
+            parts.projects.addToProject(QList<Item>{item}, id, Author::you);
         });
         entry.enabled = !member;
         adding << entry;
     }
-    adding << MenuEntry::separator(!projects.isEmpty());
-    adding << MenuEntry::item(MenuTexts::newProject(), [to, id = item.id] {
-        if (to)
-            to->projectBook().setProjectPrompt(ProjectPrompt{QUuid::createUuid(), std::nullopt, {id}});
+    adding << MenuEntry::separator(!listed.isEmpty());
+    adding << MenuEntry::item(MenuTexts::newProject(), [parts = parts, id = item.id] {
+        parts.projects.setProjectPrompt(ProjectPrompt{QUuid::createUuid(), std::nullopt, {id}});
     });
     entries << MenuEntry::submenu(MenuTexts::addToProject(), adding);
 
     if (inProject) {
-        const std::optional<Project> shown = here.projectBook().project(*inProject);
-        entries << MenuEntry::item(MenuTexts::removeFrom(shown ? shown->name : QString()), [to, id = item.id, project = *inProject] {
-            if (to)
-                to->projectBook().removeFromProject({id}, project);
+        const std::optional<Project> shown = projects.project(*inProject);
+        entries << MenuEntry::item(MenuTexts::removeFrom(shown ? shown->name : QString()), [parts = parts, id = item.id, project = *inProject] {
+            parts.projects.removeFromProject({id}, project);
         }, shown && holding.contains(*inProject));
     }
 
     entries << MenuEntry::separator();
-    const bool kept = here.privacy().isPrivate(item);
+    const bool kept = parts.privacy.isPrivate(item);
     const QString keepTitle = source == Source::contacts ? MenuTexts::keepNamePrivate(item.title) : MenuTexts::keepPrivate();
-    entries << MenuEntry::item(kept ? MenuTexts::stopKeepingPrivate() : keepTitle, [to, item, on = !kept] {
-        if (to)
-            to->privacy().setPrivate(item, on);
-    });
+    entries << MenuEntry::item(kept ? MenuTexts::stopKeepingPrivate() : keepTitle, [parts = parts, item, on = !kept] { parts.privacy.setPrivate(item, on); });
     return entries;
 }
 
@@ -144,12 +123,10 @@ QMenu *ItemMenu::menu(QWidget *parent) const
     const ItemMenu self = *this;
     MenuEntry::follow(*menu, [self] { return self.entries(); });
     // The index changing while the menu is open changes which projects hold the item.
-    if (model) {
-        PageRefresh::forward(model->changes(), PageRefresh::Change::content, menu, [menu, self] {
-            if (menu->isVisible())
-                MenuEntry::fill(*menu, self.entries());
-        });
-    }
+    PageRefresh::forward(parts.changes, PageRefresh::Change::content, menu, [menu, self] {
+        if (menu->isVisible())
+            MenuEntry::fill(*menu, self.entries());
+    });
     return menu;
 }
 

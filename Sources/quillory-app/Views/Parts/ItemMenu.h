@@ -4,23 +4,37 @@
 #include "Views/Parts/MenuEntry.h"
 
 #include <QPoint>
-#include <QPointer>
 
 #include <functional>
 #include <optional>
 
-class AppModel;
+class ItemActions;
+class ModelChanges;
+class Navigation;
+class PrivacyGate;
+class ProjectBook;
+class SourceStatus;
 class QMenu;
 class QWidget;
 
 // The one context menu of an indexed item, wherever an item is listed. It does nothing itself:
-// every entry calls the model or writes the clipboard. Its entries are read from the model each
+// every entry calls a part of the model or writes the clipboard. Its entries are read from the model each
 // time the menu shows, and again while it is open when the index content changes.
 class ItemMenu {
 public:
+    // What the entries read and act through.
+    struct Parts {
+        ItemActions &actions;
+        Navigation &navigation;
+        ProjectBook &projects;
+        PrivacyGate &privacy;
+        const SourceStatus &sources;
+        ModelChanges &changes;
+    };
+
     // `inProject` is the project on whose page the item is shown; `clear` the caller's own clear
     // action (Home cards), none in item rows.
-    ItemMenu(AppModel &model, Item item, std::optional<QString> inProject = std::nullopt, std::function<void()> clear = {});
+    ItemMenu(const Parts &parts, Item item, std::optional<QString> inProject = std::nullopt, std::function<void()> clear = {});
 
     QList<MenuEntry> entries() const;
     // A menu that shows these entries, for a secondary click; owned by `parent`.
@@ -29,7 +43,7 @@ public:
     void popup(QWidget *parent, const QPoint &global) const;
 
 private:
-    QPointer<AppModel> model;
+    Parts parts;
     Item item;
     std::optional<QString> inProject;
     std::function<void()> clear;

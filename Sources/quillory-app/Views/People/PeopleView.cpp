@@ -4,8 +4,9 @@
 #include "Model/PageRefresh.h"
 #include "Views/People/PeoplePage.h"
 #include "Views/Rows/Quiet.h"
+#include "Views/Rows/RowParts.h"
 
-PeopleView::PeopleView(AppModel &model, QWidget *parent) : ListPage(model, PeoplePage::widest, parent), model(&model)
+PeopleView::PeopleView(AppModel &model, QWidget *parent) : ListPage(RowParts::of(model), PeoplePage::widest, parent), model(&model)
 {
     setObjectName(QStringLiteral("peoplePage"));
     using Change = PageRefresh::Change;

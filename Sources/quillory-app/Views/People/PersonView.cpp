@@ -11,6 +11,7 @@
 #include "Views/People/PersonPage.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -143,7 +144,7 @@ ListRow actionRow(AppModel &model, const Item &person, const QList<PersonPage::A
 } // namespace
 
 PersonView::PersonView(AppModel &model, QString id, QWidget *parent)
-    : ListPage(model, PersonPage::widest, parent), model(&model), id(std::move(id))
+    : ListPage(RowParts::of(model), PersonPage::widest, parent), model(&model), id(std::move(id))
 {
     setObjectName(QStringLiteral("personPage"));
     using Change = PageRefresh::Change;
@@ -180,7 +181,7 @@ void PersonView::refresh()
         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = section.label, .bundleID = section.bundleID, .count = section.count}});
         rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
         for (const Item &item : section.items)
-            rows.append(section.events ? ListRow{EventRow::of(*model, item, section.past, false, true)} : ListRow{ItemRow{item}});
+            rows.append(section.events ? ListRow{EventRow::of(model->items(), item, section.past, false, true)} : ListRow{ItemRow{item}});
     }
     if (const std::optional<QString> &nothing = page.nothing()) {
         rows.append(ListRow{SpaceRow{between}});

@@ -7,6 +7,7 @@
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/PhotoThumb.h"
 #include "Views/Parts/PhotoThumbLoader.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -86,7 +87,7 @@ void PhotoThumbView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!model || !onTile(event->pos()))
         return;
-    ItemMenu(*model, shown).popup(this, event->globalPos());
+    ItemMenu(RowParts::of(*model).menu, shown).popup(this, event->globalPos());
 }
 
 #include "moc_PhotoThumbView.cpp"

@@ -5,6 +5,7 @@
 #include "Model/WriteBacks.h"
 #include "Views/Parts/SectionLabel.h"
 #include "Views/Plans/PlansPage.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -19,7 +20,7 @@ constexpr int insetX = 6;
 
 } // namespace
 
-PlanList::PlanList(AppModel &model, QWidget *parent) : RowListView(model, model.actions(), false, parent)
+PlanList::PlanList(AppModel &model, QWidget *parent) : RowListView(RowParts::of(model), model.actions(), false, parent)
 {
     setObjectName(QStringLiteral("planList"));
     setFixedWidth(width);

@@ -5,6 +5,7 @@
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,7 +27,7 @@ QString addedText()
 
 } // namespace
 
-AddResults::AddResults(AppModel &model, QWidget *parent) : RowListView(model, model.actions(), false, parent)
+AddResults::AddResults(AppModel &model, QWidget *parent) : RowListView(RowParts::of(model), model.actions(), false, parent)
 {
     setObjectName(QStringLiteral("addResults"));
 }

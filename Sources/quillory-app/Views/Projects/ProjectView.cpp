@@ -23,6 +23,7 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/ProjectDropRow.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Sidebar/ProjectMenu.h"
 
 #include <QDragEnterEvent>
@@ -180,7 +181,7 @@ ProjectView::ProjectView(AppModel &model, const QString &id, QWidget *parent)
     : Page(parent), model(&model), view(model, id), members(model), stack(new QStackedWidget(this)),
       placeholder(new Unavailable(ProjectPage::placeholderSymbol(), ProjectPage::placeholderTitle(), ProjectPage::placeholderDescription())),
       content(new QWidget), head(new QVBoxLayout), searchRow(new QWidget), search(new QLineEdit), clear(new QToolButton),
-      flashRow(new QWidget), flashText(plainLabel(QString(), 12)), rows(new LongList(model, widest)), highlight(new DropHighlight(this)),
+      flashRow(new QWidget), flashText(plainLabel(QString(), 12)), rows(new LongList(RowParts::of(model), widest)), highlight(new DropHighlight(this)),
       flashLine(new FlashLine(this)), openTabsItem(new ButtonItem(Qt::ToolButtonTextBesideIcon, this)),
       saveTabsItem(new QAction(this)), addItem(new QAction(this)), moreItem(new ButtonItem(Qt::ToolButtonIconOnly, this))
 {
@@ -399,7 +400,7 @@ QList<ListRow> ProjectView::body(const ProjectPage::Shown &page)
                                         .symbol = ProjectPage::upNextSymbol()}});
         parts.append(ListRow{SpaceRow{headGap}});
         for (const Item &event : page.upNextEvents)
-            parts.append(ListRow{EventRow::of(*model, event, false, false, true)});
+            parts.append(ListRow{EventRow::of(model->items(), event, false, false, true)});
         for (const Item &reminder : page.upNextReminders)
             parts.append(ListRow{ReminderRow{reminder, true, true}});
     }
@@ -456,7 +457,7 @@ ListRow ProjectView::suggestions()
             auto *row = new QHBoxLayout;
             row->setSpacing(6);
             // Outside the project: its menu offers adding, never removing.
-            auto *shown = new ItemList(*model);
+            auto *shown = new ItemList(RowParts::of(*model));
             // On the panel, not on a field of its own.
             shown->viewport()->setAutoFillBackground(false);
             shown->setRows(QList<ItemRow>{ItemRow{.item = item, .line = lines.value(at)}});
@@ -560,7 +561,7 @@ void ProjectView::dragLeaveEvent(QDragLeaveEvent *)
 void ProjectView::dropEvent(QDropEvent *event)
 {
     setDropping(false);
-    if (model && shownProject && ProjectDropRow(*model, *shownProject).drop(*event->mimeData()))
+    if (model && shownProject && ProjectDropRow(model->projectBook(), model->privacy(), *shownProject).drop(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();

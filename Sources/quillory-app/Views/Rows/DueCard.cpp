@@ -1,6 +1,5 @@
 #include "Views/Rows/DueCard.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
 #include "Model/When.h"
@@ -24,23 +23,23 @@ std::optional<QString> DueCard::nothingDue() const
     return QStringLiteral("Nothing due today.");
 }
 
-DueCard DueCard::make(const AppModel &model)
+DueCard DueCard::make(const DayQueries &days, const DisplayTime &time)
 {
-    const QList<Item> due = model.days().reminders(model.days().day(0));
+    const QList<Item> due = days.reminders(days.day(0));
     DueCard card;
     card.count = due.size();
-    const Date now = model.time().now();
+    const Date now = time.now();
     for (const Item &item : due.first(std::min<qsizetype>(shownRows, due.size())))
-        card.rows.append(Row{item.id, item.title, When::due(item, now), model.days().isOverdue(item), item});
+        card.rows.append(Row{item.id, item.title, When::due(item, now), days.isOverdue(item), item});
     return card;
 }
 
-DueCard DueCard::worded(const AppModel &model) const
+DueCard DueCard::worded(const DayQueries &days, const DisplayTime &time) const
 {
     DueCard card = *this;
     for (Row &row : card.rows) {
-        row.due = When::due(row.reminder, model.time().now());
-        row.overdue = model.days().isOverdue(row.reminder);
+        row.due = When::due(row.reminder, time.now());
+        row.overdue = days.isOverdue(row.reminder);
     }
     return card;
 }

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-class AppModel;
+class DayQueries;
+class DisplayTime;
 
 namespace Stream {
 
@@ -36,11 +37,11 @@ struct DueCard {
     // The line of an empty list; none while there are reminders.
     std::optional<QString> nothingDue() const;
 
-    // Read from the model now.
-    static DueCard make(const AppModel &model);
-    // The same reminders at the model's time now: a timed one falls overdue as the clock
+    // Read from the days now.
+    static DueCard make(const DayQueries &days, const DisplayTime &time);
+    // The same reminders at the display time now: a timed one falls overdue as the clock
     // passes it. Nothing is read.
-    DueCard worded(const AppModel &model) const;
+    DueCard worded(const DayQueries &days, const DisplayTime &time) const;
 
     bool operator==(const DueCard &) const = default;
 };

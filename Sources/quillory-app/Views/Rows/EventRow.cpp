@@ -1,14 +1,13 @@
 #include "Views/Rows/EventRow.h"
 
-#include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
 #include "Model/MapsLink.h"
 #include "Model/When.h"
 
-EventRow EventRow::of(const AppModel &model, const Item &event, bool past, bool current, bool showDay)
+EventRow EventRow::of(const ItemQueries &items, const Item &event, bool past, bool current, bool showDay)
 {
     QStringList names;
-    for (const Item &person : model.items().people(event))
+    for (const Item &person : items.people(event))
         names.append(person.title);
     return EventRow{event, past, current, showDay, names};
 }

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class AppModel;
+class ItemQueries;
 
 // A calendar event as a row, wherever the window lists one: the time column, the colour bar,
 // the title with "Now" while it runs, and the place, the people and the calendar below. A click
@@ -28,7 +28,7 @@ struct EventRow {
     static inline const QString nowBadge = QStringLiteral("Now");
 
     // The row of the event, with the people the model finds for it.
-    static EventRow of(const AppModel &model, const Item &event, bool past, bool current, bool showDay);
+    static EventRow of(const ItemQueries &items, const Item &event, bool past, bool current, bool showDay);
 
     // The time column's two lines against `now`; the second may be empty.
     QString timeFirst(Date now) const;

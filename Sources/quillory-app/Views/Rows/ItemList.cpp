@@ -1,11 +1,10 @@
 #include "Views/Rows/ItemList.h"
 
-#include "Model/AppModel.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 
 #include <QResizeEvent>
 
-ItemList::ItemList(AppModel &model, QWidget *parent) : RowListView(model, model.actions(), false, parent)
+ItemList::ItemList(const RowParts &parts, QWidget *parent) : RowListView(parts, parts.actions(), false, parent)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

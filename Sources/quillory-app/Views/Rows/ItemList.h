@@ -14,7 +14,7 @@ class ItemList final : public RowListView {
     Q_OBJECT
 
 public:
-    explicit ItemList(AppModel &model, QWidget *parent = nullptr);
+    explicit ItemList(const RowParts &parts, QWidget *parent = nullptr);
 
     void setRows(const QList<ItemRow> &rows) { setRows(toRows(rows)); }
     void setRows(QList<ListRow> rows) override;

@@ -5,7 +5,7 @@
 
 #include <QVBoxLayout>
 
-ListPage::ListPage(AppModel &model, int widest, QWidget *parent) : Page(parent), rows(new LongList(model, widest, this))
+ListPage::ListPage(const RowParts &parts, int widest, QWidget *parent) : Page(parent), rows(new LongList(parts, widest, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,8 +3,8 @@
 #include "Views/Parts/Page.h"
 #include "Views/Rows/ListRow.h"
 
-class AppModel;
 class LongList;
+struct RowParts;
 
 // A page of grouped lists: one long list, padded 20 above and below, whose column is at most
 // `widest` wide at the leading edge. The page's title and subtitle go to the window's toolbar.
@@ -12,7 +12,7 @@ class ListPage : public Page {
     Q_OBJECT
 
 public:
-    ListPage(AppModel &model, int widest, QWidget *parent = nullptr);
+    ListPage(const RowParts &parts, int widest, QWidget *parent = nullptr);
 
     QString title() const override { return pageTitle; }
     QString subtitle() const override { return pageSubtitle; }

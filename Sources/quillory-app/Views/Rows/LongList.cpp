@@ -1,14 +1,13 @@
 #include "Views/Rows/LongList.h"
 
-#include "Model/AppModel.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 #include "Views/Parts/RasterBands.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QEvent>
 #include <QScrollBar>
 
-LongList::LongList(AppModel &model, int widest, QWidget *parent) : RowListView(model, model.actions(), true, parent), widest(widest)
+LongList::LongList(const RowParts &parts, int widest, QWidget *parent) : RowListView(parts, parts.actions(), true, parent), widest(widest)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -13,7 +13,7 @@ class LongList final : public RowListView {
     Q_OBJECT
 
 public:
-    LongList(AppModel &model, int widest, QWidget *parent = nullptr);
+    LongList(const RowParts &parts, int widest, QWidget *parent = nullptr);
 
     QRect contentRect(const QRect &row) const override;
 

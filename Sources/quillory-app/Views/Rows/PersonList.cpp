@@ -1,6 +1,5 @@
 #include "Views/Rows/PersonList.h"
 
-#include "Model/AppModel.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 
-PersonList::PersonList(AppModel &model, QWidget *parent) : RowListView(model, model.actions(), false, parent) {}
+PersonList::PersonList(const RowParts &parts, QWidget *parent) : RowListView(parts, parts.actions(), false, parent) {}

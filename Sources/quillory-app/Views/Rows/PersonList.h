@@ -9,7 +9,7 @@ class PersonList final : public RowListView {
     Q_OBJECT
 
 public:
-    explicit PersonList(AppModel &model, QWidget *parent = nullptr);
+    explicit PersonList(const RowParts &parts, QWidget *parent = nullptr);
 
     void setRows(const QList<PersonRow> &rows) { setRowsOf(rows); }
 };

@@ -1,6 +1,5 @@
 #include "Views/Rows/PersonRow.h"
 
-#include "Model/AppModel.h"
 #include "Model/Navigation.h"
 
 std::optional<QString> PersonRow::secondLine() const
@@ -10,8 +9,8 @@ std::optional<QString> PersonRow::secondLine() const
     return person.snippet;
 }
 
-void PersonRow::open(AppModel &model) const
+void PersonRow::open(Navigation &navigation) const
 {
-    model.navigation().setSelection(Pane::person(person.id));
-    model.navigation().setSearch(QString());
+    navigation.setSelection(Pane::person(person.id));
+    navigation.setSearch(QString());
 }

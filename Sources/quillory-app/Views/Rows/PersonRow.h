@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class AppModel;
+class Navigation;
 
 // The row of one person (a contact item): the initial, the name over the contact's second
 // line, and the caller's trail. A click opens the person's page, leaving any search.
@@ -17,5 +17,5 @@ struct PersonRow {
     // The second line; none when the contact has no snippet, and the name stands alone.
     std::optional<QString> secondLine() const;
     // Opens the person's page and empties the search.
-    void open(AppModel &model) const;
+    void open(Navigation &navigation) const;
 };

@@ -1,6 +1,5 @@
 #include "Views/Rows/ProjectDropRow.h"
 
-#include "Model/AppModel.h"
 #include "Model/DropProvider.h"
 #include "Model/MimeDropProvider.h"
 #include "Model/PrivacyGate.h"
@@ -8,11 +7,14 @@
 
 #include <QMimeData>
 
-ProjectDropRow::ProjectDropRow(AppModel &model, Project project) : model(&model), project(std::move(project)) {}
+ProjectDropRow::ProjectDropRow(ProjectBook &projects, const PrivacyGate &privacy, Project project)
+    : projects(&projects), privacy(&privacy), project(std::move(project))
+{
+}
 
 QString ProjectDropRow::symbol() const
 {
-    return model && model->privacy().privateIDs().contains(project.id) ? QStringLiteral("lock") : QStringLiteral("rectangle.stack");
+    return privacy && privacy->privateIDs().contains(project.id) ? QStringLiteral("lock") : QStringLiteral("rectangle.stack");
 }
 
 bool ProjectDropRow::accepts(const QMimeData &data)
@@ -22,7 +24,7 @@ bool ProjectDropRow::accepts(const QMimeData &data)
 
 bool ProjectDropRow::drop(const QMimeData &data) const
 {
-    if (!model || !accepts(data))
+    if (!projects || !accepts(data))
         return false;
-    return model->projectBook().takeDrop(MimeDropProvider::providers(data), project.id);
+    return projects->takeDrop(MimeDropProvider::providers(data), project.id);
 }

@@ -4,14 +4,15 @@
 
 #include <QPointer>
 
-class AppModel;
+class PrivacyGate;
+class ProjectBook;
 class QMimeData;
 
 // The row of one project in the sidebar: its name and symbol, and the target of drops that add
 // items, links, files or text to the project. The sidebar list draws it and keeps `targeted`.
 class ProjectDropRow {
 public:
-    ProjectDropRow(AppModel &model, Project project);
+    ProjectDropRow(ProjectBook &projects, const PrivacyGate &privacy, Project project);
 
     QString label() const { return project.name; }
     // "lock" while the project is marked private, else "rectangle.stack".
@@ -23,6 +24,7 @@ public:
     bool drop(const QMimeData &data) const;
 
 private:
-    QPointer<AppModel> model;
+    QPointer<ProjectBook> projects;
+    QPointer<const PrivacyGate> privacy;
     Project project;
 };

@@ -1,8 +1,7 @@
 #include "Views/Rows/RowAccessible.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowListView.h"
 
@@ -45,7 +44,7 @@ public:
         if (const GridRow *cells = grid(); cells && isValid()) {
             const GridCell &shownCell = cells->cells.at(cell);
             if (kind == QAccessible::Name)
-                return cells->name(shownCell, view->appModel() ? view->appModel()->time().now() : Date());
+                return cells->name(shownCell, view->parts().time.now());
             return kind == QAccessible::Help ? cells->help(shownCell) : QString();
         }
         if (kind == QAccessible::Name)
@@ -103,8 +102,8 @@ public:
         } else if (name == setFocusAction()) {
             view->setFocus(Qt::OtherFocusReason);
             view->setCurrent(spot());
-        } else if (name == mapAction() && view->appModel()) {
-            view->appModel()->actions().showInMaps(view->rowModel().row(row).as<EventRow>()->event);
+        } else if (name == mapAction()) {
+            view->parts().actions().showInMaps(view->rowModel().row(row).as<EventRow>()->event);
         }
     }
 

@@ -1,6 +1,5 @@
 #include "Views/Rows/RowDelegate.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
 #include "Views/Parts/FileThumbStore.h"
@@ -29,8 +28,8 @@ bool closesPanel(RowListModel::PanelPlace place)
 
 RowDelegate::RowDelegate(RowListView &view)
     : QStyledItemDelegate(&view), view(view), items([this] { return now(); }), activities([this] { return now(); }), events([this] { return now(); }),
-      reminders([this] { return now(); }, [&view](const Item &item) { return view.appModel() && view.appModel()->days().isOverdue(item); }),
-      files(new FileThumbStore(this, [&view] { return view.appModel() ? view.appModel()->demoFilesReady() : QtFuture::makeReadyFuture(); }))
+      reminders([this] { return now(); }, [&view](const Item &item) { return view.parts().days.isOverdue(item); }),
+      files(new FileThumbStore(this, [&view] { return view.parts().demoFiles(); }))
 {
     connect(&view.rowModel(), &QAbstractItemModel::modelReset, this, [this] { measured.clear(); });
     connect(&view.rowModel(), &QAbstractItemModel::dataChanged, this, [this] { measured.clear(); });
@@ -39,7 +38,7 @@ RowDelegate::RowDelegate(RowListView &view)
 
 Date RowDelegate::now() const
 {
-    return view.appModel() ? view.appModel()->time().now() : Date();
+    return view.parts().time.now();
 }
 
 const RowPainter *RowDelegate::painter(const ListRow &row) const

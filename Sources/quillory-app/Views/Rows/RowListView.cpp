@@ -1,6 +1,5 @@
 #include "Views/Rows/RowListView.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemActions.h"
@@ -45,8 +44,8 @@ RowDrag &rowDrag()
 
 } // namespace
 
-RowListView::RowListView(AppModel &model, ItemActions &actions, bool panels, QWidget *parent)
-    : QListView(parent), app(&model), actions(&actions), list(new RowListModel(panels, this)), delegate(new RowDelegate(*this))
+RowListView::RowListView(const RowParts &parts, ItemActions &actions, bool panels, QWidget *parent)
+    : QListView(parent), shared(parts), actions(&actions), list(new RowListModel(panels, this)), delegate(new RowDelegate(*this))
 {
     RowAccessible::install();
     setModel(list);
@@ -61,7 +60,7 @@ RowListView::RowListView(AppModel &model, ItemActions &actions, bool panels, QWi
     viewport()->setAttribute(Qt::WA_Hover);
     // Rows word their times against the model's clock: they repaint on each tick, nothing is read
     // again.
-    PageRefresh::forward(model.time(), &DisplayTime::nowChanged, this, [this] { followClock(); });
+    PageRefresh::forward(parts.time, &DisplayTime::nowChanged, this, [this] { followClock(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             click(index.row(), pressedAt);
@@ -71,17 +70,12 @@ RowListView::RowListView(AppModel &model, ItemActions &actions, bool panels, QWi
 void RowListView::followClock()
 {
     // A grid's cards word their days, which move only with the day.
-    const Date day = app ? app->days().day(0) : Date{};
+    const Date day = shared.days.day(0);
     const bool turned = day != clockDay;
     clockDay = day;
     const auto timed = [](const ListRow &row) { return !row.as<GridRow>() && !row.as<HeadingRow>() && !row.as<WidgetRow>() && !row.as<SpaceRow>(); };
     if (turned || std::ranges::any_of(list->rows(), timed))
         viewport()->update();
-}
-
-AppModel *RowListView::appModel() const
-{
-    return app;
 }
 
 const QList<ListRow> &RowListView::rows() const
@@ -306,7 +300,7 @@ void RowListView::setCurrent(Spot spot)
 
 void RowListView::activate(Spot spot)
 {
-    if (!app || spot.row < 0 || spot.row >= list->rowCount())
+    if (spot.row < 0 || spot.row >= list->rowCount())
         return;
     const ListRow &shown = list->row(spot.row);
     if (const GridRow *cells = shown.as<GridRow>()) {
@@ -334,7 +328,7 @@ void RowListView::activate(Spot spot)
     } else if (shown.as<ReminderRow>()) {
         actions->open(bundleID(Source::reminders));
     } else if (const PersonRow *person = shown.as<PersonRow>()) {
-        person->open(*app);
+        person->open(shared.navigation());
     }
 }
 
@@ -355,7 +349,7 @@ void RowListView::click(int row, const QPoint &at)
         return;
     }
     const EventRow *event = row >= 0 && row < list->rowCount() ? list->row(row).as<EventRow>() : nullptr;
-    if (app && event && event->mapPlace() && EventRowPainter::mapRect(contentRect(visualRect(list->index(row)))).contains(at))
+    if (event && event->mapPlace() && EventRowPainter::mapRect(contentRect(visualRect(list->index(row)))).contains(at))
         actions->showInMaps(event->event);
     else
         activate(row);
@@ -510,14 +504,14 @@ bool RowListView::viewportEvent(QEvent *event)
 
 QList<MenuEntry> RowListView::menu(Spot spot) const
 {
-    if (!app || spot.row < 0 || spot.row >= list->rowCount())
+    if (spot.row < 0 || spot.row >= list->rowCount())
         return {};
     if (const PersonRow *person = list->row(spot.row).as<PersonRow>())
-        return ItemMenu(*app, person->person).entries();
+        return ItemMenu(shared.menu, person->person).entries();
     if (const HomeRow *home = list->row(spot.row).as<HomeRow>())
-        return home->item ? ItemMenu(*app, *home->item, std::nullopt, home->clear).entries() : QList<MenuEntry>();
+        return home->item ? ItemMenu(shared.menu, *home->item, std::nullopt, home->clear).entries() : QList<MenuEntry>();
     if (const Item *shown = item(spot))
-        return ItemMenu(*app, *shown, inProject).entries();
+        return ItemMenu(shared.menu, *shown, inProject).entries();
     return {};
 }
 

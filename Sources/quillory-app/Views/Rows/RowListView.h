@@ -2,6 +2,7 @@
 
 #include "Views/Parts/MenuEntry.h"
 #include "Views/Rows/ListRow.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QListView>
 #include <QPointer>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class AppModel;
 class ItemActions;
 class RowDelegate;
 class RowListModel;
@@ -42,7 +42,7 @@ public:
 
     // With panels, each run of item and person rows stands on one panel. Items, apps and places
     // open through `actions`.
-    RowListView(AppModel &model, ItemActions &actions, bool panels, QWidget *parent = nullptr);
+    RowListView(const RowParts &parts, ItemActions &actions, bool panels, QWidget *parent = nullptr);
 
     // While a row of any list is dragged, the rows wait for the drag's end: setting them would
     // take down the widgets standing as rows, and with them, it may be, the list the drag runs
@@ -53,7 +53,7 @@ public:
     void updateRows(QList<ListRow> rows);
     const QList<ListRow> &rows() const;
     RowListModel &rowModel() const { return *list; }
-    AppModel *appModel() const;
+    const RowParts &parts() const { return shared; }
     // The project on whose page the list is shown, which the item menu offers to remove from.
     void setProject(std::optional<QString> project) { inProject = std::move(project); }
 
@@ -161,7 +161,7 @@ private:
     // Whether the pointer, rather than the keyboard, acted on the list last.
     void setPointed(bool pointed);
 
-    QPointer<AppModel> app;
+    RowParts shared;
     ItemActions *actions;
     RowListModel *list;
     RowDelegate *delegate;

@@ -9,6 +9,7 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesTile.h"
 
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ constexpr int tileGap = 10;
 
 } // namespace
 
-SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(model, widest, parent), model(&model), page(model), pictures(new PhotoThumbLoader(model.demo(), this))
+SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(RowParts::of(model), widest, parent), model(&model), page(model), pictures(new PhotoThumbLoader(model.demo(), this))
 {
     using Change = PageRefresh::Change;
     auto *refresher = new PageRefresh(model.changes(), Change::content | Change::privacy, [this] { refresh(); }, this);

@@ -4,11 +4,12 @@
 #include "Model/PageRefresh.h"
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Search/SearchResultsPage.h"
 
 #include <QLabel>
 
-SearchResultsView::SearchResultsView(AppModel &model, QString query, QWidget *parent) : ListPage(model, 760, parent), model(&model), text(std::move(query))
+SearchResultsView::SearchResultsView(AppModel &model, QString query, QWidget *parent) : ListPage(RowParts::of(model), 760, parent), model(&model), text(std::move(query))
 {
     using Change = PageRefresh::Change;
     new PageRefresh(model.changes(), Change::content | Change::privacy, [this] { refresh(); }, this);
@@ -52,7 +53,7 @@ void SearchResultsView::refresh()
                 rows.append(ListRow{ReminderRow{item, true, true}});
                 break;
             case Source::calendar:
-                rows.append(ListRow{EventRow::of(*model, item, false, false, true)});
+                rows.append(ListRow{EventRow::of(model->items(), item, false, false, true)});
                 break;
             default:
                 rows.append(ListRow{ItemRow{item}});

@@ -14,12 +14,13 @@
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Views/Rows/ProjectDropRow.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Sidebar/FolderMenu.h"
 #include "Views/Sidebar/FolderRow.h"
 #include "Views/Sidebar/PaneMenu.h"
 #include "Views/Sidebar/ProjectMenu.h"
-#include "Views/Sidebar/SideMoveMenu.h"
 #include "Views/Sidebar/SidebarTexts.h"
+#include "Views/Sidebar/SideMoveMenu.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
             const std::optional<Project> project = model->projectBook().project(layoutRow.key);
             if (!project)
                 continue;
-            const ProjectDropRow drop(*model, *project);
+            const ProjectDropRow drop(model->projectBook(), model->privacy(), *project);
             row.kind = SidebarRow::Kind::project;
             row.label = drop.label();
             row.symbol = drop.symbol();
@@ -206,7 +207,7 @@ QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow
     }
     case SidebarRow::Kind::person: {
         const std::optional<Item> contact = model->items().item(row.key);
-        return contact ? ItemMenu(*model, *contact).entries() : QList<MenuEntry>();
+        return contact ? ItemMenu(RowParts::of(*model).menu, *contact).entries() : QList<MenuEntry>();
     }
     case SidebarRow::Kind::page:
         break;

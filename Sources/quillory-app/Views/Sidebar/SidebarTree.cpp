@@ -255,7 +255,7 @@ bool SidebarTree::dropMimeData(const QMimeData *data, Qt::DropAction action, int
         model->sidebar().moveSide(move.section, {move.from}, move.to);
         return true;
     }
-    return ProjectDropRow(*model, *projectFor(parent, row)).drop(*data);
+    return ProjectDropRow(model->projectBook(), model->privacy(), *projectFor(parent, row)).drop(*data);
 }
 
 #include "moc_SidebarTree.cpp"

@@ -73,7 +73,7 @@ QJsonObject dump(const StreamPage &page, const AppModel &model)
             continue;
         }
         if (run.asCards().number == 0 && shown.lead)
-            cells.append(dueCard(Stream::DueCard::make(model)));
+            cells.append(dueCard(Stream::DueCard::make(model.days(), model.time())));
         for (const StreamEntry &entry : run.asCards().entries)
             cells.append(entry.isStack() ? stackCard(entry.asStack().stack, now) : card(entry.asItem(), now));
         runs.append(QJsonObject{{QStringLiteral("id"), run.id()}, {QStringLiteral("cells"), cells}});

@@ -16,6 +16,7 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Stream/OpenStack.h"
 
 #include <QAbstractButton>
@@ -121,7 +122,7 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     : Page(parent), model(&model), state(model),
       refresher(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
-      chipScroll(new QScrollArea), chipRow(nullptr), rows(new LongList(model, QWIDGETSIZE_MAX)),
+      chipScroll(new QScrollArea), chipRow(nullptr), rows(new LongList(RowParts::of(model), QWIDGETSIZE_MAX)),
       shell(new ListPaneShell(model, *chipScroll, *rows, [this] { closePane(); }, ListPaneShell::Entrance::fade, this))
 {
     setObjectName(QStringLiteral("streamPage"));
@@ -210,7 +211,7 @@ void StreamView::refresh()
     StreamPage::Shown shown = state.shown();
     setChips(shown.chips);
     runs = std::move(shown.runs);
-    due = shown.lead ? std::optional<Stream::DueCard>(Stream::DueCard::make(*model)) : std::nullopt;
+    due = shown.lead ? std::optional<Stream::DueCard>(Stream::DueCard::make(model->days(), model->time())) : std::nullopt;
     empty = shown.empty;
     showRuns();
     shell->setPane(shown.detail);
@@ -304,7 +305,7 @@ void StreamView::followClock()
 {
     // The due card's reminders fall overdue as the clock passes them; nothing is read again.
     if (due) {
-        if (Stream::DueCard worded = due->worded(*model); worded != *due) {
+        if (Stream::DueCard worded = due->worded(model->days(), model->time()); worded != *due) {
             due = std::move(worded);
             // The card alone changes, in its place.
             const GridCell card{*due};

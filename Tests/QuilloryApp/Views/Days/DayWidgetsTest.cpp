@@ -26,6 +26,7 @@
 #include "Views/Rows/ItemList.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -104,7 +105,7 @@ protected:
     // A list of the rows, whose drag payload the checks send.
     std::unique_ptr<ItemList> rows(const QList<ListRow> &shown)
     {
-        auto list = std::make_unique<ItemList>(*model);
+        auto list = std::make_unique<ItemList>(RowParts::of(*model));
         list->setRows(shown);
         return list;
     }
@@ -125,7 +126,7 @@ TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
 
     const Item plugs = *model->items().item(QStringLiteral("reminders:demo-plugs"));
     const Item hardware = *model->items().item(QStringLiteral("calendar:demo-hardware"));
-    const auto list = rows({ListRow{ReminderRow{plugs, true, true}}, ListRow{EventRow::of(*model, hardware, false, false, false)}});
+    const auto list = rows({ListRow{ReminderRow{plugs, true, true}}, ListRow{EventRow::of(model->items(), hardware, false, false, false)}});
 
     // An event never lights the day.
     std::unique_ptr<QMimeData> eventData(list->dragData(1));
@@ -419,7 +420,7 @@ TEST_F(DayWidgetsTest, RowClicksOpenTheirAppsAndTheMapButtonShowsThePlace)
 {
     const Item dentist = *model->items().item(QStringLiteral("calendar:demo-dentist"));
     const Item plugs = *model->items().item(QStringLiteral("reminders:demo-plugs"));
-    const auto list = rows({ListRow{EventRow::of(*model, dentist, false, true, false)}, ListRow{ReminderRow{plugs, true, true}}});
+    const auto list = rows({ListRow{EventRow::of(model->items(), dentist, false, true, false)}, ListRow{ReminderRow{plugs, true, true}}});
     list->resize(600, 200);
     list->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));

@@ -8,6 +8,7 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "Views/Rows/HomeRowPainter.h"
 #include "Views/Rows/ItemList.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -38,7 +39,7 @@ protected:
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
         field = new QLineEdit(window.get());
-        list = new ItemList(*model, window.get());
+        list = new ItemList(RowParts::of(*model), window.get());
         layout->addWidget(field);
         layout->addWidget(list);
         layout->addStretch(1);
@@ -247,7 +248,7 @@ TEST_F(HomeRowTest, PersonDotShowsTheUnreadDotAtTheAvatarsCorner)
     const auto corner = [this](bool unread) {
         HomeRow shown{QStringLiteral("x"), QStringLiteral("Ana"), QString(), false, QString(), false, unread, std::nullopt, {}, {},
                       HomeRow::PersonDot{QStringLiteral("Ana Ruiz"), unread}};
-        ItemList rows(*model);
+        ItemList rows(RowParts::of(*model));
         rows.setRows({ListRow{shown}});
         rows.resize(320, int(std::ceil(HomeRowPainter::rowHeight())));
         QImage drawn(rows.size(), QImage::Format_ARGB32);

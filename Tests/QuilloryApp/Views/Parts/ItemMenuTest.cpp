@@ -7,6 +7,7 @@
 
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/MenuEntry.h"
+#include "Views/Rows/RowParts.h"
 #include "Workspace.h"
 
 #include <QAction>
@@ -113,7 +114,7 @@ TEST_F(ItemMenuTest, EntriesFollowTheSourceAndWhatTheItemCarries)
         {note, QStringLiteral("Open in Notes|—|Copy|") + tail + QStringLiteral("Keep private")},
     };
     for (const auto &one : cases)
-        EXPECT_EQ(lines(ItemMenu(*model, one.item).entries()).join(QLatin1Char('|')), one.expected) << one.item.id.toStdString();
+        EXPECT_EQ(lines(ItemMenu(RowParts::of(*model).menu, one.item).entries()).join(QLatin1Char('|')), one.expected) << one.item.id.toStdString();
 }
 
 TEST_F(ItemMenuTest, ContactEntriesOpenSafeLinksAndThePersonPage)
@@ -121,7 +122,7 @@ TEST_F(ItemMenuTest, ContactEntriesOpenSafeLinksAndThePersonPage)
     const Item ann = contact(QStringLiteral("c1"), QStringLiteral("Ann"), {QStringLiteral("+1 (555) 123-4567"), QStringLiteral("ann@example.com")});
     auto model = open({ann});
     model->navigation().setSearch(QStringLiteral("garden"));
-    const QList<MenuEntry> entries = ItemMenu(*model, ann).entries();
+    const QList<MenuEntry> entries = ItemMenu(RowParts::of(*model).menu, ann).entries();
     choose(entries, QStringLiteral("Message"));
     choose(entries, QStringLiteral("Call"));
     choose(entries, QStringLiteral("Email"));
@@ -137,7 +138,7 @@ TEST_F(ItemMenuTest, AHandleCannotAddFieldsToTheLinkItOpens)
 {
     const Item odd = contact(QStringLiteral("c1"), QStringLiteral("Odd"), {QStringLiteral("+1555?body=hi"), QStringLiteral("a@b.c?attach=/etc/passwd")});
     auto model = open({odd});
-    const QList<MenuEntry> entries = ItemMenu(*model, odd).entries();
+    const QList<MenuEntry> entries = ItemMenu(RowParts::of(*model).menu, odd).entries();
     choose(entries, QStringLiteral("Message"));
     choose(entries, QStringLiteral("Email"));
     EXPECT_EQ(workspace.calls, (QStringList{QStringLiteral("url sms:+1555%3Fbody=hi"), QStringLiteral("url mailto:a@b.c%3Fattach=/etc/passwd")}));
@@ -148,11 +149,11 @@ TEST_F(ItemMenuTest, AHandleWithControlCharactersIsNeitherMessagedNorMailed)
     const Item odd = contact(QStringLiteral("c1"), QStringLiteral("Odd"),
                              {QStringLiteral("+1 555\n0100"), QStringLiteral("a@b.c\r\nBcc: x@y.z")});
     auto model = open({odd});
-    const QStringList shown = lines(ItemMenu(*model, odd).entries());
+    const QStringList shown = lines(ItemMenu(RowParts::of(*model).menu, odd).entries());
     EXPECT_FALSE(shown.contains(QStringLiteral("Message")));
     EXPECT_FALSE(shown.contains(QStringLiteral("Email")));
     // Dialling keeps digits and plus signs only, so the number still calls.
-    choose(ItemMenu(*model, odd).entries(), QStringLiteral("Call"));
+    choose(ItemMenu(RowParts::of(*model).menu, odd).entries(), QStringLiteral("Call"));
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("url tel:+15550100")});
 }
 
@@ -165,15 +166,15 @@ TEST_F(ItemMenuTest, CopyingAndClearing)
     auto model = open({untitled, ann});
     QClipboard *clipboard = QGuiApplication::clipboard();
 
-    choose(ItemMenu(*model, untitled).entries(), QStringLiteral("Copy"));
+    choose(ItemMenu(RowParts::of(*model).menu, untitled).entries(), QStringLiteral("Copy"));
     EXPECT_EQ(clipboard->text(), QStringLiteral("the snippet"));
-    choose(ItemMenu(*model, untitled).entries(), QStringLiteral("Copy link"));
+    choose(ItemMenu(RowParts::of(*model).menu, untitled).entries(), QStringLiteral("Copy link"));
     EXPECT_EQ(clipboard->text(), QStringLiteral("https://example.com/a"));
-    choose(ItemMenu(*model, ann).entries(), QStringLiteral("Copy email"));
+    choose(ItemMenu(RowParts::of(*model).menu, ann).entries(), QStringLiteral("Copy email"));
     EXPECT_EQ(clipboard->text(), QStringLiteral("ann@example.com"));
 
     int cleared = 0;
-    const QList<MenuEntry> entries = ItemMenu(*model, untitled, std::nullopt, [&cleared] { ++cleared; }).entries();
+    const QList<MenuEntry> entries = ItemMenu(RowParts::of(*model).menu, untitled, std::nullopt, [&cleared] { ++cleared; }).entries();
     EXPECT_EQ(lines(entries).mid(5, 4), (QStringList{QStringLiteral("—"), QStringLiteral("Clear"), QStringLiteral("—"), add}));
     choose(entries, QStringLiteral("Clear"));
     EXPECT_EQ(cleared, 1);
@@ -187,13 +188,13 @@ TEST_F(ItemMenuTest, ProjectEntriesFollowMembershipAndThePage)
     const Project work = model->projectBook().createProject(QStringLiteral("Work"), {});
     spin();
 
-    const QList<MenuEntry> onPage = ItemMenu(*model, note, garden.id).entries();
+    const QList<MenuEntry> onPage = ItemMenu(RowParts::of(*model).menu, note, garden.id).entries();
     const QStringList shown = lines(onPage);
     EXPECT_TRUE(shown.contains(QStringLiteral("Add to Project [(Garden \u2713) | Work | — | New Project\u2026]"))) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Remove from Garden")));
     // Elsewhere, and on the page of a project that does not hold it, there is nothing to remove.
     for (const std::optional<QString> &page : {std::optional<QString>(), std::optional<QString>(work.id)}) {
-        const QStringList other = lines(ItemMenu(*model, note, page).entries());
+        const QStringList other = lines(ItemMenu(RowParts::of(*model).menu, note, page).entries());
         EXPECT_FALSE(std::any_of(other.cbegin(), other.cend(), [](const QString &line) { return line.startsWith(QLatin1String("Remove from ")); }));
     }
 
@@ -212,10 +213,10 @@ TEST_F(ItemMenuTest, PrivateEntryTogglesTheMark)
 {
     const Item note = ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"));
     auto model = open({note});
-    choose(ItemMenu(*model, note).entries(), QStringLiteral("Keep private"));
+    choose(ItemMenu(RowParts::of(*model).menu, note).entries(), QStringLiteral("Keep private"));
     EXPECT_TRUE(model->privacy().isPrivate(note));
-    EXPECT_EQ(lines(ItemMenu(*model, note).entries()).last(), QStringLiteral("Stop keeping private"));
-    choose(ItemMenu(*model, note).entries(), QStringLiteral("Stop keeping private"));
+    EXPECT_EQ(lines(ItemMenu(RowParts::of(*model).menu, note).entries()).last(), QStringLiteral("Stop keeping private"));
+    choose(ItemMenu(RowParts::of(*model).menu, note).entries(), QStringLiteral("Stop keeping private"));
     EXPECT_FALSE(model->privacy().isPrivate(note));
 }
 
@@ -223,7 +224,7 @@ TEST_F(ItemMenuTest, OpenCallsTheModelForTheItem)
 {
     const Item file = withURL(Source::finder, QStringLiteral("f1"), QStringLiteral("/nonexistent/plan.txt"));
     auto model = open({file});
-    choose(ItemMenu(*model, file).entries(), QStringLiteral("Open"));
+    choose(ItemMenu(RowParts::of(*model).menu, file).entries(), QStringLiteral("Open"));
     // A file that is gone opens its app instead.
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open ") + bundleID(Source::finder)});
 }
@@ -278,7 +279,7 @@ TEST_F(ItemMenuTest, TheMenuIsBuiltAgainWhenItShows)
     const Item note = ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"));
     auto model = open({note});
     QWidget parent;
-    QMenu *menu = ItemMenu(*model, note).menu(&parent);
+    QMenu *menu = ItemMenu(RowParts::of(*model).menu, note).menu(&parent);
     emit menu->aboutToShow();
     EXPECT_EQ(menu->actions().constLast()->text(), QStringLiteral("Keep private"));
     model->privacy().setPrivate(note, true);

@@ -9,6 +9,7 @@
 #include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Photos/PhotoRows.h"
 #include "Views/Rows/RowListView.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -189,7 +190,7 @@ TEST_F(PhotoGridLoading, OnlyTheTilesInViewAskForTheirPictures)
     }
     const auto model = make();
     PhotoThumbLoader pictures(false);
-    RowListView area(*model, model->actions(), false);
+    RowListView area(RowParts::of(*model), model->actions(), false);
     area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area.resize(400, 300);
     area.show();

@@ -13,6 +13,7 @@
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowListView.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QPainter>
 #include <QTest>
@@ -217,7 +218,7 @@ TEST_F(PhotoGridPage, AClickOpensThePhotoAndOnlyOnTheTileItself)
 {
     PhotoThumbLoader pictures(true);
     const QList<Item> items = photos(4);
-    RowListView grid(*model, model->actions(), false);
+    RowListView grid(RowParts::of(*model), model->actions(), false);
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid.resize(300, 300);
     grid.show();

@@ -8,6 +8,7 @@
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/SourceBadge.h"
 #include "Views/Rows/ItemList.h"
+#include "Views/Rows/RowParts.h"
 #include "Workspace.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ protected:
         page.url = QStringLiteral("https://example.com/anchors");
         seed({note(QStringLiteral("a"), QStringLiteral("Plans"), QStringLiteral("first bed")), note(QStringLiteral("b"), QString()), page});
         model = make();
-        list = std::make_unique<ItemList>(*model);
+        list = std::make_unique<ItemList>(RowParts::of(*model));
         list->resize(420, 300);
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));

@@ -3,6 +3,7 @@
 
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -24,7 +25,7 @@ protected:
     {
         ModelFixture::Test::SetUp();
         model = make();
-        list = std::make_unique<LongList>(*model, 760);
+        list = std::make_unique<LongList>(RowParts::of(*model), 760);
         // Rows set, taken in place or renewed with signals that misstate the change end the run.
         new QAbstractItemModelTester(&list->rowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, list.get());
         list->resize(500, 300);

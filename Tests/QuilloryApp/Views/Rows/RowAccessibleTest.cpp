@@ -5,6 +5,7 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Rows/RowListView.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -28,7 +29,7 @@ protected:
         clock.set(now);
         model = make();
         auto *layout = new QVBoxLayout(&window);
-        list = new RowListView(*model, model->actions(), false, &window);
+        list = new RowListView(RowParts::of(*model), model->actions(), false, &window);
         layout->addWidget(list);
         window.resize(500, 700);
         window.show();
@@ -73,7 +74,7 @@ TEST_F(RowAccessibleTest, EachRowIsNamedByWhatItsPainterDraws)
     const Item late = reminder(QStringLiteral("Pay rent"), now.adding(-2 * 86400));
     const Item soon = reminder(QStringLiteral("Water plants"), now.adding(2 * 86400));
     const Item dana = ItemFactory::item(Source::contacts, QStringLiteral("p"), QStringLiteral("Dana Lee"));
-    const EventRow eventRow = EventRow::of(*model, event, false, false, false);
+    const EventRow eventRow = EventRow::of(model->items(), event, false, false, false);
     list->setRows({ListRow{ItemRow{unread, std::nullopt, QStringLiteral("9:41 AM")}}, ListRow{ItemRow{read}}, ListRow{eventRow},
                    ListRow{ReminderRow{late, true, false}}, ListRow{ReminderRow{soon, true, false}},
                    ListRow{PersonRow{dana, QStringLiteral("2 items")}}});

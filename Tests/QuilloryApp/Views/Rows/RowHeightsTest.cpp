@@ -5,6 +5,7 @@
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Rows/ItemList.h"
 #include "Views/Rows/ReminderRowPainter.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QTest>
 #include <QtMath>
@@ -63,7 +64,7 @@ TEST_F(RowHeightsTest, AReminderRowsHeightFollowsItsRowsTheWidthAndTheClock)
     const ReminderRow other{brief, true, false};
     ASSERT_LT(painted(other, width, evening), painted(row, width, evening));
 
-    ItemList list(*model);
+    ItemList list(RowParts::of(*model));
     list.setRows(QList<ListRow>{ListRow{row}});
     list.resize(width, 200);
     list.show();

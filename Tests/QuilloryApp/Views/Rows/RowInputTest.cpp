@@ -11,6 +11,7 @@
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowListView.h"
 #include "Views/Rows/RowMetrics.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -37,7 +38,7 @@ protected:
         model = make();
         auto *layout = new QVBoxLayout(&window);
         other = new QLineEdit(&window);
-        list = new RowListView(*model, model->actions(), false, &window);
+        list = new RowListView(RowParts::of(*model), model->actions(), false, &window);
         new QAbstractItemModelTester(&list->rowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, list);
         layout->addWidget(other);
         layout->addWidget(list);

@@ -9,6 +9,7 @@
 #include "Views/Rows/PersonList.h"
 #include "Views/Rows/ProblemBar.h"
 #include "Views/Rows/ProjectDropRow.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QLabel>
 #include <QMimeData>
@@ -55,7 +56,7 @@ TEST_F(RowsTest, APersonRowOpensThePersonAndLeavesTheSearch)
 {
     const Item mia = *model->index().item(QStringLiteral("contacts:mia"));
     model->navigation().setSearch(QStringLiteral("Mia"));
-    PersonList list(*model);
+    PersonList list(RowParts::of(*model));
     list.setRows({PersonRow{mia, std::nullopt}});
     list.resize(400, 200);
     list.show();
@@ -85,7 +86,7 @@ TEST_F(RowsTest, TheProblemBarShowsTheProblemUntilOK)
 
 TEST_F(RowsTest, AProjectRowShowsItsPrivacyAndTakesItemsLinksAndTextButNoImage)
 {
-    const ProjectDropRow row(*model, kitchen);
+    const ProjectDropRow row(model->projectBook(), model->privacy(), kitchen);
     EXPECT_EQ(row.label(), QStringLiteral("Kitchen"));
     EXPECT_EQ(row.symbol(), QStringLiteral("rectangle.stack"));
     model->privacy().setPrivateIDs({kitchen.id});

@@ -144,7 +144,7 @@ TEST_F(StreamTest, StackCardsShowThreeTitlesAndSayWhatIsLeft)
 TEST_F(StreamTest, TheDueCardCountsEveryReminderDueAndListsFourOverdueFirst)
 {
     start({}, {Source::reminders});
-    Stream::DueCard none = Stream::DueCard::make(*model);
+    Stream::DueCard none = Stream::DueCard::make(model->days(), model->time());
     EXPECT_EQ(none.countText(), QStringLiteral("0"));
     EXPECT_EQ(none.nothingDue(), QStringLiteral("Nothing due today."));
     EXPECT_TRUE(none.rows.isEmpty());
@@ -154,7 +154,7 @@ TEST_F(StreamTest, TheDueCardCountsEveryReminderDueAndListsFourOverdueFirst)
         due.append(reminder(QStringLiteral("r%1").arg(at), utc(3, 12, 14 + at)));
     due.append(reminder(QStringLiteral("tomorrow"), utc(3, 13, 9)));
     start(due);
-    const Stream::DueCard card = Stream::DueCard::make(*model);
+    const Stream::DueCard card = Stream::DueCard::make(model->days(), model->time());
     EXPECT_EQ(card.countText(), QStringLiteral("7"));
     EXPECT_EQ(card.nothingDue(), std::nullopt);
     ASSERT_EQ(card.rows.size(), 4);
@@ -165,7 +165,7 @@ TEST_F(StreamTest, TheDueCardCountsEveryReminderDueAndListsFourOverdueFirst)
     EXPECT_EQ(card.rows[1].due, QStringLiteral("2:00 PM"));
 
     start({}, {Source::notes});
-    EXPECT_EQ(Stream::DueCard::make(*model).countText(), QStringLiteral("0")) << "Reminders off";
+    EXPECT_EQ(Stream::DueCard::make(model->days(), model->time()).countText(), QStringLiteral("0")) << "Reminders off";
 }
 
 TEST_F(StreamTest, ChipsTheLeadAndTheEmptyNoteFollowTheConnectedApps)
