@@ -1,14 +1,16 @@
 // The people of a screen of events over a large index: the contact cards behind each event row,
-// asked row by row, against the bare query that lists those events.
+// asked row by row and all at once, against the bare query that lists those events.
 //
 // An encrypted index of 100,000 generated items (25,000 contact cards, 35,000 events over a year
 // around today with three guests each, 40,000 open reminders, a few private cards) is opened by a
 // model whose readers hand the same items over at launch. The guests' handles are written as a
 // calendar writes them (addresses in capitals, numbers in brackets and dashes), the cards' as
 // Contacts does, so every match goes through the comparison keys. A screen is the first 60 events
-// of today. Rounds alternate the people of those rows, one `people` call per row, with the
-// `events` query of the screen alone. p50 and p95 of each are printed with the ratio of the p50s;
-// the goal is a ratio of at most 2.
+// of today. Rounds take in turns the people of those rows asked row by row (one `people` call
+// each), the same asked at once (`peopleOf`) and the `events` query of the screen alone, each
+// round in another order, so that none always finds the index's pages as another left them.
+// p50 and p95 of each are printed with the ratio of the p50s to the query's; the goal for the
+// people of a screen is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-event-people-bench [rounds]
@@ -29,6 +31,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -132,29 +135,36 @@ int main(int argc, char **argv)
     if (rows.size() < screen)
         fail(QStringLiteral("today holds fewer than %1 events").arg(screen));
 
-    QList<double> perRow, bare;
-    qsizetype people = 0, listed = 0;
+    qsizetype rowPeople = 0, batchPeople = 0, listed = 0;
+    const auto rowByRow = [&] {
+        for (const Item &event : rows)
+            rowPeople += model.items().people(event).size();
+    };
+    const auto atOnce = [&] {
+        for (const QList<Item> &people : model.items().peopleOf(rows))
+            batchPeople += people.size();
+    };
+    const auto query = [&] { listed += index.events(from, to).size(); };
+    struct Measure {
+        std::function<void()> work;
+        QList<double> times;
+    };
+    Measure measures[] = {{rowByRow, {}}, {atOnce, {}}, {query, {}}};
     for (int round = 0; round < rounds; ++round) {
-        const auto rowByRow = [&] {
-            for (const Item &event : rows)
-                people += model.items().people(event).size();
-        };
-        const auto query = [&] { listed += index.events(from, to).size(); };
-        // The one measured second finds the index's pages as the first left them.
-        if (round % 2 == 0) {
-            perRow.append(Bench::timed(rowByRow));
-            bare.append(Bench::timed(query));
-        } else {
-            bare.append(Bench::timed(query));
-            perRow.append(Bench::timed(rowByRow));
+        for (int turn = 0; turn < 3; ++turn) {
+            Measure &measure = measures[(round + turn) % 3];
+            measure.times.append(Bench::timed(measure.work));
         }
     }
-    if (people == 0 || listed == 0)
+    if (rowPeople == 0 || listed == 0)
         fail(QStringLiteral("the rows have no people"));
+    if (rowPeople != batchPeople)
+        fail(QStringLiteral("asked at once, the rows have other people than row by row"));
 
     std::printf("%d items (%d contacts, %d events, %d reminders), %d rounds, %lld rows on the screen\n",
                 contactCount + eventCount + reminderCount, contactCount, eventCount, reminderCount, rounds,
                 static_cast<long long>(rows.size()));
-    Bench::reportAgainst("people row by row", perRow, bare, "the screen's events query");
+    Bench::reportAgainst("people row by row", measures[0].times, measures[2].times, "the screen's events query");
+    Bench::reportAgainst("people at once", measures[1].times, measures[2].times, "the screen's events query");
     return 0;
 }
