@@ -10,7 +10,8 @@
 // each), the same asked at once (`peopleOf`) and the `events` query of the screen alone, each
 // round in another order, so that none always finds the index's pages as another left them.
 // p50 and p95 of each are printed with the ratio of the p50s to the query's; the goal for the
-// people of a screen is a ratio of at most 2.
+// people of a screen is a ratio of at most 2. Last, the people asked at once just after a card
+// was written, when the index files the cards' handles again.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-event-people-bench [rounds]
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -135,6 +137,12 @@ int main(int argc, char **argv)
     if (rows.size() < screen)
         fail(QStringLiteral("today holds fewer than %1 events").arg(screen));
 
+    const QHash<QString, QList<Item>> together = model.items().peopleOf(rows);
+    for (const Item &event : rows) {
+        if (model.items().people(event) != together.value(event.id))
+            fail(QStringLiteral("asked at once, %1 has other people than alone").arg(event.id));
+    }
+
     qsizetype rowPeople = 0, batchPeople = 0, listed = 0;
     const auto rowByRow = [&] {
         for (const Item &event : rows)
@@ -156,15 +164,23 @@ int main(int argc, char **argv)
             measure.times.append(Bench::timed(measure.work));
         }
     }
+    // The first lookup after a card is written files the cards again.
+    QList<double> refiled;
+    for (int round = 0; round < std::min(rounds, 5); ++round) {
+        model.index().upsert(held.value(Source::contacts).at(round));
+        refiled.append(Bench::timed(atOnce));
+    }
     if (rowPeople == 0 || listed == 0)
         fail(QStringLiteral("the rows have no people"));
-    if (rowPeople != batchPeople)
-        fail(QStringLiteral("asked at once, the rows have other people than row by row"));
+    if (batchPeople == 0)
+        fail(QStringLiteral("asked at once, the rows have no people"));
 
     std::printf("%d items (%d contacts, %d events, %d reminders), %d rounds, %lld rows on the screen\n",
                 contactCount + eventCount + reminderCount, contactCount, eventCount, reminderCount, rounds,
                 static_cast<long long>(rows.size()));
     Bench::reportAgainst("people row by row", measures[0].times, measures[2].times, "the screen's events query");
     Bench::reportAgainst("people at once", measures[1].times, measures[2].times, "the screen's events query");
+    std::printf("people at once just after a card was written: p50 %s ms over %lld writes\n",
+                Bench::number(Bench::percentile(refiled, 0.5), 2).c_str(), static_cast<long long>(refiled.size()));
     return 0;
 }
