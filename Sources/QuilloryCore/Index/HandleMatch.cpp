@@ -39,6 +39,23 @@ std::string keyOf(std::string_view handle)
     return lowered;
 }
 
+// Calls `next` with every handle of a stored handles text (handles joined by single spaces)
+// until it answers no; whether it went through them all.
+template <class Next>
+bool eachHandle(std::string_view handles, Next &&next)
+{
+    std::size_t start = 0;
+    while (start < handles.size()) {
+        std::size_t end = handles.find(' ', start);
+        if (end == std::string_view::npos)
+            end = handles.size();
+        if (end > start && !next(handles.substr(start, end - start)))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // The keys of one statement, parsed from their JSON array.
 class Keys {
 public:
@@ -53,18 +70,7 @@ public:
 
     bool heldBy(std::string_view handles) const
     {
-        if (keys.empty())
-            return false;
-        std::size_t start = 0;
-        while (start < handles.size()) {
-            std::size_t end = handles.find(' ', start);
-            if (end == std::string_view::npos)
-                end = handles.size();
-            if (end > start && keys.contains(keyOf(handles.substr(start, end - start))))
-                return true;
-            start = end + 1;
-        }
-        return false;
+        return !keys.empty() && !eachHandle(handles, [&](std::string_view handle) { return !keys.contains(keyOf(handle)); });
     }
 
 private:
@@ -109,6 +115,18 @@ QString encoded(const QSet<QString> &keys)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(QStringList(keys.cbegin(), keys.cend())))
                                  .toJson(QJsonDocument::Compact));
+}
+
+std::vector<std::string> keys(std::string_view handles)
+{
+    std::vector<std::string> found;
+    eachHandle(handles, [&](std::string_view handle) {
+        std::string key = keyOf(handle);
+        if (!key.empty())
+            found.push_back(std::move(key));
+        return true;
+    });
+    return found;
 }
 
 int install(sqlite3 *db)

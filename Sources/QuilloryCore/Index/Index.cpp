@@ -427,6 +427,8 @@ void Index::execUnlocked(const QString &sql) const
 
 void Index::rollbackUnlocked(bool nested) const
 {
+    // Rows filed from what the transaction wrote may be gone with it.
+    handleRows.forgetAll();
     if (nested)
         sqlite3_exec(db.get(), "ROLLBACK TO step; RELEASE step", nullptr, nullptr, nullptr);
     // An error may have ended the transaction already; then there is nothing to undo.

@@ -2,6 +2,7 @@
 
 #include "Agent/AgentAction.h"
 #include "Date.h"
+#include "Index/HandleRows.h"
 #include "Index/IndexError.h"
 #include "Index/Member.h"
 #include "Index/Project.h"
@@ -170,6 +171,9 @@ public:
     QList<Item> contacts(const QStringList &matching) const;
     // Items of `in` holding any of the handles, by title.
     QList<Item> itemsSharing(const QStringList &handles, Source in) const;
+    // itemsSharing() of each list of handles, in the order of the lists, read at once: the
+    // people of a whole page of items cost one lookup, not one per item.
+    QList<QList<Item>> itemsSharingEach(const QList<QStringList> &handles, Source in) const;
     // What the recount needs in one pass: the number of items per source (a source without items
     // has no entry), which of `marked` the index holds, and the ids of the items holding any of
     // `handles`, each with its source.
@@ -364,6 +368,9 @@ private:
     // The body of batch() and unsyncedBatch(), under the mutex.
     void batchUnlocked(const std::function<void()> &work, bool synced);
 
+    // Files the rows of a source in handleRows when they are not; no when they cannot be read.
+    bool fileHandlesUnlocked(Source source) const;
+
     // The body of replace(), run inside its transaction.
     void replaceUnlocked(Source source, const QList<Item> &items);
 
@@ -395,6 +402,7 @@ private:
     // Registered on the connection, so it outlives it; used under the mutex.
     mutable Relevance relevance;
     mutable Substrings substrings;
+    mutable HandleRows handleRows;
     std::unique_ptr<sqlite3, Closer> db;
     // Recursive so that a batch can hold it across the operations it runs.
     mutable std::recursive_mutex mutex;

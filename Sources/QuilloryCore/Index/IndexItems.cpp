@@ -54,6 +54,7 @@ bool Index::replaceIfEnabled(Source source, const QList<Item> &items)
 void Index::replaceUnlocked(Source source, const QList<Item> &items)
 {
     const QString key = rawValue(source);
+    handleRows.forget(source);
     writeUnlocked(deleteSourceItems, {key});
     const qint64 deleted = sqlite3_changes64(db.get());
     writeUnlocked(deleteSourceText, {key});
@@ -93,6 +94,7 @@ void Index::replaceUnlocked(Source source, const QList<Item> &items)
 void Index::upsert(const Item &item)
 {
     transaction([&] {
+        handleRows.forget(item.source);
         writeUnlocked(deleteText, {item.id});
         writeUnlocked(itemInsert(QStringLiteral("INSERT OR REPLACE")), values(item));
         coverUnlocked(item);
@@ -110,6 +112,7 @@ void Index::merge(const QList<Item> &items, const QStringList &removing, const Q
         }
         const QString insert = itemInsert(QStringLiteral("INSERT OR REPLACE"));
         for (const Item &item : items) {
+            handleRows.forget(item.source);
             writeUnlocked(deleteText, {item.id});
             writeUnlocked(insert, values(item));
             coverUnlocked(item);
@@ -124,6 +127,7 @@ void Index::disconnect(Source source)
 {
     const QString key = rawValue(source);
     transaction([&] {
+        handleRows.forget(source);
         writeUnlocked(deleteSourceItems, {key});
         deletedUnlocked();
         writeUnlocked(deleteSourceText, {key});

@@ -6,8 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -160,11 +163,76 @@ int Index::unreadAmongNewest(const QList<Source> &sources, int newest, const QSe
 
 QList<Item> Index::itemsSharing(const QStringList &handles, Source in) const
 {
-    const QSet<QString> keys = Handles::keys(handles);
-    if (keys.isEmpty())
-        return {};
-    return selectItems(QStringLiteral("source=? AND shares_handle(handles, ?) ORDER BY title"),
-                       {rawValue(in), HandleMatch::encoded(keys)});
+    return itemsSharingEach({handles}, in).first();
+}
+
+bool Index::fileHandlesUnlocked(Source source) const
+{
+    handleRows.seen(dataVersionUnlocked());
+    if (handleRows.holds(source))
+        return true;
+    try {
+        const Statement read = prepare(QStringLiteral("SELECT rowid, handles FROM items WHERE source=?"));
+        bind(read, {rawValue(source)});
+        handleRows.start();
+        while (step(read)) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(read.get(), 1));
+            handleRows.add(sqlite3_column_int64(read.get(), 0),
+                           text ? std::string_view(text, size_t(sqlite3_column_bytes(read.get(), 1))) : std::string_view());
+        }
+        handleRows.done(source);
+        return true;
+    } catch (const IndexError &) {
+        return false;
+    }
+}
+
+QList<QList<Item>> Index::itemsSharingEach(const QList<QStringList> &handles, Source in) const
+{
+    QList<QList<Item>> found(handles.size());
+    // Which of the lists asks for each key.
+    QHash<QString, QList<qsizetype>> askedBy;
+    for (qsizetype list = 0; list < handles.size(); ++list) {
+        for (const QString &key : Handles::keys(handles.at(list)))
+            askedBy[key].append(list);
+    }
+    if (askedBy.isEmpty())
+        return found;
+    QList<Item> candidates;
+    locked([&] {
+        if (!fileHandlesUnlocked(in))
+            return;
+        const QSet<QString> keys(askedBy.keyBegin(), askedBy.keyEnd());
+        QJsonArray rows;
+        for (const qint64 row : handleRows.rows(in, keys))
+            rows.append(row);
+        if (rows.isEmpty())
+            return;
+        // By title; rows of one title in the order they were written, as a read of the whole
+        // source gives them.
+        queryUnlocked(QStringLiteral("SELECT ") + itemColumns() +
+                          QStringLiteral(" FROM items WHERE rowid IN (SELECT value FROM json_each(?)) AND source=? "
+                                         "ORDER BY title, rowid"),
+                      {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)), rawValue(in)},
+                      [&](const Row &row) { candidates.append(readItem(row)); });
+    });
+    // The rows are filed by a hash of their keys: each is given to the lists that ask for one of
+    // its own keys, once.
+    QList<qsizetype> lastGiven(handles.size(), -1);
+    for (qsizetype at = 0; at < candidates.size(); ++at) {
+        for (const QString &key : Handles::keys(candidates.at(at).handles)) {
+            const auto asking = askedBy.constFind(key);
+            if (asking == askedBy.constEnd())
+                continue;
+            for (const qsizetype list : *asking) {
+                if (lastGiven.at(list) != at) {
+                    found[list].append(candidates.at(at));
+                    lastGiven[list] = at;
+                }
+            }
+        }
+    }
+    return found;
 }
 
 QList<Item> Index::itemsFor(const QStringList &handles, Source excluding) const

@@ -119,9 +119,31 @@ QList<Item> ItemQueries::all(Source source) const
 
 QList<Item> ItemQueries::people(const Item &item) const
 {
-    if (!reads.enabled().contains(Source::contacts) || item.handles.isEmpty())
-        return {};
-    return reads.privacy.visible(reads.index.itemsSharing(item.handles, Source::contacts));
+    return peopleOf({item}).value(item.id);
+}
+
+QHash<QString, QList<Item>> ItemQueries::peopleOf(const QList<Item> &items) const
+{
+    QHash<QString, QList<Item>> people;
+    if (!reads.enabled().contains(Source::contacts))
+        return people;
+    QList<const Item *> asking;
+    QList<QStringList> handles;
+    for (const Item &item : items) {
+        if (!item.handles.isEmpty()) {
+            asking.append(&item);
+            handles.append(item.handles);
+        }
+    }
+    if (asking.isEmpty())
+        return people;
+    const QList<QList<Item>> found = reads.index.itemsSharingEach(handles, Source::contacts);
+    for (qsizetype at = 0; at < asking.size(); ++at) {
+        QList<Item> shown = reads.privacy.visible(found.at(at));
+        if (!shown.isEmpty())
+            people.insert(asking.at(at)->id, std::move(shown));
+    }
+    return people;
 }
 
 QList<ItemQueries::Person> ItemQueries::activePeople() const

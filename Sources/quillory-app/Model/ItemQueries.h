@@ -4,6 +4,7 @@
 #include "Model/Item.h"
 #include "Model/QueryReads.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -39,8 +40,10 @@ public:
     int unreadCount(const QList<Source> &sources) const;
     QList<Item> touchedToday() const;
     QList<Item> all(Source source) const;
-    // The contact cards that share the item's handles.
+    // The contact cards that share the item's handles, by title.
     QList<Item> people(const Item &item) const;
+    // people() of every item, by item id, read at once; an item without people has no entry.
+    QHash<QString, QList<Item>> peopleOf(const QList<Item> &items) const;
     // People by their latest item, latest first.
     QList<Person> activePeople() const;
     // Everything that belongs to a person: their handles, and their full name in the text.

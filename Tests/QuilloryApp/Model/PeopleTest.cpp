@@ -168,6 +168,41 @@ TEST_F(PeopleTest, ActivePeopleAreFoundAmongThousandsOfHandles)
     EXPECT_EQ(people[0].count, 1);
 }
 
+TEST_F(PeopleTest, ThePeopleOfManyItemsAreEachItemsOwnWithoutPrivatePeople)
+{
+    const auto event = [&](const QString &key, const QStringList &handles) {
+        Item item = with(Source::calendar, key, key, now, handles);
+        item.start = now;
+        return item;
+    };
+    const QList<Item> events{event(QStringLiteral("both"), {QStringLiteral("(555) 123-4567"), QStringLiteral("AL@example.com")}),
+                             event(QStringLiteral("private"), {QStringLiteral("pat@example.com")}),
+                             event(QStringLiteral("alone"), {}), event(QStringLiteral("stranger"), {QStringLiteral("nobody@example.com")}),
+                             event(QStringLiteral("al"), {QStringLiteral("al@example.com")})};
+    QList<Item> items{with(Source::contacts, QStringLiteral("sam"), QStringLiteral("Sam Lee"), now, {QStringLiteral("+15551234567")}),
+                      with(Source::contacts, QStringLiteral("al"), QStringLiteral("Al Bo"), now, {QStringLiteral("al@example.com")}),
+                      with(Source::contacts, QStringLiteral("pat"), QStringLiteral("Pat Moss"), now, {QStringLiteral("pat@example.com")}),
+                      // Another card of the private person: hidden for carrying the handle.
+                      with(Source::contacts, QStringLiteral("pat2"), QStringLiteral("Pat at work"), now,
+                           {QStringLiteral("pat@example.com"), QStringLiteral("al@example.com")})};
+    items += events;
+    seed(items);
+    const auto model = make();
+    model->index().setPrivate(QStringLiteral("contacts:pat"), true);
+    model->privacy().reloadPrivate();
+
+    const QHash<QString, QList<Item>> people = model->items().peopleOf(events);
+    EXPECT_EQ(QSet<QString>(people.keyBegin(), people.keyEnd()), (QSet<QString>{"calendar:both", "calendar:al"}));
+    EXPECT_EQ(ids(people.value(QStringLiteral("calendar:both"))), (QStringList{"contacts:al", "contacts:sam"}));
+    EXPECT_EQ(ids(people.value(QStringLiteral("calendar:al"))), QStringList{"contacts:al"});
+    for (const Item &item : events)
+        EXPECT_EQ(model->items().people(item), people.value(item.id)) << item.id.toStdString();
+
+    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::contacts});
+    EXPECT_TRUE(model->items().peopleOf(events).isEmpty());
+    EXPECT_TRUE(model->items().people(events.first()).isEmpty());
+}
+
 TEST_F(PeopleTest, LinkedAndRelatedItemsFollowTheirMatchingRules)
 {
     const Item ann = with(Source::contacts, QStringLiteral("ann"), QStringLiteral("Ann Lee"), now, {QStringLiteral("ann@example.com")});

@@ -1,6 +1,7 @@
 #include "Index/Index.h"
 
 #include "Fixtures/ItemFactory.h"
+#include "Fixtures/RawDatabase.h"
 #include "IndexTesting.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,93 @@ TEST_F(IndexQueriesTest, PeopleAreMatchedByHandleKeys)
     EXPECT_TRUE(index.itemsSharing({"a_b%c\\d@example.com"}, Source::messages).isEmpty());
     // Addresses compare lower-cased beyond ASCII too.
     EXPECT_EQ(ids(index.itemsSharing({"ünal@EXAMPLE.com"}, Source::messages)), QStringList{"messages:umlaut"});
+}
+
+TEST_F(IndexQueriesTest, ThePeopleOfManyListsOfHandlesAreEachListsOwnInTitleOrder)
+{
+    const auto card = [](const char *key, const char *title, const QStringList &handles) {
+        Item item = ItemFactory::item(Source::contacts, QString::fromUtf8(key), QString::fromUtf8(title));
+        item.handles = handles;
+        return item;
+    };
+    index.replace(Source::contacts, {card("zed", "Sam Lee", {"sam@example.com"}), card("amy", "Sam Lee", {"+1-555-123-4567", "SAM@example.com"}),
+                                     card("ann", "Ann Park", {"Ann@Example.com", "555.000.1111"}), card("bob", "Bob", {"bob@example.com"}),
+                                     card("unal", "Ünal", {"Ünal@Example.com"})});
+    index.replace(Source::messages, {withHandles(Source::messages, "chat", {"sam@example.com"})});
+
+    const struct {
+        QStringList handles;
+        QStringList people;
+    } cases[] = {
+        // Cards of one title in the order they were written.
+        {{"Sam@Example.com"}, {"contacts:zed", "contacts:amy"}},
+        {{"5551234567", "ann@example.com"}, {"contacts:ann", "contacts:amy"}},
+        // A country code of two digits before the same ten digits.
+        {{"+44 555 000 1111"}, {"contacts:ann"}},
+        {{"ÜNAL@example.com"}, {"contacts:unal"}},
+        {{"Bob@Example.com", "bob@example.com"}, {"contacts:bob"}},
+        {{"jo.ann@example.com"}, {}},
+        {{"no digits"}, {}},
+        {{}, {}},
+    };
+    QList<QStringList> lists;
+    for (const auto &[handles, people] : cases)
+        lists.append(handles);
+    const QList<QList<Item>> each = index.itemsSharingEach(lists, Source::contacts);
+    ASSERT_EQ(each.size(), lists.size());
+    for (qsizetype at = 0; at < lists.size(); ++at) {
+        const auto &[handles, people] = cases[at];
+        EXPECT_EQ(ids(each.at(at)), people) << handles.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(ids(index.itemsSharing(handles, Source::contacts)), people) << handles.join(QLatin1Char(',')).toStdString();
+    }
+    EXPECT_EQ(ids(index.itemsSharing({"sam@example.com"}, Source::messages)), QStringList{"messages:chat"});
+    EXPECT_TRUE(index.itemsSharingEach({}, Source::contacts).isEmpty());
+}
+
+// The people's lookup keeps the handles of a source once it has read them; every way the
+// items change must reach it.
+TEST_F(IndexQueriesTest, ThePeopleFoundFollowEveryWriteOfTheItems)
+{
+    const auto people = [&](const char *handle) { return ids(index.itemsSharing({QString::fromUtf8(handle)}, Source::contacts)); };
+    index.replace(Source::contacts, {withHandles(Source::contacts, "ann", {"ann@example.com"}),
+                                     withHandles(Source::contacts, "bob", {"bob@example.com"})});
+    ASSERT_EQ(people("ann@example.com"), QStringList{"contacts:ann"});
+
+    index.upsert(withHandles(Source::contacts, "ann", {"ann@work.example"}));
+    EXPECT_TRUE(people("ann@example.com").isEmpty()) << "a card's handles edited";
+    EXPECT_EQ(people("ANN@work.example"), QStringList{"contacts:ann"});
+
+    Item taken = withHandles(Source::notes, "bob", {"bob@example.com"});
+    taken.id = QStringLiteral("contacts:bob");
+    index.upsert(taken);
+    EXPECT_TRUE(people("bob@example.com").isEmpty()) << "a card's id taken by another app's item";
+
+    index.remove(QStringLiteral("contacts:ann"));
+    EXPECT_TRUE(people("ann@work.example").isEmpty()) << "a card removed";
+
+    index.replace(Source::contacts, {withHandles(Source::contacts, "cy", {"cy@example.com"})});
+    EXPECT_EQ(people("cy@example.com"), QStringList{"contacts:cy"});
+    index.merge({withHandles(Source::contacts, "dee", {"dee@example.com"})}, {QStringLiteral("contacts:cy")}, {}, Date{0});
+    EXPECT_TRUE(people("cy@example.com").isEmpty()) << "a card removed by a merge";
+    EXPECT_EQ(people("dee@example.com"), QStringList{"contacts:dee"});
+
+    EXPECT_THROW(index.unsyncedBatch([&] {
+        index.upsert(withHandles(Source::contacts, "dee", {"dee@elsewhere.example"}));
+        EXPECT_EQ(people("dee@elsewhere.example"), QStringList{"contacts:dee"});
+        throw IndexError(QStringLiteral("stopped"));
+    }),
+                 IndexError);
+    EXPECT_EQ(people("dee@example.com"), QStringList{"contacts:dee"}) << "a card's edit rolled back with its batch";
+    EXPECT_TRUE(people("dee@elsewhere.example").isEmpty());
+
+    {
+        RawDatabase raw(index.path(), key());
+        ASSERT_TRUE(raw.exec(QStringLiteral("UPDATE items SET handles='dee@home.example' WHERE id='contacts:dee'")));
+    }
+    EXPECT_EQ(people("dee@home.example"), QStringList{"contacts:dee"}) << "a card written by another connection";
+
+    index.disconnect(Source::contacts);
+    EXPECT_TRUE(people("dee@home.example").isEmpty());
 }
 
 // A query may ask for more people than SQLite lets one expression hold conditions.

@@ -1,0 +1,186 @@
+// The people of a screen of events over a large index: the contact cards behind each event row,
+// asked row by row and all at once, against the bare query that lists those events.
+//
+// An encrypted index of 100,000 generated items (25,000 contact cards, 35,000 events over a year
+// around today with three guests each, 40,000 open reminders, a few private cards) is opened by a
+// model whose readers hand the same items over at launch. The guests' handles are written as a
+// calendar writes them (addresses in capitals, numbers in brackets and dashes), the cards' as
+// Contacts does, so every match goes through the comparison keys. A screen is the first 60 events
+// of today. Rounds take in turns the people of those rows asked row by row (one `people` call
+// each), the same asked at once (`peopleOf`) and the `events` query of the screen alone, each
+// round in another order, so that none always finds the index's pages as another left them.
+// p50 and p95 of each are printed with the ratio of the p50s to the query's; the goal for the
+// people of a screen is a ratio of at most 2. Last, the people asked at once just after a card
+// was written, when the index files the cards' handles again.
+//
+// HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
+// Run: build/bin/quillory-event-people-bench [rounds]
+
+#include "BenchSupport.h"
+#include "Model/DayQueries.h"
+#include "Model/ItemQueries.h"
+#include "ModelRun.h"
+#include "Support/ScratchHome.h"
+
+#include "Defaults.h"
+#include "Index/Index.h"
+#include "Model/AppModel.h"
+#include "Model/LaunchOptions.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Bench::fail;
+
+const QByteArray indexKey(32, 'k');
+constexpr int contactCount = 25000;
+constexpr int eventCount = 35000;
+constexpr int reminderCount = 40000;
+constexpr int guests = 3;
+constexpr int privatePeople = 20;
+constexpr qsizetype screen = 60;
+constexpr double day = 86400;
+
+QString fullName(int contact)
+{
+    static const char *const given[] = {"Ann", "Bo", "Cy", "Dana", "Eli", "Fay", "Gus", "Hana", "Ivo", "Jo"};
+    static const char *const family[] = {"Lee", "Chan", "Ortiz", "Brown", "Sato", "Novak", "Kim", "Berg", "Diaz", "Ueda"};
+    return QLatin1String(given[contact % 10]) + QLatin1Char(' ') + QLatin1String(family[contact / 10 % 10]) +
+           QStringLiteral(" %1").arg(contact / 100);
+}
+
+QHash<Source, QList<Item>> generated(Date now)
+{
+    QHash<Source, QList<Item>> all;
+    QList<Item> &contacts = all[Source::contacts];
+    for (int i = 0; i < contactCount; ++i) {
+        Item card;
+        card.id = QStringLiteral("contacts:p%1").arg(i);
+        card.source = Source::contacts;
+        card.title = fullName(i);
+        card.kind = QStringLiteral("person");
+        card.handles = {QStringLiteral("+1555%1").arg(2000000 + i), QStringLiteral("person%1@example.com").arg(i)};
+        contacts.append(card);
+    }
+    QList<Item> &events = all[Source::calendar];
+    const double spacing = 365 * day / eventCount;
+    for (int i = 0; i < eventCount; ++i) {
+        Item event;
+        event.id = QStringLiteral("calendar:e%1").arg(i);
+        event.source = Source::calendar;
+        event.title = QStringLiteral("Meeting %1").arg(i);
+        event.container = QStringLiteral("Work");
+        event.start = now.adding(-182 * day + spacing * i);
+        event.end = event.start->adding(1800);
+        for (int guest = 0; guest < guests; ++guest) {
+            const int person = (i * 7 + guest * 4099) % contactCount;
+            const int number = 2000000 + person;
+            event.handles.append(guest == 0 ? QStringLiteral("(555) %1-%2").arg(number / 10000).arg(number % 10000, 4, 10, QLatin1Char('0'))
+                                            : QStringLiteral("Person%1@Example.COM").arg(person));
+        }
+        events.append(event);
+    }
+    QList<Item> &reminders = all[Source::reminders];
+    for (int i = 0; i < reminderCount; ++i) {
+        Item reminder;
+        reminder.id = QStringLiteral("reminders:r%1").arg(i);
+        reminder.source = Source::reminders;
+        reminder.title = QStringLiteral("Call %1 about the plans").arg(fullName(i % contactCount));
+        reminder.container = QStringLiteral("Errands");
+        reminder.due = now.adding(day * (i % 365));
+        reminders.append(reminder);
+    }
+    return all;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    pointHomeInto(scratch.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rounds = 20;
+    if (argc > 1)
+        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
+    if (rounds < 1)
+        fail(QStringLiteral("the rounds must be a positive number"));
+
+    const QString path = scratch.filePath(QStringLiteral("event-people.db"));
+    const QHash<Source, QList<Item>> held = generated(Date::now());
+    Bench::writeIndex(path, indexKey, held);
+    {
+        Index index(path, indexKey);
+        for (int i = 0; i < privatePeople; ++i)
+            index.setPrivate(held.value(Source::contacts).at(i * 997).id, true);
+    }
+    Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
+    const AppModel::Environment environment = Bench::itemsRun(defaults, scratch.filePath(QStringLiteral("support")), path, indexKey, held);
+    AppModel model(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
+    if (!Bench::landed(model, std::chrono::minutes(5)))
+        fail(QStringLiteral("the first imports did not land"));
+
+    const Index &index = model.index();
+    const Date from = model.days().day(0);
+    const Date to = model.days().day(1);
+    const QList<Item> rows = index.events(from, to).mid(0, screen);
+    if (rows.size() < screen)
+        fail(QStringLiteral("today holds fewer than %1 events").arg(screen));
+
+    const QHash<QString, QList<Item>> together = model.items().peopleOf(rows);
+    for (const Item &event : rows) {
+        if (model.items().people(event) != together.value(event.id))
+            fail(QStringLiteral("asked at once, %1 has other people than alone").arg(event.id));
+    }
+
+    qsizetype rowPeople = 0, batchPeople = 0, listed = 0;
+    const auto rowByRow = [&] {
+        for (const Item &event : rows)
+            rowPeople += model.items().people(event).size();
+    };
+    const auto atOnce = [&] {
+        for (const QList<Item> &people : model.items().peopleOf(rows))
+            batchPeople += people.size();
+    };
+    const auto query = [&] { listed += index.events(from, to).size(); };
+    struct Measure {
+        std::function<void()> work;
+        QList<double> times;
+    };
+    Measure measures[] = {{rowByRow, {}}, {atOnce, {}}, {query, {}}};
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 3; ++turn) {
+            Measure &measure = measures[(round + turn) % 3];
+            measure.times.append(Bench::timed(measure.work));
+        }
+    }
+    // The first lookup after a card is written files the cards again.
+    QList<double> refiled;
+    for (int round = 0; round < std::min(rounds, 5); ++round) {
+        model.index().upsert(held.value(Source::contacts).at(round));
+        refiled.append(Bench::timed(atOnce));
+    }
+    if (rowPeople == 0 || listed == 0)
+        fail(QStringLiteral("the rows have no people"));
+    if (batchPeople == 0)
+        fail(QStringLiteral("asked at once, the rows have no people"));
+
+    std::printf("%d items (%d contacts, %d events, %d reminders), %d rounds, %lld rows on the screen\n",
+                contactCount + eventCount + reminderCount, contactCount, eventCount, reminderCount, rounds,
+                static_cast<long long>(rows.size()));
+    Bench::reportAgainst("people row by row", measures[0].times, measures[2].times, "the screen's events query");
+    Bench::reportAgainst("people at once", measures[1].times, measures[2].times, "the screen's events query");
+    std::printf("people at once just after a card was written: p50 %s ms over %lld writes\n",
+                Bench::number(Bench::percentile(refiled, 0.5), 2).c_str(), static_cast<long long>(refiled.size()));
+    return 0;
+}
