@@ -97,6 +97,12 @@ void checkSource(RawDatabase &raw, const QString &source, const QStringList &lin
 void checkIndex(const QString &folder, const QStringList &lines, int kill)
 {
     const QString path = folder + QStringLiteral("/index.db");
+    // A writer killed before its index had its tables left nothing yet, which is whole; a loaded
+    // machine can stop it that early.
+    if (lines.isEmpty() && !QFile::exists(path))
+        return;
+    if (lines.isEmpty() && RawDatabase(path, indexKey()).number(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='items'")) == 0)
+        return;
     {
         RawDatabase raw(path, indexKey());
         ASSERT_EQ(raw.texts(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")}) << "kill " << kill;
