@@ -198,7 +198,7 @@ TEST_F(PeopleTest, ThePeopleOfManyItemsAreEachItemsOwnWithoutPrivatePeople)
     for (const Item &item : events)
         EXPECT_EQ(model->items().people(item), people.value(item.id)) << item.id.toStdString();
 
-    ModelSeam::setEnabled(*model, model->enabled() - QSet<Source>{Source::contacts});
+    ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::contacts});
     EXPECT_TRUE(model->items().peopleOf(events).isEmpty());
     EXPECT_TRUE(model->items().people(events.first()).isEmpty());
 }
