@@ -8,6 +8,7 @@
 #include "Model/SideLayouts.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "UndoManager.h"
+#include "Views/Main/MainWindow.h"
 #include "Views/Main/QuilloryCommands.h"
 
 #include <QAction>
@@ -27,7 +28,7 @@ protected:
         spin();
         // Whatever the start changed is refilled before the test begins.
         pass(0.125);
-        commands = new QuilloryCommands(*model, &bar, undo, [this] { ++broughtForward; });
+        commands = new QuilloryCommands(MainWindow::menuParts(*model), &bar, undo, [this] { ++broughtForward; });
     }
 
     QList<QAction *> allItems() const

@@ -1,13 +1,12 @@
 #include "Views/AddLine/DropCloser.h"
 
 #include "Model/AddLine.h"
-#include "Model/AppModel.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
 
-DropCloser::DropCloser(AppModel &model, QMainWindow &window) : QObject(&window), model(&model), window(&window)
+DropCloser::DropCloser(AddLine &line, QMainWindow &window) : QObject(&window), line(&line), window(&window)
 {
     qApp->installEventFilter(this);
 }
@@ -19,7 +18,7 @@ DropCloser::~DropCloser()
 
 bool DropCloser::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::MouseButtonPress || !model || !window || !model->bar().open())
+    if (event->type() != QEvent::MouseButtonPress || !line || !window || !line->open())
         return false;
     auto *press = static_cast<QMouseEvent *>(event);
     if (press->button() != Qt::LeftButton && press->button() != Qt::RightButton)
@@ -33,8 +32,8 @@ bool DropCloser::eventFilter(QObject *watched, QEvent *event)
         return false;
     const QPoint at = window->mapFromGlobal(press->globalPosition().toPoint());
     const int chrome = content->mapTo(window.data(), QPoint(0, 0)).y();
-    if (at.y() >= chrome && !model->bar().dropRect.contains(at))
-        model->bar().setOpen(false);
+    if (at.y() >= chrome && !line->dropRect.contains(at))
+        line->setOpen(false);
     return false;
 }
 

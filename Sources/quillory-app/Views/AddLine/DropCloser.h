@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-class AppModel;
+class AddLine;
 class QMainWindow;
 
 // Closes the toolbar line's drop-down when the user presses elsewhere in the main window: a
@@ -14,13 +14,13 @@ class DropCloser final : public QObject {
     Q_OBJECT
 
 public:
-    DropCloser(AppModel &model, QMainWindow &window);
+    DropCloser(AddLine &line, QMainWindow &window);
     ~DropCloser() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<AppModel> model;
+    QPointer<AddLine> line;
     QPointer<QMainWindow> window;
 };

@@ -42,7 +42,7 @@ HomeBar::HomeBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&mod
     // Home's own placeholder, whatever destination is forced.
     setPlaceholder(*input, look.ai ? LineTexts::homeAsk : LineTexts::homePlain);
     row->addWidget(input, 1);
-    stop = new StopButton(model, 18, content);
+    stop = new StopButton(model.ask(), 18, content);
     row->addWidget(stop);
     button = new ProminentButton(QString(), content);
     button->setObjectName(QStringLiteral("lineButton"));

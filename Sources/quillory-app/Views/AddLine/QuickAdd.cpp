@@ -37,7 +37,7 @@ QuickAdd::QuickAdd(AppModel &model, bool compact, std::optional<Project> project
     input = new LineField(model, *own, inProject, compact ? 13.5 : 15.5, content);
     input->setObjectName(QStringLiteral("quickField"));
     row->addWidget(input, 1);
-    stop = new StopButton(model, 18, content);
+    stop = new StopButton(model.ask(), 18, content);
     row->addWidget(stop);
     button = new ProminentButton(QString(), content);
     button->setObjectName(QStringLiteral("lineButton"));

@@ -1,13 +1,12 @@
 #include "Views/AddLine/StopButton.h"
 
-#include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
 #include "Symbols.h"
 #include "Views/AddLine/LineTexts.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Help.h"
 
-StopButton::StopButton(AppModel &model, int side, QWidget *parent) : QToolButton(parent), model(&model)
+StopButton::StopButton(AskBox &ask, int side, QWidget *parent) : QToolButton(parent), ask(&ask)
 {
     setObjectName(QStringLiteral("stop"));
     setAutoRaise(true);
@@ -16,8 +15,8 @@ StopButton::StopButton(AppModel &model, int side, QWidget *parent) : QToolButton
     setHelp(*this, LineTexts::stop);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QToolButton::clicked, this, [this] {
-        if (this->model)
-            this->model->ask().stop();
+        if (this->ask)
+            this->ask->stop();
     });
 }
 

@@ -3,15 +3,15 @@
 #include <QPointer>
 #include <QToolButton>
 
-class AppModel;
+class AskBox;
 
 // The plain button that stops the answer Ask is writing ("Stop answering").
 class StopButton final : public QToolButton {
     Q_OBJECT
 
 public:
-    StopButton(AppModel &model, int side, QWidget *parent = nullptr);
+    StopButton(AskBox &ask, int side, QWidget *parent = nullptr);
 
 private:
-    QPointer<AppModel> model;
+    QPointer<AskBox> ask;
 };

@@ -35,7 +35,7 @@ ToolbarAdd::ToolbarAdd(AppModel &model, QWidget *parent) : QWidget(parent), mode
     input = new LineField(model, line, std::nullopt, 13, this);
     input->setObjectName(QStringLiteral("toolbarField"));
     row->addWidget(input, 1);
-    stop = new StopButton(model, 14, this);
+    stop = new StopButton(model.ask(), 14, this);
     row->addWidget(stop);
     show = new QToolButton(this);
     show->setObjectName(QStringLiteral("showConversation"));

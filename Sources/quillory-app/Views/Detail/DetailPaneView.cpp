@@ -274,7 +274,7 @@ void DetailPaneView::buildContent()
             contentColumn->addSpacing(4);
             contentColumn->addWidget(fileStrip(box));
         }
-        reply = new ReplyBox(*model, box);
+        reply = new ReplyBox(model->actions(), box);
         reply->setItem(shown);
         contentColumn->addWidget(reply);
         break;

@@ -1,17 +1,17 @@
 #include "Views/Main/BlankPage.h"
 
-#include "Model/AppModel.h"
 #include "Model/ProjectBook.h"
 #include "Model/PageRefresh.h"
 
-BlankPage::BlankPage(AppModel &model, Pane pane, QWidget *parent) : Page(parent), model(&model), pane(std::move(pane))
+BlankPage::BlankPage(ProjectBook &projects, std::function<QString(const Place &)> name, Pane pane, QWidget *parent)
+    : Page(parent), name(std::move(name)), pane(std::move(pane))
 {
-    PageRefresh::forward(model.projectBook(), &ProjectBook::projectsChanged, this, [this] { emit changed(); });
+    PageRefresh::forward(projects, &ProjectBook::projectsChanged, this, [this] { emit changed(); });
 }
 
 QString BlankPage::title() const
 {
-    return model ? model->name({pane, QString()}) : QString();
+    return name({pane, QString()});
 }
 
 #include "moc_BlankPage.cpp"

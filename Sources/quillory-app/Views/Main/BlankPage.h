@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Model/Pane.h"
+#include "Model/Place.h"
 #include "Views/Parts/Page.h"
 
-#include <QPointer>
+#include <functional>
 
-class AppModel;
+class ProjectBook;
 
 // The page of a pane whose page is not built yet: empty, titled with the pane's name, which a
 // project's rename changes.
@@ -13,11 +14,12 @@ class BlankPage final : public Page {
     Q_OBJECT
 
 public:
-    BlankPage(AppModel &model, Pane pane, QWidget *parent = nullptr);
+    // `name` titles a place.
+    BlankPage(ProjectBook &projects, std::function<QString(const Place &)> name, Pane pane, QWidget *parent = nullptr);
 
     QString title() const override;
 
 private:
-    QPointer<AppModel> model;
+    std::function<QString(const Place &)> name;
     Pane pane;
 };

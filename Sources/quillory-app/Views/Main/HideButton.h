@@ -2,16 +2,17 @@
 
 #include <QToolButton>
 
-class AppModel;
+class Keys;
+class ModelChanges;
 
 // The toolbar's quick-hide button; it hides even when quick hide is switched off in Settings.
 class HideButton : public QToolButton {
     Q_OBJECT
 public:
-    explicit HideButton(AppModel &model, QWidget *parent = nullptr);
+    HideButton(Keys &keys, ModelChanges &changes, QWidget *parent = nullptr);
 
 private:
     void update();
 
-    AppModel &model;
+    Keys &keys;
 };

@@ -1,8 +1,8 @@
 #include "Views/Main/MainWindow.h"
 
 #include "Model/AppModel.h"
+#include "Model/MenuState.h"
 #include "SystemEvents.h"
-#include "Views/Main/QuilloryCommands.h"
 #include "Views/Main/RootView.h"
 #include "Views/Panel/PanelCard.h"
 #include "Views/Parts/AppChooser.h"
@@ -29,11 +29,26 @@ MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
         rootView = new RootView(model, *this, undo);
         setCentralWidget(rootView);
     }
-    menus = new QuilloryCommands(model, menuBar(), undo, std::move(bringForward));
+    menus = new QuilloryCommands(menuParts(model), menuBar(), undo, std::move(bringForward));
     // The menu bar's own button for the menus a narrow window has no room for draws only a symbol.
     if (auto *more = menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button")))
         setHelp(*more, QStringLiteral("More"));
     model.chooseApps = [window = QPointer<MainWindow>(this)](const AppModel::AppPanel &panel) { return AppChooser::choose(window, panel); };
+}
+
+QuilloryCommands::Parts MainWindow::menuParts(AppModel &model)
+{
+    return {.bar = model.bar(),
+            .projects = model.projectBook(),
+            .sidebar = model.sidebar(),
+            .home = model.home(),
+            .navigation = model.navigation(),
+            .keys = model.keys(),
+            .demo = model.demo(),
+            .onHome = [&model] { return model.onHome(); },
+            .requestFind = [&model] { model.requestFind(); },
+            .refreshAll = [&model] { model.refreshAll(); },
+            .state = [&model] { return MenuState::of(model); }};
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "UndoManager.h"
+#include "Views/Main/QuilloryCommands.h"
 
 #include <QMainWindow>
 
 #include <functional>
 
 class AppModel;
-class QuilloryCommands;
 class RootView;
 
 // The one main window, "main": the root view with its toolbar and the menus. No geometry is
@@ -26,6 +26,8 @@ public:
     // None in a run that shows only the tray panel's card.
     RootView *root() const { return rootView; }
     QuilloryCommands *commands() const { return menus; }
+    // What the window's menus read and act on, from the model.
+    static QuilloryCommands::Parts menuParts(AppModel &model);
     UndoManager &undoManager() { return undo; }
 
 protected:

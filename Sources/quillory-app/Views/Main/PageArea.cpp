@@ -1,6 +1,5 @@
 #include "Views/Main/PageArea.h"
 
-#include "Model/AppModel.h"
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
@@ -12,17 +11,17 @@
 
 #include <utility>
 
-PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(model)
+PageArea::PageArea(Parts parts, QWidget *parent) : QWidget(parent), navigation(parts.navigation), make(std::move(parts.make))
 {
     setObjectName(QStringLiteral("page"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     sweep.setSingleShot(true);
     connect(&sweep, &QTimer::timeout, this, &PageArea::letGo);
-    PageRefresh::forward(model.changes(), PageRefresh::Change::navigation, this, [this] { follow(); });
+    PageRefresh::forward(parts.changes, PageRefresh::Change::navigation, this, [this] { follow(); });
     // The scenario checks' requests; nothing sets them outside demo runs.
-    if (model.demo()) {
-        DemoState &demo = model.demoState();
+    if (parts.demo) {
+        DemoState &demo = *parts.demo;
         connect(&demo, &DemoState::demoOpenChanged, this, [this, &demo] {
             if (shown)
                 shown->checkOpens(demo.demoOpen());
@@ -39,7 +38,7 @@ PageArea::PageArea(AppModel &model, QWidget *parent) : QWidget(parent), model(mo
 
 void PageArea::follow()
 {
-    const Place next = model.navigation().here();
+    const Place next = navigation.here();
     if (current && shown && PageTable::samePage(next, *current)) {
         if (!next.query.isEmpty())
             shown->setSearchText(next.query);
@@ -47,7 +46,7 @@ void PageArea::follow()
         return;
     }
     current = next;
-    Page *page = PageTable::make(model, next);
+    Page *page = make(next);
     connect(page, &Page::changed, this, &PageArea::pageChanged);
     page->setObjectName(QStringLiteral("currentPage"));
     layout()->addWidget(page);

@@ -7,9 +7,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
-class AppModel;
+class DemoState;
+class ModelChanges;
+class Navigation;
 class Page;
 class QAction;
 
@@ -23,7 +26,16 @@ class PageArea final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PageArea(AppModel &model, QWidget *parent = nullptr);
+    struct Parts {
+        ModelChanges &changes;
+        Navigation &navigation;
+        // The scenario checks' requests in a demo run; null in any other run.
+        DemoState *demo;
+        // Makes the page of a place.
+        std::function<Page *(const Place &)> make;
+    };
+
+    explicit PageArea(Parts parts, QWidget *parent = nullptr);
 
     Page *page() const;
     QString title() const;
@@ -41,7 +53,8 @@ private:
     void follow();
     void letGo();
 
-    AppModel &model;
+    Navigation &navigation;
+    std::function<Page *(const Place &)> make;
     // The place whose page is shown.
     std::optional<Place> current;
     QPointer<Page> shown;

@@ -1,5 +1,6 @@
 #include "Views/Main/PageTable.h"
 
+#include "Model/AppModel.h"
 #include "Model/Place.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Connections/ConnectionsView.h"
@@ -50,7 +51,7 @@ Page *PageTable::make(AppModel &model, const Place &place)
         if (page.kind == place.pane.kind)
             return page.make(model, place);
     }
-    return new BlankPage(model, place.pane);
+    return new BlankPage(model.projectBook(), [to = QPointer<AppModel>(&model)](const Place &place) { return to ? to->name(place) : QString(); }, place.pane);
 }
 
 bool PageTable::samePage(const Place &place, const Place &shown)

@@ -1,7 +1,6 @@
 #include "Views/Main/QuilloryCommands.h"
 
 #include "Model/AddLine.h"
-#include "Model/AppModel.h"
 #include "Model/HomeLayout.h"
 #include "Model/Keys.h"
 #include "Model/MenuState.h"
@@ -16,8 +15,8 @@
 #include <QApplication>
 #include <QMenuBar>
 
-QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &undo, std::function<void()> bringForward)
-    : QObject(bar), model(model), undoManager(&undo), bringForward(std::move(bringForward))
+QuilloryCommands::QuilloryCommands(Parts parts, QMenuBar *bar, UndoManager &undo, std::function<void()> bringForward)
+    : QObject(bar), parts(std::move(parts)), undoManager(&undo), bringForward(std::move(bringForward))
 {
     QMenu *app = bar->addMenu(QStringLiteral("Quillory"));
     updates = app->addAction(QStringLiteral("Check for Updates…"));
@@ -39,12 +38,12 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
     QMenu *file = bar->addMenu(QStringLiteral("File"));
     add(file, QStringLiteral("Add…"), KeyAction::add, [this] {
         // Home carries its own line; elsewhere the toolbar line opens its drop-down.
-        AddLine &line = this->model.bar();
-        line.setOpen(!this->model.onHome());
+        AddLine &line = this->parts.bar;
+        line.setOpen(!this->parts.onHome());
         line.setFocusRequest(line.focusRequest() + 1);
     }, true);
     add(file, QStringLiteral("New Project…"), KeyAction::newProject,
-        [this] { this->model.projectBook().setProjectPrompt(ProjectPrompt{}); }, true);
+        [this] { this->parts.projects.setProjectPrompt(ProjectPrompt{}); }, true);
 
     QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
     this->undo = edit->addAction(QStringLiteral("Undo"));
@@ -63,20 +62,20 @@ QuilloryCommands::QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &
     });
     connect(&undo, &UndoManager::changed, this, &QuilloryCommands::fill);
     edit->addSeparator();
-    add(edit, QStringLiteral("Search Everything"), KeyAction::find, [this] { this->model.requestFind(); }, true);
+    add(edit, QStringLiteral("Search Everything"), KeyAction::find, [this] { this->parts.requestFind(); }, true);
 
     QMenu *view = bar->addMenu(QStringLiteral("View"));
-    add(view, QStringLiteral("Hide Sidebar"), KeyAction::sidebar, [this] { this->model.sidebar().setSidebarShown(!this->model.sidebar().sidebarShown()); }, false);
+    add(view, QStringLiteral("Hide Sidebar"), KeyAction::sidebar, [this] { this->parts.sidebar.setSidebarShown(!this->parts.sidebar.sidebarShown()); }, false);
     view->addSeparator();
-    add(view, QStringLiteral("Refresh"), KeyAction::refresh, [this] { this->model.refreshAll(); }, false);
+    add(view, QStringLiteral("Refresh"), KeyAction::refresh, [this] { this->parts.refreshAll(); }, false);
     add(view, QStringLiteral("Arrange Home"), KeyAction::editHome, [this] {
         show(Pane{Pane::Kind::home});
-        this->model.home().setCustomizingHome(!this->model.home().customizingHome());
+        this->parts.home.setCustomizingHome(!this->parts.home.customizingHome());
     }, true);
 
     QMenu *go = bar->addMenu(QStringLiteral("Go"));
-    add(go, QStringLiteral("Back"), KeyAction::back, [this] { this->model.navigation().goBack(); }, false);
-    add(go, QStringLiteral("Forward"), KeyAction::forward, [this] { this->model.navigation().goForward(); }, false);
+    add(go, QStringLiteral("Back"), KeyAction::back, [this] { this->parts.navigation.goBack(); }, false);
+    add(go, QStringLiteral("Forward"), KeyAction::forward, [this] { this->parts.navigation.goForward(); }, false);
     go->addSeparator();
     const QList<std::tuple<QString, KeyAction, Pane::Kind>> pages{
         {QStringLiteral("Home"), KeyAction::home, Pane::Kind::home},
@@ -111,7 +110,7 @@ QAction *QuilloryCommands::add(QMenu *menu, const QString &title, std::optional<
         items.insert(*key, action);
     connect(action, &QAction::triggered, this, [this, act = std::move(act), forward] {
         // The demo leaves the window where the check put it.
-        if (forward && !model.demo() && bringForward)
+        if (forward && !parts.demo && bringForward)
             bringForward();
         act();
     });
@@ -120,15 +119,15 @@ QAction *QuilloryCommands::add(QMenu *menu, const QString &title, std::optional<
 
 void QuilloryCommands::show(const Pane &pane)
 {
-    model.navigation().setSelection(pane);
-    model.navigation().setSearch(QString());
+    parts.navigation.setSelection(pane);
+    parts.navigation.setSearch(QString());
 }
 
 void QuilloryCommands::fill()
 {
-    const MenuState state = MenuState::of(model);
+    const MenuState state = parts.state();
     for (auto it = items.cbegin(); it != items.cend(); ++it)
-        it.value()->setShortcut(model.keys().shortcut(it.key()));
+        it.value()->setShortcut(parts.keys.shortcut(it.key()));
     const QList<KeyAction> offWhileHidden{KeyAction::add,    KeyAction::newProject, KeyAction::find,   KeyAction::home,
                                           KeyAction::today,  KeyAction::tomorrow,   KeyAction::comingUp, KeyAction::stream,
                                           KeyAction::people, KeyAction::saves,      KeyAction::inbox,  KeyAction::plans,

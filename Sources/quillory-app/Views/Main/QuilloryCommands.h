@@ -9,7 +9,12 @@
 
 #include <functional>
 
-class AppModel;
+class AddLine;
+class HomeLayout;
+class Keys;
+class Navigation;
+class ProjectBook;
+class SideLayouts;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -21,8 +26,26 @@ struct MenuState;
 class QuilloryCommands : public QObject {
     Q_OBJECT
 public:
+    struct Parts {
+        AddLine &bar;
+        ProjectBook &projects;
+        SideLayouts &sidebar;
+        HomeLayout &home;
+        Navigation &navigation;
+        Keys &keys;
+        bool demo;
+        // Whether the window shows Home.
+        std::function<bool()> onHome;
+        // Puts the cursor in the window's search field.
+        std::function<void()> requestFind;
+        // Reads every connected source again.
+        std::function<void()> refreshAll;
+        // The menus' state now.
+        std::function<MenuState()> state;
+    };
+
     // bringForward opens "main" and activates the application.
-    QuilloryCommands(AppModel &model, QMenuBar *bar, UndoManager &undo, std::function<void()> bringForward);
+    QuilloryCommands(Parts parts, QMenuBar *bar, UndoManager &undo, std::function<void()> bringForward);
 
     // The item of an action that carries a shortcut.
     QAction *item(KeyAction action) const { return items.value(action); }
@@ -37,7 +60,7 @@ private:
     QAction *add(QMenu *menu, const QString &title, std::optional<KeyAction> key, std::function<void()> act, bool forward);
     void show(const Pane &pane);
 
-    AppModel &model;
+    Parts parts;
     QPointer<UndoManager> undoManager;
     std::function<void()> bringForward;
     QHash<KeyAction, QAction *> items;

@@ -13,6 +13,7 @@
 #include "Views/Main/BackForward.h"
 #include "Views/Main/HideButton.h"
 #include "Views/Main/PageArea.h"
+#include "Views/Main/PageTable.h"
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/SideButtons.h"
 #include "Views/Parts/Help.h"
@@ -33,7 +34,13 @@
 
 RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     : QWidget(&window), model(model), split(new QSplitter(Qt::Horizontal, this)), sidebar(new SidebarView(model, split)),
-      detail(new QWidget(split)), pages(new PageArea(model, detail)), search(new QLineEdit), bar(new QToolBar(&window)),
+      detail(new QWidget(split)),
+      pages(new PageArea({.changes = model.changes(),
+                          .navigation = model.navigation(),
+                          .demo = model.demo() ? &model.demoState() : nullptr,
+                          .make = [&model](const Place &place) { return PageTable::make(model, place); }},
+                         detail)),
+      search(new QLineEdit), bar(new QToolBar(&window)),
       title(new QLabel), subtitle(new QLabel), refresh(nullptr)
 {
     auto *layout = new QVBoxLayout(this);
@@ -47,7 +54,13 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(pages, 1);
-    column->addWidget(new ProblemBar(model, detail), 0, Qt::AlignHCenter);
+    column->addWidget(new ProblemBar({.problem = [&model] { return model.problem(); },
+                                       .dismiss = [&model] { model.setProblem(std::nullopt); },
+                                       .follow = [&model](QObject *context, const std::function<void()> &changed) {
+                                           PageRefresh::forward(model, &AppModel::problemChanged, context, changed);
+                                       }},
+                                      detail),
+                       0, Qt::AlignHCenter);
     column->addWidget(new BlockedLine(model, detail));
     refresh = new RefreshLine(model.sources(), detail);
     new AddDrop(model, detail);
@@ -93,8 +106,8 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     // The page's own items stand before the window's.
     pageItems = bar->addSeparator();
     pageItems->setVisible(false);
-    bar->addWidget(new ZoneButton(model, bar));
-    bar->addWidget(new HideButton(model, bar));
+    bar->addWidget(new ZoneButton(model.time(), model.changes(), bar));
+    bar->addWidget(new HideButton(model.keys(), model.changes(), bar));
     // The toolbar's add line, off Home only: Home has its own.
     auto *addSpace = new QWidget(bar);
     addSpace->setFixedWidth(12);
@@ -134,9 +147,9 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     PageRefresh::forward(model, &AppModel::opensHiddenChanged, this, [this] { split->setVisible(!this->model.opensHidden()); });
 
     model.undo = &undo;
-    new SideButtons(model, &window);
+    new SideButtons(model.navigation(), &window);
     new FolderPrompts(model.sidebar(), &window);
-    new DropCloser(model, window);
+    new DropCloser(model.bar(), window);
     new ProjectPrompts(model, &window);
 }
 

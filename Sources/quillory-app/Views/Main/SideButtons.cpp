@@ -1,13 +1,12 @@
 #include "Views/Main/SideButtons.h"
 
-#include "Model/AppModel.h"
 #include "Model/Navigation.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 
-SideButtons::SideButtons(AppModel &model, QWidget *window) : QObject(window), model(model), window(window)
+SideButtons::SideButtons(Navigation &navigation, QWidget *window) : QObject(window), navigation(navigation), window(window)
 {
     qApp->installEventFilter(this);
 }
@@ -27,9 +26,9 @@ bool SideButtons::eventFilter(QObject *watched, QEvent *event)
     if (static_cast<QWidget *>(watched)->window() != window)
         return false;
     if (press->button() == Qt::BackButton)
-        model.navigation().goBack();
+        navigation.goBack();
     else
-        model.navigation().goForward();
+        navigation.goForward();
     return true;
 }
 

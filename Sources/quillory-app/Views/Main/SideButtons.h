@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-class AppModel;
+class Navigation;
 class QWidget;
 
 // The mouse's back and forward buttons step through the page history while the press lands
@@ -11,13 +11,13 @@ class QWidget;
 class SideButtons : public QObject {
     Q_OBJECT
 public:
-    SideButtons(AppModel &model, QWidget *window);
+    SideButtons(Navigation &navigation, QWidget *window);
     ~SideButtons() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    AppModel &model;
+    Navigation &navigation;
     QPointer<QWidget> window;
 };

@@ -1,7 +1,6 @@
 #include "Views/Parts/ReplyBox.h"
 
 #include "Clock.h"
-#include "Model/AppModel.h"
 #include "Model/WriteBacks.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
@@ -32,8 +31,8 @@ bool startsWithNumber(const QString &word)
 
 } // namespace
 
-ReplyBox::ReplyBox(AppModel &model, QWidget *parent)
-    : QWidget(parent), model(&model), field(new QPlainTextEdit), sendButton(new QToolButton), statusIcon(new QLabel), status(new QLabel),
+ReplyBox::ReplyBox(WriteBacks &actions, QWidget *parent)
+    : QWidget(parent), actions(&actions), field(new QPlainTextEdit), sendButton(new QToolButton), statusIcon(new QLabel), status(new QLabel),
       openButton(new QPushButton(QStringLiteral("Open in Messages")))
 {
     auto *column = new QVBoxLayout(this);
@@ -78,8 +77,8 @@ ReplyBox::ReplyBox(AppModel &model, QWidget *parent)
     });
     connect(sendButton, &QToolButton::clicked, this, &ReplyBox::send);
     connect(openButton, &QPushButton::clicked, this, [this] {
-        if (this->model)
-            this->model->actions().open(shown);
+        if (this->actions)
+            this->actions->open(shown);
     });
     setState(ReplyState{});
     fitLines();
@@ -113,10 +112,10 @@ QString ReplyBox::text() const
 
 void ReplyBox::send()
 {
-    if (!model || text().trimmed().isEmpty() || current.kind == ReplyState::Kind::sending)
+    if (!actions || text().trimmed().isEmpty() || current.kind == ReplyState::Kind::sending)
         return;
     setState(ReplyState{ReplyState::Kind::sending, {}});
-    model->actions().sendMessage(shown, text(), [box = QPointer<ReplyBox>(this), sending = generation](const ReplyState &result) {
+    actions->sendMessage(shown, text(), [box = QPointer<ReplyBox>(this), sending = generation](const ReplyState &result) {
         // Another chat shown since, even the same one shown again, has a line and a state of its own.
         if (!box || box->generation != sending)
             return;

@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class AppModel;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class WriteBacks;
 
 // The one-field reply under a Messages chat: a line of one to six rows that Return sends
 // through Messages, the send button, and a status row that says how the send went. A send's
@@ -19,7 +19,7 @@ class ReplyBox final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ReplyBox(AppModel &model, QWidget *parent = nullptr);
+    explicit ReplyBox(WriteBacks &actions, QWidget *parent = nullptr);
 
     // The placeholder's name for the chat: the group's title, or a person's first name, or the
     // whole title when that is a number, else "them" or "the group".
@@ -39,7 +39,7 @@ private:
     void setState(const ReplyState &state);
     void fitLines();
 
-    QPointer<AppModel> model;
+    QPointer<WriteBacks> actions;
     Item shown;
     ReplyState current;
     // Counts the states set, so a late clearing of "Sent" leaves a newer state alone.

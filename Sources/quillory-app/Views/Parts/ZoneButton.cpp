@@ -1,7 +1,7 @@
 #include "Views/Parts/ZoneButton.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
+#include "Model/ModelChanges.h"
 #include "Model/When.h"
 #include "Model/PageRefresh.h"
 #include "Symbols.h"
@@ -21,14 +21,14 @@ constexpr int gap = 5;
 
 } // namespace
 
-ZoneButton::ZoneButton(AppModel &model, QWidget *parent) : QAbstractButton(parent), model(&model)
+ZoneButton::ZoneButton(DisplayTime &time, ModelChanges &changes, QWidget *parent) : QAbstractButton(parent), time(&time), changes(&changes)
 {
     setToolTip(ZoneTexts::help());
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, &ZoneButton::toggle);
-    PageRefresh::forward(model.changes(), PageRefresh::Change::zone, this, [this] { refresh(); });
-    new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] { refresh(); }, this);
+    PageRefresh::forward(changes, PageRefresh::Change::zone, this, [this] { refresh(); });
+    new PageRefresh(changes, PageRefresh::Change::minute, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -41,9 +41,9 @@ void ZoneButton::refresh()
 {
     // The city and time show only while a zone other than the machine's is in force.
     QString label;
-    if (model && model->time().zoneIsOverridden()) {
-        const QTimeZone zone = model->time().zone();
-        label = ZoneList::city(QString::fromUtf8(zone.id())) + QLatin1Char(' ') + When::clock(zone, model->time().now());
+    if (time && time->zoneIsOverridden()) {
+        const QTimeZone zone = time->zone();
+        label = ZoneList::city(QString::fromUtf8(zone.id())) + QLatin1Char(' ') + When::clock(zone, time->now());
     }
     setText(label);
     // The globe alone reads as what it does.
@@ -65,7 +65,7 @@ void ZoneButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     FocusRing::paint(painter, *this, QRectF(rect()), height() / 2.0);
-    const bool abroad = model && model->time().zoneIsOverridden();
+    const bool abroad = time && time->zoneIsOverridden();
     const QColor ink = abroad ? Color::accent(palette()) : Color::primary(palette());
     const QSize wanted = sizeHint();
     int x = (width() - wanted.width()) / 2 + 4;
@@ -85,12 +85,12 @@ void ZoneButton::toggle()
         closePicker();
         return;
     }
-    if (!model)
+    if (!time || !changes)
         return;
     // A new picker each time, so its search starts empty.
     if (openPicker)
         openPicker->deleteLater();
-    openPicker = new ZonePicker(*model, [this] { closePicker(); }, this);
+    openPicker = new ZonePicker(*time, *changes, [this] { closePicker(); }, this);
     openPicker->adjustSize();
     const QPoint below = mapToGlobal(QPoint(width() / 2, height()));
     openPicker->move(below.x() - openPicker->width() / 2, below.y());

@@ -3,7 +3,8 @@
 #include <QAbstractButton>
 #include <QPointer>
 
-class AppModel;
+class DisplayTime;
+class ModelChanges;
 class ZonePicker;
 
 // The globe that shows whether times are shown in another zone than the machine's, with that
@@ -11,7 +12,7 @@ class ZonePicker;
 class ZoneButton : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit ZoneButton(AppModel &model, QWidget *parent = nullptr);
+    ZoneButton(DisplayTime &time, ModelChanges &changes, QWidget *parent = nullptr);
 
     bool isOpen() const { return picker() != nullptr; }
     // The picker while it is open.
@@ -27,6 +28,7 @@ private:
     void closePicker();
     void refresh();
 
-    QPointer<AppModel> model;
+    QPointer<DisplayTime> time;
+    QPointer<ModelChanges> changes;
     QPointer<ZonePicker> openPicker;
 };

@@ -1,7 +1,7 @@
 #include "Views/Parts/ZonePicker.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
+#include "Model/ModelChanges.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/SectionLabel.h"
@@ -21,8 +21,8 @@ constexpr int pickerWidth = 300;
 
 } // namespace
 
-ZonePicker::ZonePicker(AppModel &model, std::function<void()> close, QWidget *parent)
-    : QWidget(parent, Qt::Popup), model(&model), close(std::move(close))
+ZonePicker::ZonePicker(DisplayTime &time, ModelChanges &changes, std::function<void()> close, QWidget *parent)
+    : QWidget(parent, Qt::Popup), time(&time), close(std::move(close))
 {
     // A click outside closes the picker and goes nowhere else, so a click on the button that
     // opened it does not open it again.
@@ -71,9 +71,9 @@ ZonePicker::ZonePicker(AppModel &model, std::function<void()> close, QWidget *pa
 
     connect(field, &QLineEdit::textChanged, this, &ZonePicker::refresh);
     connect(field, &QLineEdit::returnPressed, this, &ZonePicker::chooseFirst);
-    PageRefresh::forward(model.changes(), PageRefresh::Change::zone, this, [this] { refresh(); });
+    PageRefresh::forward(changes, PageRefresh::Change::zone, this, [this] { refresh(); });
     // Each zone's time is worded to the minute.
-    new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] { refresh(); }, this);
+    new PageRefresh(changes, PageRefresh::Change::minute, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -90,9 +90,9 @@ void ZonePicker::showEvent(QShowEvent *event)
 
 void ZonePicker::refresh()
 {
-    if (!model)
+    if (!time)
         return;
-    const ZoneList shown(model->time(), field->text());
+    const ZoneList shown(*time, field->text());
     city->setText(shown.city());
     line->setText(shown.line());
 
@@ -128,17 +128,17 @@ void ZonePicker::refresh()
 
 void ZonePicker::choose(const QString &id)
 {
-    if (model)
-        model->time().setZone(id);
+    if (time)
+        time->setZone(id);
     if (close)
         close();
 }
 
 void ZonePicker::chooseFirst()
 {
-    if (!model)
+    if (!time)
         return;
-    if (const std::optional<QString> first = ZoneList(model->time(), field->text()).first())
+    if (const std::optional<QString> first = ZoneList(*time, field->text()).first())
         choose(*first);
 }
 

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-class AppModel;
+class DisplayTime;
+class ModelChanges;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -18,7 +19,7 @@ class ZonePicker : public QWidget {
     Q_OBJECT
 public:
     // `close` is the button's: it puts the picker away.
-    ZonePicker(AppModel &model, std::function<void()> close, QWidget *parent = nullptr);
+    ZonePicker(DisplayTime &time, ModelChanges &changes, std::function<void()> close, QWidget *parent = nullptr);
 
     // The zones that can be found.
     static const QStringList &all();
@@ -35,7 +36,7 @@ private:
     // Return: the first match, when there is one.
     void chooseFirst();
 
-    QPointer<AppModel> model;
+    QPointer<DisplayTime> time;
     std::function<void()> close;
     QLabel *city;
     QLabel *line;

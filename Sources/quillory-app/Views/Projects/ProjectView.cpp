@@ -256,7 +256,13 @@ ProjectView::ProjectView(AppModel &model, const QString &id, QWidget *parent)
     MenuEntry::follow(*menu, [this] {
         if (!this->model || !shownProject)
             return QList<MenuEntry>();
-        return ProjectMenu(*this->model, *shownProject, true).entries();
+        return ProjectMenu({.projects = this->model->projectBook(),
+                             .sidebar = this->model->sidebar(),
+                             .plans = this->model->planRunner(),
+                             .privacy = this->model->privacy(),
+                             .tasks = this->model->tasks()},
+                            *shownProject, true)
+            .entries();
     });
     moreItem->setMenu(menu);
 

@@ -1,7 +1,5 @@
 #include "Views/Rows/ProblemBar.h"
 
-#include "Model/AppModel.h"
-#include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
@@ -11,7 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-ProblemBar::ProblemBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&model), sentence(new QLabel(this)), ok(new QPushButton(QStringLiteral("OK"), this))
+ProblemBar::ProblemBar(Line line, QWidget *parent) : QWidget(parent), line(std::move(line)), sentence(new QLabel(this)), ok(new QPushButton(QStringLiteral("OK"), this))
 {
     auto *symbol = new QLabel(this);
     symbol->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.circle"), 16, QColor(0xFF, 0x95, 0x00), devicePixelRatioF()));
@@ -25,17 +23,14 @@ ProblemBar::ProblemBar(AppModel &model, QWidget *parent) : QWidget(parent), mode
     row->addWidget(symbol, 0, Qt::AlignVCenter);
     row->addWidget(sentence, 1, Qt::AlignVCenter);
     row->addWidget(ok, 0, Qt::AlignVCenter);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (this->model)
-            this->model->setProblem(std::nullopt);
-    });
-    PageRefresh::forward(model, &AppModel::problemChanged, this, [this] { follow(); });
+    connect(ok, &QPushButton::clicked, this, [this] { this->line.dismiss(); });
+    this->line.follow(this, [this] { follow(); });
     follow();
 }
 
 void ProblemBar::follow()
 {
-    const std::optional<QString> problem = model ? model->problem() : std::nullopt;
+    const std::optional<QString> problem = line.problem();
     sentence->setText(problem.value_or(QString()));
     setVisible(problem.has_value());
 }

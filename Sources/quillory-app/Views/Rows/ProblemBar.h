@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QPointer>
+#include <QString>
 #include <QWidget>
 
-class AppModel;
+#include <functional>
+#include <optional>
+
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -14,7 +16,17 @@ class ProblemBar final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ProblemBar(AppModel &model, QWidget *parent = nullptr);
+    // The problem line the bar shows and clears.
+    struct Line {
+        // The sentence now; none while there is no problem.
+        std::function<std::optional<QString>()> problem;
+        // Clears the sentence.
+        std::function<void()> dismiss;
+        // Calls `changed` after each change of the sentence while `context` lives.
+        std::function<void(QObject *context, const std::function<void()> &changed)> follow;
+    };
+
+    explicit ProblemBar(Line line, QWidget *parent = nullptr);
 
     QLabel *text() const { return sentence; }
     QPushButton *okButton() const { return ok; }
@@ -28,7 +40,7 @@ protected:
 private:
     void follow();
 
-    QPointer<AppModel> model;
+    Line line;
     QLabel *sentence;
     QPushButton *ok;
 };

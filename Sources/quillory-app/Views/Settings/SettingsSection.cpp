@@ -413,7 +413,7 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(value, labelled ? 0 : 1);
         if (first.kind == Kind::zone && model)
-            line->addWidget(new ZoneButton(*model));
+            line->addWidget(new ZoneButton(model->time(), model->changes()));
         line->addWidget(buttons(current, made));
         update = [current, label, symbol, value, made](const Row &row) {
             *current = row;

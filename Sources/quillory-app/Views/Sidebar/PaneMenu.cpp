@@ -1,29 +1,28 @@
 #include "Views/Sidebar/PaneMenu.h"
 
-#include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/MenuTexts.h"
 #include "Views/Sidebar/SidebarTexts.h"
 
-PaneMenu::PaneMenu(AppModel &model, QList<Source> apps) : model(&model), apps(std::move(apps)) {}
+PaneMenu::PaneMenu(WriteBacks &actions, Navigation &navigation, QList<Source> apps) : actions(&actions), navigation(&navigation), apps(std::move(apps)) {}
 
 QList<MenuEntry> PaneMenu::entries() const
 {
-    const QPointer<AppModel> to = model;
+    const QPointer<WriteBacks> to = actions;
     QList<MenuEntry> entries;
     for (Source source : apps) {
         entries.append(MenuEntry::item(SidebarTexts::openApp(appName(source)), [to, source] {
             if (to)
-                to->actions().open(bundleID(source));
+                to->open(bundleID(source));
         }));
     }
     entries.append(MenuEntry::separator());
-    entries.append(MenuEntry::item(MenuTexts::connections(), [to] {
+    entries.append(MenuEntry::item(MenuTexts::connections(), [to = navigation] {
         if (!to)
             return;
-        to->navigation().setSelection(Pane{Pane::Kind::connections});
-        to->navigation().setSearch(QString());
+        to->setSelection(Pane{Pane::Kind::connections});
+        to->setSearch(QString());
     }));
     return entries;
 }

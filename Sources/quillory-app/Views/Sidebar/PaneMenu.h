@@ -5,16 +5,18 @@
 
 #include <QPointer>
 
-class AppModel;
+class Navigation;
+class WriteBacks;
 
 // The small menu of a fixed page row: open each of the page's apps, or go to Connections.
 class PaneMenu {
 public:
-    PaneMenu(AppModel &model, QList<Source> apps);
+    PaneMenu(WriteBacks &actions, Navigation &navigation, QList<Source> apps);
 
     QList<MenuEntry> entries() const;
 
 private:
-    QPointer<AppModel> model;
+    QPointer<WriteBacks> actions;
+    QPointer<Navigation> navigation;
     QList<Source> apps;
 };

@@ -6,14 +6,27 @@
 
 #include <QPointer>
 
-class AppModel;
+class PlanRunner;
+class PrivacyGate;
+class ProjectBook;
+class SideLayouts;
+class TaskQueue;
 
 // The one menu of a project, worked out from the model each time it shows: the sidebar row's
 // context menu (inPage no), and the project page's "More" menu (inPage yes), which leaves out the
 // two Safari entries and the move into a sidebar folder.
 class ProjectMenu {
 public:
-    ProjectMenu(AppModel &model, Project project, bool inPage);
+    struct Parts {
+        ProjectBook &projects;
+        SideLayouts &sidebar;
+        PlanRunner &plans;
+        PrivacyGate &privacy;
+        // Runs the entries' writes to their end after the menu has closed.
+        TaskQueue &tasks;
+    };
+
+    ProjectMenu(const Parts &parts, Project project, bool inPage);
 
     QList<MenuEntry> entries() const;
 
@@ -23,7 +36,11 @@ public:
     QList<Item> reminderCandidates() const;
 
 private:
-    QPointer<AppModel> model;
+    QPointer<ProjectBook> book;
+    SideLayouts &sidebar;
+    QPointer<PlanRunner> plans;
+    PrivacyGate &privacy;
+    QPointer<TaskQueue> tasks;
     Project project;
     bool inPage;
 };

@@ -194,7 +194,7 @@ QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow
         return FolderMenu(model->sidebar(), section == SidebarSection::Kind::apps ? SideSection::apps : SideSection::projects, row.key).entries();
     case SidebarRow::Kind::project: {
         const std::optional<Project> project = model->projectBook().project(row.key);
-        return project ? ProjectMenu(*model, *project, false).entries() : QList<MenuEntry>();
+        return project ? ProjectMenu({.projects = model->projectBook(), .sidebar = model->sidebar(), .plans = model->planRunner(), .privacy = model->privacy(), .tasks = model->tasks()}, *project, false).entries() : QList<MenuEntry>();
     }
     case SidebarRow::Kind::app: {
         const std::optional<Source> source = SourceInfo::fromRaw(row.key);
@@ -221,15 +221,15 @@ QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow
     case Pane::Kind::today:
     case Pane::Kind::tomorrow:
     case Pane::Kind::comingUp:
-        return PaneMenu(*model, days).entries();
+        return PaneMenu(model->actions(), model->navigation(), days).entries();
     case Pane::Kind::stream:
-        return PaneMenu(*model, {Source::notes, Source::stickies, Source::pages, Source::numbers}).entries();
+        return PaneMenu(model->actions(), model->navigation(), {Source::notes, Source::stickies, Source::pages, Source::numbers}).entries();
     case Pane::Kind::people:
-        return PaneMenu(*model, {Source::contacts, Source::messages}).entries();
+        return PaneMenu(model->actions(), model->navigation(), {Source::contacts, Source::messages}).entries();
     case Pane::Kind::saves:
-        return PaneMenu(*model, {Source::safari}).entries();
+        return PaneMenu(model->actions(), model->navigation(), {Source::safari}).entries();
     case Pane::Kind::inbox:
-        return PaneMenu(*model, {Source::mail, Source::messages, Source::calls}).entries();
+        return PaneMenu(model->actions(), model->navigation(), {Source::mail, Source::messages, Source::calls}).entries();
     case Pane::Kind::connections:
         return {MenuEntry::item(SidebarTexts::accounts(),
                                 [to] {

@@ -27,7 +27,7 @@ protected:
         ModelFixture::Test::SetUp();
         model = make({QStringLiteral("--demo")});
         spin();
-        box = std::make_unique<ReplyBox>(*model);
+        box = std::make_unique<ReplyBox>(model->actions());
         field = box->findChild<QPlainTextEdit *>(QStringLiteral("replyField"));
         box->setItem(chat(QStringLiteral("+15550001111"), QStringLiteral("Ana Lima")));
     }

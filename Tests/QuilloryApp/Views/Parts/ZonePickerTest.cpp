@@ -166,7 +166,7 @@ bool drawsIn(QWidget &widget, const QColor &ink)
 TEST_F(ZonePickerTest, TheButtonOpensAPopupWhoseRowsAndReturnChoose)
 {
     auto model = make();
-    ZoneButton button(*model);
+    ZoneButton button(model->time(), model->changes());
     EXPECT_EQ(button.toolTip(), QStringLiteral("Show times in another place"));
     EXPECT_TRUE(button.text().isEmpty());
     button.show();

@@ -25,7 +25,12 @@ protected:
         kitchen = model->projectBook().project(QStringLiteral("project:demo-kitchen")).value();
     }
 
-    QJsonArray menu(const Project &project, bool inPage) const { return PageDump::menu(ProjectMenu(*model, project, inPage).entries()); }
+    ProjectMenu::Parts parts() const
+    {
+        return {.projects = model->projectBook(), .sidebar = model->sidebar(), .plans = model->planRunner(), .privacy = model->privacy(), .tasks = model->tasks()};
+    }
+
+    QJsonArray menu(const Project &project, bool inPage) const { return PageDump::menu(ProjectMenu(parts(), project, inPage).entries()); }
 
     static void choose(const QList<MenuEntry> &entries, const QString &title)
     {
@@ -85,7 +90,7 @@ TEST_F(ProjectMenuTest, TheTabsEntryCountsEachPageOnce)
 
 TEST_F(ProjectMenuTest, GatherTakesTheNotesAndRemindersOutsideTheProjectsOwnPlace)
 {
-    const ProjectMenu menu(*model, kitchen, true);
+    const ProjectMenu menu(parts(), kitchen, true);
     ASSERT_FALSE(menu.noteCandidates().isEmpty());
     for (const Item &note : menu.noteCandidates())
         moveItem(note.id, QStringLiteral("Kitchen"));
@@ -115,19 +120,19 @@ TEST_F(ProjectMenuTest, GatherTakesTheNotesAndRemindersOutsideTheProjectsOwnPlac
 
 TEST_F(ProjectMenuTest, PrivateRenameAndDeleteSetTheModelsState)
 {
-    choose(ProjectMenu(*model, kitchen, false).entries(), QStringLiteral("Keep private"));
+    choose(ProjectMenu(parts(), kitchen, false).entries(), QStringLiteral("Keep private"));
     EXPECT_TRUE(model->privacy().privateIDs().contains(kitchen.id));
     EXPECT_TRUE(menu(kitchen, false).contains(QStringLiteral("Stop keeping private")));
 
-    choose(ProjectMenu(*model, kitchen, true).entries(), QStringLiteral("Rename\u2026"));
+    choose(ProjectMenu(parts(), kitchen, true).entries(), QStringLiteral("Rename\u2026"));
     const std::optional<ProjectPrompt> first = model->projectBook().projectPrompt();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->renaming, kitchen);
     EXPECT_TRUE(first->adding.isEmpty());
-    choose(ProjectMenu(*model, kitchen, true).entries(), QStringLiteral("Rename\u2026"));
+    choose(ProjectMenu(parts(), kitchen, true).entries(), QStringLiteral("Rename\u2026"));
     EXPECT_NE(model->projectBook().projectPrompt()->id, first->id);
 
-    choose(ProjectMenu(*model, kitchen, true).entries(), QStringLiteral("Delete Project\u2026"));
+    choose(ProjectMenu(parts(), kitchen, true).entries(), QStringLiteral("Delete Project\u2026"));
     EXPECT_EQ(model->projectBook().deletingProject(), kitchen);
     EXPECT_TRUE(model->projectBook().project(kitchen.id)) << "only the confirmation deletes";
 }

@@ -1,5 +1,6 @@
 // The person row, the problem bar, the project drop row and the day heading.
 #include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -71,7 +72,11 @@ TEST_F(RowsTest, APersonRowOpensThePersonAndLeavesTheSearch)
 
 TEST_F(RowsTest, TheProblemBarShowsTheProblemUntilOK)
 {
-    ProblemBar bar(*model);
+    ProblemBar bar({.problem = [this] { return model->problem(); },
+                    .dismiss = [this] { model->setProblem(std::nullopt); },
+                    .follow = [this](QObject *context, const std::function<void()> &changed) {
+                        PageRefresh::forward(*model, &AppModel::problemChanged, context, changed);
+                    }});
     EXPECT_TRUE(bar.isHidden());
     model->setProblem(QStringLiteral("Notes didn't answer."));
     EXPECT_FALSE(bar.isHidden());
