@@ -25,8 +25,10 @@ public:
             problem = QStringLiteral("Xvfb is needed (Debian: xvfb; scripts/setup installs it)");
             return;
         }
+        // Without -noreset the server starts over each time its last client leaves (a probe, a
+        // search for a window, a grab), and a client connecting meanwhile is turned away.
         server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                               screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!server.waitForStarted(5000)) {
             problem = QStringLiteral("Xvfb did not start: ") + server.errorString();
             return;
