@@ -48,7 +48,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     column->setSpacing(0);
     column->addWidget(pages, 1);
     column->addWidget(new ProblemBar(model, detail), 0, Qt::AlignHCenter);
-    column->addWidget(new BlockedLine(model, detail));
+    column->addWidget(new BlockedLine(model.timeBlocks(), model.time(), detail));
     refresh = new RefreshLine(model.sources(), detail);
     new AddDrop(model, detail);
 
