@@ -32,6 +32,7 @@
 #include "Views/Days/ComingUpView.h"
 #include "Views/Days/DayView.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -135,7 +136,8 @@ int main(int argc, char **argv)
     QList<double> comingTimes, comingBare, todayTimes, todayBare;
     qsizetype shown = 0;
     const auto comingPage = [&] {
-        ComingUpView page(model);
+        ComingUpView page(RowParts::of(model), {.days = model.days(), .sources = model.sources(), .items = model.items(), .changes = model.changes(),
+                                                 .blocks = model.timeBlocks()});
         page.resize(900, 800);
         page.show();
         Bench::settle();
@@ -153,7 +155,11 @@ int main(int argc, char **argv)
         (void)index.events(model.days().day(ComingUpPage::furtherFrom), model.days().day(ComingUpPage::until));
     };
     const auto todayPage = [&] {
-        DayView page(model, 0);
+        DayView page(RowParts::of(model),
+                     {.page = {.days = model.days(), .sources = model.sources(), .time = model.time(), .items = model.items()},
+                      .changes = model.changes(),
+                      .blocks = model.timeBlocks()},
+                     0);
         page.resize(1100, 800);
         page.show();
         Bench::settle();

@@ -1,6 +1,5 @@
 #include "Views/Clocks/AlarmsBody.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Views/Clocks/AddRow.h"
 #include "Views/Clocks/AlarmRow.h"
@@ -19,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -114,16 +114,16 @@ qreal noticeHeight(qreal width)
 }
 
 // Shows the alarm editor under the card until it adds, cancels or a click lands elsewhere.
-void showEditor(AppModel &model, HomeCard &card, int budget)
+void showEditor(const AlarmsCard::Parts &parts, HomeCard &card, int budget)
 {
-    const AlarmsCard alarms(model, budget);
+    const AlarmsCard alarms(parts, budget);
     auto shown = std::make_shared<QPointer<NewAlarm>>();
     const auto close = [shown] {
         if (*shown)
             (*shown)->close();
     };
     auto *editor = new NewAlarm(
-        model.time().now(),
+        parts.time.now(),
         [alarms, close](int hour, int minute, const QString &label, bool daily) {
             alarms.addAlarm(hour, minute, label, daily);
             close();
@@ -135,26 +135,22 @@ void showEditor(AppModel &model, HomeCard &card, int budget)
 
 } // namespace
 
-AlarmsBody::AlarmsBody(AppModel &model, int budget, std::function<void()> adding)
-    : model(&model), alarms(model, budget), adding(std::move(adding))
+AlarmsBody::AlarmsBody(const Parts &parts, int budget, std::function<void()> adding)
+    : parts(parts), alarms(parts.card, budget), adding(std::move(adding))
 {
 }
 
-HomeCard *AlarmsBody::card(AppModel &model, HomeCard::Head head, int budget, QWidget *parent)
+HomeCard *AlarmsBody::card(const Parts &parts, HomeCard::Head head, int budget, QWidget *parent)
 {
     // The header's action is made before the card it opens the editor under.
     auto made = std::make_shared<QPointer<HomeCard>>();
-    const QPointer<AppModel> owner(&model);
-    const auto adding = [made, owner, budget] {
-        if (*made && owner)
-            showEditor(*owner, **made, budget);
+    const auto adding = [made, card = parts.card, budget] {
+        if (*made)
+            showEditor(card, **made, budget);
     };
     head.action = HomeCard::Action{ClockTexts::newAlarm(), adding};
-    head.link = HomeCard::Action{ClockTexts::openClock(), [owner, budget] {
-                                     if (owner)
-                                         AlarmsCard(*owner, budget).openClock();
-                                 }};
-    *made = new HomeCard(model.navigation(), std::move(head), std::make_unique<AlarmsBody>(model, budget, adding), parent);
+    head.link = HomeCard::Action{ClockTexts::openClock(), [card = parts.card, budget] { AlarmsCard(card, budget).openClock(); }};
+    *made = new HomeCard(parts.navigation, std::move(head), std::make_unique<AlarmsBody>(parts, budget, adding), parent);
     return *made;
 }
 
@@ -179,8 +175,6 @@ qreal AlarmsBody::height(int rows, qreal width) const
 
 QStringList AlarmsBody::describe(int rows) const
 {
-    if (!model)
-        return {};
     const auto labels = [](const QList<double> &values) {
         QStringList shown;
         for (double minutes : values)
@@ -192,7 +186,7 @@ QStringList AlarmsBody::describe(int rows) const
         lines.append(QStringLiteral("presets: ") + labels(AlarmsCard::longer));
     if (alarms.ringingOff())
         lines.append(QStringLiteral("notice: ") + ClockTexts::ringingOff() + QStringLiteral(" [") + ClockTexts::turnOn() + QStringLiteral("]"));
-    const Date now = model->time().now();
+    const Date now = parts.card.time.now();
     for (const KTimer &timer : alarms.shownTimers()) {
         const AlarmsCard::TimerLine line = AlarmsCard::timerLine(timer, now);
         lines.append(QStringLiteral("timer: ") + line.title + QStringLiteral(" | ") + line.detail + QStringLiteral(" | ") + line.left);
@@ -222,8 +216,6 @@ QWidget *AlarmsBody::build(int rows) const
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    if (!model)
-        return content;
     stack->addWidget(presets(alarms, AlarmsCard::quick, 2, 4, content));
     // The longer presets close up under the quick ones.
     if (alarms.showsLonger(rows))
@@ -239,7 +231,7 @@ QWidget *AlarmsBody::build(int rows) const
         stack->addWidget(new AddRow(ClockTexts::setAnAlarm(), QStringLiteral("alarm"), adding, content));
         break;
     case AlarmsCard::Tail::note:
-        stack->addWidget(new CardNote(model->navigation(), ClockTexts::nothingSet(), std::nullopt, content));
+        stack->addWidget(new CardNote(parts.navigation, ClockTexts::nothingSet(), std::nullopt, content));
         break;
     case AlarmsCard::Tail::none:
         break;

@@ -1,11 +1,12 @@
 #include "Views/Clocks/AlarmsCard.h"
 
-#include "Model/AppModel.h"
+#include "MainTask.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DisplayTime.h"
+#include "Model/ItemActions.h"
 #include "Model/MachineZone.h"
 #include "Model/When.h"
-#include "Model/WriteBacks.h"
+#include "TaskQueue.h"
 #include "Views/Clocks/ClockTexts.h"
 
 #include <algorithm>
@@ -26,9 +27,9 @@ QString wholeMinutes(double minutes)
 const QList<double> AlarmsCard::quick{1, 5, 10, 25};
 const QList<double> AlarmsCard::longer{15, 30, 45, 60};
 
-AlarmsCard::AlarmsCard(AppModel &model, int budget)
-    : model(&model), budget(budget), timers(model.clocks().timers()), alarms(model.clocks().alarms()),
-      canRing(model.clocks().canRing()), now(model.time().now())
+AlarmsCard::AlarmsCard(const Parts &parts, int budget)
+    : parts(parts), budget(budget), timers(parts.clocks.timers()), alarms(parts.clocks.alarms()), canRing(parts.clocks.canRing()),
+      now(parts.time.now())
 {
     timers = timers.mid(std::max<qsizetype>(timers.size() - timersShown, 0));
 }
@@ -84,16 +85,16 @@ AlarmsCard::TimerLine AlarmsCard::timerLine(const KTimer &timer, Date at)
 
 AlarmsCard::AlarmLine AlarmsCard::alarmLine(const KAlarm &alarm) const
 {
-    const Date next = model ? model->clocks().nextRing(alarm, now) : now;
+    const Date next = parts.clocks.nextRing(alarm, now);
     const QTime time(alarm.hour, alarm.minute);
     // The time of day alone, so no day's offset can move it.
     const QString shown = time.isValid() ? When::clock(QTimeZone::utc(), Date::fromDateTime(QDateTime(QDate(2001, 1, 1), time, QTimeZone::utc())))
                                          : When::clock(MachineZone::current(), next);
-    QStringList parts;
+    QStringList words;
     if (!alarm.label.isEmpty())
-        parts << alarm.label;
-    parts << schedule(alarm, next, now);
-    return {shown, parts.join(ClockTexts::separator()), alarm.on};
+        words << alarm.label;
+    words << schedule(alarm, next, now);
+    return {shown, words.join(ClockTexts::separator()), alarm.on};
 }
 
 QString AlarmsCard::schedule(const KAlarm &alarm, Date next, Date now)
@@ -151,15 +152,12 @@ QList<MenuEntry> AlarmsCard::alarmMenu(const KAlarm &alarm) const
 
 void AlarmsCard::startTimer(double minutes, const QString &label) const
 {
-    if (model) {
-        model->tasks().start([store = &model->clocks(), minutes, label]() -> MainTask { co_await store->startTimer(minutes, label); });
-    }
+    parts.tasks.start([store = &parts.clocks, minutes, label]() -> MainTask { co_await store->startTimer(minutes, label); });
 }
 
 void AlarmsCard::stopTimer(const QString &id) const
 {
-    if (model)
-        model->clocks().cancelTimer(id);
+    parts.clocks.cancelTimer(id);
 }
 
 void AlarmsCard::startAgain(const KTimer &timer) const
@@ -170,38 +168,30 @@ void AlarmsCard::startAgain(const KTimer &timer) const
 
 void AlarmsCard::setAlarm(const QString &id, bool on) const
 {
-    if (model)
-        model->tasks().start([store = &model->clocks(), id, on]() -> MainTask { co_await store->setAlarm(id, on); });
+    parts.tasks.start([store = &parts.clocks, id, on]() -> MainTask { co_await store->setAlarm(id, on); });
 }
 
 void AlarmsCard::setDaily(const QString &id, bool daily) const
 {
-    if (model)
-        model->tasks().start([store = &model->clocks(), id, daily]() -> MainTask { co_await store->setDaily(id, daily); });
+    parts.tasks.start([store = &parts.clocks, id, daily]() -> MainTask { co_await store->setDaily(id, daily); });
 }
 
 void AlarmsCard::deleteAlarm(const QString &id) const
 {
-    if (model)
-        model->clocks().deleteAlarm(id);
+    parts.clocks.deleteAlarm(id);
 }
 
 void AlarmsCard::addAlarm(int hour, int minute, const QString &label, bool daily) const
 {
-    if (model) {
-        model->tasks().start(
-            [store = &model->clocks(), hour, minute, label, daily]() -> MainTask { co_await store->addAlarm(hour, minute, label, daily); });
-    }
+    parts.tasks.start([store = &parts.clocks, hour, minute, label, daily]() -> MainTask { co_await store->addAlarm(hour, minute, label, daily); });
 }
 
 void AlarmsCard::turnOn() const
 {
-    if (model)
-        model->actions().openURL(ClockTexts::notificationsLink());
+    parts.actions.openURL(ClockTexts::notificationsLink());
 }
 
 void AlarmsCard::openClock() const
 {
-    if (model)
-        model->actions().open(ClockTexts::clockApp());
+    parts.actions.open(ClockTexts::clockApp());
 }

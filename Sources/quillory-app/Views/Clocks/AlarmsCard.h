@@ -8,16 +8,18 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class AppModel;
+class ClockStore;
+class DisplayTime;
+class ItemActions;
+class TaskQueue;
 
 // The Home card "Alarms & timers" worked out without a window: the preset timers, the notice
 // when nothing may ring, the last two timers, the alarms that fit a line count, and what each
-// button, switch and menu entry does. Store calls that take time run as tasks of the model.
+// button, switch and menu entry does. Store calls that take time run as tasks of the queue.
 class AlarmsCard {
 public:
     // One running timer as it reads at a moment.
@@ -41,7 +43,15 @@ public:
     static const QList<double> quick;
     static const QList<double> longer;
 
-    AlarmsCard(AppModel &model, int budget);
+    // What the card reads and acts through.
+    struct Parts {
+        ClockStore &clocks;
+        const DisplayTime &time;
+        TaskQueue &tasks;
+        ItemActions &actions;
+    };
+
+    AlarmsCard(const Parts &parts, int budget);
 
     CardBody::Lines lines() const;
     std::optional<QString> footer(int lines) const;
@@ -77,7 +87,7 @@ public:
     void openClock() const;
 
 private:
-    QPointer<AppModel> model;
+    Parts parts;
     int budget;
     QList<KTimer> timers;
     QList<KAlarm> alarms;

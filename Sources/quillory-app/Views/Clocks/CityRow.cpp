@@ -1,6 +1,5 @@
 #include "Views/Clocks/CityRow.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/PageRefresh.h"
 #include "Views/Clocks/ClockTexts.h"
@@ -15,25 +14,20 @@
 #include <QPainter>
 #include <QPainterPath>
 
-CityRow::CityRow(AppModel &model, const ClocksCard::Row &row, QWidget *parent)
-    : ClockRow(true, parent), model(&model), row(row)
+CityRow::CityRow(const ClocksCard::Parts &parts, ModelChanges &changes, const ClocksCard::Row &row, QWidget *parent)
+    : ClockRow(true, parent), parts(parts), row(row)
 {
     setObjectName(QStringLiteral("cityRow"));
     setText(row.name);
     setToolTip(row.tip);
     speak();
-    new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] { tick(); }, this);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (this->model)
-            ClocksCard(*this->model, 0).click(this->row);
-    });
+    new PageRefresh(changes, PageRefresh::Change::minute, [this] { tick(); }, this);
+    connect(this, &QAbstractButton::clicked, this, [this] { ClocksCard(this->parts, 0).click(this->row); });
 }
 
 void CityRow::tick()
 {
-    if (!model)
-        return;
-    row = ClocksCard(*model, 0).row(row.id, row.mac);
+    row = ClocksCard(parts, 0).row(row.id, row.mac);
     speak();
     update();
 }
@@ -51,9 +45,8 @@ void CityRow::paintEvent(QPaintEvent *)
     const QPalette colors = palette();
 
     const QRectF place = slot();
-    if (model)
-        Dial::paint(painter, QRectF(place.center() - QPointF(11, 11), QSizeF(22, 22)), ClocksCard::zoneOf(row.id), model->time().now(),
-                    Color::primary(colors));
+    Dial::paint(painter, QRectF(place.center() - QPointF(11, 11), QSizeF(22, 22)), ClocksCard::zoneOf(row.id), parts.time.now(),
+                Color::primary(colors));
 
     const QRectF content = inner();
     const QFont timeFont = pixelFont(15, QFont::Medium);
@@ -96,12 +89,10 @@ void CityRow::paintEvent(QPaintEvent *)
 
 void CityRow::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!model)
-        return;
     // Not modal: a click in the menu may rebuild the card, and this row with it.
     auto *menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    MenuEntry::fill(*menu, ClocksCard(*model, 0).menu(row));
+    MenuEntry::fill(*menu, ClocksCard(parts, 0).menu(row));
     menu->popup(event->globalPos());
 }
 

@@ -3,17 +3,15 @@
 #include "Views/Clocks/ClocksCard.h"
 #include "Views/Clocks/ClockRow.h"
 
-#include <QPointer>
-
-class AppModel;
+class ModelChanges;
 
 // One world clock of the Clocks card, drawn from the card's row for its identifier and drawn
-// again on every tick of the model's clock: dial, name, day and offset, time.
+// again on every minute tick: dial, name, day and offset, time.
 class CityRow final : public ClockRow {
     Q_OBJECT
 
 public:
-    CityRow(AppModel &model, const ClocksCard::Row &row, QWidget *parent = nullptr);
+    CityRow(const ClocksCard::Parts &parts, ModelChanges &changes, const ClocksCard::Row &row, QWidget *parent = nullptr);
 
     const ClocksCard::Row &shown() const { return row; }
 
@@ -25,6 +23,6 @@ private:
     void tick();
     void speak();
 
-    QPointer<AppModel> model;
+    ClocksCard::Parts parts;
     ClocksCard::Row row;
 };

@@ -1,6 +1,5 @@
 #include "Views/Clocks/ClocksBody.h"
 
-#include "Model/AppModel.h"
 #include "Views/Clocks/AddRow.h"
 #include "Views/Clocks/CityFinderView.h"
 #include "Views/Clocks/CityRow.h"
@@ -8,6 +7,7 @@
 #include "Views/Clocks/UnderCard.h"
 #include "Views/Parts/CardNote.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -16,9 +16,9 @@ namespace {
 
 // Shows the finder for a new city under the card until a city is picked or a click lands
 // elsewhere.
-void showFinder(AppModel &model, HomeCard &card, int budget)
+void showFinder(const ClocksCard::Parts &parts, HomeCard &card, int budget)
 {
-    const ClocksCard clocks(model, budget);
+    const ClocksCard clocks(parts, budget);
     auto shown = std::make_shared<QPointer<CityFinderView>>();
     auto *finder = new CityFinderView(
         ClockTexts::addACity(), clocks.skip(),
@@ -34,23 +34,22 @@ void showFinder(AppModel &model, HomeCard &card, int budget)
 
 } // namespace
 
-ClocksBody::ClocksBody(AppModel &model, int budget, std::function<void()> adding)
-    : model(&model), clocks(model, budget), adding(std::move(adding))
+ClocksBody::ClocksBody(const Parts &parts, int budget, std::function<void()> adding)
+    : parts(parts), clocks(parts.card, budget), adding(std::move(adding))
 {
 }
 
-HomeCard *ClocksBody::card(AppModel &model, HomeCard::Head head, int budget, QWidget *parent)
+HomeCard *ClocksBody::card(const Parts &parts, HomeCard::Head head, int budget, QWidget *parent)
 {
     // The header's action is made before the card it opens the finder under.
     auto made = std::make_shared<QPointer<HomeCard>>();
-    const QPointer<AppModel> owner(&model);
-    const auto adding = [made, owner, budget] {
-        if (*made && owner)
-            showFinder(*owner, **made, budget);
+    const auto adding = [made, card = parts.card, budget] {
+        if (*made)
+            showFinder(card, **made, budget);
     };
     head.action = HomeCard::Action{ClockTexts::addCity(), adding};
     head.link.reset();
-    *made = new HomeCard(model.navigation(), std::move(head), std::make_unique<ClocksBody>(model, budget, adding), parent);
+    *made = new HomeCard(parts.navigation, std::move(head), std::make_unique<ClocksBody>(parts, budget, adding), parent);
     return *made;
 }
 
@@ -94,16 +93,14 @@ QWidget *ClocksBody::build(int rows) const
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    if (!model)
-        return content;
     for (const ClocksCard::Row &row : clocks.rows(rows))
-        stack->addWidget(new CityRow(*model, row, content));
+        stack->addWidget(new CityRow(parts.card, parts.changes, row, content));
     switch (clocks.tail(rows)) {
     case ClocksCard::Tail::addRow:
         stack->addWidget(new AddRow(ClockTexts::addACity(), QStringLiteral("plus"), adding, content));
         break;
     case ClocksCard::Tail::note:
-        stack->addWidget(new CardNote(model->navigation(), ClockTexts::noCities(), std::nullopt, content));
+        stack->addWidget(new CardNote(parts.navigation, ClockTexts::noCities(), std::nullopt, content));
         break;
     case ClocksCard::Tail::none:
         break;

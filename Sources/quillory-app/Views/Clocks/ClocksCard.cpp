@@ -1,11 +1,10 @@
 #include "Views/Clocks/ClocksCard.h"
 
-#include "Model/AppModel.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DisplayTime.h"
+#include "Model/ItemActions.h"
 #include "Model/MachineZone.h"
 #include "Model/When.h"
-#include "Model/WriteBacks.h"
 #include "Pasteboard.h"
 #include "Views/Clocks/ClockTexts.h"
 #include "Views/Parts/CardFooter.h"
@@ -31,9 +30,9 @@ QString hours(double h)
 
 } // namespace
 
-ClocksCard::ClocksCard(AppModel &model, int budget)
-    : model(&model), budget(budget), cities(model.clocks().cities()), now(model.time().now()), overridden(model.time().zoneIsOverridden()),
-      shownID(overridden ? QString::fromUtf8(model.time().zone().id()) : machineID())
+ClocksCard::ClocksCard(const Parts &parts, int budget)
+    : parts(parts), budget(budget), cities(parts.clocks.cities()), now(parts.time.now()), overridden(parts.time.zoneIsOverridden()),
+      shownID(overridden ? QString::fromUtf8(parts.time.zone().id()) : machineID())
 {
 }
 
@@ -123,12 +122,12 @@ QList<MenuEntry> ClocksCard::menu(const Row &row) const
     // The entries hold copies: the card may be rebuilt while its menu is open.
     const QString city = ZoneList::city(row.id);
     return {
-        MenuEntry::item(ClockTexts::showTimesIn(city), [model = model, id = row.id] { if (model) model->time().setZone(id); },
+        MenuEntry::item(ClockTexts::showTimesIn(city), [&time = parts.time, id = row.id] { time.setZone(id); },
                         !row.mac && !row.shown),
-        MenuEntry::item(ClockTexts::backToMac(), [model = model] { if (model) model->time().setZone(std::nullopt); }, overridden),
+        MenuEntry::item(ClockTexts::backToMac(), [&time = parts.time] { time.setZone(std::nullopt); }, overridden),
         MenuEntry::item(ClockTexts::copyTime(), [card = *this, row] { card.copyTime(row); }),
         MenuEntry::separator(!row.mac),
-        MenuEntry::item(ClockTexts::moveToTop(), [model = model, id = row.id] { if (model) model->clocks().moveCityToTop(id); },
+        MenuEntry::item(ClockTexts::moveToTop(), [&clocks = parts.clocks, id = row.id] { clocks.moveCityToTop(id); },
                         !row.mac),
         MenuEntry::item(ClockTexts::remove(city), [card = *this, row] { card.remove(row); }, !row.mac),
         MenuEntry::separator(),
@@ -138,38 +137,32 @@ QList<MenuEntry> ClocksCard::menu(const Row &row) const
 
 void ClocksCard::click(const Row &row) const
 {
-    if (!model)
-        return;
     if (row.mac || row.shown)
-        model->time().setZone(std::nullopt);
+        parts.time.setZone(std::nullopt);
     else
-        model->time().setZone(row.id);
+        parts.time.setZone(row.id);
 }
 
 void ClocksCard::add(const QString &zone) const
 {
-    if (model)
-        model->clocks().addCity(zone);
+    parts.clocks.addCity(zone);
 }
 
 void ClocksCard::openClock() const
 {
-    if (model)
-        model->actions().open(ClockTexts::clockApp());
+    parts.actions.open(ClockTexts::clockApp());
 }
 
 void ClocksCard::copyTime(const Row &row) const
 {
     // The time as it reads when copied, not when the menu was made.
-    const Date at = model ? model->time().now() : now;
+    const Date at = parts.time.now();
     Pasteboard::current().setText(ZoneList::city(row.id) + QLatin1Char(' ') + When::clock(zoneOf(row.id), at));
 }
 
 void ClocksCard::remove(const Row &row) const
 {
-    if (!model)
-        return;
     if (row.shown && !row.mac)
-        model->time().setZone(std::nullopt);
-    model->clocks().removeCity(row.id);
+        parts.time.setZone(std::nullopt);
+    parts.clocks.removeCity(row.id);
 }

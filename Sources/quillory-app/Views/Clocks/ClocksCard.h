@@ -5,7 +5,6 @@
 #include "Views/Parts/MenuEntry.h"
 
 #include <QList>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -13,7 +12,9 @@
 
 #include <optional>
 
-class AppModel;
+class ClockStore;
+class DisplayTime;
+class ItemActions;
 
 // The Home card "Clocks" worked out without a window: the machine's own time first, then the
 // cities the clock store keeps, how many lines that takes, the rows for a line count with their
@@ -37,7 +38,14 @@ public:
     // What follows the rows.
     enum class Tail : quint8 { none, addRow, note };
 
-    ClocksCard(AppModel &model, int budget);
+    // What the card reads and acts through.
+    struct Parts {
+        ClockStore &clocks;
+        DisplayTime &time;
+        ItemActions &actions;
+    };
+
+    ClocksCard(const Parts &parts, int budget);
 
     CardBody::Lines lines() const;
     std::optional<QString> footer(int lines) const;
@@ -65,7 +73,7 @@ private:
     void copyTime(const Row &row) const;
     void remove(const Row &row) const;
 
-    QPointer<AppModel> model;
+    Parts parts;
     int budget;
     QStringList cities;
     Date now;

@@ -1,6 +1,5 @@
 #include "Views/Days/BlockedLine.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/TimeBlockTexts.h"
 #include "Model/TimeBlocks.h"
@@ -16,8 +15,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-BlockedLine::BlockedLine(AppModel &model, QWidget *parent)
-    : QWidget(parent), model(&model), line(new QLabel(this)), undo(new QPushButton(TimeBlockTexts::undo, this))
+BlockedLine::BlockedLine(TimeBlocks &blocks, const DisplayTime &time, QWidget *parent)
+    : QWidget(parent), blocks(&blocks), time(time), line(new QLabel(this)), undo(new QPushButton(TimeBlockTexts::undo, this))
 {
     setObjectName(QStringLiteral("blockedLine"));
     auto *symbol = new QLabel(this);
@@ -34,10 +33,10 @@ BlockedLine::BlockedLine(AppModel &model, QWidget *parent)
     row->addWidget(line, 1, Qt::AlignVCenter);
     row->addWidget(undo, 0, Qt::AlignVCenter);
     connect(undo, &QPushButton::clicked, this, [this] {
-        if (this->model)
-            this->model->timeBlocks().undoLastBlock();
+        if (this->blocks)
+            this->blocks->undoLastBlock();
     });
-    PageRefresh::forward(model.timeBlocks(), &TimeBlocks::lastBlockChanged, this, [this] { follow(); });
+    PageRefresh::forward(blocks, &TimeBlocks::lastBlockChanged, this, [this] { follow(); });
     follow();
 }
 
@@ -52,7 +51,7 @@ QString BlockedLine::text(const TimeBlock &block, Date now)
 
 void BlockedLine::follow()
 {
-    const std::optional<TimeBlock> block = model ? model->timeBlocks().lastBlock() : std::nullopt;
+    const std::optional<TimeBlock> block = blocks ? blocks->lastBlock() : std::nullopt;
     setVisible(block.has_value());
     if (block == showing)
         return;
@@ -63,11 +62,11 @@ void BlockedLine::follow()
     }
     if (!block)
         return;
-    line->setText(text(*block, model->time().now()));
+    line->setText(text(*block, time.now()));
     timer = Clock::current().after(shown, this, [this] {
         timer.reset();
-        if (model && showing && model->timeBlocks().lastBlock() == showing)
-            model->timeBlocks().setLastBlock(std::nullopt);
+        if (blocks && showing && blocks->lastBlock() == showing)
+            blocks->setLastBlock(std::nullopt);
     });
 }
 

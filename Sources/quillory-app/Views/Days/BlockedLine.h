@@ -9,9 +9,10 @@
 
 #include <optional>
 
-class AppModel;
+class DisplayTime;
 class QLabel;
 class QPushButton;
+class TimeBlocks;
 
 // The bar at the foot of the page area that confirms the last time block ("“Buy wall plugs” is
 // on the calendar, 9:00 AM to 10:00 AM, Friday.") with Undo. It goes 12 s after it began
@@ -23,7 +24,7 @@ class BlockedLine final : public QWidget {
 public:
     static constexpr double shown = 12;
 
-    explicit BlockedLine(AppModel &model, QWidget *parent = nullptr);
+    BlockedLine(TimeBlocks &blocks, const DisplayTime &time, QWidget *parent = nullptr);
 
     // The line's sentence: the weekday only for a block on another day than `now`.
     static QString text(const TimeBlock &block, Date now);
@@ -37,7 +38,8 @@ protected:
 private:
     void follow();
 
-    QPointer<AppModel> model;
+    QPointer<TimeBlocks> blocks;
+    const DisplayTime &time;
     QLabel *line;
     QPushButton *undo;
     std::optional<TimeBlock> showing;

@@ -1,6 +1,6 @@
 #include "Views/Days/ComingUpView.h"
 
-#include "Model/AppModel.h"
+#include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/SourceStatus.h"
@@ -14,6 +14,7 @@
 #include "Views/Rows/RowParts.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -23,20 +24,19 @@ constexpr int headingGap = 8;
 
 } // namespace
 
-ComingUpView::ComingUpView(AppModel &model, QWidget *parent)
-    : ListPage(RowParts::of(model), ComingUpPage::widest, parent), model(&model), days(DayDrop::install(list(), model))
+ComingUpView::ComingUpView(const RowParts &rows, const Parts &parts, QWidget *parent)
+    : ListPage(rows, ComingUpPage::widest, parent), rowParts(rows), dayQueries(parts.days), sources(parts.sources), items(parts.items),
+      days(DayDrop::install(list(), parts.blocks))
 {
     setObjectName(QStringLiteral("comingUpPage"));
     using Change = PageRefresh::Change;
-    new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
+    new PageRefresh(parts.changes, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
     refresh();
 }
 
 void ComingUpView::refresh()
 {
-    if (!model)
-        return;
-    const ComingUpPage page(model->days(), model->sources());
+    const ComingUpPage page(dayQueries, sources);
     setTitles(page.title(), page.subtitle());
     QList<ListRow> rows;
     const auto gap = [&rows] {
@@ -44,8 +44,8 @@ void ComingUpView::refresh()
             rows.append(ListRow{SpaceRow{blockGap}});
     };
     if (page.prompt()) {
-        rows.append(ListRow{WidgetRow::kept(QStringLiteral("prompt"), ComingUpPage::connectLine, [model = model](const QString &line) {
-            return new ConnectPrompt(*model, Source::calendar, line);
+        rows.append(ListRow{WidgetRow::kept(QStringLiteral("prompt"), ComingUpPage::connectLine, [&navigation = rowParts.navigation()](const QString &line) {
+            return new ConnectPrompt(navigation, Source::calendar, line);
         })});
     }
     QList<DayDrop::Zone> zones;
@@ -57,7 +57,7 @@ void ComingUpView::refresh()
                                            .detail = DayHeader::date(block.day)}});
             rows.append(ListRow{SpaceRow{headingGap}});
             for (const Item &event : block.events)
-                rows.append(ListRow{EventRow::of(model->items(), event, false, false, false)});
+                rows.append(ListRow{EventRow::of(items, event, false, false, false)});
             for (const Item &reminder : block.reminders)
                 rows.append(ListRow{ReminderRow{reminder, true, true}});
         } else {
@@ -68,7 +68,7 @@ void ComingUpView::refresh()
     }
     if (const std::optional<QString> further = page.furtherOut()) {
         gap();
-        rows.append(ListRow{WidgetRow::kept(QStringLiteral("furtherOut"), *further, [model = model](const QString &text) {
+        rows.append(ListRow{WidgetRow::kept(QStringLiteral("furtherOut"), *further, [navigation = QPointer<Navigation>(&rowParts.navigation())](const QString &text) {
             auto *button = new QToolButton;
             button->setObjectName(QStringLiteral("furtherOut"));
             button->setAutoRaise(true);
@@ -77,9 +77,9 @@ void ComingUpView::refresh()
             button->setText(text);
             button->setIcon(Symbols::icon(QStringLiteral("arrow.right"), Color::secondary(button->palette())));
             button->setIconSize(QSize(11, 11));
-            QObject::connect(button, &QToolButton::clicked, button, [model] {
-                if (model)
-                    model->navigation().setSelection(Pane::app(Source::calendar));
+            QObject::connect(button, &QToolButton::clicked, button, [navigation] {
+                if (navigation)
+                    navigation->setSelection(Pane::app(Source::calendar));
             });
             auto *holder = new QWidget;
             auto *row = new QHBoxLayout(holder);

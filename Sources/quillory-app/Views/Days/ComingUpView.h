@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Views/Rows/ListPage.h"
+#include "Views/Rows/RowParts.h"
 
-#include <QPointer>
-
-class AppModel;
 class DayDrop;
+class DayQueries;
+class ItemQueries;
+class ModelChanges;
+class SourceStatus;
+class TimeBlocks;
 
 // The Coming up page: a heading and a panel of rows for each day from the day after tomorrow on
 // that has events or reminders, one line for each run of empty days, and the way to the Calendar
@@ -16,13 +19,24 @@ class ComingUpView final : public ListPage {
     Q_OBJECT
 
 public:
-    explicit ComingUpView(AppModel &model, QWidget *parent = nullptr);
+    struct Parts {
+        const DayQueries &days;
+        const SourceStatus &sources;
+        const ItemQueries &items;
+        ModelChanges &changes;
+        TimeBlocks &blocks;
+    };
+
+    ComingUpView(const RowParts &rows, const Parts &parts, QWidget *parent = nullptr);
 
     DayDrop &drops() const { return *days; }
 
 private:
     void refresh();
 
-    QPointer<AppModel> model;
+    RowParts rowParts;
+    const DayQueries &dayQueries;
+    const SourceStatus &sources;
+    const ItemQueries &items;
     DayDrop *days;
 };

@@ -1,6 +1,5 @@
 #include "Views/Days/ConnectPrompt.h"
 
-#include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Views/Parts/AppIconView.h"
 #include "Views/Parts/MutedLabel.h"
@@ -11,7 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-ConnectPrompt::ConnectPrompt(AppModel &model, Source source, const QString &line, QWidget *parent) : QWidget(parent)
+ConnectPrompt::ConnectPrompt(Navigation &navigation, Source source, const QString &line, QWidget *parent) : QWidget(parent)
 {
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
@@ -27,9 +26,9 @@ ConnectPrompt::ConnectPrompt(AppModel &model, Source source, const QString &line
     auto *connectButton = new QPushButton(button, content);
     connectButton->setObjectName(QStringLiteral("connectButton"));
     row->addWidget(connectButton, 0, Qt::AlignVCenter);
-    QObject::connect(connectButton, &QPushButton::clicked, this, [model = QPointer<AppModel>(&model)] {
-        if (model)
-            model->navigation().setSelection(Pane{Pane::Kind::connections});
+    QObject::connect(connectButton, &QPushButton::clicked, this, [navigation = QPointer<Navigation>(&navigation)] {
+        if (navigation)
+            navigation->setSelection(Pane{Pane::Kind::connections});
     });
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

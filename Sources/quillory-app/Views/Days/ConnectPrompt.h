@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class AppModel;
+class Navigation;
 
 // The prompt a page shows in place of what a source not connected would list: the source's
 // icon, a line, and "Connect", which always opens the Connections page.
@@ -14,5 +14,5 @@ class ConnectPrompt final : public QWidget {
 public:
     static inline const QString button = QStringLiteral("Connect");
 
-    ConnectPrompt(AppModel &model, Source source, const QString &line, QWidget *parent = nullptr);
+    ConnectPrompt(Navigation &navigation, Source source, const QString &line, QWidget *parent = nullptr);
 };

@@ -1,6 +1,5 @@
 #include "Views/Days/DayDrop.h"
 
-#include "Model/AppModel.h"
 #include "Model/DropProvider.h"
 #include "Model/Dragging.h"
 #include "Model/MimeDropProvider.h"
@@ -57,16 +56,16 @@ double &DayDrop::fade()
     return seconds;
 }
 
-DayDrop *DayDrop::install(QWidget &widget, AppModel &model, Date day)
+DayDrop *DayDrop::install(QWidget &widget, TimeBlocks &blocks, Date day)
 {
-    return new DayDrop(widget, model, [&widget, day](const QPoint &) {
+    return new DayDrop(widget, blocks, [&widget, day](const QPoint &) {
         return std::optional<Spot>(Spot{day, widget.rect().adjusted(-margin, -margin, margin, margin)});
     });
 }
 
-DayDrop *DayDrop::install(RowListView &list, AppModel &model)
+DayDrop *DayDrop::install(RowListView &list, TimeBlocks &blocks)
 {
-    auto *drop = new DayDrop(*list.viewport(), model, {});
+    auto *drop = new DayDrop(*list.viewport(), blocks, {});
     drop->spotAt = [&list, drop](const QPoint &at) -> std::optional<Spot> {
         const int rows = list.rowModel().rowCount();
         for (const Zone &zone : std::as_const(drop->zones)) {
@@ -91,8 +90,8 @@ void DayDrop::setZones(QList<Zone> newZones)
         setLit(false);
 }
 
-DayDrop::DayDrop(QWidget &surface, AppModel &model, std::function<std::optional<Spot>(const QPoint &)> spotAt)
-    : QObject(&surface), model(&model), spotAt(std::move(spotAt)), surface(surface), outline(new Outline(&surface))
+DayDrop::DayDrop(QWidget &surface, TimeBlocks &blocks, std::function<std::optional<Spot>(const QPoint &)> spotAt)
+    : QObject(&surface), blocks(&blocks), spotAt(std::move(spotAt)), surface(surface), outline(new Outline(&surface))
 {
     surface.setAcceptDrops(true);
     takesItems(surface);
@@ -174,7 +173,7 @@ bool DayDrop::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter: {
         auto *enter = static_cast<QDragEnterEvent *>(event);
         const QMimeData *data = enter->mimeData();
-        taking = model && data && data->hasFormat(DropProvider::itemType) && model->timeBlocks().canTakeBlock(Dragging::item());
+        taking = blocks && data && data->hasFormat(DropProvider::itemType) && blocks->canTakeBlock(Dragging::item());
         // A list takes the drag in as a whole, so that it hears where it moves to.
         if (taking && (hover(enter->position().toPoint()) || !zones.isEmpty())) {
             enter->setDropAction(Qt::CopyAction);
@@ -203,7 +202,7 @@ bool DayDrop::eventFilter(QObject *watched, QEvent *event)
         const bool wasLit = hover(drop->position().toPoint());
         taking = false;
         setLit(false);
-        if (wasLit && model && drop->mimeData() && model->timeBlocks().takeBlockDrop(MimeDropProvider::providers(*drop->mimeData()), shownDay)) {
+        if (wasLit && blocks && drop->mimeData() && blocks->takeBlockDrop(MimeDropProvider::providers(*drop->mimeData()), shownDay)) {
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
         } else {

@@ -9,13 +9,13 @@
 #include <functional>
 #include <optional>
 
-class AppModel;
 class RowListView;
+class TimeBlocks;
 class QWidget;
 
 // Makes a widget, or stretches of a row list, drop targets for a day: a reminder of this app's
 // lists dropped on one is given a free hour on that day. A target takes a drag only when the
-// drag offers an item of ours and the model can block the item the drag started from; while such
+// drag offers an item of ours and the time blocks can take the item the drag started from; while such
 // a drag hovers over it, the target is lit by an accent outline along its edges, faded in and out
 // over 0.12 s. The outline stands `margin` outside a target's content, which keeps its place: it
 // is drawn past a widget target's edges and around a list's stretch.
@@ -32,10 +32,10 @@ public:
     };
 
     // Installs the target on the widget, which owns it.
-    static DayDrop *install(QWidget &widget, AppModel &model, Date day);
+    static DayDrop *install(QWidget &widget, TimeBlocks &blocks, Date day);
     // Installs targets for the zones on the list, which owns them; a drag over any other row
     // lights nothing and drops nothing.
-    static DayDrop *install(RowListView &list, AppModel &model);
+    static DayDrop *install(RowListView &list, TimeBlocks &blocks);
     ~DayDrop() override;
     void setZones(QList<Zone> zones);
 
@@ -60,18 +60,18 @@ private:
         QRect outline;
     };
 
-    DayDrop(QWidget &surface, AppModel &model, std::function<std::optional<Spot>(const QPoint &)> spotAt);
+    DayDrop(QWidget &surface, TimeBlocks &blocks, std::function<std::optional<Spot>(const QPoint &)> spotAt);
     void setLit(bool lit);
     // Puts the outline on the surface's rectangle.
     void place(const QRect &shape);
     // Lights the target under the point, if any, for a drag that passed validation.
     bool hover(const QPoint &at);
 
-    QPointer<AppModel> model;
+    QPointer<TimeBlocks> blocks;
     std::function<std::optional<Spot>(const QPoint &)> spotAt;
     QList<Zone> zones;
     Date shownDay;
-    // The drag over the surface offers an item the model can block.
+    // The drag over the surface offers an item the time blocks can take.
     bool taking = false;
     bool isLit = false;
     QWidget &surface;

@@ -8,7 +8,10 @@
 
 #include <optional>
 
-class AppModel;
+class DayQueries;
+class DisplayTime;
+class ItemQueries;
+class SourceStatus;
 
 // The Today (offset 0) and Tomorrow (offset 1) pages, worked out from the model each time they
 // are drawn: the next-event card, the schedule beside or above the due list, and today's
@@ -25,7 +28,15 @@ public:
     static constexpr int widest = 1030;
     static constexpr int activityLimit = 8;
 
-    DayPage(const AppModel &model, int offset);
+    // What a day page reads.
+    struct Parts {
+        const DayQueries &days;
+        const SourceStatus &sources;
+        const DisplayTime &time;
+        const ItemQueries &items;
+    };
+
+    DayPage(const Parts &parts, int offset);
 
     int offset() const { return pageOffset; }
     Date day() const { return pageDay; }

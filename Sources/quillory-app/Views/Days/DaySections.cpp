@@ -1,6 +1,5 @@
 #include "Views/Days/DaySections.h"
 
-#include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Views/Days/ConnectPrompt.h"
 #include "Views/Days/DayDrop.h"
@@ -88,7 +87,7 @@ QList<ListRow> dueRows(const DueList &due)
 
 } // namespace
 
-ScheduleSection::ScheduleSection(AppModel &model, const Schedule &schedule, QWidget *parent)
+ScheduleSection::ScheduleSection(const RowParts &rows, TimeBlocks &blocks, const Schedule &schedule, QWidget *parent)
     : QWidget(parent), shape(shapeOf(schedule))
 {
     setObjectName(QStringLiteral("schedule"));
@@ -96,11 +95,11 @@ ScheduleSection::ScheduleSection(AppModel &model, const Schedule &schedule, QWid
     head = new SectionHead(scheduleHead(schedule), this);
     layout->addWidget(head);
     if (!shape.connected) {
-        layout->addWidget(new ConnectPrompt(model, Source::calendar, Schedule::connectLine, this));
+        layout->addWidget(new ConnectPrompt(rows.navigation(), Source::calendar, Schedule::connectLine, this));
     } else if (shape.quiet) {
         layout->addWidget(new Quiet(*shape.quiet, this));
     } else {
-        list = new ItemList(RowParts::of(model));
+        list = new ItemList(rows);
         list->setObjectName(QStringLiteral("scheduleRows"));
         list->setRows(scheduleRows(schedule));
         QVBoxLayout *inside = nullptr;
@@ -108,7 +107,7 @@ ScheduleSection::ScheduleSection(AppModel &model, const Schedule &schedule, QWid
         inside->addWidget(list);
         layout->addWidget(new Panel(inner, RowMetrics::panelRadius, false, this));
     }
-    DayDrop::install(*this, model, schedule.day());
+    DayDrop::install(*this, blocks, schedule.day());
 }
 
 ScheduleSection::Shape ScheduleSection::shapeOf(const Schedule &schedule)
@@ -126,7 +125,7 @@ bool ScheduleSection::renew(const Schedule &schedule)
     return true;
 }
 
-DueSection::DueSection(AppModel &model, const DueList &due, QWidget *parent)
+DueSection::DueSection(const RowParts &rows, const DueList &due, QWidget *parent)
     : QWidget(parent), shape(shapeOf(due))
 {
     setObjectName(QStringLiteral("due"));
@@ -134,7 +133,7 @@ DueSection::DueSection(AppModel &model, const DueList &due, QWidget *parent)
     head = new SectionHead(dueHead(due), this);
     layout->addWidget(head);
     if (!shape.connected) {
-        layout->addWidget(new ConnectPrompt(model, Source::reminders, DueList::connectLine, this));
+        layout->addWidget(new ConnectPrompt(rows.navigation(), Source::reminders, DueList::connectLine, this));
         layout->addStretch(1);
         return;
     }
@@ -147,7 +146,7 @@ DueSection::DueSection(AppModel &model, const DueList &due, QWidget *parent)
         inside->addWidget(emptyLine);
     }
     if (shape.rows) {
-        list = new ItemList(RowParts::of(model));
+        list = new ItemList(rows);
         list->setObjectName(QStringLiteral("dueRows"));
         list->setRows(dueRows(due));
         inside->addWidget(list);
@@ -165,9 +164,9 @@ DueSection::DueSection(AppModel &model, const DueList &due, QWidget *parent)
         moreButton->setFlat(true);
         moreButton->setFont(pixelFont(12));
         moreButton->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 14px;"));
-        connect(moreButton, &QPushButton::clicked, moreButton, [model = QPointer<AppModel>(&model)] {
-            if (model)
-                model->navigation().setSelection(Pane::app(Source::reminders));
+        connect(moreButton, &QPushButton::clicked, moreButton, [navigation = QPointer<Navigation>(&rows.navigation())] {
+            if (navigation)
+                navigation->setSelection(Pane::app(Source::reminders));
         });
         inside->addWidget(moreButton);
     }

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-class AppModel;
 class DueList;
 class ItemList;
 class QLabel;
@@ -14,6 +13,8 @@ class QPushButton;
 class Quiet;
 class Schedule;
 class SectionHead;
+class TimeBlocks;
+struct RowParts;
 
 // The two sections of a day page. Each shows a new reading in place while it keeps its shape, so
 // that its list keeps the keyboard's row through the page's refreshes; `renew` says no when the
@@ -25,7 +26,7 @@ class ScheduleSection final : public QWidget {
     Q_OBJECT
 
 public:
-    ScheduleSection(AppModel &model, const Schedule &schedule, QWidget *parent = nullptr);
+    ScheduleSection(const RowParts &rows, TimeBlocks &blocks, const Schedule &schedule, QWidget *parent = nullptr);
 
     // Shows `schedule`; no when it is another day's, or Calendar was connected or not, or the day
     // became empty or was so, or its quiet line reads otherwise.
@@ -51,7 +52,7 @@ class DueSection final : public QWidget {
     Q_OBJECT
 
 public:
-    DueSection(AppModel &model, const DueList &due, QWidget *parent = nullptr);
+    DueSection(const RowParts &rows, const DueList &due, QWidget *parent = nullptr);
 
     // Shows `due`; no when Reminders was connected or not, or one of the panel's parts (the empty
     // line, the list, the undated count) came or went.

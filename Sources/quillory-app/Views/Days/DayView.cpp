@@ -1,9 +1,8 @@
 #include "Views/Days/DayView.h"
 
-#include "Model/AppModel.h"
+#include "Model/ItemActions.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
-#include "Model/WriteBacks.h"
 #include "Views/Days/DayPage.h"
 #include "Views/Days/DaySections.h"
 #include "Views/Parts/AppIconView.h"
@@ -37,17 +36,14 @@ QLabel *plainLabel(const QString &text, qreal size, QFont::Weight weight, QWidge
 // The next-up card as one button that opens Calendar, named by the card's lines.
 class CardButton final : public QAbstractButton {
 public:
-    CardButton(AppModel &model, const NextUpCard &card)
+    CardButton(ItemActions &actions, const NextUpCard &card)
     {
         setObjectName(QStringLiteral("nextUpCard"));
         setCursor(Qt::PointingHandCursor);
         setToolTip(NextUpCard::help);
         // Tab reaches it, a click does not take the focus from where the keyboard was.
         FocusRing::reach(*this);
-        connect(this, &QAbstractButton::clicked, this, [model = QPointer<AppModel>(&model)] {
-            if (model)
-                model->actions().open(bundleID(Source::calendar));
-        });
+        connect(this, &QAbstractButton::clicked, this, [&actions] { actions.open(bundleID(Source::calendar)); });
 
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(14 + 4 + 14, 12, 14, 12);
@@ -104,21 +100,19 @@ private:
 
 } // namespace
 
-DayView::DayView(AppModel &model, int offset, QWidget *parent)
-    : ListPage(RowParts::of(model), DayPage::widest, parent), model(&model), offset(offset)
+DayView::DayView(const RowParts &rows, const Parts &parts, int offset, QWidget *parent)
+    : ListPage(rows, DayPage::widest, parent), rowParts(rows), pageParts(parts.page), blocks(parts.blocks), offset(offset)
 {
     setObjectName(offset == 0 ? QStringLiteral("todayPage") : QStringLiteral("tomorrowPage"));
     using Change = PageRefresh::Change;
     // Today's now line, past and current events and the countdown move with the minute.
-    new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day | (offset == 0 ? Change::minute : Change{}), [this] { refresh(); }, this);
+    new PageRefresh(parts.changes, Change::content | Change::privacy | Change::day | (offset == 0 ? Change::minute : Change{}), [this] { refresh(); }, this);
     refresh();
 }
 
 void DayView::refresh()
 {
-    if (!model)
-        return;
-    const DayPage page(*model, offset);
+    const DayPage page(pageParts, offset);
     setTitles(page.title(), page.subtitle());
     QList<ListRow> rows;
     if (page.nextUp()) {
@@ -137,7 +131,7 @@ ListRow DayView::card(const DayPage &page) const
 {
     const NextUpCard shown = *page.nextUp();
     return ListRow{WidgetRow{QStringLiteral("nextUp"),
-                             [shown, model = model] { return static_cast<QWidget *>(new Panel(new CardButton(*model, shown), RowMetrics::panelRadius, true)); },
+                             [shown, &actions = rowParts.actions()] { return static_cast<QWidget *>(new Panel(new CardButton(actions, shown), RowMetrics::panelRadius, true)); },
                              [shown](QWidget &panel) {
                                  auto *button = panel.findChild<CardButton *>();
                                  if (button)
@@ -157,8 +151,8 @@ ListRow DayView::sections(const DayPage &page)
                                  auto *layout = new QBoxLayout(QBoxLayout::LeftToRight, holder);
                                  layout->setContentsMargins(0, 0, 0, 0);
                                  layout->setSpacing(DayPage::between);
-                                 layout->addWidget(new ScheduleSection(*self->model, schedule), 1, Qt::AlignTop);
-                                 layout->addWidget(new DueSection(*self->model, due), 0, Qt::AlignTop);
+                                 layout->addWidget(new ScheduleSection(self->rowParts, self->blocks, schedule), 1, Qt::AlignTop);
+                                 layout->addWidget(new DueSection(self->rowParts, due), 0, Qt::AlignTop);
                                  self->pair = holder;
                                  self->arrange();
                                  return holder;
@@ -193,9 +187,9 @@ QList<ListRow> DayView::activity(const DayPage &page) const
         shown.title = line.text;
         ItemRow row{.item = shown, .line = QString(), .trail = TouchedToday::time(line), .look = ItemRow::Look::activity};
         if (line.count > 1)
-            row.action = [model = model] {
-                if (model)
-                    model->navigation().setSelection(Pane{Pane::Kind::saves});
+            row.action = [navigation = QPointer<Navigation>(&rowParts.navigation())] {
+                if (navigation)
+                    navigation->setSelection(Pane{Pane::Kind::saves});
             };
         rows.append(ListRow{row});
     }

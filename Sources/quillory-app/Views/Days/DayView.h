@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Views/Days/DayPage.h"
 #include "Views/Rows/ListPage.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QPointer>
 
-class AppModel;
-class DayPage;
+class ModelChanges;
 class QBoxLayout;
+class TimeBlocks;
 
 // The Today or Tomorrow page: the next-event card, the schedule beside the due list (above it
 // when the page is too narrow for 440 + 20 + 330), and today's activity, drawn from a new
@@ -15,7 +17,13 @@ class DayView final : public ListPage {
     Q_OBJECT
 
 public:
-    DayView(AppModel &model, int offset, QWidget *parent = nullptr);
+    struct Parts {
+        DayPage::Parts page;
+        ModelChanges &changes;
+        TimeBlocks &blocks;
+    };
+
+    DayView(const RowParts &rows, const Parts &parts, int offset, QWidget *parent = nullptr);
 
     // Whether the schedule and the due list stand side by side now.
     bool sideBySide() const;
@@ -32,7 +40,9 @@ private:
     // Sets the sections' direction for the list's column width; yes when it changed.
     bool arrange();
 
-    QPointer<AppModel> model;
+    RowParts rowParts;
+    DayPage::Parts pageParts;
+    TimeBlocks &blocks;
     int offset;
     // Where the schedule and the due list are laid out, while they are shown.
     QPointer<QWidget> pair;

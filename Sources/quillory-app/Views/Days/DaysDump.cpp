@@ -1,8 +1,8 @@
 #include "Views/Days/DaysDump.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
+#include "Model/ItemQueries.h"
 #include "Views/Days/ComingUpPage.h"
 #include "Views/Days/DayPage.h"
 #include "Views/Parts/DayHeader.h"
@@ -12,10 +12,10 @@
 
 namespace {
 
-QJsonObject eventRow(const AppModel &model, const EventRow &row)
+QJsonObject eventRow(const DayPage::Parts &parts, const EventRow &row)
 {
     QJsonObject object{{QStringLiteral("id"), row.event.id},
-                       {QStringLiteral("time"), QJsonArray{row.timeFirst(model.time().now()), row.timeSecond()}},
+                       {QStringLiteral("time"), QJsonArray{row.timeFirst(parts.time.now()), row.timeSecond()}},
                        {QStringLiteral("title"), row.event.title},
                        {QStringLiteral("detail"), row.detail()},
                        {QStringLiteral("color"), PageDump::text(row.event.colorHex)},
@@ -27,19 +27,19 @@ QJsonObject eventRow(const AppModel &model, const EventRow &row)
     return object;
 }
 
-QJsonObject reminderRow(const AppModel &model, const ReminderRow &row)
+QJsonObject reminderRow(const DayPage::Parts &parts, const ReminderRow &row)
 {
     QJsonObject object{{QStringLiteral("id"), row.reminder.id},
                        {QStringLiteral("title"), row.reminder.title},
                        {QStringLiteral("detail"), row.detail()},
-                       {QStringLiteral("due"), row.due(model.time().now())},
+                       {QStringLiteral("due"), row.due(parts.time.now())},
                        {QStringLiteral("color"), PageDump::text(row.reminder.colorHex)}};
-    if (row.showDue && model.days().isOverdue(row.reminder))
+    if (row.showDue && parts.days.isOverdue(row.reminder))
         object.insert(QStringLiteral("overdue"), true);
     return object;
 }
 
-QJsonObject schedule(const AppModel &model, const Schedule &section)
+QJsonObject schedule(const DayPage::Parts &parts, const Schedule &section)
 {
     QJsonArray chips;
     for (const Item &event : section.allDay())
@@ -49,7 +49,7 @@ QJsonObject schedule(const AppModel &model, const Schedule &section)
         if (section.nowAt() == at)
             rows.append(QJsonObject{{QStringLiteral("nowLine"), section.nowText()}});
         if (at < section.rows().size())
-            rows.append(eventRow(model, section.rows().at(at)));
+            rows.append(eventRow(parts, section.rows().at(at)));
     }
     return QJsonObject{{QStringLiteral("heading"), Schedule::heading},
                        {QStringLiteral("count"), section.count()},
@@ -59,11 +59,11 @@ QJsonObject schedule(const AppModel &model, const Schedule &section)
                        {QStringLiteral("rows"), rows}};
 }
 
-QJsonObject due(const AppModel &model, const DueList &section)
+QJsonObject due(const DayPage::Parts &parts, const DueList &section)
 {
     QJsonArray rows;
     for (const ReminderRow &row : section.rows())
-        rows.append(reminderRow(model, row));
+        rows.append(reminderRow(parts, row));
     return QJsonObject{{QStringLiteral("heading"), DueList::heading},
                        {QStringLiteral("count"), section.count()},
                        {QStringLiteral("connect"), section.connected() ? QJsonValue() : QJsonValue(DueList::connectLine)},
@@ -89,7 +89,7 @@ QJsonValue activity(const std::optional<TouchedToday> &section)
 
 } // namespace
 
-QJsonObject dump(const AppModel &model, const DayPage &page)
+QJsonObject dump(const DayPage::Parts &parts, const DayPage &page)
 {
     QJsonValue card;
     if (const std::optional<NextUpCard> &next = page.nextUp())
@@ -100,12 +100,12 @@ QJsonObject dump(const AppModel &model, const DayPage &page)
     return QJsonObject{{QStringLiteral("title"), page.title()},
                        {QStringLiteral("subtitle"), page.subtitle()},
                        {QStringLiteral("nextUp"), card},
-                       {QStringLiteral("schedule"), schedule(model, page.schedule())},
-                       {QStringLiteral("due"), due(model, page.due())},
+                       {QStringLiteral("schedule"), schedule(parts, page.schedule())},
+                       {QStringLiteral("due"), due(parts, page.due())},
                        {QStringLiteral("activity"), activity(page.activity())}};
 }
 
-QJsonObject dump(const AppModel &model, const ComingUpPage &page)
+QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page)
 {
     QJsonArray blocks;
     for (const ComingUpPage::Block &block : page.blocks()) {
@@ -118,9 +118,9 @@ QJsonObject dump(const AppModel &model, const ComingUpPage &page)
         }
         QJsonArray rows;
         for (const Item &event : block.events)
-            rows.append(eventRow(model, EventRow::of(model.items(), event, false, false, false)));
+            rows.append(eventRow(parts, EventRow::of(parts.items, event, false, false, false)));
         for (const Item &reminder : block.reminders)
-            rows.append(reminderRow(model, ReminderRow{reminder, true, true}));
+            rows.append(reminderRow(parts, ReminderRow{reminder, true, true}));
         blocks.append(QJsonObject{{QStringLiteral("day"), block.first},
                                   {QStringLiteral("heading"), QJsonArray{DayHeader::word(block.day, block.first), DayHeader::date(block.day)}},
                                   {QStringLiteral("rows"), rows}});

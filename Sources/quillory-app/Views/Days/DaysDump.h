@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Views/Days/DayPage.h"
+
 #include <QJsonObject>
 
-class AppModel;
 class ComingUpPage;
-class DayPage;
 
 // The day pages as their reference dumps show them: every text, count, flag and the place of
 // the now line, in the order the page draws them.
-QJsonObject dump(const AppModel &model, const DayPage &page);
-QJsonObject dump(const AppModel &model, const ComingUpPage &page);
+QJsonObject dump(const DayPage::Parts &parts, const DayPage &page);
+QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page);

@@ -1,23 +1,24 @@
 #include "Views/Days/NextUpCard.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
+#include "Model/ItemQueries.h"
 #include "Model/When.h"
 
 #include <QStringList>
 
 #include <algorithm>
 
-std::optional<NextUpCard> NextUpCard::of(const AppModel &model, const QList<EventRow> &shown)
+std::optional<NextUpCard> NextUpCard::of(const DayQueries &days, const DisplayTime &time, const ItemQueries &items,
+                                         const QList<EventRow> &shown)
 {
-    const std::optional<Item> next = model.days().nextUp();
+    const std::optional<Item> next = days.nextUp();
     if (!next)
         return std::nullopt;
-    const Date now = model.time().now();
+    const Date now = time.now();
     const Date start = next->start.value_or(now);
     const auto row = std::find_if(shown.cbegin(), shown.cend(), [&next](const EventRow &row) { return row.event.id == next->id; });
-    const QStringList names = row != shown.cend() ? row->people : EventRow::of(model.items(), *next, false, false, false).people;
+    const QStringList names = row != shown.cend() ? row->people : EventRow::of(items, *next, false, false, false).people;
     QStringList details{When::day(start, now) + QLatin1Char(' ') + When::time(start)};
     if (!next->snippet.isEmpty())
         details.append(next->snippet);

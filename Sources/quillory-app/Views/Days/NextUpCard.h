@@ -7,7 +7,9 @@
 
 #include <optional>
 
-class AppModel;
+class DayQueries;
+class DisplayTime;
+class ItemQueries;
 
 // The card at the top of the Today page: the next timed event within a week, with the time left
 // until it starts, its title and its day, place and people. A click opens Calendar.
@@ -23,7 +25,8 @@ struct NextUpCard {
 
     // None when there is no next event. The people of an event among `shown` (the day's rows
     // already worked out) are taken from its row rather than looked up again.
-    static std::optional<NextUpCard> of(const AppModel &model, const QList<EventRow> &shown = {});
+    static std::optional<NextUpCard> of(const DayQueries &days, const DisplayTime &time, const ItemQueries &items,
+                                        const QList<EventRow> &shown = {});
 
     bool operator==(const NextUpCard &) const = default;
 };

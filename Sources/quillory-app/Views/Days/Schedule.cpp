@@ -1,14 +1,15 @@
 #include "Views/Days/Schedule.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
+#include "Model/ItemQueries.h"
 #include "Model/SourceStatus.h"
 #include "Model/When.h"
 
-Schedule::Schedule(const AppModel &model, const QList<Item> &events, Date day, bool isToday)
-    : events(events), shownDay(day), isToday(isToday), calendarOn(model.sources().enabled().contains(Source::calendar))
+Schedule::Schedule(const SourceStatus &sources, const DisplayTime &time, const ItemQueries &items, const QList<Item> &events, Date day,
+                   bool isToday)
+    : events(events), shownDay(day), isToday(isToday), calendarOn(sources.enabled().contains(Source::calendar))
 {
-    const Date now = model.time().now();
+    const Date now = time.now();
     for (const Item &event : events) {
         if (event.allDay) {
             chips.append(event);
@@ -18,7 +19,7 @@ Schedule::Schedule(const AppModel &model, const QList<Item> &events, Date day, b
         const bool current = isToday && event.start && *event.start <= now && event.end && *event.end > now;
         if (isToday && !nowPosition && event.start && *event.start > now)
             nowPosition = timed.size();
-        timed.append(EventRow::of(model.items(), event, past, current, false));
+        timed.append(EventRow::of(items, event, past, current, false));
     }
     // Every timed event has begun: the line goes below the last.
     if (isToday && !nowPosition && !timed.isEmpty())

@@ -9,7 +9,9 @@
 
 #include <optional>
 
-class AppModel;
+class DisplayTime;
+class ItemQueries;
+class SourceStatus;
 
 // The "Schedule" section of a day page: the all-day events as chips, the timed events as rows,
 // and on Today the line of the current time between the events begun and those to come.
@@ -18,7 +20,8 @@ public:
     static inline const QString heading = QStringLiteral("Schedule");
     static inline const QString connectLine = QStringLiteral("Connect Calendar to see your day here.");
 
-    Schedule(const AppModel &model, const QList<Item> &events, Date day, bool isToday);
+    Schedule(const SourceStatus &sources, const DisplayTime &time, const ItemQueries &items, const QList<Item> &events, Date day,
+             bool isToday);
 
     Date day() const { return shownDay; }
     // The heading's count: every event, all-day ones included.

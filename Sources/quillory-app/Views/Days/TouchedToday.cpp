@@ -1,6 +1,5 @@
 #include "Views/Days/TouchedToday.h"
 
-#include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
 #include "Model/When.h"
 
@@ -44,7 +43,7 @@ QList<TouchedToday::Line> TouchedToday::lines(const QList<Item> &items)
     return result;
 }
 
-TouchedToday::TouchedToday(const AppModel &model, int limit) : every(lines(model.items().touchedToday())), limit(limit) {}
+TouchedToday::TouchedToday(const ItemQueries &items, int limit) : every(lines(items.touchedToday())), limit(limit) {}
 
 QString TouchedToday::time(const Line &line)
 {

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-class AppModel;
+class ItemQueries;
 
 // "Today's activity" at the foot of the Today page: one line per item changed since the start of
 // the day, newest first, worded by its app, with a run of photos folded into one line.
@@ -26,7 +26,7 @@ public:
     // The items' lines, in their order; reads nothing but the items.
     static QList<Line> lines(const QList<Item> &items);
 
-    TouchedToday(const AppModel &model, int limit);
+    TouchedToday(const ItemQueries &items, int limit);
 
     // Every line; `shown` holds the first `limit` of them.
     const QList<Line> &all() const { return every; }

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
+#include "Model/WriteBacks.h"
 #include "Views/Clocks/AlarmsBody.h"
 #include "Views/Clocks/ClocksBody.h"
 #include "Views/Home/AlertsCard.h"
@@ -73,9 +74,14 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget
         body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<ReadLaterCard>(model); });
         break;
     case HomeCardID::clocks:
-        return ClocksBody::card(model, std::move(head), clockRows, parent);
+        return ClocksBody::card({.card = {.clocks = model.clocks(), .time = model.time(), .actions = model.actions()},
+                                 .navigation = model.navigation(),
+                                 .changes = model.changes()},
+                                std::move(head), clockRows, parent);
     case HomeCardID::alarms:
-        return AlarmsBody::card(model, std::move(head), clockRows, parent);
+        return AlarmsBody::card({.card = {.clocks = model.clocks(), .time = model.time(), .tasks = model.tasks(), .actions = model.actions()},
+                                 .navigation = model.navigation()},
+                                std::move(head), clockRows, parent);
     case HomeCardID::photos:
         head.go = pane(card);
         body = std::make_unique<PhotosBody>(model, width);

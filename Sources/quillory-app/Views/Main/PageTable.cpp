@@ -13,12 +13,24 @@
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansView.h"
 #include "Views/Projects/ProjectView.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Settings/SettingsView.h"
 #include "Views/Stream/StreamView.h"
 
 namespace {
+
+// What the day pages read, as the model serves it.
+DayPage::Parts dayParts(AppModel &model)
+{
+    return {.days = model.days(), .sources = model.sources(), .time = model.time(), .items = model.items()};
+}
+
+Page *dayView(AppModel &model, int offset)
+{
+    return new DayView(RowParts::of(model), {.page = dayParts(model), .changes = model.changes(), .blocks = model.timeBlocks()}, offset);
+}
 
 // One line per page.
 constexpr struct {
@@ -28,9 +40,12 @@ constexpr struct {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
     {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeView(model); }},
     {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(model); }},
-    {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return new DayView(model, 0); }},
-    {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayView(model, 1); }},
-    {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpView(model); }},
+    {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return dayView(model, 0); }},
+    {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return dayView(model, 1); }},
+    {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * {
+         return new ComingUpView(RowParts::of(model), {.days = model.days(), .sources = model.sources(), .items = model.items(),
+                                                       .changes = model.changes(), .blocks = model.timeBlocks()});
+     }},
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansView(model); }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
     {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},

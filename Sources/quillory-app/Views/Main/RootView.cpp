@@ -61,7 +61,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
                                        }},
                                       detail),
                        0, Qt::AlignHCenter);
-    column->addWidget(new BlockedLine(model, detail));
+    column->addWidget(new BlockedLine(model.timeBlocks(), model.time(), detail));
     refresh = new RefreshLine(model.sources(), detail);
     new AddDrop(model, detail);
 

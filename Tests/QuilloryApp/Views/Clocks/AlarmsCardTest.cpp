@@ -99,7 +99,7 @@ TEST_F(AlarmsCardTest, LinesAndWhatShowsForALineCount)
         store().setTimers(timerList(one.timers, noon));
         store().setAlarms(alarmList(one.alarms));
         store().setCanRing(one.canRing);
-        const AlarmsCard card(*model, 5);
+        const AlarmsCard card(alarmsParts(), 5);
         const std::string what = std::to_string(one.timers) + " timers, " + std::to_string(one.alarms) + " alarms at " + std::to_string(one.n);
         EXPECT_EQ(card.lines().lower, one.lines.lower) << what;
         EXPECT_EQ(card.lines().upper, one.lines.upper) << what;
@@ -110,7 +110,7 @@ TEST_F(AlarmsCardTest, LinesAndWhatShowsForALineCount)
         EXPECT_EQ(card.ringingOff(), one.canRing == false) << what;
     }
     store().setTimers(timerList(3, noon));
-    EXPECT_EQ(ids(AlarmsCard(*model, 5).shownTimers()), (QStringList{"t1", "t2"}));
+    EXPECT_EQ(ids(AlarmsCard(alarmsParts(), 5).shownTimers()), (QStringList{"t1", "t2"}));
 }
 
 TEST_F(AlarmsCardTest, ATimerReadsItsTitleEndAndTimeLeft)
@@ -158,7 +158,7 @@ TEST_F(AlarmsCardTest, AnAlarmReadsItsTimeLabelAndSchedule)
 
     store().setAlarms({{QStringLiteral("w"), 7, 5, QStringLiteral("Wake up"), true, true, std::nullopt},
                        {QStringLiteral("o"), 18, 45, QString(), true, false, at("Europe/London", 2026, 1, 15, 18, 45)}});
-    const AlarmsCard card(*model, 5);
+    const AlarmsCard card(alarmsParts(), 5);
     const AlarmsCard::AlarmLine wake = card.alarmLine(store().alarms()[0]);
     EXPECT_EQ(wake.time, When::clock(QTimeZone::utc(), at("UTC", 2001, 1, 1, 7, 5)));
     EXPECT_TRUE(wake.time.startsWith(QStringLiteral("7:05"))) << wake.time.toStdString();
@@ -190,14 +190,14 @@ TEST_F(AlarmsCardTest, PresetsAndTheEditorsProposedTime)
 TEST_F(AlarmsCardTest, ButtonsAndMenusChangeTheStore)
 {
     store().setAlarms({{QStringLiteral("w"), 7, 0, QString(), true, true, std::nullopt}});
-    AlarmsCard(*model, 5).startTimer(5);
+    AlarmsCard(alarmsParts(), 5).startTimer(5);
     ASSERT_TRUE(until([&] { return store().timers().size() == 1; }));
     EXPECT_EQ(store().timers()[0].length, 300);
     EXPECT_EQ(store().timers()[0].label, QString());
 
     // "Start again" keeps the length, not rounded, and the label, as the newest timer.
     store().setTimers({{QStringLiteral("tea"), QStringLiteral("Tea"), noon.adding(60), 150}, store().timers()[0]});
-    const AlarmsCard card(*model, 5);
+    const AlarmsCard card(alarmsParts(), 5);
     EXPECT_EQ(titles(card.timerMenu(store().timers()[0])), (QStringList{"Stop timer", "Start again"}));
     choose(card.timerMenu(store().timers()[0]), QStringLiteral("Start again"));
     ASSERT_TRUE(until([&] { return store().timers().size() == 2 && store().timers()[0].id != QLatin1String("tea"); }));

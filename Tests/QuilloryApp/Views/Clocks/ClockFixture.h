@@ -4,7 +4,10 @@
 
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
+#include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/ModelSeam.h"
+#include "Views/Clocks/AlarmsCard.h"
+#include "Views/Clocks/ClocksCard.h"
 
 // A demo model on a machine in London, in January, whose clock store the test fills.
 class ClockFixture : public PageFixture::Test {
@@ -21,6 +24,13 @@ protected:
     }
 
     ClockStore &store() { return model->clocks(); }
+
+    // The parts the Home cards give the two clock cards.
+    ClocksCard::Parts clocksParts() const { return {.clocks = model->clocks(), .time = model->time(), .actions = model->actions()}; }
+    AlarmsCard::Parts alarmsParts() const
+    {
+        return {.clocks = model->clocks(), .time = model->time(), .tasks = model->tasks(), .actions = model->actions()};
+    }
     // Moves both the process clock and the model's observed time.
     void setNow(Date date)
     {

@@ -83,7 +83,7 @@ TEST_F(ClocksCardTest, LinesRowsTailAndFooterFollowTheCities)
     };
     for (const auto &one : cases) {
         store().setCities(cityList(one.cities));
-        const ClocksCard card(*model, 5);
+        const ClocksCard card(clocksParts(), 5);
         const std::string what = std::to_string(one.cities) + " cities at " + std::to_string(one.n);
         EXPECT_EQ(card.lines().lower, one.lines.lower) << what;
         EXPECT_EQ(card.lines().upper, one.lines.upper) << what;
@@ -124,7 +124,7 @@ TEST_F(ClocksCardTest, DetailWordsTheDayAndTheHoursFromTheMachine)
 TEST_F(ClocksCardTest, TheMachinesRowAndAnUnknownZone)
 {
     store().setCities({QStringLiteral("Mars/Olympus_Mons")});
-    const QList<ClocksCard::Row> rows = ClocksCard(*model, 5).rows(2);
+    const QList<ClocksCard::Row> rows = ClocksCard(clocksParts(), 5).rows(2);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].name, QStringLiteral("This Mac"));
     EXPECT_EQ(rows[0].detail, QStringLiteral("London \u00B7 GMT+0"));
@@ -141,15 +141,15 @@ TEST_F(ClocksCardTest, OnlyTheDisplayZonesRowIsShownAndBadged)
     store().setCities({QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/Paris")});
     const auto shown = [&] {
         QStringList marks;
-        for (const ClocksCard::Row &row : ClocksCard(*model, 5).rows(3))
+        for (const ClocksCard::Row &row : ClocksCard(clocksParts(), 5).rows(3))
             marks << QString::number(row.shown) + QString::number(row.badge);
         return marks.join(QLatin1Char(' '));
     };
     EXPECT_EQ(shown(), QStringLiteral("10 00 00"));
     model->time().setZone(QStringLiteral("Asia/Tokyo"));
     EXPECT_EQ(shown(), QStringLiteral("00 11 00"));
-    EXPECT_EQ(ClocksCard(*model, 5).rows(3)[1].tip, QStringLiteral("Back to this Mac's time"));
-    EXPECT_EQ(ClocksCard(*model, 5).rows(3)[0].tip, QStringLiteral("Back to this Mac's time"));
+    EXPECT_EQ(ClocksCard(clocksParts(), 5).rows(3)[1].tip, QStringLiteral("Back to this Mac's time"));
+    EXPECT_EQ(ClocksCard(clocksParts(), 5).rows(3)[0].tip, QStringLiteral("Back to this Mac's time"));
     // A display zone with no row of its own leaves every row unshown.
     model->time().setZone(QStringLiteral("America/Denver"));
     EXPECT_EQ(shown(), QStringLiteral("00 00 00"));
@@ -159,7 +159,7 @@ TEST_F(ClocksCardTest, MenusOfferWhatEachRowAllows)
 {
     store().setCities({QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/Paris")});
     const auto menus = [&] {
-        const ClocksCard card(*model, 5);
+        const ClocksCard card(clocksParts(), 5);
         QList<QStringList> all;
         for (const ClocksCard::Row &row : card.rows(3))
             all << titles(card.menu(row));
@@ -181,42 +181,42 @@ TEST_F(ClocksCardTest, MenusOfferWhatEachRowAllows)
 TEST_F(ClocksCardTest, ClicksAndMenuEntriesChangeTheZoneAndTheCities)
 {
     store().setCities({QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/Paris")});
-    const auto rows = [&] { return ClocksCard(*model, 5).rows(3); };
+    const auto rows = [&] { return ClocksCard(clocksParts(), 5).rows(3); };
 
-    ClocksCard(*model, 5).click(rows()[1]);
+    ClocksCard(clocksParts(), 5).click(rows()[1]);
     EXPECT_EQ(model->time().zoneID(), QStringLiteral("Asia/Tokyo"));
     // The shown row and the machine's row both go back to the machine's time.
-    ClocksCard(*model, 5).click(rows()[1]);
+    ClocksCard(clocksParts(), 5).click(rows()[1]);
     EXPECT_EQ(model->time().zoneID(), std::nullopt);
     model->time().setZone(QStringLiteral("Europe/Paris"));
-    ClocksCard(*model, 5).click(rows()[0]);
+    ClocksCard(clocksParts(), 5).click(rows()[0]);
     EXPECT_EQ(model->time().zoneID(), std::nullopt);
 
-    choose(ClocksCard(*model, 5).menu(rows()[2]), QStringLiteral("Show times in Paris"));
+    choose(ClocksCard(clocksParts(), 5).menu(rows()[2]), QStringLiteral("Show times in Paris"));
     EXPECT_EQ(model->time().zoneID(), QStringLiteral("Europe/Paris"));
-    choose(ClocksCard(*model, 5).menu(rows()[2]), QStringLiteral("Move to top"));
+    choose(ClocksCard(clocksParts(), 5).menu(rows()[2]), QStringLiteral("Move to top"));
     EXPECT_EQ(store().cities(), (QStringList{"Europe/Paris", "Asia/Tokyo"}));
 
     RecordingPasteboard pasteboard;
     ScopedPasteboard scoped(pasteboard);
-    choose(ClocksCard(*model, 5).menu(rows()[2]), QStringLiteral("Copy time"));
-    choose(ClocksCard(*model, 5).menu(rows()[0]), QStringLiteral("Copy time"));
+    choose(ClocksCard(clocksParts(), 5).menu(rows()[2]), QStringLiteral("Copy time"));
+    choose(ClocksCard(clocksParts(), 5).menu(rows()[0]), QStringLiteral("Copy time"));
     EXPECT_EQ(pasteboard.texts, (QStringList{QStringLiteral("Tokyo ") + When::clock(QTimeZone("Asia/Tokyo"), noon),
                                              QStringLiteral("London ") + When::clock(QTimeZone("Europe/London"), noon)}));
 
     // Removing the shown city goes back to the machine's time first.
-    choose(ClocksCard(*model, 5).menu(rows()[1]), QStringLiteral("Remove Paris"));
+    choose(ClocksCard(clocksParts(), 5).menu(rows()[1]), QStringLiteral("Remove Paris"));
     EXPECT_EQ(model->time().zoneID(), std::nullopt);
     EXPECT_EQ(store().cities(), QStringList{"Asia/Tokyo"});
     model->time().setZone(QStringLiteral("Asia/Tokyo"));
-    choose(ClocksCard(*model, 5).menu(rows()[0]), QStringLiteral("Back to Mac time"));
+    choose(ClocksCard(clocksParts(), 5).menu(rows()[0]), QStringLiteral("Back to Mac time"));
     EXPECT_EQ(model->time().zoneID(), std::nullopt);
 }
 
 TEST_F(ClocksCardTest, OpenClockIsRecordedInDemoFromEveryPlace)
 {
     store().setCities({QStringLiteral("Asia/Tokyo")});
-    const ClocksCard card(*model, 5);
+    const ClocksCard card(clocksParts(), 5);
     choose(card.menu(card.rows(2)[1]), QStringLiteral("Open Clock"));
     choose(card.menu(card.rows(2)[0]), QStringLiteral("Open Clock"));
     // The card menus of both clock cards open the same app.

@@ -35,6 +35,11 @@ protected:
         spin();
         return model;
     }
+
+    static DayPage::Parts parts(const AppModel &model)
+    {
+        return {.days = model.days(), .sources = model.sources(), .time = model.time(), .items = model.items()};
+    }
 };
 
 } // namespace
@@ -42,9 +47,9 @@ protected:
 TEST_F(DayPagesTest, TheDemoDaysMatchTheirReferences)
 {
     const auto model = demo();
-    expectMatchesReference(dump(*model, DayPage(*model, 0)), QStringLiteral("today.json"));
-    expectMatchesReference(dump(*model, DayPage(*model, 1)), QStringLiteral("tomorrow.json"));
-    expectMatchesReference(dump(*model, ComingUpPage(model->days(), model->sources())), QStringLiteral("coming-up.json"));
+    expectMatchesReference(dump(parts(*model), DayPage(parts(*model), 0)), QStringLiteral("today.json"));
+    expectMatchesReference(dump(parts(*model), DayPage(parts(*model), 1)), QStringLiteral("tomorrow.json"));
+    expectMatchesReference(dump(parts(*model), ComingUpPage(model->days(), model->sources())), QStringLiteral("coming-up.json"));
 }
 
 TEST_F(DayPagesTest, TheNowLineStandsBetweenBegunAndComingEvents)
@@ -71,7 +76,7 @@ TEST_F(DayPagesTest, TheNowLineStandsBetweenBegunAndComingEvents)
         SCOPED_TRACE(c.what);
         Index(indexPath(), std::nullopt).replace(Source::calendar, c.events);
         const auto model = start({}, {Source::calendar});
-        const Schedule schedule = DayPage(*model, c.offset).schedule();
+        const Schedule schedule = DayPage(parts(*model), c.offset).schedule();
         EXPECT_EQ(schedule.nowAt(), c.nowAt);
         QList<QPair<bool, bool>> flags;
         for (const EventRow &row : schedule.rows())
@@ -88,13 +93,13 @@ TEST_F(DayPagesTest, ChipsEmptyDaysAndCalendarOff)
         allDay.append(event(QStringLiteral("holiday%1").arg(at), berlin(3, 13), 24, true));
     {
         const auto model = start(allDay);
-        const Schedule schedule = DayPage(*model, 0).schedule();
+        const Schedule schedule = DayPage(parts(*model), 0).schedule();
         EXPECT_EQ(schedule.allDay().size(), 6);
         EXPECT_TRUE(schedule.rows().isEmpty());
         EXPECT_EQ(schedule.quiet(), std::nullopt);
-        EXPECT_EQ(DayPage(*model, 1).schedule().quiet(), QStringLiteral("Nothing on the calendar."));
+        EXPECT_EQ(DayPage(parts(*model), 1).schedule().quiet(), QStringLiteral("Nothing on the calendar."));
         ModelSeam::setEnabled(*model, {Source::reminders});
-        const Schedule off = DayPage(*model, 0).schedule();
+        const Schedule off = DayPage(parts(*model), 0).schedule();
         EXPECT_FALSE(off.connected());
         EXPECT_EQ(off.count(), 0);
         EXPECT_EQ(off.quiet(), std::nullopt);
@@ -102,8 +107,8 @@ TEST_F(DayPagesTest, ChipsEmptyDaysAndCalendarOff)
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     const auto model = start({});
-    EXPECT_EQ(DayPage(*model, 0).schedule().quiet(), QStringLiteral("Nothing on the calendar today."));
-    EXPECT_TRUE(DayPage(*model, 0).schedule().rows().isEmpty());
+    EXPECT_EQ(DayPage(parts(*model), 0).schedule().quiet(), QStringLiteral("Nothing on the calendar today."));
+    EXPECT_TRUE(DayPage(parts(*model), 0).schedule().rows().isEmpty());
 }
 
 TEST_F(DayPagesTest, TheDueListOfTodayAndTomorrow)
@@ -116,18 +121,18 @@ TEST_F(DayPagesTest, TheDueListOfTodayAndTomorrow)
     undated3.id = QStringLiteral("reminders:u3");
     const auto model = start({undated, undated2, undated3, reminder(QStringLiteral("fri"), berlin(3, 14, 9))});
 
-    const DueList today = DayPage(*model, 0).due();
+    const DueList today = DayPage(parts(*model), 0).due();
     EXPECT_EQ(today.count(), 0);
     EXPECT_EQ(today.empty(), QStringLiteral("Nothing due today."));
     EXPECT_EQ(today.more(), QStringLiteral("3 more with no date"));
 
-    const DueList tomorrow = DayPage(*model, 1).due();
+    const DueList tomorrow = DayPage(parts(*model), 1).due();
     EXPECT_EQ(tomorrow.count(), 1);
     EXPECT_EQ(tomorrow.empty(), std::nullopt);
     EXPECT_EQ(tomorrow.more(), std::nullopt);
 
     ModelSeam::setEnabled(*model, {Source::calendar});
-    const DueList off = DayPage(*model, 0).due();
+    const DueList off = DayPage(parts(*model), 0).due();
     EXPECT_FALSE(off.connected());
     EXPECT_EQ(off.count(), 0);
     EXPECT_EQ(off.empty(), std::nullopt);
@@ -142,23 +147,23 @@ TEST_F(DayPagesTest, TheNextUpCardNamesItsDayPlaceAndPeople)
     dana.handles = {QStringLiteral("dana@example.com")};
     {
         const auto model = start({call, dana}, {Source::calendar, Source::contacts});
-        const std::optional<NextUpCard> card = DayPage(*model, 0).nextUp();
+        const std::optional<NextUpCard> card = DayPage(parts(*model), 0).nextUp();
         ASSERT_TRUE(card);
         EXPECT_EQ(card->line, QStringLiteral("Next up · in 3 h"));
         EXPECT_EQ(card->details, QStringLiteral("Today 1:30 PM · with Dana Reyes"));
-        EXPECT_EQ(DayPage(*model, 1).nextUp(), std::nullopt);
+        EXPECT_EQ(DayPage(parts(*model), 1).nextUp(), std::nullopt);
         // An event of a later day, which the schedule does not list, has its people looked up.
         Item later = event(QStringLiteral("later"), berlin(3, 14, 9));
         later.handles = call.handles;
         model->index().replace(Source::calendar, {later});
-        EXPECT_EQ(DayPage(*model, 0).nextUp()->details, QStringLiteral("Tomorrow 9:00 AM · with Dana Reyes"));
+        EXPECT_EQ(DayPage(parts(*model), 0).nextUp()->details, QStringLiteral("Tomorrow 9:00 AM · with Dana Reyes"));
     }
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     const auto model = start({event(QStringLiteral("plain"), berlin(3, 14, 9))}, {Source::calendar});
-    EXPECT_EQ(DayPage(*model, 0).nextUp()->details, QStringLiteral("Tomorrow 9:00 AM"));
+    EXPECT_EQ(DayPage(parts(*model), 0).nextUp()->details, QStringLiteral("Tomorrow 9:00 AM"));
     model->index().replace(Source::calendar, {event(QStringLiteral("far"), berlin(3, 21, 9))});
-    EXPECT_EQ(DayPage(*model, 0).nextUp(), std::nullopt);
+    EXPECT_EQ(DayPage(parts(*model), 0).nextUp(), std::nullopt);
 }
 
 TEST_F(DayPagesTest, TodaysActivityWordsItsLinesAndFoldsPhotoRuns)

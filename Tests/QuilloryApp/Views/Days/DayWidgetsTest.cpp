@@ -5,6 +5,7 @@
 #include "Model/ItemQueries.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
+#include "QuilloryApp/Views/Days/DayParts.h"
 
 #include "Model/DemoState.h"
 #include "Model/Dragging.h"
@@ -117,7 +118,7 @@ protected:
 
 TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
 {
-    DayView tomorrow(*model, 1);
+    DayView tomorrow(RowParts::of(*model), dayParts(*model), 1);
     tomorrow.resize(1100, 800);
     QWidget *schedule = tomorrow.findChild<QWidget *>(QStringLiteral("schedule"));
     ASSERT_TRUE(schedule);
@@ -153,7 +154,7 @@ TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
 
 TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
 {
-    ComingUpView page(*model);
+    ComingUpView page(RowParts::of(*model), comingUpParts(*model));
     page.resize(900, 2000);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -207,7 +208,7 @@ TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
 
 TEST_F(DayWidgetsTest, DragsTheDayRefuses)
 {
-    ComingUpView page(*model);
+    ComingUpView page(RowParts::of(*model), comingUpParts(*model));
     page.resize(900, 2000);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -247,7 +248,7 @@ TEST_F(DayWidgetsTest, TheConfirmationLineNamesTheHourAndGoesAfterTwelveSeconds)
     // At the foot of a page area that shows: hidden without a block.
     QWidget area;
     auto *column = new QVBoxLayout(&area);
-    auto *shown = new BlockedLine(*model, &area);
+    auto *shown = new BlockedLine(model->timeBlocks(), model->time(), &area);
     column->addWidget(shown);
     area.show();
     BlockedLine &line = *shown;
@@ -269,7 +270,7 @@ TEST_F(DayWidgetsTest, TheConfirmationLineNamesTheHourAndGoesAfterTwelveSeconds)
 
 TEST_F(DayWidgetsTest, TheLinesUndoUnderALaterProjectEdit)
 {
-    BlockedLine line(*model);
+    BlockedLine line(model->timeBlocks(), model->time());
     const Project project = model->projectBook().createProject(QStringLiteral("Weekend"), {});
     spin();
     undo.removeAllActions();
@@ -292,7 +293,7 @@ TEST_F(DayWidgetsTest, TheLinesUndoUnderALaterProjectEdit)
 
 TEST_F(DayWidgetsTest, TheScheduleStacksWhenThePageIsNarrow)
 {
-    DayView today(*model, 0);
+    DayView today(RowParts::of(*model), dayParts(*model), 0);
     today.resize(1100, 900);
     today.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
@@ -307,7 +308,7 @@ TEST_F(DayWidgetsTest, TheScheduleStacksWhenThePageIsNarrow)
 
 TEST_F(DayWidgetsTest, TheSchedulesPanelLinesUpWithTheNextUpCardAndTheDueListsAndItsDropOutlineStandsOutside)
 {
-    DayView today(*model, 0);
+    DayView today(RowParts::of(*model), dayParts(*model), 0);
     today.resize(1100, 900);
     today.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
@@ -350,7 +351,7 @@ TEST_F(DayWidgetsTest, TheSchedulesPanelLinesUpWithTheNextUpCardAndTheDueListsAn
 
 TEST_F(DayWidgetsTest, TheKeyboardKeepsItsRowInTheScheduleAsTheClockMovesOn)
 {
-    DayView today(*model, 0);
+    DayView today(RowParts::of(*model), dayParts(*model), 0);
     today.resize(1100, 900);
     today.show();
     today.activateWindow();
@@ -381,7 +382,7 @@ TEST_F(DayWidgetsTest, TheKeyboardKeepsItsRowInTheScheduleAsTheClockMovesOn)
 
 TEST_F(DayWidgetsTest, TodaysActivityLinesLeadWithTheTimeAndMarkNothingUnread)
 {
-    DayView today(*model, 0);
+    DayView today(RowParts::of(*model), dayParts(*model), 0);
     today.resize(1100, 900);
     today.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
@@ -411,7 +412,7 @@ TEST_F(DayWidgetsTest, TodaysActivityLinesLeadWithTheTimeAndMarkNothingUnread)
 
 TEST_F(DayWidgetsTest, ConnectOpensTheConnectionsPageWhateverTheSource)
 {
-    ConnectPrompt prompt(*model, Source::reminders, QStringLiteral("Connect Reminders to see what is due."));
+    ConnectPrompt prompt(model->navigation(), Source::reminders, QStringLiteral("Connect Reminders to see what is due."));
     QTest::mouseClick(prompt.findChild<QPushButton *>(QStringLiteral("connectButton")), Qt::LeftButton);
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::connections});
 }
@@ -442,9 +443,9 @@ using DayPagesShown = PageFixture::Test;
 
 TEST_F(DayPagesShown, TheDemoDaysAsAScreenReaderWalksThem)
 {
-    DayView today(*model, 0);
-    DayView tomorrow(*model, 1);
-    ComingUpView comingUp(*model);
+    DayView today(RowParts::of(*model), dayParts(*model), 0);
+    DayView tomorrow(RowParts::of(*model), dayParts(*model), 1);
+    ComingUpView comingUp(RowParts::of(*model), comingUpParts(*model));
     const QList<QPair<QWidget *, QString>> pages = {{&today, QStringLiteral("today.a11y.json")},
                                                     {&tomorrow, QStringLiteral("tomorrow.a11y.json")},
                                                     {&comingUp, QStringLiteral("coming-up.a11y.json")}};

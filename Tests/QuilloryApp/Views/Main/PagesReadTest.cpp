@@ -2,6 +2,7 @@
 // has a name and is reached by Tab.
 #include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
+#include "QuilloryApp/Views/Days/DayParts.h"
 
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
@@ -16,6 +17,7 @@
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansView.h"
 #include "Views/Projects/ProjectView.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -49,9 +51,9 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         {"Saves", [](AppModel &model) { return new SavesView(model); }},
         {"Stream", [](AppModel &model) { return new StreamView(model); }},
         {"Photos", [](AppModel &model) { return new AppListView(model, Source::photos); }},
-        {"Today", [](AppModel &model) { return new DayView(model, 0); }},
-        {"Tomorrow", [](AppModel &model) { return new DayView(model, 1); }},
-        {"Coming up", [](AppModel &model) { return new ComingUpView(model); }},
+        {"Today", [](AppModel &model) { return new DayView(RowParts::of(model), dayParts(model), 0); }},
+        {"Tomorrow", [](AppModel &model) { return new DayView(RowParts::of(model), dayParts(model), 1); }},
+        {"Coming up", [](AppModel &model) { return new ComingUpView(RowParts::of(model), comingUpParts(model)); }},
         {"People", [](AppModel &model) { return new PeopleView(model); }},
         {"a person", [](AppModel &model) { return new PersonView(model, QStringLiteral("contacts:demo-sam")); }},
         {"a project", [](AppModel &model) { return new ProjectView(model, QStringLiteral("project:demo-kitchen")); }},
