@@ -1,6 +1,8 @@
 #include "Views/Main/PageTable.h"
 
+#include "Model/AppModel.h"
 #include "Model/Place.h"
+#include "Views/AddLine/QuickAdd.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Connections/ConnectionsView.h"
 #include "Views/Days/ComingUpView.h"
@@ -12,9 +14,11 @@
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansView.h"
 #include "Views/Projects/ProjectView.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Settings/SettingsView.h"
+#include "Views/Sidebar/ProjectMenu.h"
 #include "Views/Stream/StreamView.h"
 
 namespace {
@@ -30,10 +34,24 @@ constexpr struct {
     {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return new DayView(model, 0); }},
     {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayView(model, 1); }},
     {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpView(model); }},
-    {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansView(model); }},
+    {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * {
+         return new PlansView({.rows = RowParts::of(model),
+                               .plan = {.runner = model.planRunner(), .time = model.time(), .tasks = model.tasks()},
+                               .sources = model.sources(),
+                               .changes = model.changes()});
+     }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
     {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},
-    {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectView(model, place.pane.id); }},
+    {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * {
+         return new ProjectView(
+             {.rows = RowParts::of(model),
+              .page = {.projects = model.projectBook(), .privacy = model.privacy(), .time = model.time(), .revision = [&model] { return model.revision(); }},
+              .items = model.items(),
+              .tasks = model.tasks(),
+              .menu = [&model](const Project &project) { return ProjectMenu(model, project, true).entries(); },
+              .addLine = [&model](const Project &project) { return new QuickAdd(model, true, project); }},
+             place.pane.id);
+     }},
     {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * { return new PeopleView(model); }},
     {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * { return new PersonView(model, place.pane.id); }},
     {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * { return new SavesView(model); }},

@@ -137,7 +137,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     new SideButtons(model, &window);
     new FolderPrompts(model.sidebar(), &window);
     new DropCloser(model, window);
-    new ProjectPrompts(model, &window);
+    new ProjectPrompts(model.projectBook(), &window);
 }
 
 void RootView::showSidebar(bool shown)
