@@ -15,6 +15,7 @@
 #include "BenchSupport.h"
 #include "Index/Index.h"
 #include "QuilloryApp/Support/ModelSeam.h"
+#include "QuilloryApp/Support/PageParts.h"
 #include "Support/ScratchHome.h"
 
 #include "Clock.h"
@@ -166,7 +167,7 @@ int main(int argc, char **argv)
             // The page opens on the new draft, as a plan drafted from a menu does, and follows the run.
             const Plan shown = nextPlan();
             model.planRunner().setOpenPlan(shown.id);
-            PlansView page(model);
+            PlansView page(PageParts::plans(model));
             page.resize(1200, 900);
             page.show();
             Bench::settle();

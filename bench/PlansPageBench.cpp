@@ -14,6 +14,7 @@
 #include "BenchSupport.h"
 #include "Fixtures/GeneratedNotes.h"
 #include "ModelRun.h"
+#include "QuilloryApp/Support/PageParts.h"
 #include "Support/ScratchHome.h"
 
 #include "Defaults.h"
@@ -116,7 +117,7 @@ int main(int argc, char **argv)
     qsizetype painted = 0;
     for (int round = 0; round < rounds; ++round) {
         pageTimes.append(Bench::timed([&] {
-            PlansView page(model);
+            PlansView page(PageParts::plans(model));
             page.resize(1200, 900);
             page.show();
             Bench::settle();

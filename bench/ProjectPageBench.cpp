@@ -20,6 +20,7 @@
 #include "BenchSupport.h"
 #include "Fixtures/GeneratedNotes.h"
 #include "ModelRun.h"
+#include "QuilloryApp/Support/PageParts.h"
 #include "Support/ScratchHome.h"
 
 #include "Defaults.h"
@@ -106,7 +107,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         ProjectView *page = nullptr;
         buildTimes.append(Bench::timed([&] {
-            page = new ProjectView(model, project.id);
+            page = new ProjectView(PageParts::project(model), project.id);
             page->resize(900, 800);
             page->show();
             Bench::settle();
@@ -134,7 +135,7 @@ int main(int argc, char **argv)
 
     QList<double> sheetTimes, searchTimes;
     qsizetype found = 0;
-    AddToProjectSheet sheet(model, project);
+    AddToProjectSheet sheet(PageParts::addToProject(model), RowParts::of(model), project);
     sheet.show();
     Bench::settle();
     for (int round = 0; round < 3; ++round) {

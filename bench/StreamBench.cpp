@@ -24,6 +24,7 @@
 #include "Model/ItemQueries.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
+#include "QuilloryApp/Support/PageParts.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Support/ScratchHome.h"
 
@@ -120,7 +121,7 @@ int main(int argc, char **argv)
         }));
         tickBare.append(Bench::timed([&] { read += model.items().stream(std::nullopt).size(); }));
         pane.append(Bench::timed([&] {
-            DetailPaneView shown(model, note, [] {});
+            DetailPaneView shown(PageParts::detail(model), note, [] {});
             shown.resize(DetailPaneView::paneWidth, 900);
             shown.show();
             Bench::settle();

@@ -1,12 +1,11 @@
 #include "Views/Detail/DetailPane.h"
 
-#include "Model/AppModel.h"
 #include "Model/Blanks.h"
 #include "Model/DisplayTime.h"
+#include "Model/ItemActions.h"
 #include "Model/ItemQueries.h"
 #include "Model/MapsLink.h"
 #include "Model/When.h"
-#include "Model/WriteBacks.h"
 
 #include <QStringList>
 
@@ -69,7 +68,7 @@ QString line(const Item &linked, Source own, Date now, const std::function<QList
 
 } // namespace
 
-DetailPane::DetailPane(AppModel &model, Item item) : model(&model), shown(std::move(item)) {}
+DetailPane::DetailPane(const Parts &parts, Item item) : parts(parts), shown(std::move(item)) {}
 
 QString DetailPane::title() const
 {
@@ -92,7 +91,7 @@ QString DetailPane::stamp() const
 {
     QString text = label(shown);
     if (const std::optional<Date> date = shown.when()) {
-        QString word = When::day(*date, model->time().now());
+        QString word = When::day(*date, parts.time.now());
         if (word == QLatin1String("Today") || word == QLatin1String("Tomorrow") || word == QLatin1String("Yesterday"))
             word = word.toLower();
         text += QLatin1Char(' ') + word + QStringLiteral(" at ") + When::time(*date);
@@ -199,15 +198,15 @@ QString DetailPane::dropTitle(const QString &text) const
 
 QList<DetailPane::Linked> DetailPane::linked() const
 {
-    const Date now = model->time().now();
+    const Date now = parts.time.now();
     std::optional<QList<ItemQueries::Person>> people;
     const auto active = [&] {
         if (!people)
-            people = model->items().activePeople();
+            people = parts.items.activePeople();
         return *people;
     };
     QList<Linked> rows;
-    for (const Item &item : model->items().links(shown))
+    for (const Item &item : parts.items.links(shown))
         rows.append(Linked{item, line(item, shown.source, now, active)});
     return rows;
 }
@@ -216,7 +215,7 @@ QString DetailPane::reworded(const Linked &row) const
 {
     if (row.item.source != Source::calendar && row.item.source != Source::reminders)
         return row.line;
-    return line(row.item, shown.source, model->time().now(), [] { return QList<ItemQueries::Person>(); });
+    return line(row.item, shown.source, parts.time.now(), [] { return QList<ItemQueries::Person>(); });
 }
 
 QString DetailPane::linkedLabel()
@@ -226,15 +225,15 @@ QString DetailPane::linkedLabel()
 
 void DetailPane::open() const
 {
-    model->actions().open(shown);
+    parts.actions.open(shown);
 }
 
 void DetailPane::showInMaps() const
 {
-    model->actions().showInMaps(shown);
+    parts.actions.showInMaps(shown);
 }
 
 void DetailPane::call() const
 {
-    model->actions().call(handle());
+    parts.actions.call(handle());
 }

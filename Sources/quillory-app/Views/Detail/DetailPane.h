@@ -3,12 +3,13 @@
 #include "Model/Item.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class AppModel;
+class DisplayTime;
+class ItemActions;
+class ItemQueries;
 
 // The pane beside the Stream and the Inbox for the one item picked there, worked out from the
 // item and the model each time it is asked: where the item lives and when it last happened, its
@@ -30,7 +31,14 @@ public:
         bool operator==(const Linked &) const = default;
     };
 
-    DetailPane(AppModel &model, Item item);
+    // What the pane reads and acts through.
+    struct Parts {
+        ItemQueries &items;
+        const DisplayTime &time;
+        ItemActions &actions;
+    };
+
+    DetailPane(const Parts &parts, Item item);
 
     const Item &item() const { return shown; }
 
@@ -81,6 +89,6 @@ public:
     void call() const;
 
 private:
-    QPointer<AppModel> model;
+    Parts parts;
     Item shown;
 };

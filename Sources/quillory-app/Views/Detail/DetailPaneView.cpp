@@ -1,6 +1,6 @@
 #include "Views/Detail/DetailPaneView.h"
 
-#include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 #include "Symbols.h"
 #include "Views/Detail/DetailPane.h"
 #include "Views/Detail/FileTagsRow.h"
@@ -14,7 +14,6 @@
 #include "Views/Parts/SourceBadge.h"
 #include "Views/Projects/InProjects.h"
 #include "Views/Rows/ItemList.h"
-#include "Views/Rows/RowParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,8 +134,8 @@ QWidget *symbolLabel(const QString &text, const QString &symbol, const QFont &fo
 
 } // namespace
 
-DetailPaneView::DetailPaneView(AppModel &model, Item item, std::function<void()> close, QWidget *parent)
-    : QWidget(parent), model(&model), shown(std::move(item)), close(std::move(close))
+DetailPaneView::DetailPaneView(const Parts &parts, Item item, std::function<void()> close, QWidget *parent)
+    : QWidget(parent), parts(parts), paneParts{.items = parts.items, .time = parts.rows.time, .actions = parts.actions}, shown(std::move(item)), close(std::move(close))
 {
     setObjectName(QStringLiteral("detailPane"));
     setFixedWidth(paneWidth);
@@ -159,7 +158,7 @@ DetailPaneView::DetailPaneView(AppModel &model, Item item, std::function<void()>
 
 void DetailPaneView::build()
 {
-    const DetailPane pane(*model, shown);
+    const DetailPane pane(paneParts, shown);
 
     auto *header = new QWidget;
     auto *headerRow = new QHBoxLayout(header);
@@ -175,7 +174,7 @@ void DetailPaneView::build()
     QPalette tint = open->palette();
     tint.setColor(QPalette::ButtonText, Color::accent(palette()));
     open->setPalette(tint);
-    connect(open, &QPushButton::clicked, this, [this] { DetailPane(*model, shown).open(); });
+    connect(open, &QPushButton::clicked, this, [this] { DetailPane(paneParts, shown).open(); });
     auto *closer = new QToolButton(header);
     closer->setObjectName(QStringLiteral("closeButton"));
     closer->setAutoRaise(true);
@@ -213,14 +212,14 @@ void DetailPaneView::build()
     buildContent();
     column->addWidget(contentBox);
     if (pane.localFile())
-        column->addWidget(new FileTagsRow(*model, shown));
+        column->addWidget(new FileTagsRow(parts.actions, parts.rows.menu.changes, shown));
 
     linkedBox = new QWidget;
     auto *linkedColumn = new QVBoxLayout(linkedBox);
     linkedColumn->setContentsMargins(0, 6, 0, 0);
     linkedColumn->setSpacing(8);
     linkedHead = new SectionHead(SectionHead::Content{DetailPane::linkedLabel(), std::nullopt, QStringLiteral("link"), std::nullopt}, linkedBox);
-    linkedRows = new ItemList(RowParts::of(*model));
+    linkedRows = new ItemList(parts.rows);
     auto *rowsBox = new QWidget;
     auto *rowsColumn = new QVBoxLayout(rowsBox);
     rowsColumn->setContentsMargins(0, 4, 0, 4);
@@ -231,14 +230,15 @@ void DetailPaneView::build()
 
     // Made inside the pane: a parentless one would show itself as a window of its own when it
     // first lists a project, taking the activation from the main window.
-    column->addWidget(new InProjects(*model, shown, column->parentWidget()));
+    column->addWidget(new InProjects({.projects = parts.rows.menu.projects, .privacy = parts.rows.menu.privacy, .navigation = parts.rows.navigation(), .changes = parts.rows.menu.changes},
+                                     shown, column->parentWidget()));
     column->addStretch(1);
     readLinked();
 }
 
 void DetailPaneView::buildContent()
 {
-    const DetailPane pane(*model, shown);
+    const DetailPane pane(paneParts, shown);
     QWidget *box = contentBox;
     switch (pane.content()) {
     case DetailPane::Content::calendar: {
@@ -248,7 +248,7 @@ void DetailPaneView::buildContent()
         if (pane.mapsShown()) {
             QToolButton *maps = symbolButton(DetailPane::mapsTitle(), QStringLiteral("map"), DetailPane::mapsHelp(), box);
             maps->setObjectName(QStringLiteral("mapsButton"));
-            connect(maps, &QToolButton::clicked, this, [this] { DetailPane(*model, shown).showInMaps(); });
+            connect(maps, &QToolButton::clicked, this, [this] { DetailPane(paneParts, shown).showInMaps(); });
             contentColumn->addWidget(maps, 0, Qt::AlignLeft);
         }
         break;
@@ -274,7 +274,7 @@ void DetailPaneView::buildContent()
             contentColumn->addSpacing(4);
             contentColumn->addWidget(fileStrip(box));
         }
-        reply = new ReplyBox(model->actions(), box);
+        reply = parts.replyBox(box);
         reply->setItem(shown);
         contentColumn->addWidget(reply);
         break;
@@ -284,7 +284,7 @@ void DetailPaneView::buildContent()
         contentColumn->addWidget(bodyText(pane.text(), box));
         if (!shown.files.isEmpty())
             contentColumn->addWidget(fileStrip(box));
-        contentColumn->addWidget(new MailReplyButtons(*model, shown, box));
+        contentColumn->addWidget(new MailReplyButtons(parts.actions, shown, box));
         break;
     case DetailPane::Content::calls: {
         contentColumn->setSpacing(10);
@@ -298,7 +298,7 @@ void DetailPaneView::buildContent()
         if (!pane.handle().isEmpty()) {
             QToolButton *call = symbolButton(DetailPane::callTitle(), QStringLiteral("phone.fill"), pane.callHelp(), box);
             call->setObjectName(QStringLiteral("callButton"));
-            connect(call, &QToolButton::clicked, this, [this] { DetailPane(*model, shown).call(); });
+            connect(call, &QToolButton::clicked, this, [this] { DetailPane(paneParts, shown).call(); });
             contentColumn->addWidget(call, 0, Qt::AlignLeft);
         }
         break;
@@ -319,7 +319,7 @@ FileStrip *DetailPaneView::fileStrip(QWidget *parent)
         strip->setParent(parent);
         strip->show();
     } else {
-        strip = new FileStrip(shown.files, fileSide, model->demo() ? &model->demoState() : nullptr, parent);
+        strip = new FileStrip(shown.files, fileSide, parts.demo, parent);
     }
     return strip;
 }
@@ -372,7 +372,7 @@ void DetailPaneView::setItem(const Item &item)
 
 void DetailPaneView::readLinked()
 {
-    const DetailPane pane(*model, shown);
+    const DetailPane pane(paneParts, shown);
     stamp->setText(pane.stamp());
     linked = pane.linked();
     showLinked();
@@ -380,7 +380,7 @@ void DetailPaneView::readLinked()
 
 void DetailPaneView::refreshTimes()
 {
-    const DetailPane pane(*model, shown);
+    const DetailPane pane(paneParts, shown);
     stamp->setText(pane.stamp());
     for (DetailPane::Linked &row : linked)
         row.line = pane.reworded(row);

@@ -2,13 +2,13 @@
 
 #include "Model/Item.h"
 #include "Views/Detail/DetailPane.h"
+#include "Views/Rows/RowParts.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-class AppModel;
+class DemoState;
 class FileStrip;
 class ItemList;
 class Panel;
@@ -16,6 +16,7 @@ class QLabel;
 class QVBoxLayout;
 class ReplyBox;
 class SectionHead;
+class WriteBacks;
 
 // The detail pane beside the Stream's and the Inbox's cards, drawn from DetailPane: the header
 // with the item's app and its Open and close buttons, the title and stamp (both selectable),
@@ -35,7 +36,18 @@ class DetailPaneView final : public QWidget {
 public:
     static constexpr int paneWidth = 380;
 
-    DetailPaneView(AppModel &model, Item item, std::function<void()> close, QWidget *parent = nullptr);
+    // What the pane reads and acts through: its linked rows and their menus, the item queries,
+    // the write-backs of its buttons, the demo's state in a demo run (none otherwise) for the
+    // attachments, and the maker of a conversation's reply box.
+    struct Parts {
+        RowParts rows;
+        ItemQueries &items;
+        WriteBacks &actions;
+        DemoState *demo;
+        std::function<ReplyBox *(QWidget *parent)> replyBox;
+    };
+
+    DetailPaneView(const Parts &parts, Item item, std::function<void()> close, QWidget *parent = nullptr);
 
     const Item &item() const { return shown; }
     // The item as the page reads it now: the linked rows are read again, and the body is drawn
@@ -58,7 +70,8 @@ private:
     void readLinked();
     void showLinked();
 
-    QPointer<AppModel> model;
+    const Parts parts;
+    const DetailPane::Parts paneParts;
     Item shown;
     std::function<void()> close;
     QVBoxLayout *column;

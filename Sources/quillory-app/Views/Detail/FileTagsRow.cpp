@@ -1,6 +1,5 @@
 #include "Views/Detail/FileTagsRow.h"
 
-#include "Model/AppModel.h"
 #include "Model/Blanks.h"
 #include "Model/PageRefresh.h"
 #include "Model/WriteBacks.h"
@@ -71,8 +70,8 @@ private:
 
 } // namespace
 
-FileTagsRow::FileTagsRow(AppModel &model, Item item, QWidget *parent)
-    : QWidget(parent), model(&model), shown(std::move(item)),
+FileTagsRow::FileTagsRow(WriteBacks &actions, ModelChanges &changes, Item item, QWidget *parent)
+    : QWidget(parent), actions(&actions), shown(std::move(item)),
       heading(new SectionHead({QStringLiteral("Finder tags"), std::nullopt, QStringLiteral("tag"), std::nullopt})),
       chipsBox(new QWidget), chips(new WrapRow(6, 6, chipsBox)), menuButton(new QToolButton), field(new QLineEdit),
       add(new QPushButton(QStringLiteral("Add"))), reveal(new QPushButton(QStringLiteral("Show in Finder")))
@@ -108,11 +107,11 @@ FileTagsRow::FileTagsRow(AppModel &model, Item item, QWidget *parent)
     reveal->setIcon(Symbols::icon(QStringLiteral("folder"), Color::primary(palette())));
     reveal->setAutoDefault(false);
     connect(reveal, &QPushButton::clicked, this, [this] {
-        if (this->model)
-            this->model->actions().reveal(shown);
+        if (this->actions)
+            this->actions->reveal(shown);
     });
     // Tags are written into the file, which only Finder reads again: any revision may carry them.
-    PageRefresh::forward(model.changes(), PageRefresh::Change::content, this, [this] { reload(); });
+    PageRefresh::forward(changes, PageRefresh::Change::content, this, [this] { reload(); });
     reload();
 }
 
@@ -124,20 +123,20 @@ QString FileTagsRow::addLabel() const
 QList<MenuEntry> FileTagsRow::addMenu()
 {
     QList<MenuEntry> entries;
-    if (!model)
+    if (!actions)
         return entries;
     QSet<QString> own;
     for (const FinderTags::Tag &tag : std::as_const(current))
         own.insert(tag.name.toLower());
-    for (const FinderTags::Tag &tag : model->actions().knownTags()) {
+    for (const FinderTags::Tag &tag : actions->knownTags()) {
         if (own.contains(tag.name.toLower()))
             continue;
         if (entries.size() == mostSuggested)
             break;
         const QString name = tag.name;
         entries << MenuEntry::item(name, [this, name] {
-            if (model)
-                model->actions().addTag(name, shown);
+            if (actions)
+                actions->addTag(name, shown);
         });
     }
     entries << MenuEntry::separator() << MenuEntry::item(QStringLiteral("New Tag\u2026"), [this] { setNaming(true); });
@@ -159,8 +158,8 @@ void FileTagsRow::addTyped()
     const QString name = Blanks::trimmed(field->text());
     if (name.isEmpty())
         return;
-    if (model)
-        model->actions().addTag(name, shown);
+    if (actions)
+        actions->addTag(name, shown);
     field->clear();
     setNaming(false);
 }
@@ -177,7 +176,7 @@ bool FileTagsRow::eventFilter(QObject *watched, QEvent *event)
 
 void FileTagsRow::reload()
 {
-    current = model ? model->actions().tags(shown) : QList<FinderTags::Tag>{};
+    current = actions ? actions->tags(shown) : QList<FinderTags::Tag>{};
     heading->setContent({QStringLiteral("Finder tags"), std::nullopt, QStringLiteral("tag"), qint64(current.size())});
     // The chips go and come again; the add controls stay and end the row.
     for (QWidget *chip : std::as_const(chipWidgets)) {
@@ -192,8 +191,8 @@ void FileTagsRow::reload()
         // Queued: the write reloads the row, which deletes the chip whose button was clicked.
         auto *chip = new TagChip(tag, [this, name] {
             QMetaObject::invokeMethod(this, [this, name] {
-                if (model)
-                    model->actions().removeTag(name, shown);
+                if (actions)
+                    actions->removeTag(name, shown);
             }, Qt::QueuedConnection);
         }, chipsBox);
         chips->addWidget(chip);

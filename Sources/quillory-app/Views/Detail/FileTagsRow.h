@@ -7,12 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
-class AppModel;
+class ModelChanges;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 class SectionHead;
 class WrapRow;
+class WriteBacks;
 
 // The file's own tags under a file item: a chip per tag that takes it off, an add control that
 // offers the tags in use elsewhere or a new name typed in place, and "Show in Finder". The tags
@@ -23,7 +24,7 @@ class FileTagsRow final : public QWidget {
 public:
     static constexpr int mostSuggested = 12;
 
-    FileTagsRow(AppModel &model, Item item, QWidget *parent = nullptr);
+    FileTagsRow(WriteBacks &actions, ModelChanges &changes, Item item, QWidget *parent = nullptr);
 
     const Item &item() const { return shown; }
 
@@ -52,7 +53,7 @@ private:
     void reload();
     void refreshNaming();
 
-    QPointer<AppModel> model;
+    QPointer<WriteBacks> actions;
     Item shown;
     QList<FinderTags::Tag> current;
     bool isNaming = false;

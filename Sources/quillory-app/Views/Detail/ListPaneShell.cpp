@@ -1,6 +1,5 @@
 #include "Views/Detail/ListPaneShell.h"
 
-#include "Model/AppModel.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Rows/GridRow.h"
@@ -13,8 +12,8 @@
 
 #include <utility>
 
-ListPaneShell::ListPaneShell(AppModel &model, QWidget &filter, QWidget &list, std::function<void()> close, Entrance entrance, QWidget *parent)
-    : QWidget(parent), model(&model), close(std::move(close)), entrance(entrance), row(new QHBoxLayout(this)), filterBox(new QWidget(this)),
+ListPaneShell::ListPaneShell(const DetailPaneView::Parts &parts, QWidget &filter, QWidget &list, std::function<void()> close, Entrance entrance, QWidget *parent)
+    : QWidget(parent), parts(parts), close(std::move(close)), entrance(entrance), row(new QHBoxLayout(this)), filterBox(new QWidget(this)),
       divider(new QFrame(this))
 {
     row->setContentsMargins(0, 0, 0, 0);
@@ -67,10 +66,8 @@ void ListPaneShell::setPane(const std::optional<Item> &item)
         detail->setItem(*item);
         return;
     }
-    if (!model)
-        return;
     // The pane's close is the page's: it lets go of the pick, and the page takes the pane down.
-    detail = new DetailPaneView(*model, *item, close, this);
+    detail = new DetailPaneView(parts, *item, close, this);
     row->addWidget(detail);
     divider->show();
     if (entrance == Entrance::fade)

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "Model/Item.h"
+#include "Views/Detail/DetailPaneView.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class AppModel;
-class DetailPaneView;
 class QFrame;
 class QHBoxLayout;
 
@@ -25,7 +23,7 @@ public:
     // How the pane comes in when an item is first picked: at once, or faded in.
     enum class Entrance { none, fade };
 
-    ListPaneShell(AppModel &model, QWidget &filter, QWidget &list, std::function<void()> close, Entrance entrance, QWidget *parent = nullptr);
+    ListPaneShell(const DetailPaneView::Parts &parts, QWidget &filter, QWidget &list, std::function<void()> close, Entrance entrance, QWidget *parent = nullptr);
 
     // Hidden, the filter takes no room: the list starts at the top.
     void setFilterShown(bool shown);
@@ -37,7 +35,7 @@ public:
     DetailPaneView *pane() const { return detail; }
 
 private:
-    QPointer<AppModel> model;
+    const DetailPaneView::Parts parts;
     std::function<void()> close;
     Entrance entrance;
     QHBoxLayout *row;

@@ -1,6 +1,5 @@
 #include "Views/Detail/MailReplyButtons.h"
 
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Model/WriteBacks.h"
 #include "Symbols.h"
@@ -10,8 +9,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-MailReplyButtons::MailReplyButtons(AppModel &model, Item item, QWidget *parent)
-    : QWidget(parent), model(&model), shown(std::move(item)), reply(new QPushButton(QStringLiteral("Reply"))),
+MailReplyButtons::MailReplyButtons(WriteBacks &actions, Item item, QWidget *parent)
+    : QWidget(parent), actions(&actions), shown(std::move(item)), reply(new QPushButton(QStringLiteral("Reply"))),
       replyAll(new QPushButton(QStringLiteral("Reply All"))), spinner(new Spinner(12))
 {
     const QColor ink = Color::primary(palette());
@@ -30,14 +29,14 @@ MailReplyButtons::MailReplyButtons(AppModel &model, Item item, QWidget *parent)
     layout->addStretch();
     setToolTip(QStringLiteral("Opens Mail's reply window. You send it from Mail."));
     connect(reply, &QPushButton::clicked, this, [this] {
-        if (this->model)
-            this->model->actions().replyInMail(shown, false);
+        if (this->actions)
+            this->actions->replyInMail(shown, false);
     });
     connect(replyAll, &QPushButton::clicked, this, [this] {
-        if (this->model)
-            this->model->actions().replyInMail(shown, true);
+        if (this->actions)
+            this->actions->replyInMail(shown, true);
     });
-    PageRefresh::forward(model.actions(), &WriteBacks::mailBusyChanged, this, [this] { follow(); });
+    PageRefresh::forward(actions, &WriteBacks::mailBusyChanged, this, [this] { follow(); });
     follow();
 }
 
@@ -49,11 +48,11 @@ void MailReplyButtons::setItem(const Item &item)
 
 bool MailReplyButtons::busyHere() const
 {
-    return model && model->actions().mailBusy() == shown.id;
+    return actions && actions->mailBusy() == shown.id;
 }
 
 void MailReplyButtons::follow()
 {
-    setEnabled(!model || !model->actions().mailBusy());
+    setEnabled(!actions || !actions->mailBusy());
     spinner->setVisible(busyHere());
 }

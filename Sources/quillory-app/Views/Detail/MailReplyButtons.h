@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class AppModel;
 class QPushButton;
 class Spinner;
+class WriteBacks;
 
 // "Reply" and "Reply All" under a mail: both open Mail's own reply window for the message. While
 // any reply is being prepared both are off, and the spinner turns beside that mail only.
@@ -15,7 +15,7 @@ class MailReplyButtons final : public QWidget {
     Q_OBJECT
 
 public:
-    MailReplyButtons(AppModel &model, Item item, QWidget *parent = nullptr);
+    MailReplyButtons(WriteBacks &actions, Item item, QWidget *parent = nullptr);
 
     const Item &item() const { return shown; }
     void setItem(const Item &item);
@@ -28,7 +28,7 @@ public:
 private:
     void follow();
 
-    QPointer<AppModel> model;
+    QPointer<WriteBacks> actions;
     Item shown;
     QPushButton *reply;
     QPushButton *replyAll;

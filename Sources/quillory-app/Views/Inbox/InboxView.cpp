@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Views/Detail/ListPaneShell.h"
+#include "Views/Parts/ReplyBox.h"
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
@@ -26,7 +27,7 @@ InboxView::InboxView(AppModel &model, QWidget *parent)
       refresher(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
       segments(new SegmentedPicker), rows(new LongList(RowParts::of(model), widest)),
-      shell(new ListPaneShell(model, *segments, *rows, [this] { closePane(); }, ListPaneShell::Entrance::none, this))
+      shell(new ListPaneShell({.rows = RowParts::of(model), .items = model.items(), .actions = model.actions(), .demo = model.demo() ? &model.demoState() : nullptr, .replyBox = [&model](QWidget *parent) { return new ReplyBox(model.actions(), parent); }}, *segments, *rows, [this] { closePane(); }, ListPaneShell::Entrance::none, this))
 {
     refresher->setSources(SourceInfo::inbox());
     setObjectName(QStringLiteral("inboxPage"));

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Place.h"
+#include "Views/AddLine/QuickAdd.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Connections/ConnectionsView.h"
 #include "Views/Days/ComingUpView.h"
@@ -17,6 +18,7 @@
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Settings/SettingsView.h"
+#include "Views/Sidebar/ProjectMenu.h"
 #include "Views/Stream/StreamView.h"
 
 namespace {
@@ -46,10 +48,24 @@ constexpr struct {
          return new ComingUpView(RowParts::of(model), {.days = model.days(), .sources = model.sources(), .items = model.items(),
                                                        .changes = model.changes(), .blocks = model.timeBlocks()});
      }},
-    {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansView(model); }},
+    {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * {
+         return new PlansView({.rows = RowParts::of(model),
+                               .plan = {.runner = model.planRunner(), .time = model.time(), .tasks = model.tasks()},
+                               .sources = model.sources(),
+                               .changes = model.changes()});
+     }},
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
     {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},
-    {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectView(model, place.pane.id); }},
+    {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * {
+         return new ProjectView(
+             {.rows = RowParts::of(model),
+              .page = {.projects = model.projectBook(), .privacy = model.privacy(), .time = model.time(), .revision = [&model] { return model.revision(); }},
+              .items = model.items(),
+              .tasks = model.tasks(),
+              .menu = [&model](const Project &project) { return ProjectMenu({.projects = model.projectBook(), .sidebar = model.sidebar(), .plans = model.planRunner(), .privacy = model.privacy(), .tasks = model.tasks()}, project, true).entries(); },
+              .addLine = [&model](const Project &project) { return new QuickAdd(model, true, project); }},
+             place.pane.id);
+     }},
     {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * { return new PeopleView(model); }},
     {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * { return new PersonView(model, place.pane.id); }},
     {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * { return new SavesView(model); }},

@@ -150,7 +150,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     new SideButtons(model.navigation(), &window);
     new FolderPrompts(model.sidebar(), &window);
     new DropCloser(model.bar(), window);
-    new ProjectPrompts(model, &window);
+    new ProjectPrompts(model.projectBook(), &window);
 }
 
 void RootView::showSidebar(bool shown)

@@ -1,11 +1,11 @@
 #include "Views/Plans/PlanDetail.h"
 
 #include "MainTask.h"
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/PlanRunner.h"
 #include "Model/PlanWords.h"
 #include "Plans/Plans.h"
+#include "TaskQueue.h"
 
 #include <QSet>
 
@@ -29,12 +29,12 @@ Control text(Control::Kind kind, const QString &title, std::optional<QString> sy
 
 } // namespace
 
-PlanDetail::PlanDetail(AppModel &model, Plan plan) : model(&model), shown(std::move(plan)) {}
+PlanDetail::PlanDetail(const Parts &parts, Plan plan) : runner(&parts.runner), time(&parts.time), tasks(&parts.tasks), shown(std::move(plan)) {}
 
 QString PlanDetail::byline() const
 {
     const qsizetype size = shown.size();
-    QStringList parts{QStringLiteral("By ") + shown.by, QStringLiteral("drafted ") + PlanWords::ago(shown.created, model->time().now()),
+    QStringList parts{QStringLiteral("By ") + shown.by, QStringLiteral("drafted ") + PlanWords::ago(shown.created, time->now()),
                       QString::number(size) + (size == 1 ? QStringLiteral(" item") : QStringLiteral(" items"))};
     if (!shown.steps.isEmpty()) {
         QSet<QString> seen;
@@ -60,12 +60,12 @@ QString PlanDetail::how() const
 
 bool PlanDetail::running() const
 {
-    return model->planRunner().runningPlan() == shown.id;
+    return runner->runningPlan() == shown.id;
 }
 
 std::optional<QString> PlanDetail::big() const
 {
-    return model->planRunner().runaway(shown);
+    return runner->runaway(shown);
 }
 
 std::optional<QString> PlanDetail::warning() const
@@ -86,7 +86,7 @@ QList<Control> PlanDetail::actions() const
 
 QList<Control> PlanDetail::actions(bool running) const
 {
-    const bool idle = !model->planRunner().runningPlan().has_value();
+    const bool idle = !runner->runningPlan().has_value();
     const QString steps = QString::number(shown.steps.size());
     switch (shown.state) {
     case PlanState::draft: {
@@ -135,32 +135,32 @@ QString PlanDetail::confirmMessage(const QString &big)
 
 void PlanDetail::run() const
 {
-    if (!model)
+    if (!runner)
         return;
-    model->tasks().start([model = model.data(), id = shown.id]() -> MainTask {
-        QCoro::Task<> running = model->planRunner().runPlan(id);
+    tasks->start([runner = runner.data(), id = shown.id]() -> MainTask {
+        QCoro::Task<> running = runner->runPlan(id);
         co_await std::move(running);
     });
 }
 
 void PlanDetail::cancelPlan() const
 {
-    if (model)
-        model->planRunner().cancelPlan(shown.id);
+    if (runner)
+        runner->cancelPlan(shown.id);
 }
 
 void PlanDetail::stop() const
 {
-    if (model)
-        model->planRunner().stop();
+    if (runner)
+        runner->stop();
 }
 
 void PlanDetail::undo() const
 {
-    if (!model)
+    if (!runner)
         return;
-    model->tasks().start([model = model.data(), id = shown.id]() -> MainTask {
-        QCoro::Task<> undoing = model->planRunner().undoPlan(id);
+    tasks->start([runner = runner.data(), id = shown.id]() -> MainTask {
+        QCoro::Task<> undoing = runner->undoPlan(id);
         co_await std::move(undoing);
     });
 }

@@ -8,7 +8,9 @@
 
 #include <optional>
 
-class AppModel;
+class DisplayTime;
+class PlanRunner;
+class TaskQueue;
 
 // What the detail of one plan shows and offers, worked out from the plan and the model: the
 // header, the explanation, the warning of a big plan, and the action row of the plan's state.
@@ -39,7 +41,14 @@ public:
         bool operator==(const Control &) const = default;
     };
 
-    PlanDetail(AppModel &model, Plan plan);
+    // What a plan's detail reads and starts its tasks on.
+    struct Parts {
+        PlanRunner &runner;
+        const DisplayTime &time;
+        TaskQueue &tasks;
+    };
+
+    PlanDetail(const Parts &parts, Plan plan);
 
     const Plan &plan() const { return shown; }
     // "By You · drafted just now · 3 items · in Notes and Stickies".
@@ -68,6 +77,8 @@ public:
     void undo() const;
 
 private:
-    QPointer<AppModel> model;
+    QPointer<PlanRunner> runner;
+    const DisplayTime *time;
+    TaskQueue *tasks;
     Plan shown;
 };

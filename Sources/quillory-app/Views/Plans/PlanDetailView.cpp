@@ -1,6 +1,6 @@
 #include "Views/Plans/PlanDetailView.h"
 
-#include "Model/AppModel.h"
+#include "Model/PlanRunner.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/MutedLabel.h"
@@ -62,8 +62,8 @@ bool sameShape(const QList<Control> &a, const QList<Control> &b)
 
 } // namespace
 
-PlanDetailView::PlanDetailView(AppModel &model, const Plan &plan, QWidget *parent)
-    : QScrollArea(parent), model(&model), id(plan.id), detail(model, plan), title(new QLabel), byline(mutedLabel(QString(), 12)),
+PlanDetailView::PlanDetailView(const PlanDetail::Parts &parts, const Plan &plan, QWidget *parent)
+    : QScrollArea(parent), parts(parts), runner(&parts.runner), id(plan.id), detail(parts, plan), title(new QLabel), byline(mutedLabel(QString(), 12)),
       how(mutedLabel(QString(), 13)), warning(new WarningBox), warningText(new QLabel), actionRow(new QHBoxLayout), stepList(new StepList)
 {
     setObjectName(QStringLiteral("planDetail"));
@@ -128,9 +128,9 @@ PlanDetailView::PlanDetailView(AppModel &model, const Plan &plan, QWidget *paren
 
 void PlanDetailView::setPlan(const Plan &plan)
 {
-    if (!model || plan.id != id)
+    if (!runner || plan.id != id)
         return;
-    detail = PlanDetail(*model, plan);
+    detail = PlanDetail(parts, plan);
     title->setText(plan.title);
     byline->setText(detail.byline());
     const QString explanation = detail.how();

@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <QScrollArea>
 
-class AppModel;
 class QHBoxLayout;
 class QLabel;
 class QMessageBox;
+class PlanRunner;
 class QProgressBar;
 class StepList;
 
@@ -21,7 +21,7 @@ class PlanDetailView final : public QScrollArea {
     Q_OBJECT
 
 public:
-    PlanDetailView(AppModel &model, const Plan &plan, QWidget *parent = nullptr);
+    PlanDetailView(const PlanDetail::Parts &parts, const Plan &plan, QWidget *parent = nullptr);
 
     QString planID() const { return id; }
     // The plan's new state, or the model's: repaints what changed, and only the steps that did.
@@ -38,7 +38,8 @@ private:
     void press(PlanDetail::Control::Does does);
     void confirm(const QString &big);
 
-    QPointer<AppModel> model;
+    const PlanDetail::Parts parts;
+    QPointer<PlanRunner> runner;
     const QString id;
     PlanDetail detail;
     QLabel *title;

@@ -1,8 +1,6 @@
 #include "Views/Plans/PlanList.h"
 
-#include "Model/AppModel.h"
 #include "Model/PlanWords.h"
-#include "Model/WriteBacks.h"
 #include "Views/Parts/SectionLabel.h"
 #include "Views/Plans/PlansPage.h"
 #include "Views/Rows/RowParts.h"
@@ -20,7 +18,7 @@ constexpr int insetX = 6;
 
 } // namespace
 
-PlanList::PlanList(AppModel &model, QWidget *parent) : RowListView(RowParts::of(model), model.actions(), false, parent)
+PlanList::PlanList(const RowParts &rows, QWidget *parent) : RowListView(rows, rows.actions(), false, parent)
 {
     setObjectName(QStringLiteral("planList"));
     setFixedWidth(width);

@@ -16,7 +16,7 @@ class PlanList final : public RowListView {
 public:
     static constexpr int width = 290;
 
-    explicit PlanList(AppModel &model, QWidget *parent = nullptr);
+    explicit PlanList(const RowParts &rows, QWidget *parent = nullptr);
 
     // The sections and the time the summaries are worded at; rows of plans already shown are
     // repainted, not set anew, when only their plans changed.

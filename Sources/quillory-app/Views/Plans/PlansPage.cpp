@@ -1,6 +1,5 @@
 #include "Views/Plans/PlansPage.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/PlanRunner.h"
 #include "Model/PlanWords.h"
@@ -31,7 +30,7 @@ QList<Plan> those(const QList<Plan> &plans, bool (*keep)(const Plan &))
 
 } // namespace
 
-PlansPage::PlansPage(AppModel &model) : model(&model) {}
+PlansPage::PlansPage(const PlanDetail::Parts &parts) : parts(parts), runner(&parts.runner) {}
 
 QString PlansPage::title()
 {
@@ -72,24 +71,24 @@ QString PlansPage::historyLabel()
 
 QList<Plan> PlansPage::waiting() const
 {
-    return those(model->planRunner().plans(), isWaiting);
+    return those(runner->plans(), isWaiting);
 }
 
 QList<Plan> PlansPage::history() const
 {
-    return those(model->planRunner().plans(), isHistory);
+    return those(runner->plans(), isHistory);
 }
 
 bool PlansPage::empty() const
 {
-    const QList<Plan> &plans = model->planRunner().plans();
+    const QList<Plan> &plans = runner->plans();
     return std::none_of(plans.cbegin(), plans.cend(), [](const Plan &plan) { return plan.state != PlanState::cancelled; });
 }
 
 std::optional<Plan> PlansPage::shown() const
 {
-    const QList<Plan> &plans = model->planRunner().plans();
-    if (const std::optional<QString> open = model->planRunner().openPlan()) {
+    const QList<Plan> &plans = runner->plans();
+    if (const std::optional<QString> open = runner->openPlan()) {
         for (const Plan &plan : plans) {
             if (plan.id == *open)
                 return plan;
@@ -107,7 +106,7 @@ std::optional<Plan> PlansPage::shown() const
 std::optional<PlanDetail> PlansPage::detail() const
 {
     const std::optional<Plan> plan = shown();
-    return plan ? std::optional<PlanDetail>(PlanDetail(*model, *plan)) : std::nullopt;
+    return plan ? std::optional<PlanDetail>(PlanDetail(parts, *plan)) : std::nullopt;
 }
 
 std::optional<QString> PlansPage::selection() const
@@ -118,11 +117,11 @@ std::optional<QString> PlansPage::selection() const
 
 void PlansPage::choose(const std::optional<QString> &id) const
 {
-    if (model)
-        model->planRunner().setOpenPlan(id);
+    if (runner)
+        runner->setOpenPlan(id);
 }
 
 QString PlansPage::line(const Plan &plan) const
 {
-    return PlanWords::line(plan, model->time().now());
+    return PlanWords::line(plan, parts.time.now());
 }

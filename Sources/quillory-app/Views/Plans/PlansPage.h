@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class AppModel;
+class PlanRunner;
 
 // The Plans page, worked out from the model each time it is asked: the plans waiting for the
 // user (drafts, running and stopped ones) above the history (done and undone ones), cancelled
@@ -17,7 +17,7 @@ class AppModel;
 // the model's openPlan.
 class PlansPage {
 public:
-    explicit PlansPage(AppModel &model);
+    explicit PlansPage(const PlanDetail::Parts &parts);
 
     static QString title();
     static QString subtitle();
@@ -46,5 +46,6 @@ public:
     QString line(const Plan &plan) const;
 
 private:
-    QPointer<AppModel> model;
+    PlanDetail::Parts parts;
+    QPointer<PlanRunner> runner;
 };

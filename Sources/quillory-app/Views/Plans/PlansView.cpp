@@ -1,6 +1,5 @@
 #include "Views/Plans/PlansView.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/PageRefresh.h"
 #include "Model/PlanRunner.h"
@@ -31,10 +30,10 @@ bool typesText(const QWidget *widget)
 
 } // namespace
 
-PlansView::PlansView(AppModel &model, QWidget *parent)
-    : Page(parent), model(&model), page(model), stack(new QStackedWidget(this)),
+PlansView::PlansView(const Parts &parts, QWidget *parent)
+    : Page(parent), detailParts(parts.plan), runner(&parts.plan.runner), page(parts.plan), stack(new QStackedWidget(this)),
       empty(new Unavailable(PlansPage::emptySymbol(), PlansPage::emptyLabel(), PlansPage::emptyDescription())), split(new QWidget),
-      plans(new PlanList(model, split)), detailArea(new QWidget(split))
+      plans(new PlanList(parts.rows, split)), detailArea(new QWidget(split))
 {
     setObjectName(QStringLiteral("plansPage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -58,12 +57,12 @@ PlansView::PlansView(AppModel &model, QWidget *parent)
     row->addWidget(detailArea, 1);
 
     connect(plans, &PlanList::chosen, this, [this](const std::optional<QString> &id) { page.choose(id); });
-    PlanRunner &runner = model.planRunner();
-    refresh = new PageRefresh(model.changes(), PageRefresh::Change::projects, [this] { redraw(); }, this);
-    refresh->follow(runner, &PlanRunner::runningPlanChanged).follow(runner, &PlanRunner::openPlanChanged).follow(model.sources(), &SourceStatus::countsChanged);
+    PlanRunner &runner = parts.plan.runner;
+    refresh = new PageRefresh(parts.changes, PageRefresh::Change::projects, [this] { redraw(); }, this);
+    refresh->follow(runner, &PlanRunner::runningPlanChanged).follow(runner, &PlanRunner::openPlanChanged).follow(parts.sources, &SourceStatus::countsChanged);
     // The plans' times are worded to the minute: they are worded again, nothing else is drawn.
-    new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] {
-        plans->setNow(this->model->time().now());
+    new PageRefresh(parts.changes, PageRefresh::Change::minute, [this] {
+        plans->setNow(detailParts.time.now());
         if (shownDetail)
             shownDetail->retime();
     }, this);
@@ -77,13 +76,13 @@ PlanDetailView *PlansView::detail() const
 
 void PlansView::redraw()
 {
-    if (!model)
+    if (!runner)
         return;
     if (page.empty()) {
         stack->setCurrentWidget(empty);
     } else {
         stack->setCurrentWidget(split);
-        plans->setPlans(page.waiting(), page.history(), model->time().now());
+        plans->setPlans(page.waiting(), page.history(), detailParts.time.now());
         plans->select(page.selection());
     }
     const std::optional<Plan> shown = page.shown();
@@ -96,7 +95,7 @@ void PlansView::redraw()
     if (shownDetail) {
         shownDetail->setPlan(*shown);
     } else {
-        shownDetail = new PlanDetailView(*model, *shown, detailArea);
+        shownDetail = new PlanDetailView(detailParts, *shown, detailArea);
         detailArea->layout()->addWidget(shownDetail);
     }
 }

@@ -2,10 +2,13 @@
 
 #include "Views/Parts/Page.h"
 #include "Views/Plans/PlansPage.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QPointer>
 
-class AppModel;
+class ModelChanges;
+class PlanRunner;
+class SourceStatus;
 class PageRefresh;
 class PlanDetailView;
 class PlanList;
@@ -22,7 +25,16 @@ class PlansView final : public Page {
     Q_OBJECT
 
 public:
-    explicit PlansView(AppModel &model, QWidget *parent = nullptr);
+    // What the page reads: its rows, the plans and their times, and the counts a plan's size is
+    // weighed against.
+    struct Parts {
+        RowParts rows;
+        PlanDetail::Parts plan;
+        const SourceStatus &sources;
+        ModelChanges &changes;
+    };
+
+    explicit PlansView(const Parts &parts, QWidget *parent = nullptr);
 
     QString title() const override { return PlansPage::title(); }
     QString subtitle() const override { return PlansPage::subtitle(); }
@@ -38,7 +50,8 @@ protected:
 private:
     void redraw();
 
-    QPointer<AppModel> model;
+    const PlanDetail::Parts detailParts;
+    QPointer<PlanRunner> runner;
     const PlansPage page;
     QStackedWidget *stack;
     Unavailable *empty;

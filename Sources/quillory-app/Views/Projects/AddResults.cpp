@@ -1,7 +1,5 @@
 #include "Views/Projects/AddResults.h"
 
-#include "Model/AppModel.h"
-#include "Model/WriteBacks.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
@@ -27,7 +25,7 @@ QString addedText()
 
 } // namespace
 
-AddResults::AddResults(AppModel &model, QWidget *parent) : RowListView(RowParts::of(model), model.actions(), false, parent)
+AddResults::AddResults(const RowParts &rows, QWidget *parent) : RowListView(rows, rows.actions(), false, parent)
 {
     setObjectName(QStringLiteral("addResults"));
 }

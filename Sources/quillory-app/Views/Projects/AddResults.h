@@ -9,7 +9,7 @@ class AddResults final : public RowListView {
     Q_OBJECT
 
 public:
-    explicit AddResults(AppModel &model, QWidget *parent = nullptr);
+    explicit AddResults(const RowParts &rows, QWidget *parent = nullptr);
 
     void setResults(const QList<AddToProject::Row> &rows);
     const QList<AddToProject::Row> &results() const { return shown; }

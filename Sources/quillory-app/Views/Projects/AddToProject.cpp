@@ -1,13 +1,12 @@
 #include "Views/Projects/AddToProject.h"
 
-#include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/Blanks.h"
 #include "Model/ItemQueries.h"
 #include "Model/ProjectBook.h"
 #include "Text.h"
 
-AddToProject::AddToProject(AppModel &model, Project project) : model(&model), project(std::move(project)) {}
+AddToProject::AddToProject(const Parts &parts, Project project) : parts(parts), book(&parts.projects), project(std::move(project)) {}
 
 QString AddToProject::title() const
 {
@@ -31,11 +30,11 @@ bool AddToProject::searches(const QString &typed)
 
 QList<AddToProject::Row> AddToProject::rows(const QString &typed) const
 {
-    if (!model || !searches(typed))
+    if (!book || !searches(typed))
         return {};
     const QSet<QString> &members = memberIDs();
     QList<Row> rows;
-    for (const Item &item : model->items().searched(query(typed), limit)) {
+    for (const Item &item : parts.items.searched(query(typed), limit)) {
         if (item.kind != QLatin1String("locked"))
             rows.append(Row{item, members.contains(item.id) || added.contains(item.id)});
     }
@@ -45,9 +44,9 @@ QList<AddToProject::Row> AddToProject::rows(const QString &typed) const
 const QSet<QString> &AddToProject::memberIDs() const
 {
     // Typing changes no membership: the ids are read again only after the index changed.
-    if (membersRevision != model->revision()) {
-        members = model->projectBook().memberIDs(project.id);
-        membersRevision = model->revision();
+    if (membersRevision != parts.revision()) {
+        members = book->memberIDs(project.id);
+        membersRevision = parts.revision();
     }
     return members;
 }
@@ -61,8 +60,8 @@ QString AddToProject::footer(const QString &typed, qsizetype found)
 
 void AddToProject::add(const QString &id)
 {
-    if (!model)
+    if (!book)
         return;
-    model->projectBook().addToProject(QStringList{id}, project.id, Author::you);
+    book->addToProject(QStringList{id}, project.id, Author::you);
     added.insert(id);
 }

@@ -8,9 +8,11 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-class AppModel;
+class ItemQueries;
+class ProjectBook;
 
 // What the add-to-project sheet shows for what is typed, worked out at each keystroke: the
 // index's matches of a query of two characters or more (at most 60, none private, none
@@ -20,7 +22,14 @@ class AddToProject {
 public:
     static constexpr int limit = 60;
 
-    AddToProject(AppModel &model, Project project);
+    // What the sheet searches, adds to, and keys the members it keeps by.
+    struct Parts {
+        ItemQueries &items;
+        ProjectBook &projects;
+        std::function<int()> revision;
+    };
+
+    AddToProject(const Parts &parts, Project project);
 
     QString title() const;
     static QString placeholder();
@@ -43,7 +52,8 @@ private:
     // The ids of the project's members, private ones included, as of the index's revision.
     const QSet<QString> &memberIDs() const;
 
-    QPointer<AppModel> model;
+    Parts parts;
+    QPointer<ProjectBook> book;
     Project project;
     QSet<QString> added;
     mutable std::optional<int> membersRevision;

@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AddToProjectSheet::AddToProjectSheet(AppModel &model, const Project &project, QWidget *parent)
-    : QDialog(parent), sheet(model, project), search(new QLineEdit), list(new AddResults(model)), footer(mutedLabel(QString(), 11.5))
+AddToProjectSheet::AddToProjectSheet(const AddToProject::Parts &parts, const RowParts &rows, const Project &project, QWidget *parent)
+    : QDialog(parent), sheet(parts, project), search(new QLineEdit), list(new AddResults(rows)), footer(mutedLabel(QString(), 11.5))
 {
     setObjectName(QStringLiteral("addToProject"));
     setWindowModality(Qt::WindowModal);

@@ -8,6 +8,7 @@ class AddResults;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct RowParts;
 
 // The window-modal sheet that finds anything in the index and adds it to a project, one row at
 // a time: it searches again at each keystroke, and a row's "Add" turns into "Added" at once.
@@ -19,7 +20,7 @@ public:
     static constexpr int sheetWidth = 520;
     static constexpr int sheetHeight = 440;
 
-    AddToProjectSheet(AppModel &model, const Project &project, QWidget *parent = nullptr);
+    AddToProjectSheet(const AddToProject::Parts &parts, const RowParts &rows, const Project &project, QWidget *parent = nullptr);
 
     QLineEdit *field() const { return search; }
     AddResults &results() const { return *list; }

@@ -1,6 +1,5 @@
 #include "Views/Projects/InProjects.h"
 
-#include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
@@ -53,8 +52,8 @@ private:
 
 } // namespace
 
-InProjects::InProjects(AppModel &model, Item item, QWidget *parent)
-    : QWidget(parent), model(&model), item(std::move(item)),
+InProjects::InProjects(const Parts &parts, Item item, QWidget *parent)
+    : QWidget(parent), parts(parts), item(std::move(item)),
       head(new SectionHead(SectionHead::Content{QStringLiteral("In projects"), std::nullopt, QStringLiteral("rectangle.stack"), std::nullopt})),
       chips(new QWidget), chipRow(new QHBoxLayout(chips))
 {
@@ -66,35 +65,33 @@ InProjects::InProjects(AppModel &model, Item item, QWidget *parent)
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(6);
     column->addWidget(chips);
-    new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::projects, [this] { refresh(); }, this);
+    new PageRefresh(parts.changes, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::projects, [this] { refresh(); }, this);
     refresh();
 }
 
-QList<Project> InProjects::projects(const AppModel &model, const Item &item)
+QList<Project> InProjects::projects(const Parts &parts, const Item &item)
 {
-    const bool unlocked = model.privacy().unlocked();
-    const QSet<QString> &hidden = model.privacy().privateIDs();
+    const bool unlocked = parts.privacy.unlocked();
+    const QSet<QString> &hidden = parts.privacy.privateIDs();
     QList<Project> listed;
-    for (const QString &id : model.projectBook().projectsHolding(item.id)) {
+    for (const QString &id : parts.projects.projectsHolding(item.id)) {
         if (!unlocked && hidden.contains(id))
             continue;
-        if (const std::optional<Project> project = model.projectBook().project(id))
+        if (const std::optional<Project> project = parts.projects.project(id))
             listed.append(*project);
     }
     return listed;
 }
 
-void InProjects::open(AppModel &model, const Project &project)
+void InProjects::open(Navigation &navigation, const Project &project)
 {
-    model.navigation().setSelection(Pane::project(project.id));
-    model.navigation().setSearch(QString());
+    navigation.setSelection(Pane::project(project.id));
+    navigation.setSearch(QString());
 }
 
 void InProjects::refresh()
 {
-    if (!model)
-        return;
-    const QList<Project> now = projects(*model, item);
+    const QList<Project> now = projects(parts, item);
     if (drawn && now == listed)
         return;
     drawn = true;
@@ -109,8 +106,7 @@ void InProjects::refresh()
         auto *chip = new ProjectChip(project.name, chips);
         chip->setObjectName(QStringLiteral("projectChip"));
         connect(chip, &QPushButton::clicked, this, [this, project] {
-            if (model)
-                open(*model, project);
+            open(parts.navigation, project);
         });
         chipRow->addWidget(chip);
     }

@@ -3,10 +3,12 @@
 #include "Index/Project.h"
 #include "Model/Item.h"
 
-#include <QPointer>
 #include <QWidget>
 
-class AppModel;
+class ModelChanges;
+class Navigation;
+class PrivacyGate;
+class ProjectBook;
 class QHBoxLayout;
 class SectionHead;
 
@@ -18,19 +20,27 @@ class InProjects final : public QWidget {
     Q_OBJECT
 
 public:
-    InProjects(AppModel &model, Item item, QWidget *parent = nullptr);
+    // What the row reads and where a chip goes.
+    struct Parts {
+        ProjectBook &projects;
+        PrivacyGate &privacy;
+        Navigation &navigation;
+        ModelChanges &changes;
+    };
+
+    InProjects(const Parts &parts, Item item, QWidget *parent = nullptr);
 
     // The projects the block lists, in the order the index gives their memberships.
-    static QList<Project> projects(const AppModel &model, const Item &item);
+    static QList<Project> projects(const Parts &parts, const Item &item);
     // Opens the project's page, clearing the search.
-    static void open(AppModel &model, const Project &project);
+    static void open(Navigation &navigation, const Project &project);
 
     QList<Project> shown() const { return listed; }
 
 private:
     void refresh();
 
-    QPointer<AppModel> model;
+    const Parts parts;
     Item item;
     SectionHead *head;
     QWidget *chips;

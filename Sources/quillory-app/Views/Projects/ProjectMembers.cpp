@@ -1,22 +1,25 @@
 #include "Views/Projects/ProjectMembers.h"
 
-#include "Model/AppModel.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 
-ProjectMembers::ProjectMembers(AppModel &model) : model(&model) {}
+#include <utility>
+
+ProjectMembers::ProjectMembers(ProjectBook &projects, const PrivacyGate &privacy, std::function<int()> revision)
+    : book(&projects), privacy(privacy), revision(std::move(revision))
+{
+}
 
 const QList<Item> &ProjectMembers::read(const QString &project)
 {
-    if (!model) {
+    if (!book) {
         readFor.reset();
         items.clear();
         return items;
     }
-    const PrivacyGate &privacy = model->privacy();
-    Key now{project, model->revision(), privacy.privateIDs(), privacy.privateHandles(), privacy.privateKeys()};
+    Key now{project, revision(), privacy.privateIDs(), privacy.privateHandles(), privacy.privateKeys()};
     if (readFor != now) {
-        items = model->projectBook().projectItems(project);
+        items = book->projectItems(project);
         readFor = std::move(now);
     }
     return items;

@@ -1,7 +1,6 @@
 #include "Views/Projects/ProjectPage.h"
 
 #include "Index/Projects.h"
-#include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/DisplayTime.h"
 #include "Model/MachineZone.h"
@@ -48,14 +47,14 @@ const QList<Source> &ProjectPage::sectionOrder()
     return order;
 }
 
-ProjectPage::ProjectPage(AppModel &model, QString id) : model(&model), projectID(std::move(id)) {}
+ProjectPage::ProjectPage(const Parts &parts, QString id) : parts(parts), book(&parts.projects), projectID(std::move(id)) {}
 
 std::optional<Project> ProjectPage::project() const
 {
-    if (!model)
+    if (!book)
         return std::nullopt;
-    std::optional<Project> found = model->projectBook().project(projectID);
-    if (found && model->privacy().privateIDs().contains(found->id) && !model->privacy().unlocked())
+    std::optional<Project> found = book->project(projectID);
+    if (found && parts.privacy.privateIDs().contains(found->id) && !parts.privacy.unlocked())
         return std::nullopt;
     return found;
 }
@@ -78,7 +77,7 @@ QString ProjectPage::placeholderDescription()
 Date ProjectPage::dayStart() const
 {
     const QTimeZone machine = MachineZone::current();
-    return Date::fromDateTime(model->time().now().toDateTime(machine).date().startOfDay(machine));
+    return Date::fromDateTime(parts.time.now().toDateTime(machine).date().startOfDay(machine));
 }
 
 bool ProjectPage::matches(const Item &member, const QString &query)
@@ -94,7 +93,7 @@ std::optional<ProjectPage::Shown> ProjectPage::shown(const QString &query) const
     std::optional<Project> found = project();
     if (!found)
         return std::nullopt;
-    return arranged(std::move(*found), model->projectBook().projectItems(projectID), query);
+    return arranged(std::move(*found), book->projectItems(projectID), query);
 }
 
 std::optional<ProjectPage::Shown> ProjectPage::shown(const QString &query, ProjectMembers &members) const
@@ -113,7 +112,7 @@ ProjectPage::Shown ProjectPage::arranged(Project project, const QList<Item> &mem
     // The tabs are the members' own pages: reading the members again for them would double a
     // drawing's reads.
     page.tabs = ProjectBook::webPages(page.members).size();
-    page.mirrored = model->projectBook().isMirrored(page.project);
+    page.mirrored = book->isMirrored(page.project);
     if (query.isEmpty()) {
         page.shown = page.members;
     } else {
@@ -275,17 +274,17 @@ QString ProjectPage::moreTitle()
 
 QString ProjectPage::suggestionsKey(const Project &project) const
 {
-    return project.id + QLatin1Char('|') + project.name + QLatin1Char('|') + QString::number(model ? model->revision() : 0);
+    return project.id + QLatin1Char('|') + project.name + QLatin1Char('|') + QString::number(book ? parts.revision() : 0);
 }
 
 QList<Item> ProjectPage::suggestions(const Project &project) const
 {
-    return model ? model->projectBook().suggestions(project) : QList<Item>();
+    return book ? book->suggestions(project) : QList<Item>();
 }
 
 QStringList ProjectPage::suggestionLines(const Project &project, const QList<Item> &items) const
 {
-    const QList<Member> members = model ? model->projectBook().members(project.id) : QList<Member>();
+    const QList<Member> members = book ? book->members(project.id) : QList<Member>();
     QStringList lines;
     lines.reserve(items.size());
     for (const Item &item : items)
@@ -310,12 +309,12 @@ QString ProjectPage::suggestionsNote()
 
 void ProjectPage::add(const QStringList &ids) const
 {
-    if (model && !ids.isEmpty())
-        model->projectBook().addToProject(ids, projectID, Author::you);
+    if (book && !ids.isEmpty())
+        book->addToProject(ids, projectID, Author::you);
 }
 
 void ProjectPage::skip(const QString &id) const
 {
-    if (model)
-        model->projectBook().skipSuggestion(id, projectID);
+    if (book)
+        book->skipSuggestion(id, projectID);
 }

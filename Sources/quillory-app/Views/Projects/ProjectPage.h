@@ -8,9 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
-class AppModel;
+class DisplayTime;
+class PrivacyGate;
+class ProjectBook;
 class ProjectMembers;
 
 // The page of one project, worked out from the model each time it is asked: the members that
@@ -47,7 +50,16 @@ public:
     // The apps with a section of their own, in the order the page lists them.
     static const QList<Source> &sectionOrder();
 
-    ProjectPage(AppModel &model, QString id);
+    // What the page reads: the projects, the private marks, the time, and the index's revision
+    // that keys what it keeps.
+    struct Parts {
+        ProjectBook &projects;
+        PrivacyGate &privacy;
+        const DisplayTime &time;
+        std::function<int()> revision;
+    };
+
+    ProjectPage(const Parts &parts, QString id);
 
     const QString &id() const { return projectID; }
 
@@ -111,6 +123,7 @@ private:
     // The start of today in the machine's own zone: events that end after it are still next.
     Date dayStart() const;
 
-    QPointer<AppModel> model;
+    Parts parts;
+    QPointer<ProjectBook> book;
     QString projectID;
 };

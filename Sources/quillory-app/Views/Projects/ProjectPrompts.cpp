@@ -1,6 +1,5 @@
 #include "Views/Projects/ProjectPrompts.h"
 
-#include "Model/AppModel.h"
 #include "Model/ProjectBook.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/Placeholder.h"
@@ -35,12 +34,10 @@ QMessageBox *alert(QWidget *window, const QString &name)
 
 } // namespace
 
-ProjectPrompts::ProjectPrompts(AppModel &model, QWidget *window)
-    : QObject(window), model(&model), nameDialog(new QDialog(window)), message(new QLabel), field(new QLineEdit),
+ProjectPrompts::ProjectPrompts(ProjectBook &projects, QWidget *window)
+    : QObject(window), projects(&projects), nameDialog(new QDialog(window)), message(new QLabel), field(new QLineEdit),
       deleteDialog(alert(window, QStringLiteral("deleteProjectDialog"))), savedDialog(alert(window, QStringLiteral("savedTabsAlert")))
 {
-    ProjectBook &book = model.projectBook();
-
     nameDialog->setObjectName(QStringLiteral("projectNamePrompt"));
     nameDialog->setWindowModality(Qt::WindowModal);
     message->setTextFormat(Qt::PlainText);
@@ -59,18 +56,18 @@ ProjectPrompts::ProjectPrompts(AppModel &model, QWidget *window)
     column->addWidget(buttons);
     connect(field, &QLineEdit::textChanged, this, [this] { commit->setEnabled(canCommit(field->text())); });
     connect(commit, &QPushButton::clicked, this, [this] {
-        if (this->model && canCommit(field->text()))
-            this->model->projectBook().answerProjectPrompt(field->text());
+        if (this->projects && canCommit(field->text()))
+            this->projects->answerProjectPrompt(field->text());
     });
     connect(cancel, &QPushButton::clicked, nameDialog, &QDialog::reject);
     connect(nameDialog, &QDialog::finished, this, [this] {
-        if (this->model && this->model->projectBook().projectPrompt())
-            this->model->projectBook().setProjectPrompt(std::nullopt);
+        if (this->projects && this->projects->projectPrompt())
+            this->projects->setProjectPrompt(std::nullopt);
     });
     // The field is filled anew only when the prompt changes after this.
-    if (book.projectPrompt())
-        shownID = book.projectPrompt()->id;
-    PageRefresh::forward(book, &ProjectBook::projectPromptChanged, this, [this] { followPrompt(); });
+    if (projects.projectPrompt())
+        shownID = projects.projectPrompt()->id;
+    PageRefresh::forward(projects, &ProjectBook::projectPromptChanged, this, [this] { followPrompt(); });
 
     QPushButton *remove = deleteDialog->addButton(QStringLiteral("Delete Project"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("deleteButton"));
@@ -80,14 +77,14 @@ ProjectPrompts::ProjectPrompts(AppModel &model, QWidget *window)
     deleteDialog->setEscapeButton(keep);
     // Announced before the box closes, so the project is still the one asked about.
     connect(deleteDialog, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton *button) {
-        if (this->model && button == remove)
-            this->model->projectBook().answerDeletingProject();
+        if (this->projects && button == remove)
+            this->projects->answerDeletingProject();
     });
     connect(deleteDialog, &QDialog::finished, this, [this] {
-        if (this->model && this->model->projectBook().deletingProject())
-            this->model->projectBook().setDeletingProject(std::nullopt);
+        if (this->projects && this->projects->deletingProject())
+            this->projects->setDeletingProject(std::nullopt);
     });
-    PageRefresh::forward(book, &ProjectBook::deletingProjectChanged, this, [this] { followDeleting(); });
+    PageRefresh::forward(projects, &ProjectBook::deletingProjectChanged, this, [this] { followDeleting(); });
 
     QPushButton *close = savedDialog->addButton(QStringLiteral("Close the Window"), QMessageBox::AcceptRole);
     close->setObjectName(QStringLiteral("closeWindowButton"));
@@ -96,20 +93,20 @@ ProjectPrompts::ProjectPrompts(AppModel &model, QWidget *window)
     savedDialog->setEscapeButton(keepOpen);
     savedDialog->setInformativeText(savedMessage());
     connect(savedDialog, &QMessageBox::buttonClicked, this, [this, close](QAbstractButton *button) {
-        if (!this->model || button != close)
+        if (!this->projects || button != close)
             return;
-        if (const std::optional<SavedTabs> saved = this->model->projectBook().savedTabs())
-            this->model->projectBook().closeSafariWindow(saved->window);
-        this->model->projectBook().setSavedTabs(std::nullopt);
+        if (const std::optional<SavedTabs> saved = this->projects->savedTabs())
+            this->projects->closeSafariWindow(saved->window);
+        this->projects->setSavedTabs(std::nullopt);
     });
     connect(savedDialog, &QDialog::finished, this, [this] {
-        if (this->model && this->model->projectBook().savedTabs())
-            this->model->projectBook().setSavedTabs(std::nullopt);
+        if (this->projects && this->projects->savedTabs())
+            this->projects->setSavedTabs(std::nullopt);
     });
-    PageRefresh::forward(book, &ProjectBook::savedTabsChanged, this, [this] { followSaved(); });
+    PageRefresh::forward(projects, &ProjectBook::savedTabsChanged, this, [this] { followSaved(); });
 
     showNameTexts();
-    follow(*nameDialog, book.projectPrompt().has_value());
+    follow(*nameDialog, projects.projectPrompt().has_value());
     followDeleting();
     followSaved();
 }
@@ -170,15 +167,15 @@ QString ProjectPrompts::savedMessage()
 
 void ProjectPrompts::followPrompt()
 {
-    if (!model)
+    if (!projects)
         return;
-    const std::optional<ProjectPrompt> prompt = model->projectBook().projectPrompt();
+    const std::optional<ProjectPrompt> prompt = projects->projectPrompt();
     const std::optional<QUuid> id = prompt ? std::optional<QUuid>(prompt->id) : std::nullopt;
     if (id != shownID) {
         shownID = id;
         QString name;
         if (prompt && prompt->renaming) {
-            const std::optional<Project> stored = model->projectBook().project(prompt->renaming->id);
+            const std::optional<Project> stored = projects->project(prompt->renaming->id);
             name = stored ? stored->name : prompt->renaming->name;
         }
         field->setText(name);
@@ -189,8 +186,8 @@ void ProjectPrompts::followPrompt()
 
 void ProjectPrompts::showNameTexts()
 {
-    const std::optional<ProjectPrompt> prompt = model ? model->projectBook().projectPrompt() : std::nullopt;
-    const bool mirrored = model && prompt && prompt->renaming && model->projectBook().isMirrored(*prompt->renaming);
+    const std::optional<ProjectPrompt> prompt = projects ? projects->projectPrompt() : std::nullopt;
+    const bool mirrored = projects && prompt && prompt->renaming && projects->isMirrored(*prompt->renaming);
     nameDialog->setWindowTitle(nameTitle(prompt));
     commit->setText(nameButton(prompt));
     commit->setEnabled(canCommit(field->text()));
@@ -201,9 +198,9 @@ void ProjectPrompts::showNameTexts()
 
 void ProjectPrompts::followDeleting()
 {
-    if (!model)
+    if (!projects)
         return;
-    const ProjectBook &book = model->projectBook();
+    const ProjectBook &book = *projects;
     const std::optional<Project> project = book.deletingProject();
     if (project) {
         deleteDialog->setText(deleteTitle(project));
@@ -215,9 +212,9 @@ void ProjectPrompts::followDeleting()
 
 void ProjectPrompts::followSaved()
 {
-    if (!model)
+    if (!projects)
         return;
-    const ProjectBook &book = model->projectBook();
+    const ProjectBook &book = *projects;
     const std::optional<SavedTabs> saved = book.savedTabs();
     if (saved) {
         const std::optional<Project> project = book.project(saved->project);

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class AppModel;
+class ProjectBook;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -26,7 +26,7 @@ class ProjectPrompts final : public QObject {
     Q_OBJECT
 
 public:
-    ProjectPrompts(AppModel &model, QWidget *window);
+    ProjectPrompts(ProjectBook &projects, QWidget *window);
 
     static QString nameTitle(const std::optional<ProjectPrompt> &prompt);
     static QString nameButton(const std::optional<ProjectPrompt> &prompt);
@@ -50,7 +50,7 @@ private:
     void followDeleting();
     void followSaved();
 
-    QPointer<AppModel> model;
+    QPointer<ProjectBook> projects;
     QDialog *nameDialog;
     QLabel *message;
     QLineEdit *field;

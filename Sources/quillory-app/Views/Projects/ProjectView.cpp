@@ -1,10 +1,10 @@
 #include "Views/Projects/ProjectView.h"
 
 #include "MainTask.h"
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Model/ProjectBook.h"
 #include "Symbols.h"
+#include "TaskQueue.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Help.h"
@@ -23,8 +23,6 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/ProjectDropRow.h"
 #include "Views/Rows/RowMetrics.h"
-#include "Views/Rows/RowParts.h"
-#include "Views/Sidebar/ProjectMenu.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -177,11 +175,11 @@ QWidget *emptyPanel(const QString &name)
 
 } // namespace
 
-ProjectView::ProjectView(AppModel &model, const QString &id, QWidget *parent)
-    : Page(parent), model(&model), view(model, id), members(model), stack(new QStackedWidget(this)),
+ProjectView::ProjectView(const Parts &parts, const QString &id, QWidget *parent)
+    : Page(parent), parts(parts), book(&parts.page.projects), view(parts.page, id), members(parts.page.projects, parts.page.privacy, parts.page.revision), stack(new QStackedWidget(this)),
       placeholder(new Unavailable(ProjectPage::placeholderSymbol(), ProjectPage::placeholderTitle(), ProjectPage::placeholderDescription())),
       content(new QWidget), head(new QVBoxLayout), searchRow(new QWidget), search(new QLineEdit), clear(new QToolButton),
-      flashRow(new QWidget), flashText(plainLabel(QString(), 12)), rows(new LongList(RowParts::of(model), widest)), highlight(new DropHighlight(this)),
+      flashRow(new QWidget), flashText(plainLabel(QString(), 12)), rows(new LongList(parts.rows, widest)), highlight(new DropHighlight(this)),
       flashLine(new FlashLine(this)), openTabsItem(new ButtonItem(Qt::ToolButtonTextBesideIcon, this)),
       saveTabsItem(new QAction(this)), addItem(new QAction(this)), moreItem(new ButtonItem(Qt::ToolButtonIconOnly, this))
 {
@@ -254,15 +252,9 @@ ProjectView::ProjectView(AppModel &model, const QString &id, QWidget *parent)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("projectMenu"));
     MenuEntry::follow(*menu, [this] {
-        if (!this->model || !shownProject)
+        if (!book || !shownProject)
             return QList<MenuEntry>();
-        return ProjectMenu({.projects = this->model->projectBook(),
-                             .sidebar = this->model->sidebar(),
-                             .plans = this->model->planRunner(),
-                             .privacy = this->model->privacy(),
-                             .tasks = this->model->tasks()},
-                            *shownProject, true)
-            .entries();
+        return this->parts.menu(*shownProject);
     });
     moreItem->setMenu(menu);
 
@@ -276,7 +268,7 @@ ProjectView::ProjectView(AppModel &model, const QString &id, QWidget *parent)
     });
 
     using Change = PageRefresh::Change;
-    refresh = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::projects | Change::day, [this] { redraw(); }, this);
+    refresh = new PageRefresh(parts.rows.menu.changes, Change::content | Change::privacy | Change::projects | Change::day, [this] { redraw(); }, this);
     connect(search, &QLineEdit::textChanged, refresh, &PageRefresh::request);
     connect(rows, &LongList::leadResized, refresh, &PageRefresh::request);
     redraw();
@@ -327,7 +319,7 @@ void ProjectView::setToolbar(const ProjectPage::Shown *page)
 
 void ProjectView::redraw()
 {
-    if (!model)
+    if (!book)
         return;
     const QString query = search->text();
     clear->setVisible(!query.isEmpty());
@@ -347,7 +339,7 @@ void ProjectView::redraw()
 
     if (!quickAdd || addLineName != page->project.name) {
         delete quickAdd.data();
-        quickAdd = new QuickAdd(*model, true, page->project);
+        quickAdd = parts.addLine(page->project);
         addLineName = page->project.name;
         head->insertWidget(0, quickAdd);
     }
@@ -368,7 +360,7 @@ void ProjectView::suggest(const Project &project)
     // Worked out from the event loop, after this drawing; a later key replaces what an earlier
     // one would have found.
     QMetaObject::invokeMethod(this, [this, key, project] {
-        if (!model || key != suggestedKey)
+        if (!book || key != suggestedKey)
             return;
         suggested = view.suggestions(project);
         suggestedLines = view.suggestionLines(project, suggested);
@@ -406,7 +398,7 @@ QList<ListRow> ProjectView::body(const ProjectPage::Shown &page)
                                         .symbol = ProjectPage::upNextSymbol()}});
         parts.append(ListRow{SpaceRow{headGap}});
         for (const Item &event : page.upNextEvents)
-            parts.append(ListRow{EventRow::of(model->items(), event, false, false, true)});
+            parts.append(ListRow{EventRow::of(this->parts.items, event, false, false, true)});
         for (const Item &reminder : page.upNextReminders)
             parts.append(ListRow{ReminderRow{reminder, true, true}});
     }
@@ -430,7 +422,7 @@ ListRow ProjectView::suggestions()
 {
     const QPointer<ProjectView> page(this);
     using Shown = std::pair<QList<Item>, QStringList>;
-    return ListRow{WidgetRow::kept(QStringLiteral("maybe"), Shown(suggested, suggestedLines), [page, model = model](const Shown &shown) {
+    return ListRow{WidgetRow::kept(QStringLiteral("maybe"), Shown(suggested, suggestedLines), [page, rows = parts.rows](const Shown &shown) {
         const QList<Item> &items = shown.first;
         const QStringList &lines = shown.second;
         auto *block = new QWidget;
@@ -463,7 +455,7 @@ ListRow ProjectView::suggestions()
             auto *row = new QHBoxLayout;
             row->setSpacing(6);
             // Outside the project: its menu offers adding, never removing.
-            auto *shown = new ItemList(RowParts::of(*model));
+            auto *shown = new ItemList(rows);
             // On the panel, not on a field of its own.
             shown->viewport()->setAutoFillBackground(false);
             shown->setRows(QList<ItemRow>{ItemRow{.item = item, .line = lines.value(at)}});
@@ -498,11 +490,11 @@ ListRow ProjectView::suggestions()
 
 void ProjectView::openTabs()
 {
-    if (!model || !shownProject)
+    if (!book || !shownProject)
         return;
     const QPointer<FlashLine> flash(flashLine);
-    model->tasks().start([model = model.data(), project = *shownProject, flash]() -> MainTask {
-        QCoro::Task<QString> opening = model->projectBook().openTabs(project);
+    parts.tasks.start([book = book.data(), project = *shownProject, flash]() -> MainTask {
+        QCoro::Task<QString> opening = book->openTabs(project);
         const QString opened = co_await std::move(opening);
         if (flash)
             flash->show(opened);
@@ -511,19 +503,19 @@ void ProjectView::openTabs()
 
 void ProjectView::saveTabs()
 {
-    if (!model || !shownProject)
+    if (!book || !shownProject)
         return;
-    model->tasks().start([model = model.data(), project = *shownProject]() -> MainTask {
-        QCoro::Task<> saving = model->projectBook().saveSafariTabs(project);
+    parts.tasks.start([book = book.data(), project = *shownProject]() -> MainTask {
+        QCoro::Task<> saving = book->saveSafariTabs(project);
         co_await std::move(saving);
     });
 }
 
 void ProjectView::openSheet()
 {
-    if (!model || !shownProject || adding)
+    if (!book || !shownProject || adding)
         return;
-    auto *sheet = new AddToProjectSheet(*model, *shownProject, this);
+    auto *sheet = new AddToProjectSheet({.items = parts.items, .projects = parts.page.projects, .revision = parts.page.revision}, parts.rows, *shownProject, this);
     adding = sheet;
     // However it closes, the page may open another at once.
     connect(sheet, &QDialog::finished, this, [this, sheet] {
@@ -567,7 +559,7 @@ void ProjectView::dragLeaveEvent(QDragLeaveEvent *)
 void ProjectView::dropEvent(QDropEvent *event)
 {
     setDropping(false);
-    if (model && shownProject && ProjectDropRow(model->projectBook(), model->privacy(), *shownProject).drop(*event->mimeData()))
+    if (book && shownProject && ProjectDropRow(parts.page.projects, parts.page.privacy, *shownProject).drop(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -3,15 +3,18 @@
 #include "Views/Parts/Page.h"
 #include "Views/Projects/ProjectMembers.h"
 #include "Views/Projects/ProjectPage.h"
+#include "Views/Parts/MenuEntry.h"
 #include "Views/Rows/ListRow.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QPointer>
 
 class AddToProjectSheet;
-class AppModel;
 class FlashLine;
+class ItemQueries;
 class LongList;
 class PageRefresh;
+class ProjectBook;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -19,6 +22,7 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class QuickAdd;
+class TaskQueue;
 class Unavailable;
 
 // The page of one project: one long list led by the add line, the search row and the flash line,
@@ -33,7 +37,18 @@ class ProjectView final : public Page {
     Q_OBJECT
 
 public:
-    ProjectView(AppModel &model, const QString &id, QWidget *parent = nullptr);
+    // What the page reads and acts through: its rows, the project's page, the item queries, the
+    // tasks its tab buttons start, the project's menu, and the maker of its own add line.
+    struct Parts {
+        RowParts rows;
+        ProjectPage::Parts page;
+        ItemQueries &items;
+        TaskQueue &tasks;
+        std::function<QList<MenuEntry>(const Project &project)> menu;
+        std::function<QuickAdd *(const Project &project)> addLine;
+    };
+
+    ProjectView(const Parts &parts, const QString &id, QWidget *parent = nullptr);
     ~ProjectView() override;
 
     QString title() const override { return pageTitle; }
@@ -76,7 +91,8 @@ private:
     ListRow suggestions();
     void setDropping(bool on);
 
-    QPointer<AppModel> model;
+    const Parts parts;
+    QPointer<ProjectBook> book;
     const ProjectPage view;
     ProjectMembers members;
     QString pageTitle;

@@ -12,6 +12,7 @@
 #include "Views/Parts/FocusRing.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/ReplyBox.h"
 #include "Views/Rows/DueCard.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
@@ -123,7 +124,7 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
       refresher(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
       chipScroll(new QScrollArea), chipRow(nullptr), rows(new LongList(RowParts::of(model), QWIDGETSIZE_MAX)),
-      shell(new ListPaneShell(model, *chipScroll, *rows, [this] { closePane(); }, ListPaneShell::Entrance::fade, this))
+      shell(new ListPaneShell({.rows = RowParts::of(model), .items = model.items(), .actions = model.actions(), .demo = model.demo() ? &model.demoState() : nullptr, .replyBox = [&model](QWidget *parent) { return new ReplyBox(model.actions(), parent); }}, *chipScroll, *rows, [this] { closePane(); }, ListPaneShell::Entrance::fade, this))
 {
     setObjectName(QStringLiteral("streamPage"));
     auto *layout = new QHBoxLayout(this);

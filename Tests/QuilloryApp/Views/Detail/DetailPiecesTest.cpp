@@ -144,7 +144,7 @@ TEST_F(DetailPiecesTest, TheTagsRowShowsTheFilesTagsAndSuggestsTheOthersInUse)
     seed(files + QList<Item>{file(path), file(bare)});
     const auto model = make();
 
-    FileTagsRow row(*model, file(path));
+    FileTagsRow row(model->actions(), model->changes(), file(path));
     EXPECT_EQ(row.tags(), (QList<Tag>{{QStringLiteral("work"), 4}, {QStringLiteral("Home"), 0}}));
     EXPECT_EQ(row.head()->content().count, 2);
     EXPECT_EQ(row.addLabel(), QStringLiteral("Tag"));
@@ -155,7 +155,7 @@ TEST_F(DetailPiecesTest, TheTagsRowShowsTheFilesTagsAndSuggestsTheOthersInUse)
     expected << QStringLiteral("—") << QStringLiteral("New Tag\u2026");
     EXPECT_EQ(titles(row.addMenu()), expected) << "WORK is this file's work; twelve at most";
 
-    FileTagsRow none(*model, file(bare));
+    FileTagsRow none(model->actions(), model->changes(), file(bare));
     EXPECT_EQ(none.head()->content().count, 0);
     EXPECT_EQ(SectionHead::countText(none.head()->content().count), std::nullopt);
     EXPECT_EQ(none.addLabel(), QStringLiteral("Add a tag"));
@@ -183,7 +183,7 @@ TEST_F(DetailPiecesTest, ANewTagIsTypedTrimmedAddedOrForgotten)
     const auto model = make({QStringLiteral("--demo")});
     spin();
     const Item plan = file(QStringLiteral("/demo/Plan.odt"));
-    FileTagsRow row(*model, plan);
+    FileTagsRow row(model->actions(), model->changes(), plan);
     row.show();
     EXPECT_EQ(row.addLabel(), QStringLiteral("Add a tag"));
     EXPECT_FALSE(row.naming());
@@ -225,7 +225,7 @@ TEST_F(DetailPiecesTest, ReplyButtonsRecordTheirReplyAndAreOffWhileAnyReplyIsPre
     spin();
     Item lease = ItemFactory::item(Source::mail, QStringLiteral("demo-lease"), QStringLiteral("Lease"));
     Item news = ItemFactory::item(Source::mail, QStringLiteral("demo-news"), QStringLiteral("News"));
-    MailReplyButtons first(*model, lease), second(*model, news);
+    MailReplyButtons first(model->actions(), lease), second(model->actions(), news);
     EXPECT_EQ(first.toolTip(), QStringLiteral("Opens Mail's reply window. You send it from Mail."));
     first.replyButton()->click();
     first.replyAllButton()->click();

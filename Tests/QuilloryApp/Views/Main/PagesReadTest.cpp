@@ -2,6 +2,7 @@
 // has a name and is reached by Tab.
 #include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
+#include "QuilloryApp/Support/PageParts.h"
 #include "QuilloryApp/Views/Days/DayParts.h"
 
 #include "Model/Navigation.h"
@@ -47,7 +48,7 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
     } pages[] = {
         {"Home", [](AppModel &model) { return new HomeView(model); }},
         {"Inbox", [](AppModel &model) { return new InboxView(model); }},
-        {"Plans", [](AppModel &model) { return new PlansView(model); }},
+        {"Plans", [](AppModel &model) { return new PlansView(PageParts::plans(model)); }},
         {"Saves", [](AppModel &model) { return new SavesView(model); }},
         {"Stream", [](AppModel &model) { return new StreamView(model); }},
         {"Photos", [](AppModel &model) { return new AppListView(model, Source::photos); }},
@@ -56,7 +57,7 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         {"Coming up", [](AppModel &model) { return new ComingUpView(RowParts::of(model), comingUpParts(model)); }},
         {"People", [](AppModel &model) { return new PeopleView(model); }},
         {"a person", [](AppModel &model) { return new PersonView(model, QStringLiteral("contacts:demo-sam")); }},
-        {"a project", [](AppModel &model) { return new ProjectView(model, QStringLiteral("project:demo-kitchen")); }},
+        {"a project", [](AppModel &model) { return new ProjectView(PageParts::project(model), QStringLiteral("project:demo-kitchen")); }},
         {"search", [](AppModel &model) { return new SearchResultsView(model, QStringLiteral("kitchen")); }},
         {"Notes", [](AppModel &model) { return new AppListView(model, Source::notes); }},
         {"the sidebar", [](AppModel &model) { return new SidebarView(model); }},

@@ -26,7 +26,7 @@ protected:
         undo.setGroupsByEvent(false);
         model->undo = &undo;
         window.show();
-        prompts = new ProjectPrompts(*model, &window);
+        prompts = new ProjectPrompts(model->projectBook(), &window);
         kitchen = book().project(QStringLiteral("project:demo-kitchen")).value();
     }
 
