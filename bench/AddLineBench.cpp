@@ -196,7 +196,7 @@ int main(int argc, char **argv)
     QList<double> boxTimes;
     int answerWidth = 0;
     {
-        HomeConversation view(model, false, 460);
+        HomeConversation view(model.ask(), RowParts::of(model), false, 460);
         view.resize(720, 520);
         view.show();
         app.processEvents();
@@ -245,7 +245,7 @@ int main(int argc, char **argv)
         asked.question = QStringLiteral("What is my longest reminder?");
         asked.working = QStringLiteral("Thinking");
         model.ask().setTurns({asked});
-        HomeConversation view(model, false, 460);
+        HomeConversation view(model.ask(), RowParts::of(model), false, 460);
         view.resize(720, 520);
         view.show();
         app.processEvents();

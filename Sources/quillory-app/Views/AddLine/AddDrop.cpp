@@ -125,7 +125,7 @@ void AddDrop::redraw()
     button->setText(look.button);
     button->setEnabled(look.enabled);
     if (look.conversation && !talk) {
-        talk = new HomeConversation(*model, true, 420, this);
+        talk = new HomeConversation(model->ask(), RowParts::of(*model), true, 420, this);
         talk->setFixedWidth(width);
         column->insertWidget(column->indexOf(helpBox), talk);
         talk->show();

@@ -104,7 +104,7 @@ void HomeBar::redraw()
     button->setEnabled(look.enabled);
     route->setVisible(!look.blank || line.flash());
     if (look.conversation && !talk) {
-        talk = new HomeConversation(*model, false, 460, this);
+        talk = new HomeConversation(model->ask(), RowParts::of(*model), false, 460, this);
         column->addWidget(talk);
         talk->show();
     } else if (!look.conversation && talk) {

@@ -1,8 +1,7 @@
 #include "Views/Ask/AnswerText.h"
 
 #include "Clock.h"
-#include "Model/AppModel.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 #include "Views/Ask/MarkdownReader.h"
 
 #include <QMouseEvent>
@@ -27,7 +26,7 @@ int shownLength(const QList<MarkdownReader::Piece> &pieces)
 
 } // namespace
 
-AnswerText::AnswerText(AppModel &model, QWidget *parent) : QTextBrowser(parent), model(&model)
+AnswerText::AnswerText(ItemActions &actions, QWidget *parent) : QTextBrowser(parent), actions(actions)
 {
     setObjectName(QStringLiteral("answer"));
     setFrameShape(QFrame::NoFrame);
@@ -43,8 +42,8 @@ AnswerText::AnswerText(AppModel &model, QWidget *parent) : QTextBrowser(parent),
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         // Only links this view made arrive here; checked again all the same.
         const QString target = link.toString(QUrl::FullyEncoded);
-        if (this->model && MarkdownReader::linkable(target))
-            this->model->actions().openURL(target);
+        if (MarkdownReader::linkable(target))
+            this->actions.openURL(target);
     });
 }
 

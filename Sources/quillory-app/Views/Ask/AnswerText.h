@@ -2,13 +2,12 @@
 
 #include "Date.h"
 
-#include <QPointer>
 #include <QTextBrowser>
 
 #include <memory>
 #include <optional>
 
-class AppModel;
+class ItemActions;
 
 // An answer of the assistant drawn as inline Markdown (MarkdownReader) in one document, so that
 // the whole of it can be selected and copied at once: strong, emphasis, code, strikethrough and
@@ -31,7 +30,7 @@ public:
     // Seconds between two drawings of a changing answer.
     static constexpr double pace = 0.05;
 
-    explicit AnswerText(AppModel &model, QWidget *parent = nullptr);
+    explicit AnswerText(ItemActions &actions, QWidget *parent = nullptr);
 
     void setMarkdown(const QString &text);
 
@@ -47,7 +46,7 @@ protected:
 private:
     void draw(const QString &text);
 
-    QPointer<AppModel> model;
+    ItemActions &actions;
     // The text drawn and the one the next drawing shows.
     QString source;
     QString wanted;

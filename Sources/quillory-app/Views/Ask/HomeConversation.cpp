@@ -1,6 +1,5 @@
 #include "Views/Ask/HomeConversation.h"
 
-#include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/PageRefresh.h"
 #include "Symbols.h"
@@ -14,7 +13,6 @@
 #include "Views/Parts/ProminentButton.h"
 #include "Views/Parts/Spinner.h"
 #include "Views/Rows/ItemList.h"
-#include "Views/Rows/RowParts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -64,7 +62,7 @@ QHBoxLayout *row(int spacing, QWidget *owner = nullptr)
 // One proposed reminder, event or note with its Cancel and Add buttons, then its outcome.
 class AskCard final : public QWidget {
 public:
-    AskCard(AppModel &model, const AskBox::Card &card, QWidget *parent) : QWidget(parent), model(&model)
+    AskCard(AskBox &ask, const AskBox::Card &card, QWidget *parent) : QWidget(parent), ask(ask)
     {
         setObjectName(QStringLiteral("askCard"));
         auto *content = new QWidget;
@@ -138,12 +136,10 @@ private:
             add->setObjectName(QStringLiteral("add"));
             const QUuid id = shown.id;
             connect(cancel, &QPushButton::clicked, this, [this, id] {
-                if (model)
-                    model->ask().set(id, AskBox::Card::State::of(Kind::cancelled));
+                ask.set(id, AskBox::Card::State::of(Kind::cancelled));
             });
             connect(add, &QPushButton::clicked, this, [this] {
-                if (model)
-                    model->ask().add(shown);
+                ask.add(shown);
             });
             outcomeLayout->addWidget(cancel);
             outcomeLayout->addWidget(add);
@@ -181,7 +177,7 @@ private:
             outcomeLayout->itemAt(i)->widget()->show();
     }
 
-    QPointer<AppModel> model;
+    AskBox &ask;
     AskBox::Card shown;
     QLabel *icon;
     QLabel *title;
@@ -194,7 +190,7 @@ private:
 // failure, the cards and, once the turn is over, the items shown with it.
 class AskTurn final : public QWidget {
 public:
-    AskTurn(AppModel &model, QWidget *parent) : QWidget(parent), model(&model)
+    AskTurn(AskBox &ask, const RowParts &rows, QWidget *parent) : QWidget(parent), ask(ask)
     {
         setObjectName(QStringLiteral("askTurn"));
         auto *layout = new QVBoxLayout(this);
@@ -212,7 +208,7 @@ public:
         bubbleRow->addWidget(new Panel(question, 12, true, this));
         layout->addLayout(bubbleRow);
 
-        answer = new AnswerText(model, this);
+        answer = new AnswerText(rows.actions(), this);
         answer->setFont(pixelFont(14));
         answer->setMaximumWidth(widest);
         layout->addWidget(answer);
@@ -240,7 +236,7 @@ public:
         cardsLayout->setSpacing(12);
         layout->addLayout(cardsLayout);
 
-        items = new ItemList(RowParts::of(model));
+        items = new ItemList(rows);
         items->setObjectName(QStringLiteral("shownItems"));
         items->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -296,7 +292,7 @@ private:
             if (view)
                 view->draw(card);
             else
-                view = new AskCard(*model, card, this);
+                view = new AskCard(ask, card, this);
             view->show();
             placed.append(view);
         }
@@ -326,7 +322,7 @@ private:
         items->setRows(rows);
     }
 
-    QPointer<AppModel> model;
+    AskBox &ask;
     AskBox::Turn shown;
     bool drawn = false;
     bool drawnItems = false;
@@ -343,8 +339,8 @@ private:
     QStringList itemIDs;
 };
 
-HomeConversation::HomeConversation(AppModel &model, bool bare, int maxHeight, QWidget *parent)
-    : QWidget(parent), model(&model), isBare(bare), most(maxHeight), end(new QToolButton), scroller(new QScrollArea),
+HomeConversation::HomeConversation(AskBox &ask, const RowParts &rows, bool bare, int maxHeight, QWidget *parent)
+    : QWidget(parent), ask(ask), rows(rows), isBare(bare), most(maxHeight), end(new QToolButton), scroller(new QScrollArea),
       column(new QWidget), turnsLayout(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("homeConversation"));
@@ -369,8 +365,7 @@ HomeConversation::HomeConversation(AppModel &model, bool bare, int maxHeight, QW
     end->setToolTip(ConversationTexts::end);
     end->setCursor(Qt::PointingHandCursor);
     connect(end, &QToolButton::clicked, this, [this] {
-        if (this->model)
-            this->model->ask().clear();
+        this->ask.clear();
     });
     headerRow->addWidget(end);
     layout->addWidget(header);
@@ -415,7 +410,7 @@ HomeConversation::HomeConversation(AppModel &model, bool bare, int maxHeight, QW
     else
         outer->addWidget(new Panel(content, 14, false, this));
 
-    PageRefresh::forward(model.changes(), PageRefresh::Change::ask, this, [this] { follow(true); });
+    PageRefresh::forward(rows.menu.changes, PageRefresh::Change::ask, this, [this] { follow(true); });
     // A conversation under way is shown where it begins.
     follow(false);
 }
@@ -424,15 +419,13 @@ HomeConversation::~HomeConversation() = default;
 
 void HomeConversation::follow(bool scroll)
 {
-    if (!model)
-        return;
-    const QList<AskBox::Turn> &turns = model->ask().turns();
+    const QList<AskBox::Turn> &turns = ask.turns();
     QHash<QUuid, AskTurn *> kept = std::exchange(shown, {});
     QList<QUuid> next;
     for (const AskBox::Turn &turn : turns) {
         AskTurn *view = kept.take(turn.id);
         if (!view)
-            view = new AskTurn(*model, column);
+            view = new AskTurn(ask, rows, column);
         view->draw(turn);
         view->show();
         shown.insert(turn.id, view);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Views/Rows/RowParts.h"
+
 #include <QHash>
-#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
-class AppModel;
+class AskBox;
 class AskTurn;
 class QScrollArea;
 class QToolButton;
@@ -24,7 +25,7 @@ public:
     static constexpr int startHeight = 80;
 
     // `bare` leaves out the panel, for a place that already has one.
-    HomeConversation(AppModel &model, bool bare, int maxHeight, QWidget *parent = nullptr);
+    HomeConversation(AskBox &ask, const RowParts &rows, bool bare, int maxHeight, QWidget *parent = nullptr);
     ~HomeConversation() override;
 
     bool bare() const { return isBare; }
@@ -43,7 +44,8 @@ private:
     void measure();
     void scrollToEnd(bool animated);
 
-    QPointer<AppModel> model;
+    AskBox &ask;
+    RowParts rows;
     bool isBare;
     int most;
     int measured = startHeight;

@@ -1,9 +1,8 @@
 #include "Views/Home/AlertsCard.h"
 
 #include "Model/AlertList.h"
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 #include "Views/Parts/CardFooter.h"
 
 namespace {
@@ -15,7 +14,8 @@ constexpr int most = 12;
 
 } // namespace
 
-AlertsCard::AlertsCard(AppModel &model) : model(&model), now(model.time().now()), current(model.alerts().alerts())
+AlertsCard::AlertsCard(AlertList &list, ItemActions &actions, const DisplayTime &time)
+    : list(list), actions(actions), now(time.now()), current(list.alerts())
 {
     for (const Alert &alert : current)
         rows.append(row(alert));
@@ -44,8 +44,7 @@ QList<CardPiece> AlertsCard::pieces(int count) const
 
 void AlertsCard::clearAll() const
 {
-    if (model)
-        model->alerts().clear(current);
+    list.clear(current);
 }
 
 HomeRow AlertsCard::row(const Alert &alert) const
@@ -59,14 +58,8 @@ HomeRow AlertsCard::row(const Alert &alert) const
     const bool timed = alert.item.source == Source::calendar || alert.item.source == Source::reminders;
     shown.trail = timed ? QString() : HomeRow::time(alert.item, now);
     shown.item = alert.item;
-    shown.clear = [model = model, alert] {
-        if (model)
-            model->alerts().clear({alert});
-    };
-    shown.action = [model = model, item = alert.item] {
-        if (model)
-            model->actions().open(item);
-    };
+    shown.clear = [&list = list, alert] { list.clear({alert}); };
+    shown.action = [&actions = actions, item = alert.item] { actions.open(item); };
     shown.lead = HomeRow::Icon{bundleID(alert.item.source)};
     return shown;
 }

@@ -3,14 +3,14 @@
 #include "Model/Alert.h"
 #include "Views/Home/CardPiece.h"
 
-#include <QPointer>
-
-class AppModel;
+class AlertList;
+class DisplayTime;
+class ItemActions;
 
 // The model's alerts, each with its own clear, and "Clear all" while there is one.
 class AlertsCard final : public ListedCard {
 public:
-    explicit AlertsCard(AppModel &model);
+    AlertsCard(AlertList &list, ItemActions &actions, const DisplayTime &time);
 
     CardBody::Lines lines() const override { return {5, upper}; }
     std::optional<QString> footer(int rows) const override;
@@ -25,7 +25,8 @@ public:
 private:
     HomeRow row(const Alert &alert) const;
 
-    QPointer<AppModel> model;
+    AlertList &list;
+    ItemActions &actions;
     Date now;
     QList<Alert> current;
     QList<HomeRow> rows;

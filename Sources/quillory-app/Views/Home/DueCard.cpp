@@ -1,11 +1,10 @@
 #include "Views/Home/DueCard.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
 #include "Model/SourceStatus.h"
 #include "Model/When.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 #include "Views/Parts/CardFooter.h"
 
 #include <algorithm>
@@ -18,20 +17,21 @@ constexpr int laterDays = 7;
 
 } // namespace
 
-DueCard::DueCard(AppModel &model) : model(&model), now(model.time().now()), connected(model.sources().enabled().contains(Source::reminders))
+DueCard::DueCard(const DayQueries &days, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions)
+    : days(days), actions(actions), now(time.now()), connected(sources.enabled().contains(Source::reminders))
 {
     // No card shows more than `most` rows, the week's after all of today's: only those are made.
-    today = model.days().reminders(now);
+    today = days.reminders(now);
     for (qsizetype k = 0; k < std::min<qsizetype>(today.size(), most); ++k)
         due.append(row(today.at(k)));
     for (int offset = 1; offset <= laterDays; ++offset) {
-        for (const Item &reminder : model.days().reminders(model.days().day(offset))) {
+        for (const Item &reminder : days.reminders(days.day(offset))) {
             if (due.size() + upcoming.size() < most)
                 upcoming.append(row(reminder));
             ++upcomingCount;
         }
     }
-    undated = connected ? model.days().undatedReminders() : 0;
+    undated = connected ? days.undatedReminders() : 0;
     upper = CardFooter::lines(fewest, today.size() + upcomingCount, most).upper;
 }
 
@@ -66,7 +66,7 @@ QList<CardPiece> DueCard::pieces(int rows) const
 void DueCard::count(TodayCounts &counts) const
 {
     counts.due = int(today.size());
-    counts.late = model ? int(std::count_if(today.cbegin(), today.cend(), [this](const Item &reminder) { return model->days().isOverdue(reminder); })) : 0;
+    counts.late = int(std::count_if(today.cbegin(), today.cend(), [this](const Item &reminder) { return days.isOverdue(reminder); }));
 }
 
 HomeRow DueCard::row(const Item &reminder) const
@@ -81,12 +81,9 @@ HomeRow DueCard::row(const Item &reminder) const
     }
     shown.sub = parts.join(QStringLiteral(" · "));
     shown.trail = When::due(reminder, now);
-    shown.trailRed = model && model->days().isOverdue(reminder);
+    shown.trailRed = days.isOverdue(reminder);
     shown.item = reminder;
-    shown.action = [model = model] {
-        if (model)
-            model->actions().open(bundleID(Source::reminders));
-    };
+    shown.action = [&actions = actions] { actions.open(bundleID(Source::reminders)); };
     shown.lead = HomeRow::Ring{reminder.colorHex};
     return shown;
 }

@@ -2,15 +2,16 @@
 
 #include "Views/Home/CardPiece.h"
 
-#include <QPointer>
-
-class AppModel;
+class DayQueries;
+class DisplayTime;
+class ItemActions;
+class SourceStatus;
 
 // The open reminders: today's first, overdue ones among them, then, while room is left, those
 // of the coming week; the footer counts today's that do not fit and those without a date.
 class DueCard final : public ListedCard {
 public:
-    explicit DueCard(AppModel &model);
+    DueCard(const DayQueries &days, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions);
 
     CardBody::Lines lines() const override { return {5, upper}; }
     std::optional<QString> footer(int rows) const override;
@@ -20,7 +21,8 @@ public:
 private:
     HomeRow row(const Item &reminder) const;
 
-    QPointer<AppModel> model;
+    const DayQueries &days;
+    ItemActions &actions;
     Date now;
     bool connected = false;
     // Today's reminders, overdue ones among them, then the coming week's: the rows of the first of

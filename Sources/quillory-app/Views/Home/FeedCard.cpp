@@ -1,6 +1,5 @@
 #include "Views/Home/FeedCard.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/SourceStatus.h"
@@ -78,9 +77,9 @@ const FeedCard::Feed &feedOf(HomeCardID card)
 
 } // namespace
 
-FeedCard::FeedCard(AppModel &model, HomeCardID card)
-    : model(&model), feed(feedOf(card)), now(model.time().now()), connected(model.sources().enabled().contains(feed.source)),
-      read(model.items().recent({feed.source}, std::nullopt, newest))
+FeedCard::FeedCard(const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions, HomeCardID card)
+    : actions(actions), feed(feedOf(card)), now(time.now()), connected(sources.enabled().contains(feed.source)),
+      read(items.recent({feed.source}, std::nullopt, newest))
 {
 }
 
@@ -109,7 +108,7 @@ QList<HomeRow> FeedCard::rows(int count) const
     if (note())
         return rows;
     for (const Item &item : read.mid(0, std::max(count, 0))) {
-        HomeRow row = openRow(model, item, now);
+        HomeRow row = openRow(actions, item, now);
         feed.row(row, item);
         rows.append(row);
     }

@@ -5,9 +5,11 @@
 #include "Views/Home/CardPiece.h"
 
 #include <QList>
-#include <QPointer>
 
-class AppModel;
+class DisplayTime;
+class ItemActions;
+class ItemQueries;
+class SourceStatus;
 
 // The Messages, Mail and Phone cards: the newest conversations, mails or calls of one app, as
 // many as fit, and a footer of what else is waiting. One family; what sets each apart is a line
@@ -18,7 +20,7 @@ public:
     struct Feed;
 
     // `card` is one of the family.
-    FeedCard(AppModel &model, HomeCardID card);
+    FeedCard(const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions, HomeCardID card);
 
     const QList<Item> &items() const { return read; }
     CardBody::Lines lines() const override;
@@ -31,7 +33,7 @@ public:
     static QString sender(const Item &mail);
 
 private:
-    QPointer<AppModel> model;
+    ItemActions &actions;
     const Feed &feed;
     Date now;
     bool connected;

@@ -1,17 +1,14 @@
 #include "Views/Home/HighlightBlock.h"
 
-#include "Model/AppModel.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 #include "Views/Home/ReadLaterCard.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/FocusRing.h"
 #include "Views/Parts/ItemDragChip.h"
-#include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/TextLines.h"
-#include "Views/Rows/RowParts.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -59,16 +56,15 @@ qreal textWidth(qreal width)
 
 } // namespace
 
-HighlightBlock::HighlightBlock(AppModel &model, Item highlight, QWidget *parent)
-    : QAbstractButton(parent), model(&model), shown(std::move(highlight))
+HighlightBlock::HighlightBlock(const ItemMenu::Parts &menu, Item highlight, QWidget *parent)
+    : QAbstractButton(parent), menu(menu), shown(std::move(highlight))
 {
     setObjectName(QStringLiteral("highlight"));
     FocusRing::reach(*this);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(shown.title + QStringLiteral(", ") + ReadLaterCard::source(shown));
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (this->model)
-            this->model->actions().open(shown);
+        this->menu.actions.open(shown);
     });
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -149,9 +145,7 @@ void HighlightBlock::mouseMoveEvent(QMouseEvent *event)
 
 void HighlightBlock::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!model)
-        return;
-    ItemMenu(RowParts::of(*model).menu, shown).popup(this, event->globalPos());
+    ItemMenu(menu, shown).popup(this, event->globalPos());
 }
 
 #include "moc_HighlightBlock.cpp"

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Model/Item.h"
+#include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/MeasuredLayout.h"
 
 #include <QAbstractButton>
-#include <QPointer>
 
 #include <optional>
 
-class AppModel;
 
 // The newest Books highlight under the Read later card's rows: the Books icon, the quotation in
 // italic serif on at most two lines, and its book and author. A click, or Return or Space once
@@ -17,7 +16,7 @@ class HighlightBlock final : public QAbstractButton, public Measured {
     Q_OBJECT
 
 public:
-    HighlightBlock(AppModel &model, Item highlight, QWidget *parent = nullptr);
+    HighlightBlock(const ItemMenu::Parts &menu, Item highlight, QWidget *parent = nullptr);
 
     const Item &item() const { return shown; }
     // The quotation's lines at a block width.
@@ -37,7 +36,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    QPointer<AppModel> model;
+    ItemMenu::Parts menu;
     Item shown;
     std::optional<QPoint> pressedAt;
 };

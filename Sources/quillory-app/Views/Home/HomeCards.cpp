@@ -1,10 +1,7 @@
 #include "Views/Home/HomeCards.h"
 
-#include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/WriteBacks.h"
-#include "Views/Clocks/AlarmsBody.h"
-#include "Views/Clocks/ClocksBody.h"
 #include "Views/Home/AlertsCard.h"
 #include "Views/Home/CalculatorHomeCard.h"
 #include "Views/Home/DueCard.h"
@@ -31,30 +28,46 @@ public:
     QWidget *build(int) const override { return new QWidget; }
 };
 
+std::unique_ptr<AlertsCard> alertsCard(const HomeCards::Parts &parts)
+{
+    return std::make_unique<AlertsCard>(parts.alerts, parts.rows.actions(), parts.rows.time);
+}
+
+std::unique_ptr<RecentCard> recentCard(const HomeCards::Parts &parts)
+{
+    return std::make_unique<RecentCard>(parts.items, parts.rows.menu.sources, parts.rows.time, parts.rows.actions());
+}
+
 } // namespace
 
-HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget *parent)
+HomeCard *HomeCards::make(HomeCardID card, const Parts &parts, qreal width, QWidget *parent)
 {
     // The alerts are read once for the card's rows, its icons and its "Clear all"; the recent
     // documents once for the rows and the icons.
-    std::unique_ptr<AlertsCard> alerts = card == HomeCardID::alerts ? std::make_unique<AlertsCard>(model) : nullptr;
-    std::unique_ptr<RecentCard> recent = card == HomeCardID::recent ? std::make_unique<RecentCard>(model) : nullptr;
-    QStringList drawn = alerts ? icons(alerts->alerts(), model) : recent ? icons(recent->items()) : icons(card, model);
+    std::unique_ptr<AlertsCard> alerts = card == HomeCardID::alerts ? alertsCard(parts) : nullptr;
+    std::unique_ptr<RecentCard> recent = card == HomeCardID::recent ? recentCard(parts) : nullptr;
+    QStringList drawn = alerts ? parts.alertIcons(alerts->alerts()) : recent ? icons(recent->items()) : parts.icons(card);
     HomeCard::Head head{title(card), std::nullopt, std::move(drawn), std::nullopt, std::nullopt, std::nullopt};
     std::unique_ptr<CardBody> body;
     switch (card) {
     case HomeCardID::today:
         head.go = pane(card);
-        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<TodayCard>(model); });
+        body = std::make_unique<ListBody>(parts.rows, [parts] {
+            const RowParts &rows = parts.rows;
+            return std::make_unique<TodayCard>(rows.days, parts.items, rows.menu.sources, rows.time, rows.actions());
+        });
         break;
     case HomeCardID::due:
         head.go = pane(card);
-        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<DueCard>(model); });
+        body = std::make_unique<ListBody>(parts.rows, [parts] {
+            const RowParts &rows = parts.rows;
+            return std::make_unique<DueCard>(rows.days, rows.menu.sources, rows.time, rows.actions());
+        });
         break;
     case HomeCardID::alerts:
         if (!alerts->alerts().isEmpty())
-            head.action = HomeCard::Action{AlertsCard::clearAllLabel, [&model] { AlertsCard(model).clearAll(); }};
-        body = std::make_unique<ListBody>(model, std::move(alerts), [&model] { return std::make_unique<AlertsCard>(model); });
+            head.action = HomeCard::Action{AlertsCard::clearAllLabel, [parts] { alertsCard(parts)->clearAll(); }};
+        body = std::make_unique<ListBody>(parts.rows, std::move(alerts), [parts] { return alertsCard(parts); });
         break;
     case HomeCardID::calculator:
         body = std::make_unique<CalculatorHomeCard>();
@@ -63,33 +76,35 @@ HomeCard *HomeCards::make(HomeCardID card, AppModel &model, qreal width, QWidget
     case HomeCardID::mail:
     case HomeCardID::phone:
         head.go = pane(card);
-        body = std::make_unique<ListBody>(model, [&model, card] { return std::make_unique<FeedCard>(model, card); });
+        body = std::make_unique<ListBody>(parts.rows, [parts, card] {
+            const RowParts &rows = parts.rows;
+            return std::make_unique<FeedCard>(parts.items, rows.menu.sources, rows.time, rows.actions(), card);
+        });
         break;
     case HomeCardID::recent:
         head.go = pane(card);
-        body = std::make_unique<ListBody>(model, std::move(recent), [&model] { return std::make_unique<RecentCard>(model); });
+        body = std::make_unique<ListBody>(parts.rows, std::move(recent), [parts] { return recentCard(parts); });
         break;
     case HomeCardID::readLater:
         head.go = pane(card);
-        body = std::make_unique<ListBody>(model, [&model] { return std::make_unique<ReadLaterCard>(model); });
+        body = std::make_unique<ListBody>(parts.rows, [parts] {
+            const RowParts &rows = parts.rows;
+            return std::make_unique<ReadLaterCard>(parts.items, rows.menu.sources, rows.time, rows.actions());
+        });
         break;
     case HomeCardID::clocks:
-        return ClocksBody::card({.card = {.clocks = model.clocks(), .time = model.time(), .actions = model.actions()},
-                                 .navigation = model.navigation(),
-                                 .changes = model.changes()},
-                                std::move(head), clockRows, parent);
     case HomeCardID::alarms:
-        return AlarmsBody::card({.card = {.clocks = model.clocks(), .time = model.time(), .tasks = model.tasks(), .actions = model.actions()},
-                                 .navigation = model.navigation()},
-                                std::move(head), clockRows, parent);
+        return parts.clocks(card, std::move(head), clockRows, parent);
     case HomeCardID::photos:
         head.go = pane(card);
-        body = std::make_unique<PhotosBody>(model, width);
+        body = std::make_unique<PhotosBody>(
+            PhotosBody::Parts{.items = parts.items, .sources = parts.rows.menu.sources, .navigation = parts.rows.navigation(), .demo = parts.demo, .tile = parts.tile},
+            width);
         break;
     default:
         break;
     }
     if (!body)
         body = std::make_unique<NoRows>();
-    return new HomeCard(model.navigation(), std::move(head), std::move(body), parent);
+    return new HomeCard(parts.rows.navigation(), std::move(head), std::move(body), parent);
 }

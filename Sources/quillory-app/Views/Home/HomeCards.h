@@ -1,14 +1,35 @@
 #pragma once
 
+#include "Model/Alert.h"
 #include "Model/HomeCardID.h"
+#include "Views/Parts/HomeCard.h"
+#include "Views/Rows/RowParts.h"
 
-class AppModel;
-class HomeCard;
+#include <functional>
+
+class AlertList;
+class ItemQueries;
+class PhotoThumbLoader;
 class QWidget;
 
 namespace HomeCards {
 
+// What the cards read and act through, and the pieces other views make for them.
+struct Parts {
+    RowParts rows;
+    const ItemQueries &items;
+    AlertList &alerts;
+    bool demo;
+    // The apps drawn for a card, and for the Alerts card's alerts as its rows read them.
+    std::function<QStringList(HomeCardID card)> icons;
+    std::function<QStringList(const QList<Alert> &alerts)> alertIcons;
+    // The Clocks and Alarms cards in their frames, given the header and the row budget.
+    std::function<HomeCard *(HomeCardID card, HomeCard::Head head, int budget, QWidget *parent)> clocks;
+    // One photo's tile on the Photos card.
+    std::function<QWidget *(PhotoThumbLoader &pictures, const Item &item, double corner, QWidget *parent)> tile;
+};
+
 // The card view of a Home card, new, for a cell of that column width.
-HomeCard *make(HomeCardID card, AppModel &model, qreal width, QWidget *parent = nullptr);
+HomeCard *make(HomeCardID card, const Parts &parts, qreal width, QWidget *parent = nullptr);
 
 } // namespace HomeCards

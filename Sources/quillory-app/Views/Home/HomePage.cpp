@@ -1,16 +1,15 @@
 #include "Views/Home/HomePage.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/HomeLayout.h"
 #include "Model/MachineZone.h"
 #include "Model/SourceStatus.h"
 #include "Model/When.h"
 #include "Model/OpenOnlyApp.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 #include "Views/Parts/AppIcons.h"
 
-HomePage::HomePage(AppModel &model) : model(&model) {}
+HomePage::HomePage(const Parts &parts) : parts(parts) {}
 
 QString HomePage::greeting(int hour)
 {
@@ -23,17 +22,15 @@ QString HomePage::greeting(int hour)
 
 QString HomePage::greeting() const
 {
-    return model ? greeting(model->time().now().toDateTime(model->time().zone()).time().hour()) : QString();
+    return greeting(parts.time.now().toDateTime(parts.time.zone()).time().hour());
 }
 
 HomePage::DateLine HomePage::dateLine() const
 {
-    if (!model)
-        return {};
-    const Date now = model->time().now();
+    const Date now = parts.time.now();
     DateLine line{When::longDay(now) + QStringLiteral(" · ") + When::time(now), std::nullopt, std::nullopt};
-    if (model->time().zoneIsOverridden() && model->time().zoneID()) {
-        line.place = QStringLiteral("in ") + city(*model->time().zoneID());
+    if (parts.time.zoneIsOverridden() && parts.time.zoneID()) {
+        line.place = QStringLiteral("in ") + city(*parts.time.zoneID());
         line.machine = QStringLiteral("· ") + When::clock(MachineZone::current(), now) + QStringLiteral(" on this Mac");
     }
     return line;
@@ -47,44 +44,33 @@ QString HomePage::city(const QString &zoneID)
 QList<HomePage::Chip> HomePage::chips(int named) const
 {
     QList<Chip> list;
-    if (!model)
-        return list;
-    QPointer<AppModel> m = model;
-    const auto opens = [m](const QString &bundleID) {
-        return [m, bundleID] {
-            if (m)
-                m->actions().open(bundleID);
-        };
+    const auto opens = [&actions = parts.actions](const QString &bundleID) {
+        return [&actions, bundleID] { actions.open(bundleID); };
     };
     for (const OpenOnlyApp &app : OpenOnlyApp::all()) {
-        if ((app.id != QLatin1String("stocks") && app.id != QLatin1String("news")) || !model->isInstalled(app.bundleID))
+        if ((app.id != QLatin1String("stocks") && app.id != QLatin1String("news")) || !parts.isInstalled(app.bundleID))
             continue;
         const QString open = QStringLiteral("Open ") + app.name;
         list.append(Chip{named >= 1 ? std::optional<QString>(app.name) : std::nullopt, app.bundleID, QStringLiteral("arrow.up.right"), false, app.why,
                          [open, run = opens(app.bundleID)] { return QList<MenuEntry>{MenuEntry::item(open, run)}; }, opens(app.bundleID)});
     }
-    for (const QString &bundleID : model->addedApps()) {
-        if (!model->isInstalled(bundleID))
+    for (const QString &bundleID : parts.addedApps()) {
+        if (!parts.isInstalled(bundleID))
             continue;
         const QString name = AppIcons::name(bundleID).value_or(bundleID);
         const QString open = QStringLiteral("Open ") + name;
         list.append(Chip{named == 2 ? std::optional<QString>(name) : std::nullopt, bundleID, QStringLiteral("arrow.up.right"), false, open,
-                         [m, open, bundleID, run = opens(bundleID)] {
-                             return QList<MenuEntry>{MenuEntry::item(open, run), MenuEntry::item(QStringLiteral("Remove from Quillory"), [m, bundleID] {
-                                                         if (m)
-                                                             m->removeApp(bundleID);
-                                                     })};
+                         [removeApp = parts.removeApp, open, bundleID, run = opens(bundleID)] {
+                             return QList<MenuEntry>{MenuEntry::item(open, run),
+                                                     MenuEntry::item(QStringLiteral("Remove from Quillory"), [removeApp, bundleID] { removeApp(bundleID); })};
                          },
                          opens(bundleID)});
     }
-    if (!model->sources().enabled().isEmpty()) {
-        const bool on = model->home().customizingHome();
+    if (!parts.sources.enabled().isEmpty()) {
+        const bool on = parts.home.customizingHome();
         list.append(Chip{named >= 1 ? std::optional<QString>(on ? QStringLiteral("Done") : QStringLiteral("Customize")) : std::nullopt, QString(),
                          on ? QStringLiteral("checkmark") : QStringLiteral("square.grid.2x2"), on,
-                         on ? QStringLiteral("Finish arranging Home") : QStringLiteral("Move, remove and add Home cards"), {}, [m] {
-                             if (m)
-                                 m->home().setCustomizingHome(!m->home().customizingHome());
-                         }});
+                         on ? QStringLiteral("Finish arranging Home") : QStringLiteral("Move, remove and add Home cards"), {}, [&home = parts.home] { home.setCustomizingHome(!home.customizingHome()); }});
     }
     return list;
 }
@@ -114,11 +100,11 @@ double HomePage::spring(const QList<HomeCardID> &before, const QList<HomeCardID>
 
 bool HomePage::nothingOn() const
 {
-    return !model || model->sources().enabled().isEmpty();
+    return parts.sources.enabled().isEmpty();
 }
 
 bool HomePage::showsBar() const
 {
-    return model && (model->home().customizingHome() || model->home().homeCards().isEmpty());
+    return parts.home.customizingHome() || parts.home.homeCards().isEmpty();
 }
 

@@ -4,13 +4,16 @@
 #include "Views/Parts/MenuEntry.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
-class AppModel;
+class DisplayTime;
+class HomeLayout;
+class ItemActions;
+class SourceStatus;
 
 // What Home shows above and around its cards, worked out from the model on every call: the
 // greeting, the date line, the chip rows, and how the counts and the grid are cut for the
@@ -54,7 +57,18 @@ public:
     static constexpr double addSpring = 0.25;
     static constexpr double moveSpring = 0.3;
 
-    explicit HomePage(AppModel &model);
+    // What the page reads and acts through, and the apps the user added to it.
+    struct Parts {
+        const DisplayTime &time;
+        const SourceStatus &sources;
+        HomeLayout &home;
+        ItemActions &actions;
+        std::function<bool(const QString &bundleID)> isInstalled;
+        std::function<QStringList()> addedApps;
+        std::function<void(const QString &bundleID)> removeApp;
+    };
+
+    explicit HomePage(const Parts &parts);
 
     static QString greeting(int hour);
     QString greeting() const;
@@ -80,5 +94,5 @@ public:
     bool showsBar() const;
 
 private:
-    QPointer<AppModel> model;
+    Parts parts;
 };

@@ -1,6 +1,5 @@
 #include "Views/Home/HomeSlot.h"
 
-#include "Model/AppModel.h"
 #include "Model/CardMimeData.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/HomeLayout.h"
@@ -96,8 +95,8 @@ private:
     HomeSlot &slot;
 };
 
-HomeSlot::HomeSlot(AppModel &model, HomeCardID card, qreal width, QWidget *parent)
-    : QWidget(parent), model(&model), cardID(card), outline(new Outline(*this)), lit(new Highlight(*this)),
+HomeSlot::HomeSlot(const HomeCards::Parts &cards, const CardMenu::Parts &menu, HomeCardID card, qreal width, QWidget *parent)
+    : QWidget(parent), cardParts(cards), menuParts(menu), cardID(card), outline(new Outline(*this)), lit(new Highlight(*this)),
       remover(new RemoveButton(parent ? parent : this))
 {
     setObjectName(QStringLiteral("slot-") + HomeCards::rawValue(card));
@@ -110,11 +109,10 @@ HomeSlot::HomeSlot(AppModel &model, HomeCardID card, qreal width, QWidget *paren
     remover->setAccessibleName(remover->toolTip());
     remover->hide();
     connect(remover, &QToolButton::clicked, this, [this] {
-        if (this->model)
-            this->model->home().removeHomeCard(cardID);
+        menuParts.home.removeHomeCard(cardID);
     });
     refresh(width);
-    setCustomizing(model.home().customizingHome(), 0);
+    setCustomizing(menu.home.customizingHome(), 0);
 }
 
 HomeSlot::~HomeSlot()
@@ -125,13 +123,11 @@ HomeSlot::~HomeSlot()
 
 void HomeSlot::refresh(qreal width)
 {
-    if (!model)
-        return;
     built = width;
     if (shown && shown->body().lasting())
         return;
     delete shown;
-    shown = HomeCards::make(cardID, *model, width, this);
+    shown = HomeCards::make(cardID, cardParts, width, this);
     shown->setGeometry(rect());
     shown->show();
     outline->raise();
@@ -205,10 +201,10 @@ void HomeSlot::mousePressEvent(QMouseEvent *event)
 
 void HomeSlot::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!pressed || !DragStart::reached(*event, *pressed) || !model)
+    if (!pressed || !DragStart::reached(*event, *pressed))
         return;
     pressed.reset();
-    DragChip chip(cardID, HomeCards::icons(cardID, *model));
+    DragChip chip(cardID, cardParts.icons(cardID));
     chip.setPalette(palette());
     auto *drag = new QDrag(this);
     drag->setMimeData(new CardMimeData(cardID));
@@ -219,10 +215,8 @@ void HomeSlot::mouseMoveEvent(QMouseEvent *event)
 
 void HomeSlot::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!model)
-        return;
     QMenu menu;
-    MenuEntry::fill(menu, CardMenu(*model, cardID).entries());
+    MenuEntry::fill(menu, CardMenu(menuParts, cardID).entries());
     menu.exec(event->globalPos());
 }
 
@@ -266,10 +260,10 @@ void HomeSlot::dropEvent(QDropEvent *event)
 {
     setTargeted(false);
     const std::optional<HomeCardID> card = CardMimeData::decode(*event->mimeData());
-    if (!card || *card == cardID || !model)
+    if (!card || *card == cardID)
         return event->ignore();
     event->acceptProposedAction();
-    model->home().moveHomeCard(*card, cardID);
+    menuParts.home.moveHomeCard(*card, cardID);
 }
 
 #include "moc_HomeSlot.cpp"

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Model/HomeCardID.h"
+#include "Views/Home/CardMenu.h"
+#include "Views/Home/HomeCards.h"
 #include "Views/Parts/MeasuredLayout.h"
 
 #include <QPoint>
@@ -8,7 +10,6 @@
 #include <QToolButton>
 #include <QWidget>
 
-class AppModel;
 class HomeCard;
 class QMimeData;
 
@@ -19,7 +20,7 @@ class HomeSlot final : public QWidget, public Measured {
     Q_OBJECT
 
 public:
-    HomeSlot(AppModel &model, HomeCardID card, qreal width, QWidget *parent);
+    HomeSlot(const HomeCards::Parts &cards, const CardMenu::Parts &menu, HomeCardID card, qreal width, QWidget *parent);
 
     // How far the remove button stands out past the card's top and left edges.
     static constexpr int overhang = 8;
@@ -62,7 +63,8 @@ private:
     bool takes(const QMimeData &data) const;
     void placeRemover();
 
-    QPointer<AppModel> model;
+    HomeCards::Parts cardParts;
+    CardMenu::Parts menuParts;
     HomeCardID cardID;
     HomeCard *shown = nullptr;
     qreal built = 0;

@@ -1,7 +1,6 @@
 #include "Views/Home/HomeView.h"
 
 #include "Model/AlertList.h"
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/HomeLayout.h"
 #include "Model/PageRefresh.h"
@@ -29,9 +28,39 @@
 
 #include <algorithm>
 
-HomeView::HomeView(AppModel &model, QWidget *parent)
-    : Page(parent), model(&model), scroll(new QScrollArea(this)), content(new QWidget), line(new HomeBar(model)), nothing(new NothingOn(model.navigation())),
-      counts(new StatStripView(model)), customize(new CustomizeBar(model.home())), grid(new QWidget), masonry(new MasonryLayout(1, HomePage::gap, grid)),
+HomePage::Parts HomeView::pageParts(const Parts &parts)
+{
+    const RowParts &rows = parts.cards.rows;
+    return {.time = rows.time,
+            .sources = rows.menu.sources,
+            .home = parts.home,
+            .actions = rows.actions(),
+            .isInstalled = parts.isInstalled,
+            .addedApps = parts.addedApps,
+            .removeApp = parts.removeApp};
+}
+
+CardMenu::Parts HomeView::menuParts(const Parts &parts)
+{
+    const RowParts &rows = parts.cards.rows;
+    return {.home = parts.home, .actions = rows.actions(), .navigation = rows.navigation(), .sources = rows.menu.sources, .readAgain = parts.readAgain};
+}
+
+StatStrip::Parts HomeView::stripParts(const Parts &parts)
+{
+    const RowParts &rows = parts.cards.rows;
+    return {.time = rows.time,
+            .sources = rows.menu.sources,
+            .days = rows.days,
+            .items = parts.cards.items,
+            .navigation = rows.navigation(),
+            .actions = rows.actions(),
+            .sourceMenu = parts.sourceMenu};
+}
+
+HomeView::HomeView(const Parts &parts, QWidget *parent)
+    : Page(parent), parts(parts), forPage(pageParts(parts)), forMenu(menuParts(parts)), scroll(new QScrollArea(this)), content(new QWidget), line(parts.bar()),
+      nothing(new NothingOn(parts.cards.rows.navigation())), counts(new StatStripView(stripParts(parts))), customize(new CustomizeBar(parts.home)), grid(new QWidget), masonry(new MasonryLayout(1, HomePage::gap, grid)),
       width(Masonry::unmeasuredWidth)
 {
     setObjectName(QStringLiteral("homeView"));
@@ -77,18 +106,18 @@ HomeView::HomeView(AppModel &model, QWidget *parent)
 
     using Change = PageRefresh::Change;
     // The clock cards count what the clock store keeps; their times tick on their own.
-    cardRefresher = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day | Change::zone | Change::clocks, [this] { refresh(true); }, this);
-    cardRefresher->follow(model.alerts(), &AlertList::dismissedChanged);
+    cardRefresher = new PageRefresh(parts.cards.rows.menu.changes, Change::content | Change::privacy | Change::day | Change::zone | Change::clocks, [this] { refresh(true); }, this);
+    cardRefresher->follow(parts.cards.alerts, &AlertList::dismissedChanged);
     // The date line and the counts follow each tick: an event that ends within a minute leaves
     // the counts then. Only what changed is drawn again.
-    refresher = new PageRefresh(model.changes(), Change::arrangement | Change::access, [this] { refresh(); }, this);
-    refresher->follow(model.home(), &HomeLayout::customizingHomeChanged).follow(model.time(), &DisplayTime::nowChanged);
+    refresher = new PageRefresh(parts.cards.rows.menu.changes, Change::arrangement | Change::access, [this] { refresh(); }, this);
+    refresher->follow(parts.home, &HomeLayout::customizingHomeChanged).follow(parts.cards.rows.time, &DisplayTime::nowChanged);
     refresh();
 }
 
 QString HomeView::title() const
 {
-    return model ? model->name({Pane{}, QString()}) : QString();
+    return parts.title();
 }
 
 QWidget *HomeView::makeHeader()
@@ -166,9 +195,7 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
 
 void HomeView::refresh(bool cards)
 {
-    if (!model)
-        return;
-    const HomePage page(*model);
+    const HomePage page(forPage);
     greetingLabel->setText(page.greeting());
     const HomePage::DateLine date = page.dateLine();
     dateLabel->setText(date.date);
@@ -237,8 +264,8 @@ void HomeView::refreshChips(const HomePage &page)
 
 void HomeView::refreshGrid(const HomePage &page, bool rebuild)
 {
-    const QList<HomeCardID> cards = model->home().homeCards();
-    const bool customizing = model->home().customizingHome();
+    const QList<HomeCardID> cards = parts.home.homeCards();
+    const bool customizing = parts.home.customizingHome();
     // The spring of the change: the cards' own when they changed, else the toggle's when
     // customizing was turned on or off; the first drawing is at once.
     double spring = HomePage::spring(shownCards, cards);
@@ -278,7 +305,7 @@ void HomeView::refreshGrid(const HomePage &page, bool rebuild)
     for (HomeCardID card : cards) {
         HomeSlot *&cell = cells[card];
         if (!cell) {
-            cell = new HomeSlot(*model, card, columnWidth, grid);
+            cell = new HomeSlot(parts.cards, forMenu, card, columnWidth, grid);
             cell->show();
             Motion::fadeIn(*cell, spring);
         } else if (rebuild || cell->builtWidth() != columnWidth) {

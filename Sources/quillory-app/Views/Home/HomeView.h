@@ -1,13 +1,17 @@
 #pragma once
 
 #include "Model/HomeCardID.h"
+#include "Views/Home/CardMenu.h"
+#include "Views/Home/HomeCards.h"
 #include "Views/Home/HomePage.h"
+#include "Views/Home/StatStrip.h"
 #include "Views/Parts/Page.h"
 
 #include <QHash>
 #include <QPointer>
 
-class AppModel;
+#include <functional>
+
 class ChipRow;
 class CustomizeBar;
 class HomeBar;
@@ -29,7 +33,27 @@ class HomeView final : public Page {
     Q_OBJECT
 
 public:
-    explicit HomeView(AppModel &model, QWidget *parent = nullptr);
+    // What the page reads and acts through, and what only the model answers or makes: the
+    // page's title, the add line, the apps the user added, reading a source again and the tail
+    // of a source's menu.
+    struct Parts {
+        HomeCards::Parts cards;
+        HomeLayout &home;
+        std::function<QString()> title;
+        std::function<HomeBar *()> bar;
+        std::function<bool(const QString &bundleID)> isInstalled;
+        std::function<QStringList()> addedApps;
+        std::function<void(const QString &bundleID)> removeApp;
+        std::function<void(Source)> readAgain;
+        std::function<QList<MenuEntry>(Source)> sourceMenu;
+    };
+
+    explicit HomeView(const Parts &parts, QWidget *parent = nullptr);
+
+    // What the page's header, its cards' menus and its counts strip read, from the page's own.
+    static HomePage::Parts pageParts(const Parts &parts);
+    static CardMenu::Parts menuParts(const Parts &parts);
+    static StatStrip::Parts stripParts(const Parts &parts);
 
     QString title() const override;
     HomeBar *bar() const { return line; }
@@ -60,7 +84,9 @@ private:
     void refreshGrid(const HomePage &page, bool rebuild);
     void placeBar();
 
-    QPointer<AppModel> model;
+    Parts parts;
+    HomePage::Parts forPage;
+    CardMenu::Parts forMenu;
     QScrollArea *scroll;
     QWidget *content;
     QLabel *greetingLabel = nullptr;

@@ -1,6 +1,5 @@
 #include "Views/Home/ListBody.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
@@ -42,14 +41,14 @@ bool sameLook(const ListRow &fresh, const ListRow &shown)
 // is one row list.
 class PieceStack final : public QWidget {
 public:
-    PieceStack(AppModel &model, std::shared_ptr<ListBody::State> state, int rows) : model(&model), state(std::move(state)), rows(rows)
+    PieceStack(const RowParts &parts, std::shared_ptr<ListBody::State> state, int rows) : parts(parts), state(std::move(state)), rows(rows)
     {
         setObjectName(QStringLiteral("cardPieces"));
         column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(int(ListBody::spacing));
         place(this->state->card->pieces(rows));
-        PageRefresh::forward(model.time(), &DisplayTime::nowChanged, this, [this] { follow(); });
+        PageRefresh::forward(parts.time, &DisplayTime::nowChanged, this, [this] { follow(); });
     }
 
 private:
@@ -65,7 +64,7 @@ private:
         for (const CardPiece &piece : pieces) {
             if (std::holds_alternative<HomeRow>(piece)) {
                 if (runs.isEmpty() || shown.isEmpty() || shown.last().widget != runs.last()) {
-                    auto *run = new ItemList(RowParts::of(*model), this);
+                    auto *run = new ItemList(parts, this);
                     run->setObjectName(QStringLiteral("cardRows"));
                     run->viewport()->setCursor(Qt::PointingHandCursor);
                     column->addWidget(run);
@@ -76,7 +75,7 @@ private:
             }
             if (const auto *quotation = std::get_if<Quotation>(&piece)) {
                 // Takes its height from the width it is given; the room the rows leave goes above it.
-                auto *block = new HighlightBlock(*model, quotation->highlight, this);
+                auto *block = new HighlightBlock(parts.menu, quotation->highlight, this);
                 column->addStretch(1);
                 column->addWidget(block);
                 shown.append({key(piece), block});
@@ -85,9 +84,9 @@ private:
             }
             QWidget *part = nullptr;
             if (const auto *note = std::get_if<NoteLine>(&piece))
-                part = new CardNote(model->navigation(), note->text, note->connect, this);
+                part = new CardNote(parts.navigation(), note->text, note->connect, this);
             else
-                part = new NextBlockView(*model, std::get<NextBlock>(piece), this);
+                part = new NextBlockView(parts.menu, std::get<NextBlock>(piece), this);
             part->setFixedHeight(int(std::ceil(ListBody::height(piece, 0))));
             column->addWidget(part);
             shown.append({key(piece), part});
@@ -102,8 +101,6 @@ private:
 
     void follow()
     {
-        if (!model)
-            return;
         std::unique_ptr<ListedCard> fresh = state->read();
         const QList<CardPiece> pieces = fresh->pieces(rows);
         const bool reshaped = fresh->lines().lower != state->card->lines().lower || fresh->lines().upper != state->card->lines().upper ||
@@ -158,7 +155,7 @@ private:
         QWidget *widget;
     };
 
-    QPointer<AppModel> model;
+    RowParts parts;
     std::shared_ptr<ListBody::State> state;
     int rows;
     QVBoxLayout *column;
@@ -168,11 +165,11 @@ private:
 
 } // namespace
 
-ListBody::ListBody(AppModel &model, Read read) : ListBody(model, read(), read)
+ListBody::ListBody(const RowParts &parts, Read read) : ListBody(parts, read(), read)
 {
 }
 
-ListBody::ListBody(AppModel &model, std::unique_ptr<ListedCard> first, Read read) : model(&model), state(std::make_shared<State>())
+ListBody::ListBody(const RowParts &parts, std::unique_ptr<ListedCard> first, Read read) : parts(parts), state(std::make_shared<State>())
 {
     state->card = std::move(first);
     state->read = std::move(read);
@@ -241,5 +238,5 @@ QString describe(const CardPiece &piece)
 
 QWidget *ListBody::build(int rows) const
 {
-    return new PieceStack(*model, state, rows);
+    return new PieceStack(parts, state, rows);
 }

@@ -2,15 +2,14 @@
 
 #include "Views/Home/CardPiece.h"
 #include "Views/Parts/CardBody.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QHash>
 #include <QPair>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
 
-class AppModel;
 
 // The body of a card that lists rows: the card's pieces for a row count stacked 6 apart, each at
 // its own height, a quotation at the bottom. On the model's clock the shown pieces are read again, so that what reads the
@@ -20,9 +19,9 @@ class ListBody final : public CardBody {
 public:
     using Read = std::function<std::unique_ptr<ListedCard>()>;
 
-    ListBody(AppModel &model, Read read);
+    ListBody(const RowParts &parts, Read read);
     // With the card as first read already at hand.
-    ListBody(AppModel &model, std::unique_ptr<ListedCard> first, Read read);
+    ListBody(const RowParts &parts, std::unique_ptr<ListedCard> first, Read read);
 
     Lines lines() const override { return state->card->lines(); }
     std::optional<QString> footer(int rows) const override { return state->card->footer(rows); }
@@ -49,6 +48,6 @@ public:
     };
 
 private:
-    QPointer<AppModel> model;
+    RowParts parts;
     std::shared_ptr<State> state;
 };

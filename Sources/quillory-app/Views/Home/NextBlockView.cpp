@@ -1,14 +1,11 @@
 #include "Views/Home/NextBlockView.h"
 
-#include "Model/AppModel.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/FocusRing.h"
 #include "Views/Parts/ItemDragChip.h"
-#include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/PixelFont.h"
-#include "Views/Rows/RowParts.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -46,7 +43,7 @@ QFont detailFont()
 
 } // namespace
 
-NextBlockView::NextBlockView(AppModel &model, NextBlock block, QWidget *parent) : QAbstractButton(parent), model(&model)
+NextBlockView::NextBlockView(const ItemMenu::Parts &menu, NextBlock block, QWidget *parent) : QAbstractButton(parent), menu(menu)
 {
     setObjectName(QStringLiteral("nextBlock"));
     FocusRing::reach(*this);
@@ -54,8 +51,7 @@ NextBlockView::NextBlockView(AppModel &model, NextBlock block, QWidget *parent) 
     setToolTip(NextBlock::help);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (this->model)
-            this->model->actions().open(bundleID(Source::calendar));
+        this->menu.actions.open(bundleID(Source::calendar));
     });
     setBlock(std::move(block));
 }
@@ -137,9 +133,7 @@ void NextBlockView::mouseMoveEvent(QMouseEvent *event)
 
 void NextBlockView::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!model)
-        return;
-    ItemMenu(RowParts::of(*model).menu, shown.event).popup(this, event->globalPos());
+    ItemMenu(menu, shown.event).popup(this, event->globalPos());
 }
 
 #include "moc_NextBlockView.cpp"

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Views/Home/CardPiece.h"
+#include "Views/Parts/ItemMenu.h"
 
 #include <QAbstractButton>
-#include <QPointer>
 
-class AppModel;
 
 // The next-up block, painted: a tinted rounded block with the event's colour bar, the time left,
 // the title and the day, time and place. A click opens Calendar; a secondary click shows the
@@ -14,7 +13,7 @@ class NextBlockView final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    NextBlockView(AppModel &model, NextBlock block, QWidget *parent = nullptr);
+    NextBlockView(const ItemMenu::Parts &menu, NextBlock block, QWidget *parent = nullptr);
 
     const NextBlock &block() const { return shown; }
     void setBlock(NextBlock block);
@@ -31,7 +30,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    QPointer<AppModel> model;
+    ItemMenu::Parts menu;
     NextBlock shown;
     std::optional<QPoint> pressedAt;
 };

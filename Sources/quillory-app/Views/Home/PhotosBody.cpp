@@ -1,11 +1,9 @@
 #include "Views/Home/PhotosBody.h"
 
-#include "Model/AppModel.h"
 #include "Views/Home/CardPiece.h"
 #include "Views/Home/PhotoFillLayout.h"
 #include "Views/Parts/CardNote.h"
 #include "Views/Parts/PhotoThumbLoader.h"
-#include "Views/Photos/PhotoThumbView.h"
 
 #include <QWidget>
 
@@ -17,7 +15,7 @@ constexpr double corner = 8;
 
 } // namespace
 
-PhotosBody::PhotosBody(AppModel &model, qreal width) : model(model), shown(model, width) {}
+PhotosBody::PhotosBody(const Parts &parts, qreal width) : parts(parts), shown(parts.items, parts.sources, width) {}
 
 qreal PhotosBody::height(int, qreal width) const
 {
@@ -38,13 +36,13 @@ QStringList PhotosBody::describe(int) const
 QWidget *PhotosBody::build(int) const
 {
     if (const std::optional<NoteLine> note = shown.note())
-        return new CardNote(model.navigation(), note->text, note->connect);
+        return new CardNote(parts.navigation, note->text, note->connect);
     auto *content = new QWidget;
     // Tiles beyond the rows that fit are moved out of sight below; the content clips them.
     auto *tiles = new PhotoFillLayout(shown.shape().columns, PhotosCard::gap, content);
     tiles->setContentsMargins(inset, top, inset, 0);
-    auto *pictures = new PhotoThumbLoader(model.demo(), content);
+    auto *pictures = new PhotoThumbLoader(parts.demo, content);
     for (const Item &item : shown.photos())
-        tiles->addWidget(new PhotoThumbView(model, *pictures, item, corner, false, content));
+        tiles->addWidget(parts.tile(*pictures, item, corner, content));
     return content;
 }

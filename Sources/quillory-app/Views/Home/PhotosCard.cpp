@@ -1,6 +1,5 @@
 #include "Views/Home/PhotosCard.h"
 
-#include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
 #include "Model/SourceStatus.h"
 
@@ -21,8 +20,8 @@ PhotosCard::Grid PhotosCard::grid(qreal width)
     return {std::max(raw, 3), raw < 5 ? 6 : 5};
 }
 
-PhotosCard::PhotosCard(const AppModel &model, qreal width)
-    : cells(grid(width)), connected(model.sources().enabled().contains(Source::photos)), items(model.items().recent({Source::photos}, std::nullopt, cells.limit()))
+PhotosCard::PhotosCard(const ItemQueries &queries, const SourceStatus &sources, qreal width)
+    : cells(grid(width)), connected(sources.enabled().contains(Source::photos)), items(queries.recent({Source::photos}, std::nullopt, cells.limit()))
 {
 }
 

@@ -5,7 +5,8 @@
 
 #include <QList>
 
-class AppModel;
+class ItemQueries;
+class SourceStatus;
 
 // The Photos card: the newest photos, as many as the grid the card's width gives holds.
 class PhotosCard {
@@ -22,7 +23,7 @@ public:
     static constexpr qreal gap = 6;
     static Grid grid(qreal width);
 
-    PhotosCard(const AppModel &model, qreal width);
+    PhotosCard(const ItemQueries &items, const SourceStatus &sources, qreal width);
 
     const Grid &shape() const { return cells; }
     const QList<Item> &photos() const { return items; }

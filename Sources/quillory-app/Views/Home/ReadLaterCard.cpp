@@ -1,6 +1,5 @@
 #include "Views/Home/ReadLaterCard.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/SourceStatus.h"
@@ -16,13 +15,13 @@ const QString highlightKind = QStringLiteral("highlight");
 
 } // namespace
 
-ReadLaterCard::ReadLaterCard(AppModel &model)
-    : model(&model), now(model.time().now()), safari(model.sources().enabled().contains(Source::safari)), books(model.sources().enabled().contains(Source::books))
+ReadLaterCard::ReadLaterCard(const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions)
+    : actions(actions), now(time.now()), safari(sources.enabled().contains(Source::safari)), books(sources.enabled().contains(Source::books))
 {
     if (safari)
-        reading = ordered(model.items().itemsOfKind(Source::safari, readingKind));
+        reading = ordered(items.itemsOfKind(Source::safari, readingKind));
     if (books) {
-        const QList<Item> highlights = model.items().itemsOfKind(Source::books, highlightKind);
+        const QList<Item> highlights = items.itemsOfKind(Source::books, highlightKind);
         if (!highlights.isEmpty())
             newest = highlights.first();
     }
@@ -67,7 +66,7 @@ QList<HomeRow> ReadLaterCard::rows(int count) const
 {
     QList<HomeRow> rows;
     for (const Item &item : reading.mid(0, std::max(count, 0))) {
-        HomeRow row = openRow(model, item, now);
+        HomeRow row = openRow(actions, item, now);
         row.title = item.title;
         row.sub = item.snippet;
         row.strong = item.unread;

@@ -4,15 +4,17 @@
 #include "Views/Home/CardPiece.h"
 
 #include <QList>
-#include <QPointer>
 
-class AppModel;
+class DisplayTime;
+class ItemActions;
+class ItemQueries;
+class SourceStatus;
 
 // The Read later card: Safari's reading list, unread first, and the newest Books highlight as a
 // quotation below the rows.
 class ReadLaterCard final : public ListedCard {
 public:
-    explicit ReadLaterCard(AppModel &model);
+    ReadLaterCard(const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions);
 
     // Unread before read, then the latest first; items equal on both keep their order. An item
     // without a date counts as the oldest.
@@ -33,7 +35,7 @@ public:
     static QString source(const Item &highlight);
 
 private:
-    QPointer<AppModel> model;
+    ItemActions &actions;
     Date now;
     bool safari;
     bool books;

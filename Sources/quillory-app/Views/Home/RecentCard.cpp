@@ -1,6 +1,5 @@
 #include "Views/Home/RecentCard.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/ItemQueries.h"
@@ -16,11 +15,11 @@ constexpr int fewest = 5;
 
 } // namespace
 
-RecentCard::RecentCard(AppModel &model)
-    : model(&model), now(model.time().now()), read(model.items().recent(HomeCards::documents(), std::nullopt, HomeCards::recentRows))
+RecentCard::RecentCard(const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions)
+    : actions(actions), now(time.now()), read(items.recent(HomeCards::documents(), std::nullopt, HomeCards::recentRows))
 {
-    const QList<Source> &sources = HomeCards::documents();
-    anyConnected = std::any_of(sources.cbegin(), sources.cend(), [&](Source source) { return model.sources().enabled().contains(source); });
+    const QList<Source> &documents = HomeCards::documents();
+    anyConnected = std::any_of(documents.cbegin(), documents.cend(), [&](Source source) { return sources.enabled().contains(source); });
 }
 
 CardBody::Lines RecentCard::lines() const
@@ -39,7 +38,7 @@ QList<HomeRow> RecentCard::rows(int count) const
 {
     QList<HomeRow> rows;
     for (const Item &item : read.mid(0, std::max(count, 0))) {
-        HomeRow row = openRow(model, item, now);
+        HomeRow row = openRow(actions, item, now);
         row.title = item.title;
         row.sub = place(item);
         row.lead = HomeRow::Icon{bundleID(item.source)};

@@ -4,15 +4,17 @@
 #include "Views/Home/CardPiece.h"
 
 #include <QList>
-#include <QPointer>
 
-class AppModel;
+class DisplayTime;
+class ItemActions;
+class ItemQueries;
+class SourceStatus;
 
 // The Recent card: the newest notes, stickies, documents, memos and files across the document
 // sources, each with its app's icon.
 class RecentCard final : public ListedCard {
 public:
-    explicit RecentCard(AppModel &model);
+    RecentCard(const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions);
 
     const QList<Item> &items() const { return read; }
     CardBody::Lines lines() const override;
@@ -24,7 +26,7 @@ public:
     static QString place(const Item &item);
 
 private:
-    QPointer<AppModel> model;
+    ItemActions &actions;
     Date now;
     bool anyConnected;
     QList<Item> read;

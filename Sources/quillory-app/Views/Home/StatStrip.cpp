@@ -1,31 +1,26 @@
 #include "Views/Home/StatStrip.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/SourceStatus.h"
-#include "Model/WriteBacks.h"
-#include "Views/Parts/SourceMenu.h"
+#include "Model/ItemActions.h"
 
-StatStrip::StatStrip(AppModel &model, int perRow, TodayCounts known) : model(&model), most(perRow), known(known) {}
+StatStrip::StatStrip(const Parts &parts, int perRow, TodayCounts known) : parts(parts), most(perRow), known(known) {}
 
 QList<StatStrip::Stat> StatStrip::stats() const
 {
     QList<Stat> list;
-    if (!model)
-        return list;
-    const AppModel &m = *model;
-    const Date now = m.time().now();
-    const auto on = [&m](Source source) { return m.sources().enabled().contains(source); };
+    const Date now = parts.time.now();
+    const auto on = [this](Source source) { return parts.sources.enabled().contains(source); };
     const Pane today{Pane::Kind::today};
     if (on(Source::calendar)) {
         int left = 0;
         if (known.eventsLeft) {
             left = *known.eventsLeft;
         } else {
-            for (const Item &event : m.days().events(m.days().day(0))) {
+            for (const Item &event : parts.days.events(parts.days.day(0))) {
                 if (event.allDay || !event.end || *event.end > now)
                     ++left;
             }
@@ -39,24 +34,24 @@ QList<StatStrip::Stat> StatStrip::stats() const
             due = *known.due;
             late = *known.late;
         } else {
-            const QList<Item> reminders = m.days().reminders(m.days().day(0));
+            const QList<Item> reminders = parts.days.reminders(parts.days.day(0));
             due = int(reminders.size());
             for (const Item &reminder : reminders)
-                late += m.days().isOverdue(reminder);
+                late += parts.days.isOverdue(reminder);
         }
         const QString unit = late == 0 ? QStringLiteral("due today") : QStringLiteral("due · ") + QString::number(late) + QStringLiteral(" late");
         list.append({QStringLiteral("rem"), bundleID(Source::reminders), {}, QStringLiteral("Reminders"), due, unit, late > 0, today});
     }
     for (auto [id, source] : {std::pair{"msg", Source::messages}, std::pair{"mail", Source::mail}}) {
         if (on(source))
-            list.append({QLatin1String(id), bundleID(source), {}, appName(source), m.items().unreadCount(source), QStringLiteral("unread"), false, Pane::app(source)});
+            list.append({QLatin1String(id), bundleID(source), {}, appName(source), parts.items.unreadCount(source), QStringLiteral("unread"), false, Pane::app(source)});
     }
     if (on(Source::safari)) {
         int unread = 0;
         if (known.unreadLinks) {
             unread = *known.unreadLinks;
         } else {
-            for (const Item &link : m.items().itemsOfKind(Source::safari, QStringLiteral("reading"))) {
+            for (const Item &link : parts.items.itemsOfKind(Source::safari, QStringLiteral("reading"))) {
                 if (link.unread)
                     ++unread;
             }
@@ -64,7 +59,7 @@ QList<StatStrip::Stat> StatStrip::stats() const
         list.append({QStringLiteral("read"), bundleID(Source::safari), {}, QStringLiteral("Reading List"), unread, QStringLiteral("to read"), false,
                      Pane{Pane::Kind::saves}});
     }
-    const QList<Item> touched = m.items().touchedToday();
+    const QList<Item> touched = parts.items.touchedToday();
     QStringList stack;
     for (const Item &item : touched) {
         if (!stack.contains(bundleID(item.source)))
@@ -99,27 +94,20 @@ QList<StatStrip::Row> StatStrip::rows() const
 
 QList<MenuEntry> StatStrip::statMenu(const Stat &stat) const
 {
-    QPointer<AppModel> m = model;
-    QList<MenuEntry> entries{MenuEntry::item(QStringLiteral("Show ") + stat.label, [m, pane = stat.pane] {
-        if (!m)
-            return;
-        m->navigation().setSelection(pane);
-        m->navigation().setSearch(QString());
+    QList<MenuEntry> entries{MenuEntry::item(QStringLiteral("Show ") + stat.label, [&navigation = parts.navigation, pane = stat.pane] {
+        navigation.setSelection(pane);
+        navigation.setSearch(QString());
     })};
     const std::optional<Source> source = stat.bundleID ? SourceInfo::of(*stat.bundleID) : std::nullopt;
-    if (!source || !model)
+    if (!source)
         return entries;
-    entries.append(MenuEntry::item(QStringLiteral("Open ") + appName(*source), [m, id = *stat.bundleID] {
-        if (m)
-            m->actions().open(id);
-    }));
+    entries.append(MenuEntry::item(QStringLiteral("Open ") + appName(*source), [&actions = parts.actions, id = *stat.bundleID] { actions.open(id); }));
     entries.append(MenuEntry::separator());
-    entries.append(SourceMenuTail(*model, *source).entries());
+    entries.append(parts.sourceMenu(*source));
     return entries;
 }
 
 void StatStrip::open(const Stat &stat) const
 {
-    if (model)
-        model->navigation().setSelection(stat.pane);
+    parts.navigation.setSelection(stat.pane);
 }

@@ -5,13 +5,18 @@
 #include "Views/Parts/MenuEntry.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
-class AppModel;
+class DayQueries;
+class DisplayTime;
+class ItemActions;
+class ItemQueries;
+class Navigation;
+class SourceStatus;
 
 // Home's band of big numbers: what is left in today's calendar, the reminders due and late,
 // unread messages, mail and reading-list links, and what was touched today. Worked out from
@@ -40,7 +45,18 @@ public:
     };
     using Row = QList<Slot>;
 
-    StatStrip(AppModel &model, int perRow, TodayCounts known = {});
+    // What the strip reads and acts through; `sourceMenu` gives the tail of a source's menu.
+    struct Parts {
+        const DisplayTime &time;
+        const SourceStatus &sources;
+        const DayQueries &days;
+        const ItemQueries &items;
+        Navigation &navigation;
+        ItemActions &actions;
+        std::function<QList<MenuEntry>(Source)> sourceMenu;
+    };
+
+    StatStrip(const Parts &parts, int perRow, TodayCounts known = {});
 
     int perRow() const { return most; }
     QList<Stat> stats() const;
@@ -52,7 +68,7 @@ public:
     void open(const Stat &stat) const;
 
 private:
-    QPointer<AppModel> model;
+    Parts parts;
     int most;
     TodayCounts known;
 };

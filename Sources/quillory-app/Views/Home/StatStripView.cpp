@@ -1,6 +1,5 @@
 #include "Views/Home/StatStripView.h"
 
-#include "Model/AppModel.h"
 #include "Views/Home/StatCell.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PanelBack.h"
@@ -40,7 +39,7 @@ private:
 
 } // namespace
 
-StatStripView::StatStripView(AppModel &model, QWidget *parent) : QWidget(parent), model(&model), column(new QVBoxLayout(this))
+StatStripView::StatStripView(const StatStrip::Parts &parts, QWidget *parent) : QWidget(parent), parts(parts), column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("statStrip"));
     column->setContentsMargins(0, 0, 0, 0);
@@ -49,9 +48,7 @@ StatStripView::StatStripView(AppModel &model, QWidget *parent) : QWidget(parent)
 
 void StatStripView::refresh(int perRow, const TodayCounts &known)
 {
-    if (!model)
-        return;
-    const StatStrip strip(*model, perRow, known);
+    const StatStrip strip(parts, perRow, known);
     const QList<StatStrip::Row> rows = strip.rows();
     if (rows == shown)
         return;

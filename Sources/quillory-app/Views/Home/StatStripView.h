@@ -2,10 +2,8 @@
 
 #include "Views/Home/StatStrip.h"
 
-#include <QPointer>
 #include <QWidget>
 
-class AppModel;
 class QVBoxLayout;
 
 // The counts strip drawn: rows of cells on one panel, a divider between rows and before each
@@ -14,7 +12,7 @@ class StatStripView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit StatStripView(AppModel &model, QWidget *parent = nullptr);
+    explicit StatStripView(const StatStrip::Parts &parts, QWidget *parent = nullptr);
 
     // Draws the counts with at most perRow cells a row, taking those `known` as given; the cells
     // are made again only when what they show changed.
@@ -24,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPointer<AppModel> model;
+    StatStrip::Parts parts;
     QVBoxLayout *column;
     std::optional<QList<StatStrip::Row>> shown;
 };

@@ -1,12 +1,11 @@
 #include "Views/Home/TodayCard.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/SourceStatus.h"
 #include "Model/When.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 #include "Views/Parts/CardFooter.h"
 
 #include <QSet>
@@ -18,13 +17,14 @@ constexpr int laterDays = 7;
 
 } // namespace
 
-TodayCard::TodayCard(AppModel &model) : model(&model), now(model.time().now()), connected(model.sources().enabled().contains(Source::calendar))
+TodayCard::TodayCard(const DayQueries &days, const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions)
+    : items(items), actions(actions), now(time.now()), connected(sources.enabled().contains(Source::calendar))
 {
-    const std::optional<Item> nextUp = model.days().nextUp();
+    const std::optional<Item> nextUp = days.nextUp();
     if (nextUp)
         next = block(*nextUp);
     QSet<QString> listed;
-    for (const Item &event : model.days().events(now)) {
+    for (const Item &event : days.events(now)) {
         listed.insert(event.id);
         const bool remaining = event.allDay || event.end.value_or(Date::distantFuture()) > now;
         left += remaining;
@@ -37,7 +37,7 @@ TodayCard::TodayCard(AppModel &model) : model(&model), now(model.time().now()), 
         }
     }
     for (int offset = 1; offset <= laterDays; ++offset) {
-        for (const Item &event : model.days().events(model.days().day(offset))) {
+        for (const Item &event : days.events(days.day(offset))) {
             // An event that runs over several days stays on the first of them.
             if (!listed.contains(event.id)) {
                 listed.insert(event.id);
@@ -83,10 +83,8 @@ HomeRow TodayCard::row(const Item &event, bool later) const
     const bool happening = !later && !event.allDay && event.start.value_or(Date::distantFuture()) <= now &&
                            event.end.value_or(Date::distantFuture()) > now;
     QStringList names;
-    if (model) {
-        for (const Item &person : model->items().people(event))
-            names.append(person.title);
-    }
+    for (const Item &person : items.people(event))
+        names.append(person.title);
     const QString people = names.isEmpty() ? QString() : QStringLiteral("with ") + names.join(QStringLiteral(", "));
     QString detail;
     for (const QString &part : {event.snippet, people, event.container}) {
@@ -113,10 +111,7 @@ HomeRow TodayCard::row(const Item &event, bool later) const
     }
     shown.trailRed = happening;
     shown.item = event;
-    shown.action = [model = model] {
-        if (model)
-            model->actions().open(bundleID(Source::calendar));
-    };
+    shown.action = [&actions = actions] { actions.open(bundleID(Source::calendar)); };
     shown.lead = HomeRow::Bar{event.colorHex, later ? 0.45 : 1};
     return shown;
 }

@@ -2,16 +2,18 @@
 
 #include "Views/Home/CardPiece.h"
 
-#include <QPointer>
-
-class AppModel;
+class DayQueries;
+class DisplayTime;
+class ItemActions;
+class ItemQueries;
+class SourceStatus;
 
 // What is left of today's calendar, led by the next timed event, then, while room is left, the
 // events of the coming week. Each event is listed once: on today's rows when it is today's,
 // else on the first later day it touches.
 class TodayCard final : public ListedCard {
 public:
-    explicit TodayCard(AppModel &model);
+    TodayCard(const DayQueries &days, const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions);
 
     CardBody::Lines lines() const override { return {lower, upper}; }
     std::optional<QString> footer(int rows) const override;
@@ -22,7 +24,8 @@ private:
     HomeRow row(const Item &event, bool later) const;
     NextBlock block(const Item &event) const;
 
-    QPointer<AppModel> model;
+    const ItemQueries &items;
+    ItemActions &actions;
     Date now;
     bool connected = false;
     std::optional<NextBlock> next;

@@ -10,6 +10,7 @@
 #include "Views/Home/HomeView.h"
 #include "Views/Inbox/InboxView.h"
 #include "Views/Main/BlankPage.h"
+#include "Views/Main/HomeParts.h"
 #include "Views/People/PeopleView.h"
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansView.h"
@@ -40,7 +41,7 @@ constexpr struct {
     PageTable::Factory make;
 } pages[] = {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
-    {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeView(model); }},
+    {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeView(HomeParts::of(model)); }},
     {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(model); }},
     {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return dayView(model, 0); }},
     {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return dayView(model, 1); }},

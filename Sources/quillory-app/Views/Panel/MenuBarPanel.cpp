@@ -127,7 +127,7 @@ MenuBarPanel::MenuBarPanel(AppModel &model, std::function<void()> openMain, QWid
     talkBox = new QWidget(column);
     auto *talkInset = new QVBoxLayout(talkBox);
     talkInset->setContentsMargins(10, 4, 10, 0);
-    talk = new HomeConversation(model, false, conversationHeight, talkBox);
+    talk = new HomeConversation(model.ask(), RowParts::of(model), false, conversationHeight, talkBox);
     talkInset->addWidget(talk);
     columnLayout->addWidget(talkBox);
     faces->addWidget(column);

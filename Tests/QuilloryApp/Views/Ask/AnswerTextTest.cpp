@@ -5,6 +5,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Ask/AnswerText.h"
 #include "Views/Ask/MarkdownReader.h"
+#include "Model/WriteBacks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -71,7 +72,7 @@ TEST_F(AnswerTextTest, AStreamedAnswerIsTheDocumentOfItsWholeText)
     const QString answer = longAnswer();
     for (const int step : {29, 211, 997}) {
         SCOPED_TRACE(step);
-        AnswerText view(*model);
+        AnswerText view(model->actions());
         for (qsizetype length = step; length < answer.size() + step; length += step) {
             const QString snapshot = answer.left(length);
             view.setMarkdown(snapshot);
@@ -82,7 +83,7 @@ TEST_F(AnswerTextTest, AStreamedAnswerIsTheDocumentOfItsWholeText)
 
     // A snapshot that does not go on from the last is drawn whole; one that cannot be read shows
     // as typed, and the next that can is drawn whole again.
-    AnswerText view(*model);
+    AnswerText view(model->actions());
     view.setMarkdown(answer);
     pass(AnswerText::pace);
     const QString broken = QStringLiteral("**a** ") + QChar(0xD800);
@@ -117,7 +118,7 @@ TEST_F(AnswerTextTest, TheAnswerTakesTheHeightItsTextNeedsAtItsWidthAndIsSelecte
     QWidget column;
     auto *layout = new QVBoxLayout(&column);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *view = new AnswerText(*model, &column);
+    auto *view = new AnswerText(model->actions(), &column);
     view->setFont(QFont(view->font().family(), 14));
     layout->addWidget(view);
     layout->addStretch(1);
@@ -181,7 +182,7 @@ TEST_F(AnswerTextTest, OnlyWebAndMailLinksAreFollowed)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.markdown.toStdString());
         model->demoState().demoOpened.clear();
-        AnswerText view(*model);
+        AnswerText view(model->actions());
         view.setMarkdown(QStringLiteral("%1 %1 %1 %1").arg(c.markdown));
         view.resize(300, 40);
         view.show();

@@ -56,7 +56,7 @@ TEST_F(AlertsCardTest, RowsNotesAndTheRangeFollowTheCount)
     };
     for (const auto &c : cases) {
         start(messages(c.count), {Source::messages});
-        const AlertsCard card(*model);
+        const AlertsCard card = RowCardFixture::alertsCard(*model);
         ASSERT_EQ(card.alerts().size(), c.count) << c.what;
         const QList<CardPiece> pieces = card.pieces(c.rows);
         const auto rows = std::count_if(pieces.cbegin(), pieces.cend(), [](const CardPiece &piece) { return std::holds_alternative<HomeRow>(piece); });
@@ -78,7 +78,7 @@ TEST_F(AlertsCardTest, EachKindReadsItsLineAndTime)
     call.modified = utc(3, 12, 7);
     start({reminder(QStringLiteral("Pay rent"), utc(3, 11), true), unread(Source::mail, QStringLiteral("Invoice"), QStringLiteral("Dana"), utc(3, 12, 8, 15)),
            unread(Source::mail, QStringLiteral("Old thread"), QStringLiteral("Eli"), utc(3, 11, 18)), call});
-    const AlertsCard card(*model);
+    const AlertsCard card = RowCardFixture::alertsCard(*model);
     EXPECT_EQ(describe(card.pieces(5)),
               (QStringList{"row: Pay rent | Overdue · Yesterday (red) | ", "row: Invoice | Dana | 8:15 AM", "row: Old thread | Eli | Yesterday",
                            "row: Ana | Missed call (red) | 7:00 AM", "note: Nothing else needs you."}));
@@ -91,10 +91,10 @@ TEST_F(AlertsCardTest, EachKindReadsItsLineAndTime)
 TEST_F(AlertsCardTest, ClearingOneTakesOnlyItAndClearAllTakesThoseNotShownToo)
 {
     start(messages(7), {Source::messages});
-    const AlertsCard card(*model);
+    const AlertsCard card = RowCardFixture::alertsCard(*model);
     const HomeRow second = std::get<HomeRow>(card.pieces(5).at(1));
     second.clear();
-    const AlertsCard after(*model);
+    const AlertsCard after = RowCardFixture::alertsCard(*model);
     ASSERT_EQ(after.alerts().size(), 6);
     for (const Alert &alert : after.alerts())
         EXPECT_NE(alert.id, second.id);
@@ -102,7 +102,7 @@ TEST_F(AlertsCardTest, ClearingOneTakesOnlyItAndClearAllTakesThoseNotShownToo)
 
     after.clearAll();
     EXPECT_TRUE(model->alerts().alerts().isEmpty()) << "also the two no row showed";
-    EXPECT_EQ(describe(AlertsCard(*model).pieces(5)), QStringList{"note: All clear."});
+    EXPECT_EQ(describe(RowCardFixture::alertsCard(*model).pieces(5)), QStringList{"note: All clear."});
 }
 
 } // namespace QUILLORY_UNITY_ID

@@ -83,7 +83,7 @@ TEST_F(DueCardTest, ListsTodayThenTheWeekAndCountsWhatIsLeftOut)
     };
     for (const auto &c : cases) {
         start(c.items, c.connected);
-        const DueCard card(*model);
+        const DueCard card = RowCardFixture::dueCard(*model);
         EXPECT_EQ(describe(card.pieces(c.rows)), c.pieces) << c.what;
         EXPECT_EQ(card.footer(c.rows), c.footer) << c.what;
         EXPECT_EQ(card.lines().lower, 5) << c.what;
@@ -97,7 +97,7 @@ TEST_F(DueCardTest, RoomLeftGoesToTheWeekAndTwelveIsTheMost)
     for (int day = 13; day <= 20; ++day)
         items.append(reminder(QStringLiteral("D") + QString::number(day), utc(3, day, 9)));
     start(items, {Source::reminders});
-    const DueCard card(*model);
+    const DueCard card = RowCardFixture::dueCard(*model);
     EXPECT_EQ(card.lines().upper, 9) << "two today and seven in the coming week; the eighth day is not read";
     EXPECT_EQ(describe(card.pieces(4)),
               (QStringList{"row: R1 |  | 11:00 AM", "row: R2 |  | 12:00 PM", "row: D13 |  | Tomorrow 9:00 AM", "row: D14 |  | Friday 9:00 AM"}));
@@ -107,8 +107,8 @@ TEST_F(DueCardTest, RoomLeftGoesToTheWeekAndTwelveIsTheMost)
     EXPECT_TRUE(std::holds_alternative<HomeRow::Ring>(first.lead));
 
     start(dueToday(14), {Source::reminders});
-    EXPECT_EQ(DueCard(*model).lines().upper, 12);
-    EXPECT_EQ(DueCard(*model).footer(12), QStringLiteral("2 more"));
+    EXPECT_EQ(RowCardFixture::dueCard(*model).lines().upper, 12);
+    EXPECT_EQ(RowCardFixture::dueCard(*model).footer(12), QStringLiteral("2 more"));
 }
 
 } // namespace QUILLORY_UNITY_ID

@@ -7,6 +7,7 @@
 #include "Views/Home/HomeCards.h"
 #include "Views/Parts/HomeCard.h"
 #include "Workspace.h"
+#include "Views/Main/HomeParts.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -58,7 +59,7 @@ TEST_F(FeedCardTest, AnAppOffOrWithNothingSaysSoWithoutAFooter)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(HomeCards::rawValue(c.card).toStdString());
-        const FeedCard card(model, c.card);
+        const FeedCard card = RowCardFixture::feedCard(model, c.card);
         EXPECT_EQ(card.note(), c.note);
         EXPECT_TRUE(card.rows(6).isEmpty());
         EXPECT_EQ(card.footer(6), std::nullopt);
@@ -79,7 +80,7 @@ TEST_F(FeedCardTest, TheRowCountsRunFromSixToWhatWasReadUpToFourteen)
         TearDown();
         SetUp();
         AppModel &model = start(many(Source::messages, c.items));
-        const FeedCard card(model, HomeCardID::messages);
+        const FeedCard card = RowCardFixture::feedCard(model, HomeCardID::messages);
         EXPECT_EQ(card.items().size(), c.read);
         EXPECT_EQ(card.lines().lower, 6);
         EXPECT_EQ(card.lines().upper, c.upper);
@@ -91,16 +92,16 @@ TEST_F(FeedCardTest, FootersCountWhatIsWaitingBelowTheRows)
 {
     AppModel &model = start(many(Source::mail, 40, {0, 2, 3, 20, 30}) + many(Source::calls, 9) +
                             QList<Item>{newest(Source::messages, 0, true), newest(Source::messages, 1, true)});
-    const FeedCard mail(model, HomeCardID::mail);
+    const FeedCard mail = RowCardFixture::feedCard(model, HomeCardID::mail);
     EXPECT_EQ(mail.footer(4), QStringLiteral("2 more unread"));
     EXPECT_EQ(mail.footer(21), QStringLiteral("1 more unread"));
     EXPECT_EQ(mail.footer(31), std::nullopt) << "every unread mail in view";
 
-    const FeedCard calls(model, HomeCardID::phone);
+    const FeedCard calls = RowCardFixture::feedCard(model, HomeCardID::phone);
     EXPECT_EQ(calls.footer(6), QStringLiteral("3 more"));
     EXPECT_EQ(calls.footer(9), std::nullopt);
 
-    const FeedCard messages(model, HomeCardID::messages);
+    const FeedCard messages = RowCardFixture::feedCard(model, HomeCardID::messages);
     EXPECT_EQ(messages.footer(6), std::nullopt);
 }
 
@@ -109,7 +110,7 @@ TEST_F(FeedCardTest, NewMissedCallsAreCountedEvenWhenAllAreShown)
     QList<Item> calls{newest(Source::calls, 0, true, QStringLiteral("missed")), newest(Source::calls, 1, false, QStringLiteral("missed")),
                       newest(Source::calls, 2, true, QStringLiteral("incoming")), newest(Source::calls, 3, true, QStringLiteral("missed"))};
     AppModel &model = start(calls);
-    const FeedCard card(model, HomeCardID::phone);
+    const FeedCard card = RowCardFixture::feedCard(model, HomeCardID::phone);
     EXPECT_EQ(card.footer(6), QStringLiteral("2 new missed"));
     EXPECT_EQ(card.footer(1), QStringLiteral("2 new missed"));
 }
@@ -142,7 +143,7 @@ TEST_F(FeedCardTest, RowsShowEachAppsItemsTheirOwnWay)
         HomeRow::Lead lead;
         QString trail;
     };
-    const auto rows = [&](HomeCardID id) { return FeedCard(model, id).rows(14); };
+    const auto rows = [&](HomeCardID id) { return RowCardFixture::feedCard(model, id).rows(14); };
     const auto check = [](const QList<HomeRow> &made, const QList<Expected> &wanted) {
         ASSERT_EQ(made.size(), wanted.size());
         for (qsizetype k = 0; k < made.size(); ++k) {
@@ -181,7 +182,7 @@ TEST_F(FeedCardTest, RowsShowEachAppsItemsTheirOwnWay)
 TEST_F(FeedCardTest, ClickingARowShowsTheItemInItsApp)
 {
     AppModel &model = start({newest(Source::calls, 0)});
-    const QList<HomeRow> rows = FeedCard(model, HomeCardID::phone).rows(6);
+    const QList<HomeRow> rows = RowCardFixture::feedCard(model, HomeCardID::phone).rows(6);
     ASSERT_EQ(rows.size(), 1);
     ASSERT_TRUE(rows.first().action);
     rows.first().action();
@@ -193,7 +194,7 @@ TEST_F(FeedCardTest, TheCardsShowTheirRowsAndFooterInTheFrame)
     AppModel &model = start(many(Source::mail, 12, {0, 11}) + many(Source::calls, 3) + many(Source::messages, 2));
     for (HomeCardID id : {HomeCardID::mail, HomeCardID::phone, HomeCardID::messages}) {
         SCOPED_TRACE(HomeCards::rawValue(id).toStdString());
-        std::unique_ptr<HomeCard> card(HomeCards::make(id, model, 400));
+        std::unique_ptr<HomeCard> card(HomeCards::make(id, HomeParts::of(model).cards, 400));
         EXPECT_TRUE(card->head().go);
         card->resize(400, int(card->formHeight(6, 400)));
         card->show();
@@ -211,7 +212,7 @@ TEST_F(FeedCardTest, TheCardsShowTheirRowsAndFooterInTheFrame)
         }
     }
 
-    std::unique_ptr<HomeCard> taller(HomeCards::make(HomeCardID::mail, model, 400));
+    std::unique_ptr<HomeCard> taller(HomeCards::make(HomeCardID::mail, HomeParts::of(model).cards, 400));
     taller->resize(400, int(taller->formHeight(12, 400)));
     taller->show();
     spin();
@@ -223,7 +224,7 @@ TEST_F(FeedCardTest, TheCardsShowTheirRowsAndFooterInTheFrame)
 TEST_F(FeedCardTest, ACardWhoseAppIsOffOffersToConnectIt)
 {
     AppModel &model = start({}, {Source::calendar});
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::mail, model, 400));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::mail, HomeParts::of(model).cards, 400));
     card->show();
     auto *text = card->findChild<QLabel *>(QStringLiteral("noteText"));
     ASSERT_TRUE(text);

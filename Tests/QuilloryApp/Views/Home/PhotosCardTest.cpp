@@ -11,6 +11,7 @@
 #include "Views/Parts/CalculatorCard.h"
 #include "Views/Parts/HomeCard.h"
 #include "Views/Photos/PhotoThumbView.h"
+#include "Views/Main/HomeParts.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -53,7 +54,7 @@ TEST_F(PhotosCardTest, TheWidthGivesTheColumnsAndHowManyPhotosAreRead)
         SCOPED_TRACE(c.width);
         EXPECT_EQ(PhotosCard::grid(c.width).columns, c.columns);
         EXPECT_EQ(PhotosCard::grid(c.width).limit(), c.limit);
-        const PhotosCard card(model, c.width);
+        const PhotosCard card = RowCardFixture::photosCard(model, c.width);
         ASSERT_EQ(card.photos().size(), c.limit);
         EXPECT_EQ(card.photos().first().id, QStringLiteral("photos:p39")) << "newest first";
         EXPECT_FALSE(card.note());
@@ -64,12 +65,12 @@ TEST_F(PhotosCardTest, TheWidthGivesTheColumnsAndHowManyPhotosAreRead)
 TEST_F(PhotosCardTest, WithoutPhotosTheCardSaysWhyAndDoesNotGrow)
 {
     AppModel &model = start({}, {Source::calendar});
-    const PhotosCard off(model, 474);
+    const PhotosCard off = RowCardFixture::photosCard(model, 474);
     EXPECT_EQ(off.note(), (NoteLine{QStringLiteral("Photos is not connected."), Source::photos}));
     EXPECT_FALSE(off.grows());
 
     ModelSeam::setEnabled(model, model.sources().enabled() + AppModel::SourceSet{Source::photos});
-    const PhotosCard empty(model, 474);
+    const PhotosCard empty = RowCardFixture::photosCard(model, 474);
     EXPECT_EQ(empty.note(), (NoteLine{QStringLiteral("No photos yet."), std::nullopt}));
     EXPECT_FALSE(empty.grows());
 }
@@ -77,7 +78,7 @@ TEST_F(PhotosCardTest, WithoutPhotosTheCardSaysWhyAndDoesNotGrow)
 TEST_F(PhotosCardTest, TheCardShowsWholeRowsOfTilesAndHidesTheRest)
 {
     AppModel &model = start(photos(14));
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::photos, model, 474));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::photos, HomeParts::of(model).cards, 474));
     EXPECT_EQ(card->head().go, Pane::app(Source::photos));
     card->resize(474, int(card->formHeight(0, 474)));
     card->show();
@@ -105,7 +106,7 @@ TEST_F(PhotosCardTest, TheCardShowsWholeRowsOfTilesAndHidesTheRest)
 TEST_F(PhotosCardTest, ANoteStandsInPlaceOfTheTiles)
 {
     AppModel &model = start({}, {Source::calendar});
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::photos, model, 474));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::photos, HomeParts::of(model).cards, 474));
     card->show();
     EXPECT_TRUE(card->findChildren<PhotoThumbView *>().isEmpty());
     auto *text = card->findChild<QLabel *>(QStringLiteral("noteText"));
@@ -124,7 +125,7 @@ TEST_F(PhotosCardTest, TheCalculatorIsCentredAndAtMost380Wide)
     };
     for (const Case c : {Case{600, 110, 380}, Case{300, 16, 268}}) {
         SCOPED_TRACE(c.width);
-        std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::calculator, model, c.width));
+        std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::calculator, HomeParts::of(model).cards, c.width));
         EXPECT_EQ(card->drawnIcons(), QStringList{QStringLiteral("com.apple.calculator")});
         EXPECT_FALSE(card->head().go);
         card->resize(c.width, int(card->formHeight(0, c.width)));

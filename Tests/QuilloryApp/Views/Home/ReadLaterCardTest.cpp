@@ -7,6 +7,7 @@
 #include "Views/Home/HomeCards.h"
 #include "Views/Home/ReadLaterCard.h"
 #include "Views/Parts/HomeCard.h"
+#include "Views/Main/HomeParts.h"
 
 namespace QUILLORY_UNITY_ID {
 
@@ -60,7 +61,7 @@ TEST_F(ReadLaterTest, TheCardReadsTheReadingListInItsOrder)
 {
     AppModel &model = start({saved(QStringLiteral("newer read"), utc(3, 11), false), saved(QStringLiteral("older unread"), utc(3, 2), true),
                              ItemFactory::item(Source::safari, QStringLiteral("bookmark"), QStringLiteral("Not on the list"))});
-    const ReadLaterCard card(model);
+    const ReadLaterCard card = RowCardFixture::readLaterCard(model);
     EXPECT_EQ(ItemFactory::ids(card.readingList()), (QStringList{QStringLiteral("safari:older unread"), QStringLiteral("safari:newer read")}));
 }
 
@@ -90,7 +91,7 @@ TEST_F(ReadLaterTest, NotesAndRowCountsFollowWhatIsConnectedAndSaved)
         TearDown();
         SetUp();
         AppModel &model = start(c.items, c.connected);
-        const ReadLaterCard card(model);
+        const ReadLaterCard card = RowCardFixture::readLaterCard(model);
         EXPECT_EQ(card.note(), c.note);
         EXPECT_EQ(card.lines().lower, c.lines.lower);
         EXPECT_EQ(card.lines().upper, c.lines.upper);
@@ -104,7 +105,7 @@ TEST_F(ReadLaterTest, TheFooterCountsUnreadBelowTheRowsShown)
     for (int at = 0; at < 14; ++at)
         list.append(saved(QStringLiteral("s%1").arg(at, 2, 10, QLatin1Char('0')), utc(3, 1).adding(at * 60.0), at % 3 == 0));
     AppModel &model = start(list);
-    const ReadLaterCard card(model);
+    const ReadLaterCard card = RowCardFixture::readLaterCard(model);
     EXPECT_EQ(card.lines().upper, 12);
     // Five unread sort to the top.
     EXPECT_EQ(card.footer(3), QStringLiteral("2 more unread"));
@@ -129,7 +130,7 @@ TEST_F(ReadLaterTest, RowsComeUnreadFirstWithTheQuotationAtTheBottom)
     for (int k = 0; k < 3; ++k)
         seeded.append(saved(QStringLiteral("old %1").arg(k), utc(2, 1 + k), false));
     AppModel &model = start(seeded);
-    const QList<HomeRow> rows = ReadLaterCard(model).rows(5);
+    const QList<HomeRow> rows = RowCardFixture::readLaterCard(model).rows(5);
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.at(0).title, QStringLiteral("older unread"));
     EXPECT_TRUE(rows.at(0).strong);
@@ -139,7 +140,7 @@ TEST_F(ReadLaterTest, RowsComeUnreadFirstWithTheQuotationAtTheBottom)
     EXPECT_FALSE(rows.at(1).strong);
     EXPECT_TRUE(rows.at(1).lead == HomeRow::Lead(HomeRow::Icon{bundleID(Source::safari)}));
 
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::readLater, model, 400));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::readLater, HomeParts::of(model).cards, 400));
     EXPECT_EQ(card->head().go, Pane{Pane::Kind::saves});
     // Room for four rows and a little more: the quotation keeps to the bottom of it.
     card->resize(400, int(card->formHeight(4, 400)) + 20);

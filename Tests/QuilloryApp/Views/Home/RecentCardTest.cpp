@@ -6,6 +6,7 @@
 #include "Views/Home/HomeCards.h"
 #include "Views/Home/RecentCard.h"
 #include "Views/Parts/HomeCard.h"
+#include "Views/Main/HomeParts.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -32,12 +33,12 @@ TEST_F(RecentCardTest, WithNothingToListItAsksForDocumentsOrSaysNothingYet)
 {
     {
         AppModel &model = start({}, {Source::calendar, Source::safari});
-        EXPECT_EQ(RecentCard(model).note(), (NoteLine{QStringLiteral("Connect Notes, Stickies or your documents."), std::nullopt}));
+        EXPECT_EQ(RowCardFixture::recentCard(model).note(), (NoteLine{QStringLiteral("Connect Notes, Stickies or your documents."), std::nullopt}));
     }
     TearDown();
     SetUp();
     AppModel &model = start({}, {Source::dropbox});
-    const RecentCard card(model);
+    const RecentCard card = RowCardFixture::recentCard(model);
     EXPECT_EQ(card.note(), (NoteLine{QStringLiteral("Nothing yet."), std::nullopt}));
     EXPECT_EQ(card.lines().lower, 5);
     EXPECT_EQ(card.lines().upper, 5);
@@ -52,7 +53,7 @@ TEST_F(RecentCardTest, ItListsTheNewestDocumentsAcrossItsAppsOnly)
         document(Source::safari, QStringLiteral("Bookmark"), QString(), utc(3, 12, 9, 30)),
     };
     AppModel &model = start(items);
-    const RecentCard card(model);
+    const RecentCard card = RowCardFixture::recentCard(model);
     EXPECT_FALSE(card.note());
     const QList<HomeRow> rows = card.rows(5);
     ASSERT_EQ(rows.size(), 3) << "Safari is no document app";
@@ -85,13 +86,13 @@ TEST_F(RecentCardTest, FourteenDocumentsAskForFiveToFourteenRows)
     for (int k = 0; k < 16; ++k)
         items.append(document(Source::textedit, QStringLiteral("d%1").arg(k), QString(), utc(3, 1).adding(60.0 * k)));
     AppModel &model = start(items);
-    const RecentCard card(model);
+    const RecentCard card = RowCardFixture::recentCard(model);
     EXPECT_EQ(card.items().size(), 14);
     EXPECT_EQ(card.lines().lower, 5);
     EXPECT_EQ(card.lines().upper, 14);
     EXPECT_EQ(card.footer(5), std::nullopt);
 
-    std::unique_ptr<HomeCard> frame(HomeCards::make(HomeCardID::recent, model, 400));
+    std::unique_ptr<HomeCard> frame(HomeCards::make(HomeCardID::recent, HomeParts::of(model).cards, 400));
     EXPECT_EQ(frame->drawnIcons(), QStringList{bundleID(Source::textedit)});
     frame->resize(400, int(frame->formHeight(9, 400)));
     frame->show();

@@ -1,7 +1,18 @@
 #pragma once
 
 #include "QuilloryApp/Support/PageFixture.h"
+
+#include "Model/AlertList.h"
+#include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
+#include "Views/Home/AlertsCard.h"
 #include "Views/Home/CardPiece.h"
+#include "Views/Home/DueCard.h"
+#include "Views/Home/FeedCard.h"
+#include "Views/Home/PhotosCard.h"
+#include "Views/Home/ReadLaterCard.h"
+#include "Views/Home/RecentCard.h"
+#include "Views/Home/TodayCard.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowListView.h"
 
@@ -54,5 +65,41 @@ class Test : public PageFixture::Test {
 protected:
     Test() : PageFixture::Test(PageFixture::utcMorning, PageFixture::Start::seeded) {}
 };
+
+// The cards as Home makes them, from the model's parts.
+inline TodayCard todayCard(AppModel &model)
+{
+    return TodayCard(model.days(), model.items(), model.sources(), model.time(), model.actions());
+}
+
+inline DueCard dueCard(AppModel &model)
+{
+    return DueCard(model.days(), model.sources(), model.time(), model.actions());
+}
+
+inline AlertsCard alertsCard(AppModel &model)
+{
+    return AlertsCard(model.alerts(), model.actions(), model.time());
+}
+
+inline FeedCard feedCard(AppModel &model, HomeCardID card)
+{
+    return FeedCard(model.items(), model.sources(), model.time(), model.actions(), card);
+}
+
+inline RecentCard recentCard(AppModel &model)
+{
+    return RecentCard(model.items(), model.sources(), model.time(), model.actions());
+}
+
+inline ReadLaterCard readLaterCard(AppModel &model)
+{
+    return ReadLaterCard(model.items(), model.sources(), model.time(), model.actions());
+}
+
+inline PhotosCard photosCard(AppModel &model, qreal width)
+{
+    return PhotosCard(model.items(), model.sources(), width);
+}
 
 } // namespace RowCardFixture

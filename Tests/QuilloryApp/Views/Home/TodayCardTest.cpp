@@ -118,7 +118,7 @@ TEST_F(TodayCardTest, ListsWhatIsLeftTheNextUpBlockAndTheWeek)
     };
     for (const auto &c : cases) {
         start(c.items, c.connected);
-        const TodayCard card(*model);
+        const TodayCard card = RowCardFixture::todayCard(*model);
         EXPECT_EQ(describe(card.pieces(c.rows)), c.pieces) << c.what;
         EXPECT_EQ(card.footer(c.rows), c.footer) << c.what;
         EXPECT_EQ(card.lines().lower, c.lines.lower) << c.what;
@@ -133,7 +133,7 @@ TEST_F(TodayCardTest, RoomLeftGoesToLaterDaysAndTheFooterCountsTodayOnly)
         items.append(event(QStringLiteral("Day ") + QString::number(day), utc(3, day), 24, true));
     items.append(event(QStringLiteral("Too far"), utc(3, 20), 24, true));
     start(items, {Source::calendar});
-    const TodayCard card(*model);
+    const TodayCard card = RowCardFixture::todayCard(*model);
     EXPECT_EQ(card.lines().upper, 9) << "two today and seven in the coming week; the eighth day is not read";
     EXPECT_EQ(describe(card.pieces(5)),
               (QStringList{"row: Now 1 |  | Now (red)", "row: Now 2 |  | Now (red)", "row: Day 13 | All day | Tomorrow",
@@ -153,7 +153,7 @@ TEST_F(TodayCardTest, TwelveRowsAtMost)
     for (int k = 0; k < 15; ++k)
         items.append(event(QStringLiteral("E") + QString::number(k), utc(3, 12, 9, k), 2));
     start(items, {Source::calendar});
-    const TodayCard card(*model);
+    const TodayCard card = RowCardFixture::todayCard(*model);
     EXPECT_EQ(card.lines().upper, 12);
     EXPECT_EQ(card.footer(12), QStringLiteral("3 more"));
 }

@@ -23,6 +23,7 @@
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Sidebar/SidebarView.h"
 #include "Views/Stream/StreamView.h"
+#include "Views/Main/HomeParts.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -46,7 +47,7 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         const char *page;
         std::function<QWidget *(AppModel &)> make;
     } pages[] = {
-        {"Home", [](AppModel &model) { return new HomeView(model); }},
+        {"Home", [](AppModel &model) { return new HomeView(HomeParts::of(model)); }},
         {"Inbox", [](AppModel &model) { return new InboxView(model); }},
         {"Plans", [](AppModel &model) { return new PlansView(PageParts::plans(model)); }},
         {"Saves", [](AppModel &model) { return new SavesView(model); }},
