@@ -1,6 +1,7 @@
 #include "Views/Main/TrayParts.h"
 
 #include "Model/AppModel.h"
+#include "Model/Keys.h"
 #include "Model/WriteBacks.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Ask/HomeConversation.h"
@@ -21,4 +22,20 @@ MenuBarPanel::Parts trayParts(AppModel &model)
             .conversation = [&model](QWidget *parent) {
                 return new HomeConversation(model, false, MenuBarPanel::conversationHeight, parent);
             }};
+}
+
+QuickHide::Controller::Parts hideParts(AppModel &model)
+{
+    return {.privacy = model.privacy(),
+            .keys = model.keys(),
+            .tasks = model.tasks(),
+            .defaults = model.defaults(),
+            .demo = model.demo(),
+            .cover = model.options().cover,
+            .live = model.options().live,
+            .hidden = [&model] { return model.hidden(); },
+            .setHidden = [&model](bool hidden) { model.setHidden(hidden); },
+            .opensHidden = [&model] { return model.opensHidden(); },
+            .setOpensHidden = [&model](bool opens) { model.setOpensHidden(opens); },
+            .setProblem = [&model](const QString &problem) { model.setProblem(problem); }};
 }
