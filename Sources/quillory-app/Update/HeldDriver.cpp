@@ -1,16 +1,14 @@
 #include "Update/HeldDriver.h"
 
-#include "Model/AppModel.h"
 #include "Update/Updates.h"
 
-HeldDriver::HeldDriver(std::unique_ptr<UpdateDriver> inner, Model model) : innerDriver(std::move(inner)), model(std::move(model))
+HeldDriver::HeldDriver(std::unique_ptr<UpdateDriver> inner, Hidden hidden) : innerDriver(std::move(inner)), hiddenNow(std::move(hidden))
 {
 }
 
 void HeldDriver::run(const QString &label, std::function<void()> action, Operation operation)
 {
-    const AppModel *app = model ? model() : nullptr;
-    const bool hidden = app && app->hidden();
+    const bool hidden = hiddenNow && hiddenNow();
     if (!hidden && held.isEmpty()) {
         action();
         return;

@@ -8,18 +8,16 @@
 #include <functional>
 #include <memory>
 
-class AppModel;
-
 // The update interface the updater talks to: it passes every call on to the real interface
 // inside it, except while the application is quick-hidden, when calls are held in the order
 // they came (their replies with them) until quick hide's reveal releases them. A call that comes
 // while earlier ones still wait waits behind them, hidden or not.
 class HeldDriver : public UpdateDriver, public UpdateDriver::Focus {
 public:
-    // The model quick hide keeps; none counts as not hidden.
-    using Model = std::function<const AppModel *()>;
+    // Whether quick hide has the application hidden now.
+    using Hidden = std::function<bool()>;
 
-    HeldDriver(std::unique_ptr<UpdateDriver> inner, Model model);
+    HeldDriver(std::unique_ptr<UpdateDriver> inner, Hidden hidden);
 
     void askPermission(const PermissionRequest &request, std::function<void(UpdatePermission)> reply) override;
     void showCheckStarted(Action cancel) override;
@@ -55,6 +53,6 @@ private:
     void run(const QString &label, std::function<void()> action, Operation operation = Operation::other);
 
     std::unique_ptr<UpdateDriver> innerDriver;
-    Model model;
+    Hidden hiddenNow;
     QList<Held> held;
 };

@@ -110,7 +110,7 @@ void Updates::start(AppModel &model)
             return;
         inner = std::make_unique<StandardDriver>();
     }
-    auto held = std::make_unique<HeldDriver>(std::move(inner), [] { return QuickHide::shared().model(); });
+    auto held = std::make_unique<HeldDriver>(std::move(inner), [] { return QuickHide::shared().hidden(); });
     auto made = std::make_unique<Updater>(*held, *this, Defaults::standard());
     std::variant<Updater::Setup, UpdateError> setup = Updater::setupOfThisProcess();
     std::optional<UpdateError> error;

@@ -191,7 +191,7 @@ TEST_F(UpdatesTest, HeldDriverPassesCallsWhileShownAndHoldsThemWhileHidden)
     lines.clear();
     auto owned = std::make_unique<Focusing>();
     Focusing &inner = *owned;
-    HeldDriver held(std::move(owned), [this] { return model.get(); });
+    HeldDriver held(std::move(owned), [this] { return model && model->hidden(); });
 
     callAll(held);
     EXPECT_EQ(inner.calls.size(), 17);
@@ -233,7 +233,7 @@ TEST_F(UpdatesTest, ProgressHeldWhileHiddenKeepsOnlyTheLatestReportOfAKind)
     lines.clear();
     auto owned = std::make_unique<Recording>();
     Recording &inner = *owned;
-    HeldDriver held(std::move(owned), [this] { return model.get(); });
+    HeldDriver held(std::move(owned), [this] { return model && model->hidden(); });
     model->setHidden(true);
     held.showDownloadStarted([] {});
     held.showDownloadLength(1000);

@@ -2,14 +2,12 @@
 
 #include "CloudSync/Cloud.h"
 #include "ListFormat.h"
-#include "Model/AppModel.h"
+#include "Model/ItemActions.h"
 #include "Model/Navigation.h"
 #include "Model/OpenOnlyApp.h"
 #include "Model/PhoneSync.h"
 #include "Model/SourceStatus.h"
-#include "Model/WriteBacks.h"
 #include "Views/Parts/AppIcons.h"
-#include "Views/Parts/SourceMenu.h"
 
 #include <QLocale>
 
@@ -60,7 +58,7 @@ QString rawValue(ConnectionsPage::Tone tone)
     return QString();
 }
 
-ConnectionsPage::ConnectionsPage(AppModel &model) : model(&model) {}
+ConnectionsPage::ConnectionsPage(const Parts &parts) : parts(parts), model(&parts.sources) {}
 
 QString ConnectionsPage::title()
 {
@@ -85,7 +83,7 @@ bool ConnectionsPage::installed(Source source) const
 std::optional<ConnectionsPage::StepCard> ConnectionsPage::diskCard() const
 {
     QList<Source> waiting;
-    for (Source source : model->sources().waitingForDisk()) {
+    for (Source source : parts.sources.waitingForDisk()) {
         if (ask(source) == Ask::fullDisk)
             waiting << source;
     }
@@ -103,7 +101,7 @@ std::optional<ConnectionsPage::StepCard> ConnectionsPage::diskCard() const
 
 std::optional<ConnectionsPage::StepCard> ConnectionsPage::shortcutCard() const
 {
-    if (!model->sources().waitingForDisk().contains(Source::freeform))
+    if (!parts.sources.waitingForDisk().contains(Source::freeform))
         return std::nullopt;
     return StepCard{Source::freeform, QStringLiteral("square.on.square"), QStringLiteral("1 tap in Shortcuts"),
                     QStringLiteral("Apple lets other apps into ") + appName(Source::freeform) +
@@ -121,7 +119,7 @@ QList<ConnectionsPage::ShelfSection> ConnectionsPage::shelves() const
             if (::shelf(source) != shelf)
                 continue;
             const bool shown = shelf != Shelf::more || !needsItsApp(source) || AppIcons::isInstalled(bundleID(source)) ||
-                               model->sources().enabled().contains(source);
+                               parts.sources.enabled().contains(source);
             if (shown)
                 section.cards << card(source);
             else
@@ -142,11 +140,11 @@ ConnectionsPage::ConnectorCard ConnectionsPage::card(Source source) const
     card.name = appName(source);
     card.bundleID = bundleID(source);
     card.installed = installed(source);
-    card.on = model->sources().enabled().contains(source);
-    const bool waiting = model->sources().waitingForDisk().contains(source);
-    const bool busy = model->sources().busy().contains(source);
-    const bool needs = model->sources().needsAccess().contains(source);
-    const bool denied = model->sources().access().value(source, Access::notAsked) == Access::denied;
+    card.on = parts.sources.enabled().contains(source);
+    const bool waiting = parts.sources.waitingForDisk().contains(source);
+    const bool busy = parts.sources.busy().contains(source);
+    const bool needs = parts.sources.needsAccess().contains(source);
+    const bool denied = parts.sources.access().value(source, Access::notAsked) == Access::denied;
 
     if (!card.installed) {
         card.status = QStringLiteral("Not on this Mac");
@@ -170,9 +168,9 @@ ConnectionsPage::ConnectorCard ConnectionsPage::card(Source source) const
         card.statusIsLink = true;
     } else if (!card.on) {
         card.status = blurb(source);
-    } else if (const int count = model->sources().counts().value(source, 0); count != 0) {
+    } else if (const int count = parts.sources.counts().value(source, 0); count != 0) {
         card.status = localized(count) + QLatin1Char(' ') + noun(source, count);
-    } else if (const QString why = model->sources().whyNone().value(source); !why.isEmpty()) {
+    } else if (const QString why = parts.sources.whyNone().value(source); !why.isEmpty()) {
         card.status = why;
     } else {
         card.status = QStringLiteral("0 ") + noun(source, 0);
@@ -180,15 +178,15 @@ ConnectionsPage::ConnectorCard ConnectionsPage::card(Source source) const
 
     card.switchOn = card.on || waiting;
     card.switchEnabled = card.installed && !busy;
-    if (card.on && Cloud::travels(source) && model->phoneSync().syncOn()) {
-        const bool onPhone = !model->phoneSync().syncOff().contains(source);
+    if (card.on && Cloud::travels(source) && parts.phone.syncOn()) {
+        const bool onPhone = !parts.phone.syncOff().contains(source);
         card.phone = PhoneButton{onPhone, onPhone ? QStringLiteral("iphone") : QStringLiteral("iphone.slash"),
                                  onPhone ? QStringLiteral("On your iPhone too. Click to keep ") + card.name + QStringLiteral(" on this Mac only.")
                                          : QStringLiteral("This Mac only. Click to show ") + card.name + QStringLiteral(" on your iPhone too."),
                                  onPhone ? QStringLiteral("Shown on iPhone") : QStringLiteral("Kept off iPhone")};
     }
-    const QString why = model->sources().whyNone().value(source);
-    card.tooltip = !why.isEmpty() && card.on && model->sources().counts().value(source, 0) == 0 ? why : hint(ask(source));
+    const QString why = parts.sources.whyNone().value(source);
+    card.tooltip = !why.isEmpty() && card.on && parts.sources.counts().value(source, 0) == 0 ? why : hint(ask(source));
     return card;
 }
 
@@ -196,7 +194,7 @@ QList<MenuEntry> ConnectionsPage::sourceMenu(Source source) const
 {
     if (!model)
         return {};
-    return SourceMenu(*model, source).entries();
+    return parts.operations.sourceMenu(source);
 }
 
 QString ConnectionsPage::accountsTitle()
@@ -206,7 +204,7 @@ QString ConnectionsPage::accountsTitle()
 
 QString ConnectionsPage::accountsHint() const
 {
-    return model->sources().accounts().read != LinkedAccounts::Read::none
+    return parts.sources.accounts().read != LinkedAccounts::Read::none
                ? QStringLiteral("Added in System Settings. They fill Apple's apps, and those fill Quillory")
                : QStringLiteral("Switch on Calendar, Contacts or Mail and Quillory shows which accounts fill them");
 }
@@ -218,7 +216,7 @@ QString ConnectionsPage::addAccountTitle()
 
 QList<Source> ConnectionsPage::fed(Provider provider) const
 {
-    const QSet<Source> feeds = model->sources().accounts().feeds.value(provider);
+    const QSet<Source> feeds = parts.sources.accounts().feeds.value(provider);
     QList<Source> sources;
     for (Source source : SourceInfo::allCases()) {
         if (feeds.contains(source))
@@ -229,7 +227,7 @@ QList<Source> ConnectionsPage::fed(Provider provider) const
 
 QList<ConnectionsPage::AccountCard> ConnectionsPage::accounts() const
 {
-    const LinkedAccounts &linked = model->sources().accounts();
+    const LinkedAccounts &linked = parts.sources.accounts();
     QList<AccountCard> cards;
     for (Provider provider : ProviderInfo::allCases()) {
         const QList<Source> sources = fed(provider);
@@ -250,7 +248,7 @@ QList<ConnectionsPage::AccountCard> ConnectionsPage::accounts() const
             card.status = ProviderInfo::brings(provider);
         }
         for (Source source : sources) {
-            const bool on = model->sources().enabled().contains(source);
+            const bool on = parts.sources.enabled().contains(source);
             const QString name = appName(source);
             card.icons << AccountIcon{bundleID(source), on,
                                       on ? QStringLiteral("Fills ") + name + QStringLiteral(", which is on here")
@@ -269,14 +267,14 @@ QList<MenuEntry> ConnectionsPage::accountMenu(Provider provider) const
     const QString word = provider == Provider::other ? QStringLiteral("work or other") : ProviderInfo::name(provider);
     QList<MenuEntry> entries{MenuEntry::item(sources.isEmpty() ? QStringLiteral("Add a ") + word + QStringLiteral(" account")
                                                                : QStringLiteral("Change ") + ProviderInfo::name(provider) + QStringLiteral(" in System Settings"),
-                                             [model = model] {
+                                             [model = model, &actions = parts.actions] {
                                                  if (model)
-                                                     model->actions().openURL(accountsLink);
+                                                     actions.openURL(accountsLink);
                                              })};
     for (Source source : sources) {
-        entries << MenuEntry::item(QStringLiteral("Open ") + appName(source), [model = model, id = bundleID(source)] {
+        entries << MenuEntry::item(QStringLiteral("Open ") + appName(source), [model = model, &actions = parts.actions, id = bundleID(source)] {
             if (model)
-                model->actions().open(id);
+                actions.open(id);
         });
     }
     return entries;
@@ -302,21 +300,21 @@ QList<ConnectionsPage::LaunchTile> ConnectionsPage::tiles() const
     };
     for (const OpenOnlyApp &app : OpenOnlyApp::all())
         tiles << tile(app.bundleID, app.name, app.why, false);
-    for (const QString &added : model->addedApps())
+    for (const QString &added : parts.operations.addedApps())
         tiles << tile(added, AppIcons::name(added).value_or(added), std::nullopt, true);
     return tiles;
 }
 
 QList<MenuEntry> ConnectionsPage::tileMenu(const LaunchTile &tile) const
 {
-    MenuEntry opening = MenuEntry::item(QStringLiteral("Open ") + tile.name, [model = model, id = tile.bundleID] {
+    MenuEntry opening = MenuEntry::item(QStringLiteral("Open ") + tile.name, [model = model, &actions = parts.actions, id = tile.bundleID] {
         if (model)
-            model->actions().open(id);
+            actions.open(id);
     });
     opening.enabled = tile.installed;
-    return {opening, MenuEntry::separator(tile.removable), MenuEntry::item(QStringLiteral("Remove from Quillory"), [model = model, id = tile.bundleID] {
+    return {opening, MenuEntry::separator(tile.removable), MenuEntry::item(QStringLiteral("Remove from Quillory"), [model = model, remove = parts.operations.removeApp, id = tile.bundleID] {
                 if (model)
-                    model->removeApp(id);
+                    remove(id);
             }, tile.removable)};
 }
 
@@ -334,7 +332,7 @@ QString ConnectionsPage::asksTitle() const
 {
     qsizetype picked = 0;
     for (Source source : SourceInfo::allCases())
-        picked += model->sources().enabled().contains(source) ? 1 : 0;
+        picked += parts.sources.enabled().contains(source) ? 1 : 0;
     if (picked == 0)
         return QStringLiteral("What it will ask");
     return QStringLiteral("What it will ask, for your ") + QString::number(picked) + (picked == 1 ? QStringLiteral(" pick") : QStringLiteral(" picks"));
@@ -345,7 +343,7 @@ QList<ConnectionsPage::AskCard> ConnectionsPage::asks() const
     QList<Source> prompts;
     QList<Source> disk;
     for (Source source : SourceInfo::allCases()) {
-        if (!model->sources().enabled().contains(source))
+        if (!parts.sources.enabled().contains(source))
             continue;
         const Ask how = ask(source);
         if (how == Ask::prompt || how == Ask::automation || how == Ask::shortcut)
@@ -371,7 +369,7 @@ QList<ConnectionsPage::AskCard> ConnectionsPage::asks() const
 
 QString ConnectionsPage::footerCount() const
 {
-    return localized(model->sources().enabled().size()) + QStringLiteral(" on");
+    return localized(parts.sources.enabled().size()) + QStringLiteral(" on");
 }
 
 QString ConnectionsPage::footerText()
@@ -386,52 +384,48 @@ QString ConnectionsPage::homeTitle()
 
 void ConnectionsPage::setConnected(Source source, bool on) const
 {
-    if (!model)
-        return;
-    model->tasks().start([model = model.data(), source, on]() -> MainTask {
-        QCoro::Task<> setting = model->setConnected(source, on);
-        co_await std::move(setting);
-    });
+    if (model)
+        parts.operations.setConnected(source, on);
 }
 
 void ConnectionsPage::openSettings(Source source) const
 {
     if (model)
-        model->openSettings(source);
+        parts.operations.openSettings(source);
 }
 
 void ConnectionsPage::togglePhone(Source source) const
 {
-    if (model && model->sources().enabled().contains(source))
-        model->phoneSync().setShowsOnPhone(source, model->phoneSync().syncOff().contains(source));
+    if (model && parts.sources.enabled().contains(source))
+        parts.phone.setShowsOnPhone(source, parts.phone.syncOff().contains(source));
 }
 
 void ConnectionsPage::openAccounts() const
 {
     if (model)
-        model->actions().openURL(accountsLink);
+        parts.actions.openURL(accountsLink);
 }
 
 void ConnectionsPage::open(const QString &bundleID) const
 {
     if (model)
-        model->actions().open(bundleID);
+        parts.actions.open(bundleID);
 }
 
 void ConnectionsPage::remove(const QString &bundleID) const
 {
     if (model)
-        model->removeApp(bundleID);
+        parts.operations.removeApp(bundleID);
 }
 
 void ConnectionsPage::addApps() const
 {
     if (model)
-        model->addApps();
+        parts.operations.addApps();
 }
 
 void ConnectionsPage::goHome() const
 {
     if (model)
-        model->navigation().setSelection(Pane{});
+        parts.navigation.setSelection(Pane{});
 }

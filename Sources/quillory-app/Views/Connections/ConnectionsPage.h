@@ -10,14 +10,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
-class AppModel;
+class ItemActions;
+class Navigation;
+class PhoneSync;
+class SourceStatus;
 
 // The Connections page worked out from the model each time it is asked: the header, the cards
 // of an outside step still to take, the five shelves of connector cards, the accounts, the apps
 // only opened, what switching on will ask, and the footer. It keeps nothing; every control
-// calls the model.
+// calls the model's parts or its operations.
 class ConnectionsPage {
 public:
     // How a text is set: the page's plain, secondary and tertiary colours, the tint, and the
@@ -90,7 +94,27 @@ public:
         QStringList icons;
     };
 
-    explicit ConnectionsPage(AppModel &model);
+    // What only the model does.
+    struct Operations {
+        // Turns a source on or off, as a task that runs to its end.
+        std::function<void(Source source, bool on)> setConnected;
+        std::function<void(Source source)> openSettings;
+        std::function<void()> addApps;
+        std::function<void(const QString &bundleID)> removeApp;
+        // The apps the user added, in their order.
+        std::function<QStringList()> addedApps;
+        // The shared menu of a source app.
+        std::function<QList<MenuEntry>(Source source)> sourceMenu;
+    };
+    struct Parts {
+        SourceStatus &sources;
+        PhoneSync &phone;
+        ItemActions &actions;
+        Navigation &navigation;
+        Operations operations;
+    };
+
+    explicit ConnectionsPage(const Parts &parts);
 
     static QString title();
     static QString headline();
@@ -138,7 +162,9 @@ private:
     QList<Source> fed(Provider provider) const;
     bool installed(Source source) const;
 
-    QPointer<AppModel> model;
+    Parts parts;
+    // Gone with the model, after which the controls do nothing.
+    QPointer<SourceStatus> model;
 };
 
 QString rawValue(ConnectionsPage::Tone tone);

@@ -1,6 +1,6 @@
 #include "Views/Connections/ConnectionsView.h"
 
-#include "Model/AppModel.h"
+#include "Model/ModelChanges.h"
 #include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/Connections/AccountsSection.h"
@@ -31,9 +31,9 @@ constexpr int blockGap = 26;
 
 } // namespace
 
-ConnectionsView::ConnectionsView(AppModel &model, QWidget *parent)
-    : Page(parent), model(&model), page(model),
-      pageRefresh(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::counts | PageRefresh::Change::access,
+ConnectionsView::ConnectionsView(const ConnectionsPage::Parts &parts, ModelChanges &changes, QWidget *parent)
+    : Page(parent), page(parts),
+      pageRefresh(new PageRefresh(changes, PageRefresh::Change::content | PageRefresh::Change::counts | PageRefresh::Change::access,
                                   [this] { refresh(); }, this)),
       scroll(new QScrollArea(this)), disk(new DiskCard(page)), shortcut(new ShortcutCard(page)), accounts(new AccountsSection(page))
 {

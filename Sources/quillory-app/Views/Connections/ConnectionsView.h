@@ -11,6 +11,7 @@ class AskCard;
 class ConnectorCard;
 class DiskCard;
 class LaunchTile;
+class ModelChanges;
 class PageRefresh;
 class QLabel;
 class QLayout;
@@ -24,7 +25,7 @@ class ConnectionsView final : public Page {
     Q_OBJECT
 
 public:
-    explicit ConnectionsView(AppModel &model, QWidget *parent = nullptr);
+    ConnectionsView(const ConnectionsPage::Parts &parts, ModelChanges &changes, QWidget *parent = nullptr);
 
     QString title() const override { return ConnectionsPage::title(); }
     // Draws the page's model again; the page's refresh calls it once per turn of the event loop.
@@ -43,7 +44,6 @@ private:
     QWidget *footer();
     void refreshTiles();
 
-    QPointer<AppModel> model;
     const ConnectionsPage page;
     PageRefresh *pageRefresh;
     QScrollArea *scroll;

@@ -2,7 +2,6 @@
 
 #include "Agent/PrivateFolder.h"
 #include "Index/QuilloryPaths.h"
-#include "Model/AppModel.h"
 #include "Views/Cover/BrowserWindow.h"
 #include "Views/Cover/Favicons.h"
 #include "Views/Cover/WebEngineTab.h"
@@ -69,10 +68,10 @@ QCoro::Task<std::optional<QImage>> BrowserEngine::Factory::icon(QString scheme, 
 void BrowserEngine::install()
 {
     QuickHide::shared().setBrowserMaker([](const QString &start) -> QuickHide::BrowserCover * {
-        AppModel *model = QuickHide::shared().model();
-        if (!model || !usable())
+        const QuickHide::Controller::Parts *parts = QuickHide::shared().parts();
+        if (!parts || !usable())
             return nullptr;
-        static Factory factory(profile(!model->demo()));
-        return new BrowserWindow(start, factory, &model->keys());
+        static Factory factory(profile(!parts->demo));
+        return new BrowserWindow(start, factory, &parts->keys);
     });
 }

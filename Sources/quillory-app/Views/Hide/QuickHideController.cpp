@@ -1,9 +1,10 @@
 #include "Views/Hide/QuickHideController.h"
 
-#include "Model/AppModel.h"
+#include "MainTask.h"
 #include "Model/KeyInput.h"
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
+#include "TaskQueue.h"
 #include "UserAuth.h"
 #include "Views/Hide/CoverView.h"
 #include "Views/Hide/Honeycomb.h"
@@ -72,12 +73,12 @@ QList<QWidget *> QuickHide::windows()
 
 QString QuickHide::coverKind()
 {
-    const AppModel *model = shared().model();
+    const Controller::Parts *parts = shared().parts();
     std::optional<QString> kind;
-    if (model && model->demo() && model->options().cover)
-        kind = model->options().cover;
+    if (parts && parts->demo && parts->cover)
+        kind = parts->cover;
     else
-        kind = (model ? model->hideSettings() : QuickHide::Settings::standard()).cover();
+        kind = (parts ? QuickHide::Settings(parts->defaults) : QuickHide::Settings::standard()).cover();
     const QString word = kind.value_or(QString());
     if (word == QLatin1String("calculator") || word == QLatin1String("blank") || word == QLatin1String("browser"))
         return word;
@@ -90,16 +91,23 @@ QuickHide::Controller &QuickHide::shared()
     return *controller;
 }
 
-AppModel *QuickHide::Controller::model() const
+const QuickHide::Controller::Parts *QuickHide::Controller::parts() const
 {
-    return installed;
+    return live && installed ? &*installed : nullptr;
 }
 
-void QuickHide::Controller::install(AppModel &model, std::function<void()> open)
+bool QuickHide::Controller::hidden() const
 {
-    installed = &model;
+    const Parts *model = parts();
+    return model && model->hidden();
+}
+
+void QuickHide::Controller::install(const Parts &parts, std::function<void()> open)
+{
+    installed.emplace(parts);
+    live = &parts.privacy;
     openMain = std::move(open);
-    if (model.opensHidden() && !model.hidden())
+    if (parts.opensHidden() && !parts.hidden())
         hide(true);
     if (!monitoring) {
         monitoring = true;
@@ -109,19 +117,19 @@ void QuickHide::Controller::install(AppModel &model, std::function<void()> open)
 
 void QuickHide::Controller::hide(bool launching)
 {
-    AppModel *model = installed;
+    const Parts *model = parts();
     if (!model || model->hidden())
         return;
     // Without a way to verify the user a hide could never be lifted.
-    if (!model->demo() && !UserAuth::current().canEvaluate()) {
+    if (!model->demo && !UserAuth::current().canEvaluate()) {
         model->setProblem(QStringLiteral("Quick hide needs a way to verify it's you, and none is available here, so Quillory stays shown."));
         return;
     }
-    if (!model->demo())
-        model->hideSettings().rememberHidden(true);
+    if (!model->demo)
+        QuickHide::Settings(model->defaults).rememberHidden(true);
     if (launching)
         quietUntil = Clock::current().now().adding(quietPeriod);
-    model->privacy().relockNow();
+    model->privacy.relockNow();
 
     stash.clear();
     std::optional<QRect> reference;
@@ -150,7 +158,7 @@ void QuickHide::Controller::hide(bool launching)
     QWidget *cover = makeCover(kind);
     place(cover, reference, inside);
     coverWindow = cover;
-    const bool quiet = model->demo() && !model->options().live;
+    const bool quiet = model->demo && !model->live;
     if (quiet) {
         cover->setWindowFlag(Qt::WindowTransparentForInput);
         cover->show();
@@ -173,7 +181,7 @@ QWidget *QuickHide::Controller::makeCover(const QString &kind)
 {
     browserCover = nullptr;
     if (kind == QLatin1String("browser") && makeBrowser) {
-        if (BrowserCover *browser = makeBrowser(installed->hideSettings().startPage())) {
+        if (BrowserCover *browser = makeBrowser(QuickHide::Settings(installed->defaults).startPage())) {
             browserCover = browser;
             QWidget *cover = browser->window();
             cover->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -239,14 +247,14 @@ void QuickHide::Controller::place(QWidget *cover, const std::optional<QRect> &re
 
 bool QuickHide::Controller::toggle()
 {
-    AppModel *model = installed;
+    const Parts *model = parts();
     if (!model)
         return false;
     if (model->hidden()) {
         startReveal();
         return true;
     }
-    if (!model->hideSettings().enabled())
+    if (!QuickHide::Settings(model->defaults).enabled())
         return false;
     hide(false);
     return true;
@@ -254,10 +262,10 @@ bool QuickHide::Controller::toggle()
 
 void QuickHide::Controller::startReveal()
 {
-    AppModel *model = installed;
+    const Parts *model = parts();
     if (!model)
         return;
-    model->tasks().start([this]() -> MainTask {
+    model->tasks.start([this]() -> MainTask {
         QCoro::Task<> revealing = reveal();
         co_await std::move(revealing);
     });
@@ -265,13 +273,13 @@ void QuickHide::Controller::startReveal()
 
 QCoro::Task<> QuickHide::Controller::reveal()
 {
-    QPointer<AppModel> model = installed;
-    if (!model || !model->hidden() || revealing)
+    if (!parts() || !parts()->hidden() || revealing)
         co_return;
     revealing = true;
-    QCoro::Task<bool> asking = model->privacy().verify(QStringLiteral("show Quillory"));
+    QCoro::Task<bool> asking = parts()->privacy.verify(QStringLiteral("show Quillory"));
     const bool verified = co_await asking;
     revealing = false;
+    const Parts *model = parts();
     if (!verified || !model || !model->hidden())
         co_return;
     unwatch();
@@ -283,8 +291,8 @@ QCoro::Task<> QuickHide::Controller::reveal()
         coverWindow->deleteLater();
         coverWindow = nullptr;
     }
-    if (!model->demo())
-        model->hideSettings().rememberHidden(false);
+    if (!model->demo)
+        QuickHide::Settings(model->defaults).rememberHidden(false);
     quietUntil.reset();
     model->setOpensHidden(false);
     model->setHidden(false);
@@ -299,7 +307,7 @@ QCoro::Task<> QuickHide::Controller::reveal()
             continue;
         if (entry.minimised) {
             entry.window->showMinimized();
-        } else if (model->demo()) {
+        } else if (model->demo) {
             entry.window->show();
             entry.window->lower();
         } else {
@@ -330,7 +338,7 @@ void QuickHide::Controller::unwatch()
 
 void QuickHide::Controller::intruder()
 {
-    AppModel *model = installed;
+    const Parts *model = parts();
     if (!model || !model->hidden())
         return;
     // A cover closed while hidden comes back: the application stays covered.
@@ -366,10 +374,10 @@ void QuickHide::Controller::intruder()
 
 bool QuickHide::Controller::keyPressed(QKeyEvent *event)
 {
-    AppModel *model = installed;
-    if (!model || model->keys().recording() || event->isAutoRepeat())
+    const Parts *model = parts();
+    if (!model || model->keys.recording() || event->isAutoRepeat())
         return false;
-    const std::optional<KeyCombo> wanted = model->keys().map().combo(KeyAction::quickHide);
+    const std::optional<KeyCombo> wanted = model->keys.map().combo(KeyAction::quickHide);
     if (!wanted)
         return false;
     const std::optional<KeyCombo> pressed = KeyInput::combo(*event);
@@ -405,7 +413,8 @@ void QuickHide::Controller::reset()
     stash.clear();
     quietUntil.reset();
     revealing = false;
-    installed = nullptr;
+    installed.reset();
+    live = nullptr;
     openMain = nullptr;
 }
 

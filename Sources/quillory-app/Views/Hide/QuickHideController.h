@@ -14,7 +14,10 @@
 #include <functional>
 #include <optional>
 
-class AppModel;
+class Defaults;
+class Keys;
+class PrivacyGate;
+class TaskQueue;
 
 namespace QuickHide {
 
@@ -60,9 +63,28 @@ public:
         bool minimised = false;
     };
 
-    // Keeps the model and the open-main action (replacing earlier ones), hides at once when the
+    // What quick hide reads and changes beyond the windows.
+    struct Parts {
+        PrivacyGate &privacy;
+        Keys &keys;
+        TaskQueue &tasks;
+        Defaults &defaults;
+        // A demo run, the demo's --cover and whether it runs live.
+        bool demo = false;
+        std::optional<QString> cover;
+        bool live = false;
+        // What only the model keeps: whether it is hidden, whether it opens hidden, and the
+        // problem line.
+        std::function<bool()> hidden;
+        std::function<void(bool)> setHidden;
+        std::function<bool()> opensHidden;
+        std::function<void(bool)> setOpensHidden;
+        std::function<void(const QString &)> setProblem;
+    };
+
+    // Keeps the parts and the open-main action (replacing earlier ones), hides at once when the
     // model opened hidden, and installs the key monitor once.
-    void install(AppModel &model, std::function<void()> openMain);
+    void install(const Parts &parts, std::function<void()> openMain);
     // Hides behind the cover; launching only for the hide at start.
     void hide(bool launching);
     // Hides when shown and enabled, or starts the verified reveal when hidden; whether it acted.
@@ -72,7 +94,10 @@ public:
     // Starts reveal as a task of the model.
     void startReveal();
 
-    AppModel *model() const;
+    // The parts installed, while their model lives; null before and after.
+    const Parts *parts() const;
+    // Whether the installed model is hidden; no when none is installed.
+    bool hidden() const;
     QWidget *cover() const { return coverWindow; }
     // The browser cover while it is shown.
     BrowserCover *browser() const { return coverWindow ? browserCover : nullptr; }
@@ -93,7 +118,9 @@ private:
     // reference: the frame of the first window put away; inside: its size without the frame.
     void place(QWidget *cover, const std::optional<QRect> &reference, const std::optional<QSize> &inside);
 
-    QPointer<AppModel> installed;
+    std::optional<Parts> installed;
+    // Null once the installed parts' model has gone.
+    QPointer<PrivacyGate> live;
     bool monitoring = false;
     QPointer<QWidget> coverWindow;
     BrowserCover *browserCover = nullptr;

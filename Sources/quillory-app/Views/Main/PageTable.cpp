@@ -1,7 +1,9 @@
 #include "Views/Main/PageTable.h"
 
 #include "Model/AppModel.h"
+#include "Model/HomeCardInfo.h"
 #include "Model/Place.h"
+#include "Model/WriteBacks.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Connections/ConnectionsView.h"
@@ -11,6 +13,8 @@
 #include "Views/Inbox/InboxView.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Main/HomeParts.h"
+#include "Views/Parts/SourceMenu.h"
+#include "Views/Parts/ZoneButton.h"
 #include "Views/People/PeopleView.h"
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansView.h"
@@ -35,6 +39,45 @@ Page *dayView(AppModel &model, int offset)
     return new DayView(RowParts::of(model), {.page = dayParts(model), .changes = model.changes(), .blocks = model.timeBlocks()}, offset);
 }
 
+ConnectionsPage::Parts connectionsParts(AppModel &model)
+{
+    return {.sources = model.sources(),
+            .phone = model.phoneSync(),
+            .actions = model.actions(),
+            .navigation = model.navigation(),
+            .operations = {.setConnected =
+                               [&model](Source source, bool on) {
+                                   model.tasks().start([model = &model, source, on]() -> MainTask {
+                                       QCoro::Task<> setting = model->setConnected(source, on);
+                                       co_await std::move(setting);
+                                   });
+                               },
+                           .openSettings = [&model](Source source) { model.openSettings(source); },
+                           .addApps = [&model] { model.addApps(); },
+                           .removeApp = [&model](const QString &bundleID) { model.removeApp(bundleID); },
+                           .addedApps = [&model] { return model.addedApps(); },
+                           .sourceMenu = [&model](Source source) { return SourceMenu(model, source).entries(); }}};
+}
+
+SettingsPage::Parts settingsParts(AppModel &model)
+{
+    return {.defaults = model.defaults(),
+            .changes = model.changes(),
+            .sources = model.sources(),
+            .home = model.home(),
+            .time = model.time(),
+            .clocks = model.clocks(),
+            .actions = model.actions(),
+            .navigation = model.navigation(),
+            .phone = model.phoneSync(),
+            .keys = model.keys(),
+            .tasks = model.tasks(),
+            .demo = model.demo(),
+            .agents = [&model] { return model.agents.get(); },
+            .readAgain = [&model](Source source) { return model.readAgain(source); },
+            .cardIcons = [&model](HomeCardID card) { return HomeCards::icons(card, model); }};
+}
+
 // One line per page.
 constexpr struct {
     Pane::Kind kind;
@@ -42,7 +85,7 @@ constexpr struct {
 } pages[] = {
     {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
     {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeView(HomeParts::of(model)); }},
-    {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(model); }},
+    {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(connectionsParts(model), model.changes()); }},
     {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return dayView(model, 0); }},
     {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return dayView(model, 1); }},
     {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * {
@@ -70,7 +113,7 @@ constexpr struct {
     {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * { return new PeopleView(model); }},
     {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * { return new PersonView(model, place.pane.id); }},
     {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * { return new SavesView(model); }},
-    {Pane::Kind::settings, [](AppModel &model, const Place &) -> Page * { return new SettingsView(model); }},
+    {Pane::Kind::settings, [](AppModel &model, const Place &) -> Page * { return new SettingsView(settingsParts(model), [&model] { return new ZoneButton(model.time(), model.changes()); }); }},
 };
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "Views/Panel/MenuBarPanel.h"
 
-#include "Model/AppModel.h"
+#include "Model/ItemActions.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
-#include "Model/WriteBacks.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Hide/QuickHideController.h"
@@ -109,8 +108,8 @@ QToolButton *symbolButton(const QString &name, const QString &symbol, const QStr
 
 } // namespace
 
-MenuBarPanel::MenuBarPanel(AppModel &model, std::function<void()> openMain, QWidget *parent)
-    : QWidget(parent), model(&model), openMain(std::move(openMain))
+MenuBarPanel::MenuBarPanel(const Parts &parts, std::function<void()> openMain, QWidget *parent)
+    : QWidget(parent), parts(parts), model(&parts.privacy), openMain(std::move(openMain))
 {
     setObjectName(QStringLiteral("menuBarPanel"));
     setFixedWidth(columnWidth);
@@ -122,40 +121,43 @@ MenuBarPanel::MenuBarPanel(AppModel &model, std::function<void()> openMain, QWid
     columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
-    add = new QuickAdd(model, true, std::nullopt, column);
+    add = parts.quickAdd(column);
     inset(columnLayout, add, 10, 10, 10, 4);
     talkBox = new QWidget(column);
     auto *talkInset = new QVBoxLayout(talkBox);
     talkInset->setContentsMargins(10, 4, 10, 0);
-    talk = new HomeConversation(model.ask(), RowParts::of(model), false, conversationHeight, talkBox);
+    talk = parts.conversation(talkBox);
     talkInset->addWidget(talk);
     columnLayout->addWidget(talkBox);
     faces->addWidget(column);
 
-    privateFace = new PrivatePanel(model, this);
+    privateFace = new PrivatePanel({.panel = {.privacy = parts.privacy, .keys = parts.keys, .time = parts.time, .sources = parts.sources, .items = parts.items},
+                                    .changes = parts.changes,
+                                    .actions = parts.actions},
+                                   this);
     faces->addWidget(privateFace);
 
     using Change = PageRefresh::Change;
     // The times shown are worded to the minute.
-    refresh = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::counts | Change::day | Change::minute | Change::keys | Change::ask,
+    refresh = new PageRefresh(parts.changes, Change::content | Change::privacy | Change::counts | Change::day | Change::minute | Change::keys | Change::ask,
                               [this] { rebuild(); }, this);
     // The face follows the unlock at once: "Lock now" shows the column in the same turn.
-    PageRefresh::forward(model.privacy(), &PrivacyGate::unlockedUntilChanged, this, [this] { follow(); });
-    new PageRefresh(model.changes(), Change::minute, [this] { follow(); }, this);
+    PageRefresh::forward(parts.privacy, &PrivacyGate::unlockedUntilChanged, this, [this] { follow(); });
+    new PageRefresh(parts.changes, Change::minute, [this] { follow(); }, this);
     rebuild();
 }
 
 bool MenuBarPanel::showsPrivate() const
 {
-    return model && model->privacy().unlocked();
+    return model && model->unlocked();
 }
 
 void MenuBarPanel::openOn(const Pane &pane)
 {
     if (!model)
         return;
-    model->navigation().setSelection(pane);
-    model->navigation().setSearch(QString());
+    parts.navigation.setSelection(pane);
+    parts.navigation.setSearch(QString());
     openMain();
 }
 
@@ -186,7 +188,8 @@ void MenuBarPanel::rebuild()
         return;
     }
     stale = false;
-    const MenuBarPanelModel panel(*model);
+    const MenuBarPanelModel panel(
+        {.privacy = parts.privacy, .ask = parts.ask, .sources = parts.sources, .time = parts.time, .keys = parts.keys, .days = parts.days, .items = parts.items});
     talkBox->setVisible(panel.showsConversation());
 
     auto *made = new QWidget(column);
@@ -225,9 +228,9 @@ void MenuBarPanel::rebuild()
     const auto lines = [&](const QList<MenuBarPanelModel::Line> &rows) {
         for (const MenuBarPanelModel::Line &row : rows) {
             auto *line = new PanelLine(row, made);
-            connect(line, &QAbstractButton::clicked, this, [model = model, item = row.item] {
+            connect(line, &QAbstractButton::clicked, this, [this, item = row.item] {
                 if (model)
-                    model->actions().open(item);
+                    parts.actions.open(item);
             });
             layout->addWidget(line);
         }

@@ -7,12 +7,21 @@
 
 #include <functional>
 
-class AppModel;
+class AskBox;
+class DayQueries;
+class DisplayTime;
 class HomeConversation;
+class ItemActions;
+class ItemQueries;
+class Keys;
+class ModelChanges;
+class Navigation;
 class PageRefresh;
+class PrivacyGate;
 class PrivatePanel;
 class QuickAdd;
 class QVBoxLayout;
+class SourceStatus;
 
 // The tray panel's content, 340 px wide and as high as what it shows: the add box, the Ask
 // conversation, the counts strip, today's events and reminders, the items touched today and the
@@ -27,8 +36,25 @@ public:
     static constexpr int columnWidth = 340;
     static constexpr int conversationHeight = 260;
 
+    // What the panel reads and acts through, and the makers of the add box and the Ask
+    // conversation in their parent.
+    struct Parts {
+        PrivacyGate &privacy;
+        const AskBox &ask;
+        const SourceStatus &sources;
+        const DisplayTime &time;
+        const Keys &keys;
+        DayQueries &days;
+        ItemQueries &items;
+        ModelChanges &changes;
+        ItemActions &actions;
+        Navigation &navigation;
+        std::function<QuickAdd *(QWidget *parent)> quickAdd;
+        std::function<HomeConversation *(QWidget *parent)> conversation;
+    };
+
     // openMain opens "main" and brings the application forward.
-    MenuBarPanel(AppModel &model, std::function<void()> openMain, QWidget *parent = nullptr);
+    MenuBarPanel(const Parts &parts, std::function<void()> openMain, QWidget *parent = nullptr);
 
     QuickAdd *quickAdd() const { return add; }
     HomeConversation *conversation() const { return talk; }
@@ -49,7 +75,9 @@ private:
     void follow();
     void rebuild();
 
-    QPointer<AppModel> model;
+    Parts parts;
+    // Null once the model has gone, after which the panel shows what it last showed.
+    QPointer<PrivacyGate> model;
     std::function<void()> openMain;
     QWidget *column;
     QuickAdd *add;

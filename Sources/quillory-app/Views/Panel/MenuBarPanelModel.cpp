@@ -1,6 +1,5 @@
 #include "Views/Panel/MenuBarPanelModel.h"
 
-#include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
@@ -27,25 +26,25 @@ QString spoken(Source source, const QString &counted)
 
 } // namespace
 
-MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
-    : privateShown(model.privacy().unlocked()), conversation(!model.ask().turns().isEmpty()),
-      anySource(!model.sources().enabled().isEmpty()), date(When::longDay(model.time().now())),
-      hideText(QuickHide::help(model.keys().map()))
+MenuBarPanelModel::MenuBarPanelModel(const Parts &parts)
+    : privateShown(parts.privacy.unlocked()), conversation(!parts.ask.turns().isEmpty()),
+      anySource(!parts.sources.enabled().isEmpty()), date(When::longDay(parts.time.now())),
+      hideText(QuickHide::help(parts.keys.map()))
 {
-    const Date now = model.time().now();
-    const Date today = model.days().day(0);
+    const Date now = parts.time.now();
+    const Date today = parts.days.day(0);
 
-    QList<Item> events = model.days().events(today);
+    QList<Item> events = parts.days.events(today);
     // A timed event leaves once it is over; one without an end never is.
     events.removeIf([&](const Item &event) { return !event.allDay && event.end && *event.end <= now; });
-    const QList<Item> reminders = model.days().reminders(today);
+    const QList<Item> reminders = parts.days.reminders(today);
 
     for (const Item &event : events.first(std::min<qsizetype>(events.size(), eventLines)))
         eventRows.append(line(event.allDay ? When::allDay : When::time(event.start.value_or(now)), Source::calendar, event));
     qsizetype late = 0;
     for (qsizetype at = 0; at < reminders.size(); ++at) {
         const Item &reminder = reminders[at];
-        const bool overdue = model.days().isOverdue(reminder);
+        const bool overdue = parts.days.isOverdue(reminder);
         late += overdue ? 1 : 0;
         if (at >= reminderLines)
             continue;
@@ -55,11 +54,11 @@ MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
         row.alert = overdue;
         reminderRows.append(row);
     }
-    const QList<Item> touched = model.items().touchedToday();
+    const QList<Item> touched = parts.items.touchedToday();
     for (const Item &item : touched.first(std::min<qsizetype>(touched.size(), recentLines)))
         recentRows.append(line(item.modified ? When::time(*item.modified) : QString(), item.source, item));
 
-    const AppModel::SourceSet &enabled = model.sources().enabled();
+    const auto &enabled = parts.sources.enabled();
     // A cell draws its number over its unit; read aloud, the two join into one phrase.
     const auto counted = [](int value, const QString &unit) { return QString::number(value) + QLatin1Char(' ') + unit; };
     if (enabled.contains(Source::calendar)) {
@@ -80,7 +79,7 @@ MenuBarPanelModel::MenuBarPanelModel(const AppModel &model)
             continue;
         const QString unit = QStringLiteral("unread");
         cells.append({source == Source::messages ? QStringLiteral("msg") : QStringLiteral("mail"), bundleID(source),
-                      model.items().unreadCount(source), unit, false, Pane::app(source), spoken(source, counted(model.items().unreadCount(source), unit))});
+                      parts.items.unreadCount(source), unit, false, Pane::app(source), spoken(source, counted(parts.items.unreadCount(source), unit))});
     }
 
     if (!anySource)

@@ -9,7 +9,13 @@
 
 #include <optional>
 
-class AppModel;
+class AskBox;
+class DayQueries;
+class DisplayTime;
+class ItemQueries;
+class Keys;
+class PrivacyGate;
+class SourceStatus;
 
 // What the tray panel's main column shows, worked out from the model in one pass when it is
 // made: the counts strip, today's events and reminders, the items touched today, the empty text
@@ -48,7 +54,18 @@ public:
     static constexpr int reminderLines = 5;
     static constexpr int recentLines = 3;
 
-    explicit MenuBarPanelModel(const AppModel &model);
+    // What the panel reads.
+    struct Parts {
+        const PrivacyGate &privacy;
+        const AskBox &ask;
+        const SourceStatus &sources;
+        const DisplayTime &time;
+        const Keys &keys;
+        DayQueries &days;
+        ItemQueries &items;
+    };
+
+    explicit MenuBarPanelModel(const Parts &model);
 
     // While an unlock lasts the panel shows the private items instead.
     bool showsPrivate() const { return privateShown; }

@@ -11,8 +11,8 @@ const FloatingCard::Shadow shadow{18, 0.25, 6};
 
 } // namespace
 
-PanelCard::PanelCard(AppModel &model, std::function<void()> openMain, QWidget *parent)
-    : QWidget(parent), content(new MenuBarPanel(model, std::move(openMain), this))
+PanelCard::PanelCard(const MenuBarPanel::Parts &parts, std::function<void()> openMain, QWidget *parent)
+    : QWidget(parent), content(new MenuBarPanel(parts, std::move(openMain), this))
 {
     setObjectName(QStringLiteral("panelCard"));
     setAutoFillBackground(true);

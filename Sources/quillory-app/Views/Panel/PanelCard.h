@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Views/Panel/MenuBarPanel.h"
+
 #include <QWidget>
 
 #include <functional>
-
-class AppModel;
-class MenuBarPanel;
 
 // The main window's content for a run that shows only the tray panel: the panel centred on the
 // window's background, on a floating card.
@@ -15,7 +14,7 @@ class PanelCard final : public QWidget {
 public:
     static constexpr qreal radius = 12;
 
-    PanelCard(AppModel &model, std::function<void()> openMain, QWidget *parent = nullptr);
+    PanelCard(const MenuBarPanel::Parts &parts, std::function<void()> openMain, QWidget *parent = nullptr);
 
     MenuBarPanel *panel() const { return content; }
 

@@ -1,9 +1,8 @@
 #include "Views/Panel/PrivatePanel.h"
 
-#include "Model/AppModel.h"
+#include "Model/ItemActions.h"
 #include "Model/PageRefresh.h"
 #include "Model/PrivacyGate.h"
-#include "Model/WriteBacks.h"
 #include "Symbols.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Panel/PanelLine.h"
@@ -52,7 +51,7 @@ void offerMenu(QWidget *row, const QList<MenuEntry> &entries)
 
 } // namespace
 
-PrivatePanel::PrivatePanel(AppModel &model, QWidget *parent) : QWidget(parent), model(&model)
+PrivatePanel::PrivatePanel(const Parts &parts, QWidget *parent) : QWidget(parent), parts(parts), privacy(&parts.panel.privacy)
 {
     setObjectName(QStringLiteral("privatePanel"));
     auto *column = new QVBoxLayout(this);
@@ -95,8 +94,8 @@ PrivatePanel::PrivatePanel(AppModel &model, QWidget *parent) : QWidget(parent), 
     lock = capsule(QStringLiteral("lockNow"), PrivatePanelModel::lockTitle(), this);
     SymbolInk::apply(*lock, QStringLiteral("lock"), Color::primary);
     connect(lock, &QPushButton::clicked, this, [this] {
-        if (this->model)
-            PrivatePanelModel::lockNow(*this->model);
+        if (privacy)
+            PrivatePanelModel::lockNow(*privacy);
     });
     footer->addWidget(lock);
     // Titled by each rebuild, from the bound combo.
@@ -110,8 +109,8 @@ PrivatePanel::PrivatePanel(AppModel &model, QWidget *parent) : QWidget(parent), 
     inset(column, note, 16, 8, 16, 12);
 
     using Change = PageRefresh::Change;
-    refresh = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day | Change::minute | Change::keys, [this] { rebuild(); }, this);
-    refresh->follow(model.privacy(), &PrivacyGate::privateProblemChanged);
+    refresh = new PageRefresh(parts.changes, Change::content | Change::privacy | Change::day | Change::minute | Change::keys, [this] { rebuild(); }, this);
+    refresh->follow(parts.panel.privacy, &PrivacyGate::privateProblemChanged);
     rebuild();
 }
 
@@ -155,8 +154,8 @@ bool PrivatePanel::eventFilter(QObject *watched, QEvent *event)
 
 void PrivatePanel::tick()
 {
-    if (model)
-        left->setText(PrivatePanelModel::countdown(model->privacy().unlockedUntil(), Clock::current().now()));
+    if (privacy)
+        left->setText(PrivatePanelModel::countdown(privacy->unlockedUntil(), Clock::current().now()));
 }
 
 void PrivatePanel::fit()
@@ -168,14 +167,14 @@ void PrivatePanel::fit()
 
 void PrivatePanel::rebuild()
 {
-    if (!model)
+    if (!privacy)
         return;
     if (!isVisible()) {
         stale = true;
         return;
     }
     stale = false;
-    const PrivatePanelModel panel(*model);
+    const PrivatePanelModel panel(parts.panel);
     tick();
     problemText->setText(panel.problem().value_or(QString()));
     problemText->setVisible(panel.problem().has_value());
@@ -212,9 +211,9 @@ void PrivatePanel::rebuild()
     const auto lines = [&](const QList<MenuBarPanelModel::Line> &rows, bool menu) {
         for (const MenuBarPanelModel::Line &row : rows) {
             auto *line = new PanelLine(row, made);
-            connect(line, &QAbstractButton::clicked, this, [model = model, item = row.item] {
-                if (model)
-                    model->actions().open(item);
+            connect(line, &QAbstractButton::clicked, this, [this, item = row.item] {
+                if (privacy)
+                    parts.actions.open(item);
             });
             if (menu)
                 offerMenu(line, panel.itemMenu(row.item));

@@ -4,10 +4,12 @@
 #include <QWidget>
 
 #include "Clock.h"
+#include "Views/Panel/PrivatePanelModel.h"
 
 #include <optional>
 
-class AppModel;
+class ItemActions;
+class ModelChanges;
 class PageRefresh;
 class QLabel;
 class QPushButton;
@@ -22,7 +24,14 @@ class PrivatePanel final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PrivatePanel(AppModel &model, QWidget *parent = nullptr);
+    // What the panel reads, the changes it follows and what opens its lines.
+    struct Parts {
+        PrivatePanelModel::Parts panel;
+        ModelChanges &changes;
+        ItemActions &actions;
+    };
+
+    explicit PrivatePanel(const Parts &parts, QWidget *parent = nullptr);
     ~PrivatePanel() override;
 
     QLabel *countdown() const { return left; }
@@ -43,7 +52,9 @@ private:
     void tick();
     void fit();
 
-    QPointer<AppModel> model;
+    Parts parts;
+    // Gone with the model, after which the panel shows what it last showed.
+    QPointer<PrivacyGate> privacy;
     QLabel *left;
     QLabel *problemText;
     QScrollArea *scroller;

@@ -1,6 +1,5 @@
 #include "Views/Panel/PrivatePanelModel.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/Keys.h"
@@ -25,16 +24,16 @@ QString lead(const Item &item, Date now)
 
 } // namespace
 
-PrivatePanelModel::PrivatePanelModel(AppModel &model)
-    : model(&model), problemText(model.privacy().privateProblem()), hideText(QuickHide::titleWithKey(model.keys().map()))
+PrivatePanelModel::PrivatePanelModel(const Parts &parts)
+    : privacy(&parts.privacy), problemText(parts.privacy.privateProblem()), hideText(QuickHide::titleWithKey(parts.keys.map()))
 {
-    const Date now = model.time().now();
-    for (const auto &[person, count] : model.privacy().privatePeople())
+    const Date now = parts.time.now();
+    for (const auto &[person, count] : parts.privacy.privatePeople())
         personRows.append({person, QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"))});
-    for (const Item &item : model.privacy().privateItems())
+    for (const Item &item : parts.privacy.privateItems())
         itemRows.append({lead(item, now), bundleID(item.source), MenuBarPanelModel::title(item), std::nullopt, false, item});
-    if (model.sources().enabled().contains(Source::notes)) {
-        const QList<Item> locked = model.items().itemsOfKind(Source::notes, QStringLiteral("locked"));
+    if (parts.sources.enabled().contains(Source::notes)) {
+        const QList<Item> locked = parts.items.itemsOfKind(Source::notes, QStringLiteral("locked"));
         for (const Item &note : locked.first(std::min<qsizetype>(locked.size(), lockedNoteLines)))
             noteRows.append({QString(), bundleID(Source::notes), MenuBarPanelModel::title(note), QStringLiteral("Open in Notes ↗"), false, note});
     }
@@ -80,33 +79,33 @@ QString PrivatePanelModel::footnote()
 QList<MenuEntry> PrivatePanelModel::personMenu(const Item &person) const
 {
     QList<MenuEntry> entries;
-    if (!model)
+    if (!privacy)
         return entries;
-    if (const std::optional<PrivacyGate::KeepTooChoice> offer = model->privacy().keepTooChoice(person)) {
-        entries.append(MenuEntry::item(offer->label, [model = model, ids = offer->ids] {
-            if (model)
-                model->privacy().keepPrivateToo(ids);
+    if (const std::optional<PrivacyGate::KeepTooChoice> offer = privacy->keepTooChoice(person)) {
+        entries.append(MenuEntry::item(offer->label, [privacy = privacy, ids = offer->ids] {
+            if (privacy)
+                privacy->keepPrivateToo(ids);
         }));
     }
-    const PrivacyGate::UnmarkChoice choice = model->privacy().unmarkChoice(person);
-    entries.append(MenuEntry::item(choice.label, [model = model, person, to = choice.to] {
-        if (model)
-            model->privacy().setPrivate(person, false, to);
+    const PrivacyGate::UnmarkChoice choice = privacy->unmarkChoice(person);
+    entries.append(MenuEntry::item(choice.label, [privacy = privacy, person, to = choice.to] {
+        if (privacy)
+            privacy->setPrivate(person, false, to);
     }));
     return entries;
 }
 
 QList<MenuEntry> PrivatePanelModel::itemMenu(const Item &item) const
 {
-    return {MenuEntry::item(QStringLiteral("Stop keeping private"), [model = model, item] {
-        if (model)
-            model->privacy().setPrivate(item, false);
+    return {MenuEntry::item(QStringLiteral("Stop keeping private"), [privacy = privacy, item] {
+        if (privacy)
+            privacy->setPrivate(item, false);
     })};
 }
 
-void PrivatePanelModel::lockNow(AppModel &model)
+void PrivatePanelModel::lockNow(PrivacyGate &privacy)
 {
-    model.privacy().relockNow();
+    privacy.relockNow();
 }
 
 QString PrivatePanelModel::countdown(const std::optional<Date> &end, Date at)

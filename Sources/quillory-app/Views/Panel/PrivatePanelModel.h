@@ -11,7 +11,11 @@
 
 #include <optional>
 
-class AppModel;
+class DisplayTime;
+class ItemQueries;
+class Keys;
+class PrivacyGate;
+class SourceStatus;
 
 // What the tray panel shows while private items are unlocked, worked out from the model in one
 // pass when it is made: the private people, the private items and the notes Notes keeps locked,
@@ -30,7 +34,16 @@ public:
     // The list is never capped lower than this.
     static constexpr int leastCap = 200;
 
-    explicit PrivatePanelModel(AppModel &model);
+    // What the panel reads; its menus act through the privacy gate.
+    struct Parts {
+        PrivacyGate &privacy;
+        const Keys &keys;
+        const DisplayTime &time;
+        const SourceStatus &sources;
+        ItemQueries &items;
+    };
+
+    explicit PrivatePanelModel(const Parts &parts);
 
     static QString title();
     std::optional<QString> problem() const { return problemText; }
@@ -49,7 +62,7 @@ public:
     QList<MenuEntry> personMenu(const Item &person) const;
     QList<MenuEntry> itemMenu(const Item &item) const;
     // Locks private items again at once, as the relock does when the unlock runs out.
-    static void lockNow(AppModel &model);
+    static void lockNow(PrivacyGate &privacy);
 
     // "locks in 2:05": the whole seconds left until `end` (none counts as now), never below 0.
     static QString countdown(const std::optional<Date> &end, Date at);
@@ -57,7 +70,7 @@ public:
     static int listCap(const QList<int> &availableHeights);
 
 private:
-    QPointer<AppModel> model;
+    QPointer<PrivacyGate> privacy;
     std::optional<QString> problemText;
     QList<PersonRow> personRows;
     QList<MenuBarPanelModel::Line> itemRows;

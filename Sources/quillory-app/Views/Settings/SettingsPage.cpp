@@ -12,11 +12,11 @@
 #include "ListFormat.h"
 #include "LoginItem.h"
 #include "MainTask.h"
-#include "Model/AppModel.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/HomeLayout.h"
+#include "Model/ItemActions.h"
 #include "Model/KeyCombo.h"
 #include "Model/KeyInput.h"
 #include "Model/Keys.h"
@@ -27,9 +27,9 @@
 #include "Model/SourceStatus.h"
 #include "Model/StoredSettings.h"
 #include "Model/When.h"
-#include "Model/WriteBacks.h"
 #include "Plans/Plans.h"
 #include "RelativeDate.h"
+#include "TaskQueue.h"
 #include "Views/Parts/Appearance.h"
 #include "Workspace.h"
 
@@ -98,15 +98,15 @@ Button button(const QString &name, const QString &title, std::function<void()> a
 
 } // namespace
 
-SettingsPage::SettingsPage(AppModel &model, QObject *parent)
-    : QObject(parent), model(&model), stored(new StoredSettings(model.defaults(), this)), loginOn(LoginItem::current().enabled())
+SettingsPage::SettingsPage(const Parts &parts, QObject *parent)
+    : QObject(parent), parts(parts), model(&parts.sources), stored(new StoredSettings(parts.defaults, this)), loginOn(LoginItem::current().enabled())
 {
     const auto follow = [this](const auto *sender, auto signal) { connect(sender, signal, this, &SettingsPage::changed); };
     follow(stored, &StoredSettings::changed);
     using Change = PageRefresh::Change;
-    PageRefresh::forward(model.changes(), Change::content | Change::counts | Change::access | Change::arrangement | Change::zone | Change::clocks | Change::keys,
+    PageRefresh::forward(parts.changes, Change::content | Change::counts | Change::access | Change::arrangement | Change::zone | Change::clocks | Change::keys,
                          this, [this] { emit changed(); });
-    if (const AgentDesk *desk = model.agents.get()) {
+    if (const AgentDesk *desk = parts.agents()) {
         for (auto signal : {&AgentDesk::onChanged, &AgentDesk::siriOnChanged, &AgentDesk::reachSavedChanged,
                             &AgentDesk::logChanged, &AgentDesk::liveChanged, &AgentDesk::heldChanged,
                             &AgentDesk::setupNoteChanged, &AgentDesk::claudeAddedChanged, &AgentDesk::claudeCodeAddedChanged})
@@ -152,12 +152,12 @@ SettingsPage::Section SettingsPage::general() const
     appearance.kind = Kind::segmented;
     section.rows << appearance;
     QStringList empty;
-    for (Source source : model->sources().emptyApps())
+    for (Source source : parts.sources.emptyApps())
         empty << appName(source);
-    Row hideEmpty = toggle(QStringLiteral("hideEmpty"), QStringLiteral("Hide empty apps in the sidebar"), model->sources().hideEmptyApps(),
-                           [to = model](bool on) {
+    Row hideEmpty = toggle(QStringLiteral("hideEmpty"), QStringLiteral("Hide empty apps in the sidebar"), parts.sources.hideEmptyApps(),
+                           [to = model, &sources = parts.sources](bool on) {
                                if (to)
-                                   to->sources().setHideEmptyApps(on);
+                                   sources.setHideEmptyApps(on);
                            });
     hideEmpty.text = emptyNote(empty);
     section.rows << hideEmpty;
@@ -168,7 +168,7 @@ void SettingsPage::setLogin(bool on)
 {
     if (!model)
         return;
-    if (model->demo()) {
+    if (parts.demo) {
         loginOn = on;
         emit changed();
         return;
@@ -196,11 +196,11 @@ QString SettingsPage::emptyNote(const QStringList &names)
 
 SettingsPage::Section SettingsPage::home() const
 {
-    const QList<HomeCardID> shown = model->home().homeCards();
+    const QList<HomeCardID> shown = parts.home.homeCards();
     Button reset = button(QStringLiteral("resetHome"), QStringLiteral("Reset"),
-                          [to = model] {
+                          [to = model, &home = parts.home] {
                               if (to)
-                                  to->home().resetHome();
+                                  home.resetHome();
                           },
                           shown != HomeCards::allCases());
     reset.spring = moveSpring;
@@ -222,30 +222,31 @@ SettingsPage::Row SettingsPage::homeRow(HomeCardID card, bool on) const
     row.name = HomeCards::rawValue(card);
     row.label = HomeCards::title(card);
     row.symbol = QStringLiteral("line.3.horizontal");
-    row.icons = HomeCards::icons(card, *model);
+    row.icons = parts.cardIcons(card);
     row.on = on;
     row.tone = on ? Tone::plain : Tone::secondary;
-    const QPointer<AppModel> to = model;
-    row.flip = [to, card](bool wanted) {
+    const QPointer<SourceStatus> to = model;
+    HomeLayout &home = parts.home;
+    row.flip = [to, &home, card](bool wanted) {
         if (!to)
             return;
         if (wanted)
-            to->home().addHomeCard(card);
+            home.addHomeCard(card);
         else
-            to->home().removeHomeCard(card);
+            home.removeHomeCard(card);
     };
-    const auto act = [to](std::function<void(AppModel &)> body) {
-        return [to, body = std::move(body)] {
+    const auto act = [to, &home](std::function<void(HomeLayout &)> body) {
+        return [to, &home, body = std::move(body)] {
             if (to)
-                body(*to);
+                body(home);
         };
     };
     if (on) {
-        row.menu = {MenuEntry::item(QStringLiteral("Move to top"), act([card](AppModel &m) { m.home().moveHomeCard(card, true); })),
-                    MenuEntry::item(QStringLiteral("Move to end"), act([card](AppModel &m) { m.home().moveHomeCard(card, false); })),
-                    MenuEntry::item(QStringLiteral("Remove from Home"), act([card](AppModel &m) { m.home().removeHomeCard(card); }))};
+        row.menu = {MenuEntry::item(QStringLiteral("Move to top"), act([card](HomeLayout &h) { h.moveHomeCard(card, true); })),
+                    MenuEntry::item(QStringLiteral("Move to end"), act([card](HomeLayout &h) { h.moveHomeCard(card, false); })),
+                    MenuEntry::item(QStringLiteral("Remove from Home"), act([card](HomeLayout &h) { h.removeHomeCard(card); }))};
     } else {
-        row.menu = {MenuEntry::item(QStringLiteral("Add to Home"), act([card](AppModel &m) { m.home().addHomeCard(card); }))};
+        row.menu = {MenuEntry::item(QStringLiteral("Add to Home"), act([card](HomeLayout &h) { h.addHomeCard(card); }))};
     }
     return row;
 }
@@ -254,7 +255,7 @@ bool SettingsPage::acceptsDrop(HomeCardID row, const QString &text) const
 {
     if (!model)
         return false;
-    const QList<HomeCardID> &shown = model->home().homeCards();
+    const QList<HomeCardID> &shown = parts.home.homeCards();
     const std::optional<HomeCardID> dragged = HomeCards::fromRaw(text);
     return shown.contains(row) && dragged && *dragged != row && shown.contains(*dragged);
 }
@@ -263,7 +264,7 @@ bool SettingsPage::drop(HomeCardID row, const QString &text)
 {
     if (!acceptsDrop(row, text))
         return false;
-    model->home().moveHomeCard(*HomeCards::fromRaw(text), row);
+    parts.home.moveHomeCard(*HomeCards::fromRaw(text), row);
     return true;
 }
 
@@ -272,49 +273,52 @@ bool SettingsPage::drop(HomeCardID row, const QString &text)
 SettingsPage::Section SettingsPage::time() const
 {
     Section section{QStringLiteral("time"), QStringLiteral("Time and clocks"), std::nullopt, {}, std::nullopt};
-    const QTimeZone zone = model->time().zone();
+    const QTimeZone zone = parts.time.zone();
     Row showing = line(QStringLiteral("zone"), QStringLiteral("Showing times in"),
-                       cityName(QString::fromUtf8(zone.id())) + QStringLiteral(" \u00B7 ") + When::clock(zone, model->time().now()),
+                       cityName(QString::fromUtf8(zone.id())) + QStringLiteral(" \u00B7 ") + When::clock(zone, parts.time.now()),
                        Tone::plain);
     showing.kind = Kind::zone;
     section.rows << showing;
-    const QPointer<AppModel> to = model;
-    if (model->time().zoneIsOverridden()) {
+    const QPointer<SourceStatus> to = model;
+    DisplayTime &shown = parts.time;
+    ClockStore &cities = parts.clocks;
+    ItemActions &actions = parts.actions;
+    if (parts.time.zoneIsOverridden()) {
         Row back = line(QStringLiteral("backToMac"), QString());
         back.buttons << button(QStringLiteral("backToMac"),
                                QStringLiteral("Back to this Mac's time (") + cityName(QString::fromUtf8(MachineZone::current().id())) +
                                    QLatin1Char(')'),
-                               [to] {
+                               [to, &shown] {
                                    if (to)
-                                       to->time().setZone(std::nullopt);
+                                       shown.setZone(std::nullopt);
                                });
         section.rows << back;
     }
     Row clocks = line(QStringLiteral("worldClocks"), QStringLiteral("World clocks"));
     clocks.kind = Kind::chips;
-    for (const QString &id : model->clocks().cities()) {
+    for (const QString &id : parts.clocks.cities()) {
         const QString name = cityName(id);
-        clocks.chips << Chip{id, name, QStringLiteral("Remove ") + name, [to, id] {
+        clocks.chips << Chip{id, name, QStringLiteral("Remove ") + name, [to, &cities, id] {
                                  if (to)
-                                     to->clocks().removeCity(id);
+                                     cities.removeCity(id);
                              }};
     }
     clocks.buttons << Button{QStringLiteral("addCity"), QString(), true, QStringLiteral("Add a city"), {}};
-    clocks.choose = [to](const QString &id) {
+    clocks.choose = [to, &cities](const QString &id) {
         if (to)
-            to->clocks().addCity(id);
+            cities.addCity(id);
     };
     section.rows << clocks;
     Row ring = line(QStringLiteral("ring"), QStringLiteral("Alarms and timers ring"));
-    const std::optional<bool> canRing = model->clocks().canRing();
+    const std::optional<bool> canRing = parts.clocks.canRing();
     if (!canRing) {
         ring.text = QStringLiteral("Asks the first time you set one");
     } else if (*canRing) {
         ring.text = QStringLiteral("With a Mac notification");
     } else {
-        ring.buttons << button(QStringLiteral("turnOnNotifications"), QStringLiteral("Notifications are off. Turn on"), [to] {
+        ring.buttons << button(QStringLiteral("turnOnNotifications"), QStringLiteral("Notifications are off. Turn on"), [to, &actions] {
             if (to)
-                to->actions().openURL(QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension"));
+                actions.openURL(QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension"));
         });
     }
     section.rows << ring;
@@ -351,9 +355,9 @@ SettingsPage::Section SettingsPage::quickAdd() const
     const LanguageModel::Availability availability = LanguageModel::standard()->availability();
     Row asking = note(QStringLiteral("quickAddAsk"), quickAddNote(availability));
     if (availability == LanguageModel::Availability::off) {
-        asking.buttons << button(QStringLiteral("openIntelligence"), QStringLiteral("Open Apple Intelligence & Siri"), [to = model] {
+        asking.buttons << button(QStringLiteral("openIntelligence"), QStringLiteral("Open Apple Intelligence & Siri"), [to = model, &actions = parts.actions] {
             if (to)
-                to->actions().openURL(QStringLiteral("x-apple.systempreferences:com.apple.Siri-Settings.extension"));
+                actions.openURL(QStringLiteral("x-apple.systempreferences:com.apple.Siri-Settings.extension"));
         });
     }
     section.rows << asking;
@@ -380,16 +384,16 @@ QString SettingsPage::quickAddNote(LanguageModel::Availability availability)
 SettingsPage::Section SettingsPage::connections() const
 {
     Section section{QStringLiteral("connections"), QStringLiteral("Connections"), std::nullopt, {}, std::nullopt};
-    const qsizetype waiting = model->sources().needsAccess().size() + model->sources().waitingForDisk().size();
-    Row apps = line(QStringLiteral("appsOn"), QStringLiteral("Apps on"), countText(model->sources().enabled().size(), waiting),
+    const qsizetype waiting = parts.sources.needsAccess().size() + parts.sources.waitingForDisk().size();
+    Row apps = line(QStringLiteral("appsOn"), QStringLiteral("Apps on"), countText(parts.sources.enabled().size(), waiting),
                     waiting < 1 ? Tone::secondary : Tone::orange);
     SettingsPage *self = const_cast<SettingsPage *>(this);
     apps.buttons << button(QStringLiteral("openConnections"), QStringLiteral("Open Connections"), [self] { self->openConnections(); });
     section.rows << apps;
-    Row accounts = line(QStringLiteral("accounts"), QStringLiteral("Google, Microsoft and other accounts"), providerList(model->sources().accounts()));
-    accounts.buttons << button(QStringLiteral("internetAccounts"), QStringLiteral("Internet Accounts"), [to = model] {
+    Row accounts = line(QStringLiteral("accounts"), QStringLiteral("Google, Microsoft and other accounts"), providerList(parts.sources.accounts()));
+    accounts.buttons << button(QStringLiteral("internetAccounts"), QStringLiteral("Internet Accounts"), [to = model, &actions = parts.actions] {
         if (to)
-            to->actions().openURL(QStringLiteral("x-apple.systempreferences:com.apple.Internet-Accounts-Settings.extension"));
+            actions.openURL(QStringLiteral("x-apple.systempreferences:com.apple.Internet-Accounts-Settings.extension"));
     });
     section.rows << accounts;
     section.rows << note(QStringLiteral("accountsNote"),
@@ -401,8 +405,8 @@ void SettingsPage::openConnections() const
 {
     if (!model)
         return;
-    model->navigation().setSelection(Pane{Pane::Kind::connections});
-    model->navigation().setSearch(QString());
+    parts.navigation.setSelection(Pane{Pane::Kind::connections});
+    parts.navigation.setSearch(QString());
 }
 
 QString SettingsPage::countText(qsizetype connected, qsizetype waiting)
@@ -427,11 +431,12 @@ QString SettingsPage::providerList(const LinkedAccounts &accounts)
 SettingsPage::Section SettingsPage::iPhone() const
 {
     Section section{QStringLiteral("iPhone"), QStringLiteral("iPhone"), std::nullopt, {}, std::nullopt};
-    PhoneSync &phone = model->phoneSync();
-    const QPointer<AppModel> to = model;
-    Row sync = toggle(QStringLiteral("syncOn"), QStringLiteral("Sync with iPhone"), phone.syncOn(), [to](bool on) {
+    PhoneSync &phone = parts.phone;
+    ItemActions &actions = parts.actions;
+    const QPointer<SourceStatus> to = model;
+    Row sync = toggle(QStringLiteral("syncOn"), QStringLiteral("Sync with iPhone"), phone.syncOn(), [to, &phone](bool on) {
         if (to)
-            to->phoneSync().setSyncOn(on);
+            phone.setSyncOn(on);
     });
     sync.enabled = !phone.syncBusy();
     section.rows << sync;
@@ -444,12 +449,12 @@ SettingsPage::Section SettingsPage::iPhone() const
     }
     const CloudStatus status = phone.cloudStatus();
     if (status.signedIn) {
-        section.rows << line(QStringLiteral("cloudStatus"), QStringLiteral("In your iCloud"), statusText(status, phone.cloudHold(), model->time().now()));
+        section.rows << line(QStringLiteral("cloudStatus"), QStringLiteral("In your iCloud"), statusText(status, phone.cloudHold(), parts.time.now()));
     } else {
         Row signedOut = line(QStringLiteral("signedOut"), QStringLiteral("iCloud"), QStringLiteral("Not signed in on this Mac"), Tone::orange);
-        signedOut.buttons << button(QStringLiteral("appleAccount"), QStringLiteral("Apple Account"), [to] {
+        signedOut.buttons << button(QStringLiteral("appleAccount"), QStringLiteral("Apple Account"), [to, &actions] {
             if (to)
-                to->actions().openURL(QStringLiteral("x-apple.systempreferences:com.apple.systempreferences.AppleIDSettings"));
+                actions.openURL(QStringLiteral("x-apple.systempreferences:com.apple.systempreferences.AppleIDSettings"));
         });
         section.rows << signedOut;
     }
@@ -459,9 +464,9 @@ SettingsPage::Section SettingsPage::iPhone() const
         Row paused = line(QStringLiteral("syncPaused"), QStringLiteral("Paused"));
         paused.buttons << button(QStringLiteral("resumeSync"),
                                  phone.resumeTurnsOff().isEmpty() ? QStringLiteral("Resume sync") : QStringLiteral("Resume without them"),
-                                 [to] {
+                                 [to, &phone] {
                                      if (to)
-                                         to->phoneSync().resumeAfterRebuild();
+                                         phone.resumeAfterRebuild();
                                  },
                                  !phone.syncBusy());
         section.rows << paused;
@@ -497,7 +502,7 @@ QString SettingsPage::phoneAppList(const QStringList &names)
 
 QList<SettingsPage::Section> SettingsPage::agents() const
 {
-    AgentDesk *desk = model->agents.get();
+    AgentDesk *desk = parts.agents();
     if (!desk)
         return {};
     const QPointer<AgentDesk> to = desk;
@@ -569,7 +574,7 @@ QList<SettingsPage::Section> SettingsPage::agents() const
                                  "never change or delete them.")};
     const QSet<Source> writable = Agent::writable();
     for (Source source : SourceInfo::allCases()) {
-        if (!model->sources().enabled().contains(source))
+        if (!parts.sources.enabled().contains(source))
             continue;
         Row row;
         row.kind = Kind::reach;
@@ -607,19 +612,20 @@ SettingsPage::Row SettingsPage::activityRow(const AgentAction &action) const
     Row row;
     row.kind = Kind::activity;
     row.name = action.id;
-    row.label = activityTime(action.at, model->time().now());
+    row.label = activityTime(action.at, parts.time.now());
     row.text = action.agent;
     row.value = action.line;
     if (action.undone) {
         row.status = QStringLiteral("Undone");
     } else if (!action.undo.isEmpty()) {
-        row.buttons << button(QStringLiteral("undo"), QStringLiteral("Undo"), [to = model, action] {
+        row.buttons << button(QStringLiteral("undo"), QStringLiteral("Undo"), [to = model, &tasks = parts.tasks, agents = parts.agents, action] {
             if (!to)
                 return;
-            to->tasks().start([to = to.data(), action]() -> MainTask {
-                if (!to->agents)
+            tasks.start([agents, action]() -> MainTask {
+                AgentDesk *desk = agents();
+                if (!desk)
                     co_return;
-                QCoro::Task<> undoing = to->agents->undo(action);
+                QCoro::Task<> undoing = desk->undo(action);
                 co_await std::move(undoing);
             });
         });
@@ -629,8 +635,8 @@ SettingsPage::Row SettingsPage::activityRow(const AgentAction &action) const
 
 void SettingsPage::agentsShown()
 {
-    if (model && model->agents)
-        model->agents->refreshAdded();
+    if (AgentDesk *desk = model ? parts.agents() : nullptr)
+        desk->refreshAdded();
 }
 
 QString SettingsPage::reachHeader(bool agents, bool siri)
@@ -690,7 +696,7 @@ SettingsPage::Section SettingsPage::privacy() const
 SettingsPage::Section SettingsPage::quickHide() const
 {
     Section section{QStringLiteral("quickHide"), QStringLiteral("Quick hide"), std::nullopt, {}, std::nullopt};
-    const std::optional<KeyCombo> combo = model->keys().map().combo(KeyAction::quickHide);
+    const std::optional<KeyCombo> combo = parts.keys.map().combo(KeyAction::quickHide);
     const bool on = stored->hideOn();
     section.rows << toggle(QStringLiteral("hideOn"), quickHideLabel(combo), on, [stored = stored](bool wanted) { stored->setHideOn(wanted); });
     const QString cover = stored->cover();
@@ -747,12 +753,12 @@ SettingsPage::Section SettingsPage::about() const
     Row copies = line(QStringLiteral("copies"), QStringLiteral("Your copies"));
     SettingsPage *self = const_cast<SettingsPage *>(this);
     copies.buttons << button(QStringLiteral("readAgain"), QStringLiteral("Read every app again"), [self] { self->readEveryAppAgain(); },
-                             !model->sources().enabled().isEmpty());
+                             !parts.sources.enabled().isEmpty());
     copies.buttons << button(QStringLiteral("showInFinder"), QStringLiteral("Show in Finder"),
                              [] { Workspace::current().reveal(QuilloryPaths::support()); });
     section.rows << copies;
     section.rows << note(QStringLiteral("copiesNote"),
-                         model->phoneSync().syncOn()
+                         parts.phone.syncOn()
                              ? QStringLiteral("No account and no server. Quillory keeps its copies in one file on this Mac, and in your own "
                                               "iCloud for your iPhone.")
                              : QStringLiteral("No account and no server. Quillory keeps its copies in one file on this Mac."));
@@ -763,13 +769,13 @@ void SettingsPage::readEveryAppAgain()
 {
     if (!model)
         return;
-    model->tasks().start([to = model.data()]() -> MainTask {
+    parts.tasks.start([&sources = parts.sources, readAgain = parts.readAgain]() -> MainTask {
         // The set is read as each source's turn comes, so a source connected or disconnected
         // meanwhile is read or skipped by its state then.
         for (Source source : SourceInfo::allCases()) {
-            if (!to->sources().enabled().contains(source))
+            if (!sources.enabled().contains(source))
                 continue;
-            QCoro::Task<> reading = to->readAgain(source);
+            QCoro::Task<> reading = readAgain(source);
             co_await std::move(reading);
         }
     });

@@ -2,6 +2,7 @@
 
 #include "LanguageModel.h"
 #include "Model/HomeCardID.h"
+#include "Model/Source.h"
 #include "Views/Parts/MenuEntry.h"
 
 #include <QList>
@@ -11,11 +12,24 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
-class AppModel;
+class AgentDesk;
+class ClockStore;
+class Defaults;
+class DisplayTime;
+class HomeLayout;
+class ItemActions;
+class Keys;
+class ModelChanges;
+class Navigation;
+class PhoneSync;
+class SourceStatus;
 class StoredSettings;
+class TaskQueue;
 struct AgentAction;
 struct CloudHold;
 struct CloudStatus;
@@ -120,7 +134,29 @@ public:
         std::optional<QString> footer;
     };
 
-    explicit SettingsPage(AppModel &model, QObject *parent = nullptr);
+    // What the page reads and acts through.
+    struct Parts {
+        Defaults &defaults;
+        ModelChanges &changes;
+        SourceStatus &sources;
+        HomeLayout &home;
+        DisplayTime &time;
+        ClockStore &clocks;
+        ItemActions &actions;
+        Navigation &navigation;
+        PhoneSync &phone;
+        Keys &keys;
+        TaskQueue &tasks;
+        bool demo = false;
+        // The agent desk, null while there is none.
+        std::function<AgentDesk *()> agents;
+        // Reads a connected source again now.
+        std::function<QCoro::Task<>(Source source)> readAgain;
+        // The app icons a Home card shows.
+        std::function<QStringList(HomeCardID card)> cardIcons;
+    };
+
+    explicit SettingsPage(const Parts &parts, QObject *parent = nullptr);
     ~SettingsPage() override;
 
     static QString title();
@@ -181,7 +217,9 @@ private:
     // Sets the page on Connections with an empty search.
     void openConnections() const;
 
-    QPointer<AppModel> model;
+    Parts parts;
+    // Null once the model has gone; the page shows nothing then and its controls do nothing.
+    QPointer<SourceStatus> model;
     StoredSettings *stored;
     bool loginOn = false;
     std::optional<QString> loginText;

@@ -1,6 +1,6 @@
 #include "Views/Settings/SettingsSection.h"
 
-#include "Model/AppModel.h"
+#include "Model/Keys.h"
 #include "Symbols.h"
 #include "Views/Clocks/CityFinderView.h"
 #include "Views/Parts/AppIconView.h"
@@ -11,7 +11,6 @@
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Parts/NamedPicker.h"
 #include "Views/Parts/Switch.h"
-#include "Views/Parts/ZoneButton.h"
 #include "Views/Settings/ActivityLine.h"
 #include "Views/Settings/HomeCardRow.h"
 #include "Views/Settings/KeysSettings.h"
@@ -91,8 +90,9 @@ int chosen(const Row &row)
 
 } // namespace
 
-SettingsSection::SettingsSection(AppModel &model, SettingsPage &page, const SettingsPage::Section &section, QWidget *parent)
-    : QWidget(parent), model(&model), page(page), shown(shape(section)), header(new QLabel), footer(text(Tone::secondary, true))
+SettingsSection::SettingsSection(Keys &keys, std::function<QWidget *()> zoneButton, SettingsPage &page, const SettingsPage::Section &section,
+                                 QWidget *parent)
+    : QWidget(parent), keys(&keys), zoneButton(std::move(zoneButton)), page(page), shown(shape(section)), header(new QLabel), footer(text(Tone::secondary, true))
 {
     setObjectName(section.name);
     auto *column = new QVBoxLayout(this);
@@ -412,8 +412,8 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
         value->setObjectName(first.name);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(value, labelled ? 0 : 1);
-        if (first.kind == Kind::zone && model)
-            line->addWidget(new ZoneButton(model->time(), model->changes()));
+        if (first.kind == Kind::zone && keys)
+            line->addWidget(zoneButton());
         line->addWidget(buttons(current, made));
         update = [current, label, symbol, value, made](const Row &row) {
             *current = row;
@@ -515,8 +515,8 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
         break;
     }
     case Kind::keys: {
-        if (model)
-            line->addWidget(new KeysSettings(model->keys()), 1);
+        if (keys)
+            line->addWidget(new KeysSettings(*keys), 1);
         update = [current](const Row &row) { *current = row; };
         break;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class HomeCardRow;
+class Keys;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -21,7 +22,9 @@ class SettingsSection final : public QWidget {
     Q_OBJECT
 
 public:
-    SettingsSection(AppModel &model, SettingsPage &page, const SettingsPage::Section &section, QWidget *parent = nullptr);
+    // zoneButton makes the button that picks the display zone.
+    SettingsSection(Keys &keys, std::function<QWidget *()> zoneButton, SettingsPage &page, const SettingsPage::Section &section,
+                    QWidget *parent = nullptr);
 
     // Whether show() can take the section: the same rows, each with the same controls.
     bool fits(const SettingsPage::Section &section) const;
@@ -46,7 +49,9 @@ private:
     // that moved them.
     void placeCards(const SettingsPage::Section &section);
 
-    QPointer<AppModel> model;
+    // Null once the model has gone.
+    QPointer<Keys> keys;
+    std::function<QWidget *()> zoneButton;
     SettingsPage &page;
     QString shown;
     QLabel *header;

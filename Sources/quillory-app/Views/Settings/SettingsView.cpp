@@ -1,6 +1,5 @@
 #include "Views/Settings/SettingsView.h"
 
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Views/Settings/SettingsSection.h"
 
@@ -16,10 +15,10 @@ constexpr int sectionGap = 22;
 
 } // namespace
 
-SettingsView::SettingsView(AppModel &model, QWidget *parent)
-    : Page(parent), model(&model), settings(model),
+SettingsView::SettingsView(const SettingsPage::Parts &parts, std::function<QWidget *()> zoneButton, QWidget *parent)
+    : Page(parent), keys(parts.keys), zoneButton(std::move(zoneButton)), settings(parts),
       // The zone's time is worded to the minute.
-      pageRefresh(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::counts | PageRefresh::Change::minute,
+      pageRefresh(new PageRefresh(parts.changes, PageRefresh::Change::content | PageRefresh::Change::counts | PageRefresh::Change::minute,
                                   [this] { refresh(); }, this)),
       scroll(new QScrollArea(this)), column(new QVBoxLayout)
 {
@@ -65,7 +64,7 @@ void SettingsView::refresh()
         if (box) {
             box->show(section);
         } else {
-            box = new SettingsSection(*model, settings, section);
+            box = new SettingsSection(keys, zoneButton, settings, section);
             connect(box, &SettingsSection::edited, pageRefresh, &PageRefresh::request);
         }
         kept.insert(section.name, box);

@@ -4,8 +4,10 @@
 #include "Views/Settings/SettingsPage.h"
 
 #include <QHash>
-#include <QPointer>
 
+#include <functional>
+
+class Keys;
 class PageRefresh;
 class QScrollArea;
 class QVBoxLayout;
@@ -18,7 +20,8 @@ class SettingsView final : public Page {
     Q_OBJECT
 
 public:
-    explicit SettingsView(AppModel &model, QWidget *parent = nullptr);
+    // zoneButton makes the button that picks the display zone.
+    SettingsView(const SettingsPage::Parts &parts, std::function<QWidget *()> zoneButton, QWidget *parent = nullptr);
     ~SettingsView() override;
 
     QString title() const override { return SettingsPage::title(); }
@@ -33,7 +36,8 @@ private:
     // Tells the page when the Agents section scrolls into sight.
     void watchAgents();
 
-    QPointer<AppModel> model;
+    Keys &keys;
+    std::function<QWidget *()> zoneButton;
     SettingsPage settings;
     PageRefresh *pageRefresh;
     QScrollArea *scroll;

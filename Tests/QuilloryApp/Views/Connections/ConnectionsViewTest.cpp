@@ -10,13 +10,16 @@
 #include "FakeFileManager.h"
 #include "Fixtures/HomeTree.h"
 #include "Fixtures/MessagesStore.h"
+#include "Model/AppModel.h"
 #include "Model/SourceStatus.h"
+#include "Model/WriteBacks.h"
 #include "PrivateBus.h"
 #include "QuilloryApp/Support/Driver.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Connections/ConnectionsView.h"
 #include "Views/Connections/LaunchTile.h"
 #include "Views/Parts/ElidedLabel.h"
+#include "Views/Parts/SourceMenu.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -32,6 +35,27 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
+
+// The page's parts and operations, from the model.
+ConnectionsPage::Parts partsOf(AppModel &model)
+{
+    return {.sources = model.sources(),
+            .phone = model.phoneSync(),
+            .actions = model.actions(),
+            .navigation = model.navigation(),
+            .operations = {.setConnected =
+                               [&model](Source source, bool on) {
+                                   model.tasks().start([model = &model, source, on]() -> MainTask {
+                                       QCoro::Task<> setting = model->setConnected(source, on);
+                                       co_await std::move(setting);
+                                   });
+                               },
+                           .openSettings = [&model](Source source) { model.openSettings(source); },
+                           .addApps = [&model] { model.addApps(); },
+                           .removeApp = [&model](const QString &bundleID) { model.removeApp(bundleID); },
+                           .addedApps = [&model] { return model.addedApps(); },
+                           .sourceMenu = [&model](Source source) { return SourceMenu(model, source).entries(); }}};
+}
 
 bool showsLabel(const QWidget &root, const QString &text)
 {
@@ -126,7 +150,7 @@ TEST_F(ConnectionsViewTest, MessagesWaitsForItsStoreThenConnectsWhenItCanBeRead)
 
     const auto model = make();
     spin();
-    ConnectionsView view(*model);
+    ConnectionsView view(partsOf(*model), model->changes());
     view.resize(1000, 760);
     view.show();
     spin();
@@ -169,7 +193,7 @@ TEST_F(ConnectionsViewTest, AClickOnTheSwitchShowsTheModelAndAnUpdateKeepsTheScr
     ScopedWorkspace scopedWorkspace(workspace);
     const auto model = make({QStringLiteral("--demo")});
     spin();
-    ConnectionsView view(*model);
+    ConnectionsView view(partsOf(*model), model->changes());
     view.resize(900, 500);
     view.show();
     spin();
@@ -195,7 +219,7 @@ TEST_F(ConnectionsViewTest, AClickOnTheSwitchShowsTheModelAndAnUpdateKeepsTheScr
 
 TEST_F(ShownConnections, ThePageScrollsToItsFooterAndNoFurther)
 {
-    ConnectionsView view(*model);
+    ConnectionsView view(partsOf(*model), model->changes());
     showAt1400By900(view);
     const auto *scroll = view.findChild<QScrollArea *>(QStringLiteral("connectionsScroll"));
     ASSERT_TRUE(scroll);
@@ -214,7 +238,7 @@ TEST_F(ShownConnections, AStatusLineTooLongForItsCardIsCutWithAnEllipsisAndToldW
     QSet<Source> enabled = model->sources().enabled();
     enabled.remove(Source::word);
     ModelSeam::setEnabled(*model, enabled);
-    ConnectionsView view(*model);
+    ConnectionsView view(partsOf(*model), model->changes());
     showAt1400By900(view);
     for (const QString &whole : {QStringLiteral("Every document on this Mac"), QStringLiteral("Yahoo Mail, Calendar and Contacts")})
         expectCutWithTheWholeAsTooltip(view, whole);
@@ -231,7 +255,7 @@ TEST_F(ShownConnections, TilesOfAppsAFirstRunLacksAreDimmedDisabledAndSaySo)
     const BareDesktop desktop;
     const auto firstRun = make();
     spin();
-    ConnectionsView view(*firstRun);
+    ConnectionsView view(partsOf(*firstRun), firstRun->changes());
     showAt1400By900(view);
     const struct {
         const char *bundleID;
@@ -241,7 +265,7 @@ TEST_F(ShownConnections, TilesOfAppsAFirstRunLacksAreDimmedDisabledAndSaySo)
         {"com.apple.journal", "Journal is not on this Mac"}, {"com.apple.Home", "Home is not on this Mac"},
         {"com.apple.weather", "Weather is not on this Mac"}, {"com.apple.clock", "Clock is not on this Mac"},
     };
-    const ConnectionsPage page(*firstRun);
+    const ConnectionsPage page(partsOf(*firstRun));
     for (const auto &c : cases) {
         auto *tile = view.findChild<LaunchTile *>(QStringLiteral("tile:") + QLatin1String(c.bundleID));
         ASSERT_NE(tile, nullptr) << c.bundleID;

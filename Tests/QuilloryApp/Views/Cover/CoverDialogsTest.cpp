@@ -11,6 +11,7 @@
 #include "Views/Cover/BrowserWindow.h"
 #include "Views/Cover/WebTab.h"
 #include "Views/Hide/QuickHideController.h"
+#include "Views/Main/TrayParts.h"
 
 #include <QApplication>
 #include <QTest>
@@ -56,7 +57,7 @@ protected:
         spin();
         // A reveal that were asked for would not tear the page down under the test.
         model->demoState().demoVerifyPasses = false;
-        QuickHide::shared().install(*model, [] {});
+        QuickHide::shared().install(hideParts(*model), [] {});
         qApp->installEventFilter(&shown);
         QuickHide::shared().hide(false);
         ASSERT_NE(QuickHide::shared().browser(), nullptr);

@@ -10,6 +10,7 @@
 #include "Support/WindowManager.h"
 #include "Support/Xvfb.h"
 #include "Views/Hide/QuickHideController.h"
+#include "Views/Main/TrayParts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -58,7 +59,7 @@ protected:
     {
         model = make();
         spin();
-        QuickHide::shared().install(*model, [this] {
+        QuickHide::shared().install(hideParts(*model), [this] {
             main.show();
             main.activateWindow();
         });

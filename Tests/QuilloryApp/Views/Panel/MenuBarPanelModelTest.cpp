@@ -16,11 +16,17 @@ namespace QUILLORY_UNITY_ID {
 
 namespace {
 
+MenuBarPanelModel panelOf(const AppModel &model)
+{
+    return MenuBarPanelModel({.privacy = model.privacy(), .ask = model.ask(), .sources = model.sources(), .time = model.time(),
+                              .keys = model.keys(), .days = model.days(), .items = model.items()});
+}
+
 using DemoPanel = PageFixture::Test;
 
 TEST_F(DemoPanel, ShowsTheDemoDay)
 {
-    expectMatchesReference(dump(MenuBarPanelModel(*model)), QStringLiteral("menu-bar-panel.json"));
+    expectMatchesReference(dump(panelOf(*model)), QStringLiteral("menu-bar-panel.json"));
 }
 
 using PageFixture::berlin;
@@ -190,7 +196,7 @@ TEST_F(MenuBarPanelModelTest, WorksOutTheCountsLinesAndTextsOfADay)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         show(c.items, c.enabled);
-        c.check(MenuBarPanelModel(*model));
+        c.check(panelOf(*model));
     }
 }
 
@@ -199,37 +205,37 @@ TEST_F(MenuBarPanelModelTest, ATimedEventLeavesAtTheTickAfterItsEnd)
     model = make();
     spin();
     show({ModelFixture::event(QStringLiteral("Standup"), berlin(3, 13, 10, 30), 0.75)}, {Source::calendar});
-    EXPECT_EQ(MenuBarPanelModel(*model).counts()[0].value, 1);
+    EXPECT_EQ(panelOf(*model).counts()[0].value, 1);
     // 11:14:50: the clock has passed the end, the model's time not yet.
     pass(44 * 60 + 50);
     ASSERT_LT(model->time().now(), berlin(3, 13, 11, 15));
-    EXPECT_EQ(MenuBarPanelModel(*model).events().size(), 1);
+    EXPECT_EQ(panelOf(*model).events().size(), 1);
     pass(15);
-    EXPECT_TRUE(MenuBarPanelModel(*model).events().isEmpty());
-    EXPECT_EQ(MenuBarPanelModel(*model).counts()[0].value, 0);
+    EXPECT_TRUE(panelOf(*model).events().isEmpty());
+    EXPECT_EQ(panelOf(*model).counts()[0].value, 0);
 }
 
 TEST_F(MenuBarPanelModelTest, FollowsTheConversationTheUnlockAndTheShortcut)
 {
     model = make();
     spin();
-    EXPECT_FALSE(MenuBarPanelModel(*model).showsConversation());
+    EXPECT_FALSE(panelOf(*model).showsConversation());
     AskBox::Turn turn;
     turn.id = QUuid::createUuid();
     turn.question = QStringLiteral("What's on today?");
     model->ask().setTurns({turn});
-    EXPECT_TRUE(MenuBarPanelModel(*model).showsConversation());
+    EXPECT_TRUE(panelOf(*model).showsConversation());
     model->ask().clear();
-    EXPECT_FALSE(MenuBarPanelModel(*model).showsConversation());
+    EXPECT_FALSE(panelOf(*model).showsConversation());
 
     model->privacy().setUnlockedUntil(clock.now().adding(60));
-    EXPECT_TRUE(MenuBarPanelModel(*model).showsPrivate());
+    EXPECT_TRUE(panelOf(*model).showsPrivate());
     model->privacy().setUnlockedUntil(clock.now().adding(-1));
-    EXPECT_FALSE(MenuBarPanelModel(*model).showsPrivate()) << "an unlock already past";
+    EXPECT_FALSE(panelOf(*model).showsPrivate()) << "an unlock already past";
 
-    EXPECT_EQ(MenuBarPanelModel(*model).hideHelp(), QStringLiteral("Quick hide: Ctrl+K. Press it again to come back."));
+    EXPECT_EQ(panelOf(*model).hideHelp(), QStringLiteral("Quick hide: Ctrl+K. Press it again to come back."));
     model->keys().set(KeyAction::quickHide, std::nullopt);
-    EXPECT_EQ(MenuBarPanelModel(*model).hideHelp(), QStringLiteral("Quick hide"));
+    EXPECT_EQ(panelOf(*model).hideHelp(), QStringLiteral("Quick hide"));
 }
 
 } // namespace

@@ -15,12 +15,18 @@ namespace QUILLORY_UNITY_ID {
 
 namespace {
 
+PrivatePanelModel panelOf(AppModel &model)
+{
+    return PrivatePanelModel(
+        {.privacy = model.privacy(), .keys = model.keys(), .time = model.time(), .sources = model.sources(), .items = model.items()});
+}
+
 using DemoPrivatePanel = PageFixture::Test;
 
 TEST_F(DemoPrivatePanel, ListsTheDemosPrivateThings)
 {
     model->privacy().setUnlockedUntil(clock.now().adding(120));
-    expectMatchesReference(dump(PrivatePanelModel(*model)), QStringLiteral("private-panel.json"));
+    expectMatchesReference(dump(panelOf(*model)), QStringLiteral("private-panel.json"));
 }
 
 TEST(PrivatePanelCountdown, ReadsTheWholeSecondsLeft)
@@ -99,12 +105,12 @@ protected:
 TEST_F(PrivatePanelModelTest, ShowsTheEmptyTextOrTheSectionsThereAre)
 {
     ModelSeam::setEnabled(*model, model->sources().enabled() - AppModel::SourceSet{Source::notes});
-    const PrivatePanelModel nothing(*model);
+    const PrivatePanelModel nothing(panelOf(*model));
     EXPECT_EQ(nothing.emptyText(), QStringLiteral("Nothing kept private yet. Right-click anything in Quillory and pick Keep private."));
     EXPECT_TRUE(nothing.lockedNotes().isEmpty()) << "Notes is off, though the index keeps its locked notes";
 
     ModelSeam::setEnabled(*model, model->sources().enabled() + AppModel::SourceSet{Source::notes});
-    const PrivatePanelModel notesOnly(*model);
+    const PrivatePanelModel notesOnly(panelOf(*model));
     EXPECT_EQ(notesOnly.emptyText(), std::nullopt);
     EXPECT_TRUE(notesOnly.people().isEmpty());
     EXPECT_TRUE(notesOnly.items().isEmpty());
@@ -117,7 +123,7 @@ TEST_F(PrivatePanelModelTest, ShowsTheEmptyTextOrTheSectionsThereAre)
 
     // A locked note kept private itself is listed once, with the private items.
     keepPrivate(QStringLiteral("notes:locked-0"));
-    const PrivatePanelModel marked(*model);
+    const PrivatePanelModel marked(panelOf(*model));
     ASSERT_EQ(marked.items().size(), 1);
     EXPECT_EQ(marked.lockedNotes()[0].title, QStringLiteral("Locked 1"));
 }
@@ -131,7 +137,7 @@ TEST_F(PrivatePanelModelTest, WordsThePeopleAndTheItemsLeads)
     model->index().replace(Source::messages, {today});
     keepPrivate(QStringLiteral("messages:hello"));
 
-    const PrivatePanelModel panel(*model);
+    const PrivatePanelModel panel(panelOf(*model));
     QHash<QString, QString> counts;
     for (const PrivatePanelModel::PersonRow &row : panel.people())
         counts.insert(row.person.title, row.count);
@@ -148,41 +154,41 @@ TEST_F(PrivatePanelModelTest, WordsThePeopleAndTheItemsLeads)
 TEST_F(PrivatePanelModelTest, CountsAPersonsItemsInOtherApps)
 {
     keepPrivate(QStringLiteral("contacts:lee"));
-    const PrivatePanelModel panel(*model);
+    const PrivatePanelModel panel(panelOf(*model));
     ASSERT_EQ(panel.people().size(), 1);
     EXPECT_EQ(panel.people()[0].count, QStringLiteral("1 item"));
     const QList<MenuEntry> menu = panel.personMenu(panel.people()[0].person);
     ASSERT_FALSE(menu.isEmpty());
     EXPECT_EQ(menu.constLast().title, QStringLiteral("Stop keeping private"));
     menu.constLast().action();
-    EXPECT_TRUE(PrivatePanelModel(*model).people().isEmpty());
+    EXPECT_TRUE(panelOf(*model).people().isEmpty());
 }
 
 TEST_F(PrivatePanelModelTest, AFailedUnmarkShowsUntilLockNow)
 {
     keepPrivate(QStringLiteral("notes:old"));
-    const QList<MenuEntry> menu = PrivatePanelModel(*model).itemMenu(*model->items().item(QStringLiteral("notes:old")));
+    const QList<MenuEntry> menu = panelOf(*model).itemMenu(*model->items().item(QStringLiteral("notes:old")));
     ASSERT_EQ(menu.size(), 1);
     EXPECT_EQ(menu[0].title, QStringLiteral("Stop keeping private"));
     // The model's own tests make the index refuse; here its sentence stands in.
     model->privacy().setPrivateProblem(QStringLiteral("Nothing was unmarked. Check the row and try again."));
-    EXPECT_EQ(PrivatePanelModel(*model).problem(), QStringLiteral("Nothing was unmarked. Check the row and try again."));
+    EXPECT_EQ(panelOf(*model).problem(), QStringLiteral("Nothing was unmarked. Check the row and try again."));
 
-    PrivatePanelModel::lockNow(*model);
+    PrivatePanelModel::lockNow(model->privacy());
     EXPECT_EQ(model->privacy().unlockedUntil(), std::nullopt);
-    EXPECT_EQ(PrivatePanelModel(*model).problem(), std::nullopt);
+    EXPECT_EQ(panelOf(*model).problem(), std::nullopt);
     menu[0].action();
-    EXPECT_TRUE(PrivatePanelModel(*model).items().isEmpty());
+    EXPECT_TRUE(panelOf(*model).items().isEmpty());
 }
 
 TEST_F(PrivatePanelModelTest, TheQuickHideButtonNamesTheBoundKey)
 {
-    EXPECT_EQ(PrivatePanelModel(*model).hideTitle(), QStringLiteral("Quick hide Ctrl+K"));
+    EXPECT_EQ(panelOf(*model).hideTitle(), QStringLiteral("Quick hide Ctrl+K"));
     const quint16 j = 38;
     model->keys().set(KeyAction::quickHide, KeyCombo{j, KeyCombo::keyText(j).value_or(QString()), KeyMods::command | KeyMods::shift});
-    EXPECT_EQ(PrivatePanelModel(*model).hideTitle(), QStringLiteral("Quick hide Ctrl+Shift+J"));
+    EXPECT_EQ(panelOf(*model).hideTitle(), QStringLiteral("Quick hide Ctrl+Shift+J"));
     model->keys().set(KeyAction::quickHide, std::nullopt);
-    EXPECT_EQ(PrivatePanelModel(*model).hideTitle(), QStringLiteral("Quick hide"));
+    EXPECT_EQ(panelOf(*model).hideTitle(), QStringLiteral("Quick hide"));
 }
 
 } // namespace

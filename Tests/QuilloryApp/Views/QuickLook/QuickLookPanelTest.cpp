@@ -2,6 +2,7 @@
 #include "Demo/DemoFiles.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Hide/QuickHideController.h"
+#include "Views/Main/TrayParts.h"
 #include "Views/QuickLook/QuickLookPanel.h"
 
 #include <QLabel>
@@ -191,7 +192,7 @@ TEST_F(QuickLookPanelTest, ThePanelIsAWindowOfItsOwnThatQuickHidePutsAway)
     WindowFinder::follow();
     const auto model = make();
     spin();
-    QuickHide::shared().install(*model, [] {});
+    QuickHide::shared().install(hideParts(*model), [] {});
     QWidget main;
     main.setWindowTitle(QStringLiteral("Quillory"));
     main.resize(400, 300);

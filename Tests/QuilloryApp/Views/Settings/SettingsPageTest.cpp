@@ -12,13 +12,17 @@
 #include "CloudSync/CloudStatus.h"
 #include "Connectors/LinkedAccounts.h"
 #include "LoginItem.h"
+#include "Model/AppModel.h"
+#include "Model/HomeCardInfo.h"
 #include "Model/KeyCombo.h"
 #include "Model/KeyMap.h"
 #include "Model/Keys.h"
 #include "Model/QuickHide.h"
 #include "Model/When.h"
+#include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/PageDump.h"
+#include "Views/Parts/ZoneButton.h"
 #include "Views/Settings/SettingsDump.h"
 #include "Views/Settings/SettingsPage.h"
 #include "Views/Settings/SettingsView.h"
@@ -29,6 +33,31 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
+
+// The page's parts, from the model.
+SettingsPage::Parts partsOf(AppModel &model)
+{
+    return {.defaults = model.defaults(),
+            .changes = model.changes(),
+            .sources = model.sources(),
+            .home = model.home(),
+            .time = model.time(),
+            .clocks = model.clocks(),
+            .actions = model.actions(),
+            .navigation = model.navigation(),
+            .phone = model.phoneSync(),
+            .keys = model.keys(),
+            .tasks = model.tasks(),
+            .demo = model.demo(),
+            .agents = [&model] { return model.agents.get(); },
+            .readAgain = [&model](Source source) { return model.readAgain(source); },
+            .cardIcons = [&model](HomeCardID card) { return HomeCards::icons(card, model); }};
+}
+
+std::function<QWidget *()> zoneButton(AppModel &model)
+{
+    return [&model] { return new ZoneButton(model.time(), model.changes()); };
+}
 
 using Row = SettingsPage::Row;
 using Section = SettingsPage::Section;
@@ -110,13 +139,13 @@ protected:
 
 TEST_F(DemoSettings, ShowsEverySectionOfTheDemo)
 {
-    const SettingsPage page(*model);
+    const SettingsPage page(partsOf(*model));
     expectMatchesReference(dump(page), QStringLiteral("settings.json"));
 }
 
 TEST_F(DemoSettings, TheWholePageInPictures)
 {
-    SettingsView view(*model);
+    SettingsView view(partsOf(*model), zoneButton(*model));
     view.resize(900, 700);
     view.show();
     spin();
@@ -278,7 +307,7 @@ TEST_F(SettingsPageTest, HomeCardDropsFollowTheirRules)
 {
     model = make();
     ModelSeam::setHomeCards(*model, {HomeCardID::today, HomeCardID::due, HomeCardID::alerts, HomeCardID::mail});
-    SettingsPage page(*model);
+    SettingsPage page(partsOf(*model));
 
     const struct {
         const char *what;
@@ -308,7 +337,7 @@ TEST_F(SettingsPageTest, HomeCardDropsFollowTheirRules)
 TEST_F(SettingsPageTest, HomeCardRowsResetAndMenus)
 {
     model = make();
-    SettingsPage page(*model);
+    SettingsPage page(partsOf(*model));
     const auto reset = [&] { return section(page, QStringLiteral("home"))->headerButton->enabled; };
     EXPECT_FALSE(reset()) << "the standard order";
 
@@ -335,7 +364,7 @@ TEST_F(SettingsPageTest, DemoRunsWriteTheBoundSettingsAndNothingOfTheModels)
 {
     model = make({QStringLiteral("--demo")});
     spin();
-    SettingsPage page(*model);
+    SettingsPage page(partsOf(*model));
     ASSERT_TRUE(row(page, QStringLiteral("quickHide"), QStringLiteral("url")));
     EXPECT_EQ(row(page, QStringLiteral("quickHide"), QStringLiteral("url"))->value, QString::fromLatin1(QuickHide::defaultPage));
 
@@ -370,7 +399,7 @@ TEST_F(SettingsPageTest, DemoRunsWriteTheBoundSettingsAndNothingOfTheModels)
 TEST_F(SettingsPageTest, TheLoginSwitchShowsTheRealStateAndWhyNot)
 {
     model = make();
-    SettingsPage page(*model);
+    SettingsPage page(partsOf(*model));
     EXPECT_FALSE(row(page, QStringLiteral("general"), QStringLiteral("login"))->on);
 
     page.setLogin(true);
@@ -396,7 +425,7 @@ TEST_F(SettingsPageTest, ReachChoicesAndTheActivityList)
     spin();
     ASSERT_TRUE(model->agents);
     AgentDesk &desk = *model->agents;
-    SettingsPage page(*model);
+    SettingsPage page(partsOf(*model));
     EXPECT_FALSE(section(page, QStringLiteral("reach"))) << "agents and Siri both off";
     EXPECT_TRUE(section(page, QStringLiteral("siri")));
 
@@ -430,7 +459,7 @@ TEST_F(SettingsPageTest, ReachChoicesAndTheActivityList)
 TEST_F(SettingsPageTest, TheQuickHideLabelFollowsTheKeyMap)
 {
     model = make();
-    SettingsPage page(*model);
+    SettingsPage page(partsOf(*model));
     int changes = 0;
     QObject::connect(&page, &SettingsPage::changed, [&] { ++changes; });
     // The rows name the keys that work here: the private items open with Alt held.

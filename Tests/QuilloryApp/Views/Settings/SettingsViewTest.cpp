@@ -7,15 +7,19 @@
 #include "Connectors/ClockSleep.h"
 #include "Connectors/Connector.h"
 #include "LoginItem.h"
+#include "Model/AppModel.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
+#include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/SourceStatus.h"
+#include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/Driver.h"
 #include "Views/Clocks/CityFinderView.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/Switch.h"
+#include "Views/Parts/ZoneButton.h"
 #include "Views/Settings/HomeCardRow.h"
 #include "Views/Settings/SettingsSection.h"
 #include "Views/Settings/SettingsView.h"
@@ -34,6 +38,31 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
+
+// The page's parts, from the model.
+SettingsPage::Parts partsOf(AppModel &model)
+{
+    return {.defaults = model.defaults(),
+            .changes = model.changes(),
+            .sources = model.sources(),
+            .home = model.home(),
+            .time = model.time(),
+            .clocks = model.clocks(),
+            .actions = model.actions(),
+            .navigation = model.navigation(),
+            .phone = model.phoneSync(),
+            .keys = model.keys(),
+            .tasks = model.tasks(),
+            .demo = model.demo(),
+            .agents = [&model] { return model.agents.get(); },
+            .readAgain = [&model](Source source) { return model.readAgain(source); },
+            .cardIcons = [&model](HomeCardID card) { return HomeCards::icons(card, model); }};
+}
+
+std::function<QWidget *()> zoneButton(AppModel &model)
+{
+    return [&model] { return new ZoneButton(model.time(), model.changes()); };
+}
 
 // Reads that take a second of the clock each, noting their order and any two at once.
 struct Reads {
@@ -68,7 +97,7 @@ class SettingsViewTest : public ModelFixture::Test {
 protected:
     void open(AppModel &model)
     {
-        view = std::make_unique<SettingsView>(model);
+        view = std::make_unique<SettingsView>(partsOf(model), zoneButton(model));
         view->resize(900, 700);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
