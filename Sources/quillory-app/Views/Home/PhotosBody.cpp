@@ -6,6 +6,7 @@
 #include "Views/Parts/CardNote.h"
 #include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Photos/PhotoThumbView.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QWidget>
 
@@ -45,6 +46,6 @@ QWidget *PhotosBody::build(int) const
     tiles->setContentsMargins(inset, top, inset, 0);
     auto *pictures = new PhotoThumbLoader(model.demo(), content);
     for (const Item &item : shown.photos())
-        tiles->addWidget(new PhotoThumbView(model, *pictures, item, corner, false, content));
+        tiles->addWidget(new PhotoThumbView(RowParts::of(model).menu, *pictures, item, corner, false, content));
     return content;
 }

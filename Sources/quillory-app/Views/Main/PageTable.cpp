@@ -1,6 +1,8 @@
 #include "Views/Main/PageTable.h"
 
+#include "Model/AppModel.h"
 #include "Model/Place.h"
+#include "Model/WriteBacks.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Connections/ConnectionsView.h"
 #include "Views/Days/ComingUpView.h"
@@ -12,6 +14,7 @@
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansView.h"
 #include "Views/Projects/ProjectView.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Settings/SettingsView.h"
@@ -24,7 +27,11 @@ constexpr struct {
     Pane::Kind kind;
     PageTable::Factory make;
 } pages[] = {
-    {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
+    {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * {
+         const AppListPage::Parts parts{
+             .sources = model.sources(), .items = model.items(), .days = model.days(), .actions = model.actions(), .plans = model.planRunner()};
+         return new AppListView(RowParts::of(model), parts, model.changes(), model.demo(), place.pane.source);
+     }},
     {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeView(model); }},
     {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(model); }},
     {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return new DayView(model, 0); }},
@@ -34,8 +41,12 @@ constexpr struct {
     {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
     {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},
     {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectView(model, place.pane.id); }},
-    {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * { return new PeopleView(model); }},
-    {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * { return new PersonView(model, place.pane.id); }},
+    {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * {
+         return new PeopleView(RowParts::of(model), model.items(), model.sources(), model.changes());
+     }},
+    {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * {
+         return new PersonView(RowParts::of(model), model.items(), model.privacy(), model.changes(), place.pane.id);
+     }},
     {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * { return new SavesView(model); }},
     {Pane::Kind::settings, [](AppModel &model, const Place &) -> Page * { return new SettingsView(model); }},
 };
@@ -45,7 +56,7 @@ constexpr struct {
 Page *PageTable::make(AppModel &model, const Place &place)
 {
     if (!place.query.isEmpty())
-        return new SearchResultsView(model, place.query);
+        return new SearchResultsView(RowParts::of(model), model.items(), model.sources(), model.changes(), place.query);
     for (const auto &page : pages) {
         if (page.kind == place.pane.kind)
             return page.make(model, place);

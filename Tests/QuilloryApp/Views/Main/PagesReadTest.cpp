@@ -5,6 +5,7 @@
 
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
+#include "Model/WriteBacks.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Days/ComingUpView.h"
 #include "Views/Days/DayView.h"
@@ -16,6 +17,7 @@
 #include "Views/People/PersonView.h"
 #include "Views/Plans/PlansView.h"
 #include "Views/Projects/ProjectView.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -35,6 +37,13 @@ namespace {
 
 using PagesRead = PageFixture::Test;
 
+QWidget *appList(AppModel &model, Source source)
+{
+    const AppListPage::Parts page{
+        .sources = model.sources(), .items = model.items(), .days = model.days(), .actions = model.actions(), .plans = model.planRunner()};
+    return new AppListView(RowParts::of(model), page, model.changes(), model.demo(), source);
+}
+
 } // namespace
 
 TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
@@ -48,15 +57,19 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         {"Plans", [](AppModel &model) { return new PlansView(model); }},
         {"Saves", [](AppModel &model) { return new SavesView(model); }},
         {"Stream", [](AppModel &model) { return new StreamView(model); }},
-        {"Photos", [](AppModel &model) { return new AppListView(model, Source::photos); }},
+        {"Photos", [](AppModel &model) { return appList(model, Source::photos); }},
         {"Today", [](AppModel &model) { return new DayView(model, 0); }},
         {"Tomorrow", [](AppModel &model) { return new DayView(model, 1); }},
         {"Coming up", [](AppModel &model) { return new ComingUpView(model); }},
-        {"People", [](AppModel &model) { return new PeopleView(model); }},
-        {"a person", [](AppModel &model) { return new PersonView(model, QStringLiteral("contacts:demo-sam")); }},
+        {"People", [](AppModel &model) { return new PeopleView(RowParts::of(model), model.items(), model.sources(), model.changes()); }},
+        {"a person",
+         [](AppModel &model) {
+             return new PersonView(RowParts::of(model), model.items(), model.privacy(), model.changes(), QStringLiteral("contacts:demo-sam"));
+         }},
         {"a project", [](AppModel &model) { return new ProjectView(model, QStringLiteral("project:demo-kitchen")); }},
-        {"search", [](AppModel &model) { return new SearchResultsView(model, QStringLiteral("kitchen")); }},
-        {"Notes", [](AppModel &model) { return new AppListView(model, Source::notes); }},
+        {"search",
+         [](AppModel &model) { return new SearchResultsView(RowParts::of(model), model.items(), model.sources(), model.changes(), QStringLiteral("kitchen")); }},
+        {"Notes", [](AppModel &model) { return appList(model, Source::notes); }},
         {"the sidebar", [](AppModel &model) { return new SidebarView(model); }},
     };
     for (const auto &shown : pages) {
