@@ -77,7 +77,12 @@ int main(int argc, char **argv)
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first imports did not land"));
 
-    InboxView page(model);
+    InboxView page({.rows = RowParts::of(model),
+                    .items = model.items(),
+                    .sources = model.sources(),
+                    .changes = model.changes(),
+                    .shell = [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance,
+                                      QWidget *parent) { return new ListPaneShell(model, filter, list, std::move(close), entrance, parent); }});
     page.resize(1400, 900);
     page.show();
     app.processEvents();

@@ -1,13 +1,10 @@
 #include "Views/Inbox/InboxView.h"
 
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
-#include "Views/Detail/ListPaneShell.h"
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
-#include "Views/Rows/RowParts.h"
 
 #include <QHBoxLayout>
 
@@ -21,12 +18,12 @@ constexpr int filterWidest = 320;
 
 } // namespace
 
-InboxView::InboxView(AppModel &model, QWidget *parent)
-    : Page(parent), model(&model), state(model.items(), model.sources()),
-      refresher(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
+InboxView::InboxView(const Parts &parts, QWidget *parent)
+    : Page(parent), state(parts.items, parts.sources),
+      refresher(new PageRefresh(parts.changes, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
-      segments(new SegmentedPicker), rows(new LongList(RowParts::of(model), widest)),
-      shell(new ListPaneShell(model, *segments, *rows, [this] { closePane(); }, ListPaneShell::Entrance::none, this))
+      segments(new SegmentedPicker), rows(new LongList(parts.rows, widest)),
+      shell(parts.shell(*segments, *rows, [this] { closePane(); }, ListPaneShell::Entrance::none, this))
 {
     refresher->setSources(SourceInfo::inbox());
     setObjectName(QStringLiteral("inboxPage"));
@@ -91,8 +88,6 @@ DetailPaneView *InboxView::pane() const
 
 void InboxView::refresh()
 {
-    if (!model)
-        return;
     InboxPage::Shown shown = state.shown();
     const QString subtitle = shown.subtitle;
     setList(std::move(shown));
@@ -104,8 +99,7 @@ void InboxView::refresh()
 
 void InboxView::refreshList()
 {
-    if (model)
-        setList(state.listed());
+    setList(state.listed());
 }
 
 void InboxView::setList(InboxPage::Shown shown)

@@ -1,6 +1,7 @@
 #include "Views/Main/PageTable.h"
 
 #include "Model/AppModel.h"
+#include "Model/PageRefresh.h"
 #include "Model/Place.h"
 #include "Model/WriteBacks.h"
 #include "Views/AppPage/AppListView.h"
@@ -22,6 +23,14 @@
 
 namespace {
 
+// The shell of the list pages with a detail pane, which reads the model.
+auto paneShell(AppModel &model)
+{
+    return [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance, QWidget *parent) {
+        return new ListPaneShell(model, filter, list, std::move(close), entrance, parent);
+    };
+}
+
 // One line per page.
 constexpr struct {
     Pane::Kind kind;
@@ -38,8 +47,23 @@ constexpr struct {
     {Pane::Kind::tomorrow, [](AppModel &model, const Place &) -> Page * { return new DayView(model, 1); }},
     {Pane::Kind::comingUp, [](AppModel &model, const Place &) -> Page * { return new ComingUpView(model); }},
     {Pane::Kind::plans, [](AppModel &model, const Place &) -> Page * { return new PlansView(model); }},
-    {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
-    {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},
+    {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * {
+         return new StreamView({.rows = RowParts::of(model),
+                                .page = {.items = model.items(),
+                                         .sources = model.sources(),
+                                         .time = model.time(),
+                                         .privacy = model.privacy(),
+                                         .openStacks = [&model] { return model.openStacks(); }},
+                                .changes = model.changes(),
+                                .setOpenStacks = [&model](const QSet<QString> &open) { model.setOpenStacks(open); },
+                                .followStacks = [&model](PageRefresh &refresh) { refresh.follow(model, &AppModel::openStacksChanged); },
+                                .shell = paneShell(model),
+                                .demo = model.demo()});
+     }},
+    {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * {
+         return new InboxView(
+             {.rows = RowParts::of(model), .items = model.items(), .sources = model.sources(), .changes = model.changes(), .shell = paneShell(model)});
+     }},
     {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * { return new ProjectView(model, place.pane.id); }},
     {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * {
          return new PeopleView(RowParts::of(model), model.items(), model.sources(), model.changes());
@@ -47,7 +71,14 @@ constexpr struct {
     {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * {
          return new PersonView(RowParts::of(model), model.items(), model.privacy(), model.changes(), place.pane.id);
      }},
-    {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * { return new SavesView(model); }},
+    {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * {
+         const SavesPage::Parts parts{.sources = model.sources(),
+                                      .items = model.items(),
+                                      .demo = model.demoState(),
+                                      .actions = model.actions(),
+                                      .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); }};
+         return new SavesView(RowParts::of(model), parts, model.changes(), model.demo());
+     }},
     {Pane::Kind::settings, [](AppModel &model, const Place &) -> Page * { return new SettingsView(model); }},
 };
 

@@ -4,6 +4,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "Model/ProjectBook.h"
 #include "Model/WriteBacks.h"
 #include "Views/AppPage/AppListView.h"
@@ -37,6 +38,13 @@ namespace {
 
 using PagesRead = PageFixture::Test;
 
+auto paneShell(AppModel &model)
+{
+    return [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance, QWidget *parent) {
+        return new ListPaneShell(model, filter, list, std::move(close), entrance, parent);
+    };
+}
+
 QWidget *appList(AppModel &model, Source source)
 {
     const AppListPage::Parts page{
@@ -53,10 +61,35 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         std::function<QWidget *(AppModel &)> make;
     } pages[] = {
         {"Home", [](AppModel &model) { return new HomeView(model); }},
-        {"Inbox", [](AppModel &model) { return new InboxView(model); }},
+        {"Inbox",
+         [](AppModel &model) {
+             return new InboxView(
+                 {.rows = RowParts::of(model), .items = model.items(), .sources = model.sources(), .changes = model.changes(), .shell = paneShell(model)});
+         }},
         {"Plans", [](AppModel &model) { return new PlansView(model); }},
-        {"Saves", [](AppModel &model) { return new SavesView(model); }},
-        {"Stream", [](AppModel &model) { return new StreamView(model); }},
+        {"Saves",
+         [](AppModel &model) {
+             const SavesPage::Parts parts{.sources = model.sources(),
+                                          .items = model.items(),
+                                          .demo = model.demoState(),
+                                          .actions = model.actions(),
+                                          .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); }};
+             return new SavesView(RowParts::of(model), parts, model.changes(), model.demo());
+         }},
+        {"Stream",
+         [](AppModel &model) {
+             return new StreamView({.rows = RowParts::of(model),
+                                    .page = {.items = model.items(),
+                                             .sources = model.sources(),
+                                             .time = model.time(),
+                                             .privacy = model.privacy(),
+                                             .openStacks = [&model] { return model.openStacks(); }},
+                                    .changes = model.changes(),
+                                    .setOpenStacks = [&model](const QSet<QString> &open) { model.setOpenStacks(open); },
+                                    .followStacks = [&model](PageRefresh &refresh) { refresh.follow(model, &AppModel::openStacksChanged); },
+                                    .shell = paneShell(model),
+                                    .demo = model.demo()});
+         }},
         {"Photos", [](AppModel &model) { return appList(model, Source::photos); }},
         {"Today", [](AppModel &model) { return new DayView(model, 0); }},
         {"Tomorrow", [](AppModel &model) { return new DayView(model, 1); }},
