@@ -17,6 +17,7 @@
 #include "Model/ItemQueries.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
+#include "QuilloryApp/Support/PageParts.h"
 #include "Support/ScratchHome.h"
 
 #include "Defaults.h"
@@ -77,7 +78,12 @@ int main(int argc, char **argv)
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first imports did not land"));
 
-    InboxView page(model);
+    InboxView page({.rows = RowParts::of(model),
+                    .items = model.items(),
+                    .sources = model.sources(),
+                    .changes = model.changes(),
+                    .shell = [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance,
+                                      QWidget *parent) { return new ListPaneShell(PageParts::detail(model), filter, list, std::move(close), entrance, parent); }});
     page.resize(1400, 900);
     page.show();
     app.processEvents();

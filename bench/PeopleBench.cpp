@@ -22,6 +22,7 @@
 #include "Model/LaunchOptions.h"
 #include "Views/People/PeopleView.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -67,7 +68,7 @@ int main(int argc, char **argv)
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first imports did not land"));
 
-    PeopleView page(model);
+    PeopleView page(RowParts::of(model), model.items(), model.sources(), model.changes());
     page.resize(1000, 900);
     page.show();
     Bench::settle();

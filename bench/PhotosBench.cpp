@@ -21,7 +21,9 @@
 #include "Defaults.h"
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
+#include "Model/WriteBacks.h"
 #include "Views/AppPage/AppListView.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -81,7 +83,9 @@ int main(int argc, char **argv)
     if (model.items().all(Source::photos).size() != photoCount)
         fail(QStringLiteral("the index does not hold every photo"));
 
-    AppListView page(model, Source::photos);
+    const AppListPage::Parts parts{
+        .sources = model.sources(), .items = model.items(), .days = model.days(), .actions = model.actions(), .plans = model.planRunner()};
+    AppListView page(RowParts::of(model), parts, model.changes(), model.demo(), Source::photos);
     page.resize(1400, 900);
     page.show();
     Bench::settle();

@@ -20,7 +20,9 @@
 #include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
+#include "Model/WriteBacks.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesView.h"
 
 #include <QApplication>
@@ -88,7 +90,12 @@ int main(int argc, char **argv)
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first import did not land"));
 
-    SavesView page(model);
+    const SavesPage::Parts parts{.sources = model.sources(),
+                                 .items = model.items(),
+                                 .demo = model.demoState(),
+                                 .actions = model.actions(),
+                                 .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); }};
+    SavesView page(RowParts::of(model), parts, model.changes(), model.demo());
     page.resize(1100, 900);
     page.show();
     Bench::settle();

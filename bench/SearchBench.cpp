@@ -22,6 +22,7 @@
 #include "Model/LaunchOptions.h"
 #include "Views/Search/SearchResultsPage.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Search/SearchResultsView.h"
 
 #include <QApplication>
@@ -73,7 +74,7 @@ int main(int argc, char **argv)
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first import did not land"));
 
-    SearchResultsView page(model, QString());
+    SearchResultsView page(RowParts::of(model), model.items(), model.sources(), model.changes(), QString());
     page.resize(900, 800);
     page.show();
     app.processEvents();

@@ -24,8 +24,8 @@
 #include "Model/ItemQueries.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
-#include "QuilloryApp/Support/PageParts.h"
 #include "QuilloryApp/Support/ModelSeam.h"
+#include "QuilloryApp/Support/PageParts.h"
 #include "Support/ScratchHome.h"
 
 #include "Defaults.h"
@@ -33,6 +33,7 @@
 #include "Index/IndexOpener.h"
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
+#include "Model/PageRefresh.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Stream/StreamView.h"
 
@@ -93,7 +94,18 @@ int main(int argc, char **argv)
         fail(QStringLiteral("the note links nothing"));
 
     // The page alone for its update; the pane's own reads are measured on their own below.
-    StreamView page(model);
+    StreamView page({.rows = RowParts::of(model),
+                     .page = {.items = model.items(),
+                              .sources = model.sources(),
+                              .time = model.time(),
+                              .privacy = model.privacy(),
+                              .openStacks = [&model] { return model.openStacks(); }},
+                     .changes = model.changes(),
+                     .setOpenStacks = [&model](const QSet<QString> &open) { model.setOpenStacks(open); },
+                     .followStacks = [&model](PageRefresh &refresh) { refresh.follow(model, &AppModel::openStacksChanged); },
+                     .shell = [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance,
+                                       QWidget *parent) { return new ListPaneShell(PageParts::detail(model), filter, list, std::move(close), entrance, parent); },
+                     .demo = model.demo()});
     page.resize(1400, 900);
     page.show();
     Bench::settle();

@@ -16,6 +16,16 @@
 
 namespace {
 
+// The Saves page as the window's page table makes it.
+SavesPage savesOf(AppModel &model)
+{
+    return SavesPage({.sources = model.sources(),
+                      .items = model.items(),
+                      .demo = model.demoState(),
+                      .actions = model.actions(),
+                      .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); }});
+}
+
 const QString stocks = QStringLiteral("com.apple.stocks");
 // A page of the host reserved for examples.
 const QString examplePage = QStringLiteral("https://example.com/");
@@ -38,7 +48,7 @@ private:
     // Brindle's tile as the page shows it now.
     std::optional<SavesPage::Tile> brindleTile() const
     {
-        const QList<SavesPage::Tile> tiles = SavesPage(model).tiles();
+        const QList<SavesPage::Tile> tiles = savesOf(model).tiles();
         const auto brindle = std::find_if(tiles.cbegin(), tiles.cend(), [](const SavesPage::Tile &tile) { return tile.brindle; });
         return brindle == tiles.cend() ? std::nullopt : std::optional<SavesPage::Tile>(*brindle);
     }
@@ -46,7 +56,7 @@ private:
     void tileAction() const
     {
         if (const std::optional<SavesPage::Tile> tile = brindleTile())
-            SavesPage(model).open(*tile);
+            savesOf(model).open(*tile);
     }
     QString lastOpen() const { return demo.demoOpened.isEmpty() ? QStringLiteral("nothing") : demo.demoOpened.last(); }
 
@@ -61,7 +71,7 @@ QCoro::Task<> MusicRun::go()
     Workspace &workspace = Workspace::current();
     const int brindleBefore = workspace.running(BrindleLink::macID());
     const int stocksBefore = workspace.running(stocks);
-    const bool here = SavesPage(model).brindleInstalled();
+    const bool here = savesOf(model).brindleInstalled();
 
     model.navigation().setSelection(Pane{Pane::Kind::saves});
     co_await CheckRun::settle(900);

@@ -1,12 +1,11 @@
 #include "Views/AppPage/AppListPage.h"
 
-#include "Model/AppModel.h"
 #include "Model/Author.h"
 #include "Model/DayQueries.h"
+#include "Model/ItemActions.h"
 #include "Model/ItemQueries.h"
 #include "Model/PlanRunner.h"
 #include "Model/SourceStatus.h"
-#include "Model/WriteBacks.h"
 #include "NameOrder.h"
 #include "Plans/Plans.h"
 #include "Views/Parts/AppIcons.h"
@@ -19,7 +18,7 @@ QString AppListPage::Cleanup::help() const
     return enabled() ? QStringLiteral("Lists every change first; nothing runs until you tap Run") : none;
 }
 
-AppListPage::AppListPage(AppModel &model, Source source) : model(&model), shown(source) {}
+AppListPage::AppListPage(const Parts &parts, Source source) : parts(parts), shown(source) {}
 
 QString AppListPage::title() const
 {
@@ -28,7 +27,7 @@ QString AppListPage::title() const
 
 QString AppListPage::subtitle() const
 {
-    const qint64 count = model->sources().counts().value(shown, 0);
+    const qint64 count = parts.sources.counts().value(shown, 0);
     const QString number = QLocale().toString(count);
     if (shown == Source::reminders)
         return number + QStringLiteral(" reminders, open ones plus the last 2 weeks done");
@@ -70,8 +69,8 @@ std::optional<QString> AppListPage::openHelp() const
 
 void AppListPage::openApp() const
 {
-    if (model && installed())
-        model->actions().open(bundleID(shown));
+    if (installed())
+        parts.actions.open(bundleID(shown));
 }
 
 std::optional<AppListPage::Cleanup> AppListPage::cleanup() const
@@ -81,12 +80,12 @@ std::optional<AppListPage::Cleanup> AppListPage::cleanup() const
     case Source::stickies:
     case Source::textedit:
         return Cleanup{QStringLiteral("Copy into Notes\u2026"),
-                       Plans::copyToNotes(model->items().all(shown), QStringLiteral("From ") + appName(shown), by), QStringLiteral("Nothing to copy")};
+                       Plans::copyToNotes(parts.items.all(shown), QStringLiteral("From ") + appName(shown), by), QStringLiteral("Nothing to copy")};
     case Source::reminders:
-        return Cleanup{QStringLiteral("Archive Finished\u2026"), Plans::archiveFinished(model->items().all(shown), by),
+        return Cleanup{QStringLiteral("Archive Finished\u2026"), Plans::archiveFinished(parts.items.all(shown), by),
                        QStringLiteral("No finished reminders to archive")};
     case Source::notes:
-        return Cleanup{QStringLiteral("Merge Duplicates\u2026"), Plans::mergeDuplicates(model->items().all(shown), by),
+        return Cleanup{QStringLiteral("Merge Duplicates\u2026"), Plans::mergeDuplicates(parts.items.all(shown), by),
                        QStringLiteral("No notes share a title")};
     default:
         return std::nullopt;
@@ -95,8 +94,8 @@ std::optional<AppListPage::Cleanup> AppListPage::cleanup() const
 
 void AppListPage::draft(const Cleanup &cleanup) const
 {
-    if (model && cleanup.enabled())
-        model->planRunner().draftPlan(cleanup.plan, true);
+    if (cleanup.enabled())
+        parts.plans.draftPlan(cleanup.plan, true);
 }
 
 AppListPage::Body AppListPage::body() const
@@ -119,8 +118,8 @@ QList<AppListPage::Day> AppListPage::calendarBody() const
 {
     QList<Day> result;
     for (int offset = 0; offset < days; ++offset) {
-        const Date day = model->days().day(offset);
-        QList<Item> events = model->days().events(day);
+        const Date day = parts.days.day(offset);
+        QList<Item> events = parts.days.events(day);
         if (!events.isEmpty())
             result.append(Day{day, offset, std::move(events)});
     }
@@ -131,7 +130,7 @@ QList<AppListPage::Group> AppListPage::remindersBody() const
 {
     QList<Group> groups;
     QHash<QString, qsizetype> at;
-    for (const Item &item : model->items().all(Source::reminders)) {
+    for (const Item &item : parts.items.all(Source::reminders)) {
         if (item.done)
             continue;
         auto found = at.constFind(item.container);
@@ -159,13 +158,13 @@ QList<AppListPage::Group> AppListPage::remindersBody() const
 
 QList<Item> AppListPage::contactsBody() const
 {
-    return model->items().all(Source::contacts);
+    return parts.items.all(Source::contacts);
 }
 
 AppListPage::Photos AppListPage::photosBody() const
 {
     Photos photos;
-    photos.latest = model->items().all(Source::photos);
+    photos.latest = parts.items.all(Source::photos);
     for (const Item &item : photos.latest) {
         if (item.kind == QLatin1String("favorite"))
             photos.favorites.append(item);
@@ -180,7 +179,7 @@ QList<AppListPage::Group> AppListPage::groupedBody() const
 {
     QList<Group> groups;
     QHash<QString, qsizetype> at;
-    for (const Item &item : model->items().recent({shown}, std::nullopt, recentLimit)) {
+    for (const Item &item : parts.items.recent({shown}, std::nullopt, recentLimit)) {
         auto found = at.constFind(item.container);
         if (found == at.constEnd()) {
             found = at.insert(item.container, groups.size());

@@ -4,11 +4,13 @@
 #include "Model/Item.h"
 #include "Plans/Plan.h"
 
-#include <QPointer>
-
 #include <optional>
 
-class AppModel;
+class DayQueries;
+class ItemActions;
+class ItemQueries;
+class PlanRunner;
+class SourceStatus;
 
 // The page of one source app, worked out from the model each time it is asked: the head with
 // its subtitle and the ways to open the app, the clean-up offer of four apps, and one of five
@@ -57,7 +59,16 @@ public:
     // The least width of the Photos page's tiles.
     static constexpr double photoSize = 132;
 
-    AppListPage(AppModel &model, Source source);
+    // What the page reads and acts through.
+    struct Parts {
+        const SourceStatus &sources;
+        const ItemQueries &items;
+        const DayQueries &days;
+        ItemActions &actions;
+        PlanRunner &plans;
+    };
+
+    AppListPage(const Parts &parts, Source source);
 
     Source source() const { return shown; }
     QString title() const;
@@ -87,6 +98,6 @@ public:
     QString nothingYet() const;
 
 private:
-    QPointer<AppModel> model;
+    Parts parts;
     Source shown;
 };

@@ -1,6 +1,5 @@
 #include "Views/AppPage/AppListView.h"
 
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/Parts/AppIcon.h"
@@ -12,7 +11,6 @@
 #include "Views/Photos/PhotoRows.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
-#include "Views/Rows/RowParts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -75,9 +73,9 @@ QList<ListRow> itemRows(const QList<Item> &items)
 
 } // namespace
 
-AppListView::AppListView(AppModel &model, Source source, QWidget *parent)
-    : ListPage(RowParts::of(model), source == Source::photos ? 1100 : 760, parent), model(&model), page(model, source), openAction(new QAction(this)),
-      cleanupAction(new QAction(this)), pictures(source == Source::photos ? new PhotoThumbLoader(model.demo(), this) : nullptr)
+AppListView::AppListView(const RowParts &rows, const AppListPage::Parts &parts, ModelChanges &changes, bool demo, Source source, QWidget *parent)
+    : ListPage(rows, source == Source::photos ? 1100 : 760, parent), items(parts.items), page(parts, source), openAction(new QAction(this)),
+      cleanupAction(new QAction(this)), pictures(source == Source::photos ? new PhotoThumbLoader(demo, this) : nullptr)
 {
     openAction->setIcon(Symbols::icon(QStringLiteral("arrow.up.right"), Color::primary(palette())));
     cleanupAction->setIcon(Symbols::icon(QStringLiteral("list.bullet.clipboard"), Color::primary(palette())));
@@ -87,7 +85,7 @@ AppListView::AppListView(AppModel &model, Source source, QWidget *parent)
             page.draft(*offer);
     });
     using Change = PageRefresh::Change;
-    auto *refresher = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::counts | Change::day, [this] { refresh(); }, this);
+    auto *refresher = new PageRefresh(changes, Change::content | Change::privacy | Change::counts | Change::day, [this] { refresh(); }, this);
     refresher->setSources({source});
     refresh();
 }
@@ -99,8 +97,6 @@ QList<QAction *> AppListView::toolbarActions() const
 
 void AppListView::refresh()
 {
-    if (!model)
-        return;
     setTitles(page.title(), page.subtitle());
     const std::optional<QString> open = page.openTitle();
     openAction->setVisible(open.has_value());
@@ -173,7 +169,7 @@ QList<ListRow> AppListView::body() const
         for (const AppListPage::Day &day : page.calendarBody()) {
             QList<ListRow> events;
             for (const Item &event : day.events)
-                events.append(ListRow{EventRow::of(model->items(), event, false, false, false)});
+                events.append(ListRow{EventRow::of(items, event, false, false, false)});
             appendGroup(rows, HeadingRow{.style = HeadingRow::Style::day, .label = DayHeader::word(day.day, day.offset), .detail = DayHeader::date(day.day)},
                         events);
         }

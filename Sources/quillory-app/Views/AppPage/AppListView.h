@@ -4,11 +4,10 @@
 #include "Views/AppPage/AppListPage.h"
 #include "Views/Rows/ListPage.h"
 
-#include <QPointer>
-
 #include <optional>
 
-class AppModel;
+class ItemQueries;
+class ModelChanges;
 class PhotoThumbLoader;
 class QAction;
 
@@ -19,7 +18,8 @@ class AppListView final : public ListPage {
     Q_OBJECT
 
 public:
-    AppListView(AppModel &model, Source source, QWidget *parent = nullptr);
+    // `demo` for the demo run's pictures of the Photos page.
+    AppListView(const RowParts &rows, const AppListPage::Parts &parts, ModelChanges &changes, bool demo, Source source, QWidget *parent = nullptr);
 
     Source source() const { return page.source(); }
     // The Open item, visible while the app is installed, and the clean-up item, visible for the
@@ -32,7 +32,7 @@ private:
     ListRow head() const;
     QList<ListRow> body() const;
 
-    QPointer<AppModel> model;
+    const ItemQueries &items;
     const AppListPage page;
     QAction *openAction;
     QAction *cleanupAction;

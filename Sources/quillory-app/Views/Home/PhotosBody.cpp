@@ -4,6 +4,7 @@
 #include "Views/Home/PhotoFillLayout.h"
 #include "Views/Parts/CardNote.h"
 #include "Views/Parts/PhotoThumbLoader.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QWidget>
 

@@ -1,14 +1,11 @@
 #include "Views/Inbox/InboxView.h"
 
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
-#include "Views/Detail/ListPaneShell.h"
 #include "Views/Parts/ReplyBox.h"
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
-#include "Views/Rows/RowParts.h"
 
 #include <QHBoxLayout>
 
@@ -22,12 +19,12 @@ constexpr int filterWidest = 320;
 
 } // namespace
 
-InboxView::InboxView(AppModel &model, QWidget *parent)
-    : Page(parent), model(&model), state(model.items(), model.sources()),
-      refresher(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
+InboxView::InboxView(const Parts &parts, QWidget *parent)
+    : Page(parent), state(parts.items, parts.sources),
+      refresher(new PageRefresh(parts.changes, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
-      segments(new SegmentedPicker), rows(new LongList(RowParts::of(model), widest)),
-      shell(new ListPaneShell({.rows = RowParts::of(model), .items = model.items(), .actions = model.actions(), .demo = model.demo() ? &model.demoState() : nullptr, .replyBox = [&model](QWidget *parent) { return new ReplyBox(model.actions(), parent); }}, *segments, *rows, [this] { closePane(); }, ListPaneShell::Entrance::none, this))
+      segments(new SegmentedPicker), rows(new LongList(parts.rows, widest)),
+      shell(parts.shell(*segments, *rows, [this] { closePane(); }, ListPaneShell::Entrance::none, this))
 {
     refresher->setSources(SourceInfo::inbox());
     setObjectName(QStringLiteral("inboxPage"));
@@ -92,8 +89,6 @@ DetailPaneView *InboxView::pane() const
 
 void InboxView::refresh()
 {
-    if (!model)
-        return;
     InboxPage::Shown shown = state.shown();
     const QString subtitle = shown.subtitle;
     setList(std::move(shown));
@@ -105,8 +100,7 @@ void InboxView::refresh()
 
 void InboxView::refreshList()
 {
-    if (model)
-        setList(state.listed());
+    setList(state.listed());
 }
 
 void InboxView::setList(InboxPage::Shown shown)

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "Views/Detail/ListPaneShell.h"
 #include "Views/Inbox/InboxPage.h"
 #include "Views/Parts/Page.h"
+#include "Views/Rows/RowParts.h"
 
-#include <QPointer>
+#include <functional>
 
-class AppModel;
 class DetailPaneView;
-class ListPaneShell;
 class LongList;
+class ModelChanges;
 class PageRefresh;
 class SegmentedPicker;
 
@@ -22,7 +23,18 @@ class InboxView final : public Page {
     Q_OBJECT
 
 public:
-    explicit InboxView(AppModel &model, QWidget *parent = nullptr);
+    // What the page reads and acts through.
+    struct Parts {
+        RowParts rows;
+        const ItemQueries &items;
+        const SourceStatus &sources;
+        ModelChanges &changes;
+        // Makes the shell of the list and the picked item's pane.
+        std::function<ListPaneShell *(QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance, QWidget *parent)>
+            shell;
+    };
+
+    explicit InboxView(const Parts &parts, QWidget *parent = nullptr);
 
     QString title() const override;
     QString subtitle() const override { return shownSubtitle; }
@@ -52,7 +64,6 @@ private:
     void setSegments(const QList<InboxPage::Segment> &segments);
     void setRows(QList<ItemRow> shown, const std::optional<QString> &empty);
 
-    QPointer<AppModel> model;
     InboxPage state;
     PageRefresh *refresher;
     SegmentedPicker *segments;

@@ -8,6 +8,7 @@
 #include "Views/Clocks/ClocksBody.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Views/Photos/PhotoThumbView.h"
+#include "Views/Rows/RowParts.h"
 
 HomeView::Parts HomeParts::of(AppModel &model)
 {
@@ -22,7 +23,7 @@ HomeView::Parts HomeParts::of(AppModel &model)
                                 std::move(head), budget, parent);
     };
     const auto tile = [&model](PhotoThumbLoader &pictures, const Item &item, double corner, QWidget *parent) -> QWidget * {
-        return new PhotoThumbView(model, pictures, item, corner, false, parent);
+        return new PhotoThumbView(RowParts::of(model).menu, pictures, item, corner, false, parent);
     };
     return HomeView::Parts{
         .cards = {.rows = RowParts::of(model),

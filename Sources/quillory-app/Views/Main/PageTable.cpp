@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/HomeCardInfo.h"
+#include "Model/PageRefresh.h"
 #include "Model/Place.h"
 #include "Model/WriteBacks.h"
 #include "Views/AddLine/QuickAdd.h"
@@ -13,6 +14,8 @@
 #include "Views/Inbox/InboxView.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Main/HomeParts.h"
+#include "Views/Detail/ListPaneShell.h"
+#include "Views/Parts/ReplyBox.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Views/Parts/ZoneButton.h"
 #include "Views/People/PeopleView.h"
@@ -78,12 +81,29 @@ SettingsPage::Parts settingsParts(AppModel &model)
             .cardIcons = [&model](HomeCardID card) { return HomeCards::icons(card, model); }};
 }
 
+// The shell of the list pages with a detail pane, which reads the model.
+auto paneShell(AppModel &model)
+{
+    return [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance, QWidget *parent) {
+        return new ListPaneShell({.rows = RowParts::of(model),
+                                  .items = model.items(),
+                                  .actions = model.actions(),
+                                  .demo = model.demo() ? &model.demoState() : nullptr,
+                                  .replyBox = [&model](QWidget *replyParent) { return new ReplyBox(model.actions(), replyParent); }},
+                                 filter, list, std::move(close), entrance, parent);
+    };
+}
+
 // One line per page.
 constexpr struct {
     Pane::Kind kind;
     PageTable::Factory make;
 } pages[] = {
-    {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * { return new AppListView(model, place.pane.source); }},
+    {Pane::Kind::app, [](AppModel &model, const Place &place) -> Page * {
+         const AppListPage::Parts parts{
+             .sources = model.sources(), .items = model.items(), .days = model.days(), .actions = model.actions(), .plans = model.planRunner()};
+         return new AppListView(RowParts::of(model), parts, model.changes(), model.demo(), place.pane.source);
+     }},
     {Pane::Kind::home, [](AppModel &model, const Place &) -> Page * { return new HomeView(HomeParts::of(model)); }},
     {Pane::Kind::connections, [](AppModel &model, const Place &) -> Page * { return new ConnectionsView(connectionsParts(model), model.changes()); }},
     {Pane::Kind::today, [](AppModel &model, const Place &) -> Page * { return dayView(model, 0); }},
@@ -98,8 +118,23 @@ constexpr struct {
                                .sources = model.sources(),
                                .changes = model.changes()});
      }},
-    {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * { return new StreamView(model); }},
-    {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * { return new InboxView(model); }},
+    {Pane::Kind::stream, [](AppModel &model, const Place &) -> Page * {
+         return new StreamView({.rows = RowParts::of(model),
+                                .page = {.items = model.items(),
+                                         .sources = model.sources(),
+                                         .time = model.time(),
+                                         .privacy = model.privacy(),
+                                         .openStacks = [&model] { return model.openStacks(); }},
+                                .changes = model.changes(),
+                                .setOpenStacks = [&model](const QSet<QString> &open) { model.setOpenStacks(open); },
+                                .followStacks = [&model](PageRefresh &refresh) { refresh.follow(model, &AppModel::openStacksChanged); },
+                                .shell = paneShell(model),
+                                .demo = model.demo()});
+     }},
+    {Pane::Kind::inbox, [](AppModel &model, const Place &) -> Page * {
+         return new InboxView(
+             {.rows = RowParts::of(model), .items = model.items(), .sources = model.sources(), .changes = model.changes(), .shell = paneShell(model)});
+     }},
     {Pane::Kind::project, [](AppModel &model, const Place &place) -> Page * {
          return new ProjectView(
              {.rows = RowParts::of(model),
@@ -110,9 +145,20 @@ constexpr struct {
               .addLine = [&model](const Project &project) { return new QuickAdd(model, true, project); }},
              place.pane.id);
      }},
-    {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * { return new PeopleView(model); }},
-    {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * { return new PersonView(model, place.pane.id); }},
-    {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * { return new SavesView(model); }},
+    {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * {
+         return new PeopleView(RowParts::of(model), model.items(), model.sources(), model.changes());
+     }},
+    {Pane::Kind::person, [](AppModel &model, const Place &place) -> Page * {
+         return new PersonView(RowParts::of(model), model.items(), model.privacy(), model.changes(), place.pane.id);
+     }},
+    {Pane::Kind::saves, [](AppModel &model, const Place &) -> Page * {
+         const SavesPage::Parts parts{.sources = model.sources(),
+                                      .items = model.items(),
+                                      .demo = model.demoState(),
+                                      .actions = model.actions(),
+                                      .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); }};
+         return new SavesView(RowParts::of(model), parts, model.changes(), model.demo());
+     }},
     {Pane::Kind::settings, [](AppModel &model, const Place &) -> Page * { return new SettingsView(settingsParts(model), [&model] { return new ZoneButton(model.time(), model.changes()); }); }},
 };
 
@@ -121,7 +167,7 @@ constexpr struct {
 Page *PageTable::make(AppModel &model, const Place &place)
 {
     if (!place.query.isEmpty())
-        return new SearchResultsView(model, place.query);
+        return new SearchResultsView(RowParts::of(model), model.items(), model.sources(), model.changes(), place.query);
     for (const auto &page : pages) {
         if (page.kind == place.pane.kind)
             return page.make(model, place);

@@ -1,20 +1,19 @@
 #include "Views/People/PeoplePage.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/SourceStatus.h"
 #include "Model/When.h"
 
-PeoplePage::PeoplePage(const AppModel &model)
+PeoplePage::PeoplePage(const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time)
 {
-    const Date now = model.time().now();
-    const QList<ItemQueries::Person> active = model.items().activePeople();
+    const Date now = time.now();
+    const QList<ItemQueries::Person> active = items.activePeople();
     people.reserve(active.size());
     for (const ItemQueries::Person &person : active)
         people.append(PersonRow{person.contact, trail(person.count, person.last, now)});
     if (people.isEmpty())
-        note = model.sources().enabled().contains(Source::contacts)
+        note = sources.enabled().contains(Source::contacts)
                    ? QStringLiteral("Connect Messages, Mail, Phone or Calendar and the people you talk to show up here.")
                    : QStringLiteral("Connect Contacts to put names to people.");
 }

@@ -8,7 +8,9 @@
 
 #include <optional>
 
-class AppModel;
+class DisplayTime;
+class ItemQueries;
+class SourceStatus;
 
 // The People page, worked out from the model each time it is drawn: the people the user has
 // been in touch with lately, most recent first, each with how much and when; or, with nobody to
@@ -17,7 +19,7 @@ class PeoplePage {
 public:
     static constexpr int widest = 760;
 
-    explicit PeoplePage(const AppModel &model);
+    PeoplePage(const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time);
 
     static QString title();
     static QString subtitle();

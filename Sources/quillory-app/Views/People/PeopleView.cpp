@@ -1,17 +1,17 @@
 #include "Views/People/PeopleView.h"
 
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Views/People/PeoplePage.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowParts.h"
 
-PeopleView::PeopleView(AppModel &model, QWidget *parent) : ListPage(RowParts::of(model), PeoplePage::widest, parent), model(&model)
+PeopleView::PeopleView(const RowParts &rows, const ItemQueries &items, const SourceStatus &sources, ModelChanges &changes, QWidget *parent)
+    : ListPage(rows, PeoplePage::widest, parent), items(items), sources(sources), time(rows.time)
 {
     setObjectName(QStringLiteral("peoplePage"));
     using Change = PageRefresh::Change;
     // The trails' day words change with the day, never with a tick alone.
-    auto *refresher = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
+    auto *refresher = new PageRefresh(changes, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
     // The cards and the people their handles reach, counted in chats, mail, calls and meetings.
     refresher->setSources({Source::contacts, Source::messages, Source::mail, Source::calls, Source::calendar});
     refresh();
@@ -19,9 +19,7 @@ PeopleView::PeopleView(AppModel &model, QWidget *parent) : ListPage(RowParts::of
 
 void PeopleView::refresh()
 {
-    if (!model)
-        return;
-    const PeoplePage page(*model);
+    const PeoplePage page(items, sources, time);
     setTitles(PeoplePage::title(), PeoplePage::subtitle());
     QList<ListRow> rows;
     if (const std::optional<QString> &quiet = page.quiet())

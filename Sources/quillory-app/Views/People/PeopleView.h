@@ -2,9 +2,10 @@
 
 #include "Views/Rows/ListPage.h"
 
-#include <QPointer>
-
-class AppModel;
+class DisplayTime;
+class ItemQueries;
+class ModelChanges;
+class SourceStatus;
 
 // The People page: the people the user has been in touch with lately, one row each with how
 // much and when, on one panel; a click opens the person's page. Drawn again once per turn of the
@@ -13,10 +14,12 @@ class PeopleView final : public ListPage {
     Q_OBJECT
 
 public:
-    explicit PeopleView(AppModel &model, QWidget *parent = nullptr);
+    PeopleView(const RowParts &rows, const ItemQueries &items, const SourceStatus &sources, ModelChanges &changes, QWidget *parent = nullptr);
 
     void refresh();
 
 private:
-    QPointer<AppModel> model;
+    const ItemQueries &items;
+    const SourceStatus &sources;
+    const DisplayTime &time;
 };

@@ -1,10 +1,9 @@
 #include "Views/People/PersonPage.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
+#include "Model/ItemActions.h"
 #include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
-#include "Model/WriteBacks.h"
 #include "Views/Parts/HandleLink.h"
 
 #include <algorithm>
@@ -19,16 +18,16 @@ Date endOf(const Item &event)
 
 } // namespace
 
-PersonPage::PersonPage(const AppModel &model, const QString &id)
+PersonPage::PersonPage(const ItemQueries &items, const PrivacyGate &privacy, const DisplayTime &time, const QString &id)
 {
-    std::optional<Item> found = model.items().item(id);
-    if (!found || model.privacy().visible({*found}).isEmpty())
+    std::optional<Item> found = items.item(id);
+    if (!found || privacy.visible({*found}).isEmpty())
         return;
     person = std::move(found);
 
-    const QList<Item> linked = model.items().linked(*person);
+    const QList<Item> linked = items.linked(*person);
     linkedCount = linked.size();
-    const Date now = model.time().now();
+    const Date now = time.now();
     QList<Item> comingUp;
     QList<Item> others;
     for (const Item &item : linked) {
@@ -104,12 +103,12 @@ QString PersonPage::missing()
     return QStringLiteral("This person is not here.");
 }
 
-void PersonPage::run(AppModel &model, const Item &person, const Action &action)
+void PersonPage::run(ItemActions &actions, const Item &person, const Action &action)
 {
     if (action.link)
-        model.actions().openURL(*action.link);
+        actions.openURL(*action.link);
     else
-        model.actions().open(person);
+        actions.open(person);
 }
 
 QString PersonPage::label(Source source)

@@ -8,7 +8,10 @@
 
 #include <optional>
 
-class AppModel;
+class DisplayTime;
+class ItemActions;
+class ItemQueries;
+class PrivacyGate;
 
 // The page of one person, worked out from the model each time it is drawn: the contact's head,
 // the ways to reach them, the events still to come with them, and everything else in the
@@ -45,7 +48,7 @@ public:
         bool operator==(const Section &) const = default;
     };
 
-    PersonPage(const AppModel &model, const QString &id);
+    PersonPage(const ItemQueries &items, const PrivacyGate &privacy, const DisplayTime &time, const QString &id);
 
     // Whether the person can be shown: in the index, and not kept private.
     bool here() const { return person.has_value(); }
@@ -68,7 +71,7 @@ public:
     const std::optional<Date> &movesAt() const { return nextMove; }
 
     // Opens the action's link, or the person in Contacts.
-    static void run(AppModel &model, const Item &person, const Action &action);
+    static void run(ItemActions &actions, const Item &person, const Action &action);
 
     // The heading of an app's section: "Together before" for events that have ended.
     static QString label(Source source);

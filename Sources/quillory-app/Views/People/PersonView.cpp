@@ -1,6 +1,5 @@
 #include "Views/People/PersonView.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/AppIcon.h"
@@ -120,20 +119,18 @@ ListRow headRow(const Item &person)
     })};
 }
 
-ListRow actionRow(AppModel &model, const Item &person, const QList<PersonPage::Action> &actions)
+ListRow actionRow(ItemActions &to, const Item &person, const QList<PersonPage::Action> &actions)
 {
     using Shown = std::pair<Item, QList<PersonPage::Action>>;
-    return ListRow{WidgetRow::kept(QStringLiteral("actions"), Shown(person, actions), [to = QPointer<AppModel>(&model)](const Shown &shown) {
+    return ListRow{WidgetRow::kept(QStringLiteral("actions"), Shown(person, actions), [to = &to](const Shown &shown) {
         auto *bar = new QWidget;
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         for (const PersonPage::Action &action : shown.second) {
             auto *button = new ActionButton(action.title, action.bundleID, bar);
-            QObject::connect(button, &QAbstractButton::clicked, bar, [to, person = shown.first, action] {
-                if (to)
-                    PersonPage::run(*to, person, action);
-            });
+            QObject::connect(button, &QAbstractButton::clicked, bar,
+                             [to, person = shown.first, action] { PersonPage::run(*to, person, action); });
             row->addWidget(button, 0, Qt::AlignVCenter);
         }
         row->addStretch(1);
@@ -143,15 +140,15 @@ ListRow actionRow(AppModel &model, const Item &person, const QList<PersonPage::A
 
 } // namespace
 
-PersonView::PersonView(AppModel &model, QString id, QWidget *parent)
-    : ListPage(RowParts::of(model), PersonPage::widest, parent), model(&model), id(std::move(id))
+PersonView::PersonView(const RowParts &rows, const ItemQueries &items, const PrivacyGate &privacy, ModelChanges &changes, QString id, QWidget *parent)
+    : ListPage(rows, PersonPage::widest, parent), items(items), privacy(privacy), time(rows.time), actions(rows.actions()), id(std::move(id))
 {
     setObjectName(QStringLiteral("personPage"));
     using Change = PageRefresh::Change;
-    auto *refresher = new PageRefresh(model.changes(), Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
+    auto *refresher = new PageRefresh(changes, Change::content | Change::privacy | Change::day, [this] { refresh(); }, this);
     // Ticks redraw nothing until an event of "Coming up together" has ended.
-    PageRefresh::forward(model.time(), &DisplayTime::nowChanged, refresher, [this, refresher] {
-        if (this->model && movesAt && this->model->time().now() > *movesAt)
+    PageRefresh::forward(time, &DisplayTime::nowChanged, refresher, [this, refresher] {
+        if (movesAt && time.now() > *movesAt)
             refresher->request();
     });
     refresh();
@@ -159,9 +156,7 @@ PersonView::PersonView(AppModel &model, QString id, QWidget *parent)
 
 void PersonView::refresh()
 {
-    if (!model)
-        return;
-    const PersonPage page(*model, id);
+    const PersonPage page(items, privacy, time, id);
     movesAt = page.movesAt();
     setTitles(page.title(), page.subtitle());
     QList<ListRow> rows;
@@ -175,13 +170,13 @@ void PersonView::refresh()
     rows.append(ListRow{SpaceRow{marginY - RowMetrics::pageMarginY}});
     rows.append(headRow(person));
     rows.append(ListRow{SpaceRow{between}});
-    rows.append(actionRow(*model, person, page.actions()));
+    rows.append(actionRow(actions, person, page.actions()));
     for (const PersonPage::Section &section : page.sections()) {
         rows.append(ListRow{SpaceRow{between}});
         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = section.label, .bundleID = section.bundleID, .count = section.count}});
         rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
         for (const Item &item : section.items)
-            rows.append(section.events ? ListRow{EventRow::of(model->items(), item, section.past, false, true)} : ListRow{ItemRow{item}});
+            rows.append(section.events ? ListRow{EventRow::of(items, item, section.past, false, true)} : ListRow{ItemRow{item}});
     }
     if (const std::optional<QString> &nothing = page.nothing()) {
         rows.append(ListRow{SpaceRow{between}});

@@ -3,11 +3,13 @@
 #include "Date.h"
 #include "Views/Rows/ListPage.h"
 
-#include <QPointer>
-
 #include <optional>
 
-class AppModel;
+class DisplayTime;
+class ItemActions;
+class ItemQueries;
+class ModelChanges;
+class PrivacyGate;
 
 // The page of one person: the head with the name, the buttons that start a message or a mail
 // or open Contacts, the events still to come together, then what each app holds that names
@@ -17,12 +19,15 @@ class PersonView final : public ListPage {
     Q_OBJECT
 
 public:
-    PersonView(AppModel &model, QString id, QWidget *parent = nullptr);
+    PersonView(const RowParts &rows, const ItemQueries &items, const PrivacyGate &privacy, ModelChanges &changes, QString id, QWidget *parent = nullptr);
 
     void refresh();
 
 private:
-    QPointer<AppModel> model;
+    const ItemQueries &items;
+    const PrivacyGate &privacy;
+    const DisplayTime &time;
+    ItemActions &actions;
     const QString id;
     std::optional<Date> movesAt;
 };

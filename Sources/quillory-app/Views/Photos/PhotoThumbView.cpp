@@ -1,13 +1,10 @@
 #include "Views/Photos/PhotoThumbView.h"
 
-#include "Model/AppModel.h"
-#include "Model/WriteBacks.h"
+#include "Model/ItemActions.h"
 #include "Views/Parts/DragStart.h"
 #include "Views/Parts/ItemDragChip.h"
-#include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/PhotoThumb.h"
 #include "Views/Parts/PhotoThumbLoader.h"
-#include "Views/Rows/RowParts.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -15,8 +12,8 @@
 #include <QPainter>
 #include <QToolTip>
 
-PhotoThumbView::PhotoThumbView(AppModel &model, PhotoThumbLoader &pictures, Item item, double corner, bool square, QWidget *parent)
-    : QWidget(parent), model(&model), pictures(&pictures), shown(std::move(item)), corner(corner), square(square)
+PhotoThumbView::PhotoThumbView(const ItemMenu::Parts &menu, PhotoThumbLoader &pictures, Item item, double corner, bool square, QWidget *parent)
+    : QWidget(parent), menu(menu), pictures(&pictures), shown(std::move(item)), corner(corner), square(square)
 {
     setAccessibleName(PhotoThumb::tooltip(shown));
     connect(&pictures, &PhotoThumbLoader::loaded, this, [this](const QString &id) {
@@ -79,15 +76,15 @@ void PhotoThumbView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !pressedAt)
         return;
     pressedAt.reset();
-    if (model && onTile(event->position()))
-        model->actions().open(shown);
+    if (onTile(event->position()))
+        menu.actions.open(shown);
 }
 
 void PhotoThumbView::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!model || !onTile(event->pos()))
+    if (!onTile(event->pos()))
         return;
-    ItemMenu(RowParts::of(*model).menu, shown).popup(this, event->globalPos());
+    ItemMenu(menu, shown).popup(this, event->globalPos());
 }
 
 #include "moc_PhotoThumbView.cpp"

@@ -1,12 +1,11 @@
 #include "Views/Saves/SavesPage.h"
 
-#include "Model/AppModel.h"
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
+#include "Model/ItemActions.h"
 #include "Model/ItemQueries.h"
 #include "Model/OpenOnlyApp.h"
 #include "Model/SourceStatus.h"
-#include "Model/WriteBacks.h"
 #include "Pasteboard.h"
 
 #include <QHash>
@@ -51,7 +50,7 @@ QString readingLine(const Item &item)
 
 const QString SavesPage::ownApps = QStringLiteral("own-apps");
 
-SavesPage::SavesPage(AppModel &model) : model(&model) {}
+SavesPage::SavesPage(Parts parts) : parts(std::move(parts)) {}
 
 QString SavesPage::title()
 {
@@ -65,9 +64,9 @@ QString SavesPage::subtitle()
 
 QList<Item> SavesPage::query(Source source, const QString &kind) const
 {
-    if (!model || !model->sources().enabled().contains(source))
+    if (!parts.sources.enabled().contains(source))
         return {};
-    return model->items().itemsOfKind(source, kind);
+    return parts.items.itemsOfKind(source, kind);
 }
 
 QList<SavesPage::Block> SavesPage::blocks() const
@@ -127,16 +126,14 @@ QString SavesPage::ownAppsLabel() const
 
 bool SavesPage::brindleInstalled() const
 {
-    return model && !model->demoState().demoNoBrindle() && model->isInstalled(BrindleLink::macID());
+    return !parts.demo.demoNoBrindle() && parts.isInstalled(BrindleLink::macID());
 }
 
 QList<SavesPage::Tile> SavesPage::tiles() const
 {
     QList<Tile> tiles;
-    if (!model)
-        return tiles;
     for (const OpenOnlyApp &app : OpenOnlyApp::all()) {
-        if ((app.id == QLatin1String("stocks") || app.id == QLatin1String("news")) && model->isInstalled(app.bundleID))
+        if ((app.id == QLatin1String("stocks") || app.id == QLatin1String("news")) && parts.isInstalled(app.bundleID))
             tiles.append(Tile{app.id, app.name, app.why, app.bundleID, false, true, QString()});
     }
     const bool installed = brindleInstalled();
@@ -147,9 +144,7 @@ QList<SavesPage::Tile> SavesPage::tiles() const
 
 std::optional<QString> SavesPage::connectNote() const
 {
-    if (!model)
-        return std::nullopt;
-    const QSet<Source> &enabled = model->sources().enabled();
+    const QSet<Source> &enabled = parts.sources.enabled();
     const QList<Source> &saves = SourceInfo::saves();
     if (std::any_of(saves.cbegin(), saves.cend(), [&](Source source) { return enabled.contains(source); }))
         return std::nullopt;
@@ -158,17 +153,15 @@ std::optional<QString> SavesPage::connectNote() const
 
 void SavesPage::open(const Tile &tile) const
 {
-    if (!model)
-        return;
     if (!tile.brindle) {
-        model->actions().open(tile.bundleID);
+        parts.actions.open(tile.bundleID);
         return;
     }
     const QString target = BrindleLink::macTarget(brindleInstalled());
     if (target.startsWith(QLatin1String("https:")))
-        model->actions().openURL(target);
+        parts.actions.openURL(target);
     else
-        model->actions().open(target);
+        parts.actions.open(target);
 }
 
 QList<MenuEntry> SavesPage::menu(const Tile &tile) const

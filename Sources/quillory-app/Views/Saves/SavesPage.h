@@ -3,11 +3,13 @@
 #include "Model/Item.h"
 #include "Views/Parts/MenuEntry.h"
 
-#include <QPointer>
-
+#include <functional>
 #include <optional>
 
-class AppModel;
+class DemoState;
+class ItemActions;
+class ItemQueries;
+class SourceStatus;
 
 // The Saves page, worked out from the model each time it is asked: what the user keeps to
 // read, watch or use later, one block per list of each app that keeps such things, then the
@@ -71,7 +73,17 @@ public:
     // The id of the section of tiles, which the scenario checks scroll to.
     static const QString ownApps;
 
-    explicit SavesPage(AppModel &model);
+    // What the page reads and acts through.
+    struct Parts {
+        const SourceStatus &sources;
+        const ItemQueries &items;
+        const DemoState &demo;
+        ItemActions &actions;
+        // Whether this machine has the app of that bundle identifier.
+        std::function<bool(const QString &bundleID)> isInstalled;
+    };
+
+    explicit SavesPage(Parts parts);
 
     static QString title();
     static QString subtitle();
@@ -105,5 +117,5 @@ private:
     // The visible items of the source and kind, newest first; none while the source is off.
     QList<Item> query(Source source, const QString &kind) const;
 
-    QPointer<AppModel> model;
+    Parts parts;
 };

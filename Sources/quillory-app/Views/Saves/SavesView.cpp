@@ -1,6 +1,5 @@
 #include "Views/Saves/SavesView.h"
 
-#include "Model/AppModel.h"
 #include "Model/DemoState.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/PhotoThumbLoader.h"
@@ -9,7 +8,6 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowListModel.h"
-#include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesTile.h"
 
 #include <QHBoxLayout>
@@ -25,21 +23,19 @@ constexpr int tileGap = 10;
 
 } // namespace
 
-SavesView::SavesView(AppModel &model, QWidget *parent) : ListPage(RowParts::of(model), widest, parent), model(&model), page(model), pictures(new PhotoThumbLoader(model.demo(), this))
+SavesView::SavesView(const RowParts &rows, const SavesPage::Parts &parts, ModelChanges &changes, bool demo, QWidget *parent)
+    : ListPage(rows, widest, parent), page(parts), pictures(new PhotoThumbLoader(demo, this))
 {
     using Change = PageRefresh::Change;
-    auto *refresher = new PageRefresh(model.changes(), Change::content | Change::privacy, [this] { refresh(); }, this);
+    auto *refresher = new PageRefresh(changes, Change::content | Change::privacy, [this] { refresh(); }, this);
     refresher->setSources(SourceInfo::saves());
-    DemoState &demo = model.demoState();
-    refresher->follow(demo, &DemoState::demoNoBrindleChanged);
+    refresher->follow(parts.demo, &DemoState::demoNoBrindleChanged);
     setTitles(SavesPage::title(), SavesPage::subtitle());
     refresh();
 }
 
 void SavesView::refresh()
 {
-    if (!model)
-        return;
     QList<ListRow> rows;
     for (const SavesPage::Block &block : page.blocks()) {
         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = block.title, .bundleID = bundleID(block.source), .count = block.count}});

@@ -3,9 +3,7 @@
 #include "Views/Rows/ListPage.h"
 #include "Views/Saves/SavesPage.h"
 
-#include <QPointer>
-
-class AppModel;
+class ModelChanges;
 class PhotoThumbLoader;
 
 // The Saves page: each app's block of saved things, a heading over its rows, in one long list,
@@ -17,7 +15,8 @@ class SavesView final : public ListPage {
     Q_OBJECT
 
 public:
-    explicit SavesView(AppModel &model, QWidget *parent = nullptr);
+    // `demo` for the demo run's pictures of the favourite photos.
+    SavesView(const RowParts &rows, const SavesPage::Parts &parts, ModelChanges &changes, bool demo, QWidget *parent = nullptr);
 
     void refresh();
     // Scrolls so that the part with that key ends at the bottom edge of the view; nothing for a
@@ -28,7 +27,6 @@ public:
 private:
     ListRow ownApps() const;
 
-    QPointer<AppModel> model;
     const SavesPage page;
     // The pictures of the favourite photos, kept across updates.
     PhotoThumbLoader *pictures;

@@ -1,14 +1,11 @@
 #include "Views/Search/SearchResultsPage.h"
 
-#include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
 #include "Model/SourceStatus.h"
 
-SearchResultsPage::SearchResultsPage(AppModel &model, QString query) : model(&model), query(std::move(query))
+SearchResultsPage::SearchResultsPage(const ItemQueries &items, const SourceStatus &sources, QString query)
+    : sources(&sources), query(std::move(query)), found(droppingFinderCopies(items.found(this->query, limit)))
 {
-    // Read first, so the page is drawn again after each change of the index.
-    (void)model.revision();
-    found = droppingFinderCopies(model.items().found(this->query, limit));
 }
 
 QString SearchResultsPage::title() const
@@ -25,7 +22,7 @@ std::optional<QString> SearchResultsPage::emptyLine() const
 {
     if (!found.isEmpty())
         return std::nullopt;
-    if (model && !model->sources().enabled().isEmpty())
+    if (!sources->enabled().isEmpty())
         return QStringLiteral("No matches for \u201c") + query + QStringLiteral("\u201d.");
     return QStringLiteral("Nothing is connected yet, so there is nothing to search.");
 }

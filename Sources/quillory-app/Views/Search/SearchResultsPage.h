@@ -2,11 +2,10 @@
 
 #include "Model/Item.h"
 
-#include <QPointer>
-
 #include <optional>
 
-class AppModel;
+class ItemQueries;
+class SourceStatus;
 
 // What the search page shows for one search text: the matches the user may see, their count
 // and the groups by source app in the fixed order of the sources. The index is searched once,
@@ -23,7 +22,7 @@ public:
     };
 
     // `query` as typed, blanks included.
-    SearchResultsPage(AppModel &model, QString query);
+    SearchResultsPage(const ItemQueries &items, const SourceStatus &sources, QString query);
 
     const QList<Item> &matches() const { return found; }
     QString title() const;
@@ -34,7 +33,7 @@ public:
     QList<Group> groups() const;
 
 private:
-    QPointer<AppModel> model;
+    const SourceStatus *sources;
     QString query;
     QList<Item> found;
 };

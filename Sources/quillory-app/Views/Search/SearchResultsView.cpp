@@ -1,18 +1,18 @@
 #include "Views/Search/SearchResultsView.h"
 
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Views/Parts/MutedLabel.h"
 #include "Views/Rows/RowMetrics.h"
-#include "Views/Rows/RowParts.h"
 #include "Views/Search/SearchResultsPage.h"
 
 #include <QLabel>
 
-SearchResultsView::SearchResultsView(AppModel &model, QString query, QWidget *parent) : ListPage(RowParts::of(model), 760, parent), model(&model), text(std::move(query))
+SearchResultsView::SearchResultsView(const RowParts &rows, const ItemQueries &items, const SourceStatus &sources, ModelChanges &changes, QString query,
+                                     QWidget *parent)
+    : ListPage(rows, 760, parent), items(items), sources(sources), text(std::move(query))
 {
     using Change = PageRefresh::Change;
-    new PageRefresh(model.changes(), Change::content | Change::privacy, [this] { refresh(); }, this);
+    new PageRefresh(changes, Change::content | Change::privacy, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -26,9 +26,7 @@ void SearchResultsView::setSearchText(const QString &query)
 
 void SearchResultsView::refresh()
 {
-    if (!model)
-        return;
-    const SearchResultsPage results(*model, text);
+    const SearchResultsPage results(items, sources, text);
     setTitles(results.title(), results.subtitle());
     QList<ListRow> rows;
     if (const std::optional<QString> line = results.emptyLine()) {
@@ -53,7 +51,7 @@ void SearchResultsView::refresh()
                 rows.append(ListRow{ReminderRow{item, true, true}});
                 break;
             case Source::calendar:
-                rows.append(ListRow{EventRow::of(model->items(), item, false, false, true)});
+                rows.append(ListRow{EventRow::of(items, item, false, false, true)});
                 break;
             default:
                 rows.append(ListRow{ItemRow{item}});

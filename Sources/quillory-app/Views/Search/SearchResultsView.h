@@ -2,9 +2,9 @@
 
 #include "Views/Rows/ListPage.h"
 
-#include <QPointer>
-
-class AppModel;
+class ItemQueries;
+class ModelChanges;
+class SourceStatus;
 
 // The search page: the matches of the search text grouped by app in one long list, or the line
 // that says why there are none. Searched again on each new text, and once per turn of the event
@@ -13,13 +13,15 @@ class SearchResultsView final : public ListPage {
     Q_OBJECT
 
 public:
-    SearchResultsView(AppModel &model, QString query, QWidget *parent = nullptr);
+    SearchResultsView(const RowParts &rows, const ItemQueries &items, const SourceStatus &sources, ModelChanges &changes, QString query,
+                      QWidget *parent = nullptr);
 
     std::optional<QString> searchText() const override { return text; }
     void setSearchText(const QString &query) override;
     void refresh();
 
 private:
-    QPointer<AppModel> model;
+    const ItemQueries &items;
+    const SourceStatus &sources;
     QString text;
 };

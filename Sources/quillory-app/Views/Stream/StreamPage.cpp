@@ -1,13 +1,12 @@
 #include "Views/Stream/StreamPage.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
 #include "Model/SourceStatus.h"
 #include "Model/Stacks.h"
 
-StreamPage::StreamPage(AppModel &model) : model(&model) {}
+StreamPage::StreamPage(Parts parts) : parts(std::move(parts)) {}
 
 QString StreamPage::title()
 {
@@ -23,7 +22,7 @@ StreamPage::Shown StreamPage::shown() const
 {
     Shown shown;
     const std::optional<Source> narrow = only();
-    shown.items = model->items().stream(narrow);
+    shown.items = parts.items.stream(narrow);
     const QList<Source> sources = chipSources();
     if (sources.size() >= 2) {
         shown.chips.append(Chip{QStringLiteral("All"), std::nullopt, !narrow});
@@ -34,7 +33,7 @@ StreamPage::Shown StreamPage::shown() const
     shown.runs = StreamRun::make(entries(shown.items), shown.lead);
     shown.detail = detail(shown.items);
     if (shown.items.isEmpty())
-        shown.empty = model->sources().enabled().isEmpty() ? QStringLiteral("Connect Notes, Stickies or your documents and what you write shows up here.")
+        shown.empty = parts.sources.enabled().isEmpty() ? QStringLiteral("Connect Notes, Stickies or your documents and what you write shows up here.")
                                                  : QStringLiteral("Nothing written yet.");
     return shown;
 }
@@ -46,7 +45,7 @@ std::optional<Source> StreamPage::only() const
 
 QList<Source> StreamPage::chipSources() const
 {
-    const QSet<Source> on = model->sources().enabled();
+    const QSet<Source> on = parts.sources.enabled();
     QList<Source> sources;
     for (Source source : SourceInfo::stream()) {
         if (source != Source::reminders && on.contains(source))
@@ -57,13 +56,13 @@ QList<Source> StreamPage::chipSources() const
 
 bool StreamPage::lead() const
 {
-    return !only() && model->sources().enabled().contains(Source::reminders);
+    return !only() && parts.sources.enabled().contains(Source::reminders);
 }
 
 QList<StreamEntry> StreamPage::entries(const QList<Item> &items) const
 {
     if (!only())
-        return Stacks::group(items, model->time().zone(), model->openStacks(), Stacks::least);
+        return Stacks::group(items, parts.time.zone(), parts.openStacks(), Stacks::least);
     QList<StreamEntry> entries;
     entries.reserve(items.size());
     for (const Item &item : items)
@@ -82,10 +81,10 @@ std::optional<Item> StreamPage::detail(const QList<Item> &items) const
     }
     // A pick the chip hides is read by id; it still has to pass the private marks, so an item
     // made private while its pane is open leaves the pane.
-    const std::optional<Item> stored = model->items().item(*pick);
+    const std::optional<Item> stored = parts.items.item(*pick);
     if (!stored)
         return std::nullopt;
-    const QList<Item> seen = model->privacy().visible({*stored});
+    const QList<Item> seen = parts.privacy.visible({*stored});
     if (seen.isEmpty())
         return std::nullopt;
     return seen.first();

@@ -7,12 +7,16 @@
 #include "Views/Parts/ListChoice.h"
 
 #include <QList>
-#include <QPointer>
+#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-class AppModel;
+class DisplayTime;
+class ItemQueries;
+class PrivacyGate;
+class SourceStatus;
 
 // The Stream page worked out from the model: what the user wrote in the writing apps, newest
 // first, in runs of cards with stacks folded in the All view, the chip row that narrows it to
@@ -40,7 +44,17 @@ public:
         std::optional<QString> empty;
     };
 
-    explicit StreamPage(AppModel &model);
+    // What the page reads.
+    struct Parts {
+        const ItemQueries &items;
+        const SourceStatus &sources;
+        const DisplayTime &time;
+        const PrivacyGate &privacy;
+        // The ids of the stacks open in the All view, which outlive the page.
+        std::function<QSet<QString>()> openStacks;
+    };
+
+    explicit StreamPage(Parts parts);
 
     static QString title();
     static QString subtitle();
@@ -60,5 +74,5 @@ public:
     std::optional<Source> only() const;
 
 private:
-    QPointer<AppModel> model;
+    Parts parts;
 };

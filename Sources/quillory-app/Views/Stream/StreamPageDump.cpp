@@ -1,6 +1,5 @@
 #include "Views/Stream/StreamPageDump.h"
 
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Rows/DueCard.h"
@@ -52,10 +51,10 @@ QJsonObject dueCard(const Stream::DueCard &due)
 
 } // namespace
 
-QJsonObject dump(const StreamPage &page, const AppModel &model)
+QJsonObject dump(const StreamPage &page, const DayQueries &days, const DisplayTime &time)
 {
     const StreamPage::Shown shown = page.shown();
-    const Date now = model.time().now();
+    const Date now = time.now();
     QJsonArray chips;
     for (const StreamPage::Chip &chip : shown.chips)
         chips.append(chip.selected ? QStringLiteral("[") + chip.label + QStringLiteral("]") : chip.label);
@@ -73,7 +72,7 @@ QJsonObject dump(const StreamPage &page, const AppModel &model)
             continue;
         }
         if (run.asCards().number == 0 && shown.lead)
-            cells.append(dueCard(Stream::DueCard::make(model.days(), model.time())));
+            cells.append(dueCard(Stream::DueCard::make(days, time)));
         for (const StreamEntry &entry : run.asCards().entries)
             cells.append(entry.isStack() ? stackCard(entry.asStack().stack, now) : card(entry.asItem(), now));
         runs.append(QJsonObject{{QStringLiteral("id"), run.id()}, {QStringLiteral("cells"), cells}});

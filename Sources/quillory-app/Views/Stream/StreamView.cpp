@@ -1,12 +1,10 @@
 #include "Views/Stream/StreamView.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Views/Detail/DetailPaneView.h"
-#include "Views/Detail/ListPaneShell.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FocusRing.h"
@@ -17,7 +15,6 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowMetrics.h"
-#include "Views/Rows/RowParts.h"
 #include "Views/Stream/OpenStack.h"
 
 #include <QAbstractButton>
@@ -119,12 +116,13 @@ QList<GridCell> cellsOf(const QList<Item> &items)
 
 } // namespace
 
-StreamView::StreamView(AppModel &model, QWidget *parent)
-    : Page(parent), model(&model), state(model),
-      refresher(new PageRefresh(model.changes(), PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
+StreamView::StreamView(const Parts &parts, QWidget *parent)
+    : Page(parent), days(parts.rows.days), time(parts.rows.time), navigation(parts.rows.navigation()), openStacks(parts.page.openStacks),
+      setOpenStacks(parts.setOpenStacks), state(parts.page),
+      refresher(new PageRefresh(parts.changes, PageRefresh::Change::content | PageRefresh::Change::privacy | PageRefresh::Change::day,
                                 [this] { refresh(); }, this)),
-      chipScroll(new QScrollArea), chipRow(nullptr), rows(new LongList(RowParts::of(model), QWIDGETSIZE_MAX)),
-      shell(new ListPaneShell({.rows = RowParts::of(model), .items = model.items(), .actions = model.actions(), .demo = model.demo() ? &model.demoState() : nullptr, .replyBox = [&model](QWidget *parent) { return new ReplyBox(model.actions(), parent); }}, *chipScroll, *rows, [this] { closePane(); }, ListPaneShell::Entrance::fade, this))
+      chipScroll(new QScrollArea), chipRow(nullptr), rows(new LongList(parts.rows, QWIDGETSIZE_MAX)),
+      shell(parts.shell(*chipScroll, *rows, [this] { closePane(); }, ListPaneShell::Entrance::fade, this))
 {
     setObjectName(QStringLiteral("streamPage"));
     auto *layout = new QHBoxLayout(this);
@@ -144,11 +142,11 @@ StreamView::StreamView(AppModel &model, QWidget *parent)
     chipScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     shell->setFilterShown(false);
 
-    shownDay = model.days().day(0);
+    shownDay = days.day(0);
     refresher->setSources(SourceInfo::stream());
-    refresher->follow(model, &AppModel::openStacksChanged);
-    PageRefresh::forward(model.time(), &DisplayTime::nowChanged, this, [this] { followClock(); });
-    if (model.demo())
+    parts.followStacks(*refresher);
+    PageRefresh::forward(time, &DisplayTime::nowChanged, this, [this] { followClock(); });
+    if (parts.demo)
         state.pickOnly(demoShelf);
     refresh();
 }
@@ -196,10 +194,10 @@ void StreamView::closePane()
 
 void StreamView::toggle(const QString &stackID)
 {
-    QSet<QString> open = model->openStacks();
+    QSet<QString> open = openStacks();
     if (!open.remove(stackID))
         open.insert(stackID);
-    model->setOpenStacks(open);
+    setOpenStacks(open);
 }
 
 int StreamView::refreshes() const
@@ -212,7 +210,7 @@ void StreamView::refresh()
     StreamPage::Shown shown = state.shown();
     setChips(shown.chips);
     runs = std::move(shown.runs);
-    due = shown.lead ? std::optional<Stream::DueCard>(Stream::DueCard::make(model->days(), model->time())) : std::nullopt;
+    due = shown.lead ? std::optional<Stream::DueCard>(Stream::DueCard::make(days, time)) : std::nullopt;
     empty = shown.empty;
     showRuns();
     shell->setPane(shown.detail);
@@ -262,8 +260,7 @@ void StreamView::activate(const GridCell &cell)
     } else {
         // Queued: the new page replaces this one, whose list is still handling the click.
         QMetaObject::invokeMethod(
-            &model->navigation(), [navigation = &model->navigation()] { navigation->setSelection(Pane{Pane::Kind::today}); },
-            Qt::QueuedConnection);
+            &navigation, [navigation = &navigation] { navigation->setSelection(Pane{Pane::Kind::today}); }, Qt::QueuedConnection);
     }
 }
 
@@ -282,7 +279,7 @@ void StreamView::showRuns()
         const QString id = run.id();
         if (run.isOpened()) {
             const ItemStack &stack = run.asOpened();
-            shown.append(ListRow{WidgetRow{QStringLiteral("head:") + id, [this, stack, id, now = model->time().now()] {
+            shown.append(ListRow{WidgetRow{QStringLiteral("head:") + id, [this, stack, id, now = time.now()] {
                                                return new OpenStack(stack, now, [this, id] { toggle(id); });
                                            }}});
             shown.append(ListRow{SpaceRow{headGap}});
@@ -306,7 +303,7 @@ void StreamView::followClock()
 {
     // The due card's reminders fall overdue as the clock passes them; nothing is read again.
     if (due) {
-        if (Stream::DueCard worded = due->worded(model->days(), model->time()); worded != *due) {
+        if (Stream::DueCard worded = due->worded(days, time); worded != *due) {
             due = std::move(worded);
             // The card alone changes, in its place.
             const GridCell card{*due};
@@ -315,7 +312,7 @@ void StreamView::followClock()
         }
     }
     // Day words and due wordings move only with the day; times of day stay as they are.
-    const Date today = model->days().day(0);
+    const Date today = days.day(0);
     if (today == shownDay)
         return;
     shownDay = today;

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "Views/Detail/ListPaneShell.h"
 #include "Views/Parts/Page.h"
 #include "Views/Rows/GridCell.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Stream/StreamPage.h"
 
-#include <QPointer>
+#include <functional>
 
-class AppModel;
+class DayQueries;
 class DetailPaneView;
+class DisplayTime;
 class LongList;
+class ModelChanges;
+class Navigation;
 class PageRefresh;
-class ListPaneShell;
 class QHBoxLayout;
 class QScrollArea;
 
@@ -24,7 +28,22 @@ class StreamView final : public Page {
     Q_OBJECT
 
 public:
-    explicit StreamView(AppModel &model, QWidget *parent = nullptr);
+    // What the page reads and acts through.
+    struct Parts {
+        RowParts rows;
+        StreamPage::Parts page;
+        ModelChanges &changes;
+        // Sets the open stacks, and follows their changes in the page's refresh.
+        std::function<void(const QSet<QString> &)> setOpenStacks;
+        std::function<void(PageRefresh &)> followStacks;
+        // Makes the shell of the list and the picked item's pane.
+        std::function<ListPaneShell *(QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance, QWidget *parent)>
+            shell;
+        // A demo run opens the page on its shelf note.
+        bool demo = false;
+    };
+
+    explicit StreamView(const Parts &parts, QWidget *parent = nullptr);
 
     QString title() const override;
     QString subtitle() const override;
@@ -58,7 +77,11 @@ private:
     void activate(const GridCell &cell);
     void followClock();
 
-    QPointer<AppModel> model;
+    const DayQueries &days;
+    const DisplayTime &time;
+    Navigation &navigation;
+    const std::function<QSet<QString>()> openStacks;
+    const std::function<void(const QSet<QString> &)> setOpenStacks;
     StreamPage state;
     PageRefresh *refresher;
     QScrollArea *chipScroll;

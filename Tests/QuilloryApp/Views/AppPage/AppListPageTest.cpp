@@ -3,11 +3,14 @@
 #include "Model/PlanRunner.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/AppModel.h"
+#include "Model/WriteBacks.h"
 #include "Views/AppPage/AppListPage.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowParts.h"
 #include "Workspace.h"
 
 #include <QAction>
@@ -21,6 +24,22 @@ namespace QUILLORY_UNITY_ID {
 using namespace ModelFixture;
 
 namespace {
+
+// The page and its view made from the model's parts, as the page table makes them.
+AppListPage::Parts pageParts(AppModel &model)
+{
+    return {.sources = model.sources(), .items = model.items(), .days = model.days(), .actions = model.actions(), .plans = model.planRunner()};
+}
+
+AppListPage listPage(AppModel &model, Source source)
+{
+    return AppListPage(pageParts(model), source);
+}
+
+AppListView listView(AppModel &model, Source source)
+{
+    return AppListView(RowParts::of(model), pageParts(model), model.changes(), model.demo(), source);
+}
 
 Item note(const QString &key, const QString &title, const QString &folder, Date modified)
 {
@@ -55,11 +74,11 @@ TEST_F(AppListPageTest, TheSubtitleGroupsDigitsAndCountsInTheAppsOwnNoun)
         notes.append(note(QStringLiteral("n%1").arg(at), QStringLiteral("Note %1").arg(at), QString(), Date{799000000.0 + at}));
     seed(notes + QList<Item>{ItemFactory::item(Source::stickies, QStringLiteral("s"), QStringLiteral("One"))}, {Source::safari});
     const auto model = make();
-    EXPECT_EQ(AppListPage(*model, Source::notes).subtitle(), QStringLiteral("1,234 notes"));
-    EXPECT_EQ(AppListPage(*model, Source::stickies).subtitle(), QStringLiteral("1 sticky"));
-    EXPECT_EQ(AppListPage(*model, Source::safari).subtitle(), QStringLiteral("0 saves"));
-    EXPECT_EQ(AppListPage(*model, Source::calendar).subtitle(), QStringLiteral("0 events, last 30 days to the next 4 months"));
-    EXPECT_EQ(AppListPage(*model, Source::reminders).subtitle(), QStringLiteral("0 reminders, open ones plus the last 2 weeks done"));
+    EXPECT_EQ(listPage(*model, Source::notes).subtitle(), QStringLiteral("1,234 notes"));
+    EXPECT_EQ(listPage(*model, Source::stickies).subtitle(), QStringLiteral("1 sticky"));
+    EXPECT_EQ(listPage(*model, Source::safari).subtitle(), QStringLiteral("0 saves"));
+    EXPECT_EQ(listPage(*model, Source::calendar).subtitle(), QStringLiteral("0 events, last 30 days to the next 4 months"));
+    EXPECT_EQ(listPage(*model, Source::reminders).subtitle(), QStringLiteral("0 reminders, open ones plus the last 2 weeks done"));
 }
 
 TEST_F(AppListPageTest, AGroupOfTwoHundredFiftyHeadsAllOfThemAndShowsTwoHundredRows)
@@ -70,7 +89,7 @@ TEST_F(AppListPageTest, AGroupOfTwoHundredFiftyHeadsAllOfThemAndShowsTwoHundredR
     notes.append(note(QStringLiteral("h"), QStringLiteral("H"), QString(), Date{799500000}));
     seed(notes);
     const auto model = make();
-    const QList<AppListPage::Group> groups = AppListPage(*model, Source::notes).groupedBody();
+    const QList<AppListPage::Group> groups = listPage(*model, Source::notes).groupedBody();
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].name, QStringLiteral("Notes")) << "the newest item's group first; no folder reads as the app";
     EXPECT_EQ(groups[1].name, QStringLiteral("Work"));
@@ -78,7 +97,7 @@ TEST_F(AppListPageTest, AGroupOfTwoHundredFiftyHeadsAllOfThemAndShowsTwoHundredR
     EXPECT_EQ(groups[1].items.size(), 200);
     EXPECT_EQ(groups[1].items.first().id, QStringLiteral("notes:w249")) << "newest first";
 
-    AppListView page(*model, Source::notes);
+    AppListView page = listView(*model, Source::notes);
     page.resize(800, 20000);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -102,22 +121,22 @@ TEST_F(AppListPageTest, AnAppThatIsNotInstalledOffersNoWayToOpenIt)
     seed({ItemFactory::item(Source::word, QStringLiteral("d"), QStringLiteral("Draft"))});
     workspace.missing.insert(bundleID(Source::word));
     const auto model = make();
-    const AppListPage list(*model, Source::word);
+    const AppListPage list = listPage(*model, Source::word);
     EXPECT_FALSE(list.installed());
     EXPECT_EQ(list.headLine(), QStringLiteral("Word isn't on this Mac. Each file opens in the app set for it."));
     EXPECT_EQ(list.iconHelp(), QString());
     EXPECT_FALSE(list.openTitle());
 
-    AppListView page(*model, Source::word);
+    AppListView page = listView(*model, Source::word);
     EXPECT_EQ(page.findChild<QPushButton *>(QStringLiteral("openButton")), nullptr);
     EXPECT_FALSE(page.findChild<QToolButton *>(QStringLiteral("appIcon"))->isEnabled());
     for (const QAction *action : page.toolbarActions())
         EXPECT_FALSE(action->isVisible()) << action->text().toStdString();
 
-    const AppListPage installed(*model, Source::notes);
+    const AppListPage installed = listPage(*model, Source::notes);
     EXPECT_EQ(installed.openTitle(), QStringLiteral("Open Notes"));
     EXPECT_EQ(installed.openHelp(), QStringLiteral("Opens Notes itself"));
-    AppListView notes(*model, Source::notes);
+    AppListView notes = listView(*model, Source::notes);
     ASSERT_NE(notes.findChild<QPushButton *>(QStringLiteral("openButton")), nullptr);
     notes.findChild<QPushButton *>(QStringLiteral("openButton"))->click();
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open com.apple.Notes")});
@@ -129,17 +148,17 @@ TEST_F(AppListPageTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsTh
           note(QStringLiteral("b"), QStringLiteral("Garden"), QString(), Date{799000001})},
          {Source::textedit});
     const auto model = make();
-    const std::optional<AppListPage::Cleanup> notes = AppListPage(*model, Source::notes).cleanup();
+    const std::optional<AppListPage::Cleanup> notes = listPage(*model, Source::notes).cleanup();
     ASSERT_TRUE(notes);
     EXPECT_EQ(notes->label, QStringLiteral("Merge Duplicates\u2026"));
     EXPECT_FALSE(notes->enabled());
     EXPECT_EQ(notes->help(), QStringLiteral("No notes share a title"));
-    const std::optional<AppListPage::Cleanup> textedit = AppListPage(*model, Source::textedit).cleanup();
+    const std::optional<AppListPage::Cleanup> textedit = listPage(*model, Source::textedit).cleanup();
     EXPECT_EQ(textedit->label, QStringLiteral("Copy into Notes\u2026"));
     EXPECT_EQ(textedit->help(), QStringLiteral("Nothing to copy"));
-    EXPECT_FALSE(AppListPage(*model, Source::safari).cleanup());
+    EXPECT_FALSE(listPage(*model, Source::safari).cleanup());
 
-    AppListView page(*model, Source::notes);
+    AppListView page = listView(*model, Source::notes);
     ASSERT_EQ(page.toolbarActions().size(), 2);
     EXPECT_TRUE(page.toolbarActions()[0]->isVisible());
     EXPECT_TRUE(page.toolbarActions()[1]->isVisible());
@@ -175,7 +194,7 @@ TEST_F(AppListPageTest, ReminderListsComeInTheFileManagersOrderWithTheirOpenRemi
           item(QStringLiteral("x"), QStringLiteral("list 2"), Date{800000000}), item(QStringLiteral("y"), QString(), std::nullopt),
           item(QStringLiteral("gone"), QStringLiteral("Done list"), Date{800000000}, true)});
     const auto model = make();
-    const QList<AppListPage::Group> groups = AppListPage(*model, Source::reminders).remindersBody();
+    const QList<AppListPage::Group> groups = listPage(*model, Source::reminders).remindersBody();
     QStringList names;
     for (const AppListPage::Group &group : groups)
         names.append(group.name + QLatin1Char(':') + QString::number(group.count));
@@ -190,7 +209,7 @@ TEST_F(AppListPageTest, AConnectedAppWithNothingSaysSo)
 {
     seed({}, {Source::notes});
     const auto model = make();
-    AppListView page(*model, Source::notes);
+    AppListView page = listView(*model, Source::notes);
     page.resize(800, 600);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -216,11 +235,11 @@ TEST_F(AppListPageTest, PhotosShowInAFavouritesGridAndALatestGridOrSayThereAreNo
     }
     seed(photos);
     const auto model = make();
-    const AppListPage::Photos body = AppListPage(*model, Source::photos).photosBody();
+    const AppListPage::Photos body = listPage(*model, Source::photos).photosBody();
     EXPECT_EQ(body.favoritesLabel, QStringLiteral("Favorites \u00b7 3"));
     EXPECT_EQ(body.latestLabel, QStringLiteral("Latest \u00b7 40"));
 
-    AppListView page(*model, Source::photos);
+    AppListView page = listView(*model, Source::photos);
     page.resize(1100, 700);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -246,8 +265,8 @@ TEST_F(AppListPageTest, PhotosWithoutFavouritesShowOnlyTheLatestGridAndAnEmptyOn
 {
     seed({}, {Source::photos});
     const auto model = make();
-    EXPECT_EQ(AppListPage(*model, Source::photos).photosBody().favoritesLabel, std::nullopt);
-    AppListView page(*model, Source::photos);
+    EXPECT_EQ(listPage(*model, Source::photos).photosBody().favoritesLabel, std::nullopt);
+    AppListView page = listView(*model, Source::photos);
     page.resize(1100, 700);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

@@ -3,10 +3,13 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/AppModel.h"
 #include "Model/DemoState.h"
+#include "Model/WriteBacks.h"
 #include "Views/AppPage/AppListPage.h"
 #include "Views/AppPage/AppListPageDump.h"
 #include "Views/AppPage/AppListView.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Main/MainWindow.h"
 
 namespace QUILLORY_UNITY_ID {
@@ -15,11 +18,27 @@ namespace {
 
 using NotesPage = PageFixture::Test;
 
+// The page and its view made from the model's parts, as the page table makes them.
+AppListPage::Parts pageParts(AppModel &model)
+{
+    return {.sources = model.sources(), .items = model.items(), .days = model.days(), .actions = model.actions(), .plans = model.planRunner()};
+}
+
+AppListPage listPage(AppModel &model, Source source)
+{
+    return AppListPage(pageParts(model), source);
+}
+
+AppListView listView(AppModel &model, Source source)
+{
+    return AppListView(RowParts::of(model), pageParts(model), model.changes(), model.demo(), source);
+}
+
 TEST_F(NotesPage, ListsTheDemoNotesAndDrawsThemInLightAndDark)
 {
-    expectMatchesReference(dump(AppListPage(*model, Source::notes)), QStringLiteral("notes-page.json"));
+    expectMatchesReference(dump(listPage(*model, Source::notes)), QStringLiteral("notes-page.json"));
 
-    AppListView page(*model, Source::notes);
+    AppListView page = listView(*model, Source::notes);
     page.resize(760, 640);
     EXPECT_EQ(Screenshot::shoot(page, QStringLiteral("notes-page")).size(), 2);
     expectMatchesReference(AccessibleTree::dump(page), QStringLiteral("notes-page.a11y.json"));

@@ -5,6 +5,7 @@
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
+#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
@@ -38,9 +39,20 @@ const QString missedCall = QStringLiteral("calls:demo-1");
 
 class InboxShown : public PageFixture::Test {
 protected:
+    // The view made from the model's parts, as the page table makes it.
+    InboxView::Parts parts() const
+    {
+        return {.rows = RowParts::of(*model),
+                .items = model->items(),
+                .sources = model->sources(),
+                .changes = model->changes(),
+                .shell = [model = model.get()](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance,
+                                               QWidget *parent) { return new ListPaneShell(PageParts::detail(*model), filter, list, std::move(close), entrance, parent); }};
+    }
+
     std::unique_ptr<InboxView> shown()
     {
-        auto view = std::make_unique<InboxView>(*model);
+        auto view = std::make_unique<InboxView>(parts());
         view->resize(1200, 800);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -129,7 +141,7 @@ TEST_F(InboxShown, TheDemoInboxAsDumpedAndDrawnWithAThreadInItsPane)
     page.pickOnly(dana);
     expectMatchesReference(dump(page, model->time().now()), QStringLiteral("inbox-page.json"));
 
-    InboxView view(*model);
+    InboxView view(parts());
     view.pick(dana);
     view.resize(1200, 800);
     EXPECT_EQ(Screenshot::shoot(view, QStringLiteral("inbox-page")).size(), 2);

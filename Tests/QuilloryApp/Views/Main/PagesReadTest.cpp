@@ -6,7 +6,9 @@
 #include "QuilloryApp/Views/Days/DayParts.h"
 
 #include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "Model/ProjectBook.h"
+#include "Model/WriteBacks.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Days/ComingUpView.h"
 #include "Views/Days/DayView.h"
@@ -39,6 +41,20 @@ namespace {
 
 using PagesRead = PageFixture::Test;
 
+auto paneShell(AppModel &model)
+{
+    return [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance, QWidget *parent) {
+        return new ListPaneShell(PageParts::detail(model), filter, list, std::move(close), entrance, parent);
+    };
+}
+
+QWidget *appList(AppModel &model, Source source)
+{
+    const AppListPage::Parts page{
+        .sources = model.sources(), .items = model.items(), .days = model.days(), .actions = model.actions(), .plans = model.planRunner()};
+    return new AppListView(RowParts::of(model), page, model.changes(), model.demo(), source);
+}
+
 } // namespace
 
 TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
@@ -48,19 +64,48 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         std::function<QWidget *(AppModel &)> make;
     } pages[] = {
         {"Home", [](AppModel &model) { return new HomeView(HomeParts::of(model)); }},
-        {"Inbox", [](AppModel &model) { return new InboxView(model); }},
+        {"Inbox",
+         [](AppModel &model) {
+             return new InboxView(
+                 {.rows = RowParts::of(model), .items = model.items(), .sources = model.sources(), .changes = model.changes(), .shell = paneShell(model)});
+         }},
         {"Plans", [](AppModel &model) { return new PlansView(PageParts::plans(model)); }},
-        {"Saves", [](AppModel &model) { return new SavesView(model); }},
-        {"Stream", [](AppModel &model) { return new StreamView(model); }},
-        {"Photos", [](AppModel &model) { return new AppListView(model, Source::photos); }},
+        {"Saves",
+         [](AppModel &model) {
+             const SavesPage::Parts parts{.sources = model.sources(),
+                                          .items = model.items(),
+                                          .demo = model.demoState(),
+                                          .actions = model.actions(),
+                                          .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); }};
+             return new SavesView(RowParts::of(model), parts, model.changes(), model.demo());
+         }},
+        {"Stream",
+         [](AppModel &model) {
+             return new StreamView({.rows = RowParts::of(model),
+                                    .page = {.items = model.items(),
+                                             .sources = model.sources(),
+                                             .time = model.time(),
+                                             .privacy = model.privacy(),
+                                             .openStacks = [&model] { return model.openStacks(); }},
+                                    .changes = model.changes(),
+                                    .setOpenStacks = [&model](const QSet<QString> &open) { model.setOpenStacks(open); },
+                                    .followStacks = [&model](PageRefresh &refresh) { refresh.follow(model, &AppModel::openStacksChanged); },
+                                    .shell = paneShell(model),
+                                    .demo = model.demo()});
+         }},
+        {"Photos", [](AppModel &model) { return appList(model, Source::photos); }},
         {"Today", [](AppModel &model) { return new DayView(RowParts::of(model), dayParts(model), 0); }},
         {"Tomorrow", [](AppModel &model) { return new DayView(RowParts::of(model), dayParts(model), 1); }},
         {"Coming up", [](AppModel &model) { return new ComingUpView(RowParts::of(model), comingUpParts(model)); }},
-        {"People", [](AppModel &model) { return new PeopleView(model); }},
-        {"a person", [](AppModel &model) { return new PersonView(model, QStringLiteral("contacts:demo-sam")); }},
+        {"People", [](AppModel &model) { return new PeopleView(RowParts::of(model), model.items(), model.sources(), model.changes()); }},
+        {"a person",
+         [](AppModel &model) {
+             return new PersonView(RowParts::of(model), model.items(), model.privacy(), model.changes(), QStringLiteral("contacts:demo-sam"));
+         }},
         {"a project", [](AppModel &model) { return new ProjectView(PageParts::project(model), QStringLiteral("project:demo-kitchen")); }},
-        {"search", [](AppModel &model) { return new SearchResultsView(model, QStringLiteral("kitchen")); }},
-        {"Notes", [](AppModel &model) { return new AppListView(model, Source::notes); }},
+        {"search",
+         [](AppModel &model) { return new SearchResultsView(RowParts::of(model), model.items(), model.sources(), model.changes(), QStringLiteral("kitchen")); }},
+        {"Notes", [](AppModel &model) { return appList(model, Source::notes); }},
         {"the sidebar", [](AppModel &model) { return new SidebarView(model); }},
     };
     for (const auto &shown : pages) {

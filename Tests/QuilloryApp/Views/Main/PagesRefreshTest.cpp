@@ -9,11 +9,13 @@
 #include "Model/Place.h"
 #include "Model/PrivacyGate.h"
 #include "Model/SourceStatus.h"
+#include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/PageTable.h"
 #include "Views/Parts/Page.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Search/SearchResultsView.h"
 #include "Views/Sidebar/SidebarView.h"
 
@@ -34,8 +36,10 @@ protected:
         ModelFixture::Test::SetUp();
         model = make({QStringLiteral("--demo")});
         sidebar = std::make_unique<SidebarView>(*model);
-        notes = std::make_unique<AppListView>(*model, Source::notes);
-        search = std::make_unique<SearchResultsView>(*model, QStringLiteral("Japan"));
+        const AppListPage::Parts page{
+            .sources = model->sources(), .items = model->items(), .days = model->days(), .actions = model->actions(), .plans = model->planRunner()};
+        notes = std::make_unique<AppListView>(RowParts::of(*model), page, model->changes(), model->demo(), Source::notes);
+        search = std::make_unique<SearchResultsView>(RowParts::of(*model), model->items(), model->sources(), model->changes(), QStringLiteral("Japan"));
         drawn.emplace_back(QStringLiteral("sidebar"), std::make_unique<QSignalSpy>(sidebar->findChild<PageRefresh *>(), &PageRefresh::ran));
         drawn.emplace_back(QStringLiteral("notes"), std::make_unique<QSignalSpy>(notes->findChild<PageRefresh *>(), &PageRefresh::ran));
         drawn.emplace_back(QStringLiteral("search"), std::make_unique<QSignalSpy>(search->findChild<PageRefresh *>(), &PageRefresh::ran));

@@ -3,7 +3,13 @@
 // A small index of people for the People and person page tests: contacts and the items that name
 // them, at the page tests' instant in New York, with a workspace that records what it is asked to
 // open.
+#include "Model/AppModel.h"
 #include "QuilloryApp/Support/PageFixture.h"
+#include "Views/People/PeoplePage.h"
+#include "Views/People/PeopleView.h"
+#include "Views/People/PersonPage.h"
+#include "Views/People/PersonView.h"
+#include "Views/Rows/RowParts.h"
 #include "Workspace.h"
 
 namespace PeopleFixture {
@@ -22,6 +28,27 @@ inline Item contact(const QString &key, const QString &name, const QStringList &
     item.handles = handles;
     item.snippet = snippet;
     return item;
+}
+
+// The pages and their views made from the model's parts, as the page table makes them.
+inline PeoplePage peoplePage(const AppModel &model)
+{
+    return PeoplePage(model.items(), model.sources(), model.time());
+}
+
+inline PersonPage personPage(const AppModel &model, const QString &id)
+{
+    return PersonPage(model.items(), model.privacy(), model.time(), id);
+}
+
+inline PeopleView peopleView(AppModel &model)
+{
+    return PeopleView(RowParts::of(model), model.items(), model.sources(), model.changes());
+}
+
+inline PersonView personView(AppModel &model, const QString &id)
+{
+    return PersonView(RowParts::of(model), model.items(), model.privacy(), model.changes(), id);
 }
 
 class Test : public PageFixture::Test {

@@ -51,7 +51,7 @@ TEST_F(PeoplePageTest, PeopleAreListedMostRecentFirstAndOpenTheirPage)
           with(Source::mail, QStringLiteral("bo1"), QStringLiteral("Plans"), now.adding(-86400), {QStringLiteral("bo@example.com")}),
           with(Source::mail, QStringLiteral("bo2"), QStringLiteral("Re: Plans"), now.adding(-90000), {QStringLiteral("bo@example.com")})});
     const auto model = make();
-    const PeoplePage page(*model);
+    const PeoplePage page = peoplePage(*model);
     EXPECT_EQ(page.quiet(), std::nullopt);
     QStringList shown;
     for (const PersonRow &row : page.rows())
@@ -59,7 +59,7 @@ TEST_F(PeoplePageTest, PeopleAreListedMostRecentFirstAndOpenTheirPage)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Ann Lee: 1 item · 9:20 AM"), QStringLiteral("Bo Diaz: 2 items · Yesterday")}))
         << "no one without a recent item is listed";
 
-    PeopleView view(*model);
+    PeopleView view = peopleView(*model);
     EXPECT_EQ(view.title(), QStringLiteral("People"));
     EXPECT_EQ(view.subtitle(), QStringLiteral("Who you talk to, most recent first"));
     const QList<ListRow> &rows = view.list().rows();
@@ -79,16 +79,16 @@ TEST_F(PeoplePageTest, WithNobodyToListThePageSaysWhatToConnect)
           with(Source::messages, QStringLiteral("kai"), QStringLiteral("Mix"), now.adding(-600), {QStringLiteral("+14155550131")})});
     const auto model = make();
     const QString connectApps = QStringLiteral("Connect Messages, Mail, Phone or Calendar and the people you talk to show up here.");
-    EXPECT_TRUE(PeoplePage(*model).rows().isEmpty());
-    EXPECT_EQ(PeoplePage(*model).quiet(), connectApps);
+    EXPECT_TRUE(peoplePage(*model).rows().isEmpty());
+    EXPECT_EQ(peoplePage(*model).quiet(), connectApps);
 
-    PeopleView view(*model);
+    PeopleView view = peopleView(*model);
     ASSERT_NE(view.findChild<Quiet *>(), nullptr);
     EXPECT_EQ(view.findChild<Quiet *>()->text(), connectApps);
 
     // Disconnecting Contacts puts the note right at the next turn of the event loop.
     ModelSeam::setEnabled(*model, model->sources().enabled() - QSet<Source>{Source::contacts});
-    EXPECT_EQ(PeoplePage(*model).quiet(), QStringLiteral("Connect Contacts to put names to people."));
+    EXPECT_EQ(peoplePage(*model).quiet(), QStringLiteral("Connect Contacts to put names to people."));
     EXPECT_TRUE(until([&] {
         const Quiet *quiet = view.findChild<Quiet *>();
         return quiet && quiet->text() == QLatin1String("Connect Contacts to put names to people.");

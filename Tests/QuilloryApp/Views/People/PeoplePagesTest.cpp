@@ -3,6 +3,7 @@
 #include "Model/Navigation.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
+#include "QuilloryApp/Views/People/PeopleFixture.h"
 
 #include "Model/DemoState.h"
 #include "Views/Main/MainWindow.h"
@@ -20,6 +21,10 @@ namespace QUILLORY_UNITY_ID {
 namespace {
 
 using PeoplePages = PageFixture::Test;
+using PeopleFixture::peoplePage;
+using PeopleFixture::peopleView;
+using PeopleFixture::personPage;
+using PeopleFixture::personView;
 
 const QString sam = QStringLiteral("contacts:demo-sam");
 
@@ -27,14 +32,14 @@ const QString sam = QStringLiteral("contacts:demo-sam");
 
 TEST_F(PeoplePages, ListAndDrawTheDemoPeopleAndSam)
 {
-    expectMatchesReference(dump(PeoplePage(*model)), QStringLiteral("people-page.json"));
-    expectMatchesReference(dump(PersonPage(*model, sam)), QStringLiteral("person-page.json"));
+    expectMatchesReference(dump(peoplePage(*model)), QStringLiteral("people-page.json"));
+    expectMatchesReference(dump(personPage(*model, sam)), QStringLiteral("person-page.json"));
 
-    PeopleView people(*model);
+    PeopleView people = peopleView(*model);
     people.resize(760, 640);
     EXPECT_EQ(Screenshot::shoot(people, QStringLiteral("people-page")).size(), 2);
     expectMatchesReference(AccessibleTree::dump(people), QStringLiteral("people-page.a11y.json"));
-    PersonView person(*model, sam);
+    PersonView person = personView(*model, sam);
     person.resize(760, 900);
     EXPECT_EQ(Screenshot::shoot(person, QStringLiteral("person-page")).size(), 2);
     expectMatchesReference(AccessibleTree::dump(person), QStringLiteral("person-page.a11y.json"));
@@ -61,7 +66,7 @@ TEST_F(PeoplePages, APersonRowOpensThePersonWhoseButtonsAreRecorded)
         button->click();
     // The demo machine opens nothing; it records what it was asked to open.
     QStringList expected;
-    const PersonPage page(*model, sam);
+    const PersonPage page = personPage(*model, sam);
     for (const PersonPage::Action &action : page.actions())
         expected << (action.link ? QStringLiteral("url:") + *action.link : sam);
     EXPECT_EQ(model->demoState().demoOpened, expected);

@@ -78,7 +78,7 @@ TEST_F(PersonPageTest, APersonWhoIsGoneOrKeptPrivateIsNotHere)
     seed({contact(QStringLiteral("ann"), QStringLiteral("Ann Lee"), {annPhone}),
           with(Source::messages, QStringLiteral("m"), QStringLiteral("Hi"), now.adding(-60), {annPhone})});
     const auto model = make();
-    PersonView view(*model, QStringLiteral("contacts:ann"));
+    PersonView view = personView(*model, QStringLiteral("contacts:ann"));
     EXPECT_EQ(view.title(), QStringLiteral("Ann Lee"));
 
     const struct {
@@ -91,7 +91,7 @@ TEST_F(PersonPageTest, APersonWhoIsGoneOrKeptPrivateIsNotHere)
     };
     for (const auto &one : cases) {
         one.before();
-        const PersonPage page(*model, one.id);
+        const PersonPage page = personPage(*model, one.id);
         EXPECT_FALSE(page.here()) << one.why;
         EXPECT_EQ(page.title(), QStringLiteral("People")) << one.why;
         EXPECT_EQ(page.subtitle(), QString()) << one.why;
@@ -142,13 +142,13 @@ TEST_F(PersonPageTest, ButtonsReachTheHandlesThatFormALink)
     const auto model = make();
     for (const auto &one : cases) {
         QStringList actions;
-        const PersonPage page(*model, QStringLiteral("contacts:") + one.key);
+        const PersonPage page = personPage(*model, QStringLiteral("contacts:") + one.key);
         for (const PersonPage::Action &action : page.actions())
             actions << action.link.value_or(action.title);
         EXPECT_EQ(actions, one.actions) << one.key.toStdString();
     }
 
-    PersonView view(*model, QStringLiteral("contacts:both"));
+    PersonView view = personView(*model, QStringLiteral("contacts:both"));
     EXPECT_EQ(buttons(view), (QStringList{QStringLiteral("Message"), QStringLiteral("Mail"), QStringLiteral("Open in Contacts")}));
     for (QAbstractButton *button : view.findChildren<QAbstractButton *>(QStringLiteral("personAction")))
         button->click();
@@ -169,7 +169,7 @@ TEST_F(PersonPageTest, SectionsFollowTheAppsOrderAndShowTwelveRowsUnderTheFullCo
         items << with(Source::messages, QStringLiteral("m%1").arg(at), QStringLiteral("Message %1").arg(at), now.adding(-60.0 * (at + 1)), {annPhone});
     seed(items);
     const auto model = make();
-    const PersonPage page(*model, QStringLiteral("contacts:ann"));
+    const PersonPage page = personPage(*model, QStringLiteral("contacts:ann"));
     EXPECT_EQ(page.title(), QStringLiteral("Ann Lee"));
     EXPECT_EQ(page.subtitle(), QStringLiteral("23 things across your apps"));
     EXPECT_EQ(page.nothing(), std::nullopt);
@@ -182,7 +182,7 @@ TEST_F(PersonPageTest, SectionsFollowTheAppsOrderAndShowTwelveRowsUnderTheFullCo
     EXPECT_TRUE(page.sections()[0].past);
     EXPECT_EQ(page.sections()[2].bundleID, bundleID(Source::messages));
 
-    PersonView view(*model, QStringLiteral("contacts:ann"));
+    PersonView view = personView(*model, QStringLiteral("contacts:ann"));
     EXPECT_EQ(headings(view), (QStringList{QStringLiteral("Together before 1"), QStringLiteral("Named in Notes 1"), QStringLiteral("Messages 12"),
                                            QStringLiteral("Calls 1")}));
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("personName"))->text(), QStringLiteral("Ann Lee"));
@@ -198,13 +198,13 @@ TEST_F(PersonPageTest, APersonNothingNamesKeepsTheHeadAndTheButtons)
 {
     seed({contact(QStringLiteral("zed"), QStringLiteral("Zed"), {})}, {Source::messages});
     const auto model = make();
-    const PersonPage page(*model, QStringLiteral("contacts:zed"));
+    const PersonPage page = personPage(*model, QStringLiteral("contacts:zed"));
     EXPECT_TRUE(page.here());
     EXPECT_EQ(page.subtitle(), QStringLiteral("0 things across your apps"));
     EXPECT_EQ(page.nothing(), QStringLiteral("Nothing in your connected apps mentions Zed yet."));
     EXPECT_TRUE(page.sections().isEmpty());
 
-    PersonView view(*model, QStringLiteral("contacts:zed"));
+    PersonView view = personView(*model, QStringLiteral("contacts:zed"));
     EXPECT_EQ(buttons(view), QStringList{QStringLiteral("Open in Contacts")});
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("personSnippet")), nullptr);
     ASSERT_NE(view.findChild<Quiet *>(), nullptr);
@@ -221,13 +221,13 @@ TEST_F(PersonPageTest, AnEventMovesToTogetherBeforeOnceItHasEnded)
           meeting(QStringLiteral("someday"), std::nullopt, now.adding(864000), {annPhone}),
           meeting(QStringLiteral("yesterday"), now.adding(-86400), now.adding(-82800), {annPhone})});
     const auto model = make();
-    const PersonPage page(*model, QStringLiteral("contacts:ann"));
+    const PersonPage page = personPage(*model, QStringLiteral("contacts:ann"));
     EXPECT_EQ(sections(page), (QStringList{QStringLiteral("Coming up together 3: calendar:lunch,calendar:tomorrow,calendar:someday"),
                                            QStringLiteral("Together before 1: calendar:yesterday")}));
     EXPECT_EQ(page.movesAt(), now.adding(20));
     EXPECT_FALSE(page.sections()[0].past);
 
-    PersonView view(*model, QStringLiteral("contacts:ann"));
+    PersonView view = personView(*model, QStringLiteral("contacts:ann"));
     EXPECT_EQ(headings(view), (QStringList{QStringLiteral("Coming up together 3"), QStringLiteral("Together before 1")}));
     // The model's clock ticks every 15 seconds from its launch: 5 seconds before the end, and 10 after.
     spin();
@@ -235,7 +235,7 @@ TEST_F(PersonPageTest, AnEventMovesToTogetherBeforeOnceItHasEnded)
     EXPECT_EQ(headings(view), (QStringList{QStringLiteral("Coming up together 3"), QStringLiteral("Together before 1")}));
     pass(15);
     EXPECT_EQ(headings(view), (QStringList{QStringLiteral("Coming up together 2"), QStringLiteral("Together before 2")}));
-    EXPECT_EQ(sections(PersonPage(*model, QStringLiteral("contacts:ann")))[1], QStringLiteral("Together before 2: calendar:lunch,calendar:yesterday"));
+    EXPECT_EQ(sections(personPage(*model, QStringLiteral("contacts:ann")))[1], QStringLiteral("Together before 2: calendar:lunch,calendar:yesterday"));
 }
 
 } // namespace QUILLORY_UNITY_ID

@@ -5,6 +5,7 @@
 #include "Model/DemoState.h"
 #include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Photos/PhotoThumbView.h"
+#include "Views/Rows/RowParts.h"
 
 #include <QTest>
 
@@ -34,7 +35,7 @@ TEST_F(PhotoThumbViewTest, OnlyTheRoundedTileTakesAClickSquareOrNot)
     PhotoThumbLoader pictures(true);
     for (const Case &c : cases) {
         model->demoState().demoOpened.clear();
-        PhotoThumbView tile(*model, pictures, photo(QStringLiteral("t")), 8, c.square);
+        PhotoThumbView tile(RowParts::of(*model).menu, pictures, photo(QStringLiteral("t")), 8, c.square);
         tile.resize(120, 80);
         tile.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
@@ -46,9 +47,9 @@ TEST_F(PhotoThumbViewTest, OnlyTheRoundedTileTakesAClickSquareOrNot)
 TEST_F(PhotoThumbViewTest, AnotherItemShowsItsOwnPicture)
 {
     PhotoThumbLoader pictures(true);
-    PhotoThumbView tile(*model, pictures, photo(QStringLiteral("first")), 8, true);
+    PhotoThumbView tile(RowParts::of(*model).menu, pictures, photo(QStringLiteral("first")), 8, true);
     tile.resize(90, 90);
-    PhotoThumbView other(*model, pictures, photo(QStringLiteral("second")), 8, true);
+    PhotoThumbView other(RowParts::of(*model).menu, pictures, photo(QStringLiteral("second")), 8, true);
     other.resize(90, 90);
     const QImage first = tile.grab().toImage();
     const QImage second = other.grab().toImage();

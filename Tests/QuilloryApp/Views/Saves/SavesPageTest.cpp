@@ -5,12 +5,15 @@
 #include "QuilloryApp/Support/BareDesktop.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Model/AppModel.h"
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
+#include "Model/WriteBacks.h"
 #include "Views/Main/MainWindow.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/QuoteRowPainter.h"
 #include "Views/Rows/RowListModel.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesPage.h"
 #include "Views/Saves/SavesPageDump.h"
 #include "Views/Saves/SavesTile.h"
@@ -26,6 +29,26 @@ namespace QUILLORY_UNITY_ID {
 namespace {
 
 using SavesPageDemo = PageFixture::Test;
+
+// The page and its view made from the model's parts, as the page table makes them.
+SavesPage::Parts pageParts(AppModel &model)
+{
+    return {.sources = model.sources(),
+            .items = model.items(),
+            .demo = model.demoState(),
+            .actions = model.actions(),
+            .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); }};
+}
+
+SavesPage savesPage(AppModel &model)
+{
+    return SavesPage(pageParts(model));
+}
+
+SavesView savesView(AppModel &model)
+{
+    return SavesView(RowParts::of(model), pageParts(model), model.changes(), model.demo());
+}
 
 // Each heading of the list with the item rows under it.
 QList<QPair<QString, int>> sections(const LongList &list)
@@ -44,9 +67,9 @@ QList<QPair<QString, int>> sections(const LongList &list)
 
 TEST_F(SavesPageDemo, ListsTheDemoSavesAndDrawsThemInLightAndDark)
 {
-    expectMatchesReference(dump(SavesPage(*model)), QStringLiteral("saves-page.json"));
+    expectMatchesReference(dump(savesPage(*model)), QStringLiteral("saves-page.json"));
 
-    SavesView page(*model);
+    SavesView page = savesView(*model);
     page.resize(900, 1400);
     EXPECT_EQ(Screenshot::shoot(page, QStringLiteral("saves-page")).size(), 2);
     expectMatchesReference(AccessibleTree::dump(page), QStringLiteral("saves-page.a11y.json"));
@@ -54,14 +77,14 @@ TEST_F(SavesPageDemo, ListsTheDemoSavesAndDrawsThemInLightAndDark)
 
 TEST_F(SavesPageDemo, ShowsEachBlockAsAHeadingOverItsRowsThenTheTiles)
 {
-    SavesView page(*model);
+    SavesView page = savesView(*model);
     page.resize(900, 800);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     EXPECT_EQ(page.title(), QStringLiteral("Saves"));
     EXPECT_EQ(page.subtitle(), QStringLiteral("Read later, tabs, highlights"));
 
-    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
+    const QList<SavesPage::Block> blocks = savesPage(*model).blocks();
     QList<QPair<QString, int>> expected;
     for (const SavesPage::Block &block : blocks)
         expected.append({block.title, block.kind == SavesPage::Block::Kind::photos ? 0 : int(block.rows.size())});
@@ -105,7 +128,7 @@ TEST_F(SavesPageDemo, AFirstRunLeavesOffTheTilesOfAppsItLacks)
     const BareDesktop desktop;
     const auto firstRun = make();
     spin();
-    SavesView page(*firstRun);
+    SavesView page = savesView(*firstRun);
     page.resize(1400, 900);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

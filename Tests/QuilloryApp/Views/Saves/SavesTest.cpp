@@ -1,14 +1,17 @@
 // The Saves page's blocks, lines, orders and limits, and its tiles, from a small index.
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Model/AppModel.h"
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
 #include "Model/PrivacyGate.h"
 #include "Model/SourceStatus.h"
+#include "Model/WriteBacks.h"
 #include "Pasteboard.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesPage.h"
 #include "Views/Saves/SavesView.h"
 #include "Workspace.h"
@@ -18,6 +21,26 @@ namespace QUILLORY_UNITY_ID {
 using namespace ModelFixture;
 
 namespace {
+
+// The page and its view made from the model's parts, as the page table makes them.
+SavesPage::Parts pageParts(AppModel &model)
+{
+    return {.sources = model.sources(),
+            .items = model.items(),
+            .demo = model.demoState(),
+            .actions = model.actions(),
+            .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); }};
+}
+
+SavesPage savesPage(AppModel &model)
+{
+    return SavesPage(pageParts(model));
+}
+
+SavesView savesView(AppModel &model)
+{
+    return SavesView(RowParts::of(model), pageParts(model), model.changes(), model.demo());
+}
 
 struct Saved {
     Source source = Source::safari;
@@ -102,19 +125,19 @@ TEST_F(SavesTest, WithNothingConnectedOnlyTheTilesAndTheNoteShow)
     const auto model = make();
     for (const Case &test : cases) {
         workspace.missing = test.missing;
-        const SavesPage page(*model);
+        const SavesPage page = savesPage(*model);
         EXPECT_TRUE(page.blocks().isEmpty());
         EXPECT_EQ(tileIDs(page.tiles()), test.tiles) << test.tiles.join(u' ').toStdString();
         EXPECT_EQ(page.connectNote(),
                   QStringLiteral("Connect Safari, Chrome, Firefox, Books, Podcasts, Photos or Freeform and what you keep shows up here."));
     }
     workspace.missing.clear();
-    const QList<SavesPage::Tile> tiles = SavesPage(*model).tiles();
+    const QList<SavesPage::Tile> tiles = savesPage(*model).tiles();
     EXPECT_EQ(tiles.first().title, QStringLiteral("Stocks"));
     EXPECT_EQ(tiles.first().subtitle, QStringLiteral("Your watchlist stays inside Stocks."));
     EXPECT_EQ(tiles.first().bundleID, stocks);
-    EXPECT_EQ(PageDump::menu(SavesPage(*model).menu(tiles.first())), QJsonArray{QStringLiteral("Open Stocks")});
-    SavesPage(*model).open(tiles.first());
+    EXPECT_EQ(PageDump::menu(savesPage(*model).menu(tiles.first())), QJsonArray{QStringLiteral("Open Stocks")});
+    savesPage(*model).open(tiles.first());
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open com.apple.stocks")});
 }
 
@@ -122,7 +145,7 @@ TEST_F(SavesTest, AConnectedSaveAppWithNothingInItSilencesTheNote)
 {
     seed({saved({.source = Source::notes, .key = "n", .kind = "note", .age = 1})}, {Source::edge});
     const auto model = make();
-    const SavesPage page(*model);
+    const SavesPage page = savesPage(*model);
     EXPECT_TRUE(page.blocks().isEmpty());
     EXPECT_FALSE(page.connectNote());
     EXPECT_EQ(tileIDs(page.tiles()).last(), QStringLiteral("brindle"));
@@ -138,7 +161,7 @@ TEST_F(SavesTest, TheReadingListPutsUnreadLinksFirstAndShowsThirty)
                             .unread = at % 9 == 0}));
     seed(items);
     const auto model = make();
-    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
+    const QList<SavesPage::Block> blocks = savesPage(*model).blocks();
     ASSERT_EQ(titles(blocks), QStringList{QStringLiteral("Reading List (45)")});
     const SavesPage::Block &reading = blocks.first();
     EXPECT_EQ(reading.source, Source::safari);
@@ -168,7 +191,7 @@ TEST_F(SavesTest, TabsMakeOneBlockPerGroupAndDeviceTheNewestFirst)
     items.append(saved({.key = "phone", .kind = "cloudtab", .age = 100, .container = "Sam's Phone", .url = "https://www.www.example/"}));
     seed(items);
     const auto model = make();
-    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
+    const QList<SavesPage::Block> blocks = savesPage(*model).blocks();
     EXPECT_EQ(titles(blocks), (QStringList{"Tab group \u00b7 Work (2)", "Tab group \u00b7 Tabs (1)", "Tab group \u00b7 Trip (1)",
                                            "Open on Sam's Phone (1)", "Open on another device (20)"}));
     EXPECT_EQ(keys(blocks[0]), (QStringList{"t2", "t4"}));
@@ -193,7 +216,7 @@ TEST_F(SavesTest, BookmarksOfEachBrowserShowTheirFolderAndHost)
           saved({.source = Source::chrome, .key = "h", .kind = "history", .age = 3})},
          {Source::edge});
     const auto model = make();
-    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
+    const QList<SavesPage::Block> blocks = savesPage(*model).blocks();
     EXPECT_EQ(titles(blocks), (QStringList{"Bookmarks (3)", "Chrome bookmarks (1)", "Firefox bookmarks (1)"}));
     EXPECT_EQ(lines(blocks[0]), (QStringList{"Work \u00b7 example.com", "", "Recipes"}));
     EXPECT_EQ(lines(blocks[1]), QStringList{"Bar \u00b7 shop.example"});
@@ -220,7 +243,7 @@ TEST_F(SavesTest, BooksPodcastsAndBoardsKeepTheirOwnOrdersAndLines)
     items.append(saved({.source = Source::podcasts, .key = "played10", .kind = "played", .age = 0, .container = "Old Show"}));
     seed(items);
     const auto model = make();
-    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
+    const QList<SavesPage::Block> blocks = savesPage(*model).blocks();
     ASSERT_EQ(titles(blocks), (QStringList{"Highlights (2)", "Podcasts (13)", "Freeform boards (4)"})) << "no Books block without books";
 
     EXPECT_EQ(blocks[0].kind, SavesPage::Block::Kind::highlights);
@@ -245,14 +268,14 @@ TEST_F(SavesTest, ThirtyFavouritePhotosShowTwentyFourUnderAHeadOfThirty)
     items.append(saved({.source = Source::photos, .key = "plain", .kind = "recent", .age = 99}));
     seed(items);
     const auto model = make();
-    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
+    const QList<SavesPage::Block> blocks = savesPage(*model).blocks();
     ASSERT_EQ(titles(blocks), QStringList{QStringLiteral("Favorite photos (30)")});
     EXPECT_EQ(blocks.first().kind, SavesPage::Block::Kind::photos);
     ASSERT_EQ(blocks.first().rows.size(), 24);
     EXPECT_EQ(blocks.first().rows.first().item.title, QStringLiteral("fav29"));
 
     // The page shows them as a grid of tiles of 112 at least, not as rows.
-    SavesView page(*model);
+    SavesView page = savesView(*model);
     const ListRow *row = nullptr;
     for (const ListRow &shown : page.list().rows())
         row = shown.as<GridRow>() ? &shown : row;
@@ -270,14 +293,14 @@ TEST_F(SavesTest, DisconnectedAppsAndPrivateItemsShowNothing)
     const auto model = make();
     model->index().setPrivate(QStringLiteral("safari:secret"), true);
     model->privacy().reloadPrivate();
-    const QList<SavesPage::Block> blocks = SavesPage(*model).blocks();
+    const QList<SavesPage::Block> blocks = savesPage(*model).blocks();
     ASSERT_EQ(titles(blocks), QStringList{QStringLiteral("Reading List (1)")});
     EXPECT_EQ(keys(blocks.first()), QStringList{QStringLiteral("kept")});
 
     model->index().setEnabled(Source::books, true);
     ModelSeam::setEnabled(*model, model->sources().enabled() + QSet<Source>{Source::books});
-    EXPECT_EQ(titles(SavesPage(*model).blocks()), (QStringList{"Reading List (1)", "Books (1)"}));
-    EXPECT_EQ(lines(SavesPage(*model).blocks().last()), QStringList{QStringLiteral("Ivo Brandt")});
+    EXPECT_EQ(titles(savesPage(*model).blocks()), (QStringList{"Reading List (1)", "Books (1)"}));
+    EXPECT_EQ(lines(savesPage(*model).blocks().last()), QStringList{QStringLiteral("Ivo Brandt")});
 }
 
 TEST_F(SavesTest, TheHostIsTheLinksOwnLessALeadingWww)
@@ -326,7 +349,7 @@ TEST_F(SavesTest, BrindleOpensTheAppWhenInstalledAndItsPageOtherwise)
         workspace.calls.clear();
         pasteboard.texts.clear();
         model->demoState().setDemoNoBrindle(test.demoAbsent);
-        const SavesPage page(*model);
+        const SavesPage page = savesPage(*model);
         const SavesPage::Tile tile = page.tiles().last();
         ASSERT_TRUE(tile.brindle);
         EXPECT_EQ(tile.title, QStringLiteral("Brindle"));
@@ -344,7 +367,7 @@ TEST_F(SavesTest, BrindleOpensTheAppWhenInstalledAndItsPageOtherwise)
 
     // The tile asks again when clicked: Brindle gone since the page was drawn opens the page.
     model->demoState().setDemoNoBrindle(false);
-    const SavesPage page(*model);
+    const SavesPage page = savesPage(*model);
     const SavesPage::Tile tile = page.tiles().last();
     ASSERT_TRUE(tile.installed);
     workspace.missing = {BrindleLink::macID()};

@@ -17,6 +17,11 @@ namespace {
 
 using SearchDump = PageFixture::Test;
 
+SearchResultsPage searchPage(const AppModel &model, const QString &query)
+{
+    return SearchResultsPage(model.items(), model.sources(), query);
+}
+
 TEST_F(SearchDump, ATypedWordShowsItsMatchesByApp)
 {
     MainWindow window(*model, [] {});
@@ -25,7 +30,7 @@ TEST_F(SearchDump, ATypedWordShowsItsMatchesByApp)
     ASSERT_TRUE(Driver::type(window.root()->searchField(), QStringLiteral("kitchen")));
     ASSERT_TRUE(driver.waitForPage(QStringLiteral("Search")));
     EXPECT_EQ(model->navigation().search(), QStringLiteral("kitchen"));
-    expectMatchesReference(dump(SearchResultsPage(*model, model->navigation().search())), QStringLiteral("search-kitchen.json"));
+    expectMatchesReference(dump(searchPage(*model, model->navigation().search())), QStringLiteral("search-kitchen.json"));
     auto *page = window.findChild<SearchResultsView *>();
     ASSERT_NE(page, nullptr);
     expectMatchesReference(AccessibleTree::dump(*page), QStringLiteral("search-kitchen.a11y.json"));
@@ -33,7 +38,7 @@ TEST_F(SearchDump, ATypedWordShowsItsMatchesByApp)
 
 TEST_F(SearchDump, AWordNothingHasSaysSo)
 {
-    expectMatchesReference(dump(SearchResultsPage(*model, QStringLiteral("zzyzx"))), QStringLiteral("search-nothing.json"));
+    expectMatchesReference(dump(searchPage(*model, QStringLiteral("zzyzx"))), QStringLiteral("search-nothing.json"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowParts.h"
 #include "Views/Search/SearchResultsPage.h"
 #include "Views/Search/SearchResultsView.h"
 
@@ -16,6 +17,17 @@ using namespace ModelFixture;
 namespace {
 
 class SearchResultsPageTest : public ModelFixture::Test {};
+
+// The page and its view made from the model's parts, as the page table makes them.
+SearchResultsPage searchPage(const AppModel &model, const QString &query)
+{
+    return SearchResultsPage(model.items(), model.sources(), query);
+}
+
+SearchResultsView resultsView(AppModel &model, const QString &query)
+{
+    return SearchResultsView(RowParts::of(model), model.items(), model.sources(), model.changes(), query);
+}
 
 Item named(Source source, const QString &key, const QString &title, const QStringList &handles = {})
 {
@@ -38,17 +50,17 @@ TEST_F(SearchResultsPageTest, TheSubtitleCountsAndAnEmptyResultSaysWhy)
 {
     seed({named(Source::notes, QStringLiteral("a"), QStringLiteral("Tile samples"))});
     const auto model = make();
-    EXPECT_EQ(SearchResultsPage(*model, QStringLiteral("tile")).subtitle(), QStringLiteral("1 match"));
-    EXPECT_EQ(SearchResultsPage(*model, QStringLiteral("tile")).emptyLine(), std::nullopt);
-    const SearchResultsPage none(*model, QStringLiteral(" grout"));
+    EXPECT_EQ(searchPage(*model, QStringLiteral("tile")).subtitle(), QStringLiteral("1 match"));
+    EXPECT_EQ(searchPage(*model, QStringLiteral("tile")).emptyLine(), std::nullopt);
+    const SearchResultsPage none = searchPage(*model, QStringLiteral(" grout"));
     EXPECT_EQ(none.subtitle(), QStringLiteral("0 matches"));
     EXPECT_EQ(none.title(), QStringLiteral("Search"));
     EXPECT_EQ(none.emptyLine(), QStringLiteral("No matches for \u201c grout\u201d."));
 
     ModelSeam::setEnabled(*model, {});
-    EXPECT_EQ(SearchResultsPage(*model, QStringLiteral("grout")).emptyLine(), QStringLiteral("Nothing is connected yet, so there is nothing to search."));
+    EXPECT_EQ(searchPage(*model, QStringLiteral("grout")).emptyLine(), QStringLiteral("Nothing is connected yet, so there is nothing to search."));
 
-    SearchResultsView page(*model, QStringLiteral(" grout"));
+    SearchResultsView page = resultsView(*model, QStringLiteral(" grout"));
     EXPECT_EQ(page.subtitle(), QStringLiteral("0 matches"));
     ASSERT_NE(page.findChild<QLabel *>(QStringLiteral("emptyLine")), nullptr);
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("emptyLine"))->text(), QStringLiteral("Nothing is connected yet, so there is nothing to search."));
@@ -65,7 +77,7 @@ TEST_F(SearchResultsPageTest, APersonsNameFindsThemAndTheEventsTheyAreAskedToByS
     seed({undated, late, early, named(Source::contacts, QStringLiteral("mia"), QStringLiteral("Mia Okafor"), {mia}),
           named(Source::notes, QStringLiteral("n"), QStringLiteral("Okafor visit")), named(Source::reminders, QStringLiteral("r"), QStringLiteral("Call Okafor"))});
     const auto model = make();
-    const QList<SearchResultsPage::Group> groups = SearchResultsPage(*model, QStringLiteral("Okafor")).groups();
+    const QList<SearchResultsPage::Group> groups = searchPage(*model, QStringLiteral("Okafor")).groups();
     QList<Source> order;
     for (const SearchResultsPage::Group &group : groups)
         order.append(group.source);
@@ -82,7 +94,7 @@ TEST_F(SearchResultsPageTest, APrivateItemIsNeitherListedNorCounted)
         index.setPrivate(QStringLiteral("notes:b"), true);
     }
     const auto model = make();
-    const SearchResultsPage results(*model, QStringLiteral("tile"));
+    const SearchResultsPage results = searchPage(*model, QStringLiteral("tile"));
     EXPECT_EQ(titles(results.matches()), QStringList{"Tile one"});
     EXPECT_EQ(results.subtitle(), QStringLiteral("1 match"));
 }
@@ -93,7 +105,7 @@ TEST_F(SearchResultsPageTest, ThePageFollowsTheIndexAndBuildsItsGroups)
     const auto model = make();
     // The launch's reads land first, so none puts back what the test takes out below.
     ASSERT_TRUE(until([&] { return model->tasks().unfinished() == 0; }));
-    SearchResultsView page(*model, QStringLiteral("tile"));
+    SearchResultsView page = resultsView(*model, QStringLiteral("tile"));
     page.resize(800, 600);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

@@ -19,6 +19,16 @@ namespace {
 
 using PageFixture::utc;
 
+// The page made from the model's parts, as the page table makes it.
+StreamPage streamPage(const AppModel &model)
+{
+    return StreamPage({.items = model.items(),
+                       .sources = model.sources(),
+                       .time = model.time(),
+                       .privacy = model.privacy(),
+                       .openStacks = [&model] { return model.openStacks(); }});
+}
+
 Item written(Source source, const QString &key, const QString &title, Date modified, const QString &folder = {})
 {
     Item item = ItemFactory::item(source, key, title);
@@ -191,7 +201,7 @@ TEST_F(StreamTest, ChipsTheLeadAndTheEmptyNoteFollowTheConnectedApps)
     };
     for (const auto &test : cases) {
         start(test.items, test.connected);
-        const StreamPage::Shown shown = StreamPage(*model).shown();
+        const StreamPage::Shown shown = streamPage(*model).shown();
         EXPECT_EQ(labels(shown.chips), test.chips) << test.name;
         EXPECT_EQ(runs(shown), test.runs) << test.name;
         EXPECT_EQ(shown.empty, test.empty) << test.name;
@@ -203,7 +213,7 @@ TEST_F(StreamTest, AChosenAppThatIsDisconnectedNarrowsNothing)
     const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(3, 12, 8));
     const Item page = written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(3, 12, 7));
     start({note, page});
-    StreamPage stream(*model);
+    StreamPage stream = streamPage(*model);
     stream.choose(Source::pages);
     EXPECT_EQ(runs(stream.shown()), QStringList{"run:0[pages:p]"});
     ModelSeam::setEnabled(*model, {Source::notes});
@@ -221,7 +231,7 @@ TEST_F(StreamTest, AChipDropsStacksAndTheDueCardAndAnOpenStackSplitsTheRuns)
         items.append(written(Source::pages, QStringLiteral("p%1").arg(at), QStringLiteral("Page"), utc(3, 11, 10 + at)));
     items.append(written(Source::notes, QStringLiteral("old"), QStringLiteral("Old"), utc(3, 10, 8)));
     start(items, {Source::reminders});
-    StreamPage page(*model);
+    StreamPage page = streamPage(*model);
     const QString stack = QStringLiteral("stack:pages::2025-03-11");
     EXPECT_EQ(runs(page.shown()), (QStringList{"run:0[due,notes:n," + stack + ",notes:old]"}));
 
@@ -242,7 +252,7 @@ TEST_F(StreamTest, APickSurvivesItsChipAndLeavesWhenMadePrivate)
 {
     const Item note = written(Source::notes, QStringLiteral("n"), QStringLiteral("Note"), utc(3, 12, 8));
     start({note, written(Source::pages, QStringLiteral("p"), QStringLiteral("Page"), utc(3, 12, 7))});
-    StreamPage page(*model);
+    StreamPage page = streamPage(*model);
     page.toggle(note.id);
     EXPECT_EQ(page.shown().detail->id, note.id);
 

@@ -4,8 +4,11 @@
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
+#include "QuilloryApp/Support/PageParts.h"
 
+#include "Model/AppModel.h"
 #include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Thumbs/Thumbs.h"
 #include "Views/Detail/DetailPaneView.h"
@@ -35,6 +38,28 @@ const QString proposal = QStringLiteral("pages:demo-proposal");
 
 class StreamPageShown : public PageFixture::Test {
 protected:
+    // The page and its view made from the model's parts, as the page table makes them.
+    StreamPage::Parts pageParts() const
+    {
+        return {.items = model->items(),
+                .sources = model->sources(),
+                .time = model->time(),
+                .privacy = model->privacy(),
+                .openStacks = [model = model.get()] { return model->openStacks(); }};
+    }
+
+    StreamView::Parts viewParts() const
+    {
+        return {.rows = RowParts::of(*model),
+                .page = pageParts(),
+                .changes = model->changes(),
+                .setOpenStacks = [model = model.get()](const QSet<QString> &open) { model->setOpenStacks(open); },
+                .followStacks = [model = model.get()](PageRefresh &refresh) { refresh.follow(*model, &AppModel::openStacksChanged); },
+                .shell = [model = model.get()](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance,
+                                               QWidget *parent) { return new ListPaneShell(PageParts::detail(*model), filter, list, std::move(close), entrance, parent); },
+                .demo = model->demo()};
+    }
+
     // The centre of the cell of that id in the window, the list scrolled to bring it into view as
     // a user would before clicking it; none when no grid has it.
     static std::optional<QPoint> cell(StreamView &view, const QString &id)
@@ -62,7 +87,7 @@ protected:
     // The page on screen at a size that shows four columns.
     std::unique_ptr<StreamView> shown()
     {
-        auto view = std::make_unique<StreamView>(*model);
+        auto view = std::make_unique<StreamView>(viewParts());
         view->resize(1400, 900);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -72,7 +97,7 @@ protected:
 
     QString stackOfPages() const
     {
-        for (const StreamRun &run : StreamPage(*model).shown().runs) {
+        for (const StreamRun &run : StreamPage(pageParts()).shown().runs) {
             if (run.isOpened())
                 continue;
             for (const StreamEntry &entry : run.asCards().entries) {
@@ -88,11 +113,11 @@ protected:
 
 TEST_F(StreamPageShown, TheDemoStreamAsDumpedAndDrawn)
 {
-    StreamPage page(*model);
+    StreamPage page(pageParts());
     page.pickOnly(shelf);
-    expectMatchesReference(dump(page, *model), QStringLiteral("stream-page.json"));
+    expectMatchesReference(dump(page, model->days(), model->time()), QStringLiteral("stream-page.json"));
 
-    StreamView view(*model);
+    StreamView view(viewParts());
     view.resize(1400, 900);
     EXPECT_EQ(Screenshot::shoot(view, QStringLiteral("stream-page")).size(), 2);
     expectMatchesReference(AccessibleTree::dump(view), QStringLiteral("stream-page.a11y.json"));
