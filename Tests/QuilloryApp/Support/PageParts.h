@@ -4,7 +4,6 @@
 #include "Model/WriteBacks.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Detail/DetailPaneView.h"
-#include "Views/Parts/ReplyBox.h"
 #include "Views/Plans/PlansView.h"
 #include "Views/Projects/AddToProject.h"
 #include "Views/Projects/InProjects.h"
@@ -61,8 +60,7 @@ inline DetailPaneView::Parts detail(AppModel &model)
     return {.rows = RowParts::of(model),
             .items = model.items(),
             .actions = model.actions(),
-            .demo = model.demo() ? &model.demoState() : nullptr,
-            .replyBox = [&model](QWidget *parent) { return new ReplyBox(model.actions(), parent); }};
+            .demo = model.demo() ? &model.demoState() : nullptr};
 }
 
 } // namespace PageParts

@@ -274,7 +274,7 @@ void DetailPaneView::buildContent()
             contentColumn->addSpacing(4);
             contentColumn->addWidget(fileStrip(box));
         }
-        reply = parts.replyBox(box);
+        reply = new ReplyBox(parts.actions, box);
         reply->setItem(shown);
         contentColumn->addWidget(reply);
         break;

@@ -37,14 +37,13 @@ public:
     static constexpr int paneWidth = 380;
 
     // What the pane reads and acts through: its linked rows and their menus, the item queries,
-    // the write-backs of its buttons, the demo's state in a demo run (none otherwise) for the
-    // attachments, and the maker of a conversation's reply box.
+    // the write-backs of its buttons and of a conversation's reply box, and the demo's state in a
+    // demo run (none otherwise) for the attachments.
     struct Parts {
         RowParts rows;
         ItemQueries &items;
         WriteBacks &actions;
         DemoState *demo;
-        std::function<ReplyBox *(QWidget *parent)> replyBox;
     };
 
     DetailPaneView(const Parts &parts, Item item, std::function<void()> close, QWidget *parent = nullptr);

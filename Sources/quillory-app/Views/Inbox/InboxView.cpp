@@ -1,7 +1,6 @@
 #include "Views/Inbox/InboxView.h"
 
 #include "Model/PageRefresh.h"
-#include "Views/Parts/ReplyBox.h"
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"

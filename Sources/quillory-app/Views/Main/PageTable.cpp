@@ -15,7 +15,6 @@
 #include "Views/Main/BlankPage.h"
 #include "Views/Main/HomeParts.h"
 #include "Views/Detail/ListPaneShell.h"
-#include "Views/Parts/ReplyBox.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Views/Parts/ZoneButton.h"
 #include "Views/People/PeopleView.h"
@@ -88,8 +87,7 @@ auto paneShell(AppModel &model)
         return new ListPaneShell({.rows = RowParts::of(model),
                                   .items = model.items(),
                                   .actions = model.actions(),
-                                  .demo = model.demo() ? &model.demoState() : nullptr,
-                                  .replyBox = [&model](QWidget *replyParent) { return new ReplyBox(model.actions(), replyParent); }},
+                                  .demo = model.demo() ? &model.demoState() : nullptr},
                                  filter, list, std::move(close), entrance, parent);
     };
 }

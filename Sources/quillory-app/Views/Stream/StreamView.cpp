@@ -10,7 +10,6 @@
 #include "Views/Parts/FocusRing.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
-#include "Views/Parts/ReplyBox.h"
 #include "Views/Rows/DueCard.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
