@@ -14,21 +14,21 @@ qint64 minuteOf(Date date)
 
 } // namespace
 
-PageRefresh::PageRefresh(ModelChanges &model, Changes changes, std::function<void()> view, QObject *parent)
-    : QObject(parent), model(&model), view(std::move(view)), shownDay(model.today()), shownMinute(minuteOf(model.now()))
+PageRefresh::PageRefresh(ModelChanges &notices, Changes changes, std::function<void()> view, QObject *parent)
+    : QObject(parent), notices(&notices), view(std::move(view)), shownDay(notices.today()), shownMinute(minuteOf(notices.now()))
 {
     setObjectName(QStringLiteral("pageRefresh"));
-    connect(&model, &ModelChanges::changed, this, [this, changes](Change change, ModelChanges::Scope scope) {
+    connect(&notices, &ModelChanges::changed, this, [this, changes](Change change, ModelChanges::Scope scope) {
         if (changes.testFlag(change))
             notice(change, scope);
     });
 }
 
-void PageRefresh::forward(ModelChanges &model, Changes changes, QObject *context, const std::function<void()> &notice)
+void PageRefresh::forward(ModelChanges &notices, Changes changes, QObject *context, const std::function<void()> &notice)
 {
     // The day and the minute need a refresh to tell them from a tick.
     const Changes passed = changes & ~Changes(Change::day | Change::minute);
-    connect(&model, &ModelChanges::changed, context, [passed, notice](Change change) {
+    connect(&notices, &ModelChanges::changed, context, [passed, notice](Change change) {
         if (passed.testFlag(change))
             notice();
     });
@@ -50,11 +50,11 @@ void PageRefresh::request()
 
 void PageRefresh::run()
 {
-    if (!pending || !model)
+    if (!pending || !notices)
         return;
     pending = false;
-    shownDay = model->today();
-    shownMinute = minuteOf(model->now());
+    shownDay = notices->today();
+    shownMinute = minuteOf(notices->now());
     shownCounts = countsShown();
     ++calls;
     view();
@@ -80,19 +80,19 @@ void PageRefresh::notice(Change change, ModelChanges::Scope scope)
 
 void PageRefresh::checkDay()
 {
-    if (model && model->today() != shownDay)
+    if (notices && notices->today() != shownDay)
         request();
 }
 
 void PageRefresh::checkMinute()
 {
-    if (model && minuteOf(model->now()) != shownMinute)
+    if (notices && minuteOf(notices->now()) != shownMinute)
         request();
 }
 
 void PageRefresh::checkContent()
 {
-    if (model && model->lastChange().touches(sources))
+    if (notices && notices->lastChange().touches(sources))
         request();
 }
 
@@ -105,12 +105,12 @@ void PageRefresh::checkCounts()
 QList<int> PageRefresh::countsShown() const
 {
     QList<int> shown;
-    if (!model || sources.isEmpty())
+    if (!notices || sources.isEmpty())
         return shown;
     QList<Source> read(sources.cbegin(), sources.cend());
     std::sort(read.begin(), read.end());
     for (Source source : std::as_const(read)) {
-        for (const int part : model->status(source))
+        for (const int part : notices->status(source))
             shown.append(part);
     }
     return shown;

@@ -25,12 +25,12 @@ public:
     using Changes = ModelChanges::Changes;
 
     // Calls `view` for the changes named, the object being the page's own child.
-    PageRefresh(ModelChanges &model, Changes changes, std::function<void()> view, QObject *parent);
+    PageRefresh(ModelChanges &notices, Changes changes, std::function<void()> view, QObject *parent);
 
     // Calls `notice` at once on each change of the groups named, for a view-model that passes its
     // changes on to the refresh of whoever draws it: nothing is folded or narrowed to sources,
     // and the day and the minute, which need a refresh to tell, are left out.
-    static void forward(ModelChanges &model, Changes changes, QObject *context, const std::function<void()> &notice);
+    static void forward(ModelChanges &notices, Changes changes, QObject *context, const std::function<void()> &notice);
     // The same for one observed value no group carries, for a widget that shows it alone and
     // follows it at once.
     template <class Sender>
@@ -71,7 +71,7 @@ private:
     // What the counts group shows of the sources read.
     QList<int> countsShown() const;
 
-    QPointer<ModelChanges> model;
+    QPointer<ModelChanges> notices;
     std::function<void()> view;
     // The sources read; every one when empty.
     QSet<Source> sources;
