@@ -20,6 +20,7 @@
 #include "Model/Pane.h"
 #include "Model/Place.h"
 #include "Model/QuickHide.h"
+#include "Model/QuickAdder.h"
 #include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
 #include "Model/SourceControl.h"
@@ -83,10 +84,10 @@ class WriteBacks;
 // need the event loop; none of them runs before the constructor has returned.
 //
 // The model is the one place that makes its parts and wires them; it serves them as their undo
-// steps, problem line, connected apps and index upkeep, and the per-app menus as their source
-// control, which nothing else sees it as.
+// steps, problem line, connected apps and index upkeep, the per-app menus as their source
+// control and the add lines as their adder, which nothing else sees it as.
 class AppModel : public QObject, private UndoSteps, private Notices, private ConnectedApps, private IndexUpkeep,
-                 private SourceControl {
+                 private SourceControl, private QuickAdder {
     Q_OBJECT
 public:
     using Place = ::Place;
@@ -243,13 +244,15 @@ public:
     // Where a typed line goes and when: none for a line of blanks alone. `preset` is the
     // destination forced in the add line's menu. Reads nothing but the text, the clock fields,
     // the display zone and "quickAdd.plain".
-    std::optional<QuickPlan> plan(const QString &text, std::optional<Dest> preset) const;
+    std::optional<QuickPlan> plan(const QString &text, std::optional<Dest> preset) const override;
     // Writes the plan into its app; the project only picks the Reminders list or Notes folder
     // it mirrors to. Answers the new item's id, "" when the app gives none, or none when
     // nothing was written (problem says why).
-    QCoro::Task<std::optional<QString>> addItem(QuickPlan plan, std::optional<Project> project);
+    QCoro::Task<std::optional<QString>> addItem(QuickPlan plan, std::optional<Project> project) override;
     // The one-line wording of where and when ("Reminders ▸ Garden · Friday").
-    QString describe(const QuickPlan &plan, const std::optional<QString> &place) const;
+    QString describe(const QuickPlan &plan, const std::optional<QString> &place) const override;
+    // The model as the add lines plan, write and word their adds.
+    QuickAdder &adder() { return *this; }
     // The reminders list of that title in that account, made and saved when missing; throws
     // the store's StoreError when saving fails.
     EventStore::Calendar reminderList(const QString &name, const EventStore::Source &account) override;
