@@ -138,7 +138,7 @@ int main(int argc, char **argv)
                 alone.setText(typed.left(i + 1));
                 planTimes.append(Bench::timed([&] {
                     (void)model.plan(alone.text(), alone.preset());
-                    (void)alone.asking(model, model.ask().offered());
+                    (void)alone.asking(model.ask(), model.ask().offered());
                 }));
             }
         }

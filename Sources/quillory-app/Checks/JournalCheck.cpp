@@ -96,7 +96,7 @@ QCoro::Task<> JournalRun::go()
     const qsizetype now = total();
     run.check(QStringLiteral("Nothing lands in the index"), now == before, QString::number(before) + QStringLiteral(" then ") + QString::number(now));
 
-    line.save(model, false, std::nullopt);
+    line.save({.ask = model.ask(), .tasks = model.tasks(), .projects = model.projectBook(), .adder = model.adder()}, false, std::nullopt);
     co_await CheckRun::settle(500);
     run.check(QStringLiteral("The line says finish in Journal"), line.flash() == finishInJournal,
               QStringLiteral("flash ") + line.flash().value_or(QStringLiteral("nil")));

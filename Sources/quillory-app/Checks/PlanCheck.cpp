@@ -211,7 +211,7 @@ QCoro::Task<PlanRun::Added> PlanRun::add(QString text, Dest dest, Project projec
     AddLine line;
     line.setText(text);
     line.setPreset(dest);
-    line.save(model, false, project);
+    line.save({.ask = model.ask(), .tasks = model.tasks(), .projects = model.projectBook(), .adder = model.adder()}, false, project);
     co_await CheckRun::settle(400);
     Added added{std::nullopt, line.flash().value_or(QStringLiteral("nil"))};
     for (const Item &item : model.projectBook().projectItems(project.id)) {

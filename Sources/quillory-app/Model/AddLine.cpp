@@ -6,6 +6,7 @@
 #include "Model/Blanks.h"
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
+#include "Model/QuickAdder.h"
 
 #include <QPointer>
 
@@ -24,13 +25,13 @@ void AddLine::setText(const QString &value)
     }
 }
 
-bool AddLine::asking(AppModel &model, bool ai) const
+bool AddLine::asking(const AskBox &ask, bool ai) const
 {
     if (!ai || Blanks::only(text()))
         return false;
     if (asks())
         return *asks();
-    return Asking::isQuestion(text(), !model.ask().turns().isEmpty());
+    return Asking::isQuestion(text(), !ask.turns().isEmpty());
 }
 
 QString AddLine::placeholder(bool ai, const std::optional<Project> &project) const
@@ -51,32 +52,32 @@ QString AddLine::placeholder(bool ai, const std::optional<Project> &project) con
     return ai ? QStringLiteral("Add or ask anything") : QStringLiteral("Add anything");
 }
 
-QString AddLine::confirmation(const AppModel &model, const QuickPlan &plan, const std::optional<QString> &place,
+QString AddLine::confirmation(const QuickAdder &adder, const QuickPlan &plan, const std::optional<QString> &place,
                               const std::optional<Project> &project, const QString &id)
 {
     if (plan.dest == Dest::journal)
         return QStringLiteral("Save it in Journal's window");
-    QString text = QStringLiteral("Added to ") + model.describe(plan, place);
+    QString text = QStringLiteral("Added to ") + adder.describe(plan, place);
     if (project && !id.isEmpty())
         text += place ? QStringLiteral(" and the project") : QStringLiteral(" and ") + project->name;
     return text;
 }
 
-void AddLine::save(AppModel &model, bool ai, std::optional<Project> project)
+void AddLine::save(const Parts &parts, bool ai, std::optional<Project> project)
 {
-    if (asking(model, ai)) {
-        if (model.ask().send(text()))
+    if (asking(parts.ask, ai)) {
+        if (parts.ask.send(text()))
             setText(QString());
         return;
     }
-    const std::optional<QuickPlan> plan = model.plan(text(), preset());
+    const std::optional<QuickPlan> plan = parts.adder.plan(text(), preset());
     if (!plan || saving())
         return;
     setSaving(true);
     const QString saved = text();
-    model.tasks().start([line = QPointer<AddLine>(this), &model, plan = *plan, project = std::move(project), saved]() -> MainTask {
-        const std::optional<QString> place = model.projectBook().mirrorPlace(plan.dest, project);
-        QCoro::Task<std::optional<QString>> adding = model.addItem(plan, project);
+    parts.tasks.start([line = QPointer<AddLine>(this), parts, plan = *plan, project = std::move(project), saved]() -> MainTask {
+        const std::optional<QString> place = parts.projects.mirrorPlace(plan.dest, project);
+        QCoro::Task<std::optional<QString>> adding = parts.adder.addItem(plan, project);
         const std::optional<QString> id = co_await std::move(adding);
         if (line)
             line->setSaving(false);
@@ -85,11 +86,11 @@ void AddLine::save(AppModel &model, bool ai, std::optional<Project> project)
             co_return;
         if (project && !id->isEmpty()) {
             if (const std::optional<Source> source = DestInfo::source(plan.dest))
-                model.projectBook().addNew(*id, *source, plan.title, project->id);
+                parts.projects.addNew(*id, *source, plan.title, project->id);
         }
         if (!line)
             co_return;
-        const QString shown = confirmation(model, plan, place, project, *id);
+        const QString shown = confirmation(parts.adder, plan, place, project, *id);
         line->setFlash(shown);
         // What was typed while the add was written stays.
         if (line->text() == saved)

@@ -11,7 +11,10 @@
 
 #include <optional>
 
-class AppModel;
+class AskBox;
+class ProjectBook;
+class QuickAdder;
+class TaskQueue;
 
 // One add-or-ask line: what is typed, the destination or the Ask choice the user forced, the add
 // being written and the confirmation after it. Return sends a question to Ask and writes
@@ -40,14 +43,20 @@ public:
     QRect dropRect;
 
     // Whether Return would send the text to Ask; `ai` says whether Ask may be offered here.
-    bool asking(AppModel &model, bool ai) const;
+    bool asking(const AskBox &ask, bool ai) const;
     QString placeholder(bool ai, const std::optional<Project> &project) const;
-    // Return: sends a question, or starts writing the add on the model's task queue. A blank
+    // Return: sends a question, or starts writing the add on the task queue. A blank
     // line, or one already saving, does nothing.
-    void save(AppModel &model, bool ai, std::optional<Project> project);
+    struct Parts {
+        AskBox &ask;
+        TaskQueue &tasks;
+        ProjectBook &projects;
+        QuickAdder &adder;
+    };
+    void save(const Parts &parts, bool ai, std::optional<Project> project);
 
     // The confirmation of an add that returned `id` (empty when the app gave none).
-    static QString confirmation(const AppModel &model, const QuickPlan &plan, const std::optional<QString> &place,
+    static QString confirmation(const QuickAdder &adder, const QuickPlan &plan, const std::optional<QString> &place,
                                 const std::optional<Project> &project, const QString &id);
 
 };

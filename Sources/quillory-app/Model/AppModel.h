@@ -20,8 +20,10 @@
 #include "Model/Pane.h"
 #include "Model/Place.h"
 #include "Model/QuickHide.h"
+#include "Model/QuickAdder.h"
 #include "Model/QuickPlan.h"
 #include "Model/RefreshNote.h"
+#include "Model/SourceControl.h"
 #include "Model/Source.h"
 #include "Model/UndoSteps.h"
 #include "Model/UndoTarget.h"
@@ -82,8 +84,10 @@ class WriteBacks;
 // need the event loop; none of them runs before the constructor has returned.
 //
 // The model is the one place that makes its parts and wires them; it serves them as their undo
-// steps, problem line, connected apps and index upkeep, which nothing else sees it as.
-class AppModel : public QObject, private UndoSteps, private Notices, private ConnectedApps, private IndexUpkeep {
+// steps, problem line, connected apps and index upkeep, the per-app menus as their source
+// control and the add lines as their adder, which nothing else sees it as.
+class AppModel : public QObject, private UndoSteps, private Notices, private ConnectedApps, private IndexUpkeep,
+                 private SourceControl, private QuickAdder {
     Q_OBJECT
 public:
     using Place = ::Place;
@@ -184,24 +188,26 @@ public:
     // ---- Connecting, importing and watching ----
     // Where each app stands: connection, access, counts, reads and the lists derived from them.
     SourceStatus &sources() const { return *sourceStatus; }
+    // The model as the per-app menus switch, read and send the user to a source.
+    SourceControl &control() { return *this; }
     // The sources whose own change notices keep them fresh: Calendar, Reminders and Contacts.
     static const SourceSet &watched();
     // Reads which internet accounts feed the sources (the demo's fixed set in a demo run).
     void scanAccounts();
     // Turns a source on (asking for access or sending the user where it is given) or off.
-    QCoro::Task<> setConnected(Source source, bool on);
+    QCoro::Task<> setConnected(Source source, bool on) override;
     // Demo runs only: shows a source as waiting for its access, or no longer.
     void demoWaiting(Source source, bool on);
     // Imports a connected source 2 s from now, after the application wrote into its app.
     void scheduleImport(Source source) override;
     // Reads a connected source again now; a demo run only recounts.
-    QCoro::Task<> readAgain(Source source);
+    QCoro::Task<> readAgain(Source source) override;
     // Store-change notices: each connected source is imported 1 s after its last notice.
     void changed(const QList<Source> &sources);
     // Reads every connected, readable source side by side, with progress in refreshNote.
     void refreshAll();
     // Sends the user where access to the source is given; for Freeform, offers the helper.
-    void openSettings(Source source);
+    void openSettings(Source source) override;
     // Offers the Freeform helper shortcut; nothing for any other source.
     void offerShortcut(Source source);
     // Where access to a source is given; none for Freeform, which has its helper instead.
@@ -238,13 +244,15 @@ public:
     // Where a typed line goes and when: none for a line of blanks alone. `preset` is the
     // destination forced in the add line's menu. Reads nothing but the text, the clock fields,
     // the display zone and "quickAdd.plain".
-    std::optional<QuickPlan> plan(const QString &text, std::optional<Dest> preset) const;
+    std::optional<QuickPlan> plan(const QString &text, std::optional<Dest> preset) const override;
     // Writes the plan into its app; the project only picks the Reminders list or Notes folder
     // it mirrors to. Answers the new item's id, "" when the app gives none, or none when
     // nothing was written (problem says why).
-    QCoro::Task<std::optional<QString>> addItem(QuickPlan plan, std::optional<Project> project);
+    QCoro::Task<std::optional<QString>> addItem(QuickPlan plan, std::optional<Project> project) override;
     // The one-line wording of where and when ("Reminders ▸ Garden · Friday").
-    QString describe(const QuickPlan &plan, const std::optional<QString> &place) const;
+    QString describe(const QuickPlan &plan, const std::optional<QString> &place) const override;
+    // The model as the add lines plan, write and word their adds.
+    QuickAdder &adder() { return *this; }
     // The reminders list of that title in that account, made and saved when missing; throws
     // the store's StoreError when saving fails.
     EventStore::Calendar reminderList(const QString &name, const EventStore::Source &account) override;

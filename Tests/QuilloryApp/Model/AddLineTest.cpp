@@ -16,6 +16,11 @@ namespace QUILLORY_UNITY_ID {
 
 namespace {
 
+AddLine::Parts parts(AppModel &model)
+{
+    return {.ask = model.ask(), .tasks = model.tasks(), .projects = model.projectBook(), .adder = model.adder()};
+}
+
 class AddLineTest : public ModelFixture::Test {
 protected:
     // A project named Garage, mirrored into its apps or not.
@@ -87,15 +92,15 @@ TEST_F(AddLineTest, ConfirmationsNameTheAppAndTheProject)
     const std::optional<QString> place = model->projectBook().mirrorPlace(Dest::reminders, mirrored);
     ASSERT_EQ(place, QStringLiteral("Garage"));
 
-    EXPECT_EQ(AddLine::confirmation(*model, reminder, place, mirrored, QStringLiteral("reminders:1")),
+    EXPECT_EQ(AddLine::confirmation(model->adder(), reminder, place, mirrored, QStringLiteral("reminders:1")),
               QStringLiteral("Added to ") + model->describe(reminder, place) + QStringLiteral(" and the project"));
-    EXPECT_TRUE(AddLine::confirmation(*model, reminder, place, mirrored, QStringLiteral("reminders:1")).startsWith(QStringLiteral("Added to Reminders \u25B8 Garage")));
-    EXPECT_EQ(AddLine::confirmation(*model, reminder, std::nullopt, mirrored, QStringLiteral("reminders:1")),
+    EXPECT_TRUE(AddLine::confirmation(model->adder(), reminder, place, mirrored, QStringLiteral("reminders:1")).startsWith(QStringLiteral("Added to Reminders \u25B8 Garage")));
+    EXPECT_EQ(AddLine::confirmation(model->adder(), reminder, std::nullopt, mirrored, QStringLiteral("reminders:1")),
               QStringLiteral("Added to ") + model->describe(reminder, std::nullopt) + QStringLiteral(" and Garage"));
-    EXPECT_EQ(AddLine::confirmation(*model, board, std::nullopt, mirrored, QString()), QStringLiteral("Added to ") + model->describe(board, std::nullopt));
-    EXPECT_EQ(AddLine::confirmation(*model, reminder, std::nullopt, std::nullopt, QStringLiteral("reminders:1")),
+    EXPECT_EQ(AddLine::confirmation(model->adder(), board, std::nullopt, mirrored, QString()), QStringLiteral("Added to ") + model->describe(board, std::nullopt));
+    EXPECT_EQ(AddLine::confirmation(model->adder(), reminder, std::nullopt, std::nullopt, QStringLiteral("reminders:1")),
               QStringLiteral("Added to ") + model->describe(reminder, std::nullopt));
-    EXPECT_EQ(AddLine::confirmation(*model, journal, std::nullopt, mirrored, QString()), QStringLiteral("Save it in Journal's window"));
+    EXPECT_EQ(AddLine::confirmation(model->adder(), journal, std::nullopt, mirrored, QString()), QStringLiteral("Save it in Journal's window"));
 }
 
 TEST_F(AddLineTest, ReturnAddsIntoTheProjectFlashesForThreeSecondsAndKeepsWhatWasTypedMeanwhile)
@@ -105,8 +110,8 @@ TEST_F(AddLineTest, ReturnAddsIntoTheProjectFlashesForThreeSecondsAndKeepsWhatWa
     AddLine &line = model->bar();
     line.setText(QStringLiteral("Buy oil"));
     line.setPreset(Dest::reminders);
-    line.save(*model, false, mirrored);
-    line.save(*model, false, mirrored);
+    line.save(parts(*model), false, mirrored);
+    line.save(parts(*model), false, mirrored);
     EXPECT_TRUE(line.saving());
     // Typed while the add is written.
     line.setText(QStringLiteral("Buy oil and"));
@@ -126,11 +131,11 @@ TEST_F(AddLineTest, ReturnAddsIntoTheProjectFlashesForThreeSecondsAndKeepsWhatWa
 
     // A newer confirmation outlives the older one's timer.
     line.setText(QStringLiteral("Wax the car"));
-    line.save(*model, false, std::nullopt);
+    line.save(parts(*model), false, std::nullopt);
     spin();
     pass(2);
     line.setText(QStringLiteral("Rotate tyres tomorrow"));
-    line.save(*model, false, std::nullopt);
+    line.save(parts(*model), false, std::nullopt);
     spin();
     const std::optional<QString> newer = line.flash();
     ASSERT_TRUE(newer);
@@ -150,7 +155,7 @@ TEST_F(AddLineTest, AFailedAddKeepsTheLineAndShowsNoConfirmation)
     line.setText(QStringLiteral("Call the garage"));
     line.setPreset(Dest::reminders);
     line.setAsks(false);
-    line.save(*model, false, std::nullopt);
+    line.save(parts(*model), false, std::nullopt);
     spin();
     EXPECT_FALSE(line.saving());
     EXPECT_EQ(line.text(), QStringLiteral("Call the garage"));
@@ -202,7 +207,7 @@ TEST_F(AddLineTest, TheRouteRowTakesOneOfFourShapesAndItsMenuSetsTheRouting)
 
     line.setText(QStringLiteral("   "));
     EXPECT_EQ(plain.look().shape, AddRoute::Shape::none);
-    EXPECT_FALSE(line.asking(*model, true));
+    EXPECT_FALSE(line.asking(model->ask(), true));
     line.setFlash(QStringLiteral("Added to Notes"));
     EXPECT_EQ(plain.look().shape, AddRoute::Shape::flash);
     EXPECT_EQ(plain.flash(), QStringLiteral("Added to Notes"));

@@ -55,7 +55,7 @@ AddDrop::AddDrop(AppModel &model, QWidget *over)
         if (!this->model)
             return;
         AddLine &bar = this->model->bar();
-        bar.save(*this->model, AddLineLook::of(*this->model, bar).ai, std::nullopt);
+        bar.save({.ask = this->model->ask(), .tasks = this->model->tasks(), .projects = this->model->projectBook(), .adder = this->model->adder()}, AddLineLook::of(*this->model, bar).ai, std::nullopt);
     });
     routeRow->addWidget(button);
     column->addWidget(routeBox);

@@ -11,7 +11,7 @@ AddLineLook AddLineLook::of(AppModel &model, AddLine &line, const std::optional<
     const AskBox &box = model.ask();
     look.ai = !project && box.offered();
     look.blank = Blanks::only(line.text());
-    look.asking = line.asking(model, look.ai);
+    look.asking = line.asking(model.ask(), look.ai);
     look.busy = look.ai && box.busy();
     look.offered = look.asking ? !look.busy : model.plan(line.text(), line.preset()).has_value();
     look.button = look.asking ? QStringLiteral("Ask") : QStringLiteral("Add");

@@ -16,7 +16,7 @@ AddRoute::AddRoute(AppModel &model, AddLine &line, bool ai, std::optional<Projec
 AddRoute::Look AddRoute::look() const
 {
     Look look;
-    if (line.asking(model, ai)) {
+    if (line.asking(model.ask(), ai)) {
         look.shape = Shape::ask;
         return look;
     }

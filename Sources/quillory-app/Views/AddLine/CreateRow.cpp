@@ -143,7 +143,7 @@ QWidget *CreateRow::chips(bool named)
                     model->actions().open(bundle);
             })};
             if (model)
-                entries += SourceMenuTail(*model, source).entries();
+                entries += SourceMenuTail(model->control(), model->sources(), model->tasks(), source).entries();
             return entries;
         });
         add(made, parts.apps);

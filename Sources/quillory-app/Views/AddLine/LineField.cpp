@@ -38,7 +38,7 @@ void LineField::save()
 {
     if (!model || !line)
         return;
-    line->save(*model, AddLineLook::of(*model, *line, project).ai, project);
+    line->save({.ask = model->ask(), .tasks = model->tasks(), .projects = model->projectBook(), .adder = model->adder()}, AddLineLook::of(*model, *line, project).ai, project);
 }
 
 void LineField::focusInEvent(QFocusEvent *event)

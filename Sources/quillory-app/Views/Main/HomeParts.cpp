@@ -40,7 +40,7 @@ HomeView::Parts HomeParts::of(AppModel &model)
         .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); },
         .addedApps = [&model] { return model.addedApps(); },
         .removeApp = [&model](const QString &bundleID) { model.removeApp(bundleID); },
-        .readAgain = [&model](Source source) { SourceMenuTail::readingAgain(&model, source)(); },
-        .sourceMenu = [&model](Source source) { return SourceMenuTail(model, source).entries(); },
+        .readAgain = [&model](Source source) { SourceMenuTail::readingAgain(model.control(), model.tasks(), source)(); },
+        .sourceMenu = [&model](Source source) { return SourceMenuTail(model.control(), model.sources(), model.tasks(), source).entries(); },
     };
 }

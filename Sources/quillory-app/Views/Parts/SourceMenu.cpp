@@ -1,19 +1,18 @@
 #include "Views/Parts/SourceMenu.h"
 
 #include "MainTask.h"
-#include "Model/AppModel.h"
+#include "Model/ItemActions.h"
 #include "Model/Navigation.h"
+#include "Model/SourceControl.h"
 #include "Model/SourceStatus.h"
-#include "Model/WriteBacks.h"
+#include "TaskQueue.h"
 #include "Views/Parts/MenuTexts.h"
 
-std::function<void()> SourceMenuTail::readingAgain(const QPointer<AppModel> &model, Source source)
+std::function<void()> SourceMenuTail::readingAgain(SourceControl &control, TaskQueue &tasks, Source source)
 {
-    return [model, source] {
-        if (!model)
-            return;
-        model->tasks().start([model = model.data(), source]() -> MainTask {
-            QCoro::Task<> reading = model->readAgain(source);
+    return [control = &control, tasks = &tasks, source] {
+        tasks->start([control, source]() -> MainTask {
+            QCoro::Task<> reading = control->readAgain(source);
             co_await std::move(reading);
         });
     };
@@ -22,15 +21,13 @@ std::function<void()> SourceMenuTail::readingAgain(const QPointer<AppModel> &mod
 namespace {
 
 // The switch entry: the opposite of the connected state as seen when the menu was built.
-MenuEntry switching(const QPointer<AppModel> &model, Source source)
+MenuEntry switching(SourceControl &control, const SourceStatus &sources, TaskQueue &tasks, Source source)
 {
-    const bool connected = model->sources().enabled().contains(source);
+    const bool connected = sources.enabled().contains(source);
     const QString app = appName(source);
-    return MenuEntry::item(connected ? MenuTexts::switchOff(app) : MenuTexts::switchOn(app), [model, source, on = !connected] {
-        if (!model)
-            return;
-        model->tasks().start([model = model.data(), source, on]() -> MainTask {
-            QCoro::Task<> setting = model->setConnected(source, on);
+    return MenuEntry::item(connected ? MenuTexts::switchOff(app) : MenuTexts::switchOn(app), [control = &control, tasks = &tasks, source, on = !connected] {
+        tasks->start([control, source, on]() -> MainTask {
+            QCoro::Task<> setting = control->setConnected(source, on);
             co_await std::move(setting);
         });
     });
@@ -38,51 +35,41 @@ MenuEntry switching(const QPointer<AppModel> &model, Source source)
 
 } // namespace
 
-SourceMenu::SourceMenu(AppModel &model, Source source) : model(&model), source(source) {}
+SourceMenu::SourceMenu(const Parts &parts, Source source) : parts(parts), source(source) {}
 
 QList<MenuEntry> SourceMenu::entries() const
 {
-    if (!model)
-        return {};
-    const QPointer<AppModel> to = model;
     const Source source = this->source;
     const QString app = appName(source);
-    const bool connected = model->sources().enabled().contains(source);
-    auto showing = [to](Pane pane) {
-        return [to, pane] {
-            if (!to)
-                return;
-            to->navigation().setSelection(pane);
-            to->navigation().setSearch(QString());
+    const bool connected = parts.sources.enabled().contains(source);
+    auto showing = [navigation = &parts.navigation](Pane pane) {
+        return [navigation, pane] {
+            navigation->setSelection(pane);
+            navigation->setSearch(QString());
         };
     };
     return {
-        MenuEntry::item(MenuTexts::openApp(app), [to, source] {
-            if (to)
-                to->actions().open(bundleID(source));
-        }),
+        MenuEntry::item(MenuTexts::openApp(app), [actions = &parts.actions, source] { actions->open(bundleID(source)); }),
         MenuEntry::item(MenuTexts::showInQuillory(), showing(Pane::app(source)), connected),
-        MenuEntry::item(MenuTexts::readAgain(), SourceMenuTail::readingAgain(to, source), connected),
+        MenuEntry::item(MenuTexts::readAgain(), SourceMenuTail::readingAgain(parts.control, parts.tasks, source), connected),
         MenuEntry::separator(),
         MenuEntry::item(MenuTexts::connections(), showing(Pane{Pane::Kind::connections})),
-        MenuEntry::item(MenuTexts::allowInSystemSettings(), [to, source] {
-            if (to)
-                to->openSettings(source);
-        }),
+        MenuEntry::item(MenuTexts::allowInSystemSettings(), [control = &parts.control, source] { control->openSettings(source); }),
         MenuEntry::separator(),
-        switching(to, source),
+        switching(parts.control, parts.sources, parts.tasks, source),
     };
 }
 
-SourceMenuTail::SourceMenuTail(AppModel &model, Source source) : model(&model), source(source) {}
+SourceMenuTail::SourceMenuTail(SourceControl &control, const SourceStatus &sources, TaskQueue &tasks, Source source)
+    : control(control), sources(sources), tasks(tasks), source(source)
+{
+}
 
 QList<MenuEntry> SourceMenuTail::entries() const
 {
-    if (!model)
-        return {};
-    const bool connected = model->sources().enabled().contains(source);
+    const bool connected = sources.enabled().contains(source);
     return {
-        MenuEntry::item(MenuTexts::readAppAgain(appName(source)), readingAgain(model, source), connected),
-        switching(model, source),
+        MenuEntry::item(MenuTexts::readAppAgain(appName(source)), readingAgain(control, tasks, source), connected),
+        switching(control, sources, tasks, source),
     };
 }

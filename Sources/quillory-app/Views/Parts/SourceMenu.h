@@ -3,34 +3,46 @@
 #include "Model/Source.h"
 #include "Views/Parts/MenuEntry.h"
 
-#include <QPointer>
-
-class AppModel;
+class ItemActions;
+class Navigation;
+class SourceControl;
+class SourceStatus;
+class TaskQueue;
 
 // The per-app menu of one source app, for the sidebar's apps, the Connections page, the Home
 // counts and the add line's chips: the caller puts the entries into a menu of its own, read
 // again each time it shows.
 class SourceMenu {
 public:
-    SourceMenu(AppModel &model, Source source);
+    struct Parts {
+        SourceControl &control;
+        const SourceStatus &sources;
+        Navigation &navigation;
+        ItemActions &actions;
+        TaskQueue &tasks;
+    };
+
+    SourceMenu(const Parts &parts, Source source);
 
     QList<MenuEntry> entries() const;
 
 private:
-    QPointer<AppModel> model;
+    Parts parts;
     Source source;
 };
 
 // The short form of the per-app menu: read again and switch on or off.
 class SourceMenuTail {
 public:
-    SourceMenuTail(AppModel &model, Source source);
+    SourceMenuTail(SourceControl &control, const SourceStatus &sources, TaskQueue &tasks, Source source);
 
     QList<MenuEntry> entries() const;
-    // "Read again": a task of the model, so it runs to its end after the menu has closed.
-    static std::function<void()> readingAgain(const QPointer<AppModel> &model, Source source);
+    // "Read again": a task of the queue, so it runs to its end after the menu has closed.
+    static std::function<void()> readingAgain(SourceControl &control, TaskQueue &tasks, Source source);
 
 private:
-    QPointer<AppModel> model;
+    SourceControl &control;
+    const SourceStatus &sources;
+    TaskQueue &tasks;
     Source source;
 };

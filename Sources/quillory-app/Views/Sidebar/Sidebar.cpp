@@ -1,6 +1,5 @@
 #include "Views/Sidebar/Sidebar.h"
 
-#include "Model/AppModel.h"
 #include "Model/DayQueries.h"
 #include "Model/HomeLayout.h"
 #include "Model/ItemQueries.h"
@@ -9,12 +8,12 @@
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
+#include "Model/SourceControl.h"
 #include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Views/Rows/ProjectDropRow.h"
-#include "Views/Rows/RowParts.h"
 #include "Views/Sidebar/FolderMenu.h"
 #include "Views/Sidebar/FolderRow.h"
 #include "Views/Sidebar/PaneMenu.h"
@@ -53,17 +52,17 @@ std::optional<SideSection> SidebarSection::side() const
     return std::nullopt;
 }
 
-Sidebar::Sidebar(AppModel &model) : model(&model) {}
+Sidebar::Sidebar(const Parts &parts) : parts(parts) {}
 
 int Sidebar::tomorrowCount() const
 {
-    const Date tomorrow = model->days().day(1);
-    return int(model->days().events(tomorrow).size() + model->days().reminders(tomorrow).size());
+    const Date tomorrow = parts.days.day(1);
+    return int(parts.days.events(tomorrow).size() + parts.days.reminders(tomorrow).size());
 }
 
 int Sidebar::draftPlans() const
 {
-    const QList<Plan> &plans = model->planRunner().plans();
+    const QList<Plan> &plans = parts.plans.plans();
     return int(std::count_if(plans.cbegin(), plans.cend(), [](const Plan &plan) { return plan.state == PlanState::draft; }));
 }
 
@@ -71,22 +70,22 @@ int Sidebar::streamCount() const
 {
     int sum = 0;
     for (Source source : SourceInfo::stream()) {
-        if (source == Source::reminders || source == Source::finder || !model->sources().enabled().contains(source))
+        if (source == Source::reminders || source == Source::finder || !parts.sources.enabled().contains(source))
             continue;
-        sum += model->sources().counts().value(source, 0);
+        sum += parts.sources.counts().value(source, 0);
     }
     return sum;
 }
 
 int Sidebar::inboxCount() const
 {
-    return model->items().unreadCount(SourceInfo::inbox());
+    return parts.items.unreadCount(SourceInfo::inbox());
 }
 
 QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
 {
     QList<SidebarRow> rows;
-    const QList<SideLayout::Row> shown = model->sidebar().sideRows(section);
+    const QList<SideLayout::Row> shown = parts.sidebar.sideRows(section);
     for (qsizetype at = 0; at < shown.size(); ++at) {
         const SideLayout::Row &layoutRow = shown[at];
         SidebarRow row;
@@ -95,20 +94,20 @@ QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
         row.position = at;
         if (layoutRow.isFolder()) {
             row.kind = SidebarRow::Kind::folder;
-            const FolderRow folder(model->sidebar(), section, layoutRow);
+            const FolderRow folder(parts.sidebar, section, layoutRow);
             row.label = folder.title();
             row.open = folder.open();
             row.symbol = QStringLiteral("folder");
         } else if (section == SideSection::projects) {
-            const std::optional<Project> project = model->projectBook().project(layoutRow.key);
+            const std::optional<Project> project = parts.projects.project(layoutRow.key);
             if (!project)
                 continue;
-            const ProjectDropRow drop(model->projectBook(), model->privacy(), *project);
+            const ProjectDropRow drop(parts.projects, parts.privacy, *project);
             row.kind = SidebarRow::Kind::project;
             row.label = drop.label();
             row.symbol = drop.symbol();
             row.pane = Pane::project(project->id);
-            row.badge = countBadge(model->projectBook().projectCounts().value(project->id, 0));
+            row.badge = countBadge(parts.projects.projectCounts().value(project->id, 0));
         } else {
             const std::optional<Source> source = SourceInfo::fromRaw(layoutRow.key);
             if (!source)
@@ -117,7 +116,7 @@ QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
             row.label = appName(*source);
             row.bundleID = bundleID(*source);
             row.pane = Pane::app(*source);
-            row.badge = countBadge(model->sources().counts().value(*source, 0));
+            row.badge = countBadge(parts.sources.counts().value(*source, 0));
         }
         rows.append(row);
     }
@@ -126,27 +125,25 @@ QList<SidebarRow> Sidebar::layoutRows(SideSection section) const
 
 QList<SidebarSection> Sidebar::sections() const
 {
-    if (!model)
-        return {};
     using Kind = Pane::Kind;
     QList<SidebarSection> sections;
     sections.append({SidebarSection::Kind::pages, QString(),
                      {page(SidebarTexts::home(), "square.grid.2x2", Kind::home),
-                      page(SidebarTexts::today(), "sun.max", Kind::today, countBadge(model->days().todayCount())),
+                      page(SidebarTexts::today(), "sun.max", Kind::today, countBadge(parts.days.todayCount())),
                       page(SidebarTexts::tomorrow(), "sunrise", Kind::tomorrow, countBadge(tomorrowCount())),
                       page(SidebarTexts::comingUp(), "calendar", Kind::comingUp),
                       page(SidebarTexts::plans(), "list.bullet.clipboard", Kind::plans, countBadge(draftPlans()))}});
     sections.append({SidebarSection::Kind::browse, QString(),
                      {page(SidebarTexts::stream(), "text.justify.left", Kind::stream, countBadge(streamCount())),
                       page(SidebarTexts::people(), "person.2", Kind::people),
-                      page(SidebarTexts::saves(), "bookmark", Kind::saves, countBadge(model->items().unreadCount(Source::safari))),
+                      page(SidebarTexts::saves(), "bookmark", Kind::saves, countBadge(parts.items.unreadCount(Source::safari))),
                       page(SidebarTexts::inbox(), "tray", Kind::inbox, countBadge(inboxCount()))}});
     sections.append({SidebarSection::Kind::projects, SidebarTexts::projects(), layoutRows(SideSection::projects)});
-    if (!model->sources().sidebarApps().isEmpty())
+    if (!parts.sources.sidebarApps().isEmpty())
         sections.append({SidebarSection::Kind::apps, SidebarTexts::apps(), layoutRows(SideSection::apps)});
 
     QList<SidebarRow> people;
-    for (const ItemQueries::Person &person : model->items().activePeople()) {
+    for (const ItemQueries::Person &person : parts.items.activePeople()) {
         if (people.size() == Sidebar::people)
             break;
         SidebarRow row;
@@ -161,53 +158,44 @@ QList<SidebarSection> Sidebar::sections() const
         sections.append({SidebarSection::Kind::people, SidebarTexts::people(), people});
 
     sections.append({SidebarSection::Kind::footer, QString(),
-                     {page(SidebarTexts::connections(), "switch.2", Kind::connections, SidebarTexts::enabledCount(model->sources().enabled().size())),
+                     {page(SidebarTexts::connections(), "switch.2", Kind::connections, SidebarTexts::enabledCount(parts.sources.enabled().size())),
                       page(SidebarTexts::settings(), "gearshape", Kind::settings)}});
     return sections;
 }
 
 QList<MenuEntry> Sidebar::homeMenu() const
 {
-    const QPointer<AppModel> to = model;
-    MenuEntry reset = MenuEntry::item(SidebarTexts::resetHome(), [to] {
-        if (to)
-            to->home().resetHome();
-    });
-    reset.enabled = model->home().homeCards() != HomeCards::allCases();
+    MenuEntry reset = MenuEntry::item(SidebarTexts::resetHome(), [home = &parts.home] { home->resetHome(); });
+    reset.enabled = parts.home.homeCards() != HomeCards::allCases();
     return {MenuEntry::item(SidebarTexts::customizeHome(),
-                            [to] {
-                                if (!to)
-                                    return;
-                                to->navigation().setSelection(Pane{Pane::Kind::home});
-                                to->home().setCustomizingHome(true);
+                            [navigation = &parts.navigation, home = &parts.home] {
+                                navigation->setSelection(Pane{Pane::Kind::home});
+                                home->setCustomizingHome(true);
                             }),
             reset};
 }
 
 QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow &row) const
 {
-    if (!model)
-        return {};
-    const QPointer<AppModel> to = model;
     switch (row.kind) {
     case SidebarRow::Kind::folder:
-        return FolderMenu(model->sidebar(), section == SidebarSection::Kind::apps ? SideSection::apps : SideSection::projects, row.key).entries();
+        return FolderMenu(parts.sidebar, section == SidebarSection::Kind::apps ? SideSection::apps : SideSection::projects, row.key).entries();
     case SidebarRow::Kind::project: {
-        const std::optional<Project> project = model->projectBook().project(row.key);
-        return project ? ProjectMenu({.projects = model->projectBook(), .sidebar = model->sidebar(), .plans = model->planRunner(), .privacy = model->privacy(), .tasks = model->tasks()}, *project, false).entries() : QList<MenuEntry>();
+        const std::optional<Project> project = parts.projects.project(row.key);
+        return project ? ProjectMenu({.projects = parts.projects, .sidebar = parts.sidebar, .plans = parts.plans, .privacy = parts.privacy, .tasks = parts.tasks}, *project, false).entries() : QList<MenuEntry>();
     }
     case SidebarRow::Kind::app: {
         const std::optional<Source> source = SourceInfo::fromRaw(row.key);
         if (!source)
             return {};
-        QList<MenuEntry> entries = SourceMenu(*model, *source).entries();
+        QList<MenuEntry> entries = SourceMenu({.control = parts.control, .sources = parts.sources, .navigation = parts.navigation, .actions = parts.actions, .tasks = parts.tasks}, *source).entries();
         entries.append(MenuEntry::separator());
-        entries.append(SideMoveMenu(model->sidebar(), SideSection::apps, row.key).entry());
+        entries.append(SideMoveMenu(parts.sidebar, SideSection::apps, row.key).entry());
         return entries;
     }
     case SidebarRow::Kind::person: {
-        const std::optional<Item> contact = model->items().item(row.key);
-        return contact ? ItemMenu(RowParts::of(*model).menu, *contact).entries() : QList<MenuEntry>();
+        const std::optional<Item> contact = parts.items.item(row.key);
+        return contact ? ItemMenu({.actions = parts.actions, .navigation = parts.navigation, .projects = parts.projects, .privacy = parts.privacy, .sources = parts.sources, .changes = parts.changes}, *contact).entries() : QList<MenuEntry>();
     }
     case SidebarRow::Kind::page:
         break;
@@ -221,25 +209,18 @@ QList<MenuEntry> Sidebar::rowMenu(SidebarSection::Kind section, const SidebarRow
     case Pane::Kind::today:
     case Pane::Kind::tomorrow:
     case Pane::Kind::comingUp:
-        return PaneMenu(model->actions(), model->navigation(), days).entries();
+        return PaneMenu(parts.actions, parts.navigation, days).entries();
     case Pane::Kind::stream:
-        return PaneMenu(model->actions(), model->navigation(), {Source::notes, Source::stickies, Source::pages, Source::numbers}).entries();
+        return PaneMenu(parts.actions, parts.navigation, {Source::notes, Source::stickies, Source::pages, Source::numbers}).entries();
     case Pane::Kind::people:
-        return PaneMenu(model->actions(), model->navigation(), {Source::contacts, Source::messages}).entries();
+        return PaneMenu(parts.actions, parts.navigation, {Source::contacts, Source::messages}).entries();
     case Pane::Kind::saves:
-        return PaneMenu(model->actions(), model->navigation(), {Source::safari}).entries();
+        return PaneMenu(parts.actions, parts.navigation, {Source::safari}).entries();
     case Pane::Kind::inbox:
-        return PaneMenu(model->actions(), model->navigation(), {Source::mail, Source::messages, Source::calls}).entries();
+        return PaneMenu(parts.actions, parts.navigation, {Source::mail, Source::messages, Source::calls}).entries();
     case Pane::Kind::connections:
-        return {MenuEntry::item(SidebarTexts::accounts(),
-                                [to] {
-                                    if (to)
-                                        to->actions().openURL(SidebarTexts::accountsLink());
-                                }),
-                MenuEntry::item(SidebarTexts::privacy(), [to] {
-                    if (to)
-                        to->actions().openURL(SidebarTexts::privacyLink());
-                })};
+        return {MenuEntry::item(SidebarTexts::accounts(), [actions = &parts.actions] { actions->openURL(SidebarTexts::accountsLink()); }),
+                MenuEntry::item(SidebarTexts::privacy(), [actions = &parts.actions] { actions->openURL(SidebarTexts::privacyLink()); })};
     default:
         return {};
     }
@@ -258,15 +239,12 @@ QList<MenuEntry> Sidebar::headerMenu(SidebarSection::Kind section) const
 
 void Sidebar::newProject() const
 {
-    if (model)
-        model->projectBook().setProjectPrompt(ProjectPrompt{});
+    parts.projects.setProjectPrompt(ProjectPrompt{});
 }
 
 void Sidebar::newFolder(SideSection section) const
 {
-    if (!model)
-        return;
-    model->sidebar().setFolderPrompt(FolderPrompt{QUuid::createUuid(), section, std::nullopt, std::nullopt, std::nullopt});
+    parts.sidebar.setFolderPrompt(FolderPrompt{QUuid::createUuid(), section, std::nullopt, std::nullopt, std::nullopt});
 }
 
 #include "moc_Sidebar.cpp"

@@ -5,11 +5,21 @@
 #include "Views/Sidebar/FolderRow.h"
 #include "Views/Parts/MenuEntry.h"
 
-#include <QPointer>
-
 #include <optional>
 
-class AppModel;
+class DayQueries;
+class HomeLayout;
+class ItemQueries;
+class ModelChanges;
+class Navigation;
+class PlanRunner;
+class PrivacyGate;
+class ProjectBook;
+class SideLayouts;
+class SourceControl;
+class SourceStatus;
+class TaskQueue;
+class WriteBacks;
 
 // One row of the sidebar, as the list draws it.
 struct SidebarRow {
@@ -58,7 +68,23 @@ struct SidebarSection {
 // menus of rows and headers. It keeps nothing.
 class Sidebar {
 public:
-    explicit Sidebar(AppModel &model);
+    struct Parts {
+        DayQueries &days;
+        PlanRunner &plans;
+        const SourceStatus &sources;
+        ItemQueries &items;
+        SideLayouts &sidebar;
+        ProjectBook &projects;
+        PrivacyGate &privacy;
+        HomeLayout &home;
+        Navigation &navigation;
+        WriteBacks &actions;
+        TaskQueue &tasks;
+        SourceControl &control;
+        ModelChanges &changes;
+    };
+
+    explicit Sidebar(const Parts &parts);
 
     QList<SidebarSection> sections() const;
 
@@ -82,5 +108,5 @@ private:
     QList<SidebarRow> layoutRows(SideSection section) const;
     QList<MenuEntry> homeMenu() const;
 
-    QPointer<AppModel> model;
+    Parts parts;
 };

@@ -1,6 +1,5 @@
 #include "Views/Sidebar/SidebarDelegate.h"
 
-#include "Model/AppModel.h"
 #include "Symbols.h"
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Avatar.h"

@@ -1,6 +1,5 @@
 #include "Views/Sidebar/SidebarTree.h"
 
-#include "Model/AppModel.h"
 #include "Model/DropProvider.h"
 #include "Model/ItemQueries.h"
 #include "Model/ProjectBook.h"
@@ -36,15 +35,13 @@ bool sameShape(const QList<SidebarSection> &a, const QList<SidebarSection> &b)
 
 const QString SidebarTree::rowType = QStringLiteral("application/x-quillory-sidebar-row");
 
-SidebarTree::SidebarTree(AppModel &model, QObject *parent) : QAbstractItemModel(parent), model(&model)
+SidebarTree::SidebarTree(const Sidebar::Parts &parts, QObject *parent) : QAbstractItemModel(parent), parts(parts)
 {
     shown = content().sections();
 }
 
 void SidebarTree::refresh()
 {
-    if (!model)
-        return;
     QList<SidebarSection> now = content().sections();
     if (now == shown)
         return;
@@ -171,14 +168,14 @@ QStringList SidebarTree::mimeTypes() const
 
 QMimeData *SidebarTree::mimeData(const QModelIndexList &indexes) const
 {
-    if (indexes.isEmpty() || !model)
+    if (indexes.isEmpty())
         return nullptr;
     const SidebarRow *dragged = row(indexes.first());
     const SidebarSection *in = section(indexes.first());
     if (!dragged || !in)
         return nullptr;
     if (dragged->kind == SidebarRow::Kind::person) {
-        const std::optional<Item> contact = model->items().item(dragged->key);
+        const std::optional<Item> contact = parts.items.item(dragged->key);
         return contact ? dragProvider(*contact).release() : nullptr;
     }
     if (!in->side())
@@ -216,7 +213,7 @@ std::optional<SidebarTree::Move> SidebarTree::moveFor(const QMimeData &data, int
         return moveFor(data, gap->second, gap->first);
     }
     // A gap between rows: the position of the row below it, or past the last row.
-    const qsizetype count = model->sidebar().sideRows(*from).size();
+    const qsizetype count = this->parts.sidebar.sideRows(*from).size();
     const qsizetype gap = row < 0 || row >= in->rows.size() ? count : in->rows[row].position;
     return Move{*from, position, gap};
 }
@@ -232,14 +229,14 @@ std::optional<std::pair<QModelIndex, int>> SidebarTree::gapBelow(const QModelInd
 std::optional<Project> SidebarTree::projectFor(const QModelIndex &parent, int row) const
 {
     const SidebarRow *onto = row < 0 ? this->row(parent) : nullptr;
-    if (!onto || onto->kind != SidebarRow::Kind::project || !model)
+    if (!onto || onto->kind != SidebarRow::Kind::project)
         return std::nullopt;
-    return model->projectBook().project(onto->key);
+    return parts.projects.project(onto->key);
 }
 
 bool SidebarTree::canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) const
 {
-    if (!data || !model)
+    if (!data)
         return false;
     if (data->hasFormat(rowType))
         return moveFor(*data, row, parent).has_value();
@@ -252,10 +249,10 @@ bool SidebarTree::dropMimeData(const QMimeData *data, Qt::DropAction action, int
         return false;
     if (data->hasFormat(rowType)) {
         const Move move = *moveFor(*data, row, parent);
-        model->sidebar().moveSide(move.section, {move.from}, move.to);
+        parts.sidebar.moveSide(move.section, {move.from}, move.to);
         return true;
     }
-    return ProjectDropRow(model->projectBook(), model->privacy(), *projectFor(parent, row)).drop(*data);
+    return ProjectDropRow(parts.projects, parts.privacy, *projectFor(parent, row)).drop(*data);
 }
 
 #include "moc_SidebarTree.cpp"

@@ -4,12 +4,10 @@
 #include "Views/Sidebar/Sidebar.h"
 
 #include <QAbstractItemModel>
-#include <QPointer>
 
 #include <optional>
 #include <utility>
 
-class AppModel;
 
 // The sidebar as a tree: one top-level row per present section, and under it that section's
 // rows in order (a folder's contents follow the folder as further rows of the section). The
@@ -25,7 +23,7 @@ public:
     // What a row's drag inside the sidebar carries: the section and the row's position.
     static const QString rowType;
 
-    explicit SidebarTree(AppModel &model, QObject *parent = nullptr);
+    explicit SidebarTree(const Sidebar::Parts &parts, QObject *parent = nullptr);
 
     // Reads the model again: the rows change in place when the shape is the same, else the
     // tree is reset.
@@ -43,7 +41,7 @@ public:
     bool isNewProjectLine(const QModelIndex &index) const;
     // The index of the row that selects the page; invalid when no row does.
     QModelIndex indexOf(const Pane &pane) const;
-    Sidebar content() const { return Sidebar(*model); }
+    Sidebar content() const { return Sidebar(parts); }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -70,6 +68,6 @@ private:
     // The project a drop from elsewhere lands on.
     std::optional<Project> projectFor(const QModelIndex &parent, int row) const;
 
-    QPointer<AppModel> model;
+    Sidebar::Parts parts;
     QList<SidebarSection> shown;
 };

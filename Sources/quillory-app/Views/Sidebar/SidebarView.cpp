@@ -1,6 +1,5 @@
 #include "Views/Sidebar/SidebarView.h"
 
-#include "Model/AppModel.h"
 #include "Model/ItemQueries.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
@@ -34,7 +33,8 @@ void SidebarView::onRetarget(Retarget hook)
     retargetHook() = std::move(hook);
 }
 
-SidebarView::SidebarView(AppModel &model, QWidget *parent) : QTreeView(parent), appModel(&model), treeModel(new SidebarTree(model, this))
+SidebarView::SidebarView(const Sidebar::Parts &parts, QWidget *parent)
+    : QTreeView(parent), parts(parts), treeModel(new SidebarTree(parts, this))
 {
     setModel(treeModel);
     setItemDelegate(new SidebarDelegate(*this));
@@ -65,9 +65,9 @@ SidebarView::SidebarView(AppModel &model, QWidget *parent) : QTreeView(parent), 
     // Everything the sidebar shows, read again once per turn of the event loop; the highlight
     // follows the page at once.
     using Change = PageRefresh::Change;
-    new PageRefresh(model.changes(), Change::content | Change::privacy | Change::counts | Change::day | Change::projects | Change::arrangement,
+    new PageRefresh(parts.changes, Change::content | Change::privacy | Change::counts | Change::day | Change::projects | Change::arrangement,
                     [this] { refresh(); }, this);
-    PageRefresh::forward(model.changes(), Change::navigation, this, [this] { showSelection(); });
+    PageRefresh::forward(parts.changes, Change::navigation, this, [this] { showSelection(); });
     showSelection();
 }
 
@@ -94,10 +94,8 @@ void SidebarView::refresh()
 
 void SidebarView::showSelection()
 {
-    if (!appModel)
-        return;
     syncing = true;
-    const std::optional<Pane> page = appModel->navigation().selection();
+    const std::optional<Pane> page = parts.navigation.selection();
     const QModelIndex at = page ? treeModel->indexOf(*page) : QModelIndex();
     if (at.isValid())
         selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
@@ -108,11 +106,11 @@ void SidebarView::showSelection()
 
 void SidebarView::picked(const QModelIndex &index)
 {
-    if (syncing || !appModel)
+    if (syncing)
         return;
     const SidebarRow *row = treeModel->row(index);
     if (row && row->pane)
-        appModel->navigation().setSelection(*row->pane);
+        parts.navigation.setSelection(*row->pane);
 }
 
 void SidebarView::mousePressEvent(QMouseEvent *event)
@@ -132,7 +130,7 @@ void SidebarView::mousePressEvent(QMouseEvent *event)
         }
         const SidebarRow *row = treeModel->row(index);
         if (row && row->kind == SidebarRow::Kind::folder && chevronRect(rect).contains(event->position().toPoint())) {
-            FolderRow(appModel->sidebar(), *section->side(), {row->key, row->depth}).toggle();
+            FolderRow(parts.sidebar, *section->side(), {row->key, row->depth}).toggle();
             event->accept();
             return;
         }
@@ -142,7 +140,7 @@ void SidebarView::mousePressEvent(QMouseEvent *event)
 
 bool SidebarView::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && appModel) {
+    if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
         const QRect rect = visualRect(index);
@@ -152,7 +150,7 @@ bool SidebarView::viewportEvent(QEvent *event)
         if (treeModel->isNewProjectLine(index) && newFolderRect(rect).contains(help->pos()))
             text = SidebarTexts::newFolderHelp();
         else if (row && section && row->kind == SidebarRow::Kind::folder && chevronRect(rect).contains(help->pos()))
-            text = FolderRow(appModel->sidebar(), *section->side(), {row->key, row->depth}).chevronHelp();
+            text = FolderRow(parts.sidebar, *section->side(), {row->key, row->depth}).chevronHelp();
         if (text.isEmpty())
             QToolTip::hideText();
         else
@@ -166,7 +164,7 @@ void SidebarView::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex index = indexAt(event->pos());
     const SidebarSection *section = treeModel->section(index);
-    if (!section || !appModel)
+    if (!section)
         return;
     const SidebarRow *row = treeModel->row(index);
     const QList<MenuEntry> entries = row ? treeModel->content().rowMenu(section->kind, *row)
@@ -231,7 +229,7 @@ void SidebarView::startDrag(Qt::DropActions supportedActions)
     drag->setMimeData(data);
     const SidebarRow *row = treeModel->row(index);
     if (row && row->kind == SidebarRow::Kind::person) {
-        if (const std::optional<Item> contact = appModel->items().item(row->key)) {
+        if (const std::optional<Item> contact = parts.items.item(row->key)) {
             const QPixmap chip = ItemDragChip::pixmap(*contact, palette(), devicePixelRatioF());
             drag->setPixmap(chip);
             drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2) / chip.devicePixelRatio());

@@ -3,12 +3,10 @@
 #include "Model/Pane.h"
 #include "Views/Sidebar/SidebarTree.h"
 
-#include <QPointer>
 #include <QTreeView>
 
 #include <functional>
 
-class AppModel;
 
 // The left column of the main window: the sidebar tree in a list, its selection bound both ways
 // to the model's page. Rows of the Projects and Apps sections are dragged into place; people
@@ -27,7 +25,7 @@ public:
     using Retarget = std::function<void(const QModelIndex &parent, int at)>;
     static void onRetarget(Retarget hook);
 
-    explicit SidebarView(AppModel &model, QWidget *parent = nullptr);
+    explicit SidebarView(const Sidebar::Parts &parts, QWidget *parent = nullptr);
 
     SidebarTree &tree() const { return *treeModel; }
     // The project row lit by the drag over it, if any.
@@ -54,7 +52,7 @@ private:
     void picked(const QModelIndex &index);
     void setTargeted(std::optional<QString> project);
 
-    QPointer<AppModel> appModel;
+    Sidebar::Parts parts;
     SidebarTree *treeModel;
     std::optional<QString> targetedProject;
     // Where the last press fell: the row a drag takes.

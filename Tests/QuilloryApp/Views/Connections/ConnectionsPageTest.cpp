@@ -42,7 +42,7 @@ ConnectionsPage::Parts partsOf(AppModel &model)
                            .addApps = [&model] { model.addApps(); },
                            .removeApp = [&model](const QString &bundleID) { model.removeApp(bundleID); },
                            .addedApps = [&model] { return model.addedApps(); },
-                           .sourceMenu = [&model](Source source) { return SourceMenu(model, source).entries(); }}};
+                           .sourceMenu = [&model](Source source) { return SourceMenu({.control = model.control(), .sources = model.sources(), .navigation = model.navigation(), .actions = model.actions(), .tasks = model.tasks()}, source).entries(); }}};
 }
 
 using Tone = ConnectionsPage::Tone;

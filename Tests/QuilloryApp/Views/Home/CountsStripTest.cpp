@@ -189,7 +189,7 @@ TEST_F(CountsStrip, MenusShowOpenAndReadAgain)
     EXPECT_EQ(titles(strip.statMenu(*stat(stats, QStringLiteral("touched")))), QStringList{QStringLiteral("Show Activity")});
     const QList<MenuEntry> calendar = strip.statMenu(*stat(stats, QStringLiteral("cal")));
     EXPECT_EQ(titles(calendar),
-              (QStringList{QStringLiteral("Show Calendar"), QStringLiteral("Open Calendar"), QStringLiteral("—")} + titles(SourceMenuTail(*model, Source::calendar).entries())));
+              (QStringList{QStringLiteral("Show Calendar"), QStringLiteral("Open Calendar"), QStringLiteral("—")} + titles(SourceMenuTail(model->control(), model->sources(), model->tasks(), Source::calendar).entries())));
 
     model->navigation().setSelection(Pane{Pane::Kind::stream});
     model->navigation().setSearch(QStringLiteral("lunch"));

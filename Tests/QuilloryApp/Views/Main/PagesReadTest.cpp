@@ -23,6 +23,7 @@
 #include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
+#include "Views/Main/SidebarParts.h"
 #include "Views/Sidebar/SidebarView.h"
 #include "Views/Stream/StreamView.h"
 #include "Views/Main/HomeParts.h"
@@ -106,7 +107,7 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         {"search",
          [](AppModel &model) { return new SearchResultsView(RowParts::of(model), model.items(), model.sources(), model.changes(), QStringLiteral("kitchen")); }},
         {"Notes", [](AppModel &model) { return appList(model, Source::notes); }},
-        {"the sidebar", [](AppModel &model) { return new SidebarView(model); }},
+        {"the sidebar", [](AppModel &model) { return new SidebarView(SidebarParts::of(model)); }},
     };
     for (const auto &shown : pages) {
         SCOPED_TRACE(shown.page);

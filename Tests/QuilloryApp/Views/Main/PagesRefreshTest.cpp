@@ -13,6 +13,7 @@
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/PageTable.h"
+#include "Views/Main/SidebarParts.h"
 #include "Views/Parts/Page.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
@@ -35,7 +36,7 @@ protected:
     {
         ModelFixture::Test::SetUp();
         model = make({QStringLiteral("--demo")});
-        sidebar = std::make_unique<SidebarView>(*model);
+        sidebar = std::make_unique<SidebarView>(SidebarParts::of(*model));
         const AppListPage::Parts page{
             .sources = model->sources(), .items = model->items(), .days = model->days(), .actions = model->actions(), .plans = model->planRunner()};
         notes = std::make_unique<AppListView>(RowParts::of(*model), page, model->changes(), model->demo(), Source::notes);

@@ -3,6 +3,7 @@
 #include "QuilloryApp/Model/ProjectsFixture.h"
 
 #include "Model/SourceStatus.h"
+#include "Model/WriteBacks.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Workspace.h"
 
@@ -31,6 +32,11 @@ void choose(const QList<MenuEntry> &entries, const QString &title)
     ADD_FAILURE() << "no entry " << title.toStdString();
 }
 
+SourceMenu::Parts parts(AppModel &model)
+{
+    return {.control = model.control(), .sources = model.sources(), .navigation = model.navigation(), .actions = model.actions(), .tasks = model.tasks()};
+}
+
 class SourceMenuTest : public ProjectsFixture::Test {
 protected:
     RecordingWorkspace workspace;
@@ -43,18 +49,18 @@ TEST_F(SourceMenuTest, EntriesFollowTheConnectedState)
     ASSERT_TRUE(model->sources().enabled().contains(Source::notes));
     ASSERT_FALSE(model->sources().enabled().contains(Source::voicememos));
 
-    EXPECT_EQ(lines(SourceMenu(*model, Source::notes).entries()),
+    EXPECT_EQ(lines(SourceMenu(parts(*model), Source::notes).entries()),
               QStringLiteral("Open Notes|Show in Quillory|Read again|—|Connections|Allow in System Settings|—|Switch off Notes"));
-    EXPECT_EQ(lines(SourceMenuTail(*model, Source::notes).entries()), QStringLiteral("Read Notes again|Switch off Notes"));
-    EXPECT_EQ(lines(SourceMenu(*model, Source::voicememos).entries()),
+    EXPECT_EQ(lines(SourceMenuTail(model->control(), model->sources(), model->tasks(), Source::notes).entries()), QStringLiteral("Read Notes again|Switch off Notes"));
+    EXPECT_EQ(lines(SourceMenu(parts(*model), Source::voicememos).entries()),
               QStringLiteral("Open Voice Memos|—|Connections|Allow in System Settings|—|Switch on Voice Memos"));
-    EXPECT_EQ(lines(SourceMenuTail(*model, Source::voicememos).entries()), QStringLiteral("Switch on Voice Memos"));
+    EXPECT_EQ(lines(SourceMenuTail(model->control(), model->sources(), model->tasks(), Source::voicememos).entries()), QStringLiteral("Switch on Voice Memos"));
 }
 
 TEST_F(SourceMenuTest, EntriesOpenTheAppShowPagesAndSwitchOff)
 {
     auto model = open({ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"))});
-    const QList<MenuEntry> entries = SourceMenu(*model, Source::notes).entries();
+    const QList<MenuEntry> entries = SourceMenu(parts(*model), Source::notes).entries();
 
     choose(entries, QStringLiteral("Open Notes"));
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open ") + bundleID(Source::notes)});
@@ -71,9 +77,9 @@ TEST_F(SourceMenuTest, EntriesOpenTheAppShowPagesAndSwitchOff)
     }
 
     // The switch runs as a task of the model, to its end after the menu is gone.
-    choose(SourceMenuTail(*model, Source::notes).entries(), QStringLiteral("Switch off Notes"));
+    choose(SourceMenuTail(model->control(), model->sources(), model->tasks(), Source::notes).entries(), QStringLiteral("Switch off Notes"));
     EXPECT_TRUE(until([&] { return !model->sources().enabled().contains(Source::notes); }));
-    EXPECT_EQ(lines(SourceMenuTail(*model, Source::notes).entries()), QStringLiteral("Switch on Notes"));
+    EXPECT_EQ(lines(SourceMenuTail(model->control(), model->sources(), model->tasks(), Source::notes).entries()), QStringLiteral("Switch on Notes"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Views/Main/SidebarParts.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Sidebar/Sidebar.h"
 
@@ -67,7 +68,7 @@ TEST_F(ProjectMenuTest, TheSidebarHasAllTwelveEntriesAndThePageItsOwnEight)
 
 TEST_F(ProjectMenuTest, TheKitchenRowShowsItAsItsMenu)
 {
-    const Sidebar sidebar(*model);
+    const Sidebar sidebar(SidebarParts::of(*model));
     const SidebarRow row{SidebarRow::Kind::project, kitchen.id, kitchen.name};
     QMenu shown;
     MenuEntry::fill(shown, sidebar.rowMenu(SidebarSection::Kind::projects, row));

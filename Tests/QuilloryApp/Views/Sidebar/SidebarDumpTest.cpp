@@ -3,6 +3,7 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
+#include "Views/Main/SidebarParts.h"
 #include "Views/Sidebar/Sidebar.h"
 #include "Views/Sidebar/SidebarDump.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -17,12 +18,12 @@ using SidebarDump = PageFixture::Test;
 
 TEST_F(SidebarDump, ListsTheDemoRunsSectionsRowsBadgesAndMenus)
 {
-    expectMatchesReference(dump(Sidebar(*model)), QStringLiteral("sidebar.json"));
+    expectMatchesReference(dump(Sidebar(SidebarParts::of(*model))), QStringLiteral("sidebar.json"));
 }
 
 TEST_F(SidebarDump, TheShownSidebarAsAScreenReaderWalksIt)
 {
-    SidebarView sidebar(*model);
+    SidebarView sidebar(SidebarParts::of(*model));
     sidebar.resize(SidebarView::ideal, 900);
     sidebar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));
