@@ -97,7 +97,7 @@ void AppModel::refreshCounts()
     for (auto it = tally.sharing.cbegin(); it != tally.sharing.cend(); ++it)
         hidden[it.value()].insert(it.key());
     // One assignment for every source: one notice, however many counts changed.
-    CountMap next = sources().counts();
+    SourceStatus::CountMap next = sources().counts();
     for (Source source : SourceInfo::allCases())
         next.insert(source, std::max(0, tally.counts.value(source) - int(hidden.value(source).size())));
     sources().setCounts(next);

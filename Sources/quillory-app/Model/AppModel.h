@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "Connectors/Access.h"
-#include "Connectors/LinkedAccounts.h"
 #include "Date.h"
 #include "EventStore.h"
 #include "Index/IndexOpener.h"
@@ -22,7 +21,6 @@
 #include "Model/QuickHide.h"
 #include "Model/QuickAdder.h"
 #include "Model/QuickPlan.h"
-#include "Model/RefreshNote.h"
 #include "Model/SourceControl.h"
 #include "Model/Source.h"
 #include "Model/UndoSteps.h"
@@ -91,10 +89,7 @@ class AppModel : public QObject, private UndoSteps, private Notices, private Con
     Q_OBJECT
 public:
     using Place = ::Place;
-    using AccessMap = QHash<Source, Access>;
     using SourceSet = QSet<Source>;
-    using CountMap = QHash<Source, int>;
-    using ReasonMap = QHash<Source, QString>;
     // A scenario check's task, given the model.
     using CheckEntry = std::function<MainTask(AppModel &)>;
     // The agent desk, with the deleter of the desk's own side: the model knows it by name only.

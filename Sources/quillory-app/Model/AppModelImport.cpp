@@ -124,7 +124,7 @@ QCoro::Task<> AppModel::setConnected(Source source, bool on)
             co_return;
         }
     }
-    AccessMap states = sources().access();
+    SourceStatus::AccessMap states = sources().access();
     states.insert(source, state);
     sources().setAccess(states);
     if (state != Access::granted)
@@ -284,7 +284,7 @@ QCoro::Task<> AppModel::importOnce(Source source)
     sources().lastImports.insert(source, Clock::current().now());
     lastReadStart.insert(source, start);
     blocks->importLanded(source, start);
-    ReasonMap reasons = sources().whyNone();
+    SourceStatus::ReasonMap reasons = sources().whyNone();
     if (none)
         reasons.insert(source, whyEmpty(source));
     else

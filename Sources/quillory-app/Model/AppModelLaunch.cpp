@@ -83,7 +83,7 @@ void AppModel::readAccess()
 {
     // Every source is asked first and the answers stored together, so whatever follows access
     // is worked out once, not once per source.
-    AccessMap next = sources().access();
+    SourceStatus::AccessMap next = sources().access();
     for (Source source : SourceInfo::allCases())
         next.insert(source, demo() ? Access::granted : accessNow(source));
     sources().setAccess(next);

@@ -96,7 +96,7 @@ void AppModel::cameForward()
         if (accessNow(source) != Access::granted)
             continue;
         sources().setNeedsAccess(sources().needsAccess() - SourceSet{source});
-        AccessMap states = sources().access();
+        SourceStatus::AccessMap states = sources().access();
         states.insert(source, Access::granted);
         sources().setAccess(states);
         startImport(source);

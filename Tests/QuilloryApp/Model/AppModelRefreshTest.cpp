@@ -559,7 +559,7 @@ TEST_F(AppModelRefreshTest, ANotesReadThatNeverEndsHoldsBackNothingElse)
 TEST_F(AppModelRefreshTest, MessagesWithoutItsStoreWaitsAndRevealsWhereItWouldBe)
 {
     const auto model = launched({}, {});
-    const AppModel::AccessMap access = model->sources().access();
+    const SourceStatus::AccessMap access = model->sources().access();
     awaitTask(model->setConnected(Source::messages, true));
     EXPECT_EQ(model->sources().waitingForDisk(), QSet<Source>{Source::messages});
     EXPECT_EQ(defaults->textList(QStringLiteral("connect.waiting")), QStringList{QStringLiteral("messages")});

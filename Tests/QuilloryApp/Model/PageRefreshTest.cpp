@@ -128,7 +128,7 @@ TEST_F(PageRefreshTest, APageReadingSomeSourcesFollowsOnlyTheirChanges)
     ASSERT_TRUE(until([&] { return model->sources().busy().isEmpty(); }));
     using Change = PageRefresh::Change;
     const auto recount = [&](Source source, int count) {
-        AppModel::CountMap counts = model->sources().counts();
+        SourceStatus::CountMap counts = model->sources().counts();
         counts.insert(source, count);
         ModelSeam::setCounts(*model, counts);
     };

@@ -35,7 +35,7 @@ TEST_F(PrivateMarksTest, AMarkThatDoesNotHoldIsReportedAndChangesNoCount)
         ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON private BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     }
     const auto model = make();
-    const AppModel::CountMap counts = model->sources().counts();
+    const SourceStatus::CountMap counts = model->sources().counts();
     model->privacy().setPrivate(note, true);
     EXPECT_EQ(model->privacy().privateProblem(), QStringLiteral("Nothing was marked. Check the row and try again."));
     EXPECT_FALSE(model->privacy().isPrivate(note));

@@ -19,16 +19,16 @@ struct ModelSeam {
     static ConnectedApps &apps(AppModel &model) { return model; }
     static IndexUpkeep &upkeep(AppModel &model) { return model; }
 
-    static void setAccess(AppModel &model, const AppModel::AccessMap &value) { model.sources().setAccess(value); }
+    static void setAccess(AppModel &model, const SourceStatus::AccessMap &value) { model.sources().setAccess(value); }
     static void setEnabled(AppModel &model, const AppModel::SourceSet &value) { model.sources().setEnabled(value); }
-    static void setCounts(AppModel &model, const AppModel::CountMap &value) { model.sources().setCounts(value); }
+    static void setCounts(AppModel &model, const SourceStatus::CountMap &value) { model.sources().setCounts(value); }
     static void setBusy(AppModel &model, const AppModel::SourceSet &value) { model.sources().setBusy(value); }
     static void setRefreshNote(AppModel &model, const std::optional<RefreshNote> &value) { model.sources().setRefreshNote(value); }
     static void setNow(AppModel &model, const Date &value) { model.time().setNow(value); }
     static void setWaitingForDisk(AppModel &model, const AppModel::SourceSet &value) { model.sources().setWaitingForDisk(value); }
     static void setNeedsAccess(AppModel &model, const AppModel::SourceSet &value) { model.sources().setNeedsAccess(value); }
     static void setAccounts(AppModel &model, const LinkedAccounts &value) { model.sources().setAccounts(value); }
-    static void setWhyNone(AppModel &model, const AppModel::ReasonMap &value) { model.sources().setWhyNone(value); }
+    static void setWhyNone(AppModel &model, const SourceStatus::ReasonMap &value) { model.sources().setWhyNone(value); }
     static void setZoneID(AppModel &model, const std::optional<QString> &value) { model.time().setZoneID(value); }
     static void setRecentZones(AppModel &model, const QStringList &value) { model.time().setRecentZones(value); }
     static void setHomeCards(AppModel &model, const HomeLayout::CardList &value) { model.home().setHomeCards(value); }
