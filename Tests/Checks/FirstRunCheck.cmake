@@ -13,10 +13,10 @@ endforeach()
 if(NOT DEFINED TIMEOUT)
   set(TIMEOUT 120)
 endif()
-foreach(tool dbus-run-session gnome-keyring-daemon plistutil)
+foreach(tool dbus-run-session gnome-keyring-daemon gdbus plistutil)
   find_program(found_${tool} ${tool})
   if(NOT found_${tool})
-    message(FATAL_ERROR "${tool} is needed (Debian: dbus, gnome-keyring, libplist-utils; scripts/setup)")
+    message(FATAL_ERROR "${tool} is needed (Debian: dbus, gnome-keyring, libglib2.0-bin, libplist-utils; scripts/setup)")
   endif()
 endforeach()
 
@@ -43,7 +43,7 @@ function(run_quillory)
       "HOME=${SCRATCH}/home" "XDG_CONFIG_HOME=${SCRATCH}/config" "XDG_DATA_HOME=${SCRATCH}/data"
       "XDG_CACHE_HOME=${SCRATCH}/cache" "XDG_RUNTIME_DIR=${SCRATCH}/runtime" TZ=UTC QT_QPA_PLATFORM=offscreen
       ${found_dbus-run-session} -- sh -c
-      "eval \"$(printf test | gnome-keyring-daemon --unlock --daemonize --components=secrets)\" && export GNOME_KEYRING_CONTROL && exec \"$@\""
+      "eval \"$(printf test | gnome-keyring-daemon --unlock --daemonize --components=secrets)\" && export GNOME_KEYRING_CONTROL && gdbus wait --session --timeout 30 org.freedesktop.secrets && exec \"$@\""
       keyring "${PROGRAM}" ${ARGN}
     RESULT_VARIABLE code
     OUTPUT_VARIABLE text

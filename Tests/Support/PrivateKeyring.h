@@ -26,7 +26,9 @@ inline bool isRunAgain()
     return qEnvironmentVariableIsSet("QUILLORY_KEYRING_CHILD");
 }
 
-// Runs the test again in a private session with a keyring; its failures fail this test.
+// Runs the test again in a private session with a keyring; its failures fail this test. The
+// keyring takes its name on the bus a moment after it has returned, so the run waits for it
+// (`gdbus`, Debian: libglib2.0-bin).
 inline void runAgain(const QString &test, int seconds = 60)
 {
     const QString busRunner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
@@ -40,7 +42,8 @@ inline void runAgain(const QString &test, int seconds = 60)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(busRunner, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
                             QStringLiteral("eval \"$(printf test | gnome-keyring-daemon --unlock --daemonize --components=secrets)\" "
-                                           "&& export GNOME_KEYRING_CONTROL && exec \"$@\""),
+                                           "&& export GNOME_KEYRING_CONTROL "
+                                           "&& gdbus wait --session --timeout 30 org.freedesktop.secrets && exec \"$@\""),
                             QStringLiteral("keyring"), QCoreApplication::applicationFilePath(),
                             QStringLiteral("--gtest_filter=") + test});
     const bool ended = child.waitForFinished(seconds * 1000);
