@@ -37,6 +37,7 @@
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Ask/AnswerText.h"
 #include "Views/Ask/MarkdownReader.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QApplication>
@@ -196,7 +197,7 @@ int main(int argc, char **argv)
     QList<double> boxTimes;
     int answerWidth = 0;
     {
-        HomeConversation view(model.ask(), RowParts::of(model), false, 460);
+        HomeConversation view(model.ask(), ModelParts::rows(model), false, 460);
         view.resize(720, 520);
         view.show();
         app.processEvents();
@@ -245,7 +246,7 @@ int main(int argc, char **argv)
         asked.question = QStringLiteral("What is my longest reminder?");
         asked.working = QStringLiteral("Thinking");
         model.ask().setTurns({asked});
-        HomeConversation view(model.ask(), RowParts::of(model), false, 460);
+        HomeConversation view(model.ask(), ModelParts::rows(model), false, 460);
         view.resize(720, 520);
         view.show();
         app.processEvents();

@@ -31,6 +31,7 @@
 #include "Views/Days/ComingUpPage.h"
 #include "Views/Days/ComingUpView.h"
 #include "Views/Days/DayView.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
 
@@ -136,7 +137,7 @@ int main(int argc, char **argv)
     QList<double> comingTimes, comingBare, todayTimes, todayBare;
     qsizetype shown = 0;
     const auto comingPage = [&] {
-        ComingUpView page(RowParts::of(model), {.days = model.days(), .sources = model.sources(), .items = model.items(), .changes = model.changes(),
+        ComingUpView page(ModelParts::rows(model), {.days = model.days(), .sources = model.sources(), .items = model.items(), .changes = model.changes(),
                                                  .blocks = model.timeBlocks()});
         page.resize(900, 800);
         page.show();
@@ -155,7 +156,7 @@ int main(int argc, char **argv)
         (void)index.events(model.days().day(ComingUpPage::furtherFrom), model.days().day(ComingUpPage::until));
     };
     const auto todayPage = [&] {
-        DayView page(RowParts::of(model),
+        DayView page(ModelParts::rows(model),
                      {.page = {.days = model.days(), .sources = model.sources(), .time = model.time(), .items = model.items()},
                       .changes = model.changes(),
                       .blocks = model.timeBlocks()},

@@ -34,7 +34,7 @@
 #include "Model/LaunchOptions.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Home/PhotosCard.h"
 #include "Views/Parts/HomeCard.h"
 
@@ -160,7 +160,7 @@ int main(int argc, char **argv)
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first imports did not land"));
 
-    HomeView page(HomeParts::of(model));
+    HomeView page(ModelParts::home(model));
     page.resize(pageWidth, pageHeight);
     page.show();
     Settle settle(page);

@@ -17,7 +17,6 @@
 #include "Model/ItemQueries.h"
 #include "ModelMix.h"
 #include "ModelRun.h"
-#include "QuilloryApp/Support/PageParts.h"
 #include "Support/ScratchHome.h"
 
 #include "Defaults.h"
@@ -26,6 +25,7 @@
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
 #include "Views/Inbox/InboxView.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -78,12 +78,12 @@ int main(int argc, char **argv)
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first imports did not land"));
 
-    InboxView page({.rows = RowParts::of(model),
+    InboxView page({.rows = ModelParts::rows(model),
                     .items = model.items(),
                     .sources = model.sources(),
                     .changes = model.changes(),
                     .shell = [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance,
-                                      QWidget *parent) { return new ListPaneShell(PageParts::detail(model), filter, list, std::move(close), entrance, parent); }});
+                                      QWidget *parent) { return new ListPaneShell(ModelParts::detail(model), filter, list, std::move(close), entrance, parent); }});
     page.resize(1400, 900);
     page.show();
     app.processEvents();

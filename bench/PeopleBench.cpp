@@ -20,6 +20,7 @@
 #include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/People/PeopleView.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
@@ -68,7 +69,7 @@ int main(int argc, char **argv)
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first imports did not land"));
 
-    PeopleView page(RowParts::of(model), model.items(), model.sources(), model.changes());
+    PeopleView page(ModelParts::rows(model), model.items(), model.sources(), model.changes());
     page.resize(1000, 900);
     page.show();
     Bench::settle();

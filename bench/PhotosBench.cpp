@@ -23,6 +23,7 @@
 #include "Model/LaunchOptions.h"
 #include "Model/WriteBacks.h"
 #include "Views/AppPage/AppListView.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/RowParts.h"
 
 #include <QApplication>
@@ -85,7 +86,7 @@ int main(int argc, char **argv)
 
     const AppListPage::Parts parts{
         .sources = model.sources(), .items = model.items(), .days = model.days(), .actions = model.actions(), .plans = model.planRunner()};
-    AppListView page(RowParts::of(model), parts, model.changes(), model.demo(), Source::photos);
+    AppListView page(ModelParts::rows(model), parts, model.changes(), model.demo(), Source::photos);
     page.resize(1400, 900);
     page.show();
     Bench::settle();

@@ -15,7 +15,6 @@
 #include "BenchSupport.h"
 #include "Index/Index.h"
 #include "QuilloryApp/Support/ModelSeam.h"
-#include "QuilloryApp/Support/PageParts.h"
 #include "Support/ScratchHome.h"
 
 #include "Clock.h"
@@ -25,6 +24,7 @@
 #include "Model/LaunchOptions.h"
 #include "Model/PlanRunner.h"
 #include "Plans/Plans.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Plans/PlansView.h"
 
 #include <QApplication>
@@ -167,7 +167,7 @@ int main(int argc, char **argv)
             // The page opens on the new draft, as a plan drafted from a menu does, and follows the run.
             const Plan shown = nextPlan();
             model.planRunner().setOpenPlan(shown.id);
-            PlansView page(PageParts::plans(model));
+            PlansView page(ModelParts::plans(model));
             page.resize(1200, 900);
             page.show();
             Bench::settle();

@@ -14,7 +14,6 @@
 #include "BenchSupport.h"
 #include "Fixtures/GeneratedNotes.h"
 #include "ModelRun.h"
-#include "QuilloryApp/Support/PageParts.h"
 #include "Support/ScratchHome.h"
 
 #include "Defaults.h"
@@ -24,6 +23,7 @@
 #include "Model/LaunchOptions.h"
 #include "Model/PlanRunner.h"
 #include "Plans/Plans.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Plans/PlanDetailView.h"
 #include "Views/Plans/PlansView.h"
 #include "Views/Plans/StepList.h"
@@ -117,7 +117,7 @@ int main(int argc, char **argv)
     qsizetype painted = 0;
     for (int round = 0; round < rounds; ++round) {
         pageTimes.append(Bench::timed([&] {
-            PlansView page(PageParts::plans(model));
+            PlansView page(ModelParts::plans(model));
             page.resize(1200, 900);
             page.show();
             Bench::settle();

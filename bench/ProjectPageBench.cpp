@@ -20,7 +20,6 @@
 #include "BenchSupport.h"
 #include "Fixtures/GeneratedNotes.h"
 #include "ModelRun.h"
-#include "QuilloryApp/Support/PageParts.h"
 #include "Support/ScratchHome.h"
 
 #include "Defaults.h"
@@ -29,6 +28,7 @@
 #include "Model/Author.h"
 #include "Model/LaunchOptions.h"
 #include "Model/ProjectBook.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Projects/AddResults.h"
 #include "Views/Projects/AddToProject.h"
 #include "Views/Projects/AddToProjectSheet.h"
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         ProjectView *page = nullptr;
         buildTimes.append(Bench::timed([&] {
-            page = new ProjectView(PageParts::project(model), project.id);
+            page = new ProjectView(ModelParts::project(model), project.id);
             page->resize(900, 800);
             page->show();
             Bench::settle();
@@ -135,7 +135,7 @@ int main(int argc, char **argv)
 
     QList<double> sheetTimes, searchTimes;
     qsizetype found = 0;
-    AddToProjectSheet sheet(PageParts::addToProject(model), RowParts::of(model), project);
+    AddToProjectSheet sheet(ModelParts::addToProject(model), ModelParts::rows(model), project);
     sheet.show();
     Bench::settle();
     for (int round = 0; round < 3; ++round) {

@@ -21,6 +21,7 @@
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
 #include "Model/WriteBacks.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesView.h"
@@ -95,7 +96,7 @@ int main(int argc, char **argv)
                                  .demo = model.demoState(),
                                  .actions = model.actions(),
                                  .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); }};
-    SavesView page(RowParts::of(model), parts, model.changes(), model.demo());
+    SavesView page(ModelParts::rows(model), parts, model.changes(), model.demo());
     page.resize(1100, 900);
     page.show();
     Bench::settle();

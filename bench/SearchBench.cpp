@@ -20,6 +20,7 @@
 #include "Index/IndexOpener.h"
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Search/SearchResultsPage.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
@@ -74,7 +75,7 @@ int main(int argc, char **argv)
     if (!Bench::landed(model, std::chrono::minutes(5)))
         fail(QStringLiteral("the first import did not land"));
 
-    SearchResultsView page(RowParts::of(model), model.items(), model.sources(), model.changes(), QString());
+    SearchResultsView page(ModelParts::rows(model), model.items(), model.sources(), model.changes(), QString());
     page.resize(900, 800);
     page.show();
     app.processEvents();

@@ -25,7 +25,6 @@
 #include "ModelMix.h"
 #include "ModelRun.h"
 #include "QuilloryApp/Support/ModelSeam.h"
-#include "QuilloryApp/Support/PageParts.h"
 #include "Support/ScratchHome.h"
 
 #include "Defaults.h"
@@ -35,6 +34,7 @@
 #include "Model/LaunchOptions.h"
 #include "Model/PageRefresh.h"
 #include "Views/Detail/DetailPaneView.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Stream/StreamView.h"
 
 #include <QApplication>
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
         fail(QStringLiteral("the note links nothing"));
 
     // The page alone for its update; the pane's own reads are measured on their own below.
-    StreamView page({.rows = RowParts::of(model),
+    StreamView page({.rows = ModelParts::rows(model),
                      .page = {.items = model.items(),
                               .sources = model.sources(),
                               .time = model.time(),
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
                      .setOpenStacks = [&model](const QSet<QString> &open) { model.setOpenStacks(open); },
                      .followStacks = [&model](PageRefresh &refresh) { refresh.follow(model, &AppModel::openStacksChanged); },
                      .shell = [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance,
-                                       QWidget *parent) { return new ListPaneShell(PageParts::detail(model), filter, list, std::move(close), entrance, parent); },
+                                       QWidget *parent) { return new ListPaneShell(ModelParts::detail(model), filter, list, std::move(close), entrance, parent); },
                      .demo = model.demo()});
     page.resize(1400, 900);
     page.show();
@@ -133,7 +133,7 @@ int main(int argc, char **argv)
         }));
         tickBare.append(Bench::timed([&] { read += model.items().stream(std::nullopt).size(); }));
         pane.append(Bench::timed([&] {
-            DetailPaneView shown(PageParts::detail(model), note, [] {});
+            DetailPaneView shown(ModelParts::detail(model), note, [] {});
             shown.resize(DetailPaneView::paneWidth, 900);
             shown.show();
             Bench::settle();

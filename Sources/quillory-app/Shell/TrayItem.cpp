@@ -3,7 +3,7 @@
 #include "Model/AppModel.h"
 #include "Update/Updates.h"
 #include "Views/Hide/QuickHideController.h"
-#include "Views/Main/TrayParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/MenuGlyph.h"
 
 #include <QApplication>
@@ -87,7 +87,7 @@ void TrayItem::follow()
 void TrayItem::startTask()
 {
     model.tasks().start([this]() -> MainTask {
-        QuickHide::shared().install(hideParts(model), openMain);
+        QuickHide::shared().install(ModelParts::hide(model), openMain);
         Updates::shared().start(model);
         // A cancelled wait goes on all the same.
         co_await Tasks::sleep(mainDelay);

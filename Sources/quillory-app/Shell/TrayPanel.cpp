@@ -8,7 +8,7 @@
 #include "Views/AddLine/LineField.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Hide/QuickHideController.h"
-#include "Views/Main/TrayParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Panel/MenuBarPanel.h"
 
 #include <QDialog>
@@ -19,7 +19,7 @@
 
 TrayPanel::TrayPanel(AppModel &model, std::function<void()> openMain, Modifiers modifiers)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), model(model),
-      panel(new MenuBarPanel(trayParts(model), std::move(openMain), this)),
+      panel(new MenuBarPanel(ModelParts::tray(model), std::move(openMain), this)),
       modifiers(modifiers ? std::move(modifiers) : Modifiers(&QGuiApplication::queryKeyboardModifiers))
 {
     setObjectName(QStringLiteral("trayPanel"));

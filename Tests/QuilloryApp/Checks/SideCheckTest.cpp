@@ -6,7 +6,7 @@
 #include "Model/CheckOutput.h"
 #include "Model/SideLayouts.h"
 #include "QuilloryApp/Support/ModelFixture.h"
-#include "Views/Main/SidebarParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Sidebar/SidebarTree.h"
 
 #include <QIdentityProxyModel>
@@ -65,7 +65,7 @@ TEST_F(SideCheckTest, ASidebarThatTakesNoDropFailsEveryDropAndEndsSomeFailed)
     auto *column = new QVBoxLayout(&window);
     auto *list = new QTreeView;
     auto *refusing = new RefusingSidebar(list);
-    auto *tree = new SidebarTree(SidebarParts::of(*model), refusing);
+    auto *tree = new SidebarTree(ModelParts::sidebar(*model), refusing);
     QObject::connect(&model->sidebar(), &SideLayouts::sideProjectsChanged, tree, &SidebarTree::refresh);
     QObject::connect(&model->sidebar(), &SideLayouts::sideAppsChanged, tree, &SidebarTree::refresh);
     refusing->setSourceModel(tree);

@@ -7,7 +7,7 @@
 #include "Views/AddLine/LineField.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Hide/QuickHideController.h"
-#include "Views/Main/TrayParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Panel/MenuBarPanel.h"
 #include "Views/Panel/PrivatePanel.h"
 
@@ -153,7 +153,7 @@ TEST_F(TrayPanelTest, EscapeAndLosingTheFocusCloseItButNotUnderItsDialog)
 TEST_F(TrayPanelTest, QuickHidePutsItAwayAndKeepsTheTypedText)
 {
     start({QStringLiteral("--demo")});
-    QuickHide::shared().install(hideParts(*model), [this] { ++mainOpened; });
+    QuickHide::shared().install(ModelParts::hide(*model), [this] { ++mainOpened; });
     ASSERT_TRUE(open());
     LineField *field = panel->content()->quickAdd()->field();
     field->setText(QStringLiteral("Buy stamps"));

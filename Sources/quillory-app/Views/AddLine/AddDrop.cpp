@@ -9,6 +9,7 @@
 #include "Views/AddLine/LineTexts.h"
 #include "Views/AddLine/OutOfSight.h"
 #include "Views/Ask/HomeConversation.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FloatingCard.h"
 #include "Views/Parts/Motion.h"
@@ -125,7 +126,7 @@ void AddDrop::redraw()
     button->setText(look.button);
     button->setEnabled(look.enabled);
     if (look.conversation && !talk) {
-        talk = new HomeConversation(model->ask(), RowParts::of(*model), true, 420, this);
+        talk = new HomeConversation(model->ask(), ModelParts::rows(*model), true, 420, this);
         talk->setFixedWidth(width);
         column->insertWidget(column->indexOf(helpBox), talk);
         talk->show();

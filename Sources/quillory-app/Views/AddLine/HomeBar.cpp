@@ -12,6 +12,7 @@
 #include "Views/AddLine/OutOfSight.h"
 #include "Views/AddLine/StopButton.h"
 #include "Views/Ask/HomeConversation.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/Placeholder.h"
@@ -104,7 +105,7 @@ void HomeBar::redraw()
     button->setEnabled(look.enabled);
     route->setVisible(!look.blank || line.flash());
     if (look.conversation && !talk) {
-        talk = new HomeConversation(model->ask(), RowParts::of(*model), false, 460, this);
+        talk = new HomeConversation(model->ask(), ModelParts::rows(*model), false, 460, this);
         column->addWidget(talk);
         talk->show();
     } else if (!look.conversation && talk) {

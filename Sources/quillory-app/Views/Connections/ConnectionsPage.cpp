@@ -6,8 +6,10 @@
 #include "Model/Navigation.h"
 #include "Model/OpenOnlyApp.h"
 #include "Model/PhoneSync.h"
+#include "Model/SourceControl.h"
 #include "Model/SourceStatus.h"
 #include "Views/Parts/AppIcons.h"
+#include "Views/Parts/SourceMenu.h"
 
 #include <QLocale>
 
@@ -194,7 +196,8 @@ QList<MenuEntry> ConnectionsPage::sourceMenu(Source source) const
 {
     if (!model)
         return {};
-    return parts.operations.sourceMenu(source);
+    return SourceMenu({.control = parts.control, .sources = parts.sources, .navigation = parts.navigation, .actions = parts.actions, .tasks = parts.tasks}, source)
+        .entries();
 }
 
 QString ConnectionsPage::accountsTitle()
@@ -385,13 +388,13 @@ QString ConnectionsPage::homeTitle()
 void ConnectionsPage::setConnected(Source source, bool on) const
 {
     if (model)
-        parts.operations.setConnected(source, on);
+        SourceMenuTail::connecting(parts.control, parts.tasks, source, on)();
 }
 
 void ConnectionsPage::openSettings(Source source) const
 {
     if (model)
-        parts.operations.openSettings(source);
+        parts.control.openSettings(source);
 }
 
 void ConnectionsPage::togglePhone(Source source) const

@@ -16,7 +16,9 @@
 class ItemActions;
 class Navigation;
 class PhoneSync;
+class SourceControl;
 class SourceStatus;
+class TaskQueue;
 
 // The Connections page worked out from the model each time it is asked: the header, the cards
 // of an outside step still to take, the five shelves of connector cards, the accounts, the apps
@@ -96,21 +98,18 @@ public:
 
     // What only the model does.
     struct Operations {
-        // Turns a source on or off, as a task that runs to its end.
-        std::function<void(Source source, bool on)> setConnected;
-        std::function<void(Source source)> openSettings;
         std::function<void()> addApps;
         std::function<void(const QString &bundleID)> removeApp;
         // The apps the user added, in their order.
         std::function<QStringList()> addedApps;
-        // The shared menu of a source app.
-        std::function<QList<MenuEntry>(Source source)> sourceMenu;
     };
     struct Parts {
         SourceStatus &sources;
+        SourceControl &control;
         PhoneSync &phone;
         ItemActions &actions;
         Navigation &navigation;
+        TaskQueue &tasks;
         Operations operations;
     };
 

@@ -4,7 +4,7 @@
 #include "Model/MenuState.h"
 #include "SystemEvents.h"
 #include "Views/Main/RootView.h"
-#include "Views/Main/TrayParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Panel/PanelCard.h"
 #include "Views/Parts/AppChooser.h"
 #include "Views/Parts/Help.h"
@@ -25,7 +25,7 @@ MainWindow::MainWindow(AppModel &model, std::function<void()> bringForward)
     const std::optional<QString> &view = model.options().view;
     if (view == QLatin1String("panel") || view == QLatin1String("private")) {
         rootView = nullptr;
-        setCentralWidget(new PanelCard(trayParts(model), bringForward));
+        setCentralWidget(new PanelCard(ModelParts::tray(model), bringForward));
     } else {
         rootView = new RootView(model, *this, undo);
         setCentralWidget(rootView);

@@ -16,7 +16,7 @@
 #include "Views/Main/PageTable.h"
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/SideButtons.h"
-#include "Views/Main/SidebarParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Help.h"
 #include "Views/Parts/Placeholder.h"
 #include "Views/Parts/ZoneButton.h"
@@ -34,7 +34,7 @@
 #include <QVBoxLayout>
 
 RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
-    : QWidget(&window), model(model), split(new QSplitter(Qt::Horizontal, this)), sidebar(new SidebarView(SidebarParts::of(model), split)),
+    : QWidget(&window), model(model), split(new QSplitter(Qt::Horizontal, this)), sidebar(new SidebarView(ModelParts::sidebar(model), split)),
       detail(new QWidget(split)),
       pages(new PageArea({.changes = model.changes(),
                           .navigation = model.navigation(),

@@ -18,6 +18,16 @@ std::function<void()> SourceMenuTail::readingAgain(SourceControl &control, TaskQ
     };
 }
 
+std::function<void()> SourceMenuTail::connecting(SourceControl &control, TaskQueue &tasks, Source source, bool on)
+{
+    return [control = &control, tasks = &tasks, source, on] {
+        tasks->start([control, source, on]() -> MainTask {
+            QCoro::Task<> setting = control->setConnected(source, on);
+            co_await std::move(setting);
+        });
+    };
+}
+
 namespace {
 
 // The switch entry: the opposite of the connected state as seen when the menu was built.
@@ -25,12 +35,7 @@ MenuEntry switching(SourceControl &control, const SourceStatus &sources, TaskQue
 {
     const bool connected = sources.enabled().contains(source);
     const QString app = appName(source);
-    return MenuEntry::item(connected ? MenuTexts::switchOff(app) : MenuTexts::switchOn(app), [control = &control, tasks = &tasks, source, on = !connected] {
-        tasks->start([control, source, on]() -> MainTask {
-            QCoro::Task<> setting = control->setConnected(source, on);
-            co_await std::move(setting);
-        });
-    });
+    return MenuEntry::item(connected ? MenuTexts::switchOff(app) : MenuTexts::switchOn(app), SourceMenuTail::connecting(control, tasks, source, !connected));
 }
 
 } // namespace

@@ -39,6 +39,8 @@ public:
     QList<MenuEntry> entries() const;
     // "Read again": a task of the queue, so it runs to its end after the menu has closed.
     static std::function<void()> readingAgain(SourceControl &control, TaskQueue &tasks, Source source);
+    // Switching the app on or off, a task of the queue in the same way.
+    static std::function<void()> connecting(SourceControl &control, TaskQueue &tasks, Source source, bool on);
 
 private:
     SourceControl &control;

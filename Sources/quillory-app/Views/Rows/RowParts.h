@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class AppModel;
 class DayQueries;
 class DisplayTime;
 
@@ -18,9 +17,6 @@ struct RowParts {
     const DisplayTime &time;
     // Ends when the demo attachment files are in place; at once outside demo runs.
     std::function<QFuture<void>()> demoFiles;
-
-    // The parts as the model serves them, for whoever makes the pages.
-    static RowParts of(AppModel &model);
 
     ItemActions &actions() const { return menu.actions; }
     Navigation &navigation() const { return menu.navigation; }

@@ -24,6 +24,7 @@
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/PhoneSync.h"
+#include "Model/SourceControl.h"
 #include "Model/SourceStatus.h"
 #include "Model/StoredSettings.h"
 #include "Model/When.h"
@@ -769,13 +770,13 @@ void SettingsPage::readEveryAppAgain()
 {
     if (!model)
         return;
-    parts.tasks.start([&sources = parts.sources, readAgain = parts.readAgain]() -> MainTask {
+    parts.tasks.start([&sources = parts.sources, &control = parts.control]() -> MainTask {
         // The set is read as each source's turn comes, so a source connected or disconnected
         // meanwhile is read or skipped by its state then.
         for (Source source : SourceInfo::allCases()) {
             if (!sources.enabled().contains(source))
                 continue;
-            QCoro::Task<> reading = readAgain(source);
+            QCoro::Task<> reading = control.readAgain(source);
             co_await std::move(reading);
         }
     });

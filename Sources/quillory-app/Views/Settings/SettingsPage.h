@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QTimeZone>
 
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -27,6 +26,7 @@ class Keys;
 class ModelChanges;
 class Navigation;
 class PhoneSync;
+class SourceControl;
 class SourceStatus;
 class StoredSettings;
 class TaskQueue;
@@ -139,6 +139,7 @@ public:
         Defaults &defaults;
         ModelChanges &changes;
         SourceStatus &sources;
+        SourceControl &control;
         HomeLayout &home;
         DisplayTime &time;
         ClockStore &clocks;
@@ -150,8 +151,6 @@ public:
         bool demo = false;
         // The agent desk, null while there is none.
         std::function<AgentDesk *()> agents;
-        // Reads a connected source again now.
-        std::function<QCoro::Task<>(Source source)> readAgain;
         // The app icons a Home card shows.
         std::function<QStringList(HomeCardID card)> cardIcons;
     };

@@ -7,6 +7,7 @@
 #include "Model/WriteBacks.h"
 #include "Views/AppPage/AppListPage.h"
 #include "Views/AppPage/AppListView.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/Quiet.h"
 #include "Views/Rows/RowListModel.h"
@@ -38,7 +39,7 @@ AppListPage listPage(AppModel &model, Source source)
 
 AppListView listView(AppModel &model, Source source)
 {
-    return AppListView(RowParts::of(model), pageParts(model), model.changes(), model.demo(), source);
+    return AppListView(ModelParts::rows(model), pageParts(model), model.changes(), model.demo(), source);
 }
 
 Item note(const QString &key, const QString &title, const QString &folder, Date modified)

@@ -7,6 +7,7 @@
 #include "Views/AppPage/AppListPage.h"
 #include "Views/AppPage/AppListPageDump.h"
 #include "Views/AppPage/AppListView.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
 
@@ -31,7 +32,7 @@ AppListPage listPage(AppModel &model, Source source)
 
 AppListView listView(AppModel &model, Source source)
 {
-    return AppListView(RowParts::of(model), pageParts(model), model.changes(), model.demo(), source);
+    return AppListView(ModelParts::rows(model), pageParts(model), model.changes(), model.demo(), source);
 }
 
 TEST_F(PhotosPage, ShowsTheDemoPhotosInTwoGridsAndDrawsThemInLightAndDark)

@@ -9,6 +9,7 @@
 #include "Views/Ask/AnswerText.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Ask/MarkdownReader.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/Spinner.h"
 #include "Views/Rows/ItemList.h"
@@ -72,7 +73,7 @@ protected:
 
     std::unique_ptr<HomeConversation> show(bool bare = false, int maxHeight = 460)
     {
-        auto view = std::make_unique<HomeConversation>(model->ask(), RowParts::of(*model), bare, maxHeight);
+        auto view = std::make_unique<HomeConversation>(model->ask(), ModelParts::rows(*model), bare, maxHeight);
         view->resize(700, view->sizeHint().height());
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -259,7 +260,7 @@ TEST_F(HomeConversationTest, ALongAnswerAndItsItemsShowWholeAtEveryWidth)
     // The drop-down's bare list, and Home's panel wider than an answer may be.
     for (const auto &[bare, wide] : {std::pair(true, 540), std::pair(false, 1100)}) {
         SCOPED_TRACE(wide);
-        HomeConversation view(model->ask(), RowParts::of(*model), bare, 2000);
+        HomeConversation view(model->ask(), ModelParts::rows(*model), bare, 2000);
         view.resize(wide, 600);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

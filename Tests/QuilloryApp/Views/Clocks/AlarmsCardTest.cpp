@@ -13,7 +13,7 @@
 #include "Views/Clocks/TimerRow.h"
 #include "Views/Home/HomeCards.h"
 #include "Views/Parts/HomeCard.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -230,7 +230,7 @@ TEST_F(AlarmsCardTest, TheCardShowsItsRowsAndItsLinksAreRecordedInDemo)
     store().setTimers(timerList(1, noon));
     store().setAlarms(alarmList(2));
     store().setCanRing(false);
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::alarms, HomeParts::of(*model).cards, 360));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::alarms, ModelParts::home(*model).cards, 360));
     card->resize(360, card->heightForWidth(360));
     card->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(card.get()));
@@ -257,14 +257,14 @@ TEST_F(AlarmsCardTest, TheCardShowsItsRowsAndItsLinksAreRecordedInDemo)
     EXPECT_EQ(opened(), (QStringList{"url:x-apple.systempreferences:com.apple.Notifications-Settings.extension", "app:com.apple.clock"}));
 
     store().setCanRing(std::nullopt);
-    std::unique_ptr<HomeCard> asking(HomeCards::make(HomeCardID::alarms, HomeParts::of(*model).cards, 360));
+    std::unique_ptr<HomeCard> asking(HomeCards::make(HomeCardID::alarms, ModelParts::home(*model).cards, 360));
     EXPECT_FALSE(asking->findChild<QToolButton *>(QStringLiteral("turnOn")));
 }
 
 TEST_F(AlarmsCardTest, TheEditorAddsOnReturnAndCancelsOnEscape)
 {
     setNow(at("Europe/London", 2026, 1, 15, 6, 59));
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::alarms, HomeParts::of(*model).cards, 360));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::alarms, ModelParts::home(*model).cards, 360));
     card->resize(360, card->heightForWidth(360));
     card->show();
     ASSERT_TRUE(card->head().action);

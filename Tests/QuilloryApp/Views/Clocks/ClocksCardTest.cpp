@@ -17,7 +17,7 @@
 #include "Views/Home/CardMenu.h"
 #include "Views/Home/HomeCards.h"
 #include "Views/Parts/HomeCard.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -221,8 +221,8 @@ TEST_F(ClocksCardTest, OpenClockIsRecordedInDemoFromEveryPlace)
     choose(card.menu(card.rows(2)[1]), QStringLiteral("Open Clock"));
     choose(card.menu(card.rows(2)[0]), QStringLiteral("Open Clock"));
     // The card menus of both clock cards open the same app.
-    choose(CardMenu(HomeView::menuParts(HomeParts::of(*model)), HomeCardID::clocks).entries(), QStringLiteral("Open Clock"));
-    choose(CardMenu(HomeView::menuParts(HomeParts::of(*model)), HomeCardID::alarms).entries(), QStringLiteral("Open Clock"));
+    choose(CardMenu(HomeView::menuParts(ModelParts::home(*model)), HomeCardID::clocks).entries(), QStringLiteral("Open Clock"));
+    choose(CardMenu(HomeView::menuParts(ModelParts::home(*model)), HomeCardID::alarms).entries(), QStringLiteral("Open Clock"));
     EXPECT_EQ(opened(), QStringList(4, QStringLiteral("app:com.apple.clock")));
 }
 
@@ -258,7 +258,7 @@ TEST_F(ClocksCardTest, ADialIsLightByDayAndDarkAtNightInItsZone)
 TEST_F(ClocksCardTest, TheCardShowsItsRowsAndOpensTheFinderUnderIt)
 {
     store().setCities({QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/Paris")});
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::clocks, HomeParts::of(*model).cards, 360));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::clocks, ModelParts::home(*model).cards, 360));
     card->resize(360, card->heightForWidth(360));
     card->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(card.get()));
@@ -290,7 +290,7 @@ TEST_F(ClocksCardTest, TheFinderOfACardLowOnTheScreenOpensAboveItWithinTheScreen
 {
     // Narrower than the finder, low on the screen and against its right edge: the finder fits
     // neither under it nor centred on it.
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::clocks, HomeParts::of(*model).cards, 240));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::clocks, ModelParts::home(*model).cards, 240));
     card->resize(240, card->heightForWidth(240));
     const QRect room = card->screen()->availableGeometry();
     card->move(room.right() + 1 - card->width(), room.bottom() + 1 - card->height() - 40);

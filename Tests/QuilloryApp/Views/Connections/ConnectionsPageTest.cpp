@@ -12,6 +12,7 @@
 #include "Views/Connections/ConnectionsPage.h"
 #include "Views/Connections/ConnectionsPageDump.h"
 #include "Views/Connections/ConnectionsView.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/AdaptiveGrid.h"
 #include "Views/Parts/AppIcons.h"
 #include "Views/Parts/PageDump.h"
@@ -23,27 +24,6 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
-
-// The page's parts and operations, from the model.
-ConnectionsPage::Parts partsOf(AppModel &model)
-{
-    return {.sources = model.sources(),
-            .phone = model.phoneSync(),
-            .actions = model.actions(),
-            .navigation = model.navigation(),
-            .operations = {.setConnected =
-                               [&model](Source source, bool on) {
-                                   model.tasks().start([model = &model, source, on]() -> MainTask {
-                                       QCoro::Task<> setting = model->setConnected(source, on);
-                                       co_await std::move(setting);
-                                   });
-                               },
-                           .openSettings = [&model](Source source) { model.openSettings(source); },
-                           .addApps = [&model] { model.addApps(); },
-                           .removeApp = [&model](const QString &bundleID) { model.removeApp(bundleID); },
-                           .addedApps = [&model] { return model.addedApps(); },
-                           .sourceMenu = [&model](Source source) { return SourceMenu({.control = model.control(), .sources = model.sources(), .navigation = model.navigation(), .actions = model.actions(), .tasks = model.tasks()}, source).entries(); }}};
-}
 
 using Tone = ConnectionsPage::Tone;
 using DemoConnections = PageFixture::Test;
@@ -74,12 +54,12 @@ QStringList titles(const QList<MenuEntry> &entries)
 
 TEST_F(DemoConnections, ShowsEveryBlockOfTheDemo)
 {
-    expectMatchesReference(dump(ConnectionsPage(partsOf(*model))), QStringLiteral("connections.json"));
+    expectMatchesReference(dump(ConnectionsPage(ModelParts::connections(*model))), QStringLiteral("connections.json"));
 }
 
 TEST_F(DemoConnections, TheShownPageAsAScreenReaderWalksIt)
 {
-    ConnectionsView view(partsOf(*model), model->changes());
+    ConnectionsView view(ModelParts::connections(*model), model->changes());
     view.resize(1000, 760);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -155,7 +135,7 @@ TEST_F(ConnectionsPageTest, TheStatusLineTakesTheFirstRuleThatApplies)
         model = make();
         workspace.missing.clear();
         c.set(*model, workspace);
-        const ConnectionsPage::ConnectorCard card = ConnectionsPage(partsOf(*model)).card(c.source);
+        const ConnectionsPage::ConnectorCard card = ConnectionsPage(ModelParts::connections(*model)).card(c.source);
         EXPECT_EQ(card.status, c.status) << c.what;
         EXPECT_EQ(card.tone, c.tone) << c.what;
         EXPECT_EQ(card.statusIsLink, c.link) << c.what;
@@ -168,7 +148,7 @@ TEST_F(ConnectionsPageTest, TheSwitchShowsOnWhileWaitingAndIsOffLimitsWhileReadi
     ModelSeam::setWaitingForDisk(*model, {Source::messages});
     ModelSeam::setBusy(*model, {Source::notes});
     workspace.missing = {QStringLiteral("com.google.Chrome")};
-    const ConnectionsPage page(partsOf(*model));
+    const ConnectionsPage page(ModelParts::connections(*model));
     EXPECT_TRUE(page.card(Source::messages).switchOn);
     EXPECT_FALSE(page.card(Source::messages).on);
     EXPECT_TRUE(page.card(Source::messages).switchEnabled);
@@ -180,9 +160,9 @@ TEST_F(ConnectionsPageTest, TheSwitchShowsOnWhileWaitingAndIsOffLimitsWhileReadi
 TEST_F(ConnectionsPageTest, ThePhoneButtonShowsForTravellingSourcesOnlyWhileSyncIsOn)
 {
     ModelSeam::setEnabled(*model, {Source::notes, Source::calendar});
-    EXPECT_FALSE(ConnectionsPage(partsOf(*model)).card(Source::notes).phone) << "sync is off";
+    EXPECT_FALSE(ConnectionsPage(ModelParts::connections(*model)).card(Source::notes).phone) << "sync is off";
     model->phoneSync().setSyncOn(true);
-    const ConnectionsPage page(partsOf(*model));
+    const ConnectionsPage page(ModelParts::connections(*model));
     EXPECT_FALSE(page.card(Source::calendar).phone) << "Calendar never travels";
     EXPECT_FALSE(page.card(Source::mail).phone) << "Mail is off";
     ASSERT_TRUE(page.card(Source::notes).phone);
@@ -210,13 +190,13 @@ TEST_F(ConnectionsPageTest, TheStepCardsFollowTheSourcesThatWait)
     };
     for (const auto &c : cases) {
         ModelSeam::setWaitingForDisk(*model, c.waiting);
-        const ConnectionsPage page(partsOf(*model));
+        const ConnectionsPage page(ModelParts::connections(*model));
         const std::optional<ConnectionsPage::StepCard> disk = page.diskCard();
         EXPECT_EQ(disk ? std::optional<QString>(disk->text) : std::nullopt, c.disk);
         EXPECT_EQ(bool(page.shortcutCard()), c.shortcut);
     }
     ModelSeam::setWaitingForDisk(*model, {Source::freeform});
-    const ConnectionsPage::StepCard shortcut = *ConnectionsPage(partsOf(*model)).shortcutCard();
+    const ConnectionsPage::StepCard shortcut = *ConnectionsPage(ModelParts::connections(*model)).shortcutCard();
     EXPECT_EQ(shortcut.title, QStringLiteral("1 tap in Shortcuts"));
     EXPECT_EQ(shortcut.button, QStringLiteral("Show again"));
 }
@@ -241,7 +221,7 @@ TEST_F(ConnectionsPageTest, TheLastShelfNamesTheAppsThisMachineLacks)
     for (const auto &c : cases) {
         workspace.missing = c.missing;
         ModelSeam::setEnabled(*model, c.enabled);
-        const ConnectionsPage::ShelfSection more = ConnectionsPage(partsOf(*model)).shelves().last();
+        const ConnectionsPage::ShelfSection more = ConnectionsPage(ModelParts::connections(*model)).shelves().last();
         EXPECT_EQ(more.note, c.note);
         EXPECT_EQ(more.cards.size(), c.cards);
     }
@@ -249,7 +229,7 @@ TEST_F(ConnectionsPageTest, TheLastShelfNamesTheAppsThisMachineLacks)
 
 TEST_F(ConnectionsPageTest, AccountCardsTellWhatEachKindOfAccountFills)
 {
-    const ConnectionsPage before(partsOf(*model));
+    const ConnectionsPage before(ModelParts::connections(*model));
     EXPECT_EQ(before.accountsHint(), QStringLiteral("Switch on Calendar, Contacts or Mail and Quillory shows which accounts fill them"));
     for (const ConnectionsPage::AccountCard &card : before.accounts()) {
         EXPECT_EQ(card.status, QStringLiteral("Not checked yet"));
@@ -263,7 +243,7 @@ TEST_F(ConnectionsPageTest, AccountCardsTellWhatEachKindOfAccountFills)
     accounts.feeds = {{Provider::icloud, {Source::calendar}}, {Provider::google, {Source::mail, Source::calendar, Source::contacts}}};
     ModelSeam::setAccounts(*model, accounts);
     ModelSeam::setEnabled(*model, {Source::calendar});
-    const ConnectionsPage page(partsOf(*model));
+    const ConnectionsPage page(ModelParts::connections(*model));
     EXPECT_EQ(page.accountsHint(), QStringLiteral("Added in System Settings. They fill Apple's apps, and those fill Quillory"));
     const QList<ConnectionsPage::AccountCard> cards = page.accounts();
     ASSERT_EQ(cards.size(), 5);
@@ -291,8 +271,8 @@ TEST_F(ConnectionsPageTest, AccountCardsTellWhatEachKindOfAccountFills)
 
 TEST_F(ConnectionsPageTest, WhatItWillAskCountsThePicks)
 {
-    EXPECT_EQ(ConnectionsPage(partsOf(*model)).asksTitle(), QStringLiteral("What it will ask"));
-    QList<ConnectionsPage::AskCard> asks = ConnectionsPage(partsOf(*model)).asks();
+    EXPECT_EQ(ConnectionsPage(ModelParts::connections(*model)).asksTitle(), QStringLiteral("What it will ask"));
+    QList<ConnectionsPage::AskCard> asks = ConnectionsPage(ModelParts::connections(*model)).asks();
     EXPECT_EQ(asks[0].title, QStringLiteral("One quick prompt each"));
     EXPECT_EQ(asks[0].icons, (QStringList{QStringLiteral("com.apple.iCal"), QStringLiteral("com.apple.reminders"), QStringLiteral("com.apple.AddressBook"),
                                           QStringLiteral("com.apple.Photos"), QStringLiteral("com.apple.Notes")}));
@@ -300,17 +280,17 @@ TEST_F(ConnectionsPageTest, WhatItWillAskCountsThePicks)
     EXPECT_TRUE(asks[2].icons.isEmpty());
 
     ModelSeam::setEnabled(*model, {Source::messages});
-    EXPECT_EQ(ConnectionsPage(partsOf(*model)).asksTitle(), QStringLiteral("What it will ask, for your 1 pick"));
-    asks = ConnectionsPage(partsOf(*model)).asks();
+    EXPECT_EQ(ConnectionsPage(ModelParts::connections(*model)).asksTitle(), QStringLiteral("What it will ask, for your 1 pick"));
+    asks = ConnectionsPage(ModelParts::connections(*model)).asks();
     EXPECT_EQ(asks[0].title, QStringLiteral("One quick prompt each"));
     EXPECT_EQ(asks[1].icons, QStringList{QStringLiteral("com.apple.MobileSMS")});
 
     ModelSeam::setEnabled(*model, {Source::calendar, Source::freeform, Source::finder});
-    EXPECT_EQ(ConnectionsPage(partsOf(*model)).asksTitle(), QStringLiteral("What it will ask, for your 3 picks"));
-    asks = ConnectionsPage(partsOf(*model)).asks();
+    EXPECT_EQ(ConnectionsPage(ModelParts::connections(*model)).asksTitle(), QStringLiteral("What it will ask, for your 3 picks"));
+    asks = ConnectionsPage(ModelParts::connections(*model)).asks();
     EXPECT_EQ(asks[0].title, QStringLiteral("2 quick prompts"));
     EXPECT_EQ(asks[0].icons, (QStringList{QStringLiteral("com.apple.iCal"), QStringLiteral("com.apple.freeform")}));
-    EXPECT_EQ(ConnectionsPage(partsOf(*model)).footerCount(), QStringLiteral("3 on"));
+    EXPECT_EQ(ConnectionsPage(ModelParts::connections(*model)).footerCount(), QStringLiteral("3 on"));
 }
 
 TEST_F(ConnectionsPageTest, TilesAreTheFixedAppsThenTheAddedOnes)
@@ -321,23 +301,23 @@ TEST_F(ConnectionsPageTest, TilesAreTheFixedAppsThenTheAddedOnes)
                                                                          {QStringLiteral("Maps"), QStringLiteral("com.apple.Maps")}});
     };
     workspace.missing = {QStringLiteral("com.apple.news")};
-    ConnectionsPage(partsOf(*model)).addApps();
-    ConnectionsPage(partsOf(*model)).addApps();
-    const QList<ConnectionsPage::LaunchTile> tiles = ConnectionsPage(partsOf(*model)).tiles();
+    ConnectionsPage(ModelParts::connections(*model)).addApps();
+    ConnectionsPage(ModelParts::connections(*model)).addApps();
+    const QList<ConnectionsPage::LaunchTile> tiles = ConnectionsPage(ModelParts::connections(*model)).tiles();
     ASSERT_EQ(tiles.size(), 8);
     EXPECT_EQ(tiles[0].help, QStringLiteral("Your watchlist stays inside Stocks."));
     EXPECT_EQ(tiles[1].help, QStringLiteral("News is not on this Mac"));
     EXPECT_FALSE(tiles[1].installed);
     EXPECT_FALSE(tiles[4].removable);
-    EXPECT_EQ(titles(ConnectionsPage(partsOf(*model)).tileMenu(tiles[1])), QStringList{QStringLiteral("Open News (off)")});
+    EXPECT_EQ(titles(ConnectionsPage(ModelParts::connections(*model)).tileMenu(tiles[1])), QStringList{QStringLiteral("Open News (off)")});
     const ConnectionsPage::LaunchTile slack = tiles[7];
     EXPECT_TRUE(slack.removable);
     EXPECT_EQ(slack.name, QStringLiteral("Slackmacgap")) << "no name on this machine: the identifier's last part stands in";
     EXPECT_EQ(slack.help, QStringLiteral("Opens Slackmacgap"));
-    EXPECT_EQ(titles(ConnectionsPage(partsOf(*model)).tileMenu(slack)),
+    EXPECT_EQ(titles(ConnectionsPage(ModelParts::connections(*model)).tileMenu(slack)),
               (QStringList{QStringLiteral("Open Slackmacgap"), QStringLiteral("-"), QStringLiteral("Remove from Quillory")}));
-    ConnectionsPage(partsOf(*model)).tileMenu(slack)[2].action();
-    EXPECT_EQ(ConnectionsPage(partsOf(*model)).tiles().size(), 7);
+    ConnectionsPage(ModelParts::connections(*model)).tileMenu(slack)[2].action();
+    EXPECT_EQ(ConnectionsPage(ModelParts::connections(*model)).tiles().size(), 7);
 }
 
 TEST_F(ConnectionsPageTest, ThePageAndTheModelAgreeOnWhatIsInstalled)
@@ -346,7 +326,7 @@ TEST_F(ConnectionsPageTest, ThePageAndTheModelAgreeOnWhatIsInstalled)
     workspace.missing = {chrome, QStringLiteral("com.tinyspeck.slackmacgap"), QStringLiteral("com.apple.stocks")};
     EXPECT_FALSE(model->isInstalled(chrome));
     EXPECT_FALSE(AppIcons::isInstalled(chrome));
-    EXPECT_FALSE(ConnectionsPage(partsOf(*model)).card(Source::chrome).installed);
+    EXPECT_FALSE(ConnectionsPage(ModelParts::connections(*model)).card(Source::chrome).installed);
 
     // The demo stands for a machine with every app it shows, whatever this one has.
     model = make({QStringLiteral("--demo")});
@@ -354,8 +334,8 @@ TEST_F(ConnectionsPageTest, ThePageAndTheModelAgreeOnWhatIsInstalled)
         EXPECT_TRUE(model->isInstalled(app)) << app.toStdString();
         EXPECT_TRUE(AppIcons::isInstalled(app)) << app.toStdString();
     }
-    EXPECT_TRUE(ConnectionsPage(partsOf(*model)).card(Source::chrome).installed);
-    EXPECT_NE(ConnectionsPage(partsOf(*model)).card(Source::chrome).status, QStringLiteral("Not on this Mac"));
+    EXPECT_TRUE(ConnectionsPage(ModelParts::connections(*model)).card(Source::chrome).installed);
+    EXPECT_NE(ConnectionsPage(ModelParts::connections(*model)).card(Source::chrome).status, QStringLiteral("Not on this Mac"));
 }
 
 TEST(AdaptiveColumnsTest, ColumnsFitTheWidth)

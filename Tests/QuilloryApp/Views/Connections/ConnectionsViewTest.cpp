@@ -18,6 +18,7 @@
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Connections/ConnectionsView.h"
 #include "Views/Connections/LaunchTile.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/ElidedLabel.h"
 #include "Views/Parts/SourceMenu.h"
 #include "Workspace.h"
@@ -35,27 +36,6 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
-
-// The page's parts and operations, from the model.
-ConnectionsPage::Parts partsOf(AppModel &model)
-{
-    return {.sources = model.sources(),
-            .phone = model.phoneSync(),
-            .actions = model.actions(),
-            .navigation = model.navigation(),
-            .operations = {.setConnected =
-                               [&model](Source source, bool on) {
-                                   model.tasks().start([model = &model, source, on]() -> MainTask {
-                                       QCoro::Task<> setting = model->setConnected(source, on);
-                                       co_await std::move(setting);
-                                   });
-                               },
-                           .openSettings = [&model](Source source) { model.openSettings(source); },
-                           .addApps = [&model] { model.addApps(); },
-                           .removeApp = [&model](const QString &bundleID) { model.removeApp(bundleID); },
-                           .addedApps = [&model] { return model.addedApps(); },
-                           .sourceMenu = [&model](Source source) { return SourceMenu({.control = model.control(), .sources = model.sources(), .navigation = model.navigation(), .actions = model.actions(), .tasks = model.tasks()}, source).entries(); }}};
-}
 
 bool showsLabel(const QWidget &root, const QString &text)
 {
@@ -150,7 +130,7 @@ TEST_F(ConnectionsViewTest, MessagesWaitsForItsStoreThenConnectsWhenItCanBeRead)
 
     const auto model = make();
     spin();
-    ConnectionsView view(partsOf(*model), model->changes());
+    ConnectionsView view(ModelParts::connections(*model), model->changes());
     view.resize(1000, 760);
     view.show();
     spin();
@@ -193,7 +173,7 @@ TEST_F(ConnectionsViewTest, AClickOnTheSwitchShowsTheModelAndAnUpdateKeepsTheScr
     ScopedWorkspace scopedWorkspace(workspace);
     const auto model = make({QStringLiteral("--demo")});
     spin();
-    ConnectionsView view(partsOf(*model), model->changes());
+    ConnectionsView view(ModelParts::connections(*model), model->changes());
     view.resize(900, 500);
     view.show();
     spin();
@@ -219,7 +199,7 @@ TEST_F(ConnectionsViewTest, AClickOnTheSwitchShowsTheModelAndAnUpdateKeepsTheScr
 
 TEST_F(ShownConnections, ThePageScrollsToItsFooterAndNoFurther)
 {
-    ConnectionsView view(partsOf(*model), model->changes());
+    ConnectionsView view(ModelParts::connections(*model), model->changes());
     showAt1400By900(view);
     const auto *scroll = view.findChild<QScrollArea *>(QStringLiteral("connectionsScroll"));
     ASSERT_TRUE(scroll);
@@ -238,7 +218,7 @@ TEST_F(ShownConnections, AStatusLineTooLongForItsCardIsCutWithAnEllipsisAndToldW
     QSet<Source> enabled = model->sources().enabled();
     enabled.remove(Source::word);
     ModelSeam::setEnabled(*model, enabled);
-    ConnectionsView view(partsOf(*model), model->changes());
+    ConnectionsView view(ModelParts::connections(*model), model->changes());
     showAt1400By900(view);
     for (const QString &whole : {QStringLiteral("Every document on this Mac"), QStringLiteral("Yahoo Mail, Calendar and Contacts")})
         expectCutWithTheWholeAsTooltip(view, whole);
@@ -255,7 +235,7 @@ TEST_F(ShownConnections, TilesOfAppsAFirstRunLacksAreDimmedDisabledAndSaySo)
     const BareDesktop desktop;
     const auto firstRun = make();
     spin();
-    ConnectionsView view(partsOf(*firstRun), firstRun->changes());
+    ConnectionsView view(ModelParts::connections(*firstRun), firstRun->changes());
     showAt1400By900(view);
     const struct {
         const char *bundleID;
@@ -265,7 +245,7 @@ TEST_F(ShownConnections, TilesOfAppsAFirstRunLacksAreDimmedDisabledAndSaySo)
         {"com.apple.journal", "Journal is not on this Mac"}, {"com.apple.Home", "Home is not on this Mac"},
         {"com.apple.weather", "Weather is not on this Mac"}, {"com.apple.clock", "Clock is not on this Mac"},
     };
-    const ConnectionsPage page(partsOf(*firstRun));
+    const ConnectionsPage page(ModelParts::connections(*firstRun));
     for (const auto &c : cases) {
         auto *tile = view.findChild<LaunchTile *>(QStringLiteral("tile:") + QLatin1String(c.bundleID));
         ASSERT_NE(tile, nullptr) << c.bundleID;

@@ -15,7 +15,7 @@
 #include "Views/Cover/WebTab.h"
 #include "Views/Hide/Honeycomb.h"
 #include "Views/Hide/QuickHideController.h"
-#include "Views/Main/TrayParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -55,7 +55,7 @@ protected:
         QuickHide::shared().setBrowserMaker([this](const QString &first) -> QuickHide::BrowserCover * {
             return new BrowserWindow(first, factory, &model->keys());
         });
-        QuickHide::shared().install(hideParts(*model), [] {});
+        QuickHide::shared().install(ModelParts::hide(*model), [] {});
     }
 
     BrowserWindow *cover() const { return dynamic_cast<BrowserWindow *>(QuickHide::shared().browser()); }

@@ -11,7 +11,7 @@
 #include "Views/Cover/BrowserWindow.h"
 #include "Views/Cover/WebTab.h"
 #include "Views/Hide/QuickHideController.h"
-#include "Views/Main/TrayParts.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QApplication>
 #include <QTest>
@@ -57,7 +57,7 @@ protected:
         spin();
         // A reveal that were asked for would not tear the page down under the test.
         model->demoState().demoVerifyPasses = false;
-        QuickHide::shared().install(hideParts(*model), [] {});
+        QuickHide::shared().install(ModelParts::hide(*model), [] {});
         qApp->installEventFilter(&shown);
         QuickHide::shared().hide(false);
         ASSERT_NE(QuickHide::shared().browser(), nullptr);

@@ -21,6 +21,7 @@
 #include "Views/Days/ConnectPrompt.h"
 #include "Views/Days/DayDrop.h"
 #include "Views/Days/DayView.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Rows/EventRowPainter.h"
@@ -106,7 +107,7 @@ protected:
     // A list of the rows, whose drag payload the checks send.
     std::unique_ptr<ItemList> rows(const QList<ListRow> &shown)
     {
-        auto list = std::make_unique<ItemList>(RowParts::of(*model));
+        auto list = std::make_unique<ItemList>(ModelParts::rows(*model));
         list->setRows(shown);
         return list;
     }
@@ -118,7 +119,7 @@ protected:
 
 TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
 {
-    DayView tomorrow(RowParts::of(*model), dayParts(*model), 1);
+    DayView tomorrow(ModelParts::rows(*model), dayParts(*model), 1);
     tomorrow.resize(1100, 800);
     QWidget *schedule = tomorrow.findChild<QWidget *>(QStringLiteral("schedule"));
     ASSERT_TRUE(schedule);
@@ -154,7 +155,7 @@ TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
 
 TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
 {
-    ComingUpView page(RowParts::of(*model), comingUpParts(*model));
+    ComingUpView page(ModelParts::rows(*model), comingUpParts(*model));
     page.resize(900, 2000);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -208,7 +209,7 @@ TEST_F(DayWidgetsTest, ComingUpTakesAReminderOnADayOrASingleEmptyDay)
 
 TEST_F(DayWidgetsTest, DragsTheDayRefuses)
 {
-    ComingUpView page(RowParts::of(*model), comingUpParts(*model));
+    ComingUpView page(ModelParts::rows(*model), comingUpParts(*model));
     page.resize(900, 2000);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -293,7 +294,7 @@ TEST_F(DayWidgetsTest, TheLinesUndoUnderALaterProjectEdit)
 
 TEST_F(DayWidgetsTest, TheScheduleStacksWhenThePageIsNarrow)
 {
-    DayView today(RowParts::of(*model), dayParts(*model), 0);
+    DayView today(ModelParts::rows(*model), dayParts(*model), 0);
     today.resize(1100, 900);
     today.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
@@ -308,7 +309,7 @@ TEST_F(DayWidgetsTest, TheScheduleStacksWhenThePageIsNarrow)
 
 TEST_F(DayWidgetsTest, TheSchedulesPanelLinesUpWithTheNextUpCardAndTheDueListsAndItsDropOutlineStandsOutside)
 {
-    DayView today(RowParts::of(*model), dayParts(*model), 0);
+    DayView today(ModelParts::rows(*model), dayParts(*model), 0);
     today.resize(1100, 900);
     today.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
@@ -351,7 +352,7 @@ TEST_F(DayWidgetsTest, TheSchedulesPanelLinesUpWithTheNextUpCardAndTheDueListsAn
 
 TEST_F(DayWidgetsTest, TheKeyboardKeepsItsRowInTheScheduleAsTheClockMovesOn)
 {
-    DayView today(RowParts::of(*model), dayParts(*model), 0);
+    DayView today(ModelParts::rows(*model), dayParts(*model), 0);
     today.resize(1100, 900);
     today.show();
     today.activateWindow();
@@ -382,7 +383,7 @@ TEST_F(DayWidgetsTest, TheKeyboardKeepsItsRowInTheScheduleAsTheClockMovesOn)
 
 TEST_F(DayWidgetsTest, TodaysActivityLinesLeadWithTheTimeAndMarkNothingUnread)
 {
-    DayView today(RowParts::of(*model), dayParts(*model), 0);
+    DayView today(ModelParts::rows(*model), dayParts(*model), 0);
     today.resize(1100, 900);
     today.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&today));
@@ -443,9 +444,9 @@ using DayPagesShown = PageFixture::Test;
 
 TEST_F(DayPagesShown, TheDemoDaysAsAScreenReaderWalksThem)
 {
-    DayView today(RowParts::of(*model), dayParts(*model), 0);
-    DayView tomorrow(RowParts::of(*model), dayParts(*model), 1);
-    ComingUpView comingUp(RowParts::of(*model), comingUpParts(*model));
+    DayView today(ModelParts::rows(*model), dayParts(*model), 0);
+    DayView tomorrow(ModelParts::rows(*model), dayParts(*model), 1);
+    ComingUpView comingUp(ModelParts::rows(*model), comingUpParts(*model));
     const QList<QPair<QWidget *, QString>> pages = {{&today, QStringLiteral("today.a11y.json")},
                                                     {&tomorrow, QStringLiteral("tomorrow.a11y.json")},
                                                     {&comingUp, QStringLiteral("coming-up.a11y.json")}};

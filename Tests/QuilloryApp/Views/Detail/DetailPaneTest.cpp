@@ -1,7 +1,6 @@
 // The item detail pane: its texts from a small index in UTC, its dump on the demo data, and the
 // widget's selectable texts and buttons.
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/DemoState.h"
 #include "Model/ItemQueries.h"
@@ -10,6 +9,7 @@
 #include "Views/Detail/DetailPaneDump.h"
 #include "Views/Detail/DetailPaneView.h"
 #include "Views/Files/FileStrip.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/FileThumbStore.h"
 #include "Views/Parts/ReplyBox.h"
 
@@ -66,58 +66,58 @@ TEST_F(DetailPaneTest, TheStampSaysWhatHappenedWhenAndWhereTheItemLives)
         {"a voice memo", with(Source::voicememos, {}, {}), "Recorded · lives in Voice Memos, this is a live view"},
     };
     for (const auto &test : cases)
-        EXPECT_EQ(DetailPane(PageParts::detailPane(*model), test.item).stamp(), test.stamp) << test.name;
+        EXPECT_EQ(DetailPane(ModelParts::detailPane(*model), test.item).stamp(), test.stamp) << test.name;
 }
 
 TEST_F(DetailPaneTest, ContentTakesTheFormOfTheSource)
 {
     start({});
     Item chat = ItemFactory::item(Source::messages, QStringLiteral("c"), QStringLiteral("Jo"), QStringLiteral("Hi\nYou: Yes\nYou:x\n\n you: no"));
-    const DetailPane chatPane(PageParts::detailPane(*model), chat);
+    const DetailPane chatPane(ModelParts::detailPane(*model), chat);
     EXPECT_EQ(chatPane.content(), DetailPane::Content::messages);
     EXPECT_EQ(chatPane.bubbles(), (QList<DetailPane::Bubble>{{"Hi", false}, {"Yes", true}, {"You:x", false}, {" you: no", false}}));
     chat.body.clear();
-    EXPECT_TRUE(DetailPane(PageParts::detailPane(*model), chat).bubbles().isEmpty());
+    EXPECT_TRUE(DetailPane(ModelParts::detailPane(*model), chat).bubbles().isEmpty());
 
     Item event = ItemFactory::item(Source::calendar, QStringLiteral("e"), QStringLiteral("Sync"));
     event.snippet = QStringLiteral("https://meet.example.com/abc");
-    EXPECT_FALSE(DetailPane(PageParts::detailPane(*model), event).mapsShown()) << "a meeting link is no place";
+    EXPECT_FALSE(DetailPane(ModelParts::detailPane(*model), event).mapsShown()) << "a meeting link is no place";
     event.snippet = QStringLiteral("Blue Bottle, 1 Mint Plaza");
-    EXPECT_TRUE(DetailPane(PageParts::detailPane(*model), event).mapsShown());
+    EXPECT_TRUE(DetailPane(ModelParts::detailPane(*model), event).mapsShown());
     event.snippet.clear();
-    EXPECT_FALSE(DetailPane(PageParts::detailPane(*model), event).mapsShown());
+    EXPECT_FALSE(DetailPane(ModelParts::detailPane(*model), event).mapsShown());
     Item note = ItemFactory::item(Source::notes, QStringLiteral("n"), QStringLiteral("Coffee"));
     note.snippet = QStringLiteral("Blue Bottle, 1 Mint Plaza");
-    EXPECT_FALSE(DetailPane(PageParts::detailPane(*model), note).mapsShown()) << "only events have a place";
+    EXPECT_FALSE(DetailPane(ModelParts::detailPane(*model), note).mapsShown()) << "only events have a place";
 
     Item call = ItemFactory::item(Source::calls, QStringLiteral("k"), QStringLiteral("Dana"));
     call.kind = QStringLiteral("missed");
-    EXPECT_TRUE(DetailPane(PageParts::detailPane(*model), call).missed());
-    EXPECT_EQ(DetailPane(PageParts::detailPane(*model), call).handle(), QString()) << "no handle, no call-back button";
+    EXPECT_TRUE(DetailPane(ModelParts::detailPane(*model), call).missed());
+    EXPECT_EQ(DetailPane(ModelParts::detailPane(*model), call).handle(), QString()) << "no handle, no call-back button";
     call.handles = {QStringLiteral("dana@example.com"), QStringLiteral("+1 555 0100")};
-    EXPECT_EQ(DetailPane(PageParts::detailPane(*model), call).callHelp(), QStringLiteral("Calls with FaceTime"));
+    EXPECT_EQ(DetailPane(ModelParts::detailPane(*model), call).callHelp(), QStringLiteral("Calls with FaceTime"));
     call.handles = {QStringLiteral("+1 555 0100")};
-    EXPECT_EQ(DetailPane(PageParts::detailPane(*model), call).callHelp(), QStringLiteral("Calls from your iPhone, through this Mac"));
+    EXPECT_EQ(DetailPane(ModelParts::detailPane(*model), call).callHelp(), QStringLiteral("Calls from your iPhone, through this Mac"));
 
     Item locked = ItemFactory::item(Source::notes, QStringLiteral("l"), QStringLiteral("Secret"), QStringLiteral("the code"));
     locked.kind = QStringLiteral("locked");
-    EXPECT_TRUE(DetailPane(PageParts::detailPane(*model), locked).locked());
+    EXPECT_TRUE(DetailPane(ModelParts::detailPane(*model), locked).locked());
     Item memo = ItemFactory::item(Source::voicememos, QStringLiteral("m"), QStringLiteral("Memo"), QStringLiteral("transcript"));
     memo.kind = QStringLiteral("memo");
     memo.snippet = QStringLiteral("0:42");
-    EXPECT_EQ(DetailPane(PageParts::detailPane(*model), memo).text(), QStringLiteral("0:42"));
+    EXPECT_EQ(DetailPane(ModelParts::detailPane(*model), memo).text(), QStringLiteral("0:42"));
     Item mail = ItemFactory::item(Source::mail, QStringLiteral("a"), QStringLiteral("Dates"));
     mail.snippet = QStringLiteral("Dates\n\nThe second date moves.");
-    EXPECT_EQ(DetailPane(PageParts::detailPane(*model), mail).text(), QStringLiteral("The second date moves.")) << "an empty body shows the snippet";
+    EXPECT_EQ(DetailPane(ModelParts::detailPane(*model), mail).text(), QStringLiteral("The second date moves.")) << "an empty body shows the snippet";
 
-    EXPECT_EQ(DetailPane(PageParts::detailPane(*model), ItemFactory::item(Source::finder, QStringLiteral("f"))).openTitle(), QStringLiteral("Open ↗"));
-    EXPECT_EQ(DetailPane(PageParts::detailPane(*model), mail).openTitle(), QStringLiteral("Open in Mail ↗"));
-    EXPECT_EQ(DetailPane(PageParts::detailPane(*model), ItemFactory::item(Source::notes, QStringLiteral("u"))).title(), QStringLiteral("Untitled"));
+    EXPECT_EQ(DetailPane(ModelParts::detailPane(*model), ItemFactory::item(Source::finder, QStringLiteral("f"))).openTitle(), QStringLiteral("Open ↗"));
+    EXPECT_EQ(DetailPane(ModelParts::detailPane(*model), mail).openTitle(), QStringLiteral("Open in Mail ↗"));
+    EXPECT_EQ(DetailPane(ModelParts::detailPane(*model), ItemFactory::item(Source::notes, QStringLiteral("u"))).title(), QStringLiteral("Untitled"));
     Item file = ItemFactory::item(Source::finder, QStringLiteral("g"));
     file.url = QStringLiteral("https://example.com/a.pdf");
-    EXPECT_FALSE(DetailPane(PageParts::detailPane(*model), file).localFile());
+    EXPECT_FALSE(DetailPane(ModelParts::detailPane(*model), file).localFile());
     file.url = QStringLiteral("/home/me/a.pdf");
-    EXPECT_TRUE(DetailPane(PageParts::detailPane(*model), file).localFile());
+    EXPECT_TRUE(DetailPane(ModelParts::detailPane(*model), file).localFile());
 }
 
 TEST_F(DetailPaneTest, DropTitleRemovesOnlyAFirstLineThatIsTheTitle)
@@ -141,7 +141,7 @@ TEST_F(DetailPaneTest, DropTitleRemovesOnlyAFirstLineThatIsTheTitle)
     };
     for (const auto &test : cases) {
         const Item item = ItemFactory::item(Source::notes, QStringLiteral("n"), test.title);
-        EXPECT_EQ(DetailPane(PageParts::detailPane(*model), item).dropTitle(test.text), test.dropped) << test.name;
+        EXPECT_EQ(DetailPane(ModelParts::detailPane(*model), item).dropTitle(test.text), test.dropped) << test.name;
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(DetailPaneTest, LinkedLinesNameTheSourceAndThePersonsActivity)
     chat.modified = utc(3, 12, 8);
     start({note, event, allDay, reminder, maria, ada, chat});
 
-    const QList<DetailPane::Linked> linked = DetailPane(PageParts::detailPane(*model), note).linked();
+    const QList<DetailPane::Linked> linked = DetailPane(ModelParts::detailPane(*model), note).linked();
     QStringList lines;
     for (const DetailPane::Linked &row : linked)
         lines.append(row.item.id + QStringLiteral(": ") + row.line);
@@ -176,7 +176,7 @@ TEST_F(DetailPaneTest, LinkedLinesNameTheSourceAndThePersonsActivity)
 
     // A day later the clock's tick words the events and reminders again, and only them.
     ModelSeam::setNow(*model, utc(3, 13, 12));
-    const DetailPane later(PageParts::detailPane(*model), note);
+    const DetailPane later(ModelParts::detailPane(*model), note);
     ASSERT_EQ(linked.size(), 4);
     EXPECT_EQ(later.reworded(linked[1]), QStringLiteral("Calendar · Today 3:00 PM"));
     EXPECT_EQ(later.reworded(linked[2]), QStringLiteral("Reminders · due Tomorrow"));
@@ -189,7 +189,7 @@ TEST_F(DetailPaneTest, APaneWithNothingLinkedHidesTheSectionAndItsTextsCanBeSele
     note.modified = utc(3, 12, 9);
     start({note});
     int closed = 0;
-    DetailPaneView pane(PageParts::detail(*model), note, [&] { ++closed; });
+    DetailPaneView pane(ModelParts::detail(*model), note, [&] { ++closed; });
     pane.resize(DetailPaneView::paneWidth, 600);
     pane.show();
     spin();
@@ -215,7 +215,7 @@ TEST_F(DetailPaneOnDemo, OneItemOfEachKindAsDumped)
                            "calendar:demo-hardware"}) {
         const std::optional<Item> item = model->items().item(QString::fromLatin1(id));
         ASSERT_TRUE(item) << id;
-        panes.append(dump(DetailPane(PageParts::detailPane(*model), *item)));
+        panes.append(dump(DetailPane(ModelParts::detailPane(*model), *item)));
     }
     expectMatchesReference(QJsonObject{{QStringLiteral("panes"), panes}}, QStringLiteral("detail-panes.json"));
 }
@@ -224,7 +224,7 @@ TEST_F(DetailPaneOnDemo, AChatKeepsWhatIsTypedWhenItsItemIsDrawnAgain)
 {
     const std::optional<Item> chat = model->items().item(QStringLiteral("messages:demo-jo"));
     ASSERT_TRUE(chat);
-    DetailPaneView pane(PageParts::detail(*model), *chat, [] {});
+    DetailPaneView pane(ModelParts::detail(*model), *chat, [] {});
     ASSERT_NE(pane.replyBox(), nullptr);
     ReplyBox *box = pane.replyBox();
     QTest::keyClicks(box->findChild<QPlainTextEdit *>(), QStringLiteral("On my way"));
@@ -246,7 +246,7 @@ TEST_F(DetailPaneOnDemo, ANewStateOfTheItemKeepsTheStripsPicturesWhileItsFilesSt
     const std::optional<Item> chat = model->items().item(QStringLiteral("messages:demo-lena"));
     ASSERT_TRUE(chat);
     ASSERT_GE(chat->files.size(), 2);
-    DetailPaneView pane(PageParts::detail(*model), *chat, [] {});
+    DetailPaneView pane(ModelParts::detail(*model), *chat, [] {});
     pane.resize(DetailPaneView::paneWidth, 900);
     pane.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
@@ -283,7 +283,7 @@ TEST_F(DetailPaneOnDemo, ABubbleTakesTheWidthOfItsTextUpToThePanesAndWrapsOnlyTh
     Item shown = *chat;
     const QString longLine = QStringLiteral("The studio moved the shoot to Thursday, so bring the second lens and the long cable as well");
     shown.body = QStringLiteral("Running 5 min late, sorry!\nYou: No rush, grabbing a table\n") + longLine;
-    DetailPaneView pane(PageParts::detail(*model), shown, [] {});
+    DetailPaneView pane(ModelParts::detail(*model), shown, [] {});
     pane.resize(DetailPaneView::paneWidth, 900);
     pane.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));

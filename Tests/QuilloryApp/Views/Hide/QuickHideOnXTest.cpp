@@ -10,7 +10,7 @@
 #include "Support/WindowManager.h"
 #include "Support/Xvfb.h"
 #include "Views/Hide/QuickHideController.h"
-#include "Views/Main/TrayParts.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -59,7 +59,7 @@ protected:
     {
         model = make();
         spin();
-        QuickHide::shared().install(hideParts(*model), [this] {
+        QuickHide::shared().install(ModelParts::hide(*model), [this] {
             main.show();
             main.activateWindow();
         });

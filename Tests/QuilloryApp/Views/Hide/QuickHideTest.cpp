@@ -8,7 +8,7 @@
 #include "Shell/AccessibleRoot.h"
 #include "Views/Hide/Honeycomb.h"
 #include "Views/Hide/QuickHideController.h"
-#include "Views/Main/TrayParts.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -82,7 +82,7 @@ protected:
     {
         model = make(arguments);
         spin();
-        QuickHide::shared().install(hideParts(*model), [this] { ++mainOpened; });
+        QuickHide::shared().install(ModelParts::hide(*model), [this] { ++mainOpened; });
     }
 
     std::unique_ptr<QWidget> window(const QString &name)

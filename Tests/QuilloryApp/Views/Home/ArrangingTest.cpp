@@ -12,7 +12,7 @@
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Parts/Motion.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -39,7 +39,7 @@ protected:
     void lay(AppModel &model)
     {
         qDeleteAll(grid.findChildren<HomeSlot *>(Qt::FindDirectChildrenOnly));
-        const HomeView::Parts parts = HomeParts::of(model);
+        const HomeView::Parts parts = ModelParts::home(model);
         for (HomeCardID card : model.home().homeCards())
             new HomeSlot(parts.cards, HomeView::menuParts(parts), card, 300, &grid);
     }
@@ -151,7 +151,7 @@ TEST_F(Arranging, TheCardMenuOffersWhatTheCardHas)
     auto model = make();
     const QStringList arranging{QStringLiteral("—"), QStringLiteral("Move to top"), QStringLiteral("Move to end"), QStringLiteral("Remove from Home"),
                                 QStringLiteral("—"), QStringLiteral("Customize Home")};
-    const auto menu = [&model](HomeCardID card) { return titles(CardMenu(HomeView::menuParts(HomeParts::of(*model)), card).entries()); };
+    const auto menu = [&model](HomeCardID card) { return titles(CardMenu(HomeView::menuParts(ModelParts::home(*model)), card).entries()); };
     EXPECT_EQ(menu(HomeCardID::today), (QStringList{"Open Calendar", "Show all", "Read Calendar again", "—", "Move to top (off)", "Move to end",
                                                     "Remove from Home", "—", "Customize Home"}));
     EXPECT_EQ(menu(HomeCardID::alerts), arranging);
@@ -169,14 +169,14 @@ TEST_F(Arranging, TheCardMenuOffersWhatTheCardHas)
     EXPECT_EQ(alone.last(), QStringLiteral("Done customizing"));
 
     ModelSeam::setHomeCards(*model, {A, B, C, D});
-    const QList<MenuEntry> entries = CardMenu(HomeView::menuParts(HomeParts::of(*model)), C).entries();
+    const QList<MenuEntry> entries = CardMenu(HomeView::menuParts(ModelParts::home(*model)), C).entries();
     entries.at(1).action();
     EXPECT_EQ(model->home().homeCards(), (Cards{C, A, B, D}));
     model->navigation().setSearch(QStringLiteral("lunch"));
-    CardMenu(HomeView::menuParts(HomeParts::of(*model)), HomeCardID::recent).entries().first().action();
+    CardMenu(HomeView::menuParts(ModelParts::home(*model)), HomeCardID::recent).entries().first().action();
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::stream});
     EXPECT_EQ(model->navigation().search(), QString());
-    CardMenu(HomeView::menuParts(HomeParts::of(*model)), A).entries().last().action();
+    CardMenu(HomeView::menuParts(ModelParts::home(*model)), A).entries().last().action();
     EXPECT_FALSE(model->home().customizingHome());
 }
 
@@ -236,7 +236,7 @@ TEST_F(Arranging, EveryRemoveButtonStandsWholeOverItsCardsCornerAndTakesAClickAt
     auto model = make();
     ModelSeam::setHomeCards(*model, {A, B, C, D});
     model->home().setCustomizingHome(true);
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(1100, 900);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -279,7 +279,7 @@ TEST_F(Arranging, HomeTakesItsSpringsWhichAreOffInTests)
     seed({}, {Source::calendar});
     auto model = make();
     ModelSeam::setHomeCards(*model, {A, B, C, D});
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(1100, 900);
     view.show();
     spin();

@@ -10,7 +10,7 @@
 #include "Views/Home/StatStrip.h"
 #include "Views/Home/TodayCard.h"
 #include "Views/Parts/SourceMenu.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 
 namespace QUILLORY_UNITY_ID {
 
@@ -77,7 +77,7 @@ TEST_F(CountsStrip, CountsWhatIsLeftDueAndLateToday)
     seed({event(QStringLiteral("ended"), now.adding(-3660)), event(QStringLiteral("next"), now.adding(1800)),
           event(QStringLiteral("allday"), at("UTC", 2025, 3, 12), 24, true), noEnd, late, later, dateOnly});
     auto model = make();
-    const StatStrip strip(HomeView::stripParts(HomeParts::of(*model)), 6);
+    const StatStrip strip(HomeView::stripParts(ModelParts::home(*model)), 6);
     EXPECT_EQ(shown(stat(strip.stats(), QStringLiteral("cal"))), QStringLiteral("3 left today")) << "not the event that ended a minute ago";
     EXPECT_EQ(shown(stat(strip.stats(), QStringLiteral("rem"))), QStringLiteral("3 due · 1 late red"));
 
@@ -121,7 +121,7 @@ TEST_F(CountsStrip, TakesTodaysCountsFromTheCardsThatReadThem)
     EXPECT_EQ(all.late, 2);
     EXPECT_EQ(all.unreadLinks, 1);
 
-    const QList<StatStrip::Stat> alone = StatStrip(HomeView::stripParts(HomeParts::of(*model)), 6).stats();
+    const QList<StatStrip::Stat> alone = StatStrip(HomeView::stripParts(ModelParts::home(*model)), 6).stats();
     const struct {
         const char *what;
         QList<const ListedCard *> cards;
@@ -135,7 +135,7 @@ TEST_F(CountsStrip, TakesTodaysCountsFromTheCardsThatReadThem)
         TodayCounts known;
         for (const ListedCard *card : c.cards)
             card->count(known);
-        EXPECT_EQ(StatStrip(HomeView::stripParts(HomeParts::of(*model)), 6, known).stats(), alone) << c.what;
+        EXPECT_EQ(StatStrip(HomeView::stripParts(ModelParts::home(*model)), 6, known).stats(), alone) << c.what;
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(CountsStrip, CountsUnreadAndTouchedItems)
     bookmark.kind = QStringLiteral("bookmark");
     seed({message, link, bookmark});
     auto model = make();
-    const QList<StatStrip::Stat> stats = StatStrip(HomeView::stripParts(HomeParts::of(*model)), 6).stats();
+    const QList<StatStrip::Stat> stats = StatStrip(HomeView::stripParts(ModelParts::home(*model)), 6).stats();
     EXPECT_EQ(shown(stat(stats, QStringLiteral("msg"))), QStringLiteral("1 unread"));
     EXPECT_EQ(shown(stat(stats, QStringLiteral("read"))), QStringLiteral("1 to read")) << "reading-list links only";
     const std::optional<StatStrip::Stat> touched = stat(stats, QStringLiteral("touched"));
@@ -163,7 +163,7 @@ TEST_F(CountsStrip, CountsUnreadAndTouchedItems)
     EXPECT_EQ(stat(stats, QStringLiteral("mail")), std::nullopt) << "Mail is not connected";
 
     ModelSeam::setEnabled(*model, {Source::contacts});
-    const StatStrip alone(HomeView::stripParts(HomeParts::of(*model)), 6);
+    const StatStrip alone(HomeView::stripParts(ModelParts::home(*model)), 6);
     EXPECT_EQ(layout(alone.rows()), QStringList{QStringLiteral("touched")}) << "Activity alone, full width";
     EXPECT_EQ(shown(stat(alone.stats(), QStringLiteral("touched"))), QStringLiteral("0 today"));
     EXPECT_EQ(stat(alone.stats(), QStringLiteral("touched"))->stack, QStringList{bundleID(Source::contacts)});
@@ -173,18 +173,18 @@ TEST_F(CountsStrip, CutsTheCountsIntoRowsOfSlots)
 {
     seed({}, {Source::calendar, Source::reminders, Source::messages, Source::mail, Source::safari});
     auto model = make();
-    EXPECT_EQ(layout(StatStrip(HomeView::stripParts(HomeParts::of(*model)), 6).rows()), QStringList{QStringLiteral("cal|rem|msg|mail|read|touched")});
-    EXPECT_EQ(layout(StatStrip(HomeView::stripParts(HomeParts::of(*model)), 3).rows()), (QStringList{QStringLiteral("cal|rem|msg"), QStringLiteral("mail|read|touched")}));
+    EXPECT_EQ(layout(StatStrip(HomeView::stripParts(ModelParts::home(*model)), 6).rows()), QStringList{QStringLiteral("cal|rem|msg|mail|read|touched")});
+    EXPECT_EQ(layout(StatStrip(HomeView::stripParts(ModelParts::home(*model)), 3).rows()), (QStringList{QStringLiteral("cal|rem|msg"), QStringLiteral("mail|read|touched")}));
     ModelSeam::setEnabled(*model, {Source::calendar, Source::reminders, Source::mail});
-    EXPECT_EQ(layout(StatStrip(HomeView::stripParts(HomeParts::of(*model)), 3).rows()), (QStringList{QStringLiteral("cal|rem|mail"), QStringLiteral("touched:-:-")}));
-    EXPECT_EQ(layout(StatStrip(HomeView::stripParts(HomeParts::of(*model)), 6).rows()), QStringList{QStringLiteral("cal|rem|mail|touched")}) << "no empty slots when all fit";
+    EXPECT_EQ(layout(StatStrip(HomeView::stripParts(ModelParts::home(*model)), 3).rows()), (QStringList{QStringLiteral("cal|rem|mail"), QStringLiteral("touched:-:-")}));
+    EXPECT_EQ(layout(StatStrip(HomeView::stripParts(ModelParts::home(*model)), 6).rows()), QStringList{QStringLiteral("cal|rem|mail|touched")}) << "no empty slots when all fit";
 }
 
 TEST_F(CountsStrip, MenusShowOpenAndReadAgain)
 {
     seed({}, {Source::calendar});
     auto model = make();
-    const StatStrip strip(HomeView::stripParts(HomeParts::of(*model)), 6);
+    const StatStrip strip(HomeView::stripParts(ModelParts::home(*model)), 6);
     const QList<StatStrip::Stat> stats = strip.stats();
     EXPECT_EQ(titles(strip.statMenu(*stat(stats, QStringLiteral("touched")))), QStringList{QStringLiteral("Show Activity")});
     const QList<MenuEntry> calendar = strip.statMenu(*stat(stats, QStringLiteral("cal")));

@@ -7,7 +7,7 @@
 #include "Views/Home/HomeCards.h"
 #include "Views/Parts/HomeCard.h"
 #include "Workspace.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -194,7 +194,7 @@ TEST_F(FeedCardTest, TheCardsShowTheirRowsAndFooterInTheFrame)
     AppModel &model = start(many(Source::mail, 12, {0, 11}) + many(Source::calls, 3) + many(Source::messages, 2));
     for (HomeCardID id : {HomeCardID::mail, HomeCardID::phone, HomeCardID::messages}) {
         SCOPED_TRACE(HomeCards::rawValue(id).toStdString());
-        std::unique_ptr<HomeCard> card(HomeCards::make(id, HomeParts::of(model).cards, 400));
+        std::unique_ptr<HomeCard> card(HomeCards::make(id, ModelParts::home(model).cards, 400));
         EXPECT_TRUE(card->head().go);
         card->resize(400, int(card->formHeight(6, 400)));
         card->show();
@@ -212,7 +212,7 @@ TEST_F(FeedCardTest, TheCardsShowTheirRowsAndFooterInTheFrame)
         }
     }
 
-    std::unique_ptr<HomeCard> taller(HomeCards::make(HomeCardID::mail, HomeParts::of(model).cards, 400));
+    std::unique_ptr<HomeCard> taller(HomeCards::make(HomeCardID::mail, ModelParts::home(model).cards, 400));
     taller->resize(400, int(taller->formHeight(12, 400)));
     taller->show();
     spin();
@@ -224,7 +224,7 @@ TEST_F(FeedCardTest, TheCardsShowTheirRowsAndFooterInTheFrame)
 TEST_F(FeedCardTest, ACardWhoseAppIsOffOffersToConnectIt)
 {
     AppModel &model = start({}, {Source::calendar});
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::mail, HomeParts::of(model).cards, 400));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::mail, ModelParts::home(model).cards, 400));
     card->show();
     auto *text = card->findChild<QLabel *>(QStringLiteral("noteText"));
     ASSERT_TRUE(text);

@@ -5,7 +5,7 @@
 #include "Views/Home/HomePageDump.h"
 #include "Views/Home/HomeSlot.h"
 #include "Views/Home/HomeView.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/HomeCard.h"
 
 #include <QJsonArray>
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(HomeCardsDemo, DumpsEveryCardAtTheWidestCut)
 {
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(1280, 2400);
     view.show();
     ASSERT_TRUE(until([&] { return view.measuredWidth() == 1224; }));

@@ -31,7 +31,7 @@
 #include "Views/Parts/HomeCard.h"
 #include "Views/Parts/IconStack.h"
 #include "Views/Rows/RowListView.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -82,7 +82,7 @@ TEST_F(HomePageModel, GreetsByTheHourInTheDisplayZone)
     for (const auto &row : table) {
         clock.set(at("Asia/Tokyo", 2025, 3, 12, row.hour, row.minute));
         ModelSeam::setNow(*model, clock.now());
-        EXPECT_EQ(HomePage(HomeView::pageParts(HomeParts::of(*model))).greeting(), QLatin1String(row.greeting)) << row.hour << ":" << row.minute;
+        EXPECT_EQ(HomePage(HomeView::pageParts(ModelParts::home(*model))).greeting(), QLatin1String(row.greeting)) << row.hour << ":" << row.minute;
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(HomePageModel, TheDateLineNamesAnotherZoneAndTheMachinesTime)
     auto model = make();
     clock.set(at("UTC", 2025, 3, 12, 10));
     ModelSeam::setNow(*model, clock.now());
-    const HomePage page(HomeView::pageParts(HomeParts::of(*model)));
+    const HomePage page(HomeView::pageParts(ModelParts::home(*model)));
     EXPECT_EQ(page.dateLine().place, std::nullopt) << "the machine's own zone";
     model->time().setZone(QStringLiteral("Asia/Ho_Chi_Minh"));
     const HomePage::DateLine line = page.dateLine();
@@ -148,7 +148,7 @@ TEST_F(HomePageModel, NothingConnectedShowsTheBannerAlone)
     seed({});
     auto model = make();
     ModelSeam::setEnabled(*model, {});
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(1100, 900);
     view.show();
     EXPECT_FALSE(view.banner()->isHidden());
@@ -175,7 +175,7 @@ TEST_F(HomePageModel, TheContentTakesTheWidthUpToItsWidestCentredHoweverLittleIt
     seed({event(QStringLiteral("later"), clock.now().adding(7200))}, {Source::calendar});
     auto model = make();
     ModelSeam::setNow(*model, clock.now());
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     for (int window : {1400, 1700}) {
         view.resize(window, 900);
         view.show();
@@ -196,7 +196,7 @@ TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
     seed({ending, event(QStringLiteral("later"), start.adding(7200))}, {Source::calendar, Source::reminders});
     auto model = make();
     ModelSeam::setNow(*model, clock.now());
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(1100, 900);
     view.show();
     spin();
@@ -241,7 +241,7 @@ TEST_F(HomePageModel, TheCalculatorKeepsItsSumThroughAnIndexChangeAndANewWidth)
     auto model = make();
     ModelSeam::setNow(*model, clock.now());
     ModelSeam::setHomeCards(*model, {HomeCardID::today, HomeCardID::calculator});
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(1100, 900);
     view.show();
     spin();
@@ -264,8 +264,8 @@ TEST_F(HomePageModel, TheCalculatorKeepsItsSumThroughAnIndexChangeAndANewWidth)
 
 TEST_F(HomePageDemo, DumpsTheDemoHome)
 {
-    QJsonObject page = dump(HomePage(HomeView::pageParts(HomeParts::of(*model))));
-    page.insert(QStringLiteral("strip"), dump(StatStrip(HomeView::stripParts(HomeParts::of(*model)), 6)));
+    QJsonObject page = dump(HomePage(HomeView::pageParts(ModelParts::home(*model))));
+    page.insert(QStringLiteral("strip"), dump(StatStrip(HomeView::stripParts(ModelParts::home(*model)), 6)));
     expectMatchesReference(page, QStringLiteral("home-page.json"));
 }
 
@@ -282,7 +282,7 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     EXPECT_TRUE(until([&] { return view->measuredWidth() == 1224; }));
     EXPECT_TRUE(until([&] { return view->columns() == 3; }));
     EXPECT_EQ(view->gridSlots().size(), 12);
-    EXPECT_EQ(view->greeting()->text(), HomePage(HomeView::pageParts(HomeParts::of(*model))).greeting());
+    EXPECT_EQ(view->greeting()->text(), HomePage(HomeView::pageParts(ModelParts::home(*model))).greeting());
     EXPECT_LE(view->chips()->shownRow()->width(), view->chips()->width());
     EXPECT_EQ(view->chips()->shown(), 0) << "every chip named";
 
@@ -296,7 +296,7 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
 
 TEST_F(HomePageDemo, EveryAppTheHeaderAndTheCardsShowHasItsNameAndItsMark)
 {
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(1400, 900);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -352,7 +352,7 @@ TEST_F(HomePageDemo, EveryAppTheHeaderAndTheCardsShowHasItsNameAndItsMark)
 
 TEST_F(HomePageDemo, ChangesThatResizeCardsKeepEveryCardInItsColumn)
 {
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(1400, 900);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -399,7 +399,7 @@ TEST_F(HomePageDemo, ChangesThatResizeCardsKeepEveryCardInItsColumn)
 
 TEST_F(HomePageDemo, TheChipsShowWholeAtTheMostNamesThatFitAndTheGreetingGivesWayToTheLeast)
 {
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     const auto *greeting = qobject_cast<const ElidedLabel *>(view.greeting());
@@ -429,7 +429,7 @@ TEST_F(HomePageDemo, TheChipsShowWholeAtTheMostNamesThatFitAndTheGreetingGivesWa
 
 TEST_F(HomePageDemo, TheShownPageAsAScreenReaderWalksIt)
 {
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(1400, 900);
     view.show();
     ASSERT_TRUE(until([&] { return view.columns() == 3; }));
@@ -438,7 +438,7 @@ TEST_F(HomePageDemo, TheShownPageAsAScreenReaderWalksIt)
 
 TEST_F(HomePageDemo, TabWalksTheCountsThenTheCardsRowsInReadingOrderAndReturnWorksThem)
 {
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(1400, 900);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -498,7 +498,7 @@ TEST_F(HomePageDemo, TabWalksTheCountsThenTheCardsRowsInReadingOrderAndReturnWor
 TEST_F(HomePageDemo, ANarrowWindowLaysThePageOutWithinIt)
 {
     // Narrower than the demo's row of "New" icons under the add line.
-    HomeView view(HomeParts::of(*model));
+    HomeView view(ModelParts::home(*model));
     view.resize(500, 900);
     view.show();
     spin();

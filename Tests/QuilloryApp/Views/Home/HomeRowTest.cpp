@@ -6,6 +6,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/Dragging.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/HomeRowPainter.h"
 #include "Views/Rows/ItemList.h"
 #include "Views/Rows/RowParts.h"
@@ -39,7 +40,7 @@ protected:
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
         field = new QLineEdit(window.get());
-        list = new ItemList(RowParts::of(*model), window.get());
+        list = new ItemList(ModelParts::rows(*model), window.get());
         layout->addWidget(field);
         layout->addWidget(list);
         layout->addStretch(1);
@@ -248,7 +249,7 @@ TEST_F(HomeRowTest, PersonDotShowsTheUnreadDotAtTheAvatarsCorner)
     const auto corner = [this](bool unread) {
         HomeRow shown{QStringLiteral("x"), QStringLiteral("Ana"), QString(), false, QString(), false, unread, std::nullopt, {}, {},
                       HomeRow::PersonDot{QStringLiteral("Ana Ruiz"), unread}};
-        ItemList rows(RowParts::of(*model));
+        ItemList rows(ModelParts::rows(*model));
         rows.setRows({ListRow{shown}});
         rows.resize(320, int(std::ceil(HomeRowPainter::rowHeight())));
         QImage drawn(rows.size(), QImage::Format_ARGB32);

@@ -10,7 +10,7 @@
 #include "Views/Parts/CardNote.h"
 #include "Views/Parts/HomeCard.h"
 #include "Views/Rows/HomeRowPainter.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/RowParts.h"
 
 #include <QLabel>
@@ -30,7 +30,7 @@ class ListCardsTest : public RowCardFixture::Test {
 protected:
     std::unique_ptr<HomeCard> card(HomeCardID id)
     {
-        std::unique_ptr<HomeCard> frame(HomeCards::make(id, HomeParts::of(*model).cards, 360));
+        std::unique_ptr<HomeCard> frame(HomeCards::make(id, ModelParts::home(*model).cards, 360));
         frame->resize(360, frame->heightForWidth(360));
         frame->show();
         return frame;
@@ -73,7 +73,7 @@ TEST_F(ListCardsTest, TheBodyMeasuresTheModelAsLastRead)
 {
     start({});
     int told = 2;
-    ListBody body(RowParts::of(*model), [&told] { return std::make_unique<ToldRows>(told); });
+    ListBody body(ModelParts::rows(*model), [&told] { return std::make_unique<ToldRows>(told); });
     std::unique_ptr<QWidget> content(body.build(2));
     const qreal row = std::ceil(HomeRowPainter::rowHeight());
     EXPECT_EQ(body.height(2, 360), 2 * row + ListBody::spacing);

@@ -11,7 +11,7 @@
 #include "Views/Parts/CalculatorCard.h"
 #include "Views/Parts/HomeCard.h"
 #include "Views/Photos/PhotoThumbView.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -78,7 +78,7 @@ TEST_F(PhotosCardTest, WithoutPhotosTheCardSaysWhyAndDoesNotGrow)
 TEST_F(PhotosCardTest, TheCardShowsWholeRowsOfTilesAndHidesTheRest)
 {
     AppModel &model = start(photos(14));
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::photos, HomeParts::of(model).cards, 474));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::photos, ModelParts::home(model).cards, 474));
     EXPECT_EQ(card->head().go, Pane::app(Source::photos));
     card->resize(474, int(card->formHeight(0, 474)));
     card->show();
@@ -106,7 +106,7 @@ TEST_F(PhotosCardTest, TheCardShowsWholeRowsOfTilesAndHidesTheRest)
 TEST_F(PhotosCardTest, ANoteStandsInPlaceOfTheTiles)
 {
     AppModel &model = start({}, {Source::calendar});
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::photos, HomeParts::of(model).cards, 474));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::photos, ModelParts::home(model).cards, 474));
     card->show();
     EXPECT_TRUE(card->findChildren<PhotoThumbView *>().isEmpty());
     auto *text = card->findChild<QLabel *>(QStringLiteral("noteText"));
@@ -125,7 +125,7 @@ TEST_F(PhotosCardTest, TheCalculatorIsCentredAndAtMost380Wide)
     };
     for (const Case c : {Case{600, 110, 380}, Case{300, 16, 268}}) {
         SCOPED_TRACE(c.width);
-        std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::calculator, HomeParts::of(model).cards, c.width));
+        std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::calculator, ModelParts::home(model).cards, c.width));
         EXPECT_EQ(card->drawnIcons(), QStringList{QStringLiteral("com.apple.calculator")});
         EXPECT_FALSE(card->head().go);
         card->resize(c.width, int(card->formHeight(0, c.width)));

@@ -7,7 +7,7 @@
 #include "Views/Home/HomeCards.h"
 #include "Views/Home/ReadLaterCard.h"
 #include "Views/Parts/HomeCard.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 
 namespace QUILLORY_UNITY_ID {
 
@@ -140,7 +140,7 @@ TEST_F(ReadLaterTest, RowsComeUnreadFirstWithTheQuotationAtTheBottom)
     EXPECT_FALSE(rows.at(1).strong);
     EXPECT_TRUE(rows.at(1).lead == HomeRow::Lead(HomeRow::Icon{bundleID(Source::safari)}));
 
-    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::readLater, HomeParts::of(model).cards, 400));
+    std::unique_ptr<HomeCard> card(HomeCards::make(HomeCardID::readLater, ModelParts::home(model).cards, 400));
     EXPECT_EQ(card->head().go, Pane{Pane::Kind::saves});
     // Room for four rows and a little more: the quotation keeps to the bottom of it.
     card->resize(400, int(card->formHeight(4, 400)) + 20);

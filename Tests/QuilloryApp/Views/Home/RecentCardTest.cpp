@@ -6,7 +6,7 @@
 #include "Views/Home/HomeCards.h"
 #include "Views/Home/RecentCard.h"
 #include "Views/Parts/HomeCard.h"
-#include "Views/Main/HomeParts.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -92,7 +92,7 @@ TEST_F(RecentCardTest, FourteenDocumentsAskForFiveToFourteenRows)
     EXPECT_EQ(card.lines().upper, 14);
     EXPECT_EQ(card.footer(5), std::nullopt);
 
-    std::unique_ptr<HomeCard> frame(HomeCards::make(HomeCardID::recent, HomeParts::of(model).cards, 400));
+    std::unique_ptr<HomeCard> frame(HomeCards::make(HomeCardID::recent, ModelParts::home(model).cards, 400));
     EXPECT_EQ(frame->drawnIcons(), QStringList{bundleID(Source::textedit)});
     frame->resize(400, int(frame->formHeight(9, 400)));
     frame->show();

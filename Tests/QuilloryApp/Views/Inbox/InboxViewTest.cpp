@@ -5,7 +5,6 @@
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/DemoState.h"
 #include "Model/Navigation.h"
@@ -15,6 +14,7 @@
 #include "Views/Inbox/InboxPageDump.h"
 #include "Views/Inbox/InboxView.h"
 #include "Views/Main/MainWindow.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/SegmentedPicker.h"
 #include "Views/Rows/GridRow.h"
 #include "Views/Rows/LongList.h"
@@ -42,12 +42,12 @@ protected:
     // The view made from the model's parts, as the page table makes it.
     InboxView::Parts parts() const
     {
-        return {.rows = RowParts::of(*model),
+        return {.rows = ModelParts::rows(*model),
                 .items = model->items(),
                 .sources = model->sources(),
                 .changes = model->changes(),
                 .shell = [model = model.get()](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance,
-                                               QWidget *parent) { return new ListPaneShell(PageParts::detail(*model), filter, list, std::move(close), entrance, parent); }};
+                                               QWidget *parent) { return new ListPaneShell(ModelParts::detail(*model), filter, list, std::move(close), entrance, parent); }};
     }
 
     std::unique_ptr<InboxView> shown()

@@ -2,7 +2,6 @@
 // has a name and is reached by Tab.
 #include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 #include "QuilloryApp/Views/Days/DayParts.h"
 
 #include "Model/Navigation.h"
@@ -23,10 +22,9 @@
 #include "Views/Rows/RowParts.h"
 #include "Views/Saves/SavesView.h"
 #include "Views/Search/SearchResultsView.h"
-#include "Views/Main/SidebarParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Sidebar/SidebarView.h"
 #include "Views/Stream/StreamView.h"
-#include "Views/Main/HomeParts.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -45,7 +43,7 @@ using PagesRead = PageFixture::Test;
 auto paneShell(AppModel &model)
 {
     return [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance, QWidget *parent) {
-        return new ListPaneShell(PageParts::detail(model), filter, list, std::move(close), entrance, parent);
+        return new ListPaneShell(ModelParts::detail(model), filter, list, std::move(close), entrance, parent);
     };
 }
 
@@ -53,7 +51,7 @@ QWidget *appList(AppModel &model, Source source)
 {
     const AppListPage::Parts page{
         .sources = model.sources(), .items = model.items(), .days = model.days(), .actions = model.actions(), .plans = model.planRunner()};
-    return new AppListView(RowParts::of(model), page, model.changes(), model.demo(), source);
+    return new AppListView(ModelParts::rows(model), page, model.changes(), model.demo(), source);
 }
 
 } // namespace
@@ -64,13 +62,13 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
         const char *page;
         std::function<QWidget *(AppModel &)> make;
     } pages[] = {
-        {"Home", [](AppModel &model) { return new HomeView(HomeParts::of(model)); }},
+        {"Home", [](AppModel &model) { return new HomeView(ModelParts::home(model)); }},
         {"Inbox",
          [](AppModel &model) {
              return new InboxView(
-                 {.rows = RowParts::of(model), .items = model.items(), .sources = model.sources(), .changes = model.changes(), .shell = paneShell(model)});
+                 {.rows = ModelParts::rows(model), .items = model.items(), .sources = model.sources(), .changes = model.changes(), .shell = paneShell(model)});
          }},
-        {"Plans", [](AppModel &model) { return new PlansView(PageParts::plans(model)); }},
+        {"Plans", [](AppModel &model) { return new PlansView(ModelParts::plans(model)); }},
         {"Saves",
          [](AppModel &model) {
              const SavesPage::Parts parts{.sources = model.sources(),
@@ -78,11 +76,11 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
                                           .demo = model.demoState(),
                                           .actions = model.actions(),
                                           .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); }};
-             return new SavesView(RowParts::of(model), parts, model.changes(), model.demo());
+             return new SavesView(ModelParts::rows(model), parts, model.changes(), model.demo());
          }},
         {"Stream",
          [](AppModel &model) {
-             return new StreamView({.rows = RowParts::of(model),
+             return new StreamView({.rows = ModelParts::rows(model),
                                     .page = {.items = model.items(),
                                              .sources = model.sources(),
                                              .time = model.time(),
@@ -95,19 +93,19 @@ TEST_F(PagesRead, EveryElementToOperateIsNamedAndReachedByTab)
                                     .demo = model.demo()});
          }},
         {"Photos", [](AppModel &model) { return appList(model, Source::photos); }},
-        {"Today", [](AppModel &model) { return new DayView(RowParts::of(model), dayParts(model), 0); }},
-        {"Tomorrow", [](AppModel &model) { return new DayView(RowParts::of(model), dayParts(model), 1); }},
-        {"Coming up", [](AppModel &model) { return new ComingUpView(RowParts::of(model), comingUpParts(model)); }},
-        {"People", [](AppModel &model) { return new PeopleView(RowParts::of(model), model.items(), model.sources(), model.changes()); }},
+        {"Today", [](AppModel &model) { return new DayView(ModelParts::rows(model), dayParts(model), 0); }},
+        {"Tomorrow", [](AppModel &model) { return new DayView(ModelParts::rows(model), dayParts(model), 1); }},
+        {"Coming up", [](AppModel &model) { return new ComingUpView(ModelParts::rows(model), comingUpParts(model)); }},
+        {"People", [](AppModel &model) { return new PeopleView(ModelParts::rows(model), model.items(), model.sources(), model.changes()); }},
         {"a person",
          [](AppModel &model) {
-             return new PersonView(RowParts::of(model), model.items(), model.privacy(), model.changes(), QStringLiteral("contacts:demo-sam"));
+             return new PersonView(ModelParts::rows(model), model.items(), model.privacy(), model.changes(), QStringLiteral("contacts:demo-sam"));
          }},
-        {"a project", [](AppModel &model) { return new ProjectView(PageParts::project(model), QStringLiteral("project:demo-kitchen")); }},
+        {"a project", [](AppModel &model) { return new ProjectView(ModelParts::project(model), QStringLiteral("project:demo-kitchen")); }},
         {"search",
-         [](AppModel &model) { return new SearchResultsView(RowParts::of(model), model.items(), model.sources(), model.changes(), QStringLiteral("kitchen")); }},
+         [](AppModel &model) { return new SearchResultsView(ModelParts::rows(model), model.items(), model.sources(), model.changes(), QStringLiteral("kitchen")); }},
         {"Notes", [](AppModel &model) { return appList(model, Source::notes); }},
-        {"the sidebar", [](AppModel &model) { return new SidebarView(SidebarParts::of(model)); }},
+        {"the sidebar", [](AppModel &model) { return new SidebarView(ModelParts::sidebar(model)); }},
     };
     for (const auto &shown : pages) {
         SCOPED_TRACE(shown.page);

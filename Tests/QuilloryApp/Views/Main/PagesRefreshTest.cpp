@@ -13,7 +13,7 @@
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/PageTable.h"
-#include "Views/Main/SidebarParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Page.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
@@ -36,11 +36,11 @@ protected:
     {
         ModelFixture::Test::SetUp();
         model = make({QStringLiteral("--demo")});
-        sidebar = std::make_unique<SidebarView>(SidebarParts::of(*model));
+        sidebar = std::make_unique<SidebarView>(ModelParts::sidebar(*model));
         const AppListPage::Parts page{
             .sources = model->sources(), .items = model->items(), .days = model->days(), .actions = model->actions(), .plans = model->planRunner()};
-        notes = std::make_unique<AppListView>(RowParts::of(*model), page, model->changes(), model->demo(), Source::notes);
-        search = std::make_unique<SearchResultsView>(RowParts::of(*model), model->items(), model->sources(), model->changes(), QStringLiteral("Japan"));
+        notes = std::make_unique<AppListView>(ModelParts::rows(*model), page, model->changes(), model->demo(), Source::notes);
+        search = std::make_unique<SearchResultsView>(ModelParts::rows(*model), model->items(), model->sources(), model->changes(), QStringLiteral("Japan"));
         drawn.emplace_back(QStringLiteral("sidebar"), std::make_unique<QSignalSpy>(sidebar->findChild<PageRefresh *>(), &PageRefresh::ran));
         drawn.emplace_back(QStringLiteral("notes"), std::make_unique<QSignalSpy>(notes->findChild<PageRefresh *>(), &PageRefresh::ran));
         drawn.emplace_back(QStringLiteral("search"), std::make_unique<QSignalSpy>(search->findChild<PageRefresh *>(), &PageRefresh::ran));

@@ -8,7 +8,7 @@
 #include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Ask/HomeConversation.h"
-#include "Views/Main/TrayParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Panel/MenuBarPanel.h"
 #include "Views/Panel/PanelCard.h"
 #include "Views/Panel/PanelLine.h"
@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         PageFixture::Test::SetUp();
-        panel = std::make_unique<MenuBarPanel>(trayParts(*model), [this] { ++mainOpened; });
+        panel = std::make_unique<MenuBarPanel>(ModelParts::tray(*model), [this] { ++mainOpened; });
         panel->show();
         spin();
     }
@@ -160,7 +160,7 @@ TEST_F(MenuBarPanelTest, BothFacesAsAScreenReaderWalksThem)
 
 TEST_F(MenuBarPanelTest, DrawsTheCardInLightAndDark)
 {
-    PanelCard card(trayParts(*model), [] {});
+    PanelCard card(ModelParts::tray(*model), [] {});
     card.resize(560, 900);
     card.show();
     spin();

@@ -5,6 +5,7 @@
 #include "Model/ProjectBook.h"
 #include "QuilloryApp/Model/ProjectsFixture.h"
 
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/ItemMenu.h"
 #include "Views/Parts/MenuEntry.h"
 #include "Views/Rows/RowParts.h"
@@ -114,7 +115,7 @@ TEST_F(ItemMenuTest, EntriesFollowTheSourceAndWhatTheItemCarries)
         {note, QStringLiteral("Open in Notes|—|Copy|") + tail + QStringLiteral("Keep private")},
     };
     for (const auto &one : cases)
-        EXPECT_EQ(lines(ItemMenu(RowParts::of(*model).menu, one.item).entries()).join(QLatin1Char('|')), one.expected) << one.item.id.toStdString();
+        EXPECT_EQ(lines(ItemMenu(ModelParts::rows(*model).menu, one.item).entries()).join(QLatin1Char('|')), one.expected) << one.item.id.toStdString();
 }
 
 TEST_F(ItemMenuTest, ContactEntriesOpenSafeLinksAndThePersonPage)
@@ -122,7 +123,7 @@ TEST_F(ItemMenuTest, ContactEntriesOpenSafeLinksAndThePersonPage)
     const Item ann = contact(QStringLiteral("c1"), QStringLiteral("Ann"), {QStringLiteral("+1 (555) 123-4567"), QStringLiteral("ann@example.com")});
     auto model = open({ann});
     model->navigation().setSearch(QStringLiteral("garden"));
-    const QList<MenuEntry> entries = ItemMenu(RowParts::of(*model).menu, ann).entries();
+    const QList<MenuEntry> entries = ItemMenu(ModelParts::rows(*model).menu, ann).entries();
     choose(entries, QStringLiteral("Message"));
     choose(entries, QStringLiteral("Call"));
     choose(entries, QStringLiteral("Email"));
@@ -138,7 +139,7 @@ TEST_F(ItemMenuTest, AHandleCannotAddFieldsToTheLinkItOpens)
 {
     const Item odd = contact(QStringLiteral("c1"), QStringLiteral("Odd"), {QStringLiteral("+1555?body=hi"), QStringLiteral("a@b.c?attach=/etc/passwd")});
     auto model = open({odd});
-    const QList<MenuEntry> entries = ItemMenu(RowParts::of(*model).menu, odd).entries();
+    const QList<MenuEntry> entries = ItemMenu(ModelParts::rows(*model).menu, odd).entries();
     choose(entries, QStringLiteral("Message"));
     choose(entries, QStringLiteral("Email"));
     EXPECT_EQ(workspace.calls, (QStringList{QStringLiteral("url sms:+1555%3Fbody=hi"), QStringLiteral("url mailto:a@b.c%3Fattach=/etc/passwd")}));
@@ -149,11 +150,11 @@ TEST_F(ItemMenuTest, AHandleWithControlCharactersIsNeitherMessagedNorMailed)
     const Item odd = contact(QStringLiteral("c1"), QStringLiteral("Odd"),
                              {QStringLiteral("+1 555\n0100"), QStringLiteral("a@b.c\r\nBcc: x@y.z")});
     auto model = open({odd});
-    const QStringList shown = lines(ItemMenu(RowParts::of(*model).menu, odd).entries());
+    const QStringList shown = lines(ItemMenu(ModelParts::rows(*model).menu, odd).entries());
     EXPECT_FALSE(shown.contains(QStringLiteral("Message")));
     EXPECT_FALSE(shown.contains(QStringLiteral("Email")));
     // Dialling keeps digits and plus signs only, so the number still calls.
-    choose(ItemMenu(RowParts::of(*model).menu, odd).entries(), QStringLiteral("Call"));
+    choose(ItemMenu(ModelParts::rows(*model).menu, odd).entries(), QStringLiteral("Call"));
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("url tel:+15550100")});
 }
 
@@ -166,15 +167,15 @@ TEST_F(ItemMenuTest, CopyingAndClearing)
     auto model = open({untitled, ann});
     QClipboard *clipboard = QGuiApplication::clipboard();
 
-    choose(ItemMenu(RowParts::of(*model).menu, untitled).entries(), QStringLiteral("Copy"));
+    choose(ItemMenu(ModelParts::rows(*model).menu, untitled).entries(), QStringLiteral("Copy"));
     EXPECT_EQ(clipboard->text(), QStringLiteral("the snippet"));
-    choose(ItemMenu(RowParts::of(*model).menu, untitled).entries(), QStringLiteral("Copy link"));
+    choose(ItemMenu(ModelParts::rows(*model).menu, untitled).entries(), QStringLiteral("Copy link"));
     EXPECT_EQ(clipboard->text(), QStringLiteral("https://example.com/a"));
-    choose(ItemMenu(RowParts::of(*model).menu, ann).entries(), QStringLiteral("Copy email"));
+    choose(ItemMenu(ModelParts::rows(*model).menu, ann).entries(), QStringLiteral("Copy email"));
     EXPECT_EQ(clipboard->text(), QStringLiteral("ann@example.com"));
 
     int cleared = 0;
-    const QList<MenuEntry> entries = ItemMenu(RowParts::of(*model).menu, untitled, std::nullopt, [&cleared] { ++cleared; }).entries();
+    const QList<MenuEntry> entries = ItemMenu(ModelParts::rows(*model).menu, untitled, std::nullopt, [&cleared] { ++cleared; }).entries();
     EXPECT_EQ(lines(entries).mid(5, 4), (QStringList{QStringLiteral("—"), QStringLiteral("Clear"), QStringLiteral("—"), add}));
     choose(entries, QStringLiteral("Clear"));
     EXPECT_EQ(cleared, 1);
@@ -188,13 +189,13 @@ TEST_F(ItemMenuTest, ProjectEntriesFollowMembershipAndThePage)
     const Project work = model->projectBook().createProject(QStringLiteral("Work"), {});
     spin();
 
-    const QList<MenuEntry> onPage = ItemMenu(RowParts::of(*model).menu, note, garden.id).entries();
+    const QList<MenuEntry> onPage = ItemMenu(ModelParts::rows(*model).menu, note, garden.id).entries();
     const QStringList shown = lines(onPage);
     EXPECT_TRUE(shown.contains(QStringLiteral("Add to Project [(Garden \u2713) | Work | — | New Project\u2026]"))) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Remove from Garden")));
     // Elsewhere, and on the page of a project that does not hold it, there is nothing to remove.
     for (const std::optional<QString> &page : {std::optional<QString>(), std::optional<QString>(work.id)}) {
-        const QStringList other = lines(ItemMenu(RowParts::of(*model).menu, note, page).entries());
+        const QStringList other = lines(ItemMenu(ModelParts::rows(*model).menu, note, page).entries());
         EXPECT_FALSE(std::any_of(other.cbegin(), other.cend(), [](const QString &line) { return line.startsWith(QLatin1String("Remove from ")); }));
     }
 
@@ -213,10 +214,10 @@ TEST_F(ItemMenuTest, PrivateEntryTogglesTheMark)
 {
     const Item note = ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"));
     auto model = open({note});
-    choose(ItemMenu(RowParts::of(*model).menu, note).entries(), QStringLiteral("Keep private"));
+    choose(ItemMenu(ModelParts::rows(*model).menu, note).entries(), QStringLiteral("Keep private"));
     EXPECT_TRUE(model->privacy().isPrivate(note));
-    EXPECT_EQ(lines(ItemMenu(RowParts::of(*model).menu, note).entries()).last(), QStringLiteral("Stop keeping private"));
-    choose(ItemMenu(RowParts::of(*model).menu, note).entries(), QStringLiteral("Stop keeping private"));
+    EXPECT_EQ(lines(ItemMenu(ModelParts::rows(*model).menu, note).entries()).last(), QStringLiteral("Stop keeping private"));
+    choose(ItemMenu(ModelParts::rows(*model).menu, note).entries(), QStringLiteral("Stop keeping private"));
     EXPECT_FALSE(model->privacy().isPrivate(note));
 }
 
@@ -224,7 +225,7 @@ TEST_F(ItemMenuTest, OpenCallsTheModelForTheItem)
 {
     const Item file = withURL(Source::finder, QStringLiteral("f1"), QStringLiteral("/nonexistent/plan.txt"));
     auto model = open({file});
-    choose(ItemMenu(RowParts::of(*model).menu, file).entries(), QStringLiteral("Open"));
+    choose(ItemMenu(ModelParts::rows(*model).menu, file).entries(), QStringLiteral("Open"));
     // A file that is gone opens its app instead.
     EXPECT_EQ(workspace.calls, QStringList{QStringLiteral("open ") + bundleID(Source::finder)});
 }
@@ -279,7 +280,7 @@ TEST_F(ItemMenuTest, TheMenuIsBuiltAgainWhenItShows)
     const Item note = ItemFactory::item(Source::notes, QStringLiteral("n1"), QStringLiteral("Seeds"));
     auto model = open({note});
     QWidget parent;
-    QMenu *menu = ItemMenu(RowParts::of(*model).menu, note).menu(&parent);
+    QMenu *menu = ItemMenu(ModelParts::rows(*model).menu, note).menu(&parent);
     emit menu->aboutToShow();
     EXPECT_EQ(menu->actions().constLast()->text(), QStringLiteral("Keep private"));
     model->privacy().setPrivate(note, true);

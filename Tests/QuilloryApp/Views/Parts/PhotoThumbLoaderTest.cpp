@@ -6,6 +6,7 @@
 #include "PhotoLibrary.h"
 #include "StoreFile.h"
 #include "Thumbs/PhotoImageManager.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Photos/PhotoRows.h"
 #include "Views/Rows/RowListView.h"
@@ -190,7 +191,7 @@ TEST_F(PhotoGridLoading, OnlyTheTilesInViewAskForTheirPictures)
     }
     const auto model = make();
     PhotoThumbLoader pictures(false);
-    RowListView area(RowParts::of(*model), model->actions(), false);
+    RowListView area(ModelParts::rows(*model), model->actions(), false);
     area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area.resize(400, 300);
     area.show();

@@ -5,6 +5,7 @@
 // open.
 #include "Model/AppModel.h"
 #include "QuilloryApp/Support/PageFixture.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/People/PeoplePage.h"
 #include "Views/People/PeopleView.h"
 #include "Views/People/PersonPage.h"
@@ -43,12 +44,12 @@ inline PersonPage personPage(const AppModel &model, const QString &id)
 
 inline PeopleView peopleView(AppModel &model)
 {
-    return PeopleView(RowParts::of(model), model.items(), model.sources(), model.changes());
+    return PeopleView(ModelParts::rows(model), model.items(), model.sources(), model.changes());
 }
 
 inline PersonView personView(AppModel &model, const QString &id)
 {
-    return PersonView(RowParts::of(model), model.items(), model.privacy(), model.changes(), id);
+    return PersonView(ModelParts::rows(model), model.items(), model.privacy(), model.changes(), id);
 }
 
 class Test : public PageFixture::Test {

@@ -6,6 +6,7 @@
 #include "Model/DemoState.h"
 #include "Model/When.h"
 #include "Model/WriteBacks.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Avatar.h"
 #include "Views/Parts/PhotoThumb.h"
 #include "Views/Parts/PhotoThumbLoader.h"
@@ -218,7 +219,7 @@ TEST_F(PhotoGridPage, AClickOpensThePhotoAndOnlyOnTheTileItself)
 {
     PhotoThumbLoader pictures(true);
     const QList<Item> items = photos(4);
-    RowListView grid(RowParts::of(*model), model->actions(), false);
+    RowListView grid(ModelParts::rows(*model), model->actions(), false);
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid.resize(300, 300);
     grid.show();

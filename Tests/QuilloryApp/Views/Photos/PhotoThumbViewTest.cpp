@@ -3,6 +3,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DemoState.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Photos/PhotoThumbView.h"
 #include "Views/Rows/RowParts.h"
@@ -35,7 +36,7 @@ TEST_F(PhotoThumbViewTest, OnlyTheRoundedTileTakesAClickSquareOrNot)
     PhotoThumbLoader pictures(true);
     for (const Case &c : cases) {
         model->demoState().demoOpened.clear();
-        PhotoThumbView tile(RowParts::of(*model).menu, pictures, photo(QStringLiteral("t")), 8, c.square);
+        PhotoThumbView tile(ModelParts::rows(*model).menu, pictures, photo(QStringLiteral("t")), 8, c.square);
         tile.resize(120, 80);
         tile.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
@@ -47,9 +48,9 @@ TEST_F(PhotoThumbViewTest, OnlyTheRoundedTileTakesAClickSquareOrNot)
 TEST_F(PhotoThumbViewTest, AnotherItemShowsItsOwnPicture)
 {
     PhotoThumbLoader pictures(true);
-    PhotoThumbView tile(RowParts::of(*model).menu, pictures, photo(QStringLiteral("first")), 8, true);
+    PhotoThumbView tile(ModelParts::rows(*model).menu, pictures, photo(QStringLiteral("first")), 8, true);
     tile.resize(90, 90);
-    PhotoThumbView other(RowParts::of(*model).menu, pictures, photo(QStringLiteral("second")), 8, true);
+    PhotoThumbView other(ModelParts::rows(*model).menu, pictures, photo(QStringLiteral("second")), 8, true);
     other.resize(90, 90);
     const QImage first = tile.grab().toImage();
     const QImage second = other.grab().toImage();

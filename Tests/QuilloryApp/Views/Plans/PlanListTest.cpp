@@ -5,11 +5,11 @@
 #include "Views/Plans/PlanList.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/Author.h"
 #include "Model/PlanRunner.h"
 #include "QuilloryApp/Support/ModelSeam.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Appearance.h"
 #include "Views/Parts/StateDot.h"
 #include "Views/Plans/PlanDetailView.h"
@@ -35,7 +35,7 @@ protected:
         ModelSeam::setPlans(model->planRunner(), {plan(QStringLiteral("draft"), PlanState::draft), plan(QStringLiteral("run"), PlanState::running),
                                       plan(QStringLiteral("done"), PlanState::done), plan(QStringLiteral("back"), PlanState::undone)});
         model->planRunner().setOpenPlan(std::nullopt);
-        page = std::make_unique<PlansView>(PageParts::plans(*model));
+        page = std::make_unique<PlansView>(ModelParts::plans(*model));
         page->resize(1000, 700);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));

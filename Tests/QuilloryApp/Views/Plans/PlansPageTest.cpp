@@ -2,11 +2,11 @@
 // action row in every state, and the demo run's page against its reference.
 #include "Views/Plans/PlansPage.h"
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/Author.h"
 #include "Model/PlanRunner.h"
 #include "QuilloryApp/Support/ModelSeam.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Plans/PlansPageDump.h"
 
 namespace QUILLORY_UNITY_ID {
@@ -62,12 +62,12 @@ protected:
 
 TEST_F(PlansPageTest, TheDemoRunShowsItsSeededDraft)
 {
-    expectMatchesReference(dump(PlansPage(PageParts::planDetail(*model))), QStringLiteral("plans-page.json"));
+    expectMatchesReference(dump(PlansPage(ModelParts::planDetail(*model))), QStringLiteral("plans-page.json"));
 }
 
 TEST_F(PlansPageTest, ListsWaitingPlansAboveTheHistoryAndLeavesCancelledOnesOut)
 {
-    const PlansPage page(PageParts::planDetail(*model));
+    const PlansPage page(ModelParts::planDetail(*model));
     show({});
     EXPECT_TRUE(page.empty());
     EXPECT_EQ(page.shown(), std::nullopt);
@@ -117,12 +117,12 @@ TEST_F(PlansPageTest, BylineNamesEachAppOnceInOrder)
     const Plan mixed = plan(QStringLiteral("m"), PlanState::draft,
                             {step(StepState::waiting, Source::stickies, PlanOp::copyToNotes), step(StepState::waiting, Source::notes),
                              step(StepState::waiting, Source::stickies, PlanOp::copyToNotes)});
-    EXPECT_EQ(PlanDetail(PageParts::planDetail(*model), mixed).byline(), QStringLiteral("By You · drafted just now · 3 items · in Notes and Stickies"));
+    EXPECT_EQ(PlanDetail(ModelParts::planDetail(*model), mixed).byline(), QStringLiteral("By You · drafted just now · 3 items · in Notes and Stickies"));
     Plan empty = plan(QStringLiteral("e"), PlanState::draft, {});
     empty.by = QStringLiteral("Helper");
     empty.created = instant.adding(-90);
-    EXPECT_EQ(PlanDetail(PageParts::planDetail(*model), empty).byline(), QStringLiteral("By Helper · drafted 1 min ago · 0 items"));
-    EXPECT_EQ(PlanDetail(PageParts::planDetail(*model), empty).how(), QString());
+    EXPECT_EQ(PlanDetail(ModelParts::planDetail(*model), empty).byline(), QStringLiteral("By Helper · drafted 1 min ago · 0 items"));
+    EXPECT_EQ(PlanDetail(ModelParts::planDetail(*model), empty).how(), QString());
 }
 
 TEST_F(PlansPageTest, TheActionRowFollowsTheStateAndAnyRun)
@@ -154,10 +154,10 @@ TEST_F(PlansPageTest, TheActionRowFollowsTheStateAndAnyRun)
     };
     for (const auto &each : cases) {
         ModelSeam::setRunningPlan(model->planRunner(), each.runner);
-        EXPECT_EQ(row(PlanDetail(PageParts::planDetail(*model), each.plan).actions()), each.row) << rawValue(each.plan.state).toStdString();
+        EXPECT_EQ(row(PlanDetail(ModelParts::planDetail(*model), each.plan).actions()), each.row) << rawValue(each.plan.state).toStdString();
     }
     ModelSeam::setRunningPlan(model->planRunner(), std::nullopt);
-    const QList<Control> draft = PlanDetail(PageParts::planDetail(*model), plan(QStringLiteral("d"), PlanState::draft)).actions();
+    const QList<Control> draft = PlanDetail(ModelParts::planDetail(*model), plan(QStringLiteral("d"), PlanState::draft)).actions();
     EXPECT_TRUE(draft.first().isDefault && draft.first().prominent);
     EXPECT_FALSE(draft.last().isDefault || draft.last().prominent);
 }
@@ -171,7 +171,7 @@ TEST_F(PlansPageTest, OnlyABigDraftOrStoppedPlanWarns)
     const QList<PlanStep> big{step(StepState::waiting, Source::notes, PlanOp::moveToFolder, others)};
     const QString reason = QStringLiteral("It changes 201 items, more than 200.");
     for (PlanState state : PlanStateInfo::allCases()) {
-        const PlanDetail detail(PageParts::planDetail(*model), plan(QStringLiteral("b"), state, big));
+        const PlanDetail detail(ModelParts::planDetail(*model), plan(QStringLiteral("b"), state, big));
         EXPECT_EQ(detail.big(), reason);
         if (state == PlanState::draft || state == PlanState::stopped)
             EXPECT_EQ(detail.warning(), reason + QStringLiteral(" It asks once more before it starts, runs 25 at a time, and you can stop it."));
@@ -180,7 +180,7 @@ TEST_F(PlansPageTest, OnlyABigDraftOrStoppedPlanWarns)
     }
     EXPECT_EQ(PlanDetail::confirmMessage(reason),
               reason + QStringLiteral(" It runs 25 at a time and you can stop it. Undo puts back everything that ran."));
-    EXPECT_EQ(PlanDetail(PageParts::planDetail(*model), plan(QStringLiteral("s"), PlanState::draft)).warning(), std::nullopt);
+    EXPECT_EQ(PlanDetail(ModelParts::planDetail(*model), plan(QStringLiteral("s"), PlanState::draft)).warning(), std::nullopt);
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 // openPlan, a big draft's confirmation, Run and Return on a plain draft, and Stop in the middle
 // of a run, with the step list advancing in place.
 #include "Model/ItemQueries.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Plans/PlansView.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/Author.h"
 #include "Model/Navigation.h"
@@ -64,7 +64,7 @@ protected:
 TEST_F(PlansViewTest, ShowsTheEmptyStateUntilAPlanIsListed)
 {
     model->planRunner().cancelPlan(seeded.id);
-    PlansView page(PageParts::plans(*model));
+    PlansView page(ModelParts::plans(*model));
     EXPECT_EQ(page.title(), QStringLiteral("Plans"));
     EXPECT_EQ(page.subtitle(), QStringLiteral("Nothing changes until you tap Run"));
     auto *empty = page.findChild<Unavailable *>();
@@ -84,7 +84,7 @@ TEST_F(PlansViewTest, ShowsTheEmptyStateUntilAPlanIsListed)
 TEST_F(PlansViewTest, TheEmptyStateShowsBothParagraphsWholeUnderItsLabel)
 {
     model->planRunner().cancelPlan(seeded.id);
-    PlansView page(PageParts::plans(*model));
+    PlansView page(ModelParts::plans(*model));
     for (const QSize size : {QSize(1000, 700), QSize(400, 600)}) {
         page.resize(size);
         page.show();
@@ -104,7 +104,7 @@ TEST_F(PlansViewTest, TheEmptyStateShowsBothParagraphsWholeUnderItsLabel)
 TEST_F(PlansViewTest, TheListChoosesTheShownPlanAndANewPlanGetsAFreshDetail)
 {
     const Plan big = bigDraft();
-    PlansView page(PageParts::plans(*model));
+    PlansView page(ModelParts::plans(*model));
     page.resize(1000, 700);
     page.show();
     spin();
@@ -135,7 +135,7 @@ TEST_F(PlansViewTest, TheListChoosesTheShownPlanAndANewPlanGetsAFreshDetail)
 TEST_F(PlansViewTest, ABigDraftWarnsAndRunsOnlyAfterRunIt)
 {
     const Plan big = bigDraft();
-    PlansView page(PageParts::plans(*model));
+    PlansView page(ModelParts::plans(*model));
     page.show();
     spin();
     auto *warning = page.findChild<QWidget *>(QStringLiteral("planWarning"));
@@ -227,7 +227,7 @@ TEST_F(PlansViewTest, StopInTheMiddleLeavesTheRestAndTheUndo)
     QList<Item> notes = model->items().all(Source::notes);
     ASSERT_GE(notes.size(), 4);
     const Plan gathering = *model->planRunner().draftPlan(Plans::gather(notes, QStringLiteral("Gathered"), Author::you), true);
-    PlansView page(PageParts::plans(*model));
+    PlansView page(ModelParts::plans(*model));
     page.resize(1000, 700);
     page.show();
     spin();

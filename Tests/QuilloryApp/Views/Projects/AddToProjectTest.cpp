@@ -2,10 +2,10 @@
 // as a window-modal dialog that Done and Return close.
 #include "Views/Projects/AddToProject.h"
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Projects/AddResults.h"
 #include "Views/Projects/AddToProjectSheet.h"
 
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(AddToProjectTest, SearchesFromTwoCharactersAndNeverShowsLockedOrPrivateItems)
 {
-    const AddToProject sheet(PageParts::addToProject(*model), kitchen);
+    const AddToProject sheet(ModelParts::addToProject(*model), kitchen);
     EXPECT_EQ(sheet.title(), QStringLiteral("Add to Kitchen"));
     const QString hint = QStringLiteral("Type to find notes, reminders, events, files, saves and more.");
     for (const QString &typed : {QString(), QStringLiteral("k"), QStringLiteral(" \t k \t"), QStringLiteral("    "),
@@ -70,7 +70,7 @@ TEST_F(AddToProjectTest, SearchesFromTwoCharactersAndNeverShowsLockedOrPrivateIt
 TEST_F(AddToProjectTest, AMemberAddedOrTakenOutElsewhereShowsAtTheNextKeystroke)
 {
     model->index().upsert(ItemFactory::item(Source::notes, QStringLiteral("wombat"), QStringLiteral("Wombat hutch")));
-    const AddToProject sheet(PageParts::addToProject(*model), kitchen);
+    const AddToProject sheet(ModelParts::addToProject(*model), kitchen);
     ASSERT_EQ(sheet.rows(QStringLiteral("wombat")).size(), 1);
     EXPECT_FALSE(sheet.rows(QStringLiteral("wombat")).first().added);
 
@@ -85,7 +85,7 @@ TEST_F(AddToProjectTest, ShowsAtMostSixtyRows)
 {
     for (int i = 0; i < 70; ++i)
         model->index().upsert(ItemFactory::item(Source::notes, QStringLiteral("many-%1").arg(i), QStringLiteral("Quokka %1").arg(i)));
-    const AddToProject sheet(PageParts::addToProject(*model), kitchen);
+    const AddToProject sheet(ModelParts::addToProject(*model), kitchen);
     EXPECT_EQ(sheet.rows(QStringLiteral("quokka")).size(), 60);
 }
 
@@ -94,7 +94,7 @@ TEST_F(AddToProjectTest, AddMakesAMemberAndTheRowSaysAddedAtOnce)
     model->index().upsert(ItemFactory::item(Source::notes, QStringLiteral("wombat"), QStringLiteral("Wombat hutch")));
     QWidget window;
     window.show();
-    AddToProjectSheet sheet(PageParts::addToProject(*model), RowParts::of(*model), kitchen, &window);
+    AddToProjectSheet sheet(ModelParts::addToProject(*model), ModelParts::rows(*model), kitchen, &window);
     EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet.size(), QSize(520, 440));
     sheet.open();

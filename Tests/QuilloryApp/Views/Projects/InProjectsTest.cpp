@@ -1,9 +1,9 @@
 // The In-projects block under an item: the projects holding it, private ones only during the
 // unlock, nothing at all for an item in no project, and a chip that opens its project.
 #include "Model/ItemQueries.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Projects/InProjects.h"
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/Navigation.h"
 #include "Model/PrivacyGate.h"
@@ -32,7 +32,7 @@ TEST_F(InProjectsTest, ListsTheProjectsHoldingTheItemPrivateOnesOnlyWhileUnlocke
     const Item shelf = model->items().item(QStringLiteral("notes:demo-shelf")).value();
     const Project japan = model->projectBook().project(QStringLiteral("project:demo-japan")).value();
     model->projectBook().addToProject(QStringList{shelf.id}, japan.id, QStringLiteral("You"));
-    InProjects block(PageParts::inProjects(*model), shelf);
+    InProjects block(ModelParts::inProjects(*model), shelf);
     spin();
     EXPECT_EQ(names(block.shown()).size(), 2);
     EXPECT_FALSE(block.isHidden());
@@ -48,7 +48,7 @@ TEST_F(InProjectsTest, ListsTheProjectsHoldingTheItemPrivateOnesOnlyWhileUnlocke
 
     const Item alone = model->items().all(Source::contacts).first();
     ASSERT_TRUE(model->index().projectIDs(alone.id).isEmpty());
-    InProjects none(PageParts::inProjects(*model), alone);
+    InProjects none(ModelParts::inProjects(*model), alone);
     EXPECT_TRUE(none.shown().isEmpty());
     EXPECT_TRUE(none.isHidden());
 }
@@ -56,7 +56,7 @@ TEST_F(InProjectsTest, ListsTheProjectsHoldingTheItemPrivateOnesOnlyWhileUnlocke
 TEST_F(InProjectsTest, AChipOpensItsProjectAndClearsTheSearch)
 {
     model->navigation().setSearch(QStringLiteral("shelf"));
-    InProjects block(PageParts::inProjects(*model), model->items().item(QStringLiteral("notes:demo-shelf")).value());
+    InProjects block(ModelParts::inProjects(*model), model->items().item(QStringLiteral("notes:demo-shelf")).value());
     block.show();
     auto *chip = block.findChild<QPushButton *>(QStringLiteral("projectChip"));
     ASSERT_TRUE(chip);

@@ -8,7 +8,7 @@
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
-#include "Views/Main/SidebarParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Sidebar/Sidebar.h"
 
@@ -68,7 +68,7 @@ TEST_F(ProjectMenuTest, TheSidebarHasAllTwelveEntriesAndThePageItsOwnEight)
 
 TEST_F(ProjectMenuTest, TheKitchenRowShowsItAsItsMenu)
 {
-    const Sidebar sidebar(SidebarParts::of(*model));
+    const Sidebar sidebar(ModelParts::sidebar(*model));
     const SidebarRow row{SidebarRow::Kind::project, kitchen.id, kitchen.name};
     QMenu shown;
     MenuEntry::fill(shown, sidebar.rowMenu(SidebarSection::Kind::projects, row));

@@ -3,11 +3,11 @@
 // and files, the counts and the placeholder; the toolbar's titles and the flash line's timers.
 #include "Views/Projects/ProjectPage.h"
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
 #include "Model/Handles.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Projects/FlashLine.h"
 #include "Views/Projects/ProjectMembers.h"
 #include "Views/Projects/ProjectPageDump.h"
@@ -34,7 +34,7 @@ protected:
 
     ProjectPage::Shown shown(const Project &made, const QString &query = QString()) const
     {
-        const std::optional<ProjectPage::Shown> page = ProjectPage(PageParts::projectPage(*model), made.id).shown(query);
+        const std::optional<ProjectPage::Shown> page = ProjectPage(ModelParts::projectPage(*model), made.id).shown(query);
         EXPECT_TRUE(page) << made.name.toStdString();
         return page.value_or(ProjectPage::Shown{});
     }
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(ProjectPageTest, TheDemoKitchenPage)
 {
-    const ProjectPage kitchen(PageParts::projectPage(*model), QStringLiteral("project:demo-kitchen"));
+    const ProjectPage kitchen(ModelParts::projectPage(*model), QStringLiteral("project:demo-kitchen"));
     expectMatchesReference(dump(kitchen, QString()), QStringLiteral("kitchen-page.json"));
     const ProjectPage::Shown page = kitchen.shown(QString()).value();
     EXPECT_EQ(ProjectPage::subtitle(page), QStringLiteral("7 items from 5 apps"));
@@ -61,7 +61,7 @@ TEST_F(ProjectPageTest, TheDemoKitchenPage)
 
 TEST_F(ProjectPageTest, AProjectThatIsGoneOrPrivateAndLockedShowsThePlaceholder)
 {
-    EXPECT_EQ(dump(ProjectPage(PageParts::projectPage(*model), QStringLiteral("project:nothing")), QString()),
+    EXPECT_EQ(dump(ProjectPage(ModelParts::projectPage(*model), QStringLiteral("project:nothing")), QString()),
               (QJsonObject{{QStringLiteral("placeholder"), QJsonObject{{QStringLiteral("title"), QStringLiteral("No project here")},
                                                                        {QStringLiteral("symbol"), QStringLiteral("rectangle.stack")},
                                                                        {QStringLiteral("description"),
@@ -69,7 +69,7 @@ TEST_F(ProjectPageTest, AProjectThatIsGoneOrPrivateAndLockedShowsThePlaceholder)
 
     const Project hidden = project(QStringLiteral("Hidden"), {item(Source::notes, QStringLiteral("h"), QStringLiteral("Plan"))});
     model->projectBook().setProjectPrivate(hidden, true);
-    const ProjectPage view(PageParts::projectPage(*model), hidden.id);
+    const ProjectPage view(ModelParts::projectPage(*model), hidden.id);
     EXPECT_FALSE(view.project());
     model->privacy().setUnlockedUntil(instant.adding(60));
     EXPECT_TRUE(view.project());
@@ -131,7 +131,7 @@ TEST_F(ProjectPageTest, SubtitleCountsEveryMemberAndTheirAppsAndSaysWhenMirrored
 TEST_F(ProjectPageTest, AnEmptyProjectHasThePanelAndNoSearchRow)
 {
     const Project made = project(QStringLiteral("Garden"), {});
-    const QJsonObject page = dump(ProjectPage(PageParts::projectPage(*model), made.id), QString());
+    const QJsonObject page = dump(ProjectPage(ModelParts::projectPage(*model), made.id), QString());
     EXPECT_EQ(page.value(QStringLiteral("subtitle")).toString(), QStringLiteral("Empty"));
     EXPECT_FALSE(page.contains(QStringLiteral("search")));
     EXPECT_EQ(page.value(QStringLiteral("empty")).toObject(),
@@ -171,7 +171,7 @@ TEST_F(ProjectPageTest, TheSearchLooksInTitleSnippetContainerAndBodyAsTyped)
     for (const auto &each : cases)
         EXPECT_EQ(ids(shown(made, QString::fromUtf8(each.query)).shown), each.shown) << '"' << each.query << '"';
 
-    const QJsonObject none = dump(ProjectPage(PageParts::projectPage(*model), made.id), QStringLiteral("tapestry"));
+    const QJsonObject none = dump(ProjectPage(ModelParts::projectPage(*model), made.id), QStringLiteral("tapestry"));
     EXPECT_EQ(none.value(QStringLiteral("noMatch")).toString(), QStringLiteral("Nothing in Hall matches \u201ctapestry\u201d."));
     EXPECT_TRUE(none.value(QStringLiteral("sections")).toArray().isEmpty());
     EXPECT_FALSE(none.contains(QStringLiteral("maybe")));

@@ -4,7 +4,6 @@
 #include "Views/Projects/ProjectView.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/DropProvider.h"
 #include "Model/Navigation.h"
@@ -12,6 +11,7 @@
 #include "Model/ProjectBook.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Main/MainWindow.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Projects/AddToProjectSheet.h"
 #include "Views/Projects/FlashLine.h"
@@ -102,7 +102,7 @@ TEST_F(ProjectViewTest, KitchenOpensInTheWindowWithItsListsAndDrawsInLightAndDar
     ASSERT_NE(page->addLine(), nullptr);
     EXPECT_TRUE(page->addLine()->project() == kitchen);
 
-    ProjectView alone(PageParts::project(*model), kitchen.id);
+    ProjectView alone(ModelParts::project(*model), kitchen.id);
     alone.resize(820, 900);
     settle(alone);
     EXPECT_EQ(Screenshot::shoot(alone, QStringLiteral("kitchen-page")).size(), 2);
@@ -111,7 +111,7 @@ TEST_F(ProjectViewTest, KitchenOpensInTheWindowWithItsListsAndDrawsInLightAndDar
 
 TEST_F(ProjectViewTest, TheSearchNarrowsTheListsAndItsButtonClearsIt)
 {
-    ProjectView page(PageParts::project(*model), kitchen.id);
+    ProjectView page(ModelParts::project(*model), kitchen.id);
     page.show();
     settle(page);
     const QStringList everything = shown(page);
@@ -134,7 +134,7 @@ TEST_F(ProjectViewTest, TheSearchNarrowsTheListsAndItsButtonClearsIt)
 
 TEST_F(ProjectViewTest, TheAddLineAndTheSearchRowScrollWithThePageAndKeepWhatIsTyped)
 {
-    ProjectView page(PageParts::project(*model), kitchen.id);
+    ProjectView page(ModelParts::project(*model), kitchen.id);
     page.resize(820, 420);
     page.show();
     settle(page);
@@ -185,7 +185,7 @@ TEST_F(ProjectViewTest, SuggestionsAreWorkedOutFromTheEventLoopOnlyWhenTheirKeyC
     model->index().upsert(hose);
     model->bumpRevision();
 
-    ProjectView page(PageParts::project(*model), shed.id);
+    ProjectView page(ModelParts::project(*model), shed.id);
     page.resize(800, 900);
     page.show();
     settle(page);
@@ -237,7 +237,7 @@ TEST_F(ProjectViewTest, SuggestionsAreWorkedOutFromTheEventLoopOnlyWhenTheirKeyC
 TEST_F(ProjectViewTest, TheToolbarOpensTabsWithAFlashSavesTabsAndOpensTheSheet)
 {
     const Project empty = model->projectBook().createProject(QStringLiteral("Empty"), {});
-    ProjectView blank(PageParts::project(*model), empty.id);
+    ProjectView blank(ModelParts::project(*model), empty.id);
     QAction *open = item(blank, "openTabs");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->text(), QStringLiteral("Open tabs"));
@@ -247,7 +247,7 @@ TEST_F(ProjectViewTest, TheToolbarOpensTabsWithAFlashSavesTabsAndOpensTheSheet)
     EXPECT_EQ(item(blank, "addToProject")->toolTip(), QStringLiteral("Find something to add to Empty"));
     EXPECT_EQ(item(blank, "more")->toolTip(), QStringLiteral("More"));
 
-    ProjectView page(PageParts::project(*model), kitchen.id);
+    ProjectView page(ModelParts::project(*model), kitchen.id);
     page.show();
     settle(page);
     open = item(page, "openTabs");
@@ -284,7 +284,7 @@ TEST_F(ProjectViewTest, TheToolbarOpensTabsWithAFlashSavesTabsAndOpensTheSheet)
 
 TEST_F(ProjectViewTest, ADragItTakesLightsThePageAndADropAddsToTheProject)
 {
-    ProjectView page(PageParts::project(*model), kitchen.id);
+    ProjectView page(ModelParts::project(*model), kitchen.id);
     page.resize(800, 600);
     page.show();
     settle(page);
@@ -314,7 +314,7 @@ TEST_F(ProjectViewTest, ADragItTakesLightsThePageAndADropAddsToTheProject)
 TEST_F(ProjectViewTest, AProjectThatGoesShowsThePlaceholderAndNoToolbar)
 {
     const Project gone = model->projectBook().createProject(QStringLiteral("Gone"), {});
-    ProjectView page(PageParts::project(*model), gone.id);
+    ProjectView page(ModelParts::project(*model), gone.id);
     page.show();
     settle(page);
     EXPECT_EQ(page.title(), QStringLiteral("Gone"));

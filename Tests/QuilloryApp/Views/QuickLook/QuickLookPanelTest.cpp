@@ -2,7 +2,7 @@
 #include "Demo/DemoFiles.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Hide/QuickHideController.h"
-#include "Views/Main/TrayParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/QuickLook/QuickLookPanel.h"
 
 #include <QLabel>
@@ -192,7 +192,7 @@ TEST_F(QuickLookPanelTest, ThePanelIsAWindowOfItsOwnThatQuickHidePutsAway)
     WindowFinder::follow();
     const auto model = make();
     spin();
-    QuickHide::shared().install(hideParts(*model), [] {});
+    QuickHide::shared().install(ModelParts::hide(*model), [] {});
     QWidget main;
     main.setWindowTitle(QStringLiteral("Quillory"));
     main.resize(400, 300);

@@ -5,6 +5,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/Dragging.h"
 #include "Model/DropProvider.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/ItemDragChip.h"
 #include "Views/Parts/SourceBadge.h"
 #include "Views/Rows/ItemList.h"
@@ -39,7 +40,7 @@ protected:
         page.url = QStringLiteral("https://example.com/anchors");
         seed({note(QStringLiteral("a"), QStringLiteral("Plans"), QStringLiteral("first bed")), note(QStringLiteral("b"), QString()), page});
         model = make();
-        list = std::make_unique<ItemList>(RowParts::of(*model));
+        list = std::make_unique<ItemList>(ModelParts::rows(*model));
         list->resize(420, 300);
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));

@@ -1,6 +1,7 @@
 // The long list of the pages: panels under headings, the keyboard, and its place across updates.
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowParts.h"
@@ -25,7 +26,7 @@ protected:
     {
         ModelFixture::Test::SetUp();
         model = make();
-        list = std::make_unique<LongList>(RowParts::of(*model), 760);
+        list = std::make_unique<LongList>(ModelParts::rows(*model), 760);
         // Rows set, taken in place or renewed with signals that misstate the change end the run.
         new QAbstractItemModelTester(&list->rowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, list.get());
         list->resize(500, 300);

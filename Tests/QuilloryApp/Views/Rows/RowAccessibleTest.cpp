@@ -4,6 +4,7 @@
 #include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/RowListView.h"
 #include "Views/Rows/RowParts.h"
 
@@ -29,7 +30,7 @@ protected:
         clock.set(now);
         model = make();
         auto *layout = new QVBoxLayout(&window);
-        list = new RowListView(RowParts::of(*model), model->actions(), false, &window);
+        list = new RowListView(ModelParts::rows(*model), model->actions(), false, &window);
         layout->addWidget(list);
         window.resize(500, 700);
         window.show();

@@ -3,6 +3,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "QuilloryApp/Support/ModelSeam.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/ItemList.h"
 #include "Views/Rows/ReminderRowPainter.h"
 #include "Views/Rows/RowParts.h"
@@ -64,7 +65,7 @@ TEST_F(RowHeightsTest, AReminderRowsHeightFollowsItsRowsTheWidthAndTheClock)
     const ReminderRow other{brief, true, false};
     ASSERT_LT(painted(other, width, evening), painted(row, width, evening));
 
-    ItemList list(RowParts::of(*model));
+    ItemList list(ModelParts::rows(*model));
     list.setRows(QList<ListRow>{ListRow{row}});
     list.resize(width, 200);
     list.show();

@@ -7,6 +7,7 @@
 #include "Model/Dragging.h"
 #include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/ModelFixture.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Color.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowListView.h"
@@ -38,7 +39,7 @@ protected:
         model = make();
         auto *layout = new QVBoxLayout(&window);
         other = new QLineEdit(&window);
-        list = new RowListView(RowParts::of(*model), model->actions(), false, &window);
+        list = new RowListView(ModelParts::rows(*model), model->actions(), false, &window);
         new QAbstractItemModelTester(&list->rowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, list);
         layout->addWidget(other);
         layout->addWidget(list);

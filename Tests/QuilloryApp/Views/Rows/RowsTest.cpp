@@ -5,6 +5,7 @@
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DropProvider.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/DayHeader.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Rows/PersonList.h"
@@ -57,7 +58,7 @@ TEST_F(RowsTest, APersonRowOpensThePersonAndLeavesTheSearch)
 {
     const Item mia = *model->index().item(QStringLiteral("contacts:mia"));
     model->navigation().setSearch(QStringLiteral("Mia"));
-    PersonList list(RowParts::of(*model));
+    PersonList list(ModelParts::rows(*model));
     list.setRows({PersonRow{mia, std::nullopt}});
     list.resize(400, 200);
     list.show();

@@ -10,6 +10,7 @@
 #include "Model/DemoState.h"
 #include "Model/WriteBacks.h"
 #include "Views/Main/MainWindow.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/QuoteRowPainter.h"
 #include "Views/Rows/RowListModel.h"
@@ -47,7 +48,7 @@ SavesPage savesPage(AppModel &model)
 
 SavesView savesView(AppModel &model)
 {
-    return SavesView(RowParts::of(model), pageParts(model), model.changes(), model.demo());
+    return SavesView(ModelParts::rows(model), pageParts(model), model.changes(), model.demo());
 }
 
 // Each heading of the list with the item rows under it.

@@ -9,6 +9,7 @@
 #include "Model/WriteBacks.h"
 #include "Pasteboard.h"
 #include "QuilloryApp/Support/ModelSeam.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
@@ -39,7 +40,7 @@ SavesPage savesPage(AppModel &model)
 
 SavesView savesView(AppModel &model)
 {
-    return SavesView(RowParts::of(model), pageParts(model), model.changes(), model.demo());
+    return SavesView(ModelParts::rows(model), pageParts(model), model.changes(), model.demo());
 }
 
 struct Saved {

@@ -2,6 +2,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "QuilloryApp/Support/ModelSeam.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
 #include "Views/Search/SearchResultsPage.h"
@@ -26,7 +27,7 @@ SearchResultsPage searchPage(const AppModel &model, const QString &query)
 
 SearchResultsView resultsView(AppModel &model, const QString &query)
 {
-    return SearchResultsView(RowParts::of(model), model.items(), model.sources(), model.changes(), query);
+    return SearchResultsView(ModelParts::rows(model), model.items(), model.sources(), model.changes(), query);
 }
 
 Item named(Source source, const QString &key, const QString &title, const QStringList &handles = {})

@@ -21,6 +21,7 @@
 #include "Model/When.h"
 #include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/ModelSeam.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/PageDump.h"
 #include "Views/Parts/ZoneButton.h"
 #include "Views/Settings/SettingsDump.h"
@@ -33,26 +34,6 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
-
-// The page's parts, from the model.
-SettingsPage::Parts partsOf(AppModel &model)
-{
-    return {.defaults = model.defaults(),
-            .changes = model.changes(),
-            .sources = model.sources(),
-            .home = model.home(),
-            .time = model.time(),
-            .clocks = model.clocks(),
-            .actions = model.actions(),
-            .navigation = model.navigation(),
-            .phone = model.phoneSync(),
-            .keys = model.keys(),
-            .tasks = model.tasks(),
-            .demo = model.demo(),
-            .agents = [&model] { return model.agents.get(); },
-            .readAgain = [&model](Source source) { return model.readAgain(source); },
-            .cardIcons = [&model](HomeCardID card) { return HomeCards::icons(card, model); }};
-}
 
 std::function<QWidget *()> zoneButton(AppModel &model)
 {
@@ -139,13 +120,13 @@ protected:
 
 TEST_F(DemoSettings, ShowsEverySectionOfTheDemo)
 {
-    const SettingsPage page(partsOf(*model));
+    const SettingsPage page(ModelParts::settings(*model));
     expectMatchesReference(dump(page), QStringLiteral("settings.json"));
 }
 
 TEST_F(DemoSettings, TheWholePageInPictures)
 {
-    SettingsView view(partsOf(*model), zoneButton(*model));
+    SettingsView view(ModelParts::settings(*model), zoneButton(*model));
     view.resize(900, 700);
     view.show();
     spin();
@@ -307,7 +288,7 @@ TEST_F(SettingsPageTest, HomeCardDropsFollowTheirRules)
 {
     model = make();
     ModelSeam::setHomeCards(*model, {HomeCardID::today, HomeCardID::due, HomeCardID::alerts, HomeCardID::mail});
-    SettingsPage page(partsOf(*model));
+    SettingsPage page(ModelParts::settings(*model));
 
     const struct {
         const char *what;
@@ -337,7 +318,7 @@ TEST_F(SettingsPageTest, HomeCardDropsFollowTheirRules)
 TEST_F(SettingsPageTest, HomeCardRowsResetAndMenus)
 {
     model = make();
-    SettingsPage page(partsOf(*model));
+    SettingsPage page(ModelParts::settings(*model));
     const auto reset = [&] { return section(page, QStringLiteral("home"))->headerButton->enabled; };
     EXPECT_FALSE(reset()) << "the standard order";
 
@@ -364,7 +345,7 @@ TEST_F(SettingsPageTest, DemoRunsWriteTheBoundSettingsAndNothingOfTheModels)
 {
     model = make({QStringLiteral("--demo")});
     spin();
-    SettingsPage page(partsOf(*model));
+    SettingsPage page(ModelParts::settings(*model));
     ASSERT_TRUE(row(page, QStringLiteral("quickHide"), QStringLiteral("url")));
     EXPECT_EQ(row(page, QStringLiteral("quickHide"), QStringLiteral("url"))->value, QString::fromLatin1(QuickHide::defaultPage));
 
@@ -399,7 +380,7 @@ TEST_F(SettingsPageTest, DemoRunsWriteTheBoundSettingsAndNothingOfTheModels)
 TEST_F(SettingsPageTest, TheLoginSwitchShowsTheRealStateAndWhyNot)
 {
     model = make();
-    SettingsPage page(partsOf(*model));
+    SettingsPage page(ModelParts::settings(*model));
     EXPECT_FALSE(row(page, QStringLiteral("general"), QStringLiteral("login"))->on);
 
     page.setLogin(true);
@@ -425,7 +406,7 @@ TEST_F(SettingsPageTest, ReachChoicesAndTheActivityList)
     spin();
     ASSERT_TRUE(model->agents);
     AgentDesk &desk = *model->agents;
-    SettingsPage page(partsOf(*model));
+    SettingsPage page(ModelParts::settings(*model));
     EXPECT_FALSE(section(page, QStringLiteral("reach"))) << "agents and Siri both off";
     EXPECT_TRUE(section(page, QStringLiteral("siri")));
 
@@ -459,7 +440,7 @@ TEST_F(SettingsPageTest, ReachChoicesAndTheActivityList)
 TEST_F(SettingsPageTest, TheQuickHideLabelFollowsTheKeyMap)
 {
     model = make();
-    SettingsPage page(partsOf(*model));
+    SettingsPage page(ModelParts::settings(*model));
     int changes = 0;
     QObject::connect(&page, &SettingsPage::changed, [&] { ++changes; });
     // The rows name the keys that work here: the private items open with Alt held.

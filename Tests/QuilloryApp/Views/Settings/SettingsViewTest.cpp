@@ -17,6 +17,7 @@
 #include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/Driver.h"
 #include "Views/Clocks/CityFinderView.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/Switch.h"
 #include "Views/Parts/ZoneButton.h"
@@ -38,26 +39,6 @@
 namespace QUILLORY_UNITY_ID {
 
 namespace {
-
-// The page's parts, from the model.
-SettingsPage::Parts partsOf(AppModel &model)
-{
-    return {.defaults = model.defaults(),
-            .changes = model.changes(),
-            .sources = model.sources(),
-            .home = model.home(),
-            .time = model.time(),
-            .clocks = model.clocks(),
-            .actions = model.actions(),
-            .navigation = model.navigation(),
-            .phone = model.phoneSync(),
-            .keys = model.keys(),
-            .tasks = model.tasks(),
-            .demo = model.demo(),
-            .agents = [&model] { return model.agents.get(); },
-            .readAgain = [&model](Source source) { return model.readAgain(source); },
-            .cardIcons = [&model](HomeCardID card) { return HomeCards::icons(card, model); }};
-}
 
 std::function<QWidget *()> zoneButton(AppModel &model)
 {
@@ -97,7 +78,7 @@ class SettingsViewTest : public ModelFixture::Test {
 protected:
     void open(AppModel &model)
     {
-        view = std::make_unique<SettingsView>(partsOf(model), zoneButton(model));
+        view = std::make_unique<SettingsView>(ModelParts::settings(model), zoneButton(model));
         view->resize(900, 700);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -3,7 +3,7 @@
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
-#include "Views/Main/SidebarParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Sidebar/Sidebar.h"
 #include "Views/Sidebar/SidebarDump.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -18,12 +18,12 @@ using SidebarDump = PageFixture::Test;
 
 TEST_F(SidebarDump, ListsTheDemoRunsSectionsRowsBadgesAndMenus)
 {
-    expectMatchesReference(dump(Sidebar(SidebarParts::of(*model))), QStringLiteral("sidebar.json"));
+    expectMatchesReference(dump(Sidebar(ModelParts::sidebar(*model))), QStringLiteral("sidebar.json"));
 }
 
 TEST_F(SidebarDump, TheShownSidebarAsAScreenReaderWalksIt)
 {
-    SidebarView sidebar(SidebarParts::of(*model));
+    SidebarView sidebar(ModelParts::sidebar(*model));
     sidebar.resize(SidebarView::ideal, 900);
     sidebar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));

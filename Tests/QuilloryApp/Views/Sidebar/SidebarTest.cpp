@@ -5,7 +5,7 @@
 #include "Model/SideLayouts.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
-#include "Views/Main/SidebarParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Sidebar/Sidebar.h"
 #include "Workspace.h"
 
@@ -89,7 +89,7 @@ protected:
 TEST_F(SidebarTest, WithNothingConnectedThereAreNoAppsNoStreamBadgeAndNothingOn)
 {
     const auto model = make();
-    const QList<SidebarSection> sections = Sidebar(SidebarParts::of(*model)).sections();
+    const QList<SidebarSection> sections = Sidebar(ModelParts::sidebar(*model)).sections();
     QList<SidebarSection::Kind> kinds;
     for (const SidebarSection &section : sections)
         kinds.append(section.kind);
@@ -131,7 +131,7 @@ TEST_F(SidebarTest, BadgesCountTomorrowDraftPlansTheStreamAndOnlyThreePeople)
         }
     }
     const auto model = make();
-    const QList<SidebarSection> sections = Sidebar(SidebarParts::of(*model)).sections();
+    const QList<SidebarSection> sections = Sidebar(ModelParts::sidebar(*model)).sections();
     EXPECT_EQ(row(sections, QStringLiteral("Tomorrow"))->badge, QStringLiteral("3"));
     EXPECT_EQ(row(sections, QStringLiteral("Plans"))->badge, QStringLiteral("2"));
     EXPECT_EQ(row(sections, QStringLiteral("Stream"))->badge, QStringLiteral("7")) << "notes and messages; never Finder";
@@ -160,7 +160,7 @@ TEST_F(SidebarTest, ProjectRowsStepInSixteenPerLevelAndCarryTheirPage)
         index.setPref(QStringLiteral("side.projects"), layout.encoded());
     }
     const auto model = make();
-    const QList<SidebarSection> sections = Sidebar(SidebarParts::of(*model)).sections();
+    const QList<SidebarSection> sections = Sidebar(ModelParts::sidebar(*model)).sections();
     const SidebarRow *project = row(sections, QStringLiteral("A"));
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->depth, 2);
@@ -180,7 +180,7 @@ TEST_F(SidebarTest, MoveToOffersEveryOtherFolderAndNeverTheRowsOwnTree)
         index.saveProject(Project{QStringLiteral("project:b"), QStringLiteral("B"), now, 2});
     }
     const auto model = make();
-    const Sidebar sidebar(SidebarParts::of(*model));
+    const Sidebar sidebar(ModelParts::sidebar(*model));
     const SidebarRow a{SidebarRow::Kind::project, QStringLiteral("project:a"), QStringLiteral("A")};
     // No folders yet: the top level alone, which holds the row already.
     EXPECT_EQ(titles(moveTo(sidebar.rowMenu(SidebarSection::Kind::projects, a))),
@@ -247,7 +247,7 @@ TEST_F(SidebarTest, RemovingAFolderKeepsWhatItHeldInItsPlace)
         layout.put(QStringLiteral("project:b"), inner, std::nullopt, all);
     });
     const SidebarRow folder{SidebarRow::Kind::folder, inner, QStringLiteral("Inner")};
-    choose(Sidebar(SidebarParts::of(*model)).rowMenu(SidebarSection::Kind::projects, folder), QStringLiteral("Remove Folder, Keep What's in It"));
+    choose(Sidebar(ModelParts::sidebar(*model)).rowMenu(SidebarSection::Kind::projects, folder), QStringLiteral("Remove Folder, Keep What's in It"));
     EXPECT_FALSE(model->sidebar().sideProjects().folder(inner));
     QStringList rows;
     for (const SideLayout::Row &shown : model->sidebar().sideRows(SideSection::projects))
@@ -258,7 +258,7 @@ TEST_F(SidebarTest, RemovingAFolderKeepsWhatItHeldInItsPlace)
 TEST_F(SidebarTest, PageMenusOpenAppsGoToConnectionsAndResetHomeOnlyWhenMoved)
 {
     const auto model = make();
-    const Sidebar sidebar(SidebarParts::of(*model));
+    const Sidebar sidebar(ModelParts::sidebar(*model));
     const QList<SidebarSection> sections = sidebar.sections();
     EXPECT_EQ(titles(sidebar.rowMenu(SidebarSection::Kind::pages, *row(sections, QStringLiteral("Home")))),
               (QStringList{"Customize Home", "Reset Home (off)"}));

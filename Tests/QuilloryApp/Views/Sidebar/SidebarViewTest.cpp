@@ -5,7 +5,7 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DropProvider.h"
-#include "Views/Main/SidebarParts.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Sidebar/FolderPrompts.h"
 #include "Views/Sidebar/SidebarView.h"
@@ -33,7 +33,7 @@ protected:
     {
         model = make({QStringLiteral("--demo")});
         spin();
-        sidebar = std::make_unique<SidebarView>(SidebarParts::of(*model));
+        sidebar = std::make_unique<SidebarView>(ModelParts::sidebar(*model));
         // The tree read again after a move, a fold or a new project must signal what changed truly.
         new QAbstractItemModelTester(&sidebar->tree(), QAbstractItemModelTester::FailureReportingMode::Fatal, sidebar.get());
         sidebar->resize(SidebarView::ideal, 900);

@@ -4,7 +4,6 @@
 #include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Support/PageParts.h"
 
 #include "Model/AppModel.h"
 #include "Model/Navigation.h"
@@ -12,6 +11,7 @@
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Thumbs/Thumbs.h"
 #include "Views/Detail/DetailPaneView.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Rows/DueCard.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Stream/StreamPage.h"
@@ -50,13 +50,13 @@ protected:
 
     StreamView::Parts viewParts() const
     {
-        return {.rows = RowParts::of(*model),
+        return {.rows = ModelParts::rows(*model),
                 .page = pageParts(),
                 .changes = model->changes(),
                 .setOpenStacks = [model = model.get()](const QSet<QString> &open) { model->setOpenStacks(open); },
                 .followStacks = [model = model.get()](PageRefresh &refresh) { refresh.follow(*model, &AppModel::openStacksChanged); },
                 .shell = [model = model.get()](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance,
-                                               QWidget *parent) { return new ListPaneShell(PageParts::detail(*model), filter, list, std::move(close), entrance, parent); },
+                                               QWidget *parent) { return new ListPaneShell(ModelParts::detail(*model), filter, list, std::move(close), entrance, parent); },
                 .demo = model->demo()};
     }
 
