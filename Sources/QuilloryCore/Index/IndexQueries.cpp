@@ -1,5 +1,6 @@
 #include "Index/Index.h"
 #include "Index/HandleMatch.h"
+#include "Index/SharingLookups.h"
 #include "Model/Handles.h"
 #include "Text.h"
 
@@ -9,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -161,6 +163,17 @@ int Index::unreadAmongNewest(const QList<Source> &sources, int newest, const QSe
 
 // People
 
+namespace {
+
+std::atomic<qint64> sharingLookups = 0;
+
+} // namespace
+
+qint64 SharingLookups::count()
+{
+    return sharingLookups.load();
+}
+
 QList<Item> Index::itemsSharing(const QStringList &handles, Source in) const
 {
     return itemsSharingEach({handles}, in).first();
@@ -189,6 +202,7 @@ bool Index::fileHandlesUnlocked(Source source) const
 
 QList<QList<Item>> Index::itemsSharingEach(const QList<QStringList> &handles, Source in) const
 {
+    ++sharingLookups;
     QList<QList<Item>> found(handles.size());
     // Which of the lists asks for each key.
     QHash<QString, QList<qsizetype>> askedBy;

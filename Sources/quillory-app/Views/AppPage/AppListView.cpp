@@ -165,15 +165,21 @@ QList<ListRow> AppListView::body() const
 {
     QList<ListRow> rows;
     switch (page.body()) {
-    case AppListPage::Body::calendar:
-        for (const AppListPage::Day &day : page.calendarBody()) {
+    case AppListPage::Body::calendar: {
+        const QList<AppListPage::Day> days = page.calendarBody();
+        QList<Item> all;
+        for (const AppListPage::Day &day : days)
+            all += day.events;
+        const EventRow::People people = EventRow::peopleOf(items, all);
+        for (const AppListPage::Day &day : days) {
             QList<ListRow> events;
             for (const Item &event : day.events)
-                events.append(ListRow{EventRow::of(items, event, false, false, false)});
+                events.append(ListRow{EventRow::of(event, people, false, false, false)});
             appendGroup(rows, HeadingRow{.style = HeadingRow::Style::day, .label = DayHeader::word(day.day, day.offset), .detail = DayHeader::date(day.day)},
                         events);
         }
         break;
+    }
     case AppListPage::Body::reminders:
         for (const AppListPage::Group &group : page.remindersBody()) {
             QList<ListRow> reminders;

@@ -38,6 +38,14 @@ QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
     return blocks;
 }
 
+QList<Item> ComingUpPage::events() const
+{
+    QList<Item> all;
+    for (const Block &block : made)
+        all += block.events;
+    return all;
+}
+
 QString ComingUpPage::subtitle() const
 {
     return When::monthDay(dayQueries.day(first)) + QStringLiteral(" to ") + When::monthDay(dayQueries.day(last));

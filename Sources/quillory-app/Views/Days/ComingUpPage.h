@@ -51,6 +51,8 @@ public:
     // Only when neither Calendar nor Reminders is connected.
     bool prompt() const { return noSources; }
     const QList<Block> &blocks() const { return made; }
+    // The events of all the blocks, in page order.
+    QList<Item> events() const;
     // The days an empty block names: a weekday, or the first and the last joined by " to ".
     QString days(const Block &block) const;
     // The further-out button's text; none without Calendar or events out there.

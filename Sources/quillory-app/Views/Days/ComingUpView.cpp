@@ -49,6 +49,7 @@ void ComingUpView::refresh()
         })});
     }
     QList<DayDrop::Zone> zones;
+    const EventRow::People people = EventRow::peopleOf(items, page.events());
     for (const ComingUpPage::Block &block : page.blocks()) {
         gap();
         const int first = firstPart + int(rows.size());
@@ -57,7 +58,7 @@ void ComingUpView::refresh()
                                            .detail = DayHeader::date(block.day)}});
             rows.append(ListRow{SpaceRow{headingGap}});
             for (const Item &event : block.events)
-                rows.append(ListRow{EventRow::of(items, event, false, false, false)});
+                rows.append(ListRow{EventRow::of(event, people, false, false, false)});
             for (const Item &reminder : block.reminders)
                 rows.append(ListRow{ReminderRow{reminder, true, true}});
         } else {

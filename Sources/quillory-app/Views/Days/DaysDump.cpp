@@ -108,6 +108,7 @@ QJsonObject dump(const DayPage::Parts &parts, const DayPage &page)
 QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page)
 {
     QJsonArray blocks;
+    const EventRow::People people = EventRow::peopleOf(parts.items, page.events());
     for (const ComingUpPage::Block &block : page.blocks()) {
         if (block.kind == ComingUpPage::Block::Kind::empty) {
             blocks.append(QJsonObject{{QStringLiteral("empty"), QJsonArray{block.first, block.last}},
@@ -118,7 +119,7 @@ QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page)
         }
         QJsonArray rows;
         for (const Item &event : block.events)
-            rows.append(eventRow(parts, EventRow::of(parts.items, event, false, false, false)));
+            rows.append(eventRow(parts, EventRow::of(event, people, false, false, false)));
         for (const Item &reminder : block.reminders)
             rows.append(reminderRow(parts, ReminderRow{reminder, true, true}));
         blocks.append(QJsonObject{{QStringLiteral("day"), block.first},

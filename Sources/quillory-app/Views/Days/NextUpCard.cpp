@@ -18,7 +18,7 @@ std::optional<NextUpCard> NextUpCard::of(const DayQueries &days, const DisplayTi
     const Date now = time.now();
     const Date start = next->start.value_or(now);
     const auto row = std::find_if(shown.cbegin(), shown.cend(), [&next](const EventRow &row) { return row.event.id == next->id; });
-    const QStringList names = row != shown.cend() ? row->people : EventRow::of(items, *next, false, false, false).people;
+    const QStringList names = row != shown.cend() ? row->people : EventRow::peopleOf(items, {*next}).value(next->id);
     QStringList details{When::day(start, now) + QLatin1Char(' ') + When::time(start)};
     if (!next->snippet.isEmpty())
         details.append(next->snippet);

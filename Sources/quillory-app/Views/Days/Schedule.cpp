@@ -10,6 +10,7 @@ Schedule::Schedule(const SourceStatus &sources, const DisplayTime &time, const I
     : events(events), shownDay(day), isToday(isToday), calendarOn(sources.enabled().contains(Source::calendar))
 {
     const Date now = time.now();
+    const EventRow::People people = EventRow::peopleOf(items, events);
     for (const Item &event : events) {
         if (event.allDay) {
             chips.append(event);
@@ -19,7 +20,7 @@ Schedule::Schedule(const SourceStatus &sources, const DisplayTime &time, const I
         const bool current = isToday && event.start && *event.start <= now && event.end && *event.end > now;
         if (isToday && !nowPosition && event.start && *event.start > now)
             nowPosition = timed.size();
-        timed.append(EventRow::of(items, event, past, current, false));
+        timed.append(EventRow::of(event, people, past, current, false));
     }
     // Every timed event has begun: the line goes below the last.
     if (isToday && !nowPosition && !timed.isEmpty())

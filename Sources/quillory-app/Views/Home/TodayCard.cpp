@@ -7,6 +7,7 @@
 #include "Model/When.h"
 #include "Model/ItemActions.h"
 #include "Views/Parts/CardFooter.h"
+#include "Views/Rows/EventRow.h"
 
 #include <QSet>
 
@@ -18,21 +19,23 @@ constexpr int laterDays = 7;
 } // namespace
 
 TodayCard::TodayCard(const DayQueries &days, const ItemQueries &items, const SourceStatus &sources, const DisplayTime &time, ItemActions &actions)
-    : items(items), actions(actions), now(time.now()), connected(sources.enabled().contains(Source::calendar))
+    : actions(actions), now(time.now()), connected(sources.enabled().contains(Source::calendar))
 {
     const std::optional<Item> nextUp = days.nextUp();
     if (nextUp)
         next = block(*nextUp);
+    // No card shows more than `most` rows: only those are made, their people asked for at once;
+    // the others are counted.
+    QList<Item> todays;
+    QList<Item> later;
     QSet<QString> listed;
     for (const Item &event : days.events(now)) {
         listed.insert(event.id);
         const bool remaining = event.allDay || event.end.value_or(Date::distantFuture()) > now;
         left += remaining;
         if (remaining && !(nextUp && event.id == nextUp->id)) {
-            // No card shows more than `most` rows: only those are made, each asking for its
-            // people; the others are counted.
-            if (rest.size() < most)
-                rest.append(row(event, false));
+            if (todays.size() < most)
+                todays.append(event);
             ++restCount;
         }
     }
@@ -42,12 +45,17 @@ TodayCard::TodayCard(const DayQueries &days, const ItemQueries &items, const Sou
             if (!listed.contains(event.id)) {
                 listed.insert(event.id);
                 // Later rows come after all of today's: of both, only the first `most` can show.
-                if (rest.size() + ahead.size() < most)
-                    ahead.append(row(event, true));
+                if (todays.size() + later.size() < most)
+                    later.append(event);
                 ++aheadCount;
             }
         }
     }
+    const EventRow::People people = EventRow::peopleOf(items, todays + later);
+    for (const Item &event : std::as_const(todays))
+        rest.append(row(event, false, people));
+    for (const Item &event : std::as_const(later))
+        ahead.append(row(event, true, people));
     lower = next ? 3 : 5;
     upper = CardFooter::lines(lower, restCount + aheadCount, most).upper;
 }
@@ -78,16 +86,14 @@ QList<CardPiece> TodayCard::pieces(int rows) const
     return shown;
 }
 
-HomeRow TodayCard::row(const Item &event, bool later) const
+HomeRow TodayCard::row(const Item &event, bool later, const EventRow::People &people) const
 {
     const bool happening = !later && !event.allDay && event.start.value_or(Date::distantFuture()) <= now &&
                            event.end.value_or(Date::distantFuture()) > now;
-    QStringList names;
-    for (const Item &person : items.people(event))
-        names.append(person.title);
-    const QString people = names.isEmpty() ? QString() : QStringLiteral("with ") + names.join(QStringLiteral(", "));
+    const QStringList names = people.value(event.id);
+    const QString with = names.isEmpty() ? QString() : QStringLiteral("with ") + names.join(QStringLiteral(", "));
     QString detail;
-    for (const QString &part : {event.snippet, people, event.container}) {
+    for (const QString &part : {event.snippet, with, event.container}) {
         if (!part.isEmpty()) {
             detail = part;
             break;

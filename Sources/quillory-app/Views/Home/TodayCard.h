@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Views/Home/CardPiece.h"
+#include "Views/Rows/EventRow.h"
 
 class DayQueries;
 class DisplayTime;
@@ -21,10 +22,9 @@ public:
     void count(TodayCounts &counts) const override { counts.eventsLeft = int(left); }
 
 private:
-    HomeRow row(const Item &event, bool later) const;
+    HomeRow row(const Item &event, bool later, const EventRow::People &people) const;
     NextBlock block(const Item &event) const;
 
-    const ItemQueries &items;
     ItemActions &actions;
     Date now;
     bool connected = false;

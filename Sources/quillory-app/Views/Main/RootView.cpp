@@ -1,6 +1,7 @@
 #include "Views/Main/RootView.h"
 
 #include "Model/AppModel.h"
+#include "Model/Blanks.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Model/SideLayouts.h"
@@ -32,6 +33,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     : QWidget(&window), model(model), split(new QSplitter(Qt::Horizontal, this)), sidebar(new SidebarView(ModelParts::sidebar(model), split)),
@@ -132,12 +135,11 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
         setHelp(*more, QStringLiteral("More"));
 
-    search->setText(model.navigation().search());
-    connect(search, &QLineEdit::textEdited, this, [this](const QString &text) { this->model.navigation().setSearch(text); });
-    PageRefresh::forward(model.changes(), PageRefresh::Change::navigation, this, [this] {
-        if (search->text() != this->model.navigation().search())
-            search->setText(this->model.navigation().search());
-    });
+    searched = model.navigation().search();
+    search->setText(searched);
+    connect(search, &QLineEdit::textEdited, this, &RootView::searchAfterPause);
+    connect(search, &QLineEdit::returnPressed, this, &RootView::searchNow);
+    PageRefresh::forward(model.changes(), PageRefresh::Change::navigation, this, [this] { followSearch(); });
     PageRefresh::forward(model, &AppModel::findRequestChanged, this, [this] { search->setFocus(Qt::ShortcutFocusReason); });
 
     connect(pages, &PageArea::pageChanged, this, &RootView::showPage);
@@ -152,6 +154,43 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     new FolderPrompts(model.sidebar(), &window);
     new DropCloser(model.bar(), window);
     new ProjectPrompts(model.projectBook(), &window);
+}
+
+void RootView::searchAfterPause()
+{
+    // Leaving no search shows the page again at once: there is nothing to wait for.
+    if (Blanks::only(search->text())) {
+        searchNow();
+        return;
+    }
+    if (pendingSearch)
+        Clock::current().cancel(*pendingSearch);
+    else
+        typedOn = model.navigation().selection();
+    pendingSearch = Clock::current().after(typingPause, this, [this] {
+        pendingSearch.reset();
+        searchNow();
+    });
+}
+
+void RootView::searchNow()
+{
+    if (pendingSearch)
+        Clock::current().cancel(*std::exchange(pendingSearch, std::nullopt));
+    searched = search->text();
+    model.navigation().setSearch(searched);
+}
+
+void RootView::followSearch()
+{
+    const QString &now = model.navigation().search();
+    if (pendingSearch && now == searched && model.navigation().selection() == typedOn)
+        return;
+    if (pendingSearch)
+        Clock::current().cancel(*std::exchange(pendingSearch, std::nullopt));
+    searched = now;
+    if (search->text() != now)
+        search->setText(now);
 }
 
 void RootView::showSidebar(bool shown)

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Clock.h"
+#include "Model/Pane.h"
+
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class AppModel;
 class PageArea;
@@ -23,6 +28,10 @@ class RootView : public QWidget {
 public:
     RootView(AppModel &model, QMainWindow &window, UndoManager &undo);
 
+    // How long typing in the search field pauses before it searches, in seconds: a burst of keys
+    // reads the index once. Return, an emptied field and a search set by the program act at once.
+    static constexpr double typingPause = 0.25;
+
     QSplitter *splitter() const { return split; }
     QLineEdit *searchField() const { return search; }
     QToolBar *toolbar() const { return bar; }
@@ -39,6 +48,13 @@ private:
     void showSidebar(bool shown);
     // Shows the page's title, subtitle and toolbar items.
     void showPage();
+    // Typing: searches once the typist pauses.
+    void searchAfterPause();
+    // Hands the field's text to the model now, and drops a search waiting for its pause.
+    void searchNow();
+    // The model's search changed, or its page did: the field shows the model's search, unless
+    // only the typing waiting for its pause holds something newer for the same page.
+    void followSearch();
 
     AppModel &model;
     QSplitter *split;
@@ -52,4 +68,9 @@ private:
     QAction *pageItems = nullptr;
     QList<QPointer<QAction>> mounted;
     RefreshLine *refresh;
+    std::optional<Clock::TimerId> pendingSearch;
+    // The page the typing waiting for its pause was typed on.
+    std::optional<Pane> typedOn;
+    // The search the field last handed over or was given.
+    QString searched;
 };

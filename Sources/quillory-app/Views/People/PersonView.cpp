@@ -171,12 +171,18 @@ void PersonView::refresh()
     rows.append(headRow(person));
     rows.append(ListRow{SpaceRow{between}});
     rows.append(actionRow(actions, person, page.actions()));
+    QList<Item> events;
+    for (const PersonPage::Section &section : page.sections()) {
+        if (section.events)
+            events += section.items;
+    }
+    const EventRow::People people = EventRow::peopleOf(items, events);
     for (const PersonPage::Section &section : page.sections()) {
         rows.append(ListRow{SpaceRow{between}});
         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = section.label, .bundleID = section.bundleID, .count = section.count}});
         rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
         for (const Item &item : section.items)
-            rows.append(section.events ? ListRow{EventRow::of(items, item, section.past, false, true)} : ListRow{ItemRow{item}});
+            rows.append(section.events ? ListRow{EventRow::of(item, people, section.past, false, true)} : ListRow{ItemRow{item}});
     }
     if (const std::optional<QString> &nothing = page.nothing()) {
         rows.append(ListRow{SpaceRow{between}});

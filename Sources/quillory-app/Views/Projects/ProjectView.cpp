@@ -397,8 +397,9 @@ QList<ListRow> ProjectView::body(const ProjectPage::Shown &page)
         parts.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = ProjectPage::upNextLabel(), .count = next,
                                         .symbol = ProjectPage::upNextSymbol()}});
         parts.append(ListRow{SpaceRow{headGap}});
+        const EventRow::People people = EventRow::peopleOf(this->parts.items, page.upNextEvents);
         for (const Item &event : page.upNextEvents)
-            parts.append(ListRow{EventRow::of(this->parts.items, event, false, false, true)});
+            parts.append(ListRow{EventRow::of(event, people, false, false, true)});
         for (const Item &reminder : page.upNextReminders)
             parts.append(ListRow{ReminderRow{reminder, true, true}});
     }

@@ -4,12 +4,22 @@
 #include "Model/MapsLink.h"
 #include "Model/When.h"
 
-EventRow EventRow::of(const ItemQueries &items, const Item &event, bool past, bool current, bool showDay)
+EventRow::People EventRow::peopleOf(const ItemQueries &items, const QList<Item> &events)
 {
-    QStringList names;
-    for (const Item &person : items.people(event))
-        names.append(person.title);
-    return EventRow{event, past, current, showDay, names};
+    const QHash<QString, QList<Item>> found = items.peopleOf(events);
+    People names;
+    names.reserve(found.size());
+    for (auto entry = found.cbegin(); entry != found.cend(); ++entry) {
+        QStringList &titles = names[entry.key()];
+        for (const Item &person : entry.value())
+            titles.append(person.title);
+    }
+    return names;
+}
+
+EventRow EventRow::of(const Item &event, const People &people, bool past, bool current, bool showDay)
+{
+    return EventRow{event, past, current, showDay, people.value(event.id)};
 }
 
 bool EventRow::dayFirst() const

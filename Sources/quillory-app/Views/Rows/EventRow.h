@@ -3,6 +3,8 @@
 #include "Date.h"
 #include "Model/Item.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +29,12 @@ struct EventRow {
     static inline const QString help = QStringLiteral("Open Calendar");
     static inline const QString nowBadge = QStringLiteral("Now");
 
-    // The row of the event, with the people the model finds for it.
-    static EventRow of(const ItemQueries &items, const Item &event, bool past, bool current, bool showDay);
+    // The names of the people of each event, by event id, read in one lookup for the whole
+    // list; an event without people has no entry. A list of rows asks once for all its events.
+    using People = QHash<QString, QStringList>;
+    static People peopleOf(const ItemQueries &items, const QList<Item> &events);
+    // The row of the event, with its names out of its list's peopleOf().
+    static EventRow of(const Item &event, const People &people, bool past, bool current, bool showDay);
 
     // The time column's two lines against `now`; the second may be empty.
     QString timeFirst(Date now) const;

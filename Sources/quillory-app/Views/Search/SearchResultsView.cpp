@@ -12,7 +12,7 @@ SearchResultsView::SearchResultsView(const RowParts &rows, const ItemQueries &it
     : ListPage(rows, 760, parent), items(items), sources(sources), text(std::move(query))
 {
     using Change = PageRefresh::Change;
-    new PageRefresh(changes, Change::content | Change::privacy, [this] { refresh(); }, this);
+    refreshes = new PageRefresh(changes, Change::content | Change::privacy, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -21,7 +21,8 @@ void SearchResultsView::setSearchText(const QString &query)
     if (query == text)
         return;
     text = query;
-    refresh();
+    // Texts set in one turn (the program's, a pause's and Return's) search once, with the last.
+    refreshes->request();
 }
 
 void SearchResultsView::refresh()
@@ -38,7 +39,14 @@ void SearchResultsView::refresh()
             return label;
         })});
     }
-    for (const SearchResultsPage::Group &group : results.groups()) {
+    const QList<SearchResultsPage::Group> groups = results.groups();
+    QList<Item> events;
+    for (const SearchResultsPage::Group &group : groups) {
+        if (group.source == Source::calendar)
+            events += group.items;
+    }
+    const EventRow::People people = EventRow::peopleOf(items, events);
+    for (const SearchResultsPage::Group &group : groups) {
         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = appName(group.source), .bundleID = bundleID(group.source),
                                        .count = group.items.size()}});
         rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
@@ -51,7 +59,7 @@ void SearchResultsView::refresh()
                 rows.append(ListRow{ReminderRow{item, true, true}});
                 break;
             case Source::calendar:
-                rows.append(ListRow{EventRow::of(items, item, false, false, true)});
+                rows.append(ListRow{EventRow::of(item, people, false, false, true)});
                 break;
             default:
                 rows.append(ListRow{ItemRow{item}});

@@ -4,11 +4,12 @@
 
 class ItemQueries;
 class ModelChanges;
+class PageRefresh;
 class SourceStatus;
 
 // The search page: the matches of the search text grouped by app in one long list, or the line
-// that says why there are none. Searched again on each new text, and once per turn of the event
-// loop when the index or the private marks change.
+// that says why there are none. Searched again once per turn of the event loop when the text, the
+// index or the private marks change.
 class SearchResultsView final : public ListPage {
     Q_OBJECT
 
@@ -24,4 +25,5 @@ private:
     const ItemQueries &items;
     const SourceStatus &sources;
     QString text;
+    PageRefresh *refreshes;
 };

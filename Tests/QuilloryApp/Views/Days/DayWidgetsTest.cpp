@@ -128,7 +128,7 @@ TEST_F(DayWidgetsTest, AReminderDraggedOntoTomorrowBecomesABlock)
 
     const Item plugs = *model->items().item(QStringLiteral("reminders:demo-plugs"));
     const Item hardware = *model->items().item(QStringLiteral("calendar:demo-hardware"));
-    const auto list = rows({ListRow{ReminderRow{plugs, true, true}}, ListRow{EventRow::of(model->items(), hardware, false, false, false)}});
+    const auto list = rows({ListRow{ReminderRow{plugs, true, true}}, ListRow{EventRow::of(hardware, EventRow::peopleOf(model->items(), {hardware}), false, false, false)}});
 
     // An event never lights the day.
     std::unique_ptr<QMimeData> eventData(list->dragData(1));
@@ -422,7 +422,7 @@ TEST_F(DayWidgetsTest, RowClicksOpenTheirAppsAndTheMapButtonShowsThePlace)
 {
     const Item dentist = *model->items().item(QStringLiteral("calendar:demo-dentist"));
     const Item plugs = *model->items().item(QStringLiteral("reminders:demo-plugs"));
-    const auto list = rows({ListRow{EventRow::of(model->items(), dentist, false, true, false)}, ListRow{ReminderRow{plugs, true, true}}});
+    const auto list = rows({ListRow{EventRow::of(dentist, EventRow::peopleOf(model->items(), {dentist}), false, true, false)}, ListRow{ReminderRow{plugs, true, true}}});
     list->resize(600, 200);
     list->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));

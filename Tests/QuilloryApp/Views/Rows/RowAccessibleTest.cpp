@@ -75,7 +75,7 @@ TEST_F(RowAccessibleTest, EachRowIsNamedByWhatItsPainterDraws)
     const Item late = reminder(QStringLiteral("Pay rent"), now.adding(-2 * 86400));
     const Item soon = reminder(QStringLiteral("Water plants"), now.adding(2 * 86400));
     const Item dana = ItemFactory::item(Source::contacts, QStringLiteral("p"), QStringLiteral("Dana Lee"));
-    const EventRow eventRow = EventRow::of(model->items(), event, false, false, false);
+    const EventRow eventRow = EventRow::of(event, EventRow::peopleOf(model->items(), {event}), false, false, false);
     list->setRows({ListRow{ItemRow{unread, std::nullopt, QStringLiteral("9:41 AM")}}, ListRow{ItemRow{read}}, ListRow{eventRow},
                    ListRow{ReminderRow{late, true, false}}, ListRow{ReminderRow{soon, true, false}},
                    ListRow{PersonRow{dana, QStringLiteral("2 items")}}});

@@ -28,6 +28,8 @@ TEST_F(SearchDump, ATypedWordShowsItsMatchesByApp)
     window.show();
     const Driver driver(&window);
     ASSERT_TRUE(Driver::type(window.root()->searchField(), QStringLiteral("kitchen")));
+    // The search waits for the typist's pause.
+    pass(RootView::typingPause);
     ASSERT_TRUE(driver.waitForPage(QStringLiteral("Search")));
     EXPECT_EQ(model->navigation().search(), QStringLiteral("kitchen"));
     expectMatchesReference(dump(searchPage(*model, model->navigation().search())), QStringLiteral("search-kitchen.json"));
