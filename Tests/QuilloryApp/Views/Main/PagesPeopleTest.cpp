@@ -1,19 +1,14 @@
 // The people of a page's event rows are looked up once for the whole page, however many rows it
 // lists: a page of many events asks the index as often as a page of a few.
 #include "QuilloryApp/Support/PageFixture.h"
-#include "QuilloryApp/Views/Days/DayParts.h"
 
 #include "Index/SharingLookups.h"
+#include "Model/Place.h"
 #include "Model/WriteBacks.h"
-#include "Views/AppPage/AppListView.h"
-#include "Views/Days/ComingUpView.h"
-#include "Views/Days/DayView.h"
 #include "Views/Home/TodayCard.h"
-#include "Views/People/PersonView.h"
-#include "Views/Rows/RowParts.h"
-#include "Views/Search/SearchResultsView.h"
+#include "Views/Main/PageTable.h"
+#include "Views/Parts/Page.h"
 
-#include <functional>
 #include <memory>
 
 namespace QUILLORY_UNITY_ID {
@@ -53,11 +48,11 @@ protected:
         return started;
     }
 
-    // The people's lookups made while the page is built and drawn.
-    static qint64 lookupsOf(const std::function<std::unique_ptr<QObject>()> &make)
+    // The people's lookups made while the page is built, as the window builds it, and drawn.
+    qint64 lookupsOf(const Place &place)
     {
         const qint64 before = SharingLookups::count();
-        const std::unique_ptr<QObject> page = make();
+        const std::unique_ptr<Page> page(PageTable::make(*model, place));
         spin();
         return SharingLookups::count() - before;
     }
@@ -67,33 +62,22 @@ TEST_F(PagesPeople, APageOfManyEventsLooksUpTheirPeopleAsOftenAsAPageOfAFew)
 {
     const struct {
         const char *page;
-        std::function<std::unique_ptr<QObject>(AppModel &)> make;
+        Place place;
     } pages[] = {
-        {"the Calendar app",
-         [](AppModel &model) {
-             const AppListPage::Parts page{
-                 .sources = model.sources(), .items = model.items(), .days = model.days(), .actions = model.actions(), .plans = model.planRunner()};
-             return std::make_unique<AppListView>(RowParts::of(model), page, model.changes(), model.demo(), Source::calendar);
-         }},
-        {"Today", [](AppModel &model) { return std::make_unique<DayView>(RowParts::of(model), dayParts(model), 0); }},
-        {"Tomorrow", [](AppModel &model) { return std::make_unique<DayView>(RowParts::of(model), dayParts(model), 1); }},
-        {"Coming up", [](AppModel &model) { return std::make_unique<ComingUpView>(RowParts::of(model), comingUpParts(model)); }},
-        {"a person",
-         [](AppModel &model) {
-             return std::make_unique<PersonView>(RowParts::of(model), model.items(), model.privacy(), model.changes(), QStringLiteral("contacts:ann"));
-         }},
-        {"the search",
-         [](AppModel &model) {
-             return std::make_unique<SearchResultsView>(RowParts::of(model), model.items(), model.sources(), model.changes(), QStringLiteral("juniper"));
-         }},
+        {"the Calendar app", {Pane::app(Source::calendar), {}}},
+        {"Today", {Pane{Pane::Kind::today}, {}}},
+        {"Tomorrow", {Pane{Pane::Kind::tomorrow}, {}}},
+        {"Coming up", {Pane{Pane::Kind::comingUp}, {}}},
+        {"a person", {Pane::person(QStringLiteral("contacts:ann")), {}}},
+        {"the search", {Pane{}, QStringLiteral("juniper")}},
     };
     QList<qint64> few;
     startWith(0);
     for (const auto &page : pages)
-        few.append(lookupsOf([&] { return page.make(*model); }));
+        few.append(lookupsOf(page.place));
     startWith(24);
     for (qsizetype at = 0; at < qsizetype(std::size(pages)); ++at) {
-        EXPECT_EQ(lookupsOf([&] { return pages[at].make(*model); }), few.at(at)) << pages[at].page;
+        EXPECT_EQ(lookupsOf(pages[at].place), few.at(at)) << pages[at].page;
         EXPECT_GE(few.at(at), 1) << pages[at].page << " shows people";
     }
 
