@@ -37,6 +37,7 @@
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Ask/AnswerText.h"
 #include "Views/Ask/MarkdownReader.h"
+#include "Views/Main/AddLineParts.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ int main(int argc, char **argv)
     QList<double> keyTimes;
     QList<double> planTimes;
     {
-        HomeBar bar(model);
+        HomeBar bar(AddLineParts::shared(model));
         bar.resize(900, bar.sizeHint().height());
         bar.show();
         app.processEvents();

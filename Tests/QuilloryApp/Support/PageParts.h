@@ -4,6 +4,7 @@
 #include "Model/WriteBacks.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Detail/DetailPaneView.h"
+#include "Views/Main/AddLineParts.h"
 #include "Views/Plans/PlansView.h"
 #include "Views/Projects/AddToProject.h"
 #include "Views/Projects/InProjects.h"
@@ -42,7 +43,7 @@ inline ProjectView::Parts project(AppModel &model)
             .items = model.items(),
             .tasks = model.tasks(),
             .menu = [&model](const Project &project) { return ProjectMenu({.projects = model.projectBook(), .sidebar = model.sidebar(), .plans = model.planRunner(), .privacy = model.privacy(), .tasks = model.tasks()}, project, true).entries(); },
-            .addLine = [&model](const Project &project) { return new QuickAdd(model, true, project); }};
+            .addLine = [&model](const Project &project) { return new QuickAdd(AddLineParts::quick(model), true, project); }};
 }
 
 inline InProjects::Parts inProjects(AppModel &model)

@@ -4,6 +4,7 @@
 #include "Model/HomeCardInfo.h"
 #include "Model/WriteBacks.h"
 #include "Views/AddLine/HomeBar.h"
+#include "Views/Main/AddLineParts.h"
 #include "Views/Clocks/AlarmsBody.h"
 #include "Views/Clocks/ClocksBody.h"
 #include "Views/Parts/SourceMenu.h"
@@ -36,7 +37,7 @@ HomeView::Parts HomeParts::of(AppModel &model)
                   .tile = tile},
         .home = model.home(),
         .title = [&model] { return model.name({Pane{}, QString()}); },
-        .bar = [&model] { return new HomeBar(model); },
+        .bar = [&model] { return new HomeBar(AddLineParts::shared(model)); },
         .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); },
         .addedApps = [&model] { return model.addedApps(); },
         .removeApp = [&model](const QString &bundleID) { model.removeApp(bundleID); },

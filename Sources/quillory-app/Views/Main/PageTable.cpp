@@ -12,6 +12,7 @@
 #include "Views/Days/DayView.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Inbox/InboxView.h"
+#include "Views/Main/AddLineParts.h"
 #include "Views/Main/BlankPage.h"
 #include "Views/Main/HomeParts.h"
 #include "Views/Detail/ListPaneShell.h"
@@ -140,7 +141,7 @@ constexpr struct {
               .items = model.items(),
               .tasks = model.tasks(),
               .menu = [&model](const Project &project) { return ProjectMenu({.projects = model.projectBook(), .sidebar = model.sidebar(), .plans = model.planRunner(), .privacy = model.privacy(), .tasks = model.tasks()}, project, true).entries(); },
-              .addLine = [&model](const Project &project) { return new QuickAdd(model, true, project); }},
+              .addLine = [&model](const Project &project) { return new QuickAdd(AddLineParts::quick(model), true, project); }},
              place.pane.id);
      }},
     {Pane::Kind::people, [](AppModel &model, const Place &) -> Page * {

@@ -5,6 +5,7 @@
 #include "Model/WriteBacks.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Ask/HomeConversation.h"
+#include "Views/Main/AddLineParts.h"
 #include "Views/Rows/RowParts.h"
 
 MenuBarPanel::Parts trayParts(AppModel &model)
@@ -19,7 +20,7 @@ MenuBarPanel::Parts trayParts(AppModel &model)
             .changes = model.changes(),
             .actions = model.actions(),
             .navigation = model.navigation(),
-            .quickAdd = [&model](QWidget *parent) { return new QuickAdd(model, true, std::nullopt, parent); },
+            .quickAdd = [&model](QWidget *parent) { return new QuickAdd(AddLineParts::quick(model), true, std::nullopt, parent); },
             .conversation = [&model](QWidget *parent) {
                 return new HomeConversation(model.ask(), RowParts::of(model), false, MenuBarPanel::conversationHeight, parent);
             }};
