@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     QList<double> keyTimes;
     QList<double> planTimes;
     {
-        HomeBar bar(model);
+        HomeBar bar(ModelParts::sharedLine(model));
         bar.resize(900, bar.sizeHint().height());
         bar.show();
         app.processEvents();

@@ -202,8 +202,8 @@ TEST_F(AddLineTest, TheRouteRowTakesOneOfFourShapesAndItsMenuSetsTheRouting)
 {
     const auto model = make({QStringLiteral("--demo")});
     AddLine line;
-    const AddRoute withAsk(*model, line, true, std::nullopt);
-    const AddRoute plain(*model, line, false, std::nullopt);
+    const AddRoute withAsk(parts(*model), line, true, std::nullopt);
+    const AddRoute plain(parts(*model), line, false, std::nullopt);
 
     line.setText(QStringLiteral("   "));
     EXPECT_EQ(plain.look().shape, AddRoute::Shape::none);

@@ -1,7 +1,6 @@
 #include "Views/AddLine/AddDrop.h"
 
 #include "Model/AddLine.h"
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Views/AddLine/AddLineLook.h"
 #include "Views/AddLine/AddRouteView.h"
@@ -9,7 +8,6 @@
 #include "Views/AddLine/LineTexts.h"
 #include "Views/AddLine/OutOfSight.h"
 #include "Views/Ask/HomeConversation.h"
-#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FloatingCard.h"
 #include "Views/Parts/Motion.h"
@@ -31,14 +29,13 @@ constexpr qreal radius = 12;
 constexpr int shadow = 16;
 }
 
-AddDrop::AddDrop(AppModel &model, QWidget *over)
-    : QWidget(over), model(&model), column(new QVBoxLayout(this)), routeBox(new QWidget(this)), line(new QFrame(this)),
-      helpBox(new QWidget(this)), helpText(new QLabel(helpBox))
+AddDrop::AddDrop(const SharedLineParts &parts, std::function<bool()> onHome, QWidget *over)
+    : QWidget(over), adds(parts.adds), rows(parts.rows), onHome(std::move(onHome)), shared(&parts.line), column(new QVBoxLayout(this)),
+      routeBox(new QWidget(this)), line(new QFrame(this)), helpBox(new QWidget(this)), helpText(new QLabel(helpBox))
 {
     setObjectName(QStringLiteral("addDrop"));
     setAttribute(Qt::WA_TranslucentBackground);
-    AddLine &shared = model.bar();
-    const AddLineLook look = AddLineLook::of(model, shared);
+    const AddLineLook look = AddLineLook::of(adds.ask, adds.adder, parts.line);
     // The shadow is drawn in the margin around the panel.
     column->setContentsMargins(shadow, 0, shadow, shadow + 6);
     column->setSpacing(0);
@@ -47,16 +44,14 @@ AddDrop::AddDrop(AppModel &model, QWidget *over)
     auto *routeRow = new QHBoxLayout(routeBox);
     routeRow->setContentsMargins(14, 10, 14, 10);
     routeRow->setSpacing(8);
-    route = new AddRouteView(model, shared, look.ai, std::nullopt, routeBox);
+    route = new AddRouteView(adds, parts.changes, parts.line, look.ai, std::nullopt, routeBox);
     routeRow->addWidget(route, 1);
     routeRow->addSpacing(8);
     button = new ProminentButton(QString(), routeBox);
     button->setObjectName(QStringLiteral("lineButton"));
     connect(button, &QPushButton::clicked, this, [this] {
-        if (!this->model)
-            return;
-        AddLine &bar = this->model->bar();
-        bar.save({.ask = this->model->ask(), .tasks = this->model->tasks(), .projects = this->model->projectBook(), .adder = this->model->adder()}, AddLineLook::of(*this->model, bar).ai, std::nullopt);
+        if (shared)
+            shared->save(adds, AddLineLook::of(adds.ask, adds.adder, *shared).ai, std::nullopt);
     });
     routeRow->addWidget(button);
     column->addWidget(routeBox);
@@ -79,14 +74,13 @@ AddDrop::AddDrop(AppModel &model, QWidget *over)
     helpColumn->addWidget(helpText);
     // A pick hands the focus back to the toolbar field.
     helpColumn->addWidget(new CreateRow(
-        model,
+        parts.apps,
         [this](Dest dest) {
-            if (!this->model)
+            if (!shared)
                 return;
-            AddLine &bar = this->model->bar();
-            bar.setPreset(dest);
-            bar.setAsks(false);
-            bar.setFocusRequest(bar.focusRequest() + 1);
+            shared->setPreset(dest);
+            shared->setAsks(false);
+            shared->setFocusRequest(shared->focusRequest() + 1);
         },
         helpBox));
     column->addWidget(helpBox);
@@ -95,9 +89,9 @@ AddDrop::AddDrop(AppModel &model, QWidget *over)
 
     over->installEventFilter(this);
 
-    PageRefresh::forward(model.changes(), PageRefresh::Change::addLine | PageRefresh::Change::ask, this, [this] { redraw(); });
-    PageRefresh::forward(model.changes(), PageRefresh::Change::navigation, this, [this] { follow(); });
-    PageRefresh::forward(shared, &AddLine::openChanged, this, [this] { follow(); });
+    PageRefresh::forward(parts.changes, PageRefresh::Change::addLine | PageRefresh::Change::ask, this, [this] { redraw(); });
+    PageRefresh::forward(parts.changes, PageRefresh::Change::navigation, this, [this] { follow(); });
+    PageRefresh::forward(parts.line, &AddLine::openChanged, this, [this] { follow(); });
     redraw();
     setVisible(false);
     follow();
@@ -105,7 +99,7 @@ AddDrop::AddDrop(AppModel &model, QWidget *over)
 
 bool AddDrop::wanted() const
 {
-    return model && model->bar().open() && !model->onHome();
+    return shared && shared->open() && !onHome();
 }
 
 void AddDrop::showEvent(QShowEvent *event)
@@ -116,17 +110,16 @@ void AddDrop::showEvent(QShowEvent *event)
 
 void AddDrop::redraw()
 {
-    if (!model || outOfSight(*this))
+    if (!shared || outOfSight(*this))
         return;
-    AddLine &shared = model->bar();
-    const AddLineLook look = AddLineLook::of(*model, shared);
-    const bool routeShown = !look.blank || shared.flash();
+    const AddLineLook look = AddLineLook::of(adds.ask, adds.adder, *shared);
+    const bool routeShown = !look.blank || shared->flash();
     routeBox->setVisible(routeShown);
     button->setVisible(look.offered);
     button->setText(look.button);
     button->setEnabled(look.enabled);
     if (look.conversation && !talk) {
-        talk = new HomeConversation(model->ask(), ModelParts::rows(*model), true, 420, this);
+        talk = new HomeConversation(adds.ask, rows, true, 420, this);
         talk->setFixedWidth(width);
         column->insertWidget(column->indexOf(helpBox), talk);
         talk->show();
@@ -200,10 +193,10 @@ void AddDrop::place(int lift)
 
 void AddDrop::writeRect()
 {
-    if (!model || !window())
+    if (!shared || !window())
         return;
     const QPoint origin = mapTo(window(), QPoint(shadow, 0));
-    model->bar().dropRect = QRect(origin, QSize(width, height() - shadow - 6));
+    shared->dropRect = QRect(origin, QSize(width, height() - shadow - 6));
 }
 
 bool AddDrop::eventFilter(QObject *watched, QEvent *event)
@@ -215,8 +208,8 @@ bool AddDrop::eventFilter(QObject *watched, QEvent *event)
 
 void AddDrop::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && model) {
-        model->bar().setOpen(false);
+    if (event->key() == Qt::Key_Escape && shared) {
+        shared->setOpen(false);
         event->accept();
         return;
     }

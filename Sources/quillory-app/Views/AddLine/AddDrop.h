@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Views/AddLine/SharedLineParts.h"
 #include "Views/Ask/HomeConversation.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class AddRouteView;
-class AppModel;
 class ProminentButton;
 class QFrame;
 class QLabel;
@@ -27,8 +29,8 @@ public:
     static constexpr int topInset = 8;
     static constexpr int rise = 6;
 
-    // Laid over `over`, the page column.
-    AddDrop(AppModel &model, QWidget *over);
+    // Laid over `over`, the page column; `onHome` says whether the window shows Home.
+    AddDrop(const SharedLineParts &parts, std::function<bool()> onHome, QWidget *over);
 
     // Whether it is meant to show: the line is open and the window is off Home.
     bool wanted() const;
@@ -52,7 +54,11 @@ private:
     void place(int lift = 0);
     void writeRect();
 
-    QPointer<AppModel> model;
+    AddLine::Parts adds;
+    RowParts rows;
+    std::function<bool()> onHome;
+    // Null once the model has gone.
+    QPointer<AddLine> shared;
     QVBoxLayout *column;
     QWidget *routeBox;
     AddRouteView *route;

@@ -1,22 +1,21 @@
 #include "Views/AddLine/AddLineLook.h"
 
 #include "Model/AddLine.h"
-#include "Model/AppModel.h"
 #include "Model/Ask/AskBox.h"
 #include "Model/Blanks.h"
+#include "Model/QuickAdder.h"
 
-AddLineLook AddLineLook::of(AppModel &model, AddLine &line, const std::optional<Project> &project)
+AddLineLook AddLineLook::of(const AskBox &ask, const QuickAdder &adder, const AddLine &line, const std::optional<Project> &project)
 {
     AddLineLook look;
-    const AskBox &box = model.ask();
-    look.ai = !project && box.offered();
+    look.ai = !project && ask.offered();
     look.blank = Blanks::only(line.text());
-    look.asking = line.asking(model.ask(), look.ai);
-    look.busy = look.ai && box.busy();
-    look.offered = look.asking ? !look.busy : model.plan(line.text(), line.preset()).has_value();
+    look.asking = line.asking(ask, look.ai);
+    look.busy = look.ai && ask.busy();
+    look.offered = look.asking ? !look.busy : adder.plan(line.text(), line.preset()).has_value();
     look.button = look.asking ? QStringLiteral("Ask") : QStringLiteral("Add");
     look.enabled = !line.saving();
-    look.conversation = !box.turns().isEmpty();
+    look.conversation = !ask.turns().isEmpty();
     look.symbol = look.ai ? QStringLiteral("sparkles") : QStringLiteral("plus.circle.fill");
     return look;
 }

@@ -7,9 +7,10 @@
 #include <optional>
 
 class AddLine;
-class AppModel;
+class AskBox;
+class QuickAdder;
 
-// What an add-or-ask line shows, worked out from the line and the model each time it is drawn:
+// What an add-or-ask line shows, worked out from the line, Ask and the adder each time it is drawn:
 // the leading symbol, the stop button and the Add or Ask button. Every line view and quick add
 // box reads it, so they all offer the same buttons for the same state.
 struct AddLineLook {
@@ -34,7 +35,8 @@ struct AddLineLook {
 
     bool operator==(const AddLineLook &) const = default;
 
-    static AddLineLook of(AppModel &model, AddLine &line, const std::optional<Project> &project = std::nullopt);
+    static AddLineLook of(const AskBox &ask, const QuickAdder &adder, const AddLine &line,
+                          const std::optional<Project> &project = std::nullopt);
     // The stop button: shown while Ask is answering.
     bool stop() const { return busy; }
 };

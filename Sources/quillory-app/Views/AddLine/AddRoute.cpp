@@ -1,29 +1,29 @@
 #include "Views/AddLine/AddRoute.h"
 
 #include "Model/AddLine.h"
-#include "Model/AppModel.h"
 #include "Model/ProjectBook.h"
+#include "Model/QuickAdder.h"
 
 const QString AddRoute::goesTo = QStringLiteral("Goes to");
 const QString AddRoute::askTitle = QStringLiteral("Ask");
 const QString AddRoute::askTail = QStringLiteral("Answered on this Mac. Nothing leaves it.");
 
-AddRoute::AddRoute(AppModel &model, AddLine &line, bool ai, std::optional<Project> project)
-    : model(model), line(line), ai(ai), project(std::move(project))
+AddRoute::AddRoute(const AddLine::Parts &adds, AddLine &line, bool ai, std::optional<Project> project)
+    : adds(adds), line(line), ai(ai), project(std::move(project))
 {
 }
 
 AddRoute::Look AddRoute::look() const
 {
     Look look;
-    if (line.asking(model.ask(), ai)) {
+    if (line.asking(adds.ask, ai)) {
         look.shape = Shape::ask;
         return look;
     }
-    if (const std::optional<QuickPlan> plan = model.plan(line.text(), line.preset())) {
+    if (const std::optional<QuickPlan> plan = adds.adder.plan(line.text(), line.preset())) {
         look.shape = Shape::dest;
         look.iconBundle = DestInfo::bundleID(plan->dest);
-        look.preview = model.describe(*plan, model.projectBook().mirrorPlace(plan->dest, project));
+        look.preview = adds.adder.describe(*plan, adds.projects.mirrorPlace(plan->dest, project));
         return look;
     }
     look.shape = line.flash() ? Shape::flash : Shape::none;

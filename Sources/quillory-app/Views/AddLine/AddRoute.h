@@ -8,8 +8,6 @@
 
 #include <optional>
 
-class AppModel;
-
 // The row under an add line that says where Return sends the text, and its Goes-to menu that
 // changes it: Ask, one of the seven destinations, or back to Quillory's own pick.
 class AddRoute {
@@ -30,7 +28,8 @@ public:
     static const QString askTitle;
     static const QString askTail;
 
-    AddRoute(AppModel &model, AddLine &line, bool ai, std::optional<Project> project);
+    // `adds` plans and words the line's add and names the project's mirror.
+    AddRoute(const AddLine::Parts &adds, AddLine &line, bool ai, std::optional<Project> project);
 
     // What the row shows, worked out with one plan of the line.
     struct Look {
@@ -49,7 +48,7 @@ public:
     void choose(const Entry &entry) const;
 
 private:
-    AppModel &model;
+    AddLine::Parts adds;
     AddLine &line;
     bool ai;
     std::optional<Project> project;

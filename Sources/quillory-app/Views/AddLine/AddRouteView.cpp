@@ -1,7 +1,6 @@
 #include "Views/AddLine/AddRouteView.h"
 
 #include "Model/AddLine.h"
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/AddLine/OutOfSight.h"
@@ -123,8 +122,9 @@ private:
 
 } // namespace
 
-AddRouteView::AddRouteView(AppModel &model, AddLine &line, bool ai, std::optional<Project> project, QWidget *parent)
-    : QWidget(parent), shown(model, line, ai, std::move(project)), line(&line), row(new QHBoxLayout(this))
+AddRouteView::AddRouteView(const AddLine::Parts &adds, ModelChanges &changes, AddLine &line, bool ai, std::optional<Project> project,
+                           QWidget *parent)
+    : QWidget(parent), shown(adds, line, ai, std::move(project)), line(&line), row(new QHBoxLayout(this))
 {
     QFont small = font();
     small.setPointSizeF(12);
@@ -134,7 +134,7 @@ AddRouteView::AddRouteView(AppModel &model, AddLine &line, bool ai, std::optiona
     // The line may be a quick add's own; the route's dates are worded to the minute.
     for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::flashChanged})
         PageRefresh::forward(line, signal, this, [this] { redraw(); });
-    new PageRefresh(model.changes(), PageRefresh::Change::minute, [this] { redraw(); }, this);
+    new PageRefresh(changes, PageRefresh::Change::minute, [this] { redraw(); }, this);
     redraw();
 }
 

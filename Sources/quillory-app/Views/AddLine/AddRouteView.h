@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class ModelChanges;
 class QHBoxLayout;
 class QToolButton;
 
@@ -15,7 +16,8 @@ class AddRouteView final : public QWidget {
     Q_OBJECT
 
 public:
-    AddRouteView(AppModel &model, AddLine &line, bool ai, std::optional<Project> project, QWidget *parent = nullptr);
+    AddRouteView(const AddLine::Parts &adds, ModelChanges &changes, AddLine &line, bool ai, std::optional<Project> project,
+                 QWidget *parent = nullptr);
 
     const AddRoute &route() const { return shown; }
     QToolButton *menuButton() const { return goesTo; }

@@ -1,9 +1,8 @@
 #include "Views/AddLine/CreateRow.h"
 
-#include "Model/AppModel.h"
+#include "Model/ItemActions.h"
 #include "Model/Navigation.h"
 #include "Model/SourceStatus.h"
-#include "Model/WriteBacks.h"
 #include "Views/Parts/AppIcons.h"
 #include "Views/Parts/Chip.h"
 #include "Views/Parts/MenuTexts.h"
@@ -66,7 +65,7 @@ const QList<Source> &CreateRow::documentApps()
     return apps;
 }
 
-CreateRow::CreateRow(AppModel &model, Pick pick, QWidget *parent) : QWidget(parent), model(&model), pick(std::move(pick))
+CreateRow::CreateRow(const SourceMenu::Parts &parts, Pick pick, QWidget *parent) : QWidget(parent), appParts(parts), pick(std::move(pick))
 {
     setObjectName(QStringLiteral("createRow"));
     for (Source source : documentApps()) {
@@ -132,18 +131,11 @@ QWidget *CreateRow::chips(bool named)
     add(divider(row), parts.apps);
     for (Source source : std::as_const(installed)) {
         const QString bundle = bundleID(source);
-        Chip *made = chip(title(app(source)), bundle, [this, bundle] {
-            if (model)
-                model->actions().open(bundle);
-        }, row);
+        Chip *made = chip(title(app(source)), bundle, [this, bundle] { appParts.actions.open(bundle); }, row);
         made->setToolTip(QStringLiteral("New ") + app(source) + QStringLiteral(" document"));
         made->setMenu([this, source, bundle, app] {
-            QList<MenuEntry> entries{MenuEntry::item(MenuTexts::openApp(app(source)), [this, bundle] {
-                if (model)
-                    model->actions().open(bundle);
-            })};
-            if (model)
-                entries += SourceMenuTail(model->control(), model->sources(), model->tasks(), source).entries();
+            QList<MenuEntry> entries{MenuEntry::item(MenuTexts::openApp(app(source)), [this, bundle] { appParts.actions.open(bundle); })};
+            entries += SourceMenuTail(appParts.control, appParts.sources, appParts.tasks, source).entries();
             return entries;
         });
         add(made, parts.apps);
@@ -161,17 +153,12 @@ QWidget *CreateRow::chips(bool named)
     };
     for (const auto &w : writers) {
         const QString bundle = bundleID(w.source);
-        const auto write = [this, url = w.url] {
-            if (model)
-                model->actions().openURL(url);
-        };
+        const auto write = [this, url = w.url] { appParts.actions.openURL(url); };
         Chip *made = chip(title(w.title), bundle, write, row);
         made->setToolTip(w.help);
         made->setMenu([this, write, bundle, help = w.help, name = app(w.source)] {
-            return QList<MenuEntry>{MenuEntry::item(help, write), MenuEntry::item(MenuTexts::openApp(name), [this, bundle] {
-                                        if (model)
-                                            model->actions().open(bundle);
-                                    })};
+            return QList<MenuEntry>{MenuEntry::item(help, write),
+                                    MenuEntry::item(MenuTexts::openApp(name), [this, bundle] { appParts.actions.open(bundle); })};
         });
         add(made, parts.apps);
     }
@@ -182,21 +169,17 @@ QList<MenuEntry> CreateRow::newMenu(const QString &noun, Dest dest, Source sourc
 {
     const QString bundle = bundleID(source);
     const QString name = appName(source);
-    QPointer<AppModel> app = model;
+    ItemActions &actions = appParts.actions;
+    Navigation &navigation = appParts.navigation;
     return {
         MenuEntry::item(QStringLiteral("New ") + noun + QStringLiteral(" here"), [pick = pick, dest] { pick(dest); }),
-        MenuEntry::item(MenuTexts::openApp(name), [app, bundle] {
-            if (app)
-                app->actions().open(bundle);
-        }),
+        MenuEntry::item(MenuTexts::openApp(name), [&actions, bundle] { actions.open(bundle); }),
         MenuEntry::item(MenuTexts::showAll(name),
-                        [app, source] {
-                            if (!app)
-                                return;
-                            app->navigation().setSelection(Pane::app(source));
-                            app->navigation().setSearch(QString());
+                        [&navigation, source] {
+                            navigation.setSelection(Pane::app(source));
+                            navigation.setSearch(QString());
                         },
-                        model && model->sources().enabled().contains(source)),
+                        appParts.sources.enabled().contains(source)),
     };
 }
 

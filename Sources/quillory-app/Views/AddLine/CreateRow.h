@@ -3,13 +3,12 @@
 #include "Model/Dest.h"
 #include "Model/Source.h"
 #include "Views/Parts/MenuEntry.h"
+#include "Views/Parts/SourceMenu.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-class AppModel;
 class Chip;
 
 // The row of "New" chips under an add line: four chips that pick the line's destination, one
@@ -26,7 +25,7 @@ public:
     // The document apps offered, in order.
     static const QList<Source> &documentApps();
 
-    CreateRow(AppModel &model, Pick pick, QWidget *parent = nullptr);
+    CreateRow(const SourceMenu::Parts &parts, Pick pick, QWidget *parent = nullptr);
 
     // The variant showing: the titled one, or the one of icons.
     bool named() const;
@@ -54,7 +53,8 @@ private:
         bool stacked = false;
     };
 
-    QPointer<AppModel> model;
+    // What the chips open, switch and show through.
+    SourceMenu::Parts appParts;
     Pick pick;
     QList<Source> installed;
     // The untitled variant's, then the titled one's.

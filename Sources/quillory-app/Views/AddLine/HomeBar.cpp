@@ -1,7 +1,6 @@
 #include "Views/AddLine/HomeBar.h"
 
 #include "Model/AddLine.h"
-#include "Model/AppModel.h"
 #include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/AddLine/AddLineLook.h"
@@ -12,7 +11,6 @@
 #include "Views/AddLine/OutOfSight.h"
 #include "Views/AddLine/StopButton.h"
 #include "Views/Ask/HomeConversation.h"
-#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/Placeholder.h"
@@ -22,11 +20,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-HomeBar::HomeBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&model)
+HomeBar::HomeBar(const SharedLineParts &parts, QWidget *parent)
+    : QWidget(parent), adds(parts.adds), rows(parts.rows), line(&parts.line)
 {
     setObjectName(QStringLiteral("homeBar"));
-    AddLine &line = model.bar();
-    const AddLineLook look = AddLineLook::of(model, line);
+    const AddLineLook look = AddLineLook::of(adds.ask, adds.adder, parts.line);
 
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
@@ -38,27 +36,27 @@ HomeBar::HomeBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&mod
     symbol->setObjectName(QStringLiteral("lineSymbol"));
     symbol->setFixedSize(19, 19);
     row->addWidget(symbol);
-    input = new LineField(model, line, std::nullopt, 15.5, content);
+    input = new LineField(adds, parts.line, std::nullopt, 15.5, content);
     input->setObjectName(QStringLiteral("homeField"));
     // Home's own placeholder, whatever destination is forced.
     setPlaceholder(*input, look.ai ? LineTexts::homeAsk : LineTexts::homePlain);
     row->addWidget(input, 1);
-    stop = new StopButton(model.ask(), 18, content);
+    stop = new StopButton(adds.ask, 18, content);
     row->addWidget(stop);
     button = new ProminentButton(QString(), content);
     button->setObjectName(QStringLiteral("lineButton"));
     connect(button, &QPushButton::clicked, input, &LineField::save);
     row->addWidget(button);
     inner->addLayout(row);
-    route = new AddRouteView(model, line, look.ai, std::nullopt, content);
+    route = new AddRouteView(adds, parts.changes, parts.line, look.ai, std::nullopt, content);
     inner->addWidget(route);
     inner->addWidget(new CreateRow(
-        model,
+        parts.apps,
         [this](Dest dest) {
-            if (!this->model)
+            if (!line)
                 return;
-            this->model->bar().setPreset(dest);
-            this->model->bar().setAsks(false);
+            line->setPreset(dest);
+            line->setAsks(false);
             input->setFocus(Qt::OtherFocusReason);
         },
         content));
@@ -70,7 +68,7 @@ HomeBar::HomeBar(AppModel &model, QWidget *parent) : QWidget(parent), model(&mod
     column->setSpacing(12);
     column->addWidget(panel);
 
-    PageRefresh::forward(model.changes(), PageRefresh::Change::addLine | PageRefresh::Change::ask, this, [this] { redraw(); });
+    PageRefresh::forward(parts.changes, PageRefresh::Change::addLine | PageRefresh::Change::ask, this, [this] { redraw(); });
     redraw();
 }
 
@@ -84,17 +82,16 @@ QSize HomeBar::minimumSizeHint() const
 void HomeBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (model)
-        model->bar().setOpen(false);
+    if (line)
+        line->setOpen(false);
     redraw();
 }
 
 void HomeBar::redraw()
 {
-    if (!model || outOfSight(*this))
+    if (!line || outOfSight(*this))
         return;
-    AddLine &line = model->bar();
-    const AddLineLook look = AddLineLook::of(*model, line);
+    const AddLineLook look = AddLineLook::of(adds.ask, adds.adder, *line);
     if (look.symbol != shownSymbol) {
         shownSymbol = look.symbol;
         symbol->setPixmap(Symbols::pixmap(look.symbol, 19, Color::accent(palette()), devicePixelRatioF()));
@@ -103,9 +100,9 @@ void HomeBar::redraw()
     button->setVisible(look.offered);
     button->setText(look.button);
     button->setEnabled(look.enabled);
-    route->setVisible(!look.blank || line.flash());
+    route->setVisible(!look.blank || line->flash());
     if (look.conversation && !talk) {
-        talk = new HomeConversation(model->ask(), ModelParts::rows(*model), false, 460, this);
+        talk = new HomeConversation(adds.ask, rows, false, 460, this);
         column->addWidget(talk);
         talk->show();
     } else if (!look.conversation && talk) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Views/AddLine/SharedLineParts.h"
 #include "Views/Ask/HomeConversation.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class AddRouteView;
-class AppModel;
 class LineField;
 class Panel;
 class ProminentButton;
@@ -21,7 +21,7 @@ class HomeBar final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit HomeBar(AppModel &model, QWidget *parent = nullptr);
+    explicit HomeBar(const SharedLineParts &parts, QWidget *parent = nullptr);
 
     LineField *field() const { return input; }
     HomeConversation *conversation() const { return talk; }
@@ -33,7 +33,10 @@ protected:
 private:
     void redraw();
 
-    QPointer<AppModel> model;
+    AddLine::Parts adds;
+    RowParts rows;
+    // Null once the model has gone.
+    QPointer<AddLine> line;
     Panel *panel;
     QVBoxLayout *column;
     QLabel *symbol;

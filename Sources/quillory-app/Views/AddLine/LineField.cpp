@@ -1,15 +1,15 @@
 #include "Views/AddLine/LineField.h"
 
 #include "Model/AddLine.h"
-#include "Model/AppModel.h"
+#include "Model/Ask/AskBox.h"
 #include "Model/PageRefresh.h"
 #include "Views/AddLine/AddLineLook.h"
 #include "Views/Parts/PixelFont.h"
 
 #include <QKeyEvent>
 
-LineField::LineField(AppModel &model, AddLine &line, std::optional<Project> project, qreal pixels, QWidget *parent)
-    : QLineEdit(parent), model(&model), line(&line), project(std::move(project))
+LineField::LineField(const AddLine::Parts &adds, AddLine &line, std::optional<Project> project, qreal pixels, QWidget *parent)
+    : QLineEdit(parent), adds(adds), ask(&adds.ask), line(&line), project(std::move(project))
 {
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -36,9 +36,9 @@ LineField::LineField(AppModel &model, AddLine &line, std::optional<Project> proj
 
 void LineField::save()
 {
-    if (!model || !line)
+    if (!ask || !line)
         return;
-    line->save({.ask = model->ask(), .tasks = model->tasks(), .projects = model->projectBook(), .adder = model->adder()}, AddLineLook::of(*model, *line, project).ai, project);
+    line->save(adds, AddLineLook::of(*ask, adds.adder, *line, project).ai, project);
 }
 
 void LineField::focusInEvent(QFocusEvent *event)

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Index/Project.h"
+#include "Model/AddLine.h"
 
 #include <QLineEdit>
 #include <QPointer>
 
 #include <optional>
 
-class AddLine;
-class AppModel;
+class AskBox;
 
 // The text field of an add line, bound both ways to the line's text. Return saves the line with
 // Ask offered as the model says now; each rise of the line's focus request puts the focus here,
@@ -17,7 +17,7 @@ class LineField final : public QLineEdit {
     Q_OBJECT
 
 public:
-    LineField(AppModel &model, AddLine &line, std::optional<Project> project, qreal pixels, QWidget *parent = nullptr);
+    LineField(const AddLine::Parts &adds, AddLine &line, std::optional<Project> project, qreal pixels, QWidget *parent = nullptr);
 
     // Return and the line's Add or Ask button.
     void save();
@@ -32,7 +32,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QPointer<AppModel> model;
+    AddLine::Parts adds;
+    // Null once the model has gone: a quick add's own line outlives it.
+    QPointer<AskBox> ask;
     QPointer<AddLine> line;
     std::optional<Project> project;
 };

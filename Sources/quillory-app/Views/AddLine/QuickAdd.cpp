@@ -1,7 +1,7 @@
 #include "Views/AddLine/QuickAdd.h"
 
 #include "Model/AddLine.h"
-#include "Model/AppModel.h"
+#include "Model/Ask/AskBox.h"
 #include "Model/PageRefresh.h"
 #include "Symbols.h"
 #include "Views/AddLine/AddLineLook.h"
@@ -17,11 +17,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QuickAdd::QuickAdd(AppModel &model, bool compact, std::optional<Project> project, QWidget *parent)
-    : QWidget(parent), model(&model), compact(compact), inProject(std::move(project)), own(new AddLine(this))
+QuickAdd::QuickAdd(const Parts &parts, bool compact, std::optional<Project> project, QWidget *parent)
+    : QWidget(parent), adds(parts.adds), ask(&parts.adds.ask), compact(compact), inProject(std::move(project)), own(new AddLine(this))
 {
     setObjectName(QStringLiteral("quickAdd"));
-    const AddLineLook look = AddLineLook::of(model, *own, inProject);
+    const AddLineLook look = AddLineLook::of(adds.ask, adds.adder, *own, inProject);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     const int vertical = compact ? 10 : 14;
@@ -34,17 +34,17 @@ QuickAdd::QuickAdd(AppModel &model, bool compact, std::optional<Project> project
     symbol->setObjectName(QStringLiteral("lineSymbol"));
     symbol->setFixedSize(side, side);
     row->addWidget(symbol);
-    input = new LineField(model, *own, inProject, compact ? 13.5 : 15.5, content);
+    input = new LineField(adds, *own, inProject, compact ? 13.5 : 15.5, content);
     input->setObjectName(QStringLiteral("quickField"));
     row->addWidget(input, 1);
-    stop = new StopButton(model.ask(), 18, content);
+    stop = new StopButton(adds.ask, 18, content);
     row->addWidget(stop);
     button = new ProminentButton(QString(), content);
     button->setObjectName(QStringLiteral("lineButton"));
     connect(button, &QPushButton::clicked, input, &LineField::save);
     row->addWidget(button);
     column->addLayout(row);
-    route = new AddRouteView(model, *own, look.ai, inProject, content);
+    route = new AddRouteView(adds, parts.changes, *own, look.ai, inProject, content);
     column->addWidget(route);
 
     panel = new Panel(content, 14, false, this);
@@ -56,15 +56,15 @@ QuickAdd::QuickAdd(AppModel &model, bool compact, std::optional<Project> project
     // The line is the quick add's own, not the shared one.
     for (auto signal : {&AddLine::textChanged, &AddLine::presetChanged, &AddLine::asksChanged, &AddLine::savingChanged})
         PageRefresh::forward(*own, signal, this, [this] { redraw(); });
-    PageRefresh::forward(model.changes(), PageRefresh::Change::ask, this, [this] { redraw(); });
+    PageRefresh::forward(parts.changes, PageRefresh::Change::ask, this, [this] { redraw(); });
     redraw();
 }
 
 void QuickAdd::redraw()
 {
-    if (!model)
+    if (!ask)
         return;
-    const AddLineLook look = AddLineLook::of(*model, *own, inProject);
+    const AddLineLook look = AddLineLook::of(*ask, adds.adder, *own, inProject);
     if (look.symbol != shownSymbol) {
         shownSymbol = look.symbol;
         const int side = compact ? 16 : 19;

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "Index/Project.h"
+#include "Model/AddLine.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
-class AddLine;
 class AddRouteView;
-class AppModel;
+class AskBox;
 class LineField;
+class ModelChanges;
 class Panel;
 class ProminentButton;
 class QLabel;
@@ -24,7 +25,12 @@ class QuickAdd final : public QWidget {
     Q_OBJECT
 
 public:
-    QuickAdd(AppModel &model, bool compact, std::optional<Project> project, QWidget *parent = nullptr);
+    struct Parts {
+        AddLine::Parts adds;
+        ModelChanges &changes;
+    };
+
+    QuickAdd(const Parts &parts, bool compact, std::optional<Project> project, QWidget *parent = nullptr);
 
     AddLine &line() const { return *own; }
     LineField *field() const { return input; }
@@ -33,7 +39,9 @@ public:
 private:
     void redraw();
 
-    QPointer<AppModel> model;
+    AddLine::Parts adds;
+    // Null once the model has gone, after which the box shows what it last showed.
+    QPointer<AskBox> ask;
     bool compact;
     std::optional<Project> inProject;
     AddLine *own;

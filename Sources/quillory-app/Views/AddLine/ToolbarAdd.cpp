@@ -1,7 +1,6 @@
 #include "Views/AddLine/ToolbarAdd.h"
 
 #include "Model/AddLine.h"
-#include "Model/AppModel.h"
 #include "Model/KeyInput.h"
 #include "Model/KeyMap.h"
 #include "Model/Keys.h"
@@ -21,10 +20,10 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-ToolbarAdd::ToolbarAdd(AppModel &model, QWidget *parent) : QWidget(parent), model(&model)
+ToolbarAdd::ToolbarAdd(const Parts &parts, QWidget *parent)
+    : QWidget(parent), adds(parts.adds), keys(parts.keys), line(&parts.line)
 {
     setObjectName(QStringLiteral("toolbarAdd"));
-    AddLine &line = model.bar();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 8, 0);
     row->setSpacing(6);
@@ -32,10 +31,10 @@ ToolbarAdd::ToolbarAdd(AppModel &model, QWidget *parent) : QWidget(parent), mode
     symbol->setObjectName(QStringLiteral("lineSymbol"));
     symbol->setFixedSize(13, 13);
     row->addWidget(symbol);
-    input = new LineField(model, line, std::nullopt, 13, this);
+    input = new LineField(adds, parts.line, std::nullopt, 13, this);
     input->setObjectName(QStringLiteral("toolbarField"));
     row->addWidget(input, 1);
-    stop = new StopButton(model.ask(), 14, this);
+    stop = new StopButton(adds.ask, 14, this);
     row->addWidget(stop);
     show = new QToolButton(this);
     show->setObjectName(QStringLiteral("showConversation"));
@@ -44,8 +43,8 @@ ToolbarAdd::ToolbarAdd(AppModel &model, QWidget *parent) : QWidget(parent), mode
     show->setIcon(Symbols::icon(QStringLiteral("bubble.left.fill"), Color::accent(palette())));
     setHelp(*show, LineTexts::showConversation);
     connect(show, &QToolButton::clicked, this, [this] {
-        if (this->model)
-            this->model->bar().setOpen(true);
+        if (line)
+            line->setOpen(true);
     });
     row->addWidget(show);
     setMinimumWidth(190);
@@ -54,18 +53,18 @@ ToolbarAdd::ToolbarAdd(AppModel &model, QWidget *parent) : QWidget(parent), mode
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     connect(input, &LineField::focusChanged, this, [this](bool focused) {
-        if (focused && this->model && isVisible())
-            this->model->bar().setOpen(true);
+        if (focused && line && isVisible())
+            line->setOpen(true);
     });
     connect(input, &LineField::escaped, this, [this] {
-        if (this->model)
-            this->model->bar().setOpen(false);
+        if (line)
+            line->setOpen(false);
     });
-    PageRefresh::forward(line, &AddLine::textChanged, this, [this] {
-        if (this->model && isVisible() && !this->model->bar().text().isEmpty())
-            this->model->bar().setOpen(true);
+    PageRefresh::forward(parts.line, &AddLine::textChanged, this, [this] {
+        if (line && isVisible() && !line->text().isEmpty())
+            line->setOpen(true);
     });
-    PageRefresh::forward(model.changes(), PageRefresh::Change::addLine | PageRefresh::Change::ask | PageRefresh::Change::keys, this, [this] { redraw(); });
+    PageRefresh::forward(parts.changes, PageRefresh::Change::addLine | PageRefresh::Change::ask | PageRefresh::Change::keys, this, [this] { redraw(); });
     redraw();
 }
 
@@ -77,10 +76,10 @@ QSize ToolbarAdd::sizeHint() const
 void ToolbarAdd::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (!model)
+    if (!line)
         return;
     input->setFocus(Qt::MouseFocusReason);
-    model->bar().setOpen(true);
+    line->setOpen(true);
 }
 
 void ToolbarAdd::showEvent(QShowEvent *event)
@@ -91,19 +90,18 @@ void ToolbarAdd::showEvent(QShowEvent *event)
 
 void ToolbarAdd::redraw()
 {
-    if (!model || outOfSight(*this))
+    if (!line || outOfSight(*this))
         return;
-    AddLine &line = model->bar();
-    const AddLineLook look = AddLineLook::of(*model, line);
+    const AddLineLook look = AddLineLook::of(adds.ask, adds.adder, *line);
     if (look.symbol != shownSymbol) {
         shownSymbol = look.symbol;
         symbol->setPixmap(Symbols::pixmap(look.symbol, 13, Color::accent(palette()), devicePixelRatioF()));
     }
-    setPlaceholder(*input, line.placeholder(look.ai, std::nullopt));
+    setPlaceholder(*input, line->placeholder(look.ai, std::nullopt));
     stop->setVisible(look.stop());
-    show->setVisible(!look.stop() && look.conversation && !line.open());
+    show->setVisible(!look.stop() && look.conversation && !line->open());
     QString help = look.ai ? LineTexts::toolbarAsk : LineTexts::toolbarPlain;
-    if (const std::optional<KeyCombo> combo = model->keys().map().combo(KeyAction::add))
+    if (const std::optional<KeyCombo> combo = keys.map().combo(KeyAction::add))
         help += QStringLiteral(" (") + KeyInput::name(*combo) + QLatin1Char(')');
     setToolTip(help);
     input->setToolTip(help);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Model/AddLine.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class AppModel;
+class Keys;
 class LineField;
+class ModelChanges;
 class QLabel;
 class QToolButton;
 class StopButton;
@@ -16,7 +19,16 @@ class ToolbarAdd final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ToolbarAdd(AppModel &model, QWidget *parent = nullptr);
+    struct Parts {
+        // The model's shared line.
+        AddLine &line;
+        AddLine::Parts adds;
+        ModelChanges &changes;
+        // The add key named in the tooltip.
+        const Keys &keys;
+    };
+
+    explicit ToolbarAdd(const Parts &parts, QWidget *parent = nullptr);
 
     LineField *field() const { return input; }
     QSize sizeHint() const override;
@@ -28,7 +40,10 @@ protected:
 private:
     void redraw();
 
-    QPointer<AppModel> model;
+    AddLine::Parts adds;
+    const Keys &keys;
+    // Null once the model has gone.
+    QPointer<AddLine> line;
     QLabel *symbol;
     LineField *input;
     StopButton *stop;

@@ -5,7 +5,6 @@
 #include "Model/Keys.h"
 #include "Model/WriteBacks.h"
 #include "Views/AddLine/HomeBar.h"
-#include "Views/AddLine/QuickAdd.h"
 #include "Views/Ask/HomeConversation.h"
 #include "Views/Clocks/AlarmsBody.h"
 #include "Views/Clocks/ClocksBody.h"
@@ -56,7 +55,7 @@ HomeView::Parts home(AppModel &model)
                   .tile = tile},
         .home = model.home(),
         .title = [&model] { return model.name({Pane{}, QString()}); },
-        .bar = [&model] { return new HomeBar(model); },
+        .bar = [&model] { return new HomeBar(sharedLine(model)); },
         .isInstalled = [&model](const QString &bundleID) { return model.isInstalled(bundleID); },
         .addedApps = [&model] { return model.addedApps(); },
         .removeApp = [&model](const QString &bundleID) { model.removeApp(bundleID); },
@@ -124,7 +123,7 @@ ProjectView::Parts project(AppModel &model)
             .items = model.items(),
             .tasks = model.tasks(),
             .menu = [&model](const Project &project) { return ProjectMenu({.projects = model.projectBook(), .sidebar = model.sidebar(), .plans = model.planRunner(), .privacy = model.privacy(), .tasks = model.tasks()}, project, true).entries(); },
-            .addLine = [&model](const Project &project) { return new QuickAdd(model, true, project); }};
+            .addLine = [&model](const Project &project) { return new QuickAdd(quickAdd(model), true, project); }};
 }
 
 AddToProject::Parts addToProject(AppModel &model)
@@ -179,7 +178,7 @@ MenuBarPanel::Parts tray(AppModel &model)
             .changes = model.changes(),
             .actions = model.actions(),
             .navigation = model.navigation(),
-            .quickAdd = [&model](QWidget *parent) { return new QuickAdd(model, true, std::nullopt, parent); },
+            .quickAdd = [&model](QWidget *parent) { return new QuickAdd(quickAdd(model), true, std::nullopt, parent); },
             .conversation = [&model](QWidget *parent) {
                 return new HomeConversation(model.ask(), rows(model), false, MenuBarPanel::conversationHeight, parent);
             }};
@@ -199,6 +198,35 @@ QuickHide::Controller::Parts hide(AppModel &model)
             .opensHidden = [&model] { return model.opensHidden(); },
             .setOpensHidden = [&model](bool opens) { model.setOpensHidden(opens); },
             .setProblem = [&model](const QString &problem) { model.setProblem(problem); }};
+}
+
+AddLine::Parts addLine(AppModel &model)
+{
+    return {.ask = model.ask(), .tasks = model.tasks(), .projects = model.projectBook(), .adder = model.adder()};
+}
+
+SourceMenu::Parts sourceMenu(AppModel &model)
+{
+    return {.control = model.control(),
+            .sources = model.sources(),
+            .navigation = model.navigation(),
+            .actions = model.actions(),
+            .tasks = model.tasks()};
+}
+
+QuickAdd::Parts quickAdd(AppModel &model)
+{
+    return {.adds = addLine(model), .changes = model.changes()};
+}
+
+SharedLineParts sharedLine(AppModel &model)
+{
+    return {.line = model.bar(), .adds = addLine(model), .changes = model.changes(), .rows = rows(model), .apps = sourceMenu(model)};
+}
+
+ToolbarAdd::Parts toolbarAdd(AppModel &model)
+{
+    return {.line = model.bar(), .adds = addLine(model), .changes = model.changes(), .keys = model.keys()};
 }
 
 } // namespace ModelParts

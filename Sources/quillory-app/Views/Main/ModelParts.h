@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Model/AddLine.h"
+#include "Views/AddLine/QuickAdd.h"
+#include "Views/AddLine/SharedLineParts.h"
+#include "Views/AddLine/ToolbarAdd.h"
 #include "Views/Connections/ConnectionsPage.h"
 #include "Views/Days/DayPage.h"
 #include "Views/Detail/DetailPane.h"
@@ -7,6 +11,7 @@
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Panel/MenuBarPanel.h"
+#include "Views/Parts/SourceMenu.h"
 #include "Views/Plans/PlanDetail.h"
 #include "Views/Plans/PlansView.h"
 #include "Views/Projects/AddToProject.h"
@@ -39,5 +44,13 @@ DetailPaneView::Parts detail(AppModel &model);
 Sidebar::Parts sidebar(AppModel &model);
 MenuBarPanel::Parts tray(AppModel &model);
 QuickHide::Controller::Parts hide(AppModel &model);
+// What every add line asks and adds through.
+AddLine::Parts addLine(AppModel &model);
+// What a per-app menu, or the add line's row of "New" chips, opens, switches and shows through.
+SourceMenu::Parts sourceMenu(AppModel &model);
+QuickAdd::Parts quickAdd(AppModel &model);
+// Home's line and the toolbar line's drop-down.
+SharedLineParts sharedLine(AppModel &model);
+ToolbarAdd::Parts toolbarAdd(AppModel &model);
 
 } // namespace ModelParts

@@ -11,13 +11,13 @@
 #include "Views/AddLine/DropCloser.h"
 #include "Views/AddLine/ToolbarAdd.h"
 #include "Views/Days/BlockedLine.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Main/BackForward.h"
 #include "Views/Main/HideButton.h"
 #include "Views/Main/PageArea.h"
 #include "Views/Main/PageTable.h"
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/SideButtons.h"
-#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Help.h"
 #include "Views/Parts/Placeholder.h"
 #include "Views/Parts/ZoneButton.h"
@@ -67,7 +67,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
                        0, Qt::AlignHCenter);
     column->addWidget(new BlockedLine(model.timeBlocks(), model.time(), detail));
     refresh = new RefreshLine(model.sources(), detail);
-    new AddDrop(model, detail);
+    new AddDrop(ModelParts::sharedLine(model), [&model] { return model.onHome(); }, detail);
 
     split->addWidget(sidebar);
     split->addWidget(detail);
@@ -115,7 +115,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     // The toolbar's add line, off Home only: Home has its own.
     auto *addSpace = new QWidget(bar);
     addSpace->setFixedWidth(12);
-    const QList<QAction *> addLine{bar->addWidget(addSpace), bar->addWidget(new ToolbarAdd(model, bar))};
+    const QList<QAction *> addLine{bar->addWidget(addSpace), bar->addWidget(new ToolbarAdd(ModelParts::toolbarAdd(model), bar))};
     const auto showAddLine = [this, addLine] {
         for (QAction *action : addLine)
             action->setVisible(!this->model.onHome());

@@ -23,6 +23,11 @@ protected:
             turn.working = QStringLiteral("Thinking");
         model.ask().setTurns({turn});
     }
+
+    static AddLineLook lookOf(AppModel &model, const AddLine &line, const std::optional<Project> &project = std::nullopt)
+    {
+        return AddLineLook::of(model.ask(), model.adder(), line, project);
+    }
 };
 
 TEST_F(AddLineLookTest, TheButtonsFollowTheTextAskAndTheAnswer)
@@ -61,7 +66,7 @@ TEST_F(AddLineLookTest, TheButtonsFollowTheTextAskAndTheAnswer)
         converse(*model, c.busy);
         AddLine line;
         line.setText(c.text);
-        const AddLineLook look = AddLineLook::of(*model, line);
+        const AddLineLook look = lookOf(*model, line);
         EXPECT_EQ(look.ai, c.ai);
         EXPECT_EQ(look.stop(), c.stop);
         EXPECT_EQ(look.offered ? look.button : QString(), c.button);
@@ -76,19 +81,19 @@ TEST_F(AddLineLookTest, AddIsDisabledWhileSavingAndAProjectNeverAsks)
     const auto model = make({QStringLiteral("--demo")});
     AddLine line;
     line.setText(QStringLiteral("What's on today?"));
-    EXPECT_TRUE(AddLineLook::of(*model, line).asking);
-    EXPECT_FALSE(AddLineLook::of(*model, line).conversation);
+    EXPECT_TRUE(lookOf(*model, line).asking);
+    EXPECT_FALSE(lookOf(*model, line).conversation);
 
     const Project project{QStringLiteral("project:1"), QStringLiteral("Kitchen")};
-    const AddLineLook inProject = AddLineLook::of(*model, line, project);
+    const AddLineLook inProject = lookOf(*model, line, project);
     EXPECT_FALSE(inProject.ai);
     EXPECT_FALSE(inProject.asking);
     EXPECT_EQ(inProject.button, QStringLiteral("Add"));
     EXPECT_EQ(inProject.symbol, QStringLiteral("plus.circle.fill"));
 
     line.setSaving(true);
-    EXPECT_FALSE(AddLineLook::of(*model, line, project).enabled);
-    EXPECT_TRUE(AddLineLook::of(*model, line, project).offered);
+    EXPECT_FALSE(lookOf(*model, line, project).enabled);
+    EXPECT_TRUE(lookOf(*model, line, project).offered);
 }
 
 TEST_F(AddLineLookTest, TheModelSwitchedOffOffersNoAsk)
@@ -98,7 +103,7 @@ TEST_F(AddLineLookTest, TheModelSwitchedOffOffersNoAsk)
     qunsetenv("QUILLORY_MODEL");
     AddLine line;
     line.setText(QStringLiteral("What's on today?"));
-    const AddLineLook look = AddLineLook::of(*model, line);
+    const AddLineLook look = lookOf(*model, line);
     EXPECT_FALSE(look.ai);
     EXPECT_EQ(look.button, QStringLiteral("Add"));
     EXPECT_EQ(look.symbol, QStringLiteral("plus.circle.fill"));

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/AddLine/AddRouteView.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -18,7 +19,7 @@ TEST_F(AddRouteViewTest, TheRowFollowsTheLineAndItsMenuSetsTheRouting)
 {
     const auto model = make({QStringLiteral("--demo")});
     AddLine line;
-    AddRouteView view(*model, line, true, std::nullopt);
+    AddRouteView view(ModelParts::addLine(*model), model->changes(), line, true, std::nullopt);
     EXPECT_EQ(view.menuButton(), nullptr) << "a blank line draws nothing";
     EXPECT_TRUE(view.findChildren<QLabel *>().isEmpty());
 

@@ -10,6 +10,7 @@
 #include "Views/AddLine/CreateRow.h"
 #include "Views/AddLine/LineField.h"
 #include "Views/AddLine/QuickAdd.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Chip.h"
 #include "Views/Parts/ProminentButton.h"
 #include "Workspace.h"
@@ -60,8 +61,8 @@ protected:
 TEST_F(QuickAddTest, AProjectBoxNeverAsks)
 {
     const Project project{QStringLiteral("project:1"), QStringLiteral("Kitchen")};
-    QuickAdd box(*model, true, project);
-    QuickAdd free(*model, true, std::nullopt);
+    QuickAdd box(ModelParts::quickAdd(*model), true, project);
+    QuickAdd free(ModelParts::quickAdd(*model), true, std::nullopt);
     EXPECT_EQ(box.field()->placeholderText(), QStringLiteral("Add to Kitchen: a reminder, an event, a note, a link"));
     EXPECT_EQ(free.field()->placeholderText(), QStringLiteral("Add or ask anything"));
     box.line().setText(QStringLiteral("What's on today?"));
@@ -75,7 +76,7 @@ TEST_F(QuickAddTest, AProjectBoxNeverAsks)
 
 TEST_F(QuickAddTest, AddAndReturnGiveTheSameResult)
 {
-    QuickAdd box(*model, true, std::nullopt);
+    QuickAdd box(ModelParts::quickAdd(*model), true, std::nullopt);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     const auto addWith = [&](const std::function<void()> &go) {
@@ -106,7 +107,7 @@ TEST_F(QuickAddTest, TheRowFallsBackToIconsWhenNarrow)
     RecordingWorkspace everyApp;
     ScopedWorkspace scoped(everyApp);
     std::optional<Dest> picked;
-    CreateRow row(*model, [&](Dest dest) { picked = dest; });
+    CreateRow row(ModelParts::sourceMenu(*model), [&](Dest dest) { picked = dest; });
     row.resize(row.sizeHint());
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
@@ -149,7 +150,7 @@ TEST_F(QuickAddTest, WithoutDocumentAppsTheDividersMeetAndShowAllNeedsAConnected
     model.reset();
     model = std::make_unique<AppModel>(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), environment);
     spin();
-    CreateRow row(*model, [](Dest) {});
+    CreateRow row(ModelParts::sourceMenu(*model), [](Dest) {});
     EXPECT_EQ(sequence(*row.variant(true)), (QStringList{"Event", "Reminder", "Note", "Sticky", "|", "|", "Mail", "Message"}));
 
     const auto titles = [](const QList<MenuEntry> &entries) {
