@@ -59,8 +59,7 @@ inline DetailPaneView::Parts detail(AppModel &model)
 {
     return {.rows = RowParts::of(model),
             .items = model.items(),
-            .actions = model.actions(),
-            .demo = model.demo() ? &model.demoState() : nullptr};
+            .actions = model.actions()};
 }
 
 } // namespace PageParts
