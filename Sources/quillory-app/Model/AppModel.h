@@ -124,7 +124,8 @@ public:
     AppModel(const LaunchOptions &options, Environment environment);
     ~AppModel() override;
 
-    // The model while it lives, once construction has ended; intents reach it through this.
+    // The model while it lives, once construction has ended; RunningModel serves from it what the
+    // intents and the app icons read.
     static AppModel *current();
 
     const LaunchOptions &options() const { return launchOptions; }
