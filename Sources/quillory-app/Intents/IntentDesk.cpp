@@ -3,14 +3,14 @@
 #include "AgentServer/AgentDesk.h"
 #include "Connectors/ClockSleep.h"
 #include "Intents/IntentTexts.h"
-#include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
 #include "Model/Refusal.h"
+#include "Model/RunningModel.h"
 
 QTimeZone IntentDesk::zone()
 {
-    if (const AppModel *model = AppModel::current())
-        return model->time().zone();
+    if (const DisplayTime *time = RunningModel::time())
+        return time->zone();
     return QTimeZone::systemTimeZone();
 }
 
@@ -25,8 +25,8 @@ QString IntentDesk::text(Date date, bool dayOnly)
 QCoro::Task<AgentDesk *> IntentDesk::desk()
 {
     for (int look = 1;; ++look) {
-        if (const AppModel *model = AppModel::current(); model && model->agents)
-            co_return model->agents.get();
+        if (AgentDesk *agents = RunningModel::agents())
+            co_return agents;
         co_await ClockSleep(pause);
         if (look == looks)
             break;

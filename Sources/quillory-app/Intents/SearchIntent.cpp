@@ -2,20 +2,20 @@
 
 #include "AgentServer/DeskTexts.h"
 #include "Intents/IntentTexts.h"
-#include "Model/AppModel.h"
 #include "Model/Navigation.h"
 #include "Model/Refusal.h"
+#include "Model/RunningModel.h"
 
 namespace {
 
 QCoro::Task<IntentResult> find(QString query)
 {
-    AppModel *model = AppModel::current();
-    if (!model)
+    Navigation *navigation = RunningModel::navigation();
+    if (!navigation)
         throw Refusal(IntentTexts::stillOpening);
-    if (model->hidden())
+    if (RunningModel::hidden())
         throw Refusal(DeskTexts::unavailable);
-    model->navigation().setSearch(query);
+    navigation->setSearch(query);
     co_return IntentResult{};
 }
 

@@ -20,6 +20,7 @@
 #include "Model/PhoneSync.h"
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
+#include "Model/RunningModel.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
 #include "Model/SourceStatus.h"
@@ -34,6 +35,42 @@
 AppModel *AppModel::current()
 {
     return currentModel.data();
+}
+
+const DisplayTime *RunningModel::time()
+{
+    const AppModel *model = AppModel::current();
+    return model ? &model->time() : nullptr;
+}
+
+Navigation *RunningModel::navigation()
+{
+    const AppModel *model = AppModel::current();
+    return model ? &model->navigation() : nullptr;
+}
+
+AgentDesk *RunningModel::agents()
+{
+    const AppModel *model = AppModel::current();
+    return model ? model->agents.get() : nullptr;
+}
+
+bool RunningModel::hidden()
+{
+    const AppModel *model = AppModel::current();
+    return model && model->hidden();
+}
+
+std::optional<bool> RunningModel::isInstalled(const QString &bundleID)
+{
+    const AppModel *model = AppModel::current();
+    return model ? std::optional<bool>(model->isInstalled(bundleID)) : std::nullopt;
+}
+
+std::optional<NamedApp> RunningModel::outsideApp(const QString &bundleID)
+{
+    const AppModel *model = AppModel::current();
+    return model ? model->outsideApp(bundleID) : std::nullopt;
 }
 
 AppModel::AppModel(const LaunchOptions &options) : AppModel(options, Environment()) {}

@@ -7,6 +7,7 @@
 #include "Index/IndexOpener.h"
 #include "Index/Project.h"
 #include "MainTask.h"
+#include "Model/AppPanel.h"
 #include "Model/ConnectedApps.h"
 #include "Model/ContentChange.h"
 #include "Model/Dest.h"
@@ -123,7 +124,8 @@ public:
     AppModel(const LaunchOptions &options, Environment environment);
     ~AppModel() override;
 
-    // The model while it lives, once construction has ended; intents reach it through this.
+    // The model while it lives, once construction has ended; RunningModel serves from it what the
+    // intents and the app icons read.
     static AppModel *current();
 
     const LaunchOptions &options() const { return launchOptions; }
@@ -270,13 +272,7 @@ public:
     void asOneStep(const std::function<void()> &body) override;
 
     // ---- Opening items, apps and links ----
-    // The add-apps panel: its texts and the apps it offers.
-    struct AppPanel {
-        QString title;
-        QString message;
-        QString prompt;
-        QList<Workspace::App> apps;
-    };
+    using AppPanel = ::AppPanel;
     // Shows the panel modally; answers the apps picked, in their order, or none when cancelled.
     using AppChooser = std::function<std::optional<QList<Workspace::App>>(const AppPanel &panel)>;
     // Whether the app is on this machine: the environment's answer when it gives one, else in a

@@ -1,6 +1,6 @@
 #include "Shell/MainStage.h"
 
-#include "Model/AppModel.h"
+#include "Model/LaunchOptions.h"
 #include "Views/Hide/QuickHideController.h"
 
 #include <QAbstractScrollArea>
@@ -25,22 +25,21 @@ QWidget *mainOnScreen()
 
 } // namespace
 
-void MainStage::start(AppModel &model)
+void MainStage::start(const LaunchOptions &options, TaskQueue &tasks)
 {
-    if (model.options().view == QLatin1String("hide")) {
-        model.tasks().start([]() -> MainTask {
+    if (options.view == QLatin1String("hide")) {
+        tasks.start([]() -> MainTask {
             // A cancelled wait still hides.
             co_await Tasks::sleep(hideDelay);
             QuickHide::shared().hide(false);
         });
         return;
     }
-    model.tasks().start([&model] { return stageDemoWindow(model); });
+    tasks.start([&options] { return stageDemoWindow(options); });
 }
 
-MainTask MainStage::stageDemoWindow(AppModel &model)
+MainTask MainStage::stageDemoWindow(const LaunchOptions &options)
 {
-    const LaunchOptions &options = model.options();
     const std::optional<double> fraction = options.scrollEnd ? std::optional<double>(1) : options.scrollFraction;
     if (!options.demo || (!options.size && !fraction))
         co_return;

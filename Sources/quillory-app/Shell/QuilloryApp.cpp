@@ -16,6 +16,7 @@
 #include "UserAuth.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/MainWindow.h"
+#include "Views/Main/ModelParts.h"
 #include "Views/Parts/Appearance.h"
 #include "Views/Parts/OwnIcon.h"
 
@@ -104,13 +105,24 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
     // The bridge starts the application without a window.
     if (!options.agentLaunch)
         app->openMain();
-    app->panel = std::make_unique<TrayPanel>(*app->appModel, [self] {
+    app->panel = std::make_unique<TrayPanel>(ModelParts::tray(*app->appModel), app->appModel->tasks(), [self] {
         self->openMain();
         self->activate();
     });
     app->auth->setOwner(app->panel.get());
-    app->trayItem = new TrayItem(*app->appModel, [self] { self->openMain(); }, [self] { self->activate(); },
-                                 [self](const std::optional<QRect> &anchor) { self->panel->toggle(anchor); }, app->checks.firstRun);
+    AppModel &model = *app->appModel;
+    TrayItem::FirstRun firstRun;
+    if (app->checks.firstRun)
+        firstRun = [report = app->checks.firstRun, &model] { return report(model); };
+    app->trayItem = new TrayItem({.options = model.options(),
+                                  .tasks = model.tasks(),
+                                  .demo = model.demoState(),
+                                  .hide = ModelParts::hide(model),
+                                  .onHidden = [&model](QObject *context, std::function<void()> changed) {
+                                      QObject::connect(&model, &AppModel::hiddenChanged, context, std::move(changed));
+                                  }},
+                                 [self] { self->openMain(); }, [self] { self->activate(); },
+                                 [self](const std::optional<QRect> &anchor) { self->panel->toggle(anchor); }, std::move(firstRun), &model);
     // The hide check opens the application again as a second start would.
     if (app->checks.reopen)
         app->checks.reopen([self] { self->openMain(); });
@@ -168,7 +180,7 @@ void QuilloryApp::openMain()
             openMain();
             activate();
         });
-        MainStage::start(*appModel);
+        MainStage::start(appModel->options(), appModel->tasks());
     }
     main->show();
     main->raise();

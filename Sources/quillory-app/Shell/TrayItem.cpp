@@ -1,9 +1,8 @@
 #include "Shell/TrayItem.h"
 
-#include "Model/AppModel.h"
+#include "MainTask.h"
+#include "Model/LaunchOptions.h"
 #include "Update/Updates.h"
-#include "Views/Hide/QuickHideController.h"
-#include "Views/Main/ModelParts.h"
 #include "Views/Parts/MenuGlyph.h"
 
 #include <QApplication>
@@ -40,8 +39,8 @@ void noteActivation(const QDBusMessage &call)
 
 } // namespace
 
-TrayItem::TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate, Toggle toggle, FirstRun firstRun)
-    : QObject(&model), model(model), openMain(std::move(openMain)), activate(std::move(activate)), toggle(std::move(toggle)),
+TrayItem::TrayItem(Parts parts, std::function<void()> openMain, std::function<void()> activate, Toggle toggle, FirstRun firstRun, QObject *parent)
+    : QObject(parent), parts(std::move(parts)), openMain(std::move(openMain)), activate(std::move(activate)), toggle(std::move(toggle)),
       firstRun(std::move(firstRun)), icon(new QSystemTrayIcon(MenuGlyph::image(), this))
 {
     icon->setToolTip(QStringLiteral("Quillory"));
@@ -53,7 +52,7 @@ TrayItem::TrayItem(AppModel &model, std::function<void()> openMain, std::functio
         // A later activation that carries no point is not placed at this one's.
         activatedAt().reset();
     });
-    connect(&model, &AppModel::hiddenChanged, this, &TrayItem::follow);
+    this->parts.onHidden(this, [this] { follow(); });
     follow();
 }
 
@@ -79,31 +78,31 @@ std::optional<QRect> TrayItem::anchor() const
 
 void TrayItem::follow()
 {
-    icon->setVisible(!model.hidden());
-    if (!model.hidden())
+    icon->setVisible(!parts.hide.hidden());
+    if (!parts.hide.hidden())
         startTask();
 }
 
 void TrayItem::startTask()
 {
-    model.tasks().start([this]() -> MainTask {
-        QuickHide::shared().install(ModelParts::hide(model), openMain);
-        Updates::shared().start(model);
+    parts.tasks.start([this]() -> MainTask {
+        QuickHide::shared().install(parts.hide, openMain);
+        Updates::shared().start(parts.options, parts.tasks, parts.demo);
         // A cancelled wait goes on all the same.
         co_await Tasks::sleep(mainDelay);
         const QList<QWidget *> windows = QuickHide::windows();
         const bool onScreen = std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
             return window->isVisible() && QuickHide::titled(window) && !QuickHide::panel(window);
         });
-        if (!onScreen && !model.hidden() && !model.options().agentLaunch) {
+        if (!onScreen && !parts.hide.hidden() && !parts.options.agentLaunch) {
             openMain();
             // A first-run check leaves the user's front window where it is.
-            if (!model.demo() && !firstRun)
+            if (!parts.options.demo && !firstRun)
                 activate();
         }
         // Ends the process when a first-run check is set up.
         if (firstRun)
-            co_await firstRun(model);
+            co_await firstRun();
     });
 }
 

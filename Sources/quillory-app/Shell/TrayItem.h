@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Hide/QuickHideController.h"
+
 #include <QObject>
 #include <QRect>
 
@@ -8,8 +10,10 @@
 #include <functional>
 #include <optional>
 
-class AppModel;
+class DemoState;
 class QSystemTrayIcon;
+class TaskQueue;
+struct LaunchOptions;
 
 // The application's tray item: present exactly while the application is not quick-hidden,
 // where the desktop hosts tray items. Its start task runs at start and again after every
@@ -23,8 +27,18 @@ public:
     // the panel next to it, given where the item is when that is known.
     using Toggle = std::function<void(const std::optional<QRect> &anchor)>;
     // The report of a first-run check set up for the run, once "main" has come up.
-    using FirstRun = std::function<QCoro::Task<>(AppModel &)>;
-    TrayItem(AppModel &model, std::function<void()> openMain, std::function<void()> activate, Toggle toggle, FirstRun firstRun = {});
+    using FirstRun = std::function<QCoro::Task<>()>;
+    // What the item reads of the run: its options, its tasks, the demo's state for the update
+    // test, and quick hide's parts, whose `hidden` the item follows.
+    struct Parts {
+        const LaunchOptions &options;
+        TaskQueue &tasks;
+        const DemoState &demo;
+        QuickHide::Controller::Parts hide;
+        // Calls `changed` on each change of whether the model is hidden, while `context` lives.
+        std::function<void(QObject *context, std::function<void()> changed)> onHidden;
+    };
+    TrayItem(Parts parts, std::function<void()> openMain, std::function<void()> activate, Toggle toggle, FirstRun firstRun, QObject *parent);
     ~TrayItem() override;
 
     // Whether the item is in the tray now.
@@ -38,7 +52,7 @@ private:
     void follow();
     void startTask();
 
-    AppModel &model;
+    const Parts parts;
     std::function<void()> openMain;
     std::function<void()> activate;
     Toggle toggle;

@@ -1,15 +1,13 @@
 #include "Shell/TrayPanel.h"
 
 #include "Clock.h"
-#include "Model/AppModel.h"
+#include "MainTask.h"
 #include "Model/KeyInput.h"
 #include "Model/PrivacyGate.h"
 #include "Shell/PanelPlacement.h"
 #include "Views/AddLine/LineField.h"
 #include "Views/AddLine/QuickAdd.h"
 #include "Views/Hide/QuickHideController.h"
-#include "Views/Main/ModelParts.h"
-#include "Views/Panel/MenuBarPanel.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -17,9 +15,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TrayPanel::TrayPanel(AppModel &model, std::function<void()> openMain, Modifiers modifiers)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), model(model),
-      panel(new MenuBarPanel(ModelParts::tray(model), std::move(openMain), this)),
+TrayPanel::TrayPanel(const MenuBarPanel::Parts &parts, TaskQueue &tasks, std::function<void()> openMain, Modifiers modifiers)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), privacy(parts.privacy), tasks(tasks),
+      panel(new MenuBarPanel(parts, std::move(openMain), this)),
       modifiers(modifiers ? std::move(modifiers) : Modifiers(&QGuiApplication::queryKeyboardModifiers))
 {
     setObjectName(QStringLiteral("trayPanel"));
@@ -80,7 +78,7 @@ void TrayPanel::changeEvent(QEvent *event)
     if (isActiveWindow()) {
         // Settings names this key in its private note.
         if (KeyInput::mods(modifiers()).contains(KeyMods::option)) {
-            model.tasks().start([gate = &model.privacy()]() -> MainTask { co_await gate->unlock(); });
+            tasks.start([gate = &privacy]() -> MainTask { co_await gate->unlock(); });
         }
         return;
     }

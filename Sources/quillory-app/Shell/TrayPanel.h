@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Date.h"
+#include "Views/Panel/MenuBarPanel.h"
 
 #include <QRect>
 #include <QWidget>
@@ -8,8 +9,7 @@
 #include <functional>
 #include <optional>
 
-class AppModel;
-class MenuBarPanel;
+class TaskQueue;
 
 // The tray item's panel window: a frameless tool window 340 px wide and as high as its
 // content, placed next to the item, where it keeps its edge as its height changes. It lives as long as the run, so what is typed in its add
@@ -27,9 +27,10 @@ public:
     // click that closed it.
     static constexpr double reopenQuiet = 0.4;
 
-    // openMain opens "main" and brings the application forward; `modifiers` reads the keys
-    // held (the keyboard's own by default).
-    TrayPanel(AppModel &model, std::function<void()> openMain, Modifiers modifiers = {});
+    // The panel's content is made of `parts`; the Alt unlock runs on `tasks`. openMain opens
+    // "main" and brings the application forward; `modifiers` reads the keys held (the
+    // keyboard's own by default).
+    TrayPanel(const MenuBarPanel::Parts &parts, TaskQueue &tasks, std::function<void()> openMain, Modifiers modifiers = {});
     ~TrayPanel() override;
 
     MenuBarPanel *content() const { return panel; }
@@ -48,7 +49,8 @@ protected:
 private:
     void place();
 
-    AppModel &model;
+    PrivacyGate &privacy;
+    TaskQueue &tasks;
     MenuBarPanel *panel;
     Modifiers modifiers;
     std::optional<QRect> anchor;

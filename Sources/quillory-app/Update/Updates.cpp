@@ -2,10 +2,10 @@
 
 #include "BundleInfo.h"
 #include "Defaults.h"
-#include "Model/AppModel.h"
 #include "Model/CheckEnd.h"
 #include "Model/CheckOutput.h"
 #include "Model/DemoState.h"
+#include "Model/LaunchOptions.h"
 #include "Update/HeldDriver.h"
 #include "Update/QuietDriver.h"
 #include "Update/StandardDriver.h"
@@ -92,11 +92,10 @@ QStringList Updates::relaunchArguments(const QStringList &arguments)
     return kept;
 }
 
-void Updates::start(AppModel &model)
+void Updates::start(const LaunchOptions &options, TaskQueue &tasks, const DemoState &demo)
 {
     if (updaterObject)
         return;
-    const LaunchOptions &options = model.options();
     std::unique_ptr<UpdateDriver> inner;
     if (options.updateTest) {
         if (!options.demo)
@@ -136,10 +135,10 @@ void Updates::start(AppModel &model)
     updaterObject = std::move(made);
     emit started();
     if (testFeed)
-        model.tasks().start([&model] { return runTest(model); });
+        tasks.start([&options, &demo] { return runTest(options, demo); });
 }
 
-MainTask Updates::runTest(AppModel &model)
+MainTask Updates::runTest(const LaunchOptions &options, const DemoState &demo)
 {
     // A cancelled wait counts as over.
     co_await Tasks::sleep(firstWait);
@@ -147,11 +146,11 @@ MainTask Updates::runTest(AppModel &model)
         + bundleText(QStringLiteral("CFBundleVersion")) + QLatin1Char(')'));
     if (Updater *updater = shared().updater())
         updater->checkForUpdates();
-    if (model.options().updateHide) {
+    if (options.updateHide) {
         QuickHide::shared().hide(false);
         say(QStringLiteral("hidden"));
         co_await Tasks::sleep(hiddenWait);
-        say(QStringLiteral("checks asked while hidden: ") + QString::number(model.demoState().demoVerifyAsked));
+        say(QStringLiteral("checks asked while hidden: ") + QString::number(demo.demoVerifyAsked));
         QCoro::Task<> revealing = QuickHide::shared().reveal();
         co_await std::move(revealing);
         say(QStringLiteral("shown"));

@@ -11,9 +11,10 @@
 #include <memory>
 #include <optional>
 
-class AppModel;
+class DemoState;
 class HeldDriver;
 class Updater;
+struct LaunchOptions;
 
 // The application's one update controller: makes the updater once per process with the held
 // interface around the real one, answers the updater's questions, and runs the scripted update
@@ -27,8 +28,9 @@ public:
 
     static Updates &shared();
 
-    // Creates and starts the updater for this run, once; a failed start may be tried again.
-    void start(AppModel &model);
+    // Creates and starts the updater for the run of those options, once; a failed start may be
+    // tried again. The scripted test runs on `tasks` and reads the demo's state.
+    void start(const LaunchOptions &options, TaskQueue &tasks, const DemoState &demo);
     Updater *updater() const { return updaterObject.get(); }
     HeldDriver *driver() const { return heldDriver.get(); }
 
@@ -41,7 +43,7 @@ public:
     // The scripted update test, once the updater runs: reports the version, asks for one check,
     // quick-hides and reveals with "--update-hide", and ends the run with status 2 when nothing
     // else has ended it 90 s on.
-    static MainTask runTest(AppModel &model);
+    static MainTask runTest(const LaunchOptions &options, const DemoState &demo);
 
     // The arguments a relaunch gets: this run's, less the update test's switches.
     static QStringList relaunchArguments(const QStringList &arguments);

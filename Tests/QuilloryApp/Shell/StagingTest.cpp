@@ -33,7 +33,7 @@ protected:
     {
         model = make(arguments);
         spin();
-        model->tasks().start([this] { return MainStage::stageDemoWindow(*model); });
+        model->tasks().start([this] { return MainStage::stageDemoWindow(model->options()); });
         pass(1.2);
     }
 

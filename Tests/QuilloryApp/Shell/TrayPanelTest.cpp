@@ -34,7 +34,7 @@ protected:
     {
         model = make(arguments);
         spin();
-        panel = std::make_unique<TrayPanel>(*model, [this] { ++mainOpened; }, [this] { return held; });
+        panel = std::make_unique<TrayPanel>(ModelParts::tray(*model), model->tasks(), [this] { ++mainOpened; }, [this] { return held; });
     }
 
     // Opens the panel and waits until it has the focus.

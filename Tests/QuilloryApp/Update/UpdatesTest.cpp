@@ -1,6 +1,7 @@
 #include "BundleInfo.h"
 #include "Model/CheckEnd.h"
 #include "Model/CheckOutput.h"
+#include "Model/DemoState.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Support/FeedServer.h"
 #include "Update/HeldDriver.h"
@@ -78,6 +79,12 @@ const QStringList labels{QStringLiteral("permission"),   QStringLiteral("checkin
                          QStringLiteral("ready"),        QStringLiteral("installing"),  QStringLiteral("installed"),
                          QStringLiteral("focus"),        QStringLiteral("dismiss")};
 
+// Starts the updater for the model's run, as the tray item does.
+void startUpdates(AppModel &model)
+{
+    Updates::shared().start(model.options(), model.tasks(), model.demoState());
+}
+
 class UpdatesTest : public ModelFixture::Test {
 protected:
     void SetUp() override
@@ -101,7 +108,7 @@ protected:
     {
         model = make({QStringLiteral("--demo"), QStringLiteral("--update-test"), server.address(QStringLiteral("/feed.json"))});
         spin();
-        Updates::shared().start(*model);
+        startUpdates(*model);
         // The run may go on after that end, which is forgotten.
         CheckEnd::setLeave([this](int status) { ended = status; });
     }
@@ -177,7 +184,7 @@ TEST_F(UpdatesTest, ATestThatCannotStartSaysWhyAndEndsWithOneAndOtherRunsSayNoth
     for (const QStringList &arguments : {QStringList{QStringLiteral("--update-test"), server.address(QStringLiteral("/feed.json"))},
                                          QStringList{QStringLiteral("--demo")}, QStringList{}}) {
         const std::unique_ptr<AppModel> other = make(arguments);
-        Updates::shared().start(*other);
+        startUpdates(*other);
         EXPECT_EQ(Updates::shared().updater(), nullptr);
     }
     EXPECT_TRUE(lines.isEmpty());
@@ -261,7 +268,7 @@ TEST_F(UpdatesTest, WithNothingAnsweringTheTestEndsWithTwoAfterNinetySeconds)
     startTest();
     lines.clear();
     ended.reset();
-    model->tasks().start([this] { return Updates::runTest(*model); });
+    model->tasks().start([this] { return Updates::runTest(model->options(), model->demoState()); });
     spin();
     pass(0.7);
     EXPECT_TRUE(lines.isEmpty());

@@ -312,6 +312,12 @@ void DetailPaneView::buildContent()
     }
 }
 
+void DetailPaneView::checkLooks(const std::optional<QUrl> &url)
+{
+    if (strip)
+        strip->setLooking(url);
+}
+
 FileStrip *DetailPaneView::fileStrip(QWidget *parent)
 {
     if (keptStrip) {
@@ -319,7 +325,7 @@ FileStrip *DetailPaneView::fileStrip(QWidget *parent)
         strip->setParent(parent);
         strip->show();
     } else {
-        strip = new FileStrip(shown.files, fileSide, parts.demo, parent);
+        strip = new FileStrip(shown.files, fileSide, parent);
     }
     return strip;
 }

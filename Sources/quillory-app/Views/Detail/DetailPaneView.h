@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class DemoState;
 class FileStrip;
 class ItemList;
 class Panel;
@@ -37,13 +36,11 @@ public:
     static constexpr int paneWidth = 380;
 
     // What the pane reads and acts through: its linked rows and their menus, the item queries,
-    // the write-backs of its buttons and of a conversation's reply box, and the demo's state in a
-    // demo run (none otherwise) for the attachments.
+    // and the write-backs of its buttons and of a conversation's reply box.
     struct Parts {
         RowParts rows;
         ItemQueries &items;
         WriteBacks &actions;
-        DemoState *demo;
     };
 
     DetailPaneView(const Parts &parts, Item item, std::function<void()> close, QWidget *parent = nullptr);
@@ -58,6 +55,8 @@ public:
 
     // The reply box of a chat; none for any other item.
     ReplyBox *replyBox() const { return reply; }
+    // The checks' look at one of the item's files, or none to close it: the strip's preview.
+    void checkLooks(const std::optional<QUrl> &url);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,5 @@
 #include "Views/Files/FileStrip.h"
 
-#include "Model/DemoState.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FileThumb.h"
 #include "Views/Parts/FileThumbStore.h"
@@ -85,7 +84,7 @@ private:
 
 } // namespace
 
-FileStrip::FileStrip(QList<Attached> files, double side, DemoState *demo, QWidget *parent)
+FileStrip::FileStrip(QList<Attached> files, double side, QWidget *parent)
     : QScrollArea(parent), tileSide(side), pictures(new FileThumbStore(this)), row(new QWidget)
 {
     setFrameShape(QFrame::NoFrame);
@@ -103,13 +102,6 @@ FileStrip::FileStrip(QList<Attached> files, double side, DemoState *demo, QWidge
         for (QAbstractButton *tile : std::as_const(tiles))
             tile->update();
     });
-    if (demo) {
-        // Only a change counts, not the value the strip finds when it is made.
-        connect(demo, &DemoState::demoLookChanged, this, [this, demo] {
-            const std::optional<QString> &look = demo->demoLook();
-            setLooking(look ? std::optional<QUrl>(QUrl(*look)) : std::nullopt);
-        });
-    }
     setFiles(files);
 }
 

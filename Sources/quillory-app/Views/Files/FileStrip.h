@@ -10,7 +10,6 @@
 
 #include <optional>
 
-class DemoState;
 class FileThumbStore;
 class QAbstractButton;
 
@@ -26,8 +25,7 @@ public:
     static constexpr double nameGap = 4;
     static constexpr double nameSize = 10.5;
 
-    // `demo`, given only in a demo run, lets the demo's look requests open the preview.
-    FileStrip(QList<Attached> files, double side, DemoState *demo = nullptr, QWidget *parent = nullptr);
+    FileStrip(QList<Attached> files, double side, QWidget *parent = nullptr);
 
     const QList<Attached> &files() const { return shown; }
     // Another list: tiles are kept by position, with the pictures they have loaded.

@@ -86,6 +86,12 @@ DetailPaneView *InboxView::pane() const
     return shell->pane();
 }
 
+void InboxView::checkLooks(const std::optional<QUrl> &url)
+{
+    if (DetailPaneView *detail = pane())
+        detail->checkLooks(url);
+}
+
 void InboxView::refresh()
 {
     InboxPage::Shown shown = state.shown();

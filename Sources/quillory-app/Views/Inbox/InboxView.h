@@ -39,6 +39,8 @@ public:
     QString title() const override;
     QString subtitle() const override { return shownSubtitle; }
     void checkOpens(const std::optional<QString> &id) override;
+    // Previews the file in the pane's strip.
+    void checkLooks(const std::optional<QUrl> &url) override;
 
     const InboxPage &page() const { return state; }
     // A segment's choice, a row's pick and the pane's close, as the page's own controls do them.

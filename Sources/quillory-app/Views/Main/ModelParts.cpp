@@ -145,8 +145,7 @@ DetailPaneView::Parts detail(AppModel &model)
 {
     return {.rows = rows(model),
             .items = model.items(),
-            .actions = model.actions(),
-            .demo = model.demo() ? &model.demoState() : nullptr};
+            .actions = model.actions()};
 }
 
 Sidebar::Parts sidebar(AppModel &model)

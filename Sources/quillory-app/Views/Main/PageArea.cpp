@@ -32,6 +32,12 @@ PageArea::PageArea(Parts parts, QWidget *parent) : QWidget(parent), navigation(p
         };
         connect(&demo, &DemoState::demoScrollChanged, this, [scroll, &demo] { scroll(demo.demoScroll()); });
         connect(&demo, &DemoState::demoSavesScrollChanged, this, [scroll, &demo] { scroll(demo.demoSavesScroll()); });
+        connect(&demo, &DemoState::demoLookChanged, this, [this, &demo] {
+            if (!shown)
+                return;
+            const std::optional<QString> &look = demo.demoLook();
+            shown->checkLooks(look ? std::optional<QUrl>(QUrl(*look)) : std::nullopt);
+        });
     }
     follow();
 }

@@ -36,8 +36,7 @@ auto paneShell(AppModel &model)
     return [&model](QWidget &filter, QWidget &list, std::function<void()> close, ListPaneShell::Entrance entrance, QWidget *parent) {
         return new ListPaneShell({.rows = ModelParts::rows(model),
                                   .items = model.items(),
-                                  .actions = model.actions(),
-                                  .demo = model.demo() ? &model.demoState() : nullptr},
+                                  .actions = model.actions()},
                                  filter, list, std::move(close), entrance, parent);
     };
 }

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-std::optional<QList<Workspace::App>> AppChooser::choose(QWidget *parent, const AppModel::AppPanel &panel)
+std::optional<QList<Workspace::App>> AppChooser::choose(QWidget *parent, const AppPanel &panel)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("appChooser"));

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "Model/AppModel.h"
+#include "Model/AppPanel.h"
+
+#include <QList>
+
+#include <optional>
 
 class QWidget;
 
@@ -9,6 +13,6 @@ class QWidget;
 namespace AppChooser {
 
 // The apps picked, in the panel's order; none when the dialog is cancelled.
-std::optional<QList<Workspace::App>> choose(QWidget *parent, const AppModel::AppPanel &panel);
+std::optional<QList<Workspace::App>> choose(QWidget *parent, const AppPanel &panel);
 
 }

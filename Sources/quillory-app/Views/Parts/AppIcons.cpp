@@ -1,8 +1,8 @@
 #include "Views/Parts/AppIcons.h"
 
-#include "Model/AppModel.h"
 #include "Model/BrindleLink.h"
 #include "Model/NamedApp.h"
+#include "Model/RunningModel.h"
 #include "Views/Parts/BrindleIcon.h"
 #include "Views/Parts/Mark.h"
 #include "Workspace.h"
@@ -82,8 +82,8 @@ std::optional<Source> platformSource(const QString &bundleID)
 bool AppIcons::isInstalled(const QString &bundleID)
 {
     // The running model knows the machine a demo run stands for.
-    if (const AppModel *model = AppModel::current())
-        return model->isInstalled(bundleID);
+    if (const std::optional<bool> installed = RunningModel::isInstalled(bundleID))
+        return *installed;
     return Workspace::current().isInstalled(bundleID);
 }
 
@@ -92,14 +92,13 @@ std::optional<QString> AppIcons::name(const QString &bundleID)
     if (!isInstalled(bundleID))
         return std::nullopt;
     std::optional<QString> shown;
-    const AppModel *model = AppModel::current();
     if (const std::optional<Source> source = platformSource(bundleID))
         shown = appName(*source);
     else if (const std::optional<NamedApp> platform = NamedApps::find(NamedApps::platform(), bundleID))
         shown = platform->name;
     else if (bundleID == BrindleLink::macID())
         shown = BrindleLink::name();
-    else if (const std::optional<NamedApp> outside = model ? model->outsideApp(bundleID) : std::nullopt)
+    else if (const std::optional<NamedApp> outside = RunningModel::outsideApp(bundleID))
         shown = outside->name;
     else
         shown = Workspace::current().displayName(bundleID);

@@ -1,7 +1,7 @@
 #include "Views/Parts/Mark.h"
 
-#include "Model/AppModel.h"
 #include "Model/NamedApp.h"
+#include "Model/RunningModel.h"
 #include "Symbols.h"
 #include "Views/Parts/Color.h"
 
@@ -17,8 +17,8 @@ Mark::Look Mark::of(const QString &bundleID)
     if (const std::optional<Source> source = SourceInfo::of(bundleID))
         return of(*source);
     std::optional<NamedApp> named = NamedApps::find(NamedApps::platform(), bundleID);
-    if (const AppModel *model = AppModel::current(); !named && model)
-        named = model->outsideApp(bundleID);
+    if (!named)
+        named = RunningModel::outsideApp(bundleID);
     if (named)
         return {named->symbol, named->hex, named->darkInk};
     return {SourceInfo::otherMarkSymbol, SourceInfo::otherMarkHex, false};

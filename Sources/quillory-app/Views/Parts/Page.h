@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <optional>
@@ -25,10 +26,12 @@ public:
     // A new search text, as typed, for the page that shows one; the others are given none.
     virtual void setSearchText(const QString &) {}
     // The scenario checks' requests in a demo run, which the page area hands to the page it
-    // shows: open the item of that id (none closes the one open), and bring the part or row of
-    // that key into view. A page with no such thing leaves them.
+    // shows: open the item of that id (none closes the one open), bring the part or row of that
+    // key into view, and preview the file at that address among the files the page shows (none
+    // closes the preview). A page with no such thing leaves them.
     virtual void checkOpens(const std::optional<QString> &) {}
     virtual void checkScrolls(const QString &) {}
+    virtual void checkLooks(const std::optional<QUrl> &) {}
 
 signals:
     // The title, the subtitle or the toolbar items changed.

@@ -163,6 +163,12 @@ DetailPaneView *StreamView::pane() const
     return shell->pane();
 }
 
+void StreamView::checkLooks(const std::optional<QUrl> &url)
+{
+    if (DetailPaneView *detail = pane())
+        detail->checkLooks(url);
+}
+
 QString StreamView::title() const
 {
     return StreamPage::title();

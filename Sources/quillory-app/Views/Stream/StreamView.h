@@ -50,6 +50,8 @@ public:
     // Opens the item of that id in the pane; none leaves the pane as it is.
     void checkOpens(const std::optional<QString> &id) override;
     void checkScrolls(const QString &key) override { scrollTo(key); }
+    // Previews the file in the pane's strip.
+    void checkLooks(const std::optional<QUrl> &url) override;
 
     const StreamPage &page() const { return state; }
     // The chip's click, the card's pick and the pane's close, as the page's own controls do them.

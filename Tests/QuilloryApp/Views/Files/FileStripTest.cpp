@@ -3,9 +3,11 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/Screenshot.h"
 #include "Views/Files/FileStrip.h"
+#include "Views/Main/PageArea.h"
 #include "Views/Parts/FileDots.h"
 #include "Views/Parts/FileThumb.h"
 #include "Views/Parts/FileThumbStore.h"
+#include "Views/Parts/Page.h"
 #include "Views/QuickLook/QuickLookPanel.h"
 #include "Workspace.h"
 
@@ -31,6 +33,20 @@ QByteArray png(QSize size, Qt::GlobalColor colour)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// A page showing one strip, which it hands the checks' looks, as the panes of the Stream and the
+// Inbox do.
+class StripPage final : public Page {
+public:
+    explicit StripPage(QList<Attached> files) : files(new FileStrip(std::move(files), 76, this)) {}
+
+    QString title() const override { return QStringLiteral("Files"); }
+    void checkLooks(const std::optional<QUrl> &url) override { files->setLooking(url); }
+    FileStrip &strip() const { return *files; }
+
+private:
+    FileStrip *files;
+};
 
 class FileStripTest : public ModelFixture::Test {
 protected:
@@ -267,7 +283,7 @@ TEST_F(FileStripTest, OpenAndShowActOnTheMachineAndAProgramIsOnlyShown)
     // A demo run acts on the machine too.
     const auto model = make({QStringLiteral("--demo")});
     spin();
-    FileStrip strip({program, photo}, 76, &model->demoState());
+    FileStrip strip({program, photo}, 76);
     strip.menu(0)[1].action();
     strip.menu(1)[1].action();
     strip.menu(1)[2].action();
@@ -276,27 +292,37 @@ TEST_F(FileStripTest, OpenAndShowActOnTheMachineAndAProgramIsOnlyShown)
     EXPECT_TRUE(model->demoState().demoOpened.isEmpty()) << "nothing recorded in its place";
 }
 
-TEST_F(FileStripTest, TheDemosLookRequestOpensAndClosesThePreviewInADemoRunOnly)
+TEST_F(FileStripTest, TheDemosLookRequestReachesTheShownPagesStripInADemoRunOnly)
 {
     const Attached photo = onDisk(QStringLiteral("IMG_2041.jpg"));
     const Attached chart = onDisk(QStringLiteral("Bracket sizes.png"));
-    DemoState demo;
+    const auto model = make({QStringLiteral("--demo")});
+    spin();
+    DemoState &demo = model->demoState();
     demo.setDemoLook(photo.url()->toString());
-    FileStrip outside({photo, chart}, 76);
-    FileStrip inDemo({photo, chart}, 76, &demo);
-    EXPECT_EQ(inDemo.looking(), std::nullopt) << "the value found when the strip is made is no request";
+    // The window's page area, given the requests only in a demo run.
+    const auto area = [&](DemoState *requests) {
+        return std::make_unique<PageArea>(PageArea::Parts{.changes = model->changes(),
+                                                          .navigation = model->navigation(),
+                                                          .demo = requests,
+                                                          .make = [&](const Place &) { return new StripPage({photo, chart}); }});
+    };
+    const auto outside = area(nullptr);
+    const auto inDemo = area(&demo);
+    FileStrip &strip = static_cast<StripPage *>(inDemo->page())->strip();
+    EXPECT_EQ(strip.looking(), std::nullopt) << "the value found when the page is made is no request";
 
     demo.setDemoLook(chart.url()->toString());
-    EXPECT_EQ(inDemo.looking(), chart.url());
-    EXPECT_EQ(outside.looking(), std::nullopt);
+    EXPECT_EQ(strip.looking(), chart.url());
+    EXPECT_EQ(static_cast<StripPage *>(outside->page())->strip().looking(), std::nullopt);
     QuickLookPanel &panel = QuickLookPanel::shared();
     EXPECT_TRUE(panel.isVisible());
     EXPECT_EQ(panel.currentUrl(), *chart.url());
-    EXPECT_EQ(panel.owner(), &inDemo);
+    EXPECT_EQ(panel.owner(), &strip);
 
     demo.setDemoLook(std::nullopt);
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_EQ(inDemo.looking(), std::nullopt);
+    EXPECT_EQ(strip.looking(), std::nullopt);
 }
 
 TEST_F(FileStripTest, AStripAndItsPreviewAsAPersonSeesThem)
@@ -306,7 +332,7 @@ TEST_F(FileStripTest, AStripAndItsPreviewAsAPersonSeesThem)
     auto *strip = new FileStrip({onDisk(QStringLiteral("IMG_2041.jpg")), onDisk(QStringLiteral("Lease renewal 2027.pdf")),
                                  Attached(QStringLiteral("Studio map.pdf"), std::nullopt, QString()),
                                  onDisk(QStringLiteral("Bracket sizes.png"))},
-                                76, nullptr, &frame);
+                                76, &frame);
     strip->move(12, 12);
     strip->resize(376, strip->height());
     frame.resize(400, strip->height() + 24);
