@@ -6,6 +6,7 @@
 // outlives an update.
 #include "Model/Dragging.h"
 #include "Model/WriteBacks.h"
+#include "QuilloryApp/Support/ItemModels.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Parts/Color.h"
 #include "Views/Rows/RowListModel.h"
@@ -39,7 +40,7 @@ protected:
         auto *layout = new QVBoxLayout(&window);
         other = new QLineEdit(&window);
         list = new RowListView(RowParts::of(*model), model->actions(), false, &window);
-        new QAbstractItemModelTester(&list->rowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, list);
+        ASSERT_EQ(ItemModels::watch(*list), 1);
         layout->addWidget(other);
         layout->addWidget(list);
         window.resize(500, 600);
