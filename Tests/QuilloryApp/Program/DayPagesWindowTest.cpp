@@ -1,7 +1,7 @@
 // The day pages in real windows: the built quillory program on an X server of the test's own,
 // each page photographed from the screen into the build's screenshots folder.
+#include "QuilloryApp/Program/ScreenTools.h"
 #include "QuilloryApp/Support/Screenshot.h"
-#include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
 #include "Support/Xvfb.h"
@@ -25,7 +25,7 @@ constexpr int waitLimit = 60000;
 
 TEST(DayPagesWindow, TodayTomorrowAndComingUpInRealWindows)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) << "ImageMagick's import is needed (scripts/setup installs it)";
+    ASSERT_TRUE(Screenshot::canShootScreens());
     const struct {
         const char *name;
         QStringList arguments;
@@ -41,11 +41,7 @@ TEST(DayPagesWindow, TodayTomorrowAndComingUpInRealWindows)
         ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
         const QString root = TestMain::scratch() + QStringLiteral("/days-window-") + QLatin1StringView(page.name);
         QDir(root).removeRecursively();
-        QProcessEnvironment environment = homeInto(root, QProcessEnvironment::systemEnvironment());
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), x.display);
+        const QProcessEnvironment environment = ScreenTools::onScreen(root, x.display);
 
         QProcess run;
         run.setProcessEnvironment(environment);

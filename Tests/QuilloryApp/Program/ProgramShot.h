@@ -31,9 +31,8 @@ protected:
     {
         ASSERT_TRUE(x.problem.isEmpty()) << x.problem.toStdString();
         xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        import = QStandardPaths::findExecutable(QStringLiteral("import"));
         ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
-        ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
+        ASSERT_TRUE(Screenshot::canShootScreens());
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         root = TestMain::scratch() + QStringLiteral("/shot-") + QString::fromLatin1(info->test_suite_name()) + QLatin1Char('-') +
                QString::fromLatin1(info->name());
@@ -101,7 +100,7 @@ protected:
     }
 
     Xvfb x;
-    QString xdotool, import, root, window;
+    QString xdotool, root, window;
     QProcessEnvironment environment;
     QProcess program;
     QImage shot;

@@ -60,9 +60,8 @@ TEST(ProjectWindow, TheKitchenPageWithItsRowsMenuOpenInTheSidebar)
     Xvfb x;
     ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
     ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
-    ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
+    ASSERT_TRUE(Screenshot::canShootScreens());
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) << "xwininfo is needed (Debian: x11-utils)";
     const QString root = TestMain::scratch() + QStringLiteral("/project-window");
     QDir(root).removeRecursively();

@@ -36,9 +36,8 @@ TEST(SidebarDrag, KitchenDraggedAboveJapanTripWithTheMouseIsStoredFirst)
     Xvfb x;
     ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
     ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
-    ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
+    ASSERT_TRUE(Screenshot::canShootScreens());
     const QString root = TestMain::scratch() + QStringLiteral("/sidebar-drag");
     QDir(root).removeRecursively();
     QProcessEnvironment environment = ScreenTools::onScreen(root, x.display);

@@ -80,7 +80,10 @@ protected:
         root = TestMain::scratch() + QStringLiteral("/run-") + QString::fromLatin1(info->name());
         QDir(root).removeRecursively();
         environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        // Not merely unset: without an address the bus library starts a bus of its own on the X
+        // server a test gives, and with it a keyring whose first store a run outside the demo
+        // waits on for ever, before its window shows and deaf to SIGTERM.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -330,15 +333,11 @@ std::optional<QString> tool(const QString &program, const QStringList &arguments
     return QString::fromUtf8(process.readAll()).trimmed();
 }
 
-// How many colours a picture of the screen shows, counting every fourth pixel across and down.
-qsizetype colours(const QImage &picture)
+// Whether a picture of the screen shows a drawn window, not an empty screen: more than 50
+// colours, counting every fourth pixel across and down.
+bool drawn(const QImage &picture)
 {
-    QSet<QRgb> seen;
-    for (int y = 0; y < picture.height(); y += 4) {
-        for (int x = 0; x < picture.width(); x += 4)
-            seen.insert(picture.pixel(x, y));
-    }
-    return seen.size();
+    return !picture.isNull() && Screenshot::colours(picture, 51, 4) > 50;
 }
 
 TEST_F(WindowRun, TheAddShortcutOnTodayFoldsOutTheDropDown)
@@ -346,9 +345,8 @@ TEST_F(WindowRun, TheAddShortcutOnTodayFoldsOutTheDropDown)
     Xvfb x;
     ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
     ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
-    ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
+    ASSERT_TRUE(Screenshot::canShootScreens());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), x.display);
     const auto run = start({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("today")});
@@ -392,15 +390,11 @@ TEST_F(WindowRun, APictureOfTheDemoPlansPage)
     showOn(x, bus);
     const auto run = start({QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("plans")});
     ASSERT_TRUE(runningUntil(*run, [&] { return look.interface()->isServiceRegistered(QStringLiteral("com.pemvar.quillory")).value(); }));
-    // The window is drawn in the turns after the name is taken.
-    QThread::msleep(2000);
-
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
-        << "ImageMagick's import is needed (Debian: imagemagick; scripts/setup installs it)";
-    const QImage picture = Screenshot::screen(x.display, Screenshot::path(QStringLiteral("plans-window")));
-    ASSERT_FALSE(picture.isNull());
-    // A drawn window, not an empty screen: many colours.
-    EXPECT_GT(colours(picture), 50);
+    ASSERT_TRUE(Screenshot::canShootScreens());
+    // The window is drawn in the turns after the name is taken: the screen is taken until it
+    // shows a drawn window.
+    const QString path = Screenshot::path(QStringLiteral("plans-window"));
+    EXPECT_TRUE(runningUntil(*run, [&] { return drawn(Screenshot::screen(x.display, path)); })) << "the page was not drawn";
     EXPECT_EQ(stop(*run), 0);
 }
 
@@ -494,8 +488,7 @@ TEST_F(WindowRun, TrayThePanelStandsWhereTheTrayHostSaysTheItemIsAndKeepsThatEdg
 // panel outside demo runs, into the screenshots folder beside the test program.
 TEST_F(WindowRun, PicturesOfThePanelCard)
 {
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
+    ASSERT_TRUE(Screenshot::canShootScreens());
     const struct {
         QStringList arguments;
         const char *picture;
@@ -508,6 +501,9 @@ TEST_F(WindowRun, PicturesOfThePanelCard)
         SCOPED_TRACE(shown.picture);
         Xvfb x;
         ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
+        // A home of its own for each run: one taken away under a later run leaves it without its
+        // runtime and cache folders, slower to draw and with its files in the shared /tmp.
+        environment = homeInto(root + QLatin1Char('/') + QLatin1StringView(shown.picture), environment);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), x.display);
         const auto run = start(shown.arguments);
@@ -516,12 +512,8 @@ TEST_F(WindowRun, PicturesOfThePanelCard)
         // The card is drawn in the turns after the window maps: the screen is taken until it
         // shows more than a plain fill.
         const QString path = Screenshot::path(QString::fromLatin1(shown.picture));
-        EXPECT_TRUE(runningUntil(*run, [&] {
-            const QImage picture = Screenshot::screen(x.display, path);
-            return !picture.isNull() && colours(picture) > 50;
-        })) << "the card was not drawn";
+        EXPECT_TRUE(runningUntil(*run, [&] { return drawn(Screenshot::screen(x.display, path)); })) << "the card was not drawn";
         EXPECT_EQ(stop(*run), 0);
-        QDir(root).removeRecursively();
     }
 }
 
@@ -533,9 +525,8 @@ TEST_F(WindowRun, AWholeDemoRunThroughTheStreamAndThePanelsLeavesTheCacheAsItWas
     Xvfb x;
     ASSERT_TRUE(x.problem.isEmpty()) << qPrintable(x.problem);
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
     ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
-    ASSERT_FALSE(import.isEmpty()) << "import is needed (Debian: imagemagick; scripts/setup installs it)";
+    ASSERT_TRUE(Screenshot::canShootScreens());
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) << "xwininfo is needed (Debian: x11-utils)";
     PrivateBus bus;
     ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
@@ -593,7 +584,7 @@ TEST_F(WindowRun, AWholeDemoRunThroughTheStreamAndThePanelsLeavesTheCacheAsItWas
     QImage shown;
     ASSERT_TRUE(serving([&] {
         shown = grab();
-        return !shown.isNull() && colours(shown) > 50;
+        return drawn(shown);
     })) << "the Stream was not drawn";
 
     // Dana's chat, the second card, with its photo in the pane's file strip.

@@ -32,6 +32,11 @@ QString folder()
     return path;
 }
 
+QString importProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("import"));
+}
+
 } // namespace
 
 QStringList Screenshot::shoot(QWidget &widget, const QString &name)
@@ -76,10 +81,17 @@ bool Screenshot::save(const QImage &picture, const QString &name)
     return saved;
 }
 
+::testing::AssertionResult Screenshot::canShootScreens()
+{
+    if (importProgram().isEmpty())
+        return ::testing::AssertionFailure() << "ImageMagick's import is needed (Debian: imagemagick; scripts/setup installs it)";
+    return ::testing::AssertionSuccess();
+}
+
 QImage Screenshot::screen(const QString &display, const QString &file)
 {
     QFile::remove(file);
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    const QString import = importProgram();
     if (import.isEmpty())
         return {};
     QProcess grab;

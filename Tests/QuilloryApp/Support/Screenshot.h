@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 class QColor;
 class QImage;
@@ -21,6 +22,9 @@ QString path(const QString &name);
 // Saves the picture as <name>.png there and answers whether it could; one that cannot be saved
 // fails the test.
 bool save(const QImage &picture, const QString &name);
+// Whether ImageMagick's import is there to take screens with; when it is not, a failure that says
+// how to get it.
+::testing::AssertionResult canShootScreens();
 // The whole screen of the X server on `display` as ImageMagick's import takes it, written to
 // `file`; a null picture when import is missing, fails or runs over its time.
 QImage screen(const QString &display, const QString &file);

@@ -3,6 +3,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
+#include "QuilloryApp/Support/ItemModels.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -53,6 +54,7 @@ protected:
     std::unique_ptr<InboxView> shown()
     {
         auto view = std::make_unique<InboxView>(parts());
+        EXPECT_GE(ItemModels::watch(*view), 1);
         view->resize(1200, 800);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

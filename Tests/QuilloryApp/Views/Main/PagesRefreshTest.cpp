@@ -1,7 +1,8 @@
 // How often the pages draw again: at most once per turn of the event loop, whatever a recount, a
 // private mark or a launch change, never on the clock's tick, and for a read of one source only
 // where the page shows that source's items.
-#include "QuilloryApp/Support/ModelFixture.h"
+#include "QuilloryApp/Support/ItemModels.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/DisplayTime.h"
 #include "Model/ItemQueries.h"
@@ -12,8 +13,8 @@
 #include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AppPage/AppListView.h"
-#include "Views/Main/PageTable.h"
 #include "Views/Main/ModelParts.h"
+#include "Views/Main/PageTable.h"
 #include "Views/Parts/Page.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
@@ -29,21 +30,34 @@ using namespace ModelFixture;
 
 namespace {
 
-class PagesRefreshTest : public ModelFixture::Test {
+class PagesRefreshTest : public PageFixture::Test {
 protected:
+    PagesRefreshTest() : Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
+
     // The demo run with the three pages, made before its launch runs.
     void SetUp() override
     {
-        ModelFixture::Test::SetUp();
+        PageFixture::Test::SetUp();
         model = make({QStringLiteral("--demo")});
         sidebar = std::make_unique<SidebarView>(ModelParts::sidebar(*model));
         const AppListPage::Parts page{
             .sources = model->sources(), .items = model->items(), .days = model->days(), .actions = model->actions(), .plans = model->planRunner()};
         notes = std::make_unique<AppListView>(ModelParts::rows(*model), page, model->changes(), model->demo(), Source::notes);
         search = std::make_unique<SearchResultsView>(ModelParts::rows(*model), model->items(), model->sources(), model->changes(), QStringLiteral("Japan"));
+        ASSERT_EQ(ItemModels::watch(*sidebar) + ItemModels::watch(*notes) + ItemModels::watch(*search), 3);
         drawn.emplace_back(QStringLiteral("sidebar"), std::make_unique<QSignalSpy>(sidebar->findChild<PageRefresh *>(), &PageRefresh::ran));
         drawn.emplace_back(QStringLiteral("notes"), std::make_unique<QSignalSpy>(notes->findChild<PageRefresh *>(), &PageRefresh::ran));
         drawn.emplace_back(QStringLiteral("search"), std::make_unique<QSignalSpy>(search->findChild<PageRefresh *>(), &PageRefresh::ran));
+    }
+
+    // The pages go before the model they show.
+    void TearDown() override
+    {
+        drawn.clear();
+        search.reset();
+        notes.reset();
+        sidebar.reset();
+        PageFixture::Test::TearDown();
     }
 
     // Serves the event loop one turn at a time and fails when a page is drawn twice in a turn;
@@ -67,8 +81,6 @@ protected:
         return made;
     }
 
-    ScopedMachineZone machine{"Europe/Berlin"};
-    std::unique_ptr<AppModel> model;
     std::unique_ptr<SidebarView> sidebar;
     std::unique_ptr<AppListView> notes;
     std::unique_ptr<SearchResultsView> search;
@@ -77,8 +89,10 @@ protected:
 
 // Every page of the window over a few items of each kind, outside demo mode, so that a read
 // lands the way a real one does.
-class ImportRefreshTest : public ModelFixture::Test {
+class ImportRefreshTest : public PageFixture::Test {
 protected:
+    ImportRefreshTest() : Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
+
     static int runs(const Page &page)
     {
         int made = 0;
@@ -86,8 +100,6 @@ protected:
             made += refresh->runs();
         return made;
     }
-
-    ScopedMachineZone machine{"Europe/Berlin"};
 };
 
 } // namespace
@@ -148,9 +160,7 @@ TEST_F(ImportRefreshTest, ACalendarImportRedrawsOnlyThePagesThatShowCalendarItem
         ItemFactory::full(Source::contacts, QStringLiteral("ann")),     ItemFactory::full(Source::safari, QStringLiteral("tab")),
         ItemFactory::full(Source::photos, QStringLiteral("beach")),     ItemFactory::full(Source::reminders, QStringLiteral("milk")),
     };
-    seed(items);
-    std::unique_ptr<AppModel> model = make();
-    spin();
+    start(items);
     ASSERT_TRUE(until([&] { return model->sources().busy().isEmpty(); }));
 
     const struct {
@@ -181,6 +191,8 @@ TEST_F(ImportRefreshTest, ACalendarImportRedrawsOnlyThePagesThatShowCalendarItem
     for (const auto &page : pages)
         made.emplace_back(PageTable::make(*model, page.place));
     spin();
+    for (const auto &page : made)
+        ItemModels::watch(*page);
     QList<int> before;
     for (const auto &page : made)
         before.append(runs(*page));

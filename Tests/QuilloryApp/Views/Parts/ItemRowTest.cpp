@@ -1,3 +1,4 @@
+#include "QuilloryApp/Support/PageFixture.h"
 #include "Views/Parts/ItemDrag.h"
 #include "Views/Parts/ItemRow.h"
 
@@ -30,10 +31,11 @@ Date berlin(QDate day, QTime time)
     return Date::fromDateTime(QDateTime(day, time, QTimeZone("Europe/Berlin")));
 }
 
-class ItemRowTest : public ::testing::Test {
+// In Berlin, as the page tests of the day pages; each case words its dates against a moment of
+// its own, a Wednesday whose week it names.
+class ItemRowTest : public PageFixture::Test {
 protected:
-    void SetUp() override { When::setZone(QTimeZone("Europe/Berlin")); }
-    void TearDown() override { When::setZone(QTimeZone::systemTimeZone()); }
+    ItemRowTest() : Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
 };
 
 } // namespace

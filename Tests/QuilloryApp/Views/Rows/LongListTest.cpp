@@ -1,4 +1,5 @@
 // The long list of the pages: panels under headings, the keyboard, and its place across updates.
+#include "QuilloryApp/Support/ItemModels.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Views/Main/ModelParts.h"
@@ -28,7 +29,7 @@ protected:
         model = make();
         list = std::make_unique<LongList>(ModelParts::rows(*model), 760);
         // Rows set, taken in place or renewed with signals that misstate the change end the run.
-        new QAbstractItemModelTester(&list->rowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, list.get());
+        ASSERT_EQ(ItemModels::watch(*list), 1);
         list->resize(500, 300);
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));

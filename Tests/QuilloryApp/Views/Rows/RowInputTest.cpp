@@ -6,13 +6,13 @@
 // outlives an update.
 #include "Model/Dragging.h"
 #include "Model/WriteBacks.h"
+#include "QuilloryApp/Support/ItemModels.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/Main/ModelParts.h"
 #include "Views/Parts/Color.h"
 #include "Views/Rows/RowListModel.h"
 #include "Views/Rows/RowListView.h"
 #include "Views/Rows/RowMetrics.h"
-#include "Views/Rows/RowParts.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -40,7 +40,7 @@ protected:
         auto *layout = new QVBoxLayout(&window);
         other = new QLineEdit(&window);
         list = new RowListView(ModelParts::rows(*model), model->actions(), false, &window);
-        new QAbstractItemModelTester(&list->rowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, list);
+        ASSERT_EQ(ItemModels::watch(*list), 1);
         layout->addWidget(other);
         layout->addWidget(list);
         window.resize(500, 600);

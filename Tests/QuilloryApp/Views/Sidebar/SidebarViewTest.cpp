@@ -2,6 +2,7 @@
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
+#include "QuilloryApp/Support/ItemModels.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
 #include "Model/DropProvider.h"
@@ -35,7 +36,7 @@ protected:
         spin();
         sidebar = std::make_unique<SidebarView>(ModelParts::sidebar(*model));
         // The tree read again after a move, a fold or a new project must signal what changed truly.
-        new QAbstractItemModelTester(&sidebar->tree(), QAbstractItemModelTester::FailureReportingMode::Fatal, sidebar.get());
+        ASSERT_EQ(ItemModels::watch(*sidebar), 1);
         sidebar->resize(SidebarView::ideal, 900);
         sidebar->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));

@@ -2,6 +2,7 @@
 // model's changes.
 #include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
+#include "QuilloryApp/Support/ItemModels.h"
 #include "QuilloryApp/Support/AccessibleTree.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
@@ -88,6 +89,7 @@ protected:
     std::unique_ptr<StreamView> shown()
     {
         auto view = std::make_unique<StreamView>(viewParts());
+        EXPECT_GE(ItemModels::watch(*view), 1);
         view->resize(1400, 900);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

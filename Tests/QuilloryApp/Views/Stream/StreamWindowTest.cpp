@@ -1,7 +1,7 @@
 // The Stream in the demo run's own window, started the way the application starts, with the
 // pictures of it closed, with a stack open and of the preview of a chat's photo.
-#include "QuilloryApp/Support/ModelFixture.h"
-#include "QuilloryApp/Support/Screenshot.h"
+#include "QuilloryApp/Support/ItemModels.h"
+#include "QuilloryApp/Support/PageFixture.h"
 
 #include "Checks/WindowFinder.h"
 #include "Model/DemoState.h"
@@ -27,8 +27,11 @@ namespace {
 
 const QDBusConnection noBus(QStringLiteral("quillory-stream-no-bus"));
 
-class StreamWindow : public ModelFixture::Test {
+// The application makes its own model, at the page tests' moment.
+class StreamWindow : public PageFixture::Test {
 protected:
+    StreamWindow() : Test(PageFixture::newYork, PageFixture::Start::seeded) {}
+
     QuilloryApp::Started begin(const QStringList &arguments)
     {
         QuilloryApp::Started run =
@@ -54,6 +57,8 @@ TEST_F(StreamWindow, TheDemoStreamOpensAStackInPlaceAndForgetsItsPickWhenLeft)
     spin();
     StreamView *page = stream(*window);
     ASSERT_NE(page, nullptr);
+    // The sidebar's tree and the Stream's rows.
+    ASSERT_GE(ItemModels::watch(*window), 2);
     ASSERT_NE(page->pane(), nullptr);
     EXPECT_EQ(page->pane()->item().id, QStringLiteral("notes:demo-shelf"));
 
