@@ -315,10 +315,19 @@ QCoro::Task<QByteArray> AgentDesk::answer(AgentRequest request)
 
 AgentGuard AgentDesk::guardNow() const
 {
-    QHash<Source, Reach> reaches;
-    for (Source app : SourceInfo::allCases())
-        reaches.insert(app, reach(app));
-    return AgentGuard(reaches, model.sources().enabled(), model.privacy().privateIDs(), model.privacy().privateHandles());
+    const QSet<Source> &enabled = model.sources().enabled();
+    const QSet<QString> &privateIDs = model.privacy().privateIDs();
+    const QSet<QString> &privateHandles = model.privacy().privateHandles();
+    // Agents ask often and all of this changes rarely; containers that still share their data
+    // compare equal at once.
+    if (!guardMade || guardMade->reach != reachSaved() || guardMade->guard.enabled != enabled ||
+        guardMade->guard.privateIDs != privateIDs || guardMade->guard.privateHandles() != privateHandles) {
+        QHash<Source, Reach> reaches;
+        for (Source app : SourceInfo::allCases())
+            reaches.insert(app, reach(app));
+        guardMade = GuardMade{reachSaved(), AgentGuard(reaches, enabled, privateIDs, privateHandles)};
+    }
+    return guardMade->guard;
 }
 
 QCoro::Task<QString> AgentDesk::run(QString tool, QJsonObject args, QString agent)
@@ -348,11 +357,12 @@ void AgentDesk::record(const QString &agent, const QString &tool, const QString 
 
 void AgentDesk::show(const AgentAction &action)
 {
-    Log next = log();
-    next.prepend(action);
-    if (next.size() > logShown)
-        next.resize(logShown);
-    setLog(next);
+    // A new action always changes the log: it goes in in place, with no copy of the log made
+    // to compare with.
+    logValue.prepend(action);
+    if (logValue.size() > logShown)
+        logValue.resize(logShown);
+    emit logChanged();
 }
 
 QTimeZone AgentDesk::zone() const

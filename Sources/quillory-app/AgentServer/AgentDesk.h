@@ -262,4 +262,19 @@ private:
         QByteArray head;
     };
     std::optional<StatusApps> statusApps;
+    // The clock part of the status reply (",\"now\":…,\"timeZone\":…}"), written in whole
+    // seconds: calls within one second in one zone share it.
+    struct StatusClock {
+        qint64 second = 0;
+        QTimeZone zone;
+        QByteArray tail;
+    };
+    std::optional<StatusClock> statusClock;
+    // The last guard snapshot with the reach map it was made from: made again only when that
+    // map, the connected apps or the private marks changed.
+    struct GuardMade {
+        ReachMap reach;
+        AgentGuard guard;
+    };
+    mutable std::optional<GuardMade> guardMade;
 };
