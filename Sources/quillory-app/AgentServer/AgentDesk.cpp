@@ -17,9 +17,11 @@
 #include "Model/UserText.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QUuid>
 #include <QVariantMap>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -344,7 +346,16 @@ QCoro::Task<QString> AgentDesk::run(QString tool, QJsonObject args, QString agen
 
 AgentAction AgentDesk::action(const QString &agent, const QString &tool, const QString &line, const QString &undo)
 {
-    return AgentAction{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), Clock::current().now(), agent, tool,
+    // A random (version 4) UUID from the process's securely seeded generator: every call logs a
+    // line, and QUuid::createUuid asks the kernel for its bytes each time.
+    std::array<quint32, 4> random;
+    QRandomGenerator::global()->fillRange(random.data(), random.size());
+    std::array<char, 16> bytes;
+    std::memcpy(bytes.data(), random.data(), bytes.size());
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+    const QUuid id = QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return AgentAction{QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces).toUpper()), Clock::current().now(), agent, tool,
                        line, undo, false};
 }
 
