@@ -8,8 +8,9 @@
 // "add_reminder" counts against the hourly write budget, so it is timed in the first rounds
 // only (as many as the budget allows). With --fsyncs the application is started a second time
 // under `strace -f -c -e trace=fsync,fdatasync` (strace must be installed) and each call kind
-// runs alone, so the fsync count per call of each kind can be read off; the timing run never
-// uses strace.
+// runs alone, so the fsync count per call of each kind can be read off (the other write calls
+// too: add_event, add_note, add_text_file, create_project and a waiting draft_plan); the timing
+// run never uses strace.
 #include "BenchSupport.h"
 #include "Support/ScratchHome.h"
 
@@ -27,6 +28,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -160,6 +162,39 @@ QList<Kind> kinds()
     };
 }
 
+// The other write calls, whose fsyncs are counted too (not timed): each adds or drafts anew.
+QList<Kind> otherWrites()
+{
+    auto writing = [](const QString &tool, std::function<QJsonObject(int round)> arguments) {
+        return Kind{tool, [tool, arguments](Bridge &bridge, int round) {
+                        double took = 0;
+                        bridge.call(tool, arguments(round), true, &took);
+                        return took;
+                    }};
+    };
+    auto named = [](const char *key, const char *prefix) {
+        return [key, prefix](int round) {
+            return QJsonObject{{QLatin1String(key), QLatin1String(prefix) + QString::number(round)}};
+        };
+    };
+    return {
+        writing(QStringLiteral("add_event"),
+                [](int round) {
+                    return QJsonObject{{QStringLiteral("title"), QStringLiteral("Bench event ") + QString::number(round)},
+                                       {QStringLiteral("start"), QStringLiteral("2030-01-02T10:00")}};
+                }),
+        writing(QStringLiteral("add_note"), named("title", "Bench note ")),
+        writing(QStringLiteral("add_text_file"), named("name", "Bench file ")),
+        writing(QStringLiteral("create_project"), named("name", "Bench project ")),
+        // A gathering of the demo's Kitchen notes waits for the user: small jobs are off.
+        writing(QStringLiteral("draft_plan"),
+                [](int) {
+                    return QJsonObject{{QStringLiteral("op"), QStringLiteral("gather_notes")},
+                                       {QStringLiteral("project"), QStringLiteral("project:demo-kitchen")}};
+                }),
+    };
+}
+
 // `quillory --demo` in a home of its own, optionally under a wrapper (strace), until its agent
 // socket answers.
 class App {
@@ -264,7 +299,7 @@ void fsyncs(int calls)
     if (strace.isEmpty())
         Bench::fail(QStringLiteral("--fsyncs needs strace"));
     std::printf("\nfsyncs per call (strace, %d calls of each kind, counted up to the application's exit):\n", calls);
-    for (const Kind &kind : kinds()) {
+    for (const Kind &kind : kinds() + otherWrites()) {
         QTemporaryDir root;
         const QString summary = root.path() + QStringLiteral("/strace.txt");
         qint64 before = 0;

@@ -224,8 +224,9 @@ public:
     QSet<QString> dismissed() const;
 
     // ---- Projects, members and turned-down suggestions (IndexProjects.cpp) ----
-    // Reads answer empty on failure; writes drop their errors. deleteProject and addMembers run
-    // in one transaction each, so a failure leaves nothing half done.
+    // Reads answer empty on failure; writes drop their errors, but saveProject inside a batch
+    // throws them (IndexError) and fails the batch. deleteProject and addMembers run in one
+    // transaction each, so a failure leaves nothing half done.
 
     QList<Project> projects() const;
     // Inserts, or renames and moves an existing project (its creation time stays).
@@ -247,7 +248,8 @@ public:
     // ---- Plans, the agent log and preferences (IndexPlans.cpp) ----
 
     // Stores the plan's JSON form; a plan that cannot be encoded is not written. Finished plans
-    // (done, undone, cancelled) beyond the newest 200 are dropped, never the one just saved.
+    // (done, undone, cancelled) beyond the newest 200 are dropped, never the one just saved. A
+    // failure is dropped, but inside a batch it is thrown (IndexError) and fails the batch.
     void savePlan(const Plan &plan);
     // Newest created first; rows that do not decode are skipped.
     QList<Plan> plans() const;
@@ -255,9 +257,9 @@ public:
     // The agent log keeps the newest 500 actions. An action is either committed at once or held
     // in memory until the next commit of the log; every reader of the log sees held actions too.
 
-    // Commits the action, with every action still held, in one transaction: one sync to disk.
-    // A failure is dropped, but inside a batch, whose transaction the actions are part of, it
-    // is thrown (IndexError) and fails the batch.
+    // Commits the action, with every action still held, in one transaction: one sync to disk
+    // (inside a batch, with the batch). Throws IndexError when it cannot be written; the held
+    // actions then stay held and the action is not kept.
     void logAgent(const AgentAction &action);
     // Holds the action without touching the file; flushAgentLog, the next logAgent or closing
     // the index writes it.

@@ -36,12 +36,12 @@ const char *const releaseLogStep = "RELEASE step";
 
 void Index::savePlan(const Plan &plan)
 {
-    const QString body = Plans::encode(plan);
-    // A row no reader could decode would only hide the plan.
-    if (body.isEmpty())
-        return;
-    try {
-        locked([&] {
+    locked([&] {
+        try {
+            const QString body = Plans::encode(plan);
+            // A row no reader could decode would only hide the plan.
+            if (body.isEmpty())
+                throw IndexError(QStringLiteral("the plan could not be written"));
             writeUnlocked(QStringLiteral("INSERT OR REPLACE INTO plans(id,at,body) VALUES(?,?,?)"),
                           {plan.id, plan.created.since1970(), body});
             // Only finished plans (and rows nothing can read) fall out beyond the newest ones; a
@@ -51,9 +51,12 @@ void Index::savePlan(const Plan &plan)
                               "AND id NOT IN (SELECT id FROM plans ORDER BY at DESC LIMIT ?) "
                               "AND (NOT json_valid(body) OR json_extract(body,'$.state') IN ('done','undone','cancelled'))"),
                           {plan.id, keptPlans});
-        });
-    } catch (const IndexError &) {
-    }
+        } catch (const IndexError &) {
+            // What the batch writes with the plan must not land without it.
+            if (batchOpen)
+                throw;
+        }
+    });
 }
 
 QList<Plan> Index::plans() const
@@ -125,15 +128,7 @@ void Index::commitAgentLogUnlocked(const std::optional<AgentAction> &also)
 
 void Index::logAgent(const AgentAction &action)
 {
-    locked([&] {
-        try {
-            commitAgentLogUnlocked(action);
-        } catch (const IndexError &) {
-            // A batch's other writes belong with this line: without it they must not land either.
-            if (batchOpen)
-                throw;
-        }
-    });
+    locked([&] { commitAgentLogUnlocked(action); });
 }
 
 void Index::holdAgent(const AgentAction &action)

@@ -33,12 +33,17 @@ QList<Project> Index::projects() const
 
 void Index::saveProject(const Project &project)
 {
-    try {
-        write(QStringLiteral("INSERT INTO projects(id,name,created_at,sort) VALUES(?,?,?,?) "
-                             "ON CONFLICT(id) DO UPDATE SET name=excluded.name, sort=excluded.sort"),
-              {project.id, project.name, project.created.since1970(), project.sort});
-    } catch (const IndexError &) {
-    }
+    locked([&] {
+        try {
+            writeUnlocked(QStringLiteral("INSERT INTO projects(id,name,created_at,sort) VALUES(?,?,?,?) "
+                                         "ON CONFLICT(id) DO UPDATE SET name=excluded.name, sort=excluded.sort"),
+                          {project.id, project.name, project.created.since1970(), project.sort});
+        } catch (const IndexError &) {
+            // What the batch writes with the project must not land without it.
+            if (batchOpen)
+                throw;
+        }
+    });
 }
 
 void Index::deleteProject(const QString &id)

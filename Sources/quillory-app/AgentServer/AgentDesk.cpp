@@ -17,9 +17,11 @@
 #include "Model/UserText.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QUuid>
 #include <QVariantMap>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -315,10 +317,19 @@ QCoro::Task<QByteArray> AgentDesk::answer(AgentRequest request)
 
 AgentGuard AgentDesk::guardNow() const
 {
-    QHash<Source, Reach> reaches;
-    for (Source app : SourceInfo::allCases())
-        reaches.insert(app, reach(app));
-    return AgentGuard(reaches, model.sources().enabled(), model.privacy().privateIDs(), model.privacy().privateHandles());
+    const QSet<Source> &enabled = model.sources().enabled();
+    const QSet<QString> &privateIDs = model.privacy().privateIDs();
+    const QSet<QString> &privateHandles = model.privacy().privateHandles();
+    // Agents ask often and all of this changes rarely; containers that still share their data
+    // compare equal at once.
+    if (!guardMade || guardMade->reach != reachSaved() || guardMade->guard.enabled != enabled ||
+        guardMade->guard.privateIDs != privateIDs || guardMade->guard.privateHandles() != privateHandles) {
+        QHash<Source, Reach> reaches;
+        for (Source app : SourceInfo::allCases())
+            reaches.insert(app, reach(app));
+        guardMade = GuardMade{reachSaved(), AgentGuard(reaches, enabled, privateIDs, privateHandles)};
+    }
+    return guardMade->guard;
 }
 
 QCoro::Task<QString> AgentDesk::run(QString tool, QJsonObject args, QString agent)
@@ -335,7 +346,16 @@ QCoro::Task<QString> AgentDesk::run(QString tool, QJsonObject args, QString agen
 
 AgentAction AgentDesk::action(const QString &agent, const QString &tool, const QString &line, const QString &undo)
 {
-    return AgentAction{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), Clock::current().now(), agent, tool,
+    // A random (version 4) UUID from the process's securely seeded generator: every call logs a
+    // line, and QUuid::createUuid asks the kernel for its bytes each time.
+    std::array<quint32, 4> random;
+    QRandomGenerator::global()->fillRange(random.data(), random.size());
+    std::array<char, 16> bytes;
+    std::memcpy(bytes.data(), random.data(), bytes.size());
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+    const QUuid id = QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return AgentAction{QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces).toUpper()), Clock::current().now(), agent, tool,
                        line, undo, false};
 }
 
@@ -348,11 +368,12 @@ void AgentDesk::record(const QString &agent, const QString &tool, const QString 
 
 void AgentDesk::show(const AgentAction &action)
 {
-    Log next = log();
-    next.prepend(action);
-    if (next.size() > logShown)
-        next.resize(logShown);
-    setLog(next);
+    // A new action always changes the log: it goes in in place, with no copy of the log made
+    // to compare with.
+    logValue.prepend(action);
+    if (logValue.size() > logShown)
+        logValue.resize(logShown);
+    emit logChanged();
 }
 
 QTimeZone AgentDesk::zone() const

@@ -83,7 +83,8 @@ public:
     // Runs one tool by its exact name; fails with a Refusal or the handler's error.
     QCoro::Task<QString> run(QString tool, QJsonObject args, QString agent);
     // The one writer of the action log: the index keeps it (see AgentLogWriter for when it
-    // reaches the file), the desk shows the newest.
+    // reaches the file), the desk shows the newest. A line with an undo token that cannot be
+    // written throws the index's error and is not shown; any other line never fails.
     void record(const QString &agent, const QString &tool, const QString &line, const QString &undo = QString());
 
     // ---- Read tools ----
@@ -146,6 +147,11 @@ public:
     // Takes the action back by its token and marks it undone; a failure goes to the model's
     // problem and leaves the action undoable.
     QCoro::Task<> undo(AgentAction action);
+    // Whether the token's kind is an addition to an app (reminder, event, note, file).
+    static bool added(const QString &kind);
+    // Removes what such an addition put in its app, by its token's kind and rest (`at`: when it
+    // was made); answers whether a file changed since was left where it is. Throws on failure.
+    QCoro::Task<bool> takeBack(QString kind, QString rest, Date at);
 
     // ---- App writers: each answers the undo token of what it added ----
     QCoro::Task<QString> addReminder(QString title, std::optional<Agent::ParsedDate> due, QString notes);
@@ -256,4 +262,19 @@ private:
         QByteArray head;
     };
     std::optional<StatusApps> statusApps;
+    // The clock part of the status reply (",\"now\":…,\"timeZone\":…}"), written in whole
+    // seconds: calls within one second in one zone share it.
+    struct StatusClock {
+        qint64 second = 0;
+        QTimeZone zone;
+        QByteArray tail;
+    };
+    std::optional<StatusClock> statusClock;
+    // The last guard snapshot with the reach map it was made from: made again only when that
+    // map, the connected apps or the private marks changed.
+    struct GuardMade {
+        ReachMap reach;
+        AgentGuard guard;
+    };
+    mutable std::optional<GuardMade> guardMade;
 };

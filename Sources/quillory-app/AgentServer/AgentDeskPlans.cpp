@@ -16,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
@@ -100,12 +101,17 @@ QString AgentDesk::createProject(const AgentGuard &guard, const QJsonObject &arg
                QStringLiteral("Paused after ") + QString::number(writeBudget.limit) + QStringLiteral(" new items in an hour"));
         throw Refusal(pausedText);
     }
-    // Undone only through its log entry, never from the window's Edit menu.
+    // Undone only through its log entry, never from the window's Edit menu. The project and the
+    // log line that can undo it commit together, or the call fails with neither.
+    AgentAction logged;
     ++model.undoQuiet;
-    const Project made = model.projectBook().createProject(name, {});
-    --model.undoQuiet;
-    record(agent, QStringLiteral("create_project"), QStringLiteral("Made project ") + DeskTexts::quoted(made.name),
-           QStringLiteral("project:") + made.id);
+    const auto loud = qScopeGuard([this] { --model.undoQuiet; });
+    const Project made = model.projectBook().createProject(name, {}, [&](const Project &project) {
+        logged = action(agent, QStringLiteral("create_project"), QStringLiteral("Made project ") + DeskTexts::quoted(project.name),
+                        QStringLiteral("project:") + project.id);
+        logWriter.write(logged);
+    });
+    show(logged);
     return json(QJsonObject{{QStringLiteral("id"), made.id}, {QStringLiteral("name"), made.name}});
 }
 
@@ -275,12 +281,14 @@ QString AgentDesk::listPlans(const QString &agent)
 
 QCoro::Task<QString> AgentDesk::draft(Plan plan, QString tool, QString agent)
 {
-    model.planRunner().draftPlan(plan, false);
     const QString token = QStringLiteral("plan:") + plan.id;
     const bool runs = !model.planRunner().runningPlan() && Plans::runsOnItsOwn(plan, model.planRunner().smallJobs(), model.sources().counts());
     if (!runs) {
-        record(agent, tool, QStringLiteral("Drafted ") + DeskTexts::quoted(plan.title) + QStringLiteral(" · waiting for your Run"),
-               token);
+        // The waiting plan and the log line that can undo it commit together, or neither does.
+        const AgentAction logged =
+            action(agent, tool, QStringLiteral("Drafted ") + DeskTexts::quoted(plan.title) + QStringLiteral(" · waiting for your Run"), token);
+        if (model.planRunner().draftPlan(plan, false, [&] { logWriter.write(logged); }))
+            show(logged);
         QJsonObject reply{{QStringLiteral("note"), QStringLiteral("Waiting for the user to review it and tap Run in Quillory ▸ Plans.")},
                           {QStringLiteral("plan"), plan.id},
                           {QStringLiteral("state"), rawValue(PlanState::draft)},
@@ -291,6 +299,7 @@ QCoro::Task<QString> AgentDesk::draft(Plan plan, QString tool, QString agent)
         co_return json(reply);
     }
 
+    model.planRunner().draftPlan(plan, false);
     // The model and its desk may go while the plan runs.
     const QPointer<AgentDesk> self(this);
     QCoro::Task<> running = model.planRunner().runPlan(plan.id);

@@ -252,14 +252,19 @@ QString AgentDesk::status(const AgentGuard &, const QString &agent)
         statusApps = StatusApps{model.sources().enabled(), reachSaved(), model.sources().counts(), head};
     }
     const QTimeZone here = zone();
-    QByteArray tail = QJsonDocument(QJsonObject{{QStringLiteral("now"), dateTime(Clock::current().now(), here)},
-                                                {QStringLiteral("timeZone"), QString::fromUtf8(here.id())}})
-                          .toJson(QJsonDocument::Compact);
-    // Both keys sort after the app part's, so the two objects joined read exactly as the whole
-    // reply written at once; "apps" is always there, so a comma goes between them.
-    tail[0] = ',';
+    const Date now = Clock::current().now();
+    const qint64 second = qint64(std::floor(now.since1970()));
+    if (!statusClock || statusClock->second != second || statusClock->zone != here) {
+        QByteArray tail = QJsonDocument(QJsonObject{{QStringLiteral("now"), dateTime(now, here)},
+                                                    {QStringLiteral("timeZone"), QString::fromUtf8(here.id())}})
+                              .toJson(QJsonDocument::Compact);
+        // Both keys sort after the app part's, so the two objects joined read exactly as the
+        // whole reply written at once; "apps" is always there, so a comma goes between them.
+        tail[0] = ',';
+        statusClock = StatusClock{second, here, tail};
+    }
     record(agent, QStringLiteral("status"), QStringLiteral("Looked at what Quillory holds"));
-    return QString::fromUtf8(statusApps->head + tail);
+    return QString::fromUtf8(statusApps->head + statusClock->tail);
 }
 
 QString AgentDesk::search(const AgentGuard &guard, const QJsonObject &args, const QString &agent)

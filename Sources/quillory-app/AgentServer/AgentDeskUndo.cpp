@@ -46,6 +46,62 @@ bool stillSaved(const SavedFile &saved, Date logged)
 
 } // namespace
 
+bool AgentDesk::added(const QString &kind)
+{
+    return kind == QLatin1String("reminder") || kind == QLatin1String("event") || kind == QLatin1String("note") ||
+           kind == QLatin1String("file");
+}
+
+QCoro::Task<bool> AgentDesk::takeBack(QString kind, QString rest, Date at)
+{
+    // The model and its desk may go while a script runs.
+    const QPointer<AgentDesk> self(this);
+    // A file the user changed or replaced since the agent saved it stays where it is.
+    bool left = false;
+    if (kind == QLatin1String("reminder")) {
+        if (model.store().reminder(rest))
+            model.store().removeReminder(rest);
+        model.index().remove(QStringLiteral("reminders:") + rest);
+        model.scheduleImport(Source::reminders);
+    } else if (kind == QLatin1String("event")) {
+        if (const std::optional<EventStore::Event> event = model.store().event(rest))
+            model.store().removeEvent(*event);
+        model.scheduleImport(Source::calendar);
+    } else if (kind == QLatin1String("note")) {
+        try {
+            QCoro::Task<QString> deleting = Automation::osascript(Agent::deleteNoteScript(), {rest});
+            co_await std::move(deleting);
+        } catch (const ReadError &error) {
+            // A note the user deleted already is gone, as for the other kinds.
+            if (!PlanScripts::noteIsGone(error.message(), rest))
+                throw;
+        }
+        if (!self)
+            co_return false;
+        model.index().remove(QStringLiteral("notes:") + rest);
+        model.scheduleImport(Source::notes);
+    } else if (kind == QLatin1String("file")) {
+        const std::optional<SavedFile> saved = SavedFile::fromRest(rest);
+        if (!saved)
+            co_return false;
+        // Only a file add_text_file saved goes to the Trash: a token read back from the
+        // index never moves any other file of the user's.
+        const bool inFolder =
+            QFileInfo(saved->path).absolutePath() == QFileInfo(DiskAccess::lib(textEditFolder)).absoluteFilePath();
+        if (inFolder && DiskAccess::taken(saved->path)) {
+            // Checked as a regular file without following links, and moved by renaming
+            // the entry itself, so a link put in its place never sends its target away.
+            if (!stillSaved(*saved, at))
+                left = true;
+            else if (!QFile::moveToTrash(saved->path))
+                throw TextError(QStringLiteral("The file couldn't be moved to the Trash."));
+        }
+        model.index().remove(QStringLiteral("textedit:") + saved->path);
+        model.scheduleImport(Source::textedit);
+    }
+    co_return left;
+}
+
 QCoro::Task<> AgentDesk::undo(AgentAction action)
 {
     if (!action.canUndo())
@@ -57,52 +113,19 @@ QCoro::Task<> AgentDesk::undo(AgentAction action)
     const QString rest = action.undo.mid(colon + 1);
     // The model and its desk may go while a script or a plan's undo runs.
     const QPointer<AgentDesk> self(this);
-    // A file the user changed or replaced since the agent saved it stays where it is.
     bool left = false;
 
     try {
         if (kind == QLatin1String("demo")) {
             model.index().remove(rest);
-        } else if (kind == QLatin1String("reminder")) {
-            if (model.store().reminder(rest))
-                model.store().removeReminder(rest);
-            model.index().remove(QStringLiteral("reminders:") + rest);
-            model.scheduleImport(Source::reminders);
-        } else if (kind == QLatin1String("event")) {
-            if (const std::optional<EventStore::Event> event = model.store().event(rest))
-                model.store().removeEvent(*event);
-            model.scheduleImport(Source::calendar);
-        } else if (kind == QLatin1String("note")) {
-            try {
-                QCoro::Task<QString> deleting = Automation::osascript(Agent::deleteNoteScript(), {rest});
-                co_await std::move(deleting);
-            } catch (const ReadError &error) {
-                // A note the user deleted already is gone, as for the other kinds.
-                if (!PlanScripts::noteIsGone(error.message(), rest))
-                    throw;
-            }
+        } else if (added(kind)) {
+            // A file token that does not read leaves the action as it is.
+            if (kind == QLatin1String("file") && !SavedFile::fromRest(rest))
+                co_return;
+            QCoro::Task<bool> taking = takeBack(kind, rest, action.at);
+            left = co_await std::move(taking);
             if (!self)
                 co_return;
-            model.index().remove(QStringLiteral("notes:") + rest);
-            model.scheduleImport(Source::notes);
-        } else if (kind == QLatin1String("file")) {
-            const std::optional<SavedFile> saved = SavedFile::fromRest(rest);
-            if (!saved)
-                co_return;
-            // Only a file add_text_file saved goes to the Trash: a token read back from the
-            // index never moves any other file of the user's.
-            const bool inFolder =
-                QFileInfo(saved->path).absolutePath() == QFileInfo(DiskAccess::lib(textEditFolder)).absoluteFilePath();
-            if (inFolder && DiskAccess::taken(saved->path)) {
-                // Checked as a regular file without following links, and moved by renaming
-                // the entry itself, so a link put in its place never sends its target away.
-                if (!stillSaved(*saved, action.at))
-                    left = true;
-                else if (!QFile::moveToTrash(saved->path))
-                    throw TextError(QStringLiteral("The file couldn't be moved to the Trash."));
-            }
-            model.index().remove(QStringLiteral("textedit:") + saved->path);
-            model.scheduleImport(Source::textedit);
         } else if (kind == QLatin1String("project")) {
             model.projectBook().dropAgentProject(rest);
         } else if (kind == QLatin1String("plan")) {

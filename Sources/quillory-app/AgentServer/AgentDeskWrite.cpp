@@ -4,6 +4,7 @@
 
 #include "AgentServer/DeskTexts.h"
 #include "Clock.h"
+#include "Index/IndexError.h"
 #include "Model/AppModel.h"
 #include "Model/Refusal.h"
 #include "Model/SourceStatus.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
+#include <exception>
 #include <tuple>
 
 namespace {
@@ -209,9 +211,27 @@ QCoro::Task<QString> AgentDesk::add(QString tool, AgentGuard guard, QJsonObject 
         line = QStringLiteral("Saved ") + DeskTexts::quoted(saved) + QStringLiteral(" to TextEdit");
         reply = {{QStringLiteral("added"), QStringLiteral("text file")}, {QStringLiteral("name"), saved}};
     }
-    if (demoItem)
+    if (demoItem) {
         demoAdd(*demoItem, agent, tool, line);
-    else
+        co_return json(reply);
+    }
+    std::exception_ptr unlogged;
+    try {
         record(agent, tool, line, token);
+    } catch (const IndexError &) {
+        unlogged = std::current_exception();
+    }
+    if (unlogged) {
+        // Without its log line the user could not take the addition back: it goes again, and
+        // the call fails with the index's error.
+        const qsizetype colon = token.indexOf(QLatin1Char(':'));
+        try {
+            QCoro::Task<bool> taking = takeBack(token.left(colon), token.mid(colon + 1), now);
+            co_await std::move(taking);
+        } catch (const std::exception &) {
+            // The index's error is the one the agent hears.
+        }
+        std::rethrow_exception(unlogged);
+    }
     co_return json(reply);
 }

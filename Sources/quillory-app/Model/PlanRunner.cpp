@@ -32,13 +32,13 @@ PlanRunner::PlanRunner(const Services &services, QObject *parent)
 {
 }
 
-std::optional<Plan> PlanRunner::draftPlan(const Plan &plan, bool show)
+std::optional<Plan> PlanRunner::draftPlan(const Plan &plan, bool show, const std::function<void()> &alongside)
 {
     if (plan.steps.isEmpty()) {
         notices.tell(QStringLiteral("There's nothing for that to change."));
         return std::nullopt;
     }
-    save(plan);
+    save(plan, alongside);
     if (show) {
         setOpenPlan(plan.id);
         navigation.setSelection(Pane{Pane::Kind::plans});
@@ -174,9 +174,16 @@ QCoro::Task<PlanStep> PlanRunner::run(PlanStep step, QString by)
     co_return step;
 }
 
-void PlanRunner::save(const Plan &plan)
+void PlanRunner::save(const Plan &plan, const std::function<void()> &alongside)
 {
-    index.savePlan(plan);
+    if (alongside) {
+        index.batch([&] {
+            index.savePlan(plan);
+            alongside();
+        });
+    } else {
+        index.savePlan(plan);
+    }
     setPlans(index.plans());
     upkeep.bumpRevision();
 }

@@ -47,8 +47,9 @@ public:
     explicit PlanRunner(const Services &services, QObject *parent = nullptr);
 
     // Stores a new plan and lists it; with show, opens it on the Plans page. None, with the
-    // problem set, for a plan without steps.
-    std::optional<Plan> draftPlan(const Plan &plan, bool show);
+    // problem set, for a plan without steps. With `alongside`, what it writes to the index
+    // commits with the plan, or neither does: the index's error is thrown and nothing is listed.
+    std::optional<Plan> draftPlan(const Plan &plan, bool show, const std::function<void()> &alongside = {});
     // Runs the waiting steps of a draft or stopped plan in order, until none is left or
     // stopPlan is set between two steps, keeping the plan in the index after every step that
     // changed an app and every Plans::chunk project steps.
@@ -81,8 +82,9 @@ private:
 
     // Performs one step and gives it back done, skipped or failed.
     QCoro::Task<PlanStep> run(PlanStep step, QString by);
-    // Stores the plan, lists the stored plans and counts a revision.
-    void save(const Plan &plan);
+    // Stores the plan (in one commit with `alongside`'s writes when given), lists the stored
+    // plans and counts a revision.
+    void save(const Plan &plan, const std::function<void()> &alongside = {});
     // Puts the plan in place of its listed copy, storing nothing.
     void show(const Plan &plan);
     // Reloads what a finished run or undo changed and reads its apps again.

@@ -162,13 +162,21 @@ void ProjectBook::reloadProjects()
     setProjectCounts(index.memberCounts());
 }
 
-Project ProjectBook::createProject(const QString &name, const QStringList &adding)
+Project ProjectBook::createProject(const QString &name, const QStringList &adding,
+                                   const std::function<void(const Project &)> &alongside)
 {
     qint64 sort = 0;
     for (const Project &project : projects())
         sort = std::max(sort, project.sort);
     const Project made{::Projects::newID(), name, Date::now(), sort + 1};
-    index.saveProject(made);
+    if (alongside) {
+        index.batch([&] {
+            index.saveProject(made);
+            alongside(made);
+        });
+    } else {
+        index.saveProject(made);
+    }
     reloadProjects();
     if (!adding.isEmpty()) {
         // The members come and go with the project: one step.

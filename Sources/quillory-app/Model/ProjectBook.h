@@ -99,7 +99,10 @@ public:
     QStringList projectsHolding(const QString &itemID) const;
     // `projects` and `projectCounts` from the index.
     void reloadProjects();
-    Project createProject(const QString &name, const QStringList &adding);
+    // With `alongside`, what it writes to the index commits with the new project, or neither
+    // does: the index's error is thrown and nothing here changes.
+    Project createProject(const QString &name, const QStringList &adding,
+                          const std::function<void(const Project &)> &alongside = {});
     void renameProject(const Project &project, const QString &name);
     // With its members, skips, private mark and mirror setting.
     void deleteProject(const Project &project);

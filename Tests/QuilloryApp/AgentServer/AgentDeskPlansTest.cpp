@@ -5,6 +5,7 @@
 #include "Connectors/DiskAccess.h"
 #include "Fixtures/ItemFactory.h"
 #include "Fixtures/Programs.h"
+#include "Fixtures/RawDatabase.h"
 #include "Model/PlanRunner.h"
 #include "Model/PrivacyGate.h"
 #include "Model/ProjectBook.h"
@@ -94,6 +95,58 @@ TEST_F(AgentDeskPlansTest, CreateProjectFindsTheSameNameAndPausesWithTheBudget)
     EXPECT_EQ(refusal(QStringLiteral("create_project"), args({{QStringLiteral("name"), QStringLiteral("And another")}})), paused);
     EXPECT_EQ(agents.log().size(), logged + 1);
     EXPECT_TRUE(result(QStringLiteral("create_project"), args({{QStringLiteral("name"), QStringLiteral("p2")}})).value(QLatin1String("existed")).toBool());
+}
+
+// A new project, and a plan left waiting for the user, commit with the log line that can undo
+// them: when either cannot be written the call fails with the index's error, and neither the
+// index nor the model's lists hold anything of it.
+TEST_F(AgentDeskPlansTest, ANewProjectOrWaitingPlanKeepsItsLogLineOrFails)
+{
+    AgentDesk &agents = openSeeded();
+    const QJsonObject garden = args({{QStringLiteral("name"), QStringLiteral("Garden")}});
+    const QJsonObject gather = args({{QStringLiteral("op"), QStringLiteral("gather_notes")}, {QStringLiteral("folder"), QStringLiteral("Desk")},
+                                     {QStringLiteral("ids"), idList({QStringLiteral("notes:n0"), QStringLiteral("notes:n1")})}});
+    const QList<Project> projects = model->projectBook().projects();
+    const QList<Plan> plans = model->planRunner().plans();
+    const struct {
+        const char *tool;
+        const char *table;
+        QJsonObject args;
+    } rows[] = {
+        {"create_project", "projects", garden},
+        {"create_project", "agent_log", garden},
+        {"draft_plan", "plans", gather},
+        {"draft_plan", "agent_log", gather},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.tool) + " " + row.table);
+        {
+            RawDatabase raw(indexPath());
+            ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                     .arg(QString::fromLatin1(row.table))));
+        }
+        const int revision = model->revision();
+        EXPECT_EQ(refusal(QString::fromLatin1(row.tool), row.args), QStringLiteral("That didn't work: index: refused"));
+        EXPECT_TRUE(agents.log().isEmpty());
+        EXPECT_TRUE(model->index().agentLog(10).isEmpty());
+        EXPECT_EQ(model->index().projects(), projects);
+        EXPECT_EQ(model->projectBook().projects(), projects);
+        EXPECT_EQ(model->index().plans(), plans);
+        EXPECT_EQ(model->planRunner().plans(), plans);
+        EXPECT_EQ(model->revision(), revision);
+        RawDatabase raw(indexPath());
+        ASSERT_TRUE(raw.exec(QStringLiteral("DROP TRIGGER refuse")));
+    }
+
+    const QString project = result(QStringLiteral("create_project"), garden).value(QLatin1String("id")).toString();
+    EXPECT_EQ(model->projectBook().projects().size(), projects.size() + 1);
+    clock.advance(60);
+    const QString plan = result(QStringLiteral("draft_plan"), gather).value(QLatin1String("plan")).toString();
+    EXPECT_EQ(model->planRunner().plans().size(), plans.size() + 1);
+    QStringList tokens;
+    for (const AgentAction &action : model->index().agentLog(10))
+        tokens.append(action.undo);
+    EXPECT_EQ(tokens, (QStringList{QStringLiteral("plan:") + plan, QStringLiteral("project:") + project}));
 }
 
 TEST_F(AgentDeskPlansTest, AddToProjectDraftsAPlanOfWhatIsNotThereYet)

@@ -6,6 +6,7 @@
 #include "EventStore.h"
 #include "FileIdentity.h"
 #include "Fixtures/Programs.h"
+#include "Fixtures/RawDatabase.h"
 #include "Connectors/ReadError.h"
 #include "Model/DisplayTime.h"
 #include "Model/SourceStatus.h"
@@ -199,6 +200,40 @@ TEST_F(AgentWritersTest, TextFilesNeverReplaceOneThatExists)
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), QByteArray("old"));
     EXPECT_FALSE(QFileInfo::exists(QDir(textEdit()).filePath(QStringLiteral("Gone.txt"))));
+}
+
+// An addition whose log line cannot be written could never be taken back by the user: it goes
+// from its app again and the call fails with the index's error.
+TEST_F(AgentWritersTest, AnAdditionWhoseLogLineCannotBeWrittenIsTakenBack)
+{
+    defaults->set(QStringLiteral("agent.on"), true);
+    seed({}, {Source::reminders, Source::textedit});
+    AgentDesk &agents = open();
+    grant();
+    agents.setReach(Reach::write, Source::reminders);
+    agents.setReach(Reach::write, Source::textedit);
+    QDir().mkpath(textEdit());
+    {
+        RawDatabase raw(indexPath());
+        ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON agent_log BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    }
+    const QJsonObject milk{{QStringLiteral("title"), QStringLiteral("Milk")}};
+    EXPECT_EQ(refusal(QStringLiteral("add_reminder"), milk), QStringLiteral("That didn't work: index: refused"));
+    EXPECT_EQ(refusal(QStringLiteral("add_text_file"), {{QStringLiteral("name"), QStringLiteral("Plan")}}),
+              QStringLiteral("That didn't work: index: refused"));
+    EXPECT_TRUE(store().incompleteReminders(std::nullopt, std::nullopt).isEmpty());
+    EXPECT_TRUE(QDir(textEdit()).entryList(QDir::Files | QDir::System).isEmpty());
+    EXPECT_TRUE(agents.log().isEmpty());
+    EXPECT_TRUE(model->index().agentLog(10).isEmpty());
+
+    {
+        RawDatabase raw(indexPath());
+        ASSERT_TRUE(raw.exec(QStringLiteral("DROP TRIGGER refuse")));
+    }
+    EXPECT_FALSE(call(QStringLiteral("add_reminder"), milk).value(QLatin1String("error")).toBool());
+    EXPECT_EQ(store().incompleteReminders(std::nullopt, std::nullopt).size(), 1);
+    ASSERT_EQ(model->index().agentLog(10).size(), 1);
+    EXPECT_TRUE(model->index().agentLog(10).first().undo.startsWith(QLatin1String("reminder:")));
 }
 
 TEST_F(AgentWritersTest, ADanglingLinkOfTheNameGivesTheNextNumber)

@@ -319,6 +319,55 @@ TEST(IndexProjectsTest, ABatchCommitsAnItemWithItsLogLineOrNeither)
     EXPECT_EQ(loggedIDs(path), (QStringList{"r1", "w2", "r3"}));
 }
 
+// A log line with an undo token that cannot be committed is not kept and says why; the held
+// actions it would have taken along stay held. In a batch, a project or plan that cannot be
+// written fails the batch too, so the line that could undo it is not kept either.
+TEST(IndexProjectsTest, AnUndoableActionThatCannotBeWrittenThrowsAndKeepsNothing)
+{
+    const QString path = freshPath();
+    auto action = [](const QString &id, double at, const QString &undo = QString()) {
+        return AgentAction{id, Date{at}, "Claude", "create_project", "Made", undo, false};
+    };
+    Index index(path, key());
+    index.holdAgent(action("r1", 1));
+    auto refuse = [&](const char *table) {
+        RawDatabase raw(path, key());
+        ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                 .arg(QString::fromLatin1(table))));
+    };
+    auto allow = [&] {
+        RawDatabase raw(path, key());
+        ASSERT_TRUE(raw.exec(QStringLiteral("DROP TRIGGER refuse")));
+    };
+    refuse("agent_log");
+    EXPECT_THROW(index.logAgent(action("w2", 2, "reminder:2")), IndexError);
+    allow();
+    QStringList shown;
+    for (const AgentAction &logged : index.agentLog(10))
+        shown.append(logged.id);
+    EXPECT_EQ(shown, QStringList{"r1"});
+
+    refuse("projects");
+    EXPECT_THROW(index.batch([&] {
+        index.saveProject({"project:1", "Trip", Date{1}, 0});
+        index.logAgent(action("w3", 3, "project:project:1"));
+    }),
+                 IndexError);
+    allow();
+    refuse("plans");
+    EXPECT_THROW(index.batch([&] {
+        index.savePlan(Plan::make("plan:1", "Gather", "Claude", Date{4}, {}));
+        index.logAgent(action("w4", 4, "plan:plan:1"));
+    }),
+                 IndexError);
+    allow();
+    EXPECT_TRUE(index.projects().isEmpty());
+    EXPECT_TRUE(index.plans().isEmpty());
+    EXPECT_EQ(loggedIDs(path), QStringList{});
+    index.flushAgentLog();
+    EXPECT_EQ(loggedIDs(path), QStringList{"r1"});
+}
+
 TEST(IndexProjectsTest, TheAgentLogTrimsToFiveHundredAcrossOpens)
 {
     const QString path = freshPath();
