@@ -13,7 +13,7 @@ AddLineLook AddLineLook::of(AppModel &model, AddLine &line, const std::optional<
     look.blank = Blanks::only(line.text());
     look.asking = line.asking(model.ask(), look.ai);
     look.busy = look.ai && box.busy();
-    look.offered = look.asking ? !look.busy : model.plan(line.text(), line.preset()).has_value();
+    look.offered = look.asking ? !look.busy : line.plan(model.adder()).has_value();
     look.button = look.asking ? QStringLiteral("Ask") : QStringLiteral("Add");
     look.enabled = !line.saving();
     look.conversation = !box.turns().isEmpty();

@@ -20,7 +20,7 @@ AddRoute::Look AddRoute::look() const
         look.shape = Shape::ask;
         return look;
     }
-    if (const std::optional<QuickPlan> plan = model.plan(line.text(), line.preset())) {
+    if (const std::optional<QuickPlan> plan = line.plan(model.adder())) {
         look.shape = Shape::dest;
         look.iconBundle = DestInfo::bundleID(plan->dest);
         look.preview = model.describe(*plan, model.projectBook().mirrorPlace(plan->dest, project));
