@@ -1,10 +1,12 @@
 // The add line as the user types and as Ask answers: Home's line and the conversation view
 // against the model work underneath them.
 //
-// 1. Forty keys typed into Home's line, offscreen, one key event at a time (the line, its look,
-//    route row and buttons follow each key), against AppModel::plan and AddLine::asking of
-//    each prefix alone, and against the same keys typed into a plain text field of the same
-//    size and font: what any field costs per key before the line does anything.
+// 1. Forty keys typed into Home's line, offscreen, one key event at a time with the paints it
+//    leaves (the line, its look, route row and buttons follow each key), against the same keys
+//    typed into a plain frameless text field of the same size and font, a key into each in turn
+//    and each with the focus: what any field costs per key before the line does anything. The
+//    goal is a ratio of at most 2. AppModel::plan and AddLine::asking of each prefix alone are
+//    timed too: the model's share of a key.
 // 2. A 4,000-character answer arriving in 400 snapshots into a shown conversation of 12 turns,
 //    against the same snapshots given to the Ask box with no view watching, and against the
 //    answer of each snapshot made into rich text and laid out once in a document of its own at
@@ -116,24 +118,44 @@ int main(int argc, char **argv)
     AppModel model(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}), environment);
     app.processEvents();
 
-    // 1. Keys typed into Home's line.
+    // 1. Keys typed into Home's line and into a plain field, both shown, a key into each in turn
+    //    so that a busy machine weighs on both alike.
     const QString typed = QStringLiteral("Lunch with Ana on Friday at noon, bring map");
     if (typed.size() < 40)
         fail(QStringLiteral("the typed line is shorter than 40 keys"));
     QList<double> keyTimes;
+    QList<double> fieldTimes;
     QList<double> planTimes;
     {
         HomeBar bar(ModelParts::sharedLine(model));
         bar.resize(900, bar.sizeHint().height());
         bar.show();
-        app.processEvents();
+        QLineEdit field;
+        field.setFrame(false);
+        field.setFont(pixelFont(15.5));
+        field.resize(900, 40);
+        field.show();
+        Bench::settle();
         for (int round = 0; round < 5; ++round) {
             model.bar().setText(QString());
-            app.processEvents();
+            field.clear();
+            Bench::settle();
             for (qsizetype i = 0; i < 40; ++i) {
+                // Each field takes its key as the user's would: in the active window, with the
+                // focus, its focus change drawn before the key.
+                bar.activateWindow();
+                bar.field()->setFocus();
+                Bench::settle();
                 keyTimes.append(Bench::timed([&] {
                     type(*bar.field(), typed.at(i));
-                    app.processEvents();
+                    Bench::settle();
+                }));
+                field.activateWindow();
+                field.setFocus();
+                Bench::settle();
+                fieldTimes.append(Bench::timed([&] {
+                    type(field, typed.at(i));
+                    Bench::settle();
                 }));
                 AddLine alone;
                 alone.setText(typed.left(i + 1));
@@ -143,34 +165,19 @@ int main(int argc, char **argv)
                 }));
             }
         }
-        if (model.bar().text() != typed.left(40))
-            fail(QStringLiteral("the line did not take the keys: ") + model.bar().text());
+        if (model.bar().text() != typed.left(40) || field.text() != typed.left(40))
+            fail(QStringLiteral("a field did not take the keys: ") + model.bar().text());
         model.bar().setText(QString());
-    }
-    QList<double> fieldTimes;
-    {
-        QLineEdit field;
-        field.setFont(pixelFont(15.5));
-        field.resize(900, 40);
-        field.show();
-        app.processEvents();
-        for (int round = 0; round < 5; ++round) {
-            field.clear();
-            app.processEvents();
-            for (qsizetype i = 0; i < 40; ++i)
-                fieldTimes.append(Bench::timed([&] {
-                    type(field, typed.at(i));
-                    app.processEvents();
-                }));
-        }
     }
     std::printf("40 keys, 5 rounds\n");
     report("Home's line (key, line, look and route row)", "keys", keyTimes);
-    report("AppModel::plan and AddLine::asking per prefix", "keys", planTimes);
-    ratio(keyTimes, planTimes);
     report("a plain text field", "keys", fieldTimes);
-    std::printf("line/plain field ratio of medians: %s\n",
+    std::printf("line/plain field ratio of medians: %s (target at most 2)\n",
                 number(Bench::percentile(keyTimes, 0.5) / Bench::percentile(fieldTimes, 0.5), 2).c_str());
+    report("AppModel::plan and AddLine::asking per prefix", "keys", planTimes);
+    std::printf("line/(plain field + plan) ratio of medians: %s\n",
+                number(Bench::percentile(keyTimes, 0.5) /
+                           (Bench::percentile(fieldTimes, 0.5) + Bench::percentile(planTimes, 0.5)), 2).c_str());
 
     // 2. A streamed answer into a shown conversation of 12 turns.
     QList<AskBox::Turn> turns;

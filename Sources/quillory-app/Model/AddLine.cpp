@@ -34,6 +34,19 @@ bool AddLine::asking(const AskBox &ask, bool ai) const
     return Asking::isQuestion(text(), !ask.turns().isEmpty());
 }
 
+std::optional<QuickPlan> AddLine::plan(const QuickAdder &adder)
+{
+    if (planned && planned->adder == &adder && planned->text == text() && planned->preset == preset())
+        return planned->plan;
+    if (!planned) {
+        // What the reading depends on beyond the line (the clock, the plain destination) may
+        // change once control is back in the event loop.
+        QMetaObject::invokeMethod(this, [this] { planned.reset(); }, Qt::QueuedConnection);
+    }
+    planned = Planned{&adder, text(), preset(), adder.plan(text(), preset())};
+    return planned->plan;
+}
+
 QString AddLine::placeholder(bool ai, const std::optional<Project> &project) const
 {
     if (preset()) {

@@ -44,6 +44,10 @@ public:
 
     // Whether Return would send the text to Ask; `ai` says whether Ask may be offered here.
     bool asking(const AskBox &ask, bool ai) const;
+    // The plan of the text with the forced destination, as `adder` reads it. Every view of the
+    // line asks for it on each key, so one reading serves them all until the next turn of the
+    // event loop.
+    std::optional<QuickPlan> plan(const QuickAdder &adder);
     QString placeholder(bool ai, const std::optional<Project> &project) const;
     // Return: sends a question, or starts writing the add on the task queue. A blank
     // line, or one already saving, does nothing.
@@ -59,4 +63,12 @@ public:
     static QString confirmation(const QuickAdder &adder, const QuickPlan &plan, const std::optional<QString> &place,
                                 const std::optional<Project> &project, const QString &id);
 
+private:
+    struct Planned {
+        const QuickAdder *adder;
+        QString text;
+        std::optional<Dest> preset;
+        std::optional<QuickPlan> plan;
+    };
+    std::optional<Planned> planned;
 };

@@ -8,6 +8,7 @@
 
 #include "Index/Projects.h"
 #include "Views/AddLine/AddRoute.h"
+#include "Views/Main/ModelParts.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -240,6 +241,26 @@ TEST_F(AddLineTest, TheRouteRowTakesOneOfFourShapesAndItsMenuSetsTheRouting)
     withAsk.choose(withAsk.menu().last());
     EXPECT_FALSE(line.preset());
     EXPECT_FALSE(line.asks());
+}
+
+TEST_F(AddLineTest, TheRouteReadsTheLineOnceATurnAndAgainAfterIt)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    AddLine line;
+    const AddRoute route(ModelParts::addLine(*model), line, false, std::nullopt);
+    line.setText(QStringLiteral("Buy milk"));
+    EXPECT_EQ(route.look().iconBundle, bundleID(Source::reminders));
+
+    // The plain destination changes where no line signal tells: the next turn reads it.
+    defaults->set(QStringLiteral("quickAdd.plain"), QStringLiteral("sticky"));
+    spin();
+    EXPECT_EQ(route.look().iconBundle, bundleID(Source::stickies));
+    // A new text or destination is read at once.
+    line.setPreset(Dest::notes);
+    EXPECT_EQ(route.look().iconBundle, bundleID(Source::notes));
+    line.setText(QStringLiteral("Buy milk tomorrow"));
+    EXPECT_EQ(route.look().preview, model->describe(*model->plan(line.text(), Dest::notes), std::nullopt));
+    defaults->remove(QStringLiteral("quickAdd.plain"));
 }
 
 } // namespace

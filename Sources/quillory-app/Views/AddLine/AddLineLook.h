@@ -35,7 +35,7 @@ struct AddLineLook {
 
     bool operator==(const AddLineLook &) const = default;
 
-    static AddLineLook of(const AskBox &ask, const QuickAdder &adder, const AddLine &line,
+    static AddLineLook of(const AskBox &ask, const QuickAdder &adder, AddLine &line,
                           const std::optional<Project> &project = std::nullopt);
     // The stop button: shown while Ask is answering.
     bool stop() const { return busy; }

@@ -20,7 +20,7 @@ AddRoute::Look AddRoute::look() const
         look.shape = Shape::ask;
         return look;
     }
-    if (const std::optional<QuickPlan> plan = adds.adder.plan(line.text(), line.preset())) {
+    if (const std::optional<QuickPlan> plan = line.plan(adds.adder)) {
         look.shape = Shape::dest;
         look.iconBundle = DestInfo::bundleID(plan->dest);
         look.preview = adds.adder.describe(*plan, adds.projects.mirrorPlace(plan->dest, project));

@@ -24,7 +24,7 @@ protected:
         model.ask().setTurns({turn});
     }
 
-    static AddLineLook lookOf(AppModel &model, const AddLine &line, const std::optional<Project> &project = std::nullopt)
+    static AddLineLook lookOf(AppModel &model, AddLine &line, const std::optional<Project> &project = std::nullopt)
     {
         return AddLineLook::of(model.ask(), model.adder(), line, project);
     }
