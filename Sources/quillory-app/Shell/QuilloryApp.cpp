@@ -4,9 +4,11 @@
 #include "Defaults.h"
 #include "Demo/Demo.h"
 #include "Index/QuilloryPaths.h"
+#include "Model/DemoState.h"
 #include "Intents/IntentBus.h"
 #include "Shell/AccessibleRoot.h"
 #include "Shell/AfterFirstPaint.h"
+#include "Shell/CheckRequests.h"
 #include "Shell/MainStage.h"
 #include "Shell/PasswordAuth.h"
 #include "Shell/SingleInstance.h"
@@ -16,6 +18,7 @@
 #include "UserAuth.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/MainWindow.h"
+#include "Views/Main/RootView.h"
 #include "Views/Main/ModelParts.h"
 #include "Views/Parts/Appearance.h"
 #include "Views/Parts/OwnIcon.h"
@@ -180,6 +183,9 @@ void QuilloryApp::openMain()
             openMain();
             activate();
         });
+        // The panel views show a card in place of the pages.
+        if (appModel->demo() && main->root())
+            CheckRequests::follow(appModel->demoState(), *main->root()->pageArea());
         MainStage::start(appModel->options(), appModel->tasks());
     }
     main->show();

@@ -1,6 +1,5 @@
 #include "Views/Main/PageArea.h"
 
-#include "Model/DemoState.h"
 #include "Model/Navigation.h"
 #include "Model/PageRefresh.h"
 #include "Views/Main/PageTable.h"
@@ -19,26 +18,6 @@ PageArea::PageArea(Parts parts, QWidget *parent) : QWidget(parent), navigation(p
     sweep.setSingleShot(true);
     connect(&sweep, &QTimer::timeout, this, &PageArea::letGo);
     PageRefresh::forward(parts.changes, PageRefresh::Change::navigation, this, [this] { follow(); });
-    // The scenario checks' requests; nothing sets them outside demo runs.
-    if (parts.demo) {
-        DemoState &demo = *parts.demo;
-        connect(&demo, &DemoState::demoOpenChanged, this, [this, &demo] {
-            if (shown)
-                shown->checkOpens(demo.demoOpen());
-        });
-        const auto scroll = [this](const std::optional<QString> &key) {
-            if (shown && key)
-                shown->checkScrolls(*key);
-        };
-        connect(&demo, &DemoState::demoScrollChanged, this, [scroll, &demo] { scroll(demo.demoScroll()); });
-        connect(&demo, &DemoState::demoSavesScrollChanged, this, [scroll, &demo] { scroll(demo.demoSavesScroll()); });
-        connect(&demo, &DemoState::demoLookChanged, this, [this, &demo] {
-            if (!shown)
-                return;
-            const std::optional<QString> &look = demo.demoLook();
-            shown->checkLooks(look ? std::optional<QUrl>(QUrl(*look)) : std::nullopt);
-        });
-    }
     follow();
 }
 

@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class DemoState;
 class ModelChanges;
 class Navigation;
 class Page;
@@ -29,8 +28,6 @@ public:
     struct Parts {
         ModelChanges &changes;
         Navigation &navigation;
-        // The scenario checks' requests in a demo run; null in any other run.
-        DemoState *demo;
         // Makes the page of a place.
         std::function<Page *(const Place &)> make;
     };

@@ -41,7 +41,6 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
       detail(new QWidget(split)),
       pages(new PageArea({.changes = model.changes(),
                           .navigation = model.navigation(),
-                          .demo = model.demo() ? &model.demoState() : nullptr,
                           .make = [&model](const Place &place) { return PageTable::make(model, place); }},
                          detail)),
       search(new QLineEdit), bar(new QToolBar(&window)),

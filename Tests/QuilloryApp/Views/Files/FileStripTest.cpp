@@ -2,6 +2,7 @@
 #include "Model/DemoState.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "QuilloryApp/Support/Screenshot.h"
+#include "Shell/CheckRequests.h"
 #include "Views/Files/FileStrip.h"
 #include "Views/Main/PageArea.h"
 #include "Views/Parts/FileDots.h"
@@ -300,15 +301,15 @@ TEST_F(FileStripTest, TheDemosLookRequestReachesTheShownPagesStripInADemoRunOnly
     spin();
     DemoState &demo = model->demoState();
     demo.setDemoLook(photo.url()->toString());
-    // The window's page area, given the requests only in a demo run.
-    const auto area = [&](DemoState *requests) {
+    // The window's page area, which follows the requests only in a demo run.
+    const auto area = [&] {
         return std::make_unique<PageArea>(PageArea::Parts{.changes = model->changes(),
                                                           .navigation = model->navigation(),
-                                                          .demo = requests,
                                                           .make = [&](const Place &) { return new StripPage({photo, chart}); }});
     };
-    const auto outside = area(nullptr);
-    const auto inDemo = area(&demo);
+    const auto outside = area();
+    const auto inDemo = area();
+    CheckRequests::follow(demo, *inDemo);
     FileStrip &strip = static_cast<StripPage *>(inDemo->page())->strip();
     EXPECT_EQ(strip.looking(), std::nullopt) << "the value found when the page is made is no request";
 

@@ -9,8 +9,10 @@
 #include "Model/BrindleLink.h"
 #include "Model/DemoState.h"
 #include "Model/WriteBacks.h"
+#include "Shell/CheckRequests.h"
 #include "Views/Main/MainWindow.h"
 #include "Views/Main/ModelParts.h"
+#include "Views/Main/RootView.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/QuoteRowPainter.h"
 #include "Views/Rows/RowListModel.h"
@@ -146,6 +148,8 @@ TEST_F(SavesPageDemo, AFirstRunLeavesOffTheTilesOfAppsItLacks)
 TEST_F(SavesPageDemo, TheChecksScrollBringsTheTilesToTheBottomEdge)
 {
     MainWindow window(*model, [] {});
+    // As the demo run's window follows the checks' requests.
+    CheckRequests::follow(model->demoState(), *window.root()->pageArea());
     window.resize(1200, 700);
     window.show();
     const Driver driver(&window);
