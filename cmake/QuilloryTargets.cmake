@@ -85,6 +85,9 @@ function(quillory_test_folder folder)
   quillory_autogen_refresh(${name} "${sources}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest)
   quillory_warnings(${name})
+  # A test program's own code runs for moments, and optimising it took a third of its compile
+  # time; the code under test keeps its optimisation in the libraries it links.
+  target_compile_options(${name} PRIVATE -O0)
   if(ARG_PCH_FROM)
     target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
   elseif(ARG_WIDGETS)
