@@ -10,9 +10,9 @@ class AgentDesk;
 class DisplayTime;
 class Navigation;
 
-// The running model as what is handed none reaches it: the intents, which the bus and the checks
-// run, and the app names, icons and marks any view draws. Each answer is the model's while it
-// lives, from the end of its construction; without one it is none. Main thread only.
+// The running model, for the code that is handed no part of it: the intents, which the bus and
+// the checks run, and the app names, icons and marks any view draws. Each answer is the model's
+// while it lives, from the end of its construction; with no model there is none. Main thread only.
 namespace RunningModel {
 
 // The minute clock and the display zone.
