@@ -25,7 +25,8 @@ TrayPanel::TrayPanel(const MenuBarPanel::Parts &parts, TaskQueue &tasks, std::fu
     setProperty(QuickHide::menuBarExtra, true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The panel takes its content's size itself, together with its place (see event()).
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(panel);
     connect(panel->quickAdd()->field(), &LineField::escaped, this, &QWidget::close);
 }
@@ -88,13 +89,15 @@ void TrayPanel::changeEvent(QEvent *event)
     close();
 }
 
-void TrayPanel::resizeEvent(QResizeEvent *event)
+bool TrayPanel::event(QEvent *event)
 {
-    QWidget::resizeEvent(event);
+    const bool handled = QWidget::event(event);
     // Whatever makes it taller or shorter (the private face, its list measured, the Ask
-    // conversation), it keeps its edge at the anchor.
-    if (isVisible())
+    // conversation), it keeps its edge at the anchor: size and place change in one step, so
+    // that the screen never shows it a moment at its old place with its new height.
+    if (event->type() == QEvent::LayoutRequest && isVisible())
         place();
+    return handled;
 }
 
 void TrayPanel::keyPressEvent(QKeyEvent *event)
@@ -108,12 +111,15 @@ void TrayPanel::keyPressEvent(QKeyEvent *event)
 
 void TrayPanel::place()
 {
-    adjustSize();
+    ensurePolished();
+    const QSize size = layout()->totalSizeHint();
     QList<PanelPlacement::Screen> screens;
     for (const QScreen *screen : QGuiApplication::screens())
         screens.append({screen->geometry(), screen->availableGeometry()});
-    if (const std::optional<QPoint> corner = PanelPlacement::place(anchor, size(), screens))
-        move(*corner);
+    if (const std::optional<QPoint> corner = PanelPlacement::place(anchor, size, screens))
+        setGeometry(QRect(*corner, size));
+    else
+        resize(size);
 }
 
 #include "moc_TrayPanel.cpp"

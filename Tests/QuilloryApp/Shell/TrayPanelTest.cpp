@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -95,6 +97,42 @@ TEST_F(TrayPanelTest, AltHeldAsItOpensShowsThePrivateFaceCountingDown)
     face->lockButton()->click();
     EXPECT_FALSE(face->isVisible());
     EXPECT_TRUE(panel->content()->mainColumn()->isVisible());
+}
+
+// Notes every geometry a widget takes, as its move and resize events show it.
+class GeometryLog : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            taken.append(static_cast<QWidget *>(watched)->geometry());
+        return false;
+    }
+    QList<QRect> taken;
+};
+
+TEST_F(TrayPanelTest, AtAnItemAtTheFootOfTheScreenItKeepsItsEdgeThereAsItTurnsPrivate)
+{
+    start({QStringLiteral("--demo")});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect item(screen.right() - 60, screen.bottom() - 10, 20, 10);
+    panel->open(item);
+    ASSERT_TRUE(until([&] { return panel->isActiveWindow(); }));
+    const int shortHeight = panel->height();
+    panel->close();
+
+    GeometryLog log;
+    panel->installEventFilter(&log);
+    held = Qt::AltModifier;
+    panel->open(item);
+    ASSERT_TRUE(until([&] { return panel->content()->privatePanel()->isVisible(); }));
+    spin();
+    ASSERT_NE(panel->height(), shortHeight) << "the private face is as high as the main column: nothing is shown";
+    ASSERT_FALSE(log.taken.isEmpty());
+    // Never for a moment at its old place with its new height: each geometry it takes ends at the item.
+    for (const QRect &frame : std::as_const(log.taken))
+        EXPECT_EQ(frame.bottom() + 1, item.top()) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_EQ(panel->height(), panel->sizeHint().height());
 }
 
 TEST_F(TrayPanelTest, ARefusedPasswordLeavesTheMainColumn)
