@@ -11,6 +11,7 @@
 #include "Index/Index.h"
 #include "Model/DisplayTime.h"
 #include "Model/JournalShare.h"
+#include "Model/MachineZone.h"
 #include "Model/ProjectBook.h"
 #include "Model/SourceStatus.h"
 #include "Model/UserText.h"
@@ -146,7 +147,7 @@ std::optional<QuickPlan> AppModel::plan(const QString &text, std::optional<Dest>
     if (line.isEmpty())
         return std::nullopt;
 
-    const QTimeZone device = QTimeZone::systemTimeZone();
+    const QTimeZone device = MachineZone::current();
     std::optional<Date> date;
     bool hasTime = false;
     std::optional<QUrl> url;
@@ -234,7 +235,7 @@ QCoro::Task<std::optional<QString>> AppModel::addItem(QuickPlan plan, std::optio
                 reminder.due = due;
             } else {
                 // A floating day: all-day wherever the user is.
-                reminder.due = EventStore::DateComponents::of(*plan.date, QTimeZone::systemTimeZone(), true);
+                reminder.due = EventStore::DateComponents::of(*plan.date, MachineZone::current(), true);
             }
         }
         try {
