@@ -58,7 +58,8 @@ void TrayPanel::open(const std::optional<QRect> &at)
 {
     anchor = at;
     closedByFocus.reset();
-    // Placed before it maps, so that it shows where it stands.
+    // Made and placed before it maps, so that it shows where it stands at its own height.
+    panel->bringUpToDate();
     place();
     show();
     raise();

@@ -417,7 +417,11 @@ QList<QRect> viewable(int width, const QProcessEnvironment &environment)
             static const QString pattern = QStringLiteral("%1:\\s*(-?\\d+)");
             return QRegularExpression(pattern.arg(QString::fromLatin1(name))).match(info).captured(1).toInt();
         };
-        found.append(QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")));
+        // Corner and size from the one geometry reply: the absolute corner comes from a second
+        // request, and a window moved and resized between the two would read as a mix of both.
+        // With no window manager a top-level window's parent is the root, so its relative corner
+        // is its place on the screen.
+        found.append(QRect(field("Relative upper-left X"), field("Relative upper-left Y"), field("Width"), field("Height")));
     }
     return found;
 }

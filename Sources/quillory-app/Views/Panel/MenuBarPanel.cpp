@@ -174,8 +174,15 @@ void MenuBarPanel::follow()
 void MenuBarPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (stale)
-        rebuild();
+    bringUpToDate();
+}
+
+void MenuBarPanel::bringUpToDate()
+{
+    if (!stale || !model)
+        return;
+    follow();
+    build();
 }
 
 void MenuBarPanel::rebuild()
@@ -187,6 +194,11 @@ void MenuBarPanel::rebuild()
         stale = true;
         return;
     }
+    build();
+}
+
+void MenuBarPanel::build()
+{
     stale = false;
     const MenuBarPanelModel panel(
         {.privacy = parts.privacy, .ask = parts.ask, .sources = parts.sources, .time = parts.time, .keys = parts.keys, .days = parts.days, .items = parts.items});

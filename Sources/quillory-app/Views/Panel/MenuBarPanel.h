@@ -63,6 +63,9 @@ public:
     bool showsPrivate() const;
     // Opens the main window on the page, with no search.
     void openOn(const Pane &pane);
+    // Makes now what changed while the panel was put away, so that a window about to show it
+    // measures the height it will have.
+    void bringUpToDate();
 
 signals:
     // What the panel shows changed its height.
@@ -74,6 +77,7 @@ protected:
 private:
     void follow();
     void rebuild();
+    void build();
 
     Parts parts;
     // Null once the model has gone, after which the panel shows what it last showed.
