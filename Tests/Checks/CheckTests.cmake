@@ -7,14 +7,15 @@ add_dependencies(quillory-check-setup quillory-shortcuts)
 # Each scenario check as a test of its own, check-<name>: the built application started with
 # --demo and the check's switch through RunCheck.cmake. Further arguments go to the runner
 # (STATUS, EXPECT, MATCH, LAST, ONLY, UNTOUCHED, KEYRING, TIMEOUT, SETUP, and ARGS in place of the usual ones).
+# With BARE_X the same check runs again as check-<name>-bare-x, on an X server of its own with no
+# window manager.
 function(quillory_check_test name switch)
-  cmake_parse_arguments(ARG "ONLY;UNTOUCHED;KEYRING" "STATUS;LAST;TIMEOUT;SETUP" "ARGS;EXPECT;MATCH" ${ARGN})
+  cmake_parse_arguments(ARG "ONLY;UNTOUCHED;KEYRING;BARE_X" "STATUS;LAST;TIMEOUT;SETUP" "ARGS;EXPECT;MATCH" ${ARGN})
   if(NOT ARG_ARGS)
     set(ARG_ARGS --demo ${switch})
   endif()
   string(JOIN "|" arguments ${ARG_ARGS})
-  set(options -DPROGRAM=$<TARGET_FILE:quillory> -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/check-scratch/${name}
-              "-DARGS=${arguments}")
+  set(options -DPROGRAM=$<TARGET_FILE:quillory> "-DARGS=${arguments}")
   if(ARG_EXPECT)
     string(JOIN "|" expected ${ARG_EXPECT})
     list(APPEND options "-DEXPECT=${expected}")
@@ -46,8 +47,14 @@ function(quillory_check_test name switch)
     set(timeout ${ARG_TIMEOUT})
   endif()
   list(APPEND options -DTIMEOUT=${timeout})
-  add_test(NAME check-${name} COMMAND ${CMAKE_COMMAND} ${options} -P ${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/check-scratch)
+  add_test(NAME check-${name} COMMAND ${CMAKE_COMMAND} ${options} -DSCRATCH=${scratch}/${name} -P ${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
   set_tests_properties(check-${name} PROPERTIES TIMEOUT 300)
+  if(ARG_BARE_X)
+    add_test(NAME check-${name}-bare-x COMMAND ${CMAKE_COMMAND} ${options} -DSCRATCH=${scratch}/${name}-bare-x -DBARE_X=ON
+             -P ${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
+    set_tests_properties(check-${name}-bare-x PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 quillory_check_test(plan --plan-check
@@ -68,10 +75,13 @@ quillory_check_test(intent --intent-check
          "PASS  Switch off refuses: Siri and Shortcuts are off in Quillory. Turn them on in Quillory ▸ Settings ▸ Agents."
   LAST "^ALL PASS$")
 quillory_check_test(ask --ask-check EXPECT "ready: yes" ONLY)
-# A first start in a scratch folder, a second one there, and two cleans; no --demo.
+# A first start in a scratch folder, a second one there, and two cleans; no --demo. Again on an X
+# server with no window manager.
 add_test(NAME check-first-run COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:quillory>
          -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/check-scratch/first-run -P ${CMAKE_CURRENT_LIST_DIR}/FirstRunCheck.cmake)
-set_tests_properties(check-first-run PROPERTIES TIMEOUT 600)
+add_test(NAME check-first-run-bare-x COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:quillory>
+         -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/check-scratch/first-run-bare-x -DBARE_X=ON -P ${CMAKE_CURRENT_LIST_DIR}/FirstRunCheck.cmake)
+set_tests_properties(check-first-run check-first-run-bare-x PROPERTIES TIMEOUT 600)
 # The page's width follows the window's layout: the lines that name it are matched by pattern.
 quillory_check_test(bar --bar-check
   EXPECT "PASS Home's line sits at the top: 108pt under the toolbar"
@@ -101,7 +111,7 @@ quillory_check_test(freeform --freeform-check
 quillory_check_test(offer --offer-check EXPECT "OFFERED" ONLY)
 quillory_check_test(offer-refused --offer-check SETUP helper STATUS 2
   EXPECT "REFUSED: the helper is already in Shortcuts{semicolon} offering again adds a second copy" ONLY)
-quillory_check_test(probe --freeform-probe SETUP boards
+quillory_check_test(probe --freeform-probe SETUP boards BARE_X
   EXPECT "helper in Shortcuts: true" "items on boards Quillory made: 0 on 1 boards"
   MATCH "^boards 1 · with link 1 · link carries an id 1 · matched in Freeform's list 1 of 1 · favorites 0 \\(list has 0\\) · named by Quillory 1 · [0-9]+ ms$"
         "^dates: oldest 0 days ago, newest 0 hours ago$"
