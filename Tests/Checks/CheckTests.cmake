@@ -199,18 +199,20 @@ quillory_check_test(hide-start-hidden --hide-check ARGS --demo --hide-check --st
          "PASS Command-K with the check brings it back: main showing, check asked 1x"
          "ALL PASS" ONLY)
 # The browser cover needs the test's sites, and turning quick hide off a settings file: both run
-# from the program tests.
+# from the program tests, the browser cover also on an X server with no window manager.
 if(TARGET QuilloryAppProgramTests)
-  add_test(NAME check-hide-browser COMMAND QuilloryAppProgramTests --gtest_filter=HideCheckRunChild.BehindTheBrowserCoverEveryStepPasses
+  add_test(NAME check-hide-browser COMMAND QuilloryAppProgramTests --gtest_filter=Screens/HideCheckBrowserChild.*/offscreen
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME check-hide-browser-bare-x COMMAND QuilloryAppProgramTests --gtest_filter=Screens/HideCheckBrowserChild.*/bareX
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   add_test(NAME check-hide-off COMMAND QuilloryAppProgramTests --gtest_filter=HideCheckRunChild.WithQuickHideTurnedOffThereIsNoCoverToCheck
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(check-hide-browser check-hide-off PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)
+  set_tests_properties(check-hide-browser check-hide-browser-bare-x check-hide-off PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)
 endif()
 # The cover hold needs an X server and the cover's sites of its own: a suite of the program
 # tests holds it, run only here.
 if(TARGET QuilloryAppProgramTests)
-  add_test(NAME check-cover-hold COMMAND $<TARGET_FILE:QuilloryAppProgramTests> --gtest_filter=CoverHoldChild.*
+  add_test(NAME check-cover-hold COMMAND $<TARGET_FILE:QuilloryAppProgramTests> --gtest_filter=CoverHoldChild.*:Desktops/CoverHoldRevealChild.*
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(check-cover-hold PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 400)
 endif()
