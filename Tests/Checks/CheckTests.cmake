@@ -241,8 +241,9 @@ quillory_check_test(side-live --side-check ARGS --demo --side-check --live
          "side.projects: [Home] {bar}   Kitchen {bar}   Japan trip"
          "PASS stored in the index and read back"
   LAST "^ALL PASS$")
-# Every shortcut action's menu line; the keys check itself fails a key used twice.
-quillory_check_test(keys --keys-check
+# Every shortcut action's menu line; the keys check itself fails a key used twice. Its presses go
+# through the menu bar, so they need no window to have the keyboard: it runs on bare X too.
+quillory_check_test(keys --keys-check BARE_X
   EXPECT "MENU ⌘,\tQuillory ▸ Settings…"
          "MENU ⌘K\tQuillory ▸ Quick Hide"
          "MENU ⌘N\tFile ▸ Add or Ask…"
