@@ -7,14 +7,15 @@ add_dependencies(quillory-check-setup quillory-shortcuts)
 # Each scenario check as a test of its own, check-<name>: the built application started with
 # --demo and the check's switch through RunCheck.cmake. Further arguments go to the runner
 # (STATUS, EXPECT, MATCH, LAST, ONLY, UNTOUCHED, KEYRING, TIMEOUT, SETUP, and ARGS in place of the usual ones).
+# With BARE_X the same check runs again as check-<name>-bare-x, on an X server of its own with no
+# window manager.
 function(quillory_check_test name switch)
-  cmake_parse_arguments(ARG "ONLY;UNTOUCHED;KEYRING" "STATUS;LAST;TIMEOUT;SETUP" "ARGS;EXPECT;MATCH" ${ARGN})
+  cmake_parse_arguments(ARG "ONLY;UNTOUCHED;KEYRING;BARE_X" "STATUS;LAST;TIMEOUT;SETUP" "ARGS;EXPECT;MATCH" ${ARGN})
   if(NOT ARG_ARGS)
     set(ARG_ARGS --demo ${switch})
   endif()
   string(JOIN "|" arguments ${ARG_ARGS})
-  set(options -DPROGRAM=$<TARGET_FILE:quillory> -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/check-scratch/${name}
-              "-DARGS=${arguments}")
+  set(options -DPROGRAM=$<TARGET_FILE:quillory> "-DARGS=${arguments}")
   if(ARG_EXPECT)
     string(JOIN "|" expected ${ARG_EXPECT})
     list(APPEND options "-DEXPECT=${expected}")
@@ -46,8 +47,14 @@ function(quillory_check_test name switch)
     set(timeout ${ARG_TIMEOUT})
   endif()
   list(APPEND options -DTIMEOUT=${timeout})
-  add_test(NAME check-${name} COMMAND ${CMAKE_COMMAND} ${options} -P ${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/check-scratch)
+  add_test(NAME check-${name} COMMAND ${CMAKE_COMMAND} ${options} -DSCRATCH=${scratch}/${name} -P ${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
   set_tests_properties(check-${name} PROPERTIES TIMEOUT 300)
+  if(ARG_BARE_X)
+    add_test(NAME check-${name}-bare-x COMMAND ${CMAKE_COMMAND} ${options} -DSCRATCH=${scratch}/${name}-bare-x -DBARE_X=ON
+             -P ${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
+    set_tests_properties(check-${name}-bare-x PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 quillory_check_test(plan --plan-check
@@ -68,10 +75,13 @@ quillory_check_test(intent --intent-check
          "PASS  Switch off refuses: Siri and Shortcuts are off in Quillory. Turn them on in Quillory ▸ Settings ▸ Agents."
   LAST "^ALL PASS$")
 quillory_check_test(ask --ask-check EXPECT "ready: yes" ONLY)
-# A first start in a scratch folder, a second one there, and two cleans; no --demo.
+# A first start in a scratch folder, a second one there, and two cleans; no --demo. Again on an X
+# server with no window manager.
 add_test(NAME check-first-run COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:quillory>
          -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/check-scratch/first-run -P ${CMAKE_CURRENT_LIST_DIR}/FirstRunCheck.cmake)
-set_tests_properties(check-first-run PROPERTIES TIMEOUT 600)
+add_test(NAME check-first-run-bare-x COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:quillory>
+         -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/check-scratch/first-run-bare-x -DBARE_X=ON -P ${CMAKE_CURRENT_LIST_DIR}/FirstRunCheck.cmake)
+set_tests_properties(check-first-run check-first-run-bare-x PROPERTIES TIMEOUT 600)
 # The page's width follows the window's layout: the lines that name it are matched by pattern.
 quillory_check_test(bar --bar-check
   EXPECT "PASS Home's line sits at the top: 108pt under the toolbar"
@@ -101,7 +111,7 @@ quillory_check_test(freeform --freeform-check
 quillory_check_test(offer --offer-check EXPECT "OFFERED" ONLY)
 quillory_check_test(offer-refused --offer-check SETUP helper STATUS 2
   EXPECT "REFUSED: the helper is already in Shortcuts{semicolon} offering again adds a second copy" ONLY)
-quillory_check_test(probe --freeform-probe SETUP boards
+quillory_check_test(probe --freeform-probe SETUP boards BARE_X
   EXPECT "helper in Shortcuts: true" "items on boards Quillory made: 0 on 1 boards"
   MATCH "^boards 1 · with link 1 · link carries an id 1 · matched in Freeform's list 1 of 1 · favorites 0 \\(list has 0\\) · named by Quillory 1 · [0-9]+ ms$"
         "^dates: oldest 0 days ago, newest 0 hours ago$"
@@ -189,18 +199,20 @@ quillory_check_test(hide-start-hidden --hide-check ARGS --demo --hide-check --st
          "PASS Command-K with the check brings it back: main showing, check asked 1x"
          "ALL PASS" ONLY)
 # The browser cover needs the test's sites, and turning quick hide off a settings file: both run
-# from the program tests.
+# from the program tests, the browser cover also on an X server with no window manager.
 if(TARGET QuilloryAppProgramTests)
-  add_test(NAME check-hide-browser COMMAND QuilloryAppProgramTests --gtest_filter=HideCheckRunChild.BehindTheBrowserCoverEveryStepPasses
+  add_test(NAME check-hide-browser COMMAND QuilloryAppProgramTests --gtest_filter=Screens/HideCheckBrowserChild.*/offscreen
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME check-hide-browser-bare-x COMMAND QuilloryAppProgramTests --gtest_filter=Screens/HideCheckBrowserChild.*/bareX
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   add_test(NAME check-hide-off COMMAND QuilloryAppProgramTests --gtest_filter=HideCheckRunChild.WithQuickHideTurnedOffThereIsNoCoverToCheck
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(check-hide-browser check-hide-off PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)
+  set_tests_properties(check-hide-browser check-hide-browser-bare-x check-hide-off PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)
 endif()
 # The cover hold needs an X server and the cover's sites of its own: a suite of the program
 # tests holds it, run only here.
 if(TARGET QuilloryAppProgramTests)
-  add_test(NAME check-cover-hold COMMAND $<TARGET_FILE:QuilloryAppProgramTests> --gtest_filter=CoverHoldChild.*
+  add_test(NAME check-cover-hold COMMAND $<TARGET_FILE:QuilloryAppProgramTests> --gtest_filter=CoverHoldChild.*:Desktops/CoverHoldRevealChild.*
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(check-cover-hold PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 400)
 endif()
@@ -229,8 +241,9 @@ quillory_check_test(side-live --side-check ARGS --demo --side-check --live
          "side.projects: [Home] {bar}   Kitchen {bar}   Japan trip"
          "PASS stored in the index and read back"
   LAST "^ALL PASS$")
-# Every shortcut action's menu line; the keys check itself fails a key used twice.
-quillory_check_test(keys --keys-check
+# Every shortcut action's menu line; the keys check itself fails a key used twice. Its presses go
+# through the menu bar, so they need no window to have the keyboard: it runs on bare X too.
+quillory_check_test(keys --keys-check BARE_X
   EXPECT "MENU ⌘,\tQuillory ▸ Settings…"
          "MENU ⌘K\tQuillory ▸ Quick Hide"
          "MENU ⌘N\tFile ▸ Add or Ask…"

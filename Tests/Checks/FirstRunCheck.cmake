@@ -4,6 +4,8 @@
 # scratch data folder from one run to the next.
 #
 #   -DPROGRAM=<quillory> -DSCRATCH=<folder> [-DTIMEOUT=<seconds per run>]
+#   [-DBARE_X=ON: every run on an X server of its own with no window manager (OnBareX.sh) in place
+#   of the offscreen platform]
 
 foreach(required PROGRAM SCRATCH)
   if(NOT DEFINED ${required})
@@ -36,6 +38,12 @@ macro(fail text)
   string(APPEND failures "${text}\n")
 endmacro()
 
+# The script puts the run on its server in place of the offscreen platform.
+set(on_x "")
+if(BARE_X)
+  set(on_x "${CMAKE_CURRENT_LIST_DIR}/OnBareX.sh")
+endif()
+
 # Runs the application with the arguments; `output` and `status` hold what it did.
 function(run_quillory)
   execute_process(
@@ -44,7 +52,7 @@ function(run_quillory)
       "XDG_CACHE_HOME=${SCRATCH}/cache" "XDG_RUNTIME_DIR=${SCRATCH}/runtime" TZ=UTC QT_QPA_PLATFORM=offscreen
       ${found_dbus-run-session} -- sh -c
       "eval \"$(printf test | gnome-keyring-daemon --unlock --daemonize --components=secrets)\" && export GNOME_KEYRING_CONTROL && gdbus wait --session --timeout 30 org.freedesktop.secrets && exec \"$@\""
-      keyring "${PROGRAM}" ${ARGN}
+      keyring ${on_x} "${PROGRAM}" ${ARGN}
     RESULT_VARIABLE code
     OUTPUT_VARIABLE text
     ERROR_VARIABLE errors

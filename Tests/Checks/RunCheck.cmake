@@ -14,6 +14,8 @@
 #   own, kept in the scratch data folder; the bus starts no service by itself]
 #   [-DUNTOUCHED=ON: the platform's outboxes and the cache folder are seeded first, and the test
 #   fails when a seeded file changed or went, or the cache folder gained com.pemvar.quillory]
+#   [-DBARE_X=ON: the check runs on an X server of its own with no window manager (OnBareX.sh)
+#   in place of the offscreen platform]
 
 foreach(required PROGRAM SCRATCH ARGS)
   if(NOT DEFINED ${required})
@@ -47,7 +49,7 @@ if(KEYRING AND NOT KEYRING_BUS)
     "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n    <allow eavesdrop=\"true\"/>\n"
     "    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n")
   set(forwarded "")
-  foreach(name PROGRAM SCRATCH ARGS STATUS EXPECT LAST ONLY TIMEOUT MATCH SETUP SETUP_PROGRAM UNTOUCHED)
+  foreach(name PROGRAM SCRATCH ARGS STATUS EXPECT LAST ONLY TIMEOUT MATCH SETUP SETUP_PROGRAM UNTOUCHED BARE_X)
     if(DEFINED ${name})
       list(APPEND forwarded "-D${name}=${${name}}")
     endif()
@@ -124,12 +126,17 @@ if(UNTOUCHED)
   endforeach()
 endif()
 
+# The script puts the check on its server in place of the offscreen platform.
+set(on_x "")
+if(BARE_X)
+  set(on_x "${CMAKE_CURRENT_LIST_DIR}/OnBareX.sh")
+endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
     "HOME=${SCRATCH}/home" "XDG_CONFIG_HOME=${SCRATCH}/config" "XDG_DATA_HOME=${SCRATCH}/data"
     "XDG_CACHE_HOME=${SCRATCH}/cache" "XDG_RUNTIME_DIR=${SCRATCH}/runtime" TZ=UTC QT_QPA_PLATFORM=offscreen
     "DBUS_SESSION_BUS_ADDRESS=${bus}" ${keyring_control}
-    "${PROGRAM}" ${arguments}
+    ${on_x} "${PROGRAM}" ${arguments}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors

@@ -3,11 +3,14 @@
 #include "TestLoop.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
+#include <ostream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -95,4 +98,51 @@ private:
 
     QProcess server;
     QString printed;
+};
+
+// Where a test runs the real program: Qt's offscreen platform, or an X server of the test's own
+// with no window manager, where no window is given the keyboard unless the program takes it.
+// A test runs one case on each (`programScreens`).
+struct ProgramScreen {
+    const char *name;
+    bool bareX;
+};
+
+// How a case's parameter shows in a test's name and messages.
+inline void PrintTo(const ProgramScreen &screen, std::ostream *out)
+{
+    *out << screen.name;
+}
+
+inline constexpr ProgramScreen programScreens[] = {{"offscreen", false}, {"bareX", true}};
+
+// The screen of one case: its X server, when it has one, lives as long as this.
+class ProgramDisplay {
+public:
+    explicit ProgramDisplay(const ProgramScreen &screen)
+    {
+        if (screen.bareX)
+            x.emplace();
+    }
+    ProgramDisplay(const ProgramDisplay &) = delete;
+    ProgramDisplay &operator=(const ProgramDisplay &) = delete;
+
+    // Why the X server could not be had; empty when it runs or none is needed.
+    QString problem() const { return x ? x->problem : QString(); }
+
+    // Puts the program that environment starts on this screen.
+    void into(QProcessEnvironment &environment) const
+    {
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (x) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.insert(QStringLiteral("DISPLAY"), x->display);
+        } else {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            environment.remove(QStringLiteral("DISPLAY"));
+        }
+    }
+
+private:
+    std::optional<Xvfb> x;
 };

@@ -9,6 +9,7 @@
 #include "PrivateKeyring.h"
 #include "ReceiverHost.h"
 #include "Support/TestMain.h"
+#include "Support/Xvfb.h"
 #include "Thumbs/Thumbs.h"
 
 #include <QDateTime>
@@ -143,14 +144,20 @@ QByteArrayList wire(const QHash<Source, QList<Item>> &items)
 
 } // namespace
 
-TEST(CloudEndToEndTest, ADemoCheckSendsWhatMayTravelOnceAndEraseRemovesIt)
+// The demo check on Qt's offscreen display and on an X server with no window manager.
+class CloudDemoCheck : public ::testing::TestWithParam<ProgramScreen> {};
+
+TEST_P(CloudDemoCheck, SendsWhatMayTravelOnceAndEraseRemovesIt)
 {
     if (!PrivateKeyring::here()) {
         ASSERT_FALSE(PrivateKeyring::isRunAgain()) << "the private keyring did not start";
-        PrivateKeyring::runAgain(QStringLiteral("CloudEndToEndTest.ADemoCheckSendsWhatMayTravelOnceAndEraseRemovesIt"), 280);
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        PrivateKeyring::runAgain(QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name()), 280);
         return;
     }
     ASSERT_TRUE(QFileInfo(program()).isExecutable()) << program().toStdString();
+    const ProgramDisplay screen(GetParam());
+    ASSERT_TRUE(screen.problem().isEmpty()) << screen.problem().toStdString();
     DavServer server;
     // The account as the user sets it up: the share in the account file, the password in the keyring.
     ASSERT_TRUE(QDir().mkpath(QFileInfo(CloudAccount::file()).path()));
@@ -168,7 +175,7 @@ TEST(CloudEndToEndTest, ADemoCheckSendsWhatMayTravelOnceAndEraseRemovesIt)
     const QString zone = afternoonZone();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TZ"), zone);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    screen.into(environment);
     DemoDates::ScopedZone demoZone{QTimeZone(zone.toUtf8())};
     QStringList privateIDs;
     const QHash<Source, QList<Item>> expected = travelling(privateIDs);
@@ -211,6 +218,9 @@ TEST(CloudEndToEndTest, ADemoCheckSendsWhatMayTravelOnceAndEraseRemovesIt)
     EXPECT_EQ(checkLines(erase.lines), QStringList{QStringLiteral("cloud-check: erased")}) << erase.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(zoneFolder));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, CloudDemoCheck, ::testing::ValuesIn(programScreens),
+                         [](const ::testing::TestParamInfo<ProgramScreen> &info) { return std::string(info.param.name); });
 
 TEST(CloudEndToEndTest, AProductionCopyRefusesTheDemoCheck)
 {

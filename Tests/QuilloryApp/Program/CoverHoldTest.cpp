@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace QUILLORY_UNITY_ID {
@@ -139,14 +141,25 @@ TEST_F(CoverHoldChild, TheCalculatorCoverPrintsOnlyItsNumber)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^COVER [0-9]+$")).match(printed.first()).hasMatch()) << printed.first().toStdString();
 }
 
-TEST_F(CoverHoldChild, ARevealDuringThePageWaitEndsTheHoldWithoutTheCover)
+// The reveal's keys on a bare X server and under a window manager, as a user has it: either way
+// the cover the program activates has the keyboard.
+struct Desktop {
+    const char *name;
+    bool windowManager;
+};
+
+class CoverHoldRevealChild : public CoverHoldChild, public ::testing::WithParamInterface<Desktop> {};
+
+TEST_P(CoverHoldRevealChild, ARevealDuringThePageWaitEndsTheHoldWithoutTheCover)
 {
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed (scripts/setup installs it)";
     const QProcessEnvironment keys = program.processEnvironment();
-    // Under a window manager, as a user has it, the activated cover has the keyboard.
-    const WindowManager manager(keys);
-    ASSERT_TRUE(manager.problem.isEmpty()) << manager.problem.toStdString();
+    std::optional<WindowManager> manager;
+    if (GetParam().windowManager) {
+        manager.emplace(keys);
+        ASSERT_TRUE(manager->problem.isEmpty()) << manager->problem.toStdString();
+    }
     start({QStringLiteral("--demo"), QStringLiteral("--cover-hold"), QStringLiteral("--cover"), QStringLiteral("browser"),
            QStringLiteral("--live")});
     const auto xdo = [&](const QStringList &arguments) { return ScreenTools::run(xdotool, arguments, keys).value_or(QString()); };
@@ -193,6 +206,9 @@ TEST_F(CoverHoldChild, ARevealDuringThePageWaitEndsTheHoldWithoutTheCover)
     EXPECT_EQ(ended(), 1) << output.toStdString();
     EXPECT_EQ(held(), QStringList{QStringLiteral("FAIL no cover window")}) << output.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, CoverHoldRevealChild, ::testing::Values(Desktop{"bare", false}, Desktop{"managed", true}),
+                         [](const ::testing::TestParamInfo<Desktop> &info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -1,10 +1,12 @@
-// The quick hide check in the real program on Qt's offscreen display: behind the browser cover,
-// whose five sites this process serves through the test proxy, and with quick hide turned off.
-// Run by the check-hide-browser and check-hide-off tests.
+// The quick hide check in the real program: behind the browser cover, whose five sites this
+// process serves through the test proxy, on Qt's offscreen display and on an X server with no
+// window manager; and with quick hide turned off. Run by the check-hide-browser,
+// check-hide-browser-bare-x and check-hide-off tests.
 #include "Defaults.h"
 #include "Support/CoverSites.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
+#include "Support/Xvfb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,15 +27,13 @@ struct Ran {
     QStringList lines;
 };
 
-// The program with the test process's home (where the sites' authority is trusted), its own
-// settings folder, no session bus and the web engine as the tests run it.
-Ran runProgram(const QStringList &arguments, const QString &config)
+// The program on the screen with the test process's home (where the sites' authority is
+// trusted), its own settings folder, no session bus and the web engine as the tests run it.
+Ran runProgram(const QStringList &arguments, const QString &config, const ProgramDisplay &screen)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    screen.into(environment);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
@@ -67,11 +67,15 @@ QString configFolder(const char *name)
     return folder;
 }
 
-TEST(HideCheckRunChild, BehindTheBrowserCoverEveryStepPasses)
+class HideCheckBrowserChild : public ::testing::TestWithParam<ProgramScreen> {};
+
+TEST_P(HideCheckBrowserChild, BehindTheBrowserCoverEveryStepPasses)
 {
+    const ProgramDisplay screen(GetParam());
+    ASSERT_TRUE(screen.problem().isEmpty()) << screen.problem().toStdString();
     CoverSites::shared();
     const Ran ran = runProgram({QStringLiteral("--demo"), QStringLiteral("--hide-check"), QStringLiteral("--cover"), QStringLiteral("browser")},
-                               configFolder("browser"));
+                               configFolder(GetParam().name), screen);
     const std::string output = ran.lines.join(QLatin1Char('\n')).toStdString();
     for (const QString &line : {
              QStringLiteral("PASS Hidden: main put away, Dock icon gone"),
@@ -90,13 +94,16 @@ TEST(HideCheckRunChild, BehindTheBrowserCoverEveryStepPasses)
     EXPECT_EQ(ran.status, 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Screens, HideCheckBrowserChild, ::testing::ValuesIn(programScreens),
+                         [](const ::testing::TestParamInfo<ProgramScreen> &info) { return std::string(info.param.name); });
+
 TEST(HideCheckRunChild, WithQuickHideTurnedOffThereIsNoCoverToCheck)
 {
     const QString config = configFolder("off");
     Defaults settings(config + QStringLiteral("/quillory/com.pemvar.quillory.plist"));
     ASSERT_TRUE(settings.set(QStringLiteral("hide.enabled"), false));
     const Ran ran = runProgram({QStringLiteral("--demo"), QStringLiteral("--hide-check"), QStringLiteral("--cover"), QStringLiteral("calculator")},
-                               config);
+                               config, ProgramDisplay(programScreens[0]));
     EXPECT_EQ(ran.lines, QStringList{QStringLiteral("FAIL no cover window")});
     EXPECT_EQ(ran.status, 1);
 }

@@ -8,6 +8,7 @@
 #include "Support/TestMain.h"
 #include "Support/TreeListing.h"
 #include "Support/UpdateSigning.h"
+#include "Support/Xvfb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,7 +62,8 @@ class ScriptedUpdate : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised case's name ends in "/" and its screen.
+        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).replace(QLatin1Char('/'), QLatin1Char('-'));
         base = TestMain::scratch() + QStringLiteral("/update-") + name;
         root = base + QStringLiteral("/root");
         const QString bin = root + QStringLiteral("/versions/1.2-34/bin");
@@ -174,6 +176,20 @@ protected:
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
 
+// The cases whose program opens its window, on Qt's offscreen display and on an X server with
+// no window manager.
+class ScriptedUpdateOn : public ScriptedUpdate, public ::testing::WithParamInterface<ProgramScreen> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(screen.problem().isEmpty()) << screen.problem().toStdString();
+        ScriptedUpdate::SetUp();
+        screen.into(environment);
+    }
+
+    const ProgramDisplay screen{GetParam()};
+};
+
 // The processes running program (a real path), zombies left out.
 QList<pid_t> runningCopies(const QString &program)
 {
@@ -245,7 +261,7 @@ TEST_F(ScriptedUpdate, ARelaunchStartsTheNewCopy)
     EXPECT_EQ(QString::fromUtf8(fileBytes(probe)), QStringLiteral("relaunched 1.3 (35)\n"));
 }
 
-TEST_F(ScriptedUpdate, TheRelaunchedCopyTakesTheLockAndTheBusNameAndKeepsRunning)
+TEST_P(ScriptedUpdateOn, TheRelaunchedCopyTakesTheLockAndTheBusNameAndKeepsRunning)
 {
     PrivateBus bus;
     ASSERT_TRUE(bus.problem.isEmpty()) << qPrintable(bus.problem);
@@ -359,7 +375,7 @@ TEST_F(ScriptedUpdate, WhatIsNotSafeIsRefusedAndTheRootStaysAsItWas)
     }
 }
 
-TEST_F(ScriptedUpdate, WhileHiddenTheCallsAreHeldAndReleasedAfterTheReveal)
+TEST_P(ScriptedUpdateOn, WhileHiddenTheCallsAreHeldAndReleasedAfterTheReveal)
 {
     offer(newer());
     const Ran ran = test({QStringLiteral("--update-hide")});
@@ -377,6 +393,9 @@ TEST_F(ScriptedUpdate, WhileHiddenTheCallsAreHeldAndReleasedAfterTheReveal)
     expected.append(QStringLiteral("update: installed"));
     EXPECT_EQ(updateLines(ran), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScriptedUpdateOn, ::testing::ValuesIn(programScreens),
+                         [](const ::testing::TestParamInfo<ProgramScreen> &info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedUpdate, OutsideAnInstallRootThereIsNoUpdater)
 {
