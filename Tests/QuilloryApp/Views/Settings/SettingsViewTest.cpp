@@ -10,12 +10,14 @@
 #include "Model/AppModel.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
+#include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/Driver.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Clocks/CityFinderView.h"
 #include "Views/Main/ModelParts.h"
 #include "Views/Parts/Motion.h"
@@ -35,6 +37,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -279,6 +282,34 @@ TEST_F(SettingsViewTest, PlusOpensTheCityFinderWithoutTheListedCities)
     spin();
     EXPECT_EQ(model->clocks().cities().last(), QStringLiteral("Europe/Paris"));
     EXPECT_FALSE(finder) << "a pick closes the finder";
+}
+
+TEST_F(SettingsViewTest, ASectionIsDrawnAgainOnlyWhenWhatItShowsChanged)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    spin();
+    // The phone's status words the time to the second; without the phone, the zone's time alone
+    // follows the clock. 5 s into a minute.
+    model->phoneSync().setSyncOn(false);
+    const Date minute(std::floor(model->time().now().seconds / 60) * 60);
+    ModelSeam::setNow(*model, minute.adding(65));
+    open(*model);
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        int drawn;
+    } table[] = {
+        {"a tick within the minute", [&] { ModelSeam::setNow(*model, minute.adding(80)); }, 0},
+        {"an index change that alters nothing shown", [&] { model->bumpRevision(); }, 0},
+        {"a tick into the next minute: the zone's time", [&] { ModelSeam::setNow(*model, minute.adding(125)); }, 1},
+        {"a card taken off Home", [&] { model->home().removeHomeCard(HomeCardID::calculator); }, 1},
+    };
+    for (const auto &row : table) {
+        const int before = view->sectionsDrawn();
+        row.make();
+        spin();
+        EXPECT_EQ(view->sectionsDrawn() - before, row.drawn) << row.change;
+    }
 }
 
 TEST_F(SettingsViewTest, ReadEveryAppAgainReadsTheConnectedAppsInCatalogueOrderOneAtATime)
