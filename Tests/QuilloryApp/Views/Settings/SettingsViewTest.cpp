@@ -4,6 +4,7 @@
 #include "Model/HomeLayout.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "AgentServer/AgentDesk.h"
 #include "Connectors/ClockSleep.h"
 #include "Connectors/Connector.h"
 #include "LoginItem.h"
@@ -310,6 +311,31 @@ TEST_F(SettingsViewTest, ASectionIsDrawnAgainOnlyWhenWhatItShowsChanged)
         spin();
         EXPECT_EQ(view->sectionsDrawn() - before, row.drawn) << row.change;
     }
+}
+
+TEST_F(SettingsViewTest, AnAgentsNewActionMovesTheActivityDownInPlace)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    spin();
+    ASSERT_TRUE(model->agents);
+    AgentDesk &desk = *model->agents;
+    const auto action = [&](const char *id) {
+        return AgentAction{QLatin1String(id), clock.now(), QStringLiteral("Claude"), QStringLiteral("add_note"),
+                           QStringLiteral("Added a note"), QStringLiteral("token"), false};
+    };
+    desk.setLog({action("a1"), action("a0")});
+    open(*model);
+    const QPointer<SettingsSection> activity = view->findChild<SettingsSection *>(QStringLiteral("activity"));
+    ASSERT_TRUE(activity);
+    QPointer<QWidget> top = activity->findChild<QWidget *>(QStringLiteral("a1Row"));
+    ASSERT_TRUE(top);
+
+    desk.setLog({action("a2"), action("a1")});
+    spin();
+    EXPECT_EQ(view->findChild<SettingsSection *>(QStringLiteral("activity")), activity.data()) << "the section stays";
+    EXPECT_EQ(top->objectName(), QStringLiteral("a2Row")) << "the top row shows the new action";
+    EXPECT_TRUE(activity->findChild<QWidget *>(QStringLiteral("a1Row")));
+    EXPECT_FALSE(activity->findChild<QWidget *>(QStringLiteral("a0Row")));
 }
 
 TEST_F(SettingsViewTest, ReadEveryAppAgainReadsTheConnectedAppsInCatalogueOrderOneAtATime)
