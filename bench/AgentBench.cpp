@@ -6,7 +6,10 @@
 // quillory-agent-bench [rounds] [--fsyncs]      (default 200 rounds)
 //
 // "add_reminder" counts against the hourly write budget, so it is timed in the first rounds
-// only (as many as the budget allows). With --fsyncs the application is started a second time
+// only (as many as the budget allows). Then a status call right after a write is timed against
+// a status call before it, in a fresh application for each page a user may have open while an
+// agent writes (Home, then Settings, each as `--view` opens it): the write's changes are drawn
+// by the page after the write is answered, and a call that comes right after waits for them. With --fsyncs the application is started a second time
 // under `strace -f -c -e trace=fsync,fdatasync` (strace must be installed) and each call kind
 // runs alone, so the fsync count per call of each kind can be read off (the other write calls
 // too: add_event, add_note, add_text_file, create_project and a waiting draft_plan); the timing
@@ -27,9 +30,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -199,7 +204,7 @@ QList<Kind> otherWrites()
 // socket answers.
 class App {
 public:
-    App(const QString &root, const QStringList &wrapper = {})
+    App(const QString &root, const QStringList &wrapper = {}, const QStringList &options = {})
     {
         environment = homeInto(root, QProcessEnvironment::systemEnvironment());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -211,7 +216,7 @@ public:
         process.setStandardErrorFile(QProcess::nullDevice());
         wrapped = !wrapper.isEmpty();
         QStringList arguments = wrapper;
-        arguments << beside("quillory") << QStringLiteral("--demo");
+        arguments << beside("quillory") << QStringLiteral("--demo") << options;
         process.start(arguments.takeFirst(), arguments);
         if (!process.waitForStarted(10000))
             Bench::fail(QStringLiteral("quillory did not start"));
@@ -276,6 +281,38 @@ void timing(int rounds)
     std::printf("status p50 / ping p50: %s (target at most 3.5)\n", Bench::number(status / ping, 2).c_str());
 }
 
+// A status call before a write and one right after it, as many times as the write budget
+// allows, with each page open; `runs` applications of their own for each page.
+void statusAfterWrites(int runs)
+{
+    std::printf("\nstatus right after add_reminder against status before it (%d applications of %d writes each, the page open):\n", runs,
+                Agent::writesPerHour);
+    const QList<Kind> all = kinds();
+    const auto kind = [&](const char *name) {
+        return *std::find_if(all.cbegin(), all.cend(), [name](const Kind &each) { return each.name == QLatin1String(name); });
+    };
+    const Kind status = kind("status");
+    const Kind write = kind("add_reminder");
+    for (const char *view : {"home", "settings"}) {
+        QList<double> before, after;
+        for (int run = 0; run < runs; ++run) {
+            QTemporaryDir root;
+            App app(root.path(), {}, {QStringLiteral("--view"), QLatin1String(view)});
+            Bridge bridge(app.environment);
+            for (int round = 0; round < warmUp; ++round)
+                status.call(bridge, round);
+            for (int round = 0; round < Agent::writesPerHour; ++round) {
+                before.append(status.call(bridge, round));
+                write.call(bridge, round);
+                after.append(status.call(bridge, round));
+                // What the write left to do is done before the next status call before a write.
+                QThread::msleep(100);
+            }
+        }
+        Bench::reportAgainst((std::string("  ") + view).c_str(), after, before, "before");
+    }
+}
+
 // strace's summary table: the calls counted for fsync and fdatasync together.
 qint64 fsyncsIn(const QString &summary)
 {
@@ -335,6 +372,7 @@ int main(int argc, char **argv)
             rounds = std::max(1, std::atoi(argv[index]));
     }
     timing(rounds);
+    statusAfterWrites(3);
     if (countFsyncs)
         fsyncs(Agent::writesPerHour);
     return 0;

@@ -10,7 +10,10 @@
 //   redraw what changed, and the header and the counts are drawn again; against the queries of
 //   those cards made alone;
 // - an index change (`revision` one up): every card built again from the model, laid out and
-//   painted; against the queries of every card made alone.
+//   painted; against the queries of every card made alone;
+// - a write to Reminders (an agent's or a quick add's, noted as such): the cards that show
+//   reminders built again and the counts drawn again; against the queries of those cards and
+//   of the counts made alone.
 // Each measure serves the event loop until it is quiet, so whatever the change queued (a card
 // measured again, the layouts, the paint) is in it. p50 and p95 of each are printed with the
 // ratio of the p50s; the goal is a ratio of at most 2.
@@ -36,6 +39,7 @@
 #include "Views/Home/HomeView.h"
 #include "Views/Main/ModelParts.h"
 #include "Views/Home/PhotosCard.h"
+#include "Views/Home/StatStrip.h"
 #include "Views/Parts/HomeCard.h"
 
 #include <QApplication>
@@ -126,6 +130,18 @@ qsizetype listingQueries(const AppModel &model)
     return read;
 }
 
+// What a write to Reminders has the page read again: the Due card's reminders of today and the
+// week and the undated count, the alerts, and the counts.
+qsizetype reminderQueries(AppModel &model)
+{
+    QList<Item> reminders = model.days().reminders(model.time().now());
+    for (int offset = 1; offset <= laterDays; ++offset)
+        reminders += model.days().reminders(model.days().day(offset));
+    const HomeView::Parts parts = ModelParts::home(model);
+    return reminders.size() + model.days().undatedReminders() + model.alerts().alerts().size()
+        + StatStrip(HomeView::stripParts(parts), 6).stats().size();
+}
+
 // Every card's queries: the listing cards', and the photos of the Photos card at its width.
 qsizetype cardQueries(const AppModel &model, qreal columnWidth)
 {
@@ -172,7 +188,7 @@ int main(int argc, char **argv)
         fail(QStringLiteral("the grid holds %1 cards in %2 columns").arg(cells.size()).arg(page.columns()));
     const qreal columnWidth = cells.first()->builtWidth();
 
-    QList<double> tick, tickBare, change, changeBare;
+    QList<double> tick, tickBare, change, changeBare, write, writeBare;
     qsizetype read = 0;
     for (int round = 0; round < rounds; ++round) {
         int paints = 0;
@@ -186,6 +202,11 @@ int main(int argc, char **argv)
             paints += settle();
         }));
         changeBare.append(Bench::timed([&] { read += cardQueries(model, columnWidth); }));
+        write.append(Bench::timed([&] {
+            model.bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::reminders));
+            paints += settle();
+        }));
+        writeBare.append(Bench::timed([&] { read += reminderQueries(model); }));
         if (paints == 0)
             fail(QStringLiteral("the page was not painted again"));
     }
@@ -201,5 +222,6 @@ int main(int argc, char **argv)
     std::printf("\n");
     Bench::reportAgainst("clock tick", tick, tickBare, "the listing cards' queries");
     Bench::reportAgainst("index change", change, changeBare, "every card's queries");
+    Bench::reportAgainst("a write to Reminders", write, writeBare, "the queries of the cards that show reminders and of the counts");
     return 0;
 }

@@ -144,7 +144,7 @@ QString AgentDesk::demoAdd(const Item &item, const QString &agent, const QString
     });
     show(made);
     model.refreshCounts();
-    model.bumpRevision();
+    model.bumpRevision(ContentChange::of(ContentChange::Kind::write, item.source, {item.id}));
     return token;
 }
 

@@ -7,6 +7,8 @@
 #include "Model/When.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -40,36 +42,100 @@ AlertList::AlertList(DayQueries &days, ItemQueries &items, Index &index, std::fu
 {
 }
 
+void AlertList::walk(const std::function<Next(Kind kind, const Item &item, const QString &id)> &take) const
+{
+    const auto offer = [&](Kind kind, const Item &item, const QString &id) {
+        return dismissed().contains(id) ? Next::more : take(kind, item, id);
+    };
+    // Each query's alerts in turn, until `take` stops the walk or the query.
+    const auto each = [&](const QList<Item> &items, const std::function<std::optional<std::pair<Kind, QString>>(const Item &)> &alert) {
+        for (const Item &item : items) {
+            const std::optional<std::pair<Kind, QString>> found = alert(item);
+            if (!found)
+                continue;
+            const Next next = offer(found->first, item, found->second);
+            if (next != Next::more)
+                return next;
+        }
+        return Next::more;
+    };
+    using Found = std::optional<std::pair<Kind, QString>>;
+    const Date floatingToday = days.floatingRange(now()).first;
+    const Next afterReminders = each(days.reminders(now()), [&](const Item &item) -> Found {
+        if (!item.due || item.done)
+            return std::nullopt;
+        if (days.isOverdue(item, floatingToday))
+            return std::pair{Kind::overdue, overduePrefix + item.id};
+        if (!item.dueIsDateOnly && item.due->since(now()) < dueWindow)
+            return std::pair{Kind::due, duePrefix + item.id};
+        return std::nullopt;
+    });
+    if (afterReminders == Next::stop)
+        return;
+    if (const std::optional<Item> next = days.nextUp(); next && next->start && next->start->since(now()) <= startsWindow) {
+        if (offer(Kind::starts, *next, startsPrefix + next->id) == Next::stop)
+            return;
+    }
+    const Next afterMessages = each(items.recent({Source::messages}, std::nullopt, 200), [&](const Item &item) -> Found {
+        if (!item.unread)
+            return std::nullopt;
+        // A new message in the thread makes a new alert, even after the last was cleared.
+        const double since1970 = std::trunc(item.when().value_or(Date::distantPast()).since1970());
+        return std::pair{Kind::message, messagePrefix + item.id + QLatin1Char('@') + QString::number(qint64(since1970))};
+    });
+    if (afterMessages == Next::stop)
+        return;
+    const Next afterMail = each(items.recent({Source::mail}, std::nullopt, 200), [&](const Item &item) -> Found {
+        if (item.unread && item.modified.value_or(Date::distantPast()) > now().adding(-mailWindow))
+            return std::pair{Kind::mail, mailPrefix + item.id};
+        return std::nullopt;
+    });
+    if (afterMail == Next::stop)
+        return;
+    each(items.recent({Source::calls}, QStringLiteral("missed"), 50), [&](const Item &item) -> Found {
+        if (item.modified.value_or(Date::distantPast()) > now().adding(-missedWindow))
+            return std::pair{Kind::missed, missedPrefix + item.id};
+        return std::nullopt;
+    });
+}
+
 QList<Alert> AlertList::alerts() const
 {
     QList<Alert> found;
-    const Date floatingToday = days.floatingRange(now()).first;
-    for (const Item &item : days.reminders(now())) {
-        if (!item.due || item.done)
-            continue;
-        if (days.isOverdue(item, floatingToday))
-            found.append({overduePrefix + item.id, item, overdueLine(item, now()), true});
-        else if (!item.dueIsDateOnly && item.due->since(now()) < dueWindow)
-            found.append({duePrefix + item.id, item, QStringLiteral("Due ") + When::countdown(now(), *item.due), false});
-    }
-    if (const std::optional<Item> next = days.nextUp(); next && next->start && next->start->since(now()) <= startsWindow)
-        found.append({startsPrefix + next->id, *next, QStringLiteral("Starts ") + When::countdown(now(), *next->start), false});
-    for (const Item &item : items.recent({Source::messages}, std::nullopt, 200)) {
-        if (!item.unread)
-            continue;
-        // A new message in the thread makes a new alert, even after the last was cleared.
-        const double since1970 = std::trunc(item.when().value_or(Date::distantPast()).since1970());
-        found.append({messagePrefix + item.id + QLatin1Char('@') + QString::number(qint64(since1970)), item, item.snippet, false});
-    }
-    for (const Item &item : items.recent({Source::mail}, std::nullopt, 200)) {
-        if (item.unread && item.modified.value_or(Date::distantPast()) > now().adding(-mailWindow))
-            found.append({mailPrefix + item.id, item, item.snippet, false});
-    }
-    for (const Item &item : items.recent({Source::calls}, QStringLiteral("missed"), 50)) {
-        if (item.modified.value_or(Date::distantPast()) > now().adding(-missedWindow))
-            found.append({missedPrefix + item.id, item, QStringLiteral("Missed call"), true});
-    }
-    found.removeIf([&](const Alert &alert) { return dismissed().contains(alert.id); });
+    walk([&](Kind kind, const Item &item, const QString &id) {
+        switch (kind) {
+        case Kind::overdue:
+            found.append({id, item, overdueLine(item, now()), true});
+            break;
+        case Kind::due:
+            found.append({id, item, QStringLiteral("Due ") + When::countdown(now(), *item.due), false});
+            break;
+        case Kind::starts:
+            found.append({id, item, QStringLiteral("Starts ") + When::countdown(now(), *item.start), false});
+            break;
+        case Kind::message:
+        case Kind::mail:
+            found.append({id, item, item.snippet, false});
+            break;
+        case Kind::missed:
+            found.append({id, item, QStringLiteral("Missed call"), true});
+            break;
+        }
+        return Next::more;
+    });
+    return found;
+}
+
+QList<Source> AlertList::sources(qsizetype most) const
+{
+    QList<Source> found;
+    if (most <= 0)
+        return found;
+    walk([&](Kind, const Item &item, const QString &) {
+        if (!found.contains(item.source))
+            found.append(item.source);
+        return found.size() >= most ? Next::stop : Next::nextQuery;
+    });
     return found;
 }
 

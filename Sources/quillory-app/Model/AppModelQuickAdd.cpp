@@ -135,7 +135,7 @@ std::optional<QString> addDemoItem(AppModel &model, const QuickPlan &plan, const
     } catch (const IndexError &) {
     }
     model.refreshCounts();
-    model.bumpRevision();
+    model.bumpRevision(ContentChange::of(ContentChange::Kind::write, item.source, {id}));
     return id;
 }
 

@@ -100,7 +100,7 @@ QStringList HomeCards::icons(HomeCardID card, const AppModel &model)
     case HomeCardID::calculator:
         return {calculatorApp};
     case HomeCardID::alerts:
-        return icons(model.alerts().alerts(), model);
+        return alertIcons(model.alerts().sources(3), model);
     case HomeCardID::recent:
         return icons(model.items().recent(documents(), std::nullopt, recentRows));
     default:
@@ -110,9 +110,17 @@ QStringList HomeCards::icons(HomeCardID card, const AppModel &model)
 
 QStringList HomeCards::icons(const QList<Alert> &alerts, const AppModel &model)
 {
-    QStringList ids;
+    QList<Source> alerting;
     for (const Alert &alert : alerts)
-        ids.append(bundleID(alert.item.source));
+        alerting.append(alert.item.source);
+    return alertIcons(alerting, model);
+}
+
+QStringList HomeCards::alertIcons(const QList<Source> &alerting, const AppModel &model)
+{
+    QStringList ids;
+    for (Source source : alerting)
+        ids.append(bundleID(source));
     if (!ids.isEmpty())
         return firstThree(ids);
     for (Source source : {Source::reminders, Source::calendar, Source::messages, Source::mail, Source::calls}) {

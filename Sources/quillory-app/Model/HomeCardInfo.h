@@ -31,6 +31,8 @@ std::optional<Pane> pane(HomeCardID card);
 QStringList icons(HomeCardID card, const AppModel &model);
 // The Alerts card's apps for these alerts, read once with the card's rows.
 QStringList icons(const QList<Alert> &alerts, const AppModel &model);
+// The same for the sources of the alerts, in their order.
+QStringList alertIcons(const QList<Source> &alerting, const AppModel &model);
 // The Recent card's apps for these documents, read once with the card's rows.
 QStringList icons(const QList<Item> &recent);
 // The document sources the Recent card lists, in order, and the most documents it lists.

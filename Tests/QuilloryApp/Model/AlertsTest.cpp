@@ -70,6 +70,36 @@ TEST_F(AlertsTest, EachKindAlertsInsideItsWindowOnly)
                            "missed:calls:c23 | Missed call | urgent"}));
 }
 
+TEST_F(AlertsTest, TheSourcesOfTheAlertsAreThoseTheListShowsAsAlertsAreCleared)
+{
+    Item thread = ItemFactory::item(Source::messages, QStringLiteral("chat1"), QStringLiteral("Sam"));
+    thread.modified = now.adding(-60);
+    thread.unread = true;
+    // Each kind beside an item of its source that gives no alert.
+    seed({reminder(QStringLiteral("later"), now.adding(7200)), reminder(QStringLiteral("late"), now.adding(-300)),
+          reminder(QStringLiteral("soon"), now.adding(600)), event(QStringLiteral("lunch"), now.adding(1860)),
+          event(QStringLiteral("standup"), now.adding(1800)), thread, message(QStringLiteral("m49"), now.adding(-49 * 3600), true),
+          message(QStringLiteral("m1"), now.adding(-3600), true), message(QStringLiteral("c25"), now.adding(-25 * 3600), false, QStringLiteral("missed")),
+          message(QStringLiteral("c1"), now.adding(-3600), false, QStringLiteral("missed"))});
+    const auto model = make();
+    const AlertList &list = model->alerts();
+    // Cleared from the first alert on, until none is left.
+    for (;;) {
+        const QList<Alert> alerts = list.alerts();
+        QList<Source> shown;
+        for (const Alert &alert : alerts) {
+            if (!shown.contains(alert.item.source))
+                shown.append(alert.item.source);
+        }
+        SCOPED_TRACE(lines(alerts).join(QStringLiteral("; ")).toStdString());
+        for (qsizetype most = 0; most <= 6; ++most)
+            EXPECT_EQ(list.sources(most), shown.mid(0, most)) << "at most " << most;
+        if (alerts.isEmpty())
+            break;
+        model->alerts().clear({alerts.first()});
+    }
+}
+
 TEST_F(AlertsTest, ClearedAlertsStayAwayUntilTheirIdChanges)
 {
     Item thread = ItemFactory::item(Source::messages, QStringLiteral("chat1"), QStringLiteral("Sam"));

@@ -108,3 +108,24 @@ HomeCard *HomeCards::make(HomeCardID card, const Parts &parts, qreal width, QWid
         body = std::make_unique<NoRows>();
     return new HomeCard(parts.rows.navigation(), std::move(head), std::move(body), parent);
 }
+
+QList<Source> HomeCards::reads(HomeCardID card)
+{
+    switch (card) {
+    case HomeCardID::today:
+        // The events and the people who take part in them.
+        return {Source::calendar, Source::contacts};
+    case HomeCardID::alerts:
+        return {Source::reminders, Source::calendar, Source::messages, Source::mail, Source::calls};
+    case HomeCardID::recent:
+        return documents();
+    case HomeCardID::readLater:
+        return {Source::safari, Source::books};
+    case HomeCardID::clocks:
+    case HomeCardID::alarms:
+    case HomeCardID::calculator:
+        return {};
+    default:
+        return {*source(card)};
+    }
+}

@@ -31,5 +31,8 @@ struct Parts {
 
 // The card view of a Home card, new, for a cell of that column width.
 HomeCard *make(HomeCardID card, const Parts &parts, qreal width, QWidget *parent = nullptr);
+// The sources whose items the card shows: a change of the index elsewhere leaves it as it is.
+// None for the cards that show nothing of the index.
+QList<Source> reads(HomeCardID card);
 
 } // namespace HomeCards

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 HomePage::Parts HomeView::pageParts(const Parts &parts)
 {
@@ -105,14 +106,34 @@ HomeView::HomeView(const Parts &parts, QWidget *parent)
     scroll->setWidget(page);
 
     using Change = PageRefresh::Change;
-    // The clock cards count what the clock store keeps; their times tick on their own.
-    cardRefresher = new PageRefresh(parts.cards.rows.menu.changes, Change::content | Change::privacy | Change::day | Change::zone | Change::clocks, [this] { refresh(true); }, this);
-    cardRefresher->follow(parts.cards.alerts, &AlertList::dismissedChanged);
     // The date line and the counts follow each tick: an event that ends within a minute leaves
     // the counts then. Only what changed is drawn again.
     refresher = new PageRefresh(parts.cards.rows.menu.changes, Change::arrangement | Change::access, [this] { refresh(); }, this);
     refresher->follow(parts.home, &HomeLayout::customizingHomeChanged).follow(parts.cards.rows.time, &DisplayTime::nowChanged);
+    // The activity count takes in every source. Its drawing waits for the cards' own refreshes
+    // of the same change, so that the cards built again hand it what they read.
+    new PageRefresh(parts.cards.rows.menu.changes, Change::content | Change::privacy | Change::day | Change::zone, [this] { refresher->request(); }, this);
     refresh();
+}
+
+void HomeView::followContent(HomeSlot &cell)
+{
+    using Change = PageRefresh::Change;
+    const HomeCardID card = cell.id();
+    const QList<Source> read = HomeCards::reads(card);
+    const bool clocks = card == HomeCardID::clocks || card == HomeCardID::alarms;
+    if (read.isEmpty() && !clocks)
+        return;
+    // The clock cards count what the clock store keeps; their times tick on their own.
+    const PageRefresh::Changes changes = clocks ? Change::clocks | Change::zone | Change::day : Change::content | Change::privacy | Change::day | Change::zone;
+    auto *follower = new PageRefresh(parts.cards.rows.menu.changes, changes, [this, card] {
+        stale.insert(card);
+        refresher->request();
+    }, &cell);
+    if (!read.isEmpty())
+        follower->setSources(read);
+    if (card == HomeCardID::alerts)
+        follower->follow(parts.cards.alerts, &AlertList::dismissedChanged);
 }
 
 QString HomeView::title() const
@@ -193,8 +214,9 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
     return Page::eventFilter(watched, event);
 }
 
-void HomeView::refresh(bool cards)
+void HomeView::refresh()
 {
+    const QSet<HomeCardID> cards = std::exchange(stale, {});
     const HomePage page(forPage);
     greetingLabel->setText(page.greeting());
     const HomePage::DateLine date = page.dateLine();
@@ -214,8 +236,8 @@ void HomeView::refresh(bool cards)
         refreshGrid(page, cards);
         // Cards built again have just read what the counts show of today; the counts take it.
         TodayCounts known;
-        if (cards) {
-            for (const HomeSlot *cell : std::as_const(cells))
+        for (const HomeCardID card : cards) {
+            if (const HomeSlot *cell = cells.value(card))
                 cell->card()->body().count(known);
         }
         counts->refresh(HomePage::perRow(width), known);
@@ -262,7 +284,7 @@ void HomeView::refreshChips(const HomePage &page)
     chipRow->setCandidates(rows);
 }
 
-void HomeView::refreshGrid(const HomePage &page, bool rebuild)
+void HomeView::refreshGrid(const HomePage &page, const QSet<HomeCardID> &rebuild)
 {
     const QList<HomeCardID> cards = parts.home.homeCards();
     const bool customizing = parts.home.customizingHome();
@@ -275,7 +297,7 @@ void HomeView::refreshGrid(const HomePage &page, bool rebuild)
         spring = 0;
     const int columns = HomePage::columns(cards.size(), width);
     const qreal columnWidth = HomePage::columnWidth(columns, width);
-    const bool changed = rebuild || spring > 0 || columns != masonry->columns() || !drawn;
+    const bool changed = !rebuild.isEmpty() || spring > 0 || columns != masonry->columns() || !drawn;
     if (spring > 0) {
         lastSpring = spring;
         masonry->setGlide(spring);
@@ -306,9 +328,10 @@ void HomeView::refreshGrid(const HomePage &page, bool rebuild)
         HomeSlot *&cell = cells[card];
         if (!cell) {
             cell = new HomeSlot(parts.cards, forMenu, card, columnWidth, grid);
+            followContent(*cell);
             cell->show();
             Motion::fadeIn(*cell, spring);
-        } else if (rebuild || cell->builtWidth() != columnWidth) {
+        } else if (rebuild.contains(card) || cell->builtWidth() != columnWidth) {
             cell->refresh(columnWidth);
         }
         cell->setCustomizing(customizing, spring);

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -26,9 +27,10 @@ class StatStripView;
 // The Home page: the greeting, the date and the chips, Home's add line, then the counts and
 // the arrangeable grid of cards, or the banner while no app is connected. Centred, at most
 // 1280 wide. It keeps only the width it last measured and what it drew; everything else is
-// asked of the model again whenever a change it shows arrives. The clock's tick redraws only
-// what the time changes: the cards are built again when their content may have changed, and
-// the chips and the counts when what they show did.
+// asked of the model again whenever a change it shows arrives. A card is built again only when
+// what it shows may have changed: a change of the index builds the cards of the sources it
+// touched, and the clock's tick none; the chips and the counts are drawn again when what they
+// show did.
 class HomeView final : public Page {
     Q_OBJECT
 
@@ -72,8 +74,8 @@ public:
     // How long the last change of the cards or of customize mode took, in seconds.
     double spring() const { return lastSpring; }
 
-    // Draws what changed; `cards` builds every card again too.
-    void refresh(bool cards = false);
+    // Draws what changed, and builds again the cards whose content may have.
+    void refresh();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -81,8 +83,11 @@ protected:
 private:
     QWidget *makeHeader();
     void refreshChips(const HomePage &page);
-    void refreshGrid(const HomePage &page, bool rebuild);
+    void refreshGrid(const HomePage &page, const QSet<HomeCardID> &rebuild);
     void placeBar();
+    // The cell's card is built again on the next drawing whenever a change of what it shows
+    // arrives.
+    void followContent(HomeSlot &cell);
 
     Parts parts;
     HomePage::Parts forPage;
@@ -109,7 +114,9 @@ private:
     bool barShown = false;
     bool drawn = false;
     double lastSpring = 0;
-    // Changes of what the cards show, and changes of the rest of the page.
-    PageRefresh *cardRefresher;
+    // The cards to build again on the next drawing.
+    QSet<HomeCardID> stale;
+    // Changes of the page; each card, and the counts, follow what they show with a refresh of
+    // their own that asks for this one.
     PageRefresh *refresher;
 };

@@ -1,7 +1,6 @@
 #include "Views/Settings/SettingsDump.h"
 
 #include "Views/Parts/PageDump.h"
-#include "Views/Settings/SettingsPage.h"
 
 #include <QJsonArray>
 
@@ -61,20 +60,24 @@ QJsonObject row(const SettingsPage::Row &row)
 
 } // namespace
 
+QJsonObject dump(const SettingsPage::Section &section)
+{
+    QJsonArray rows;
+    for (const SettingsPage::Row &each : section.rows)
+        rows.append(row(each));
+    QJsonObject json{{QStringLiteral("name"), section.name},
+                     {QStringLiteral("header"), section.header},
+                     {QStringLiteral("rows"), rows},
+                     {QStringLiteral("footer"), PageDump::text(section.footer)}};
+    if (section.headerButton)
+        json.insert(QStringLiteral("headerButton"), button(*section.headerButton));
+    return json;
+}
+
 QJsonObject dump(const SettingsPage &page)
 {
     QJsonArray sections;
-    for (const SettingsPage::Section &section : page.sections()) {
-        QJsonArray rows;
-        for (const SettingsPage::Row &each : section.rows)
-            rows.append(row(each));
-        QJsonObject json{{QStringLiteral("name"), section.name},
-                         {QStringLiteral("header"), section.header},
-                         {QStringLiteral("rows"), rows},
-                         {QStringLiteral("footer"), PageDump::text(section.footer)}};
-        if (section.headerButton)
-            json.insert(QStringLiteral("headerButton"), button(*section.headerButton));
-        sections.append(json);
-    }
+    for (const SettingsPage::Section &section : page.sections())
+        sections.append(dump(section));
     return QJsonObject{{QStringLiteral("title"), SettingsPage::title()}, {QStringLiteral("sections"), sections}};
 }

@@ -152,7 +152,9 @@ QString SettingsSection::shape(const SettingsPage::Section &section)
     QStringList parts{section.name};
     QStringList cards;
     for (const Row &row : section.rows) {
-        QString part = rawValue(row.kind) + QLatin1Char(':') + row.name;
+        // An agent's new action moves every logged one down a row: the rows take the actions
+        // they now show in place.
+        QString part = rawValue(row.kind) + QLatin1Char(':') + (row.kind == Kind::activity ? QString() : row.name);
         for (const SettingsPage::Button &button : row.buttons)
             part += QLatin1Char('/') + button.name;
         for (const SettingsPage::Choice &choice : row.choices)
@@ -505,8 +507,9 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
         QLabel *status = text(Tone::tertiary);
         line->addWidget(status, 0, Qt::AlignTop);
         line->addWidget(buttons(current, made), 0, Qt::AlignTop);
-        update = [current, time, what, status, made](const Row &row) {
+        update = [current, widget, time, what, status, made](const Row &row) {
             *current = row;
+            widget->setObjectName(row.name + QStringLiteral("Row"));
             time->setText(row.label);
             what->setTexts(row.text, row.value);
             setShown(status, row.status, Tone::tertiary);

@@ -1,12 +1,15 @@
 #include "Views/Settings/SettingsView.h"
 
 #include "Model/PageRefresh.h"
+#include "Views/Settings/SettingsDump.h"
 #include "Views/Settings/SettingsSection.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -54,23 +57,35 @@ SettingsView::~SettingsView() = default;
 void SettingsView::refresh()
 {
     const QList<SettingsPage::Section> sections = settings.sections();
+    const QSet<QString> changedByHand = std::exchange(edited, {});
     QHash<QString, SettingsSection *> kept;
+    QHash<QString, QJsonObject> forms;
     for (const SettingsPage::Section &section : sections) {
+        const QJsonObject form = dump(section);
+        forms.insert(section.name, form);
         SettingsSection *box = shown.take(section.name);
         if (box && !box->fits(section)) {
             delete box;
             box = nullptr;
         }
         if (box) {
-            box->show(section);
+            if (form != drawn.value(section.name) || changedByHand.contains(section.name)) {
+                box->show(section);
+                ++drawnCount;
+            }
         } else {
             box = new SettingsSection(keys, zoneButton, settings, section);
-            connect(box, &SettingsSection::edited, pageRefresh, &PageRefresh::request);
+            ++drawnCount;
+            connect(box, &SettingsSection::edited, this, [this, name = section.name] {
+                edited.insert(name);
+                pageRefresh->request();
+            });
         }
         kept.insert(section.name, box);
     }
     qDeleteAll(shown);
     shown = kept;
+    drawn = forms;
     // The sections in the page's order, above the closing stretch.
     for (qsizetype at = 0; at < sections.size(); ++at) {
         SettingsSection *box = shown.value(sections[at].name);

@@ -12,6 +12,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
+#include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AddLine/HomeBar.h"
 #include "Views/Home/ChipRow.h"
@@ -232,6 +233,66 @@ TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
     EXPECT_FALSE(chips) << "the customize chip reads Done";
     EXPECT_TRUE(same(today, card()));
     EXPECT_TRUE(same(counts, cell()));
+}
+
+TEST_F(HomePageModel, AnIndexChangeBuildsOnlyTheCardsOfTheSourcesItTouched)
+{
+    clock.set(at("UTC", 2025, 3, 12, 10));
+    seed({event(QStringLiteral("later"), clock.now().adding(7200)), reminder(QStringLiteral("soon"), clock.now().adding(3600))},
+         {Source::calendar, Source::reminders, Source::contacts, Source::messages, Source::mail, Source::calls, Source::notes,
+          Source::safari, Source::books, Source::photos});
+    auto model = make();
+    // The reads of launch have landed, so that each change below is the only one.
+    const SourceStatus &status = model->sources();
+    ASSERT_TRUE(until([&] {
+        return !status.access().isEmpty() && status.busy().isEmpty() && std::all_of(status.enabled().cbegin(), status.enabled().cend(), [&](Source source) {
+                   return status.access().value(source) != Access::granted || status.lastImport().contains(source);
+               });
+    }));
+    ModelSeam::setNow(*model, clock.now());
+    HomeView view(ModelParts::home(*model));
+    view.resize(1100, 900);
+    view.show();
+    spin();
+    const auto dueToday = [&] {
+        const auto *strip = view.strip();
+        for (const StatCell *cell : strip->findChildren<StatCell *>()) {
+            if (cell->accessibleName().startsWith(QStringLiteral("Reminders: ")))
+                return cell->accessibleName();
+        }
+        return QString();
+    };
+    ASSERT_EQ(dueToday(), QStringLiteral("Reminders: 1 due today"));
+
+    const struct {
+        Source source;
+        QList<HomeCardID> built;
+    } table[] = {
+        {Source::reminders, {HomeCardID::due, HomeCardID::alerts}},
+        {Source::calendar, {HomeCardID::today, HomeCardID::alerts}},
+        {Source::contacts, {HomeCardID::today}},
+        {Source::calls, {HomeCardID::alerts, HomeCardID::phone}},
+        {Source::notes, {HomeCardID::recent}},
+        {Source::books, {HomeCardID::readLater}},
+        {Source::podcasts, {}},
+    };
+    for (const auto &row : table) {
+        QHash<HomeCardID, QPointer<HomeCard>> kept;
+        for (HomeCardID card : HomeCards::allCases())
+            kept.insert(card, view.slot(card)->card());
+        model->bumpRevision(ContentChange::of(ContentChange::Kind::write, row.source));
+        spin();
+        for (HomeCardID card : HomeCards::allCases())
+            EXPECT_EQ(kept.value(card).isNull(), row.built.contains(card)) << rawValue(row.source).toStdString() << " written: "
+                                                                            << HomeCards::rawValue(card).toStdString();
+    }
+
+    // A reminder written for today: the counts show it.
+    const Item added = reminder(QStringLiteral("added"), clock.now().adding(1800));
+    model->index().upsert(added);
+    model->bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::reminders, {added.id}));
+    spin();
+    EXPECT_EQ(dueToday(), QStringLiteral("Reminders: 2 due today"));
 }
 
 TEST_F(HomePageModel, TheCalculatorKeepsItsSumThroughAnIndexChangeAndANewWidth)

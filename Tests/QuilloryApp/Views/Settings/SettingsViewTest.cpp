@@ -4,18 +4,21 @@
 #include "Model/HomeLayout.h"
 #include "QuilloryApp/Support/ModelFixture.h"
 
+#include "AgentServer/AgentDesk.h"
 #include "Connectors/ClockSleep.h"
 #include "Connectors/Connector.h"
 #include "LoginItem.h"
 #include "Model/AppModel.h"
 #include "Model/Clocks/ClockStore.h"
 #include "Model/DemoState.h"
+#include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
 #include "Model/PhoneSync.h"
 #include "Model/SourceStatus.h"
 #include "Model/WriteBacks.h"
 #include "QuilloryApp/Support/Driver.h"
+#include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/Clocks/CityFinderView.h"
 #include "Views/Main/ModelParts.h"
 #include "Views/Parts/Motion.h"
@@ -35,6 +38,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -279,6 +283,59 @@ TEST_F(SettingsViewTest, PlusOpensTheCityFinderWithoutTheListedCities)
     spin();
     EXPECT_EQ(model->clocks().cities().last(), QStringLiteral("Europe/Paris"));
     EXPECT_FALSE(finder) << "a pick closes the finder";
+}
+
+TEST_F(SettingsViewTest, ASectionIsDrawnAgainOnlyWhenWhatItShowsChanged)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    spin();
+    // The phone's status words the time to the second; without the phone, the zone's time alone
+    // follows the clock. 5 s into a minute.
+    model->phoneSync().setSyncOn(false);
+    const Date minute(std::floor(model->time().now().seconds / 60) * 60);
+    ModelSeam::setNow(*model, minute.adding(65));
+    open(*model);
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        int drawn;
+    } table[] = {
+        {"a tick within the minute", [&] { ModelSeam::setNow(*model, minute.adding(80)); }, 0},
+        {"an index change that alters nothing shown", [&] { model->bumpRevision(); }, 0},
+        {"a tick into the next minute: the zone's time", [&] { ModelSeam::setNow(*model, minute.adding(125)); }, 1},
+        {"a card taken off Home", [&] { model->home().removeHomeCard(HomeCardID::calculator); }, 1},
+    };
+    for (const auto &row : table) {
+        const int before = view->sectionsDrawn();
+        row.make();
+        spin();
+        EXPECT_EQ(view->sectionsDrawn() - before, row.drawn) << row.change;
+    }
+}
+
+TEST_F(SettingsViewTest, AnAgentsNewActionMovesTheActivityDownInPlace)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    spin();
+    ASSERT_TRUE(model->agents);
+    AgentDesk &desk = *model->agents;
+    const auto action = [&](const char *id) {
+        return AgentAction{QLatin1String(id), clock.now(), QStringLiteral("Claude"), QStringLiteral("add_note"),
+                           QStringLiteral("Added a note"), QStringLiteral("token"), false};
+    };
+    desk.setLog({action("a1"), action("a0")});
+    open(*model);
+    const QPointer<SettingsSection> activity = view->findChild<SettingsSection *>(QStringLiteral("activity"));
+    ASSERT_TRUE(activity);
+    QPointer<QWidget> top = activity->findChild<QWidget *>(QStringLiteral("a1Row"));
+    ASSERT_TRUE(top);
+
+    desk.setLog({action("a2"), action("a1")});
+    spin();
+    EXPECT_EQ(view->findChild<SettingsSection *>(QStringLiteral("activity")), activity.data()) << "the section stays";
+    EXPECT_EQ(top->objectName(), QStringLiteral("a2Row")) << "the top row shows the new action";
+    EXPECT_TRUE(activity->findChild<QWidget *>(QStringLiteral("a1Row")));
+    EXPECT_FALSE(activity->findChild<QWidget *>(QStringLiteral("a0Row")));
 }
 
 TEST_F(SettingsViewTest, ReadEveryAppAgainReadsTheConnectedAppsInCatalogueOrderOneAtATime)
