@@ -89,7 +89,65 @@ int Index::openRemindersWithoutDate() const
 
 QList<Item> Index::items(Source source, const QString &kind) const
 {
-    return items("source=? AND kind=? ORDER BY COALESCE(modified_at, start_at) DESC, title", {rawValue(source), kind});
+    return listed(Listing{.source = source, .kind = kind, .order = Listing::Order::newest});
+}
+
+QString Index::listingRows(const Listing &listing, const Hidden &hidden, Values &values)
+{
+    QString rows = QStringLiteral("source=?");
+    values.append(rawValue(listing.source));
+    if (listing.kind) {
+        rows += QStringLiteral(" AND kind=?");
+        values.append(*listing.kind);
+    }
+    // The hidden ones are left out before the stretch is cut, so a stretch is one of the list
+    // the page shows.
+    if (!hidden.ids.isEmpty()) {
+        rows += QStringLiteral(" AND id NOT IN (SELECT value FROM json_each(?))");
+        values.append(QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(QStringList(hidden.ids.cbegin(), hidden.ids.cend()))).toJson(QJsonDocument::Compact)));
+    }
+    if (!hidden.keys.isEmpty()) {
+        rows += QStringLiteral(" AND NOT shares_handle(handles, ?)");
+        values.append(HandleMatch::encoded(hidden.keys));
+    }
+    return rows;
+}
+
+QList<Item> Index::listed(const Listing &listing, const Hidden &hidden, Stretch stretch) const
+{
+    Values values;
+    QString tail = listingRows(listing, hidden, values);
+    // Rows equal in every key come in the order they were written, as a scan of the source
+    // gives them, so that stretches read one after another make up the whole list.
+    switch (listing.order) {
+    case Listing::Order::title:
+        tail += QStringLiteral(" ORDER BY title, rowid");
+        break;
+    case Listing::Order::newest:
+        tail += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at) DESC, title, rowid");
+        break;
+    case Listing::Order::unreadFirst:
+        tail += QStringLiteral(" ORDER BY unread DESC, COALESCE(modified_at, start_at) DESC, title, rowid");
+        break;
+    case Listing::Order::changed:
+        tail += QStringLiteral(" ORDER BY modified_at IS NULL, modified_at DESC, COALESCE(modified_at, start_at) DESC, title, rowid");
+        break;
+    }
+    if (stretch.offset > 0 || stretch.limit >= 0) {
+        tail += QStringLiteral(" LIMIT ? OFFSET ?");
+        values.append(stretch.limit);
+        values.append(std::max<qint64>(stretch.offset, 0));
+    }
+    return selectItems(tail, values);
+}
+
+int Index::counted(const Listing &listing, const Hidden &hidden) const
+{
+    Values values;
+    const QString rows = listingRows(listing, hidden, values);
+    return int(firstCount(query<qint64>(QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + rows, values,
+                                        [](const Row &row) { return row.integer(0); })));
 }
 
 int Index::unread(Source source) const

@@ -112,9 +112,24 @@ QList<Item> ItemQueries::touchedToday() const
     return items;
 }
 
+Hidden ItemQueries::hidden() const
+{
+    // As PrivacyGate::visible: nothing is left out while nothing is marked.
+    if (reads.privacy.privateIDs().isEmpty())
+        return {};
+    return Hidden{reads.privacy.privateIDs(), reads.privacy.privateKeys()};
+}
+
 QList<Item> ItemQueries::all(Source source) const
 {
-    return reads.privacy.visible(reads.index.all(source));
+    return reads.index.listed(Listing{.source = source}, hidden());
+}
+
+ItemPages ItemQueries::pages(const Listing &listing) const
+{
+    const Hidden left = hidden();
+    return ItemPages{reads.index.counted(listing, left),
+                     [index = &reads.index, listing, left](Stretch stretch) { return index->listed(listing, left, stretch); }};
 }
 
 QList<Item> ItemQueries::people(const Item &item) const
@@ -281,5 +296,5 @@ QList<Item> ItemQueries::searched(const QString &query, int limit) const
 
 QList<Item> ItemQueries::itemsOfKind(Source source, const QString &kind) const
 {
-    return reads.privacy.visible(reads.index.items(source, kind));
+    return reads.index.listed(Listing{.source = source, .kind = kind, .order = Listing::Order::newest}, hidden());
 }
