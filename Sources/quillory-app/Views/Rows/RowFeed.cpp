@@ -16,7 +16,6 @@ QList<ListRow> RowFeed::next(qsizetype items)
 {
     QList<ListRow> rows;
     qsizetype now = 0;
-    bool stretched = false;
     while (at < parts.size()) {
         Part &part = parts[at];
         if (!part.run) {
@@ -24,8 +23,6 @@ QList<ListRow> RowFeed::next(qsizetype items)
             ++at;
             continue;
         }
-        if (stretched && now >= items)
-            break;
         Run &run = *part.run;
         const QList<Item> got =
             run.read < run.items.count ? run.items.read(Stretch{run.read, std::max(run.stretch, items - now)}) : QList<Item>();
@@ -37,10 +34,15 @@ QList<ListRow> RowFeed::next(qsizetype items)
             run.read += got.size();
             now += got.size();
             read += got.size();
-            stretched = true;
         }
-        if (got.isEmpty() || run.read >= run.items.count)
+        if (got.isEmpty() || run.read >= run.items.count) {
             ++at;
+            continue;
+        }
+        // The rows end with a run's items still to come, so that its last ones are what the
+        // list scrolls to before it asks for more.
+        if (now >= items)
+            break;
     }
     return rows;
 }

@@ -21,8 +21,9 @@ public:
     // A run of `items`, `stretch` of them read at a time.
     void add(ItemPages items, qsizetype stretch, Make make);
 
-    // The rows up to the end of the next stretch read, and at least `items` items on, with the
-    // rows given between; all that is left when no run remains.
+    // The rows up to the end of the next stretch that leaves its run unfinished, at least `items`
+    // items on, with the runs finished and the rows given on the way; all that is left when no run
+    // remains unfinished.
     QList<ListRow> next(qsizetype items = 0);
     bool atEnd() const { return at >= parts.size(); }
     // How many items the runs have read.

@@ -63,14 +63,14 @@ void RowListModel::setCell(int row, qsizetype at, GridCell cell)
     emit dataChanged(index(row), index(row));
 }
 
-bool RowListModel::canFetchMore(const QModelIndex &parent) const
+bool RowListModel::hasMore() const
 {
-    return !parent.isValid() && more && !more->atEnd();
+    return more && !more->atEnd();
 }
 
-void RowListModel::fetchMore(const QModelIndex &parent)
+void RowListModel::readMore()
 {
-    if (!canFetchMore(parent))
+    if (!hasMore())
         return;
     QList<ListRow> rows = more->next();
     if (RowFeed::continues(list, rows)) {

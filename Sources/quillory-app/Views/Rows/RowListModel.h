@@ -9,7 +9,9 @@
 
 // The rows of a row list. With panels on, each run of item and person rows stands on one
 // panel, and the model tells a row where in its panel it is. With a feed, the rows set are the
-// first of the list, and the views fetch the feed's next ones as they come to the last.
+// first of the list, and the view reads the feed's next ones as it is scrolled to the end of the
+// last (not, as a model's fetchMore would be asked, as soon as the last row shows: a grid row
+// shows long before its end).
 class RowListModel final : public QAbstractListModel {
     Q_OBJECT
 
@@ -30,9 +32,9 @@ public:
     // The rows that follow those set; none for a list that holds all its rows.
     void setFeed(std::shared_ptr<RowFeed> feed) { more = std::move(feed); }
     const RowFeed *feed() const { return more.get(); }
-    bool canFetchMore(const QModelIndex &parent) const override;
+    bool hasMore() const;
     // Appends the feed's next rows; a grid going on from the last row grows it.
-    void fetchMore(const QModelIndex &parent) override;
+    void readMore();
     const QList<ListRow> &rows() const { return list; }
     const ListRow &row(int at) const { return list.at(at); }
     PanelPlace panelPlace(int at) const;

@@ -163,6 +163,36 @@ void RowListView::updateRows(QList<ListRow> rows, std::shared_ptr<RowFeed> more)
     rowsReplaced();
 }
 
+void RowListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    readOnSoon();
+}
+
+void RowListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    readOnSoon();
+}
+
+void RowListView::readOnSoon()
+{
+    if (readingOn || !list->hasMore())
+        return;
+    readingOn = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            readingOn = false;
+            if (!isVisible() || !list->hasMore() || list->rowCount() == 0)
+                return;
+            executeDelayedItemsLayout();
+            if (visualRect(list->index(list->rowCount() - 1)).bottom() < viewport()->height())
+                list->readMore();
+        },
+        Qt::QueuedConnection);
+}
+
 void RowListView::setCell(Spot spot, GridCell cell)
 {
     list->setCell(spot.row, spot.cell, std::move(cell));

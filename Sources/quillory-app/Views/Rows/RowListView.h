@@ -127,6 +127,8 @@ protected:
     virtual void rowsReplaced() {}
 
     bool viewportEvent(QEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -141,6 +143,8 @@ private:
     std::function<void()> clearAt(int row, const QPoint &at) const;
     // The first row at or past `from`, stepping by `by`, that a click acts on.
     QModelIndex actionable(int from, int by) const;
+    // Reads the feed's next rows, after this event, once the end of the last row is in view.
+    void readOnSoon();
     // Makes the widgets standing as the rows from `first` to `last`.
     void placeWidgets(int first, int last);
     // Repaints the rows that word times as the clock moves, grids as the day turns.
@@ -192,6 +196,7 @@ private:
     // The rows given while a row was dragged, set once the drag is over.
     std::optional<QList<ListRow>> held;
     std::shared_ptr<RowFeed> heldFeed;
+    bool readingOn = false;
     // The widgets standing as rows, made for the rows now set.
     QList<QPointer<QWidget>> widgets;
 };
