@@ -151,10 +151,14 @@ public:
     int count(Source source) const;
     // A source's items by title.
     QList<Item> all(Source source) const;
-    // The items of a listing as far as the stretch reaches, less the hidden ones.
-    QList<Item> listed(const Listing &listing, const Hidden &hidden = {}, Stretch stretch = {}) const;
-    // How many items the whole listing holds, less the hidden ones; 0 on failure.
-    int counted(const Listing &listing, const Hidden &hidden = {}) const;
+    // The items of a listing, less the hidden ones.
+    QList<Item> listed(const Listing &listing, const Hidden &hidden = {}) const;
+    // The rows of those items in the listing's order, without reading them: a page counts its
+    // list by them and reads the rows of a stretch of it with itemsAt, so the stretches it reads
+    // make up the whole list as listed() gives it.
+    QList<qint64> listingOrder(const Listing &listing, const Hidden &hidden = {}) const;
+    // The items of the rows in the order given; rows gone since are left out.
+    QList<Item> itemsAt(const QList<qint64> &rows) const;
 
     // Queries. None throws: a failing statement reads as an empty result.
 

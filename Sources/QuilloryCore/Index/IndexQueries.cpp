@@ -114,40 +114,54 @@ QString Index::listingRows(const Listing &listing, const Hidden &hidden, Values 
     return rows;
 }
 
-QList<Item> Index::listed(const Listing &listing, const Hidden &hidden, Stretch stretch) const
+QList<qint64> Index::listingOrder(const Listing &listing, const Hidden &hidden) const
 {
     Values values;
-    QString tail = listingRows(listing, hidden, values);
-    // Rows equal in every key come in the order they were written, as a scan of the source
-    // gives them, so that stretches read one after another make up the whole list.
+    QString sql = QStringLiteral("SELECT rowid FROM items WHERE ") + listingRows(listing, hidden, values);
     switch (listing.order) {
     case Listing::Order::title:
-        tail += QStringLiteral(" ORDER BY title, rowid");
+        sql += QStringLiteral(" ORDER BY title");
         break;
     case Listing::Order::newest:
-        tail += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at) DESC, title, rowid");
+        sql += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at) DESC, title");
         break;
     case Listing::Order::unreadFirst:
-        tail += QStringLiteral(" ORDER BY unread DESC, COALESCE(modified_at, start_at) DESC, title, rowid");
+        sql += QStringLiteral(" ORDER BY unread DESC, COALESCE(modified_at, start_at) DESC, title");
         break;
     case Listing::Order::changed:
-        tail += QStringLiteral(" ORDER BY modified_at IS NULL, modified_at DESC, COALESCE(modified_at, start_at) DESC, title, rowid");
+        sql += QStringLiteral(" ORDER BY modified_at IS NULL, modified_at DESC, COALESCE(modified_at, start_at) DESC, title");
         break;
     }
-    if (stretch.offset > 0 || stretch.limit >= 0) {
-        tail += QStringLiteral(" LIMIT ? OFFSET ?");
-        values.append(stretch.limit);
-        values.append(std::max<qint64>(stretch.offset, 0));
-    }
-    return selectItems(tail, values);
+    return query<qint64>(sql, values, [](const Row &row) { return row.integer(0); });
 }
 
-int Index::counted(const Listing &listing, const Hidden &hidden) const
+QList<Item> Index::itemsAt(const QList<qint64> &rows) const
 {
-    Values values;
-    const QString rows = listingRows(listing, hidden, values);
-    return int(firstCount(query<qint64>(QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + rows, values,
-                                        [](const Row &row) { return row.integer(0); })));
+    if (rows.isEmpty())
+        return {};
+    QJsonArray asked;
+    QHash<qint64, qsizetype> place;
+    for (const qint64 row : rows) {
+        place.insert(row, place.size());
+        asked.append(row);
+    }
+    QList<std::pair<qsizetype, Item>> found;
+    locked([&] {
+        queryUnlocked(QStringLiteral("SELECT ") + itemColumns() + QStringLiteral(", rowid FROM items WHERE rowid IN (SELECT value FROM json_each(?))"),
+                      {QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))},
+                      [&](const Row &row) { found.append({place.value(row.integer(19)), readItem(row)}); });
+    });
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Item> items;
+    items.reserve(found.size());
+    for (auto &[at, item] : found)
+        items.append(std::move(item));
+    return items;
+}
+
+QList<Item> Index::listed(const Listing &listing, const Hidden &hidden) const
+{
+    return itemsAt(listingOrder(listing, hidden));
 }
 
 int Index::unread(Source source) const

@@ -127,9 +127,13 @@ QList<Item> ItemQueries::all(Source source) const
 
 ItemPages ItemQueries::pages(const Listing &listing) const
 {
-    const Hidden left = hidden();
-    return ItemPages{reads.index.counted(listing, left),
-                     [index = &reads.index, listing, left](Stretch stretch) { return index->listed(listing, left, stretch); }};
+    // The list's order is read once, and each stretch by its rows: what the page reads later
+    // goes on from what it read first.
+    const QList<qint64> rows = reads.index.listingOrder(listing, hidden());
+    return ItemPages{rows.size(), [index = &reads.index, rows](Stretch stretch) {
+                         const qsizetype from = std::clamp<qsizetype>(stretch.offset, 0, rows.size());
+                         return index->itemsAt(rows.mid(from, stretch.limit < 0 ? -1 : stretch.limit));
+                     }};
 }
 
 QList<Item> ItemQueries::people(const Item &item) const
