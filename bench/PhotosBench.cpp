@@ -1,13 +1,14 @@
-// The Photos page over a library of 100,000 photos: its update against the one model query it
-// stands on.
+// The Photos page over a library of 100,000 photos: its first screen and its update against the
+// model reads they stand on.
 //
 // An index of 100,000 photos (every 20th a video with its length, every 50th a favourite, dated
 // a minute apart) is opened by a model whose reader hands the same photos over at launch. The
-// Photos page is on screen offscreen, its first rows of tiles in view. Rounds alternate the page
-// update after an index change (the view-model worked out, both grids set, and what changed laid
-// out and painted, the tiles in view asking for their pictures) with `AppModel::all` of Photos
-// alone. p50 and p95 of each are printed with the ratio of the p50s; the goal is a ratio of at
-// most 2.
+// Photos page is on screen offscreen, its first rows of tiles in view. Rounds alternate a new page
+// made, shown and painted (its first screen), the page update after an index change (the
+// view-model worked out, the grids' first tiles read and set, what changed laid out and painted,
+// the tiles in view asking for their pictures), and the reads the first screen makes alone (both
+// grids counted, the first stretch of favourites read). p50 and p95 of each are printed with the
+// ratio of the p50s; the goal is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data or
 // photo library.
@@ -91,18 +92,32 @@ int main(int argc, char **argv)
     page.show();
     Bench::settle();
 
-    QList<double> update, bare;
+    // What the page reads for its first screen: both grids counted, and the favourites' first
+    // tiles (the first grid fills the screen).
+    const auto reads = [&model] {
+        const ItemPages latest = model.items().pages(Listing{.source = Source::photos});
+        const ItemPages favorites = model.items().pages(Listing{.source = Source::photos, .kind = QStringLiteral("favorite")});
+        return latest.count + favorites.read(Stretch{0, 64}).size();
+    };
+    QList<double> first, update, bare;
     qsizetype read = 0;
     for (int round = 0; round < rounds; ++round) {
+        first.append(Bench::timed([&] {
+            AppListView shown(ModelParts::rows(model), parts, model.changes(), model.demo(), Source::photos);
+            shown.resize(1400, 900);
+            shown.show();
+            Bench::settle();
+        }));
         update.append(Bench::timed([&] {
             model.bumpRevision();
             Bench::settle();
         }));
-        bare.append(Bench::timed([&] { read += model.items().all(Source::photos).size(); }));
+        bare.append(Bench::timed([&] { read += reads(); }));
     }
     if (read == 0)
         fail(QStringLiteral("the query read nothing"));
     std::printf("%d photos, %d rounds\n", photoCount, rounds);
-    Bench::reportAgainst("page update", update, bare, "all photos alone");
+    Bench::reportAgainst("first screen", first, bare, "its reads alone");
+    Bench::reportAgainst("page update", update, bare, "its reads alone");
     return 0;
 }

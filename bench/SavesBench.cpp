@@ -3,11 +3,11 @@
 //
 // An encrypted index holds 100,000 Safari bookmarks in 40 folders (with a few reading-list links
 // and tabs beside them) and is opened by a model whose Safari reader hands the same items over at
-// launch. One Saves page is on screen offscreen. Rounds alternate the page update after an index
-// change (every Safari list read, the private ones left out, the blocks worked out, the rows set,
-// laid out and painted) with the bookmarks read alone, `Index::items` of Safari and "bookmark",
-// and with the four reads of Safari the page makes. p50 and p95 of each are printed with the
-// ratio of the p50s; the goal is a ratio of at most 2.
+// launch. One Saves page is on screen offscreen. Rounds alternate a new page made, shown and
+// painted (its first screen), the page update after an index change (every Safari list counted
+// and read as far as its block shows, the private ones left out, the blocks worked out, the rows
+// set, laid out and painted), and the Safari reads the page makes alone. p50 and p95 of each are
+// printed with the ratio of the p50s; the goal is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
 // Run: build/bin/quillory-saves-bench [rounds]
@@ -18,6 +18,7 @@
 
 #include "Defaults.h"
 #include "Index/Index.h"
+#include "Model/ItemQueries.h"
 #include "Model/AppModel.h"
 #include "Model/LaunchOptions.h"
 #include "Model/WriteBacks.h"
@@ -32,6 +33,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -103,24 +105,38 @@ int main(int argc, char **argv)
     if (page.list().rows().size() < 30)
         fail(QStringLiteral("the page shows too little"));
 
-    const Index &index = model.index();
-    QList<double> update, bookmarks, reads;
+    // What the page reads of Safari: each list counted and read as far as its block shows it, and
+    // the tabs, which are grouped, read whole.
+    const ItemQueries &items = model.items();
+    const auto reads = [&items] {
+        qsizetype read = 0;
+        for (const auto &[kind, order, rows] : {std::tuple{"reading", Listing::Order::unreadFirst, 30}, std::tuple{"bookmark", Listing::Order::newest, 20}}) {
+            const ItemPages pages = items.pages(Listing{.source = Source::safari, .kind = QLatin1String(kind), .order = order});
+            read += pages.count + pages.read(Stretch{0, rows}).size();
+        }
+        for (const char *kind : {"tab", "cloudtab"})
+            read += items.itemsOfKind(Source::safari, QLatin1String(kind)).size();
+        return read;
+    };
+    QList<double> first, update, bare;
     qsizetype read = 0;
     for (int round = 0; round < rounds; ++round) {
+        first.append(Bench::timed([&] {
+            SavesView shown(ModelParts::rows(model), parts, model.changes(), model.demo());
+            shown.resize(1100, 900);
+            shown.show();
+            Bench::settle();
+        }));
         update.append(Bench::timed([&] {
             model.bumpRevision();
             Bench::settle();
         }));
-        bookmarks.append(Bench::timed([&] { read += index.items(Source::safari, QStringLiteral("bookmark")).size(); }));
-        reads.append(Bench::timed([&] {
-            for (const char *kind : {"reading", "tab", "cloudtab", "bookmark"})
-                read += index.items(Source::safari, QLatin1String(kind)).size();
-        }));
+        bare.append(Bench::timed([&] { read += reads(); }));
     }
     if (read < qsizetype(rounds) * bookmarkCount)
-        fail(QStringLiteral("the bookmarks were not all read"));
+        fail(QStringLiteral("the bookmarks were not all counted"));
     std::printf("%d bookmarks, %d rounds, %lld rows on the page\n", bookmarkCount, rounds, static_cast<long long>(page.list().rows().size()));
-    Bench::reportAgainst("page update", update, bookmarks, "the bookmarks read alone");
-    Bench::reportAgainst("page update", update, reads, "the four Safari reads");
+    Bench::reportAgainst("first screen", first, bare, "the Safari reads");
+    Bench::reportAgainst("page update", update, bare, "the Safari reads");
     return 0;
 }

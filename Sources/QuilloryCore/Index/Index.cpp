@@ -1,6 +1,7 @@
 #include "Index/Index.h"
 #include "Index/FoldedMatch.h"
 #include "Index/HandleMatch.h"
+#include "Index/ItemReads.h"
 #include "Index/TextMatch.h"
 
 #include "FileWrite.h"
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -606,8 +608,20 @@ Index::Values Index::values(const Item &item)
     };
 }
 
+namespace {
+
+std::atomic<qint64> itemReads = 0;
+
+} // namespace
+
+qint64 ItemReads::count()
+{
+    return itemReads.load(std::memory_order_relaxed);
+}
+
 Item Index::readItem(const Row &row)
 {
+    itemReads.fetch_add(1, std::memory_order_relaxed);
     Item item;
     item.id = row.text(0);
     item.source = SourceInfo::fromRaw(row.text(1)).value_or(Source::calendar);

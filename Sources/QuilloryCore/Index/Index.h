@@ -4,6 +4,7 @@
 #include "Date.h"
 #include "Index/HandleRows.h"
 #include "Index/IndexError.h"
+#include "Index/Listing.h"
 #include "Index/Member.h"
 #include "Index/Project.h"
 #include "Index/Relevance.h"
@@ -150,6 +151,14 @@ public:
     int count(Source source) const;
     // A source's items by title.
     QList<Item> all(Source source) const;
+    // The items of a listing, less the hidden ones.
+    QList<Item> listed(const Listing &listing, const Hidden &hidden = {}) const;
+    // The rows of those items in the listing's order, without reading them: a page counts its
+    // list by them and reads the rows of a stretch of it with itemsAt, so the stretches it reads
+    // make up the whole list as listed() gives it.
+    QList<qint64> listingOrder(const Listing &listing, const Hidden &hidden = {}) const;
+    // The items of the rows in the order given; rows gone since are left out.
+    QList<Item> itemsAt(const QList<qint64> &rows) const;
 
     // Queries. None throws: a failing statement reads as an empty result.
 
@@ -349,6 +358,8 @@ private:
     // The condition that picks the newest rows of the sources that carry a time (optionally of
     // one kind), at most `limit`, appending its values.
     static QString newestRows(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values);
+    // The condition that picks a listing's rows, less the hidden ones, appending its values.
+    static QString listingRows(const Listing &listing, const Hidden &hidden, Values &values);
     // The query that picks those rows, naming their rowid `newest`.
     static QString newestPick(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values);
     // The item select with a tail built in our code from constant pieces.

@@ -181,5 +181,5 @@ int Index::count(Source source) const
 
 QList<Item> Index::all(Source source) const
 {
-    return items("source=? ORDER BY title", {rawValue(source)});
+    return listed(Listing{.source = source});
 }

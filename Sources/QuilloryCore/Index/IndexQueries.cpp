@@ -89,7 +89,79 @@ int Index::openRemindersWithoutDate() const
 
 QList<Item> Index::items(Source source, const QString &kind) const
 {
-    return items("source=? AND kind=? ORDER BY COALESCE(modified_at, start_at) DESC, title", {rawValue(source), kind});
+    return listed(Listing{.source = source, .kind = kind, .order = Listing::Order::newest});
+}
+
+QString Index::listingRows(const Listing &listing, const Hidden &hidden, Values &values)
+{
+    QString rows = QStringLiteral("source=?");
+    values.append(rawValue(listing.source));
+    if (listing.kind) {
+        rows += QStringLiteral(" AND kind=?");
+        values.append(*listing.kind);
+    }
+    // The hidden ones are left out before the stretch is cut, so a stretch is one of the list
+    // the page shows.
+    if (!hidden.ids.isEmpty()) {
+        rows += QStringLiteral(" AND id NOT IN (SELECT value FROM json_each(?))");
+        values.append(QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(QStringList(hidden.ids.cbegin(), hidden.ids.cend()))).toJson(QJsonDocument::Compact)));
+    }
+    if (!hidden.keys.isEmpty()) {
+        rows += QStringLiteral(" AND NOT shares_handle(handles, ?)");
+        values.append(HandleMatch::encoded(hidden.keys));
+    }
+    return rows;
+}
+
+QList<qint64> Index::listingOrder(const Listing &listing, const Hidden &hidden) const
+{
+    Values values;
+    QString sql = QStringLiteral("SELECT rowid FROM items WHERE ") + listingRows(listing, hidden, values);
+    switch (listing.order) {
+    case Listing::Order::title:
+        sql += QStringLiteral(" ORDER BY title");
+        break;
+    case Listing::Order::newest:
+        sql += QStringLiteral(" ORDER BY COALESCE(modified_at, start_at) DESC, title");
+        break;
+    case Listing::Order::unreadFirst:
+        sql += QStringLiteral(" ORDER BY unread DESC, COALESCE(modified_at, start_at) DESC, title");
+        break;
+    case Listing::Order::changed:
+        sql += QStringLiteral(" ORDER BY modified_at IS NULL, modified_at DESC, COALESCE(modified_at, start_at) DESC, title");
+        break;
+    }
+    return query<qint64>(sql, values, [](const Row &row) { return row.integer(0); });
+}
+
+QList<Item> Index::itemsAt(const QList<qint64> &rows) const
+{
+    if (rows.isEmpty())
+        return {};
+    QJsonArray asked;
+    QHash<qint64, qsizetype> place;
+    for (const qint64 row : rows) {
+        place.insert(row, place.size());
+        asked.append(row);
+    }
+    QList<std::pair<qsizetype, Item>> found;
+    locked([&] {
+        queryUnlocked(QStringLiteral("SELECT ") + itemColumns() + QStringLiteral(", rowid FROM items WHERE rowid IN (SELECT value FROM json_each(?))"),
+                      {QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))},
+                      [&](const Row &row) { found.append({place.value(row.integer(19)), readItem(row)}); });
+    });
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Item> items;
+    items.reserve(found.size());
+    for (auto &[at, item] : found)
+        items.append(std::move(item));
+    return items;
+}
+
+QList<Item> Index::listed(const Listing &listing, const Hidden &hidden) const
+{
+    return itemsAt(listingOrder(listing, hidden));
 }
 
 int Index::unread(Source source) const

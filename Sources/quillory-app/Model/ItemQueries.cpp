@@ -112,9 +112,28 @@ QList<Item> ItemQueries::touchedToday() const
     return items;
 }
 
+Hidden ItemQueries::hidden() const
+{
+    // As PrivacyGate::visible: nothing is left out while nothing is marked.
+    if (reads.privacy.privateIDs().isEmpty())
+        return {};
+    return Hidden{reads.privacy.privateIDs(), reads.privacy.privateKeys()};
+}
+
 QList<Item> ItemQueries::all(Source source) const
 {
-    return reads.privacy.visible(reads.index.all(source));
+    return reads.index.listed(Listing{.source = source}, hidden());
+}
+
+ItemPages ItemQueries::pages(const Listing &listing) const
+{
+    // The list's order is read once, and each stretch by its rows: what the page reads later
+    // goes on from what it read first.
+    const QList<qint64> rows = reads.index.listingOrder(listing, hidden());
+    return ItemPages{rows.size(), [index = &reads.index, rows](Stretch stretch) {
+                         const qsizetype from = std::clamp<qsizetype>(stretch.offset, 0, rows.size());
+                         return index->itemsAt(rows.mid(from, stretch.limit < 0 ? -1 : stretch.limit));
+                     }};
 }
 
 QList<Item> ItemQueries::people(const Item &item) const
@@ -281,5 +300,5 @@ QList<Item> ItemQueries::searched(const QString &query, int limit) const
 
 QList<Item> ItemQueries::itemsOfKind(Source source, const QString &kind) const
 {
-    return reads.privacy.visible(reads.index.items(source, kind));
+    return reads.index.listed(Listing{.source = source, .kind = kind, .order = Listing::Order::newest}, hidden());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Date.h"
+#include "Index/Listing.h"
 #include "Model/Item.h"
+#include "Model/ItemPages.h"
 #include "Model/QueryReads.h"
 
 #include <QHash>
@@ -40,6 +42,8 @@ public:
     int unreadCount(const QList<Source> &sources) const;
     QList<Item> touchedToday() const;
     QList<Item> all(Source source) const;
+    // The listing's items, none of them private, counted at once and read a stretch at a time.
+    ItemPages pages(const Listing &listing) const;
     // The contact cards that share the item's handles, by title.
     QList<Item> people(const Item &item) const;
     // people() of every item, by item id, read at once; an item without people has no entry.
@@ -61,6 +65,9 @@ public:
     QList<Item> itemsOfKind(Source source, const QString &kind) const;
 
 private:
+    // What the privacy gate leaves out, for the index to leave out itself.
+    Hidden hidden() const;
+
     // The words of a lower-cased text that say what it is about: runs of letters longer than
     // three, less the stop words.
     static QSet<QString> keywords(const QString &text);

@@ -156,22 +156,20 @@ QList<AppListPage::Group> AppListPage::remindersBody() const
     return groups;
 }
 
-QList<Item> AppListPage::contactsBody() const
+ItemPages AppListPage::contactsBody() const
 {
-    return parts.items.all(Source::contacts);
+    return parts.items.pages(Listing{.source = Source::contacts});
 }
 
 AppListPage::Photos AppListPage::photosBody() const
 {
+    // Both grids in the order of all the photos: the favourites are those of them of that kind.
     Photos photos;
-    photos.latest = parts.items.all(Source::photos);
-    for (const Item &item : photos.latest) {
-        if (item.kind == QLatin1String("favorite"))
-            photos.favorites.append(item);
-    }
-    if (!photos.favorites.isEmpty())
-        photos.favoritesLabel = QStringLiteral("Favorites \u00b7 ") + QString::number(photos.favorites.size());
-    photos.latestLabel = QStringLiteral("Latest \u00b7 ") + QString::number(photos.latest.size());
+    photos.latest = parts.items.pages(Listing{.source = Source::photos});
+    photos.favorites = parts.items.pages(Listing{.source = Source::photos, .kind = QStringLiteral("favorite")});
+    if (photos.favorites.count > 0)
+        photos.favoritesLabel = QStringLiteral("Favorites \u00b7 ") + QString::number(photos.favorites.count);
+    photos.latestLabel = QStringLiteral("Latest \u00b7 ") + QString::number(photos.latest.count);
     return photos;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Date.h"
 #include "Model/Item.h"
+#include "Model/ItemPages.h"
 #include "Plans/Plan.h"
 
 #include <optional>
@@ -46,8 +47,8 @@ public:
         bool operator==(const Day &) const = default;
     };
     struct Photos {
-        QList<Item> favorites;
-        QList<Item> latest;
+        ItemPages favorites;
+        ItemPages latest;
         // Only with favourites.
         std::optional<QString> favoritesLabel;
         QString latestLabel;
@@ -91,7 +92,7 @@ public:
     Body body() const;
     QList<Day> calendarBody() const;
     QList<Group> remindersBody() const;
-    QList<Item> contactsBody() const;
+    ItemPages contactsBody() const;
     Photos photosBody() const;
     QList<Group> groupedBody() const;
     // The grouped body's empty state.

@@ -49,13 +49,13 @@ QJsonValue body(const AppListPage &page)
     case AppListPage::Body::reminders:
         return QJsonObject{{QStringLiteral("reminders"), groups(page.remindersBody())}};
     case AppListPage::Body::contacts:
-        return QJsonObject{{QStringLiteral("contacts"), PageDump::items(page.contactsBody())}};
+        return QJsonObject{{QStringLiteral("contacts"), PageDump::items(page.contactsBody().all())}};
     case AppListPage::Body::photos: {
         const AppListPage::Photos photos = page.photosBody();
         return QJsonObject{{QStringLiteral("photos"),
-                            QJsonObject{{QStringLiteral("favorites"), tiles(photos.favorites)},
+                            QJsonObject{{QStringLiteral("favorites"), tiles(photos.favorites.all())},
                                         {QStringLiteral("favoritesLabel"), PageDump::text(photos.favoritesLabel)},
-                                        {QStringLiteral("latest"), tiles(photos.latest)},
+                                        {QStringLiteral("latest"), tiles(photos.latest.all())},
                                         {QStringLiteral("latestLabel"), photos.latestLabel},
                                         {QStringLiteral("tileSize"), AppListPage::photoSize}}}};
     }

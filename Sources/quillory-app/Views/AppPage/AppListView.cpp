@@ -109,7 +109,7 @@ void AppListView::refresh()
         cleanupAction->setEnabled(offer->enabled());
         cleanupAction->setToolTip(offer->help());
     }
-    setRows(QList<ListRow>{head()} + body());
+    setRows(QList<ListRow>{head()}, body());
 }
 
 ListRow AppListView::head() const
@@ -161,8 +161,9 @@ ListRow AppListView::head() const
     })};
 }
 
-QList<ListRow> AppListView::body() const
+RowFeed AppListView::body() const
 {
+    RowFeed more;
     QList<ListRow> rows;
     switch (page.body()) {
     case AppListPage::Body::calendar: {
@@ -189,19 +190,22 @@ QList<ListRow> AppListView::body() const
         }
         break;
     case AppListPage::Body::contacts:
-        for (const Item &contact : page.contactsBody())
-            rows.append(ListRow{PersonRow{contact, std::nullopt}});
+        more.add(page.contactsBody(), RowMetrics::rowsStretch, [](const QList<Item> &contacts, qsizetype) {
+            QList<ListRow> people;
+            for (const Item &contact : contacts)
+                people.append(ListRow{PersonRow{contact, std::nullopt}});
+            return people;
+        });
         break;
     case AppListPage::Body::photos: {
         const AppListPage::Photos photos = page.photosBody();
-        const auto section = [this, &rows](const QString &key, const QString &caption, const QList<Item> &items) {
-            rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::caption, .label = caption}});
-            rows.append(ListRow{SpaceRow{captionGap}});
-            rows.append(PhotoRows::grid(key, items, AppListPage::photoSize, *pictures));
+        const auto section = [this, &more](const QString &key, const QString &caption, const ItemPages &items) {
+            more.add({ListRow{HeadingRow{.style = HeadingRow::Style::caption, .label = caption}}, ListRow{SpaceRow{captionGap}}});
+            PhotoRows::add(more, key, items, AppListPage::photoSize, *pictures);
         };
         if (photos.favoritesLabel) {
             section(QStringLiteral("favorites"), *photos.favoritesLabel, photos.favorites);
-            rows.append(ListRow{SpaceRow{photosGap}});
+            more.add({ListRow{SpaceRow{photosGap}}});
         }
         section(QStringLiteral("latest"), photos.latestLabel, photos.latest);
         break;
@@ -215,7 +219,10 @@ QList<ListRow> AppListView::body() const
         break;
     }
     }
-    return rows;
+    // The bodies read whole come as rows; the others are read into the feed.
+    if (!rows.isEmpty())
+        more.add(std::move(rows));
+    return more;
 }
 
 #include "moc_AppListView.cpp"

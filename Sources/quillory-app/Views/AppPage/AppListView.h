@@ -3,6 +3,7 @@
 #include "Model/Source.h"
 #include "Views/AppPage/AppListPage.h"
 #include "Views/Rows/ListPage.h"
+#include "Views/Rows/RowFeed.h"
 
 #include <optional>
 
@@ -30,7 +31,7 @@ public:
 
 private:
     ListRow head() const;
-    QList<ListRow> body() const;
+    RowFeed body() const;
 
     const ItemQueries &items;
     const AppListPage page;

@@ -2,6 +2,14 @@
 
 #include "Views/Parts/PhotoThumbLoader.h"
 #include "Views/Rows/Quiet.h"
+#include "Views/Rows/RowFeed.h"
+
+namespace {
+
+// About a screen of tiles, read at a time: eight lines of the widest grid.
+constexpr qsizetype tilesStretch = 64;
+
+} // namespace
 
 namespace PhotoRows {
 
@@ -14,6 +22,12 @@ ListRow grid(const QString &key, const QList<Item> &photos, double size, PhotoTh
     for (const Item &photo : photos)
         tiles.cells.append(GridCell{photo});
     return ListRow{std::move(tiles)};
+}
+
+void add(RowFeed &feed, const QString &key, ItemPages photos, double size, PhotoThumbLoader &pictures)
+{
+    feed.add(std::move(photos), tilesStretch,
+             [key, size, pictures = &pictures](const QList<Item> &stretch, qsizetype) { return QList<ListRow>{grid(key, stretch, size, *pictures)}; });
 }
 
 } // namespace PhotoRows

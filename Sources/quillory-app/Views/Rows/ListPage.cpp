@@ -1,6 +1,7 @@
 #include "Views/Rows/ListPage.h"
 
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowFeed.h"
 #include "Views/Rows/RowMetrics.h"
 
 #include <QVBoxLayout>
@@ -26,6 +27,13 @@ void ListPage::setRows(QList<ListRow> parts)
     parts.prepend(ListRow{SpaceRow{RowMetrics::pageMarginY}});
     parts.append(ListRow{SpaceRow{RowMetrics::pageMarginY}});
     rows->updateRows(std::move(parts));
+}
+
+void ListPage::setRows(QList<ListRow> parts, RowFeed more)
+{
+    parts.prepend(ListRow{SpaceRow{RowMetrics::pageMarginY}});
+    more.add({ListRow{SpaceRow{RowMetrics::pageMarginY}}});
+    rows->updateRows(std::move(parts), std::make_shared<RowFeed>(std::move(more)));
 }
 
 #include "moc_ListPage.cpp"

@@ -4,6 +4,7 @@
 #include "Views/Rows/ListRow.h"
 
 class LongList;
+class RowFeed;
 struct RowParts;
 
 // A page of grouped lists: one long list, padded 20 above and below, whose column is at most
@@ -25,6 +26,9 @@ protected:
     // The page's parts in order, keeping the place the page is scrolled to; parts that stand for
     // what the page shows are taken in place, so that the keyboard stays where it was.
     void setRows(QList<ListRow> parts);
+    // As setRows, the page's parts being `parts` and then those of `more`, read as the list is
+    // scrolled to them.
+    void setRows(QList<ListRow> parts, RowFeed more);
 
 private:
     LongList *rows;

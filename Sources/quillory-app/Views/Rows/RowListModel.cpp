@@ -63,6 +63,29 @@ void RowListModel::setCell(int row, qsizetype at, GridCell cell)
     emit dataChanged(index(row), index(row));
 }
 
+bool RowListModel::hasMore() const
+{
+    return more && !more->atEnd();
+}
+
+void RowListModel::readMore()
+{
+    if (!hasMore())
+        return;
+    QList<ListRow> rows = more->next();
+    if (RowFeed::continues(list, rows)) {
+        // The grid keeps its place; only its height changes.
+        emit layoutAboutToBeChanged();
+        RowFeed::join(list, {rows.takeFirst()});
+        emit layoutChanged();
+    }
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(list.size()), int(list.size() + rows.size() - 1));
+    list += std::move(rows);
+    endInsertRows();
+}
+
 RowListModel::PanelPlace RowListModel::panelPlace(int at) const
 {
     if (!panels || at < 0 || at >= list.size() || !list[at].item())

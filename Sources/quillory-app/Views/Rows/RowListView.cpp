@@ -65,6 +65,11 @@ RowListView::RowListView(const RowParts &parts, ItemActions &actions, bool panel
         if (index.isValid())
             click(index.row(), pressedAt);
     });
+    // Rows the feed gave as the list was scrolled to its end.
+    connect(list, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        placeWidgets(first, last);
+        watchPictures();
+    });
 }
 
 void RowListView::followClock()
@@ -116,7 +121,7 @@ void RowListView::setRows(QList<ListRow> rows)
     hover = {};
     cell = -1;
     list->setRows(std::move(rows));
-    placeWidgets();
+    placeWidgets(0, list->rowCount() - 1);
     watchPictures();
     // A list not yet shown, with no place to keep, is laid out once, when it first shows (or when
     // a row's rectangle is first asked for), at the width it then has.
@@ -130,15 +135,22 @@ void RowListView::setRows(QList<ListRow> rows)
     verticalScrollBar()->setValue(at >= 0 ? verticalScrollBar()->value() + visualRect(list->index(at)).top() - anchorTop : scrolled);
 }
 
-void RowListView::updateRows(QList<ListRow> rows)
+void RowListView::updateRows(QList<ListRow> rows, std::shared_ptr<RowFeed> more)
 {
+    if (more)
+        RowFeed::join(rows, more->next(list->feed() ? list->feed()->itemsRead() : 0));
     if (held || rowDrag().running || !list->standsForSame(rows) || !renewWidgets(rows)) {
         setRows(std::move(rows));
+        if (held)
+            heldFeed = std::move(more);
+        else
+            list->setFeed(std::move(more));
         return;
     }
     const QString current = currentKey();
     const bool reshaped = !sameHeights(rows);
     list->replace(std::move(rows));
+    list->setFeed(std::move(more));
     watchPictures();
     if (reshaped)
         scheduleDelayedItemsLayout();
@@ -149,6 +161,36 @@ void RowListView::updateRows(QList<ListRow> rows)
         setCurrent(found.row >= 0 ? found : Spot{this->current().row, std::min(cell, int(cells->cells.size()) - 1)});
     }
     rowsReplaced();
+}
+
+void RowListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    readOnSoon();
+}
+
+void RowListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    readOnSoon();
+}
+
+void RowListView::readOnSoon()
+{
+    if (readingOn || !list->hasMore())
+        return;
+    readingOn = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            readingOn = false;
+            if (!isVisible() || !list->hasMore() || list->rowCount() == 0)
+                return;
+            executeDelayedItemsLayout();
+            if (visualRect(list->index(list->rowCount() - 1)).bottom() < viewport()->height())
+                list->readMore();
+        },
+        Qt::QueuedConnection);
 }
 
 void RowListView::setCell(Spot spot, GridCell cell)
@@ -211,9 +253,9 @@ int RowListView::rowHeight(int row) const
     return std::max(widget ? widget->height() : 0, delegate->height(row));
 }
 
-void RowListView::placeWidgets()
+void RowListView::placeWidgets(int first, int last)
 {
-    for (int at = 0; at < list->rowCount(); ++at) {
+    for (int at = first; at <= last; ++at) {
         const WidgetRow *row = list->row(at).as<WidgetRow>();
         if (!row || !row->make)
             continue;
@@ -406,8 +448,10 @@ void RowListView::drag(Spot spot)
         QMetaObject::invokeMethod(
             waiting.data(),
             [list = waiting.data()] {
-                if (std::optional<QList<ListRow>> rows = std::exchange(list->held, std::nullopt))
+                if (std::optional<QList<ListRow>> rows = std::exchange(list->held, std::nullopt)) {
                     list->setRows(std::move(*rows));
+                    list->list->setFeed(std::exchange(list->heldFeed, nullptr));
+                }
             },
             Qt::QueuedConnection);
     }

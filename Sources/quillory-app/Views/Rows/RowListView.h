@@ -8,10 +8,12 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ItemActions;
 class RowDelegate;
+class RowFeed;
 class RowListModel;
 
 // The list every page shows rows in, painted, one widget for the whole list. A click, Return or
@@ -49,8 +51,10 @@ public:
     // from (a page worked out again on the clock's tick).
     virtual void setRows(QList<ListRow> rows);
     // As setRows; rows that stand for what the list shows, in the same order, are repainted in
-    // place rather than set anew, widgets standing as rows renewed where they can be.
-    void updateRows(QList<ListRow> rows);
+    // place rather than set anew, widgets standing as rows renewed where they can be. With `more`,
+    // the rows are the list's first and the feed's follow as the list is scrolled to them; as many
+    // of them are read at once as the list had read, so that it stays where it was scrolled to.
+    void updateRows(QList<ListRow> rows, std::shared_ptr<RowFeed> more = nullptr);
     const QList<ListRow> &rows() const;
     RowListModel &rowModel() const { return *list; }
     const RowParts &parts() const { return shared; }
@@ -123,6 +127,8 @@ protected:
     virtual void rowsReplaced() {}
 
     bool viewportEvent(QEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -137,7 +143,10 @@ private:
     std::function<void()> clearAt(int row, const QPoint &at) const;
     // The first row at or past `from`, stepping by `by`, that a click acts on.
     QModelIndex actionable(int from, int by) const;
-    void placeWidgets();
+    // Reads the feed's next rows, after this event, once the end of the last row is in view.
+    void readOnSoon();
+    // Makes the widgets standing as the rows from `first` to `last`.
+    void placeWidgets(int first, int last);
     // Repaints the rows that word times as the clock moves, grids as the day turns.
     void followClock();
     // Renews the widgets standing as rows for `rows`, which stand for the same; no when one must
@@ -186,6 +195,8 @@ private:
     bool pointed = true;
     // The rows given while a row was dragged, set once the drag is over.
     std::optional<QList<ListRow>> held;
+    std::shared_ptr<RowFeed> heldFeed;
+    bool readingOn = false;
     // The widgets standing as rows, made for the rows now set.
     QList<QPointer<QWidget>> widgets;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QtGlobal>
 
 // The sizes every painted row and list shares, in logical pixels, and its fonts.
 namespace RowMetrics {
@@ -22,6 +23,8 @@ constexpr int groupGap = 18;
 // The page's margins around a long list and its widest column.
 constexpr int pageMarginX = 28;
 constexpr int pageMarginY = 20;
+// About a screen of rows and more, read at a time where a page reads its rows as it is scrolled.
+constexpr qsizetype rowsStretch = 40;
 
 // An item's title, semibold when unread; a person's name.
 const QFont &titleFont(bool strong = false);

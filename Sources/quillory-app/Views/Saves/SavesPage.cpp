@@ -41,6 +41,28 @@ SavesPage::Block block(SavesPage::Block::Kind kind, QString id, QString title, S
     return SavesPage::Block{kind, std::move(id), std::move(title), source, items.size(), rows(items, limit, line)};
 }
 
+// A block of a list read only as far as it shows, counted whole.
+SavesPage::Block block(SavesPage::Block::Kind kind, QString id, QString title, Source source, const ItemPages &items, int limit,
+                   const std::function<QString(const Item &)> &line)
+{
+    if (items.count == 0)
+        return SavesPage::Block{kind, std::move(id), std::move(title), source, 0, {}};
+    return SavesPage::Block{kind, std::move(id), std::move(title), source, items.count, rows(items.read(Stretch{0, limit}), limit, line)};
+}
+
+// The items of one list followed by those of the other.
+ItemPages followed(ItemPages first, ItemPages second)
+{
+    const qsizetype count = first.count + second.count;
+    return ItemPages{count, [first = std::move(first), second = std::move(second)](Stretch stretch) {
+                         QList<Item> items = stretch.offset < first.count ? first.read(stretch) : QList<Item>();
+                         if (stretch.limit >= 0 && items.size() >= stretch.limit)
+                             return items;
+                         const qint64 past = std::max<qint64>(stretch.offset - first.count, 0);
+                         return items + second.read(Stretch{past, stretch.limit < 0 ? -1 : stretch.limit - items.size()});
+                     }};
+}
+
 QString readingLine(const Item &item)
 {
     return item.snippet.isEmpty() ? SavesPage::host(item) : item.snippet;
@@ -69,6 +91,13 @@ QList<Item> SavesPage::query(Source source, const QString &kind) const
     return parts.items.itemsOfKind(source, kind);
 }
 
+ItemPages SavesPage::pages(Source source, const QString &kind, Listing::Order order) const
+{
+    if (!parts.sources.enabled().contains(source))
+        return {};
+    return parts.items.pages(Listing{.source = source, .kind = kind, .order = order});
+}
+
 QList<SavesPage::Block> SavesPage::blocks() const
 {
     using Kind = Block::Kind;
@@ -79,9 +108,8 @@ QList<SavesPage::Block> SavesPage::blocks() const
     };
 
     // The unread links first, each part newest first.
-    QList<Item> reading = query(Source::safari, QStringLiteral("reading"));
-    std::stable_partition(reading.begin(), reading.end(), [](const Item &item) { return item.unread; });
-    add(block(Kind::rows, QStringLiteral("reading"), QStringLiteral("Reading List"), Source::safari, reading, readingRows, readingLine));
+    add(block(Kind::rows, QStringLiteral("reading"), QStringLiteral("Reading List"), Source::safari,
+              pages(Source::safari, QStringLiteral("reading"), Listing::Order::unreadFirst), readingRows, readingLine));
 
     // One block per tab group, and per other device, the one holding the newest tab first.
     const auto groups = [&](const QString &kind, const QString &prefix, const QString &unnamed, int limit) {
@@ -97,25 +125,25 @@ QList<SavesPage::Block> SavesPage::blocks() const
     groups(QStringLiteral("cloudtab"), QStringLiteral("Open on "), QStringLiteral("another device"), deviceRows);
 
     const QString bookmark = QStringLiteral("bookmark");
-    add(block(Kind::rows, QStringLiteral("bookmarks:safari"), QStringLiteral("Bookmarks"), Source::safari, query(Source::safari, bookmark),
+    add(block(Kind::rows, QStringLiteral("bookmarks:safari"), QStringLiteral("Bookmarks"), Source::safari, pages(Source::safari, bookmark),
               bookmarkRows, bookmarkLine));
     for (Source browser : {Source::chrome, Source::edge, Source::firefox})
         add(block(Kind::rows, QStringLiteral("bookmarks:") + rawValue(browser), appName(browser) + QStringLiteral(" bookmarks"), browser,
-                  query(browser, bookmark), bookmarkRows, bookmarkLine));
+                  pages(browser, bookmark), bookmarkRows, bookmarkLine));
 
     add(block(Kind::highlights, QStringLiteral("highlights"), QStringLiteral("Highlights"), Source::books,
-              query(Source::books, QStringLiteral("highlight")), highlightRows, highlightLine));
-    add(block(Kind::rows, QStringLiteral("books"), QStringLiteral("Books"), Source::books, query(Source::books, QStringLiteral("book")), bookRows,
+              pages(Source::books, QStringLiteral("highlight")), highlightRows, highlightLine));
+    add(block(Kind::rows, QStringLiteral("books"), QStringLiteral("Books"), Source::books, pages(Source::books, QStringLiteral("book")), bookRows,
               [](const Item &item) { return item.container; }));
     add(block(Kind::rows, QStringLiteral("podcasts"), QStringLiteral("Podcasts"), Source::podcasts,
-              query(Source::podcasts, QStringLiteral("playing")) + query(Source::podcasts, QStringLiteral("played")), podcastRows, podcastLine));
+              followed(pages(Source::podcasts, QStringLiteral("playing")), pages(Source::podcasts, QStringLiteral("played"))), podcastRows,
+              podcastLine));
 
     // The most recently changed board first; boards never changed last, in the index's order.
-    QList<Item> boards = query(Source::freeform, QStringLiteral("board"));
-    std::stable_sort(boards.begin(), boards.end(), [](const Item &a, const Item &b) { return a.modified && (!b.modified || *a.modified > *b.modified); });
-    add(block(Kind::rows, QStringLiteral("boards"), QStringLiteral("Freeform boards"), Source::freeform, boards, boardRows, boardLine));
+    add(block(Kind::rows, QStringLiteral("boards"), QStringLiteral("Freeform boards"), Source::freeform,
+              pages(Source::freeform, QStringLiteral("board"), Listing::Order::changed), boardRows, boardLine));
     add(block(Kind::photos, QStringLiteral("photos"), QStringLiteral("Favorite photos"), Source::photos,
-              query(Source::photos, QStringLiteral("favorite")), photoTiles, nullptr));
+              pages(Source::photos, QStringLiteral("favorite")), photoTiles, nullptr));
     return blocks;
 }
 

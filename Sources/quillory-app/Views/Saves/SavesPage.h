@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/Item.h"
+#include "Model/ItemPages.h"
 #include "Views/Parts/MenuEntry.h"
 
 #include <functional>
@@ -116,6 +117,8 @@ public:
 private:
     // The visible items of the source and kind, newest first; none while the source is off.
     QList<Item> query(Source source, const QString &kind) const;
+    // The same counted, and read as far as a block shows them, in that order.
+    ItemPages pages(Source source, const QString &kind, Listing::Order order = Listing::Order::newest) const;
 
     Parts parts;
 };

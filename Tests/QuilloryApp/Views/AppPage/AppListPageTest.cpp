@@ -256,8 +256,8 @@ TEST_F(AppListPageTest, PhotosShowInAFavouritesGridAndALatestGridOrSayThereAreNo
             grids.append(grid);
     }
     ASSERT_EQ(grids.size(), 2);
-    EXPECT_EQ(itemsOf(*grids[0]), body.favorites);
-    EXPECT_EQ(itemsOf(*grids[1]), body.latest);
+    EXPECT_EQ(itemsOf(*grids[0]), body.favorites.all());
+    EXPECT_EQ(itemsOf(*grids[1]), body.latest.all());
     for (const GridRow *grid : grids)
         EXPECT_EQ(grid->size, 132);
 }

@@ -52,7 +52,7 @@ TEST_F(PhotosPage, ShowsTheDemoPhotosInTwoGridsAndDrawsThemInLightAndDark)
                 grids.last().append(*cell.item());
         }
     }
-    EXPECT_EQ(grids, (QList<QList<Item>>{photos.favorites, photos.latest}));
+    EXPECT_EQ(grids, (QList<QList<Item>>{photos.favorites.all(), photos.latest.all()}));
     EXPECT_EQ(Screenshot::shoot(page, QStringLiteral("photos-page")).size(), 2);
     expectMatchesReference(AccessibleTree::dump(page), QStringLiteral("photos-page.a11y.json"));
 }
