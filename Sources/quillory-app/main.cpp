@@ -6,7 +6,6 @@
 #include "Model/CheckEnd.h"
 #include "Model/CheckOutput.h"
 #include "Model/LaunchOptions.h"
-#include "Network.h"
 #include "Shell/Probes.h"
 #include "Shell/QuilloryApp.h"
 #include "Views/Cover/BrowserEngine.h"
@@ -99,7 +98,6 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     watchQuitSignals(app);
-    Network::configure();
     BrowserEngine::install();
     // The first-run check prepares its scratch places before anything reads them.
     FirstRunCheck::beginIfAsked(QCoreApplication::arguments());
