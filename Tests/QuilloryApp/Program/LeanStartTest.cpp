@@ -1,14 +1,17 @@
-// What a start of the real program leaves alone until it is needed: the certificate store
-// until the network is used.
+// What a start of the real program leaves alone until it is needed: the web engine and a GL
+// driver until the browser cover shows, the certificate store until the network is used. A
+// program without the engine's plugin beside it shows the blank cover and says why.
 #include "Agent/InstanceLock.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
 #include "Support/TestMain.h"
+#include "Support/Xvfb.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,26 @@ protected:
         return true;
     }
 
+    // The files mapped by the running program whose name holds one of the words.
+    QStringList mapped(const QStringList &words) const
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(run->processId()));
+        if (!maps.open(QIODevice::ReadOnly))
+            return {QStringLiteral("(no maps)")};
+        QStringList found;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            if (!line.contains('/'))
+                continue;
+            const QString path = QString::fromUtf8(line.mid(line.indexOf('/')));
+            const QString name = QFileInfo(path).fileName();
+            for (const QString &word : words) {
+                if (name.contains(word) && !found.contains(path))
+                    found.append(path);
+            }
+        }
+        return found;
+    }
+
     int stop() const
     {
         run->terminate();
@@ -75,6 +98,26 @@ protected:
     QProcessEnvironment environment;
     std::unique_ptr<QProcess> run;
 };
+
+TEST_F(LeanStart, ADemoRunThatShowsNoBrowserMapsNoWebEngineAndStartsNoGlDriver)
+{
+    Xvfb x;
+    ASSERT_TRUE(x.problem.isEmpty()) << x.problem.toStdString();
+    environment.insert(QStringLiteral("DISPLAY"), x.display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"), {QStringLiteral("--demo")});
+    const QString support = root + QStringLiteral("/data/Quillory");
+    ASSERT_TRUE(runningUntil([&] { return InstanceLock::isHeld(support) && QFile::exists(support + QStringLiteral("/demo.db")); }))
+        << run->readAllStandardError().toStdString();
+    // The window is up by now; give the first turns of its event loop their time too.
+    run->waitForFinished(2000);
+    ASSERT_EQ(run->state(), QProcess::Running);
+
+    EXPECT_EQ(mapped({QStringLiteral("WebEngine"), QStringLiteral("quillory-browser")}), QStringList());
+    // A GL context, such as the shared one the engine draws with, starts the driver.
+    EXPECT_EQ(mapped({QStringLiteral("_dri.so"), QStringLiteral("GLX_mesa"), QStringLiteral("EGL_mesa")}), QStringList());
+    EXPECT_EQ(stop(), 0);
+}
 
 TEST_F(LeanStart, ADemoRunReadsNoCertificateStoreBeforeItReachesTheNetwork)
 {
@@ -101,6 +144,31 @@ TEST_F(LeanStart, ADemoRunReadsNoCertificateStoreBeforeItReachesTheNetwork)
     const ssize_t read = ::read(watcher, events, sizeof events);
     ::close(watcher);
     EXPECT_LE(read, 0) << "the bundle was opened";
+}
+
+TEST_F(LeanStart, WithoutTheEnginesPluginTheBrowserCoverIsTheBlankOneAndTheLogSaysWhy)
+{
+    // The program alone, in a bin folder with no lib beside it.
+    const QString bin = root + QStringLiteral("/alone/bin");
+    QDir().mkpath(bin);
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/quillory"), bin + QStringLiteral("/quillory")));
+    QFile::setPermissions(bin + QStringLiteral("/quillory"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    start(bin + QStringLiteral("/quillory"), {QStringLiteral("--demo"), QStringLiteral("--view"), QStringLiteral("hide"),
+                                              QStringLiteral("--cover"), QStringLiteral("browser")});
+
+    QByteArray errors;
+    const QByteArray expected = "quick hide: the browser cover cannot be shown: no quillory-browser.so in "
+                                + QFile::encodeName(root) + "/alone/lib or " + QFile::encodeName(bin) + '\n';
+    EXPECT_TRUE(runningUntil([&] {
+        errors += run->readAllStandardError();
+        return errors.contains(expected);
+    })) << errors.toStdString();
+    // The run goes on behind its cover.
+    run->waitForFinished(1000);
+    EXPECT_EQ(run->state(), QProcess::Running);
+    EXPECT_EQ(mapped({QStringLiteral("WebEngine")}), QStringList());
+    EXPECT_EQ(stop(), 0);
 }
 
 } // namespace
