@@ -3,6 +3,8 @@
 #include <QNetworkProxyFactory>
 #include <QSslConfiguration>
 
+#include <mutex>
+
 QList<QSslCertificate> Network::authorities(const std::function<QByteArray(const char *)> &getenv)
 {
     QList<QSslCertificate> found;
@@ -24,4 +26,10 @@ void Network::configure()
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setCaCertificates(list);
     QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+void Network::ready()
+{
+    static std::once_flag done;
+    std::call_once(done, configure);
 }

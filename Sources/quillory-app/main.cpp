@@ -6,7 +6,6 @@
 #include "Model/CheckEnd.h"
 #include "Model/CheckOutput.h"
 #include "Model/LaunchOptions.h"
-#include "Network.h"
 #include "Shell/Probes.h"
 #include "Shell/QuilloryApp.h"
 #include "Views/Cover/BrowserEngine.h"
@@ -92,14 +91,13 @@ int main(int argc, char **argv)
     }
 
     // A demo run leaves the user's folders as they were, the cache folder too: the GL driver,
-    // started for the shared contexts below, keeps no shaders on disk for it.
+    // started with the browser cover's web engine, keeps no shaders on disk for it.
     if (options.demo && !qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
         qputenv("MESA_SHADER_CACHE_DISABLE", "true");
-    // The web engine of the browser cover draws with the application's GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The shared GL contexts of the web engine are made with the first browser cover
+    // (BrowserEngine::plugin), not with the application object.
     QApplication app(argc, argv);
     watchQuitSignals(app);
-    Network::configure();
     BrowserEngine::install();
     // The first-run check prepares its scratch places before anything reads them.
     FirstRunCheck::beginIfAsked(QCoreApplication::arguments());

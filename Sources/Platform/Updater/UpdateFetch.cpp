@@ -1,6 +1,7 @@
 #include "UpdateFetch.h"
 
 #include "FileWrite.h"
+#include "Network.h"
 #include "UpdateFeed.h"
 
 #include <QNetworkAccessManager>
@@ -23,6 +24,7 @@ UpdateFetch::UpdateFetch(QNetworkAccessManager &network, const QUrl &address, qi
                          Progress progress, QObject *parent)
     : QObject(parent), address(address), limit(limit), fd(fd), done(std::move(done)), progress(std::move(progress))
 {
+    Network::ready();
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);

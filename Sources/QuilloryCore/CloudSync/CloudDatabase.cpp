@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "CloudSync/Cloud.h"
 #include "Keychain.h"
+#include "Network.h"
 #include "SecureRandom.h"
 
 #include <QDateTime>
@@ -239,6 +240,7 @@ CloudDatabase::Response CloudDatabase::request(const QByteArray &verb, const QSt
         base += QLatin1Char('/');
     url.setPath(base + path);
 
+    Network::ready();
     // One manager a thread: it keeps its connections to the server open between requests.
     thread_local QNetworkAccessManager manager;
     // A redirect could carry the password to another server.

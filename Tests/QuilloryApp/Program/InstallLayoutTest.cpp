@@ -43,7 +43,8 @@ TEST(InstallLayout, AnInstallMakesTheVersionFolderWithTheBuildsOwnInformationAnd
                                               folder + QStringLiteral("/Info.plist"), folder + QStringLiteral("/bin/"),
                                               folder + QStringLiteral("/bin/quillory"), folder + QStringLiteral("/bin/quillory-mcp"),
                                               folder + QStringLiteral("/bin/quillory-script"),
-                                              folder + QStringLiteral("/bin/quillory-shortcuts")}));
+                                              folder + QStringLiteral("/bin/quillory-shortcuts"), folder + QStringLiteral("/lib/"),
+                                              folder + QStringLiteral("/lib/quillory-browser.so")}));
     // The file installed is the information compiled in, key for key.
     EXPECT_EQ(PlistValue::readFile(root + folder + QStringLiteral("/Info.plist")), std::optional<QVariant>(builtIn));
     // Such a root is one the updater may change.

@@ -2,17 +2,43 @@
 
 #include "Agent/PrivateFolder.h"
 #include "Index/QuilloryPaths.h"
+#include "TextError.h"
 #include "Views/Cover/BrowserWindow.h"
 #include "Views/Cover/Favicons.h"
-#include "Views/Cover/WebEngineTab.h"
 
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-
-#include <cstdlib>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QOpenGLContext>
+#include <QPluginLoader>
 
 #include <unistd.h>
+
+QT_BEGIN_NAMESPACE
+// Qt's own setter of the context that QOpenGLContext::globalShareContext() answers.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
+
+namespace {
+
+// The engine draws with GL contexts shared with the application's windows. Qt makes the shared
+// context at the application object when Qt::AA_ShareOpenGLContexts is asked for before it: a
+// GL driver started and some 60 MB held by every run, most of which never show a browser. It is
+// made here instead, before the engine's library is loaded, which then finds it as if asked for
+// at the start; the windows' own contexts share with it from then on.
+void shareContexts()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    // Kept for the life of the process, as the engine's pages draw with it until the end. Where
+    // no GL context can be made (Qt's offscreen platform) it is kept all the same, as Qt does:
+    // the engine reads its format and then draws without GL.
+    auto *context = new QOpenGLContext;
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+} // namespace
 
 bool BrowserEngine::usable(unsigned uid, const std::function<QByteArray(const char *)> &getenv)
 {
@@ -24,40 +50,49 @@ bool BrowserEngine::usable()
     return usable(::getuid(), [](const char *name) { return qgetenv(name); });
 }
 
-QWebEngineProfile &BrowserEngine::profile(bool persistent)
+QStringList BrowserEngine::pluginFolders()
 {
-    static QWebEngineProfile *made = [persistent] {
-        QWebEngineProfile *profile = nullptr;
-        const QString folder = QuilloryPaths::support() + QStringLiteral("/cover-web");
-        if (persistent && PrivateFolder::make(folder)) {
-            profile = new QWebEngineProfile(QStringLiteral("cover"));
-            profile->setPersistentStoragePath(folder + QStringLiteral("/storage"));
-            profile->setCachePath(folder + QStringLiteral("/cache"));
-            profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-        } else {
-            // Off the record: nothing of a demo run's browsing is kept.
-            profile = new QWebEngineProfile;
-        }
-        profile->setHttpUserAgent(profile->httpUserAgent() + QLatin1Char(' ') + QLatin1String(applicationName));
-        profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
-        profile->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-        // A page opens a window (a tab, through the tab's own rules) only on the user's click.
-        profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        // An address of a scheme the engine does not load itself ends in the page, whichever
-        // frame, window or typed address it came from: left to the engine, it would go to the
-        // desktop's handler.
-        profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-        QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [](QWebEngineDownloadRequest *download) {
-            download->cancel();
-        });
-        return profile;
-    }();
-    return *made;
+    const QString program = QCoreApplication::applicationDirPath();
+    return {QDir::cleanPath(program + QStringLiteral("/../lib")), program};
+}
+
+BrowserPlugin &BrowserEngine::plugin(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(pluginFile);
+        if (!QFileInfo(path).isFile())
+            continue;
+        // The loader keeps the library loaded and its one instance for the rest of the process.
+        shareContexts();
+        QPluginLoader loader(path);
+        loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        QObject *instance = loader.instance();
+        if (!instance)
+            throw TextError(path + QStringLiteral(" cannot be loaded: ") + loader.errorString());
+        if (auto *engine = qobject_cast<BrowserPlugin *>(instance))
+            return *engine;
+        throw TextError(path + QStringLiteral(" is not the browser's engine"));
+    }
+    throw TextError(QStringLiteral("no %1 in %2").arg(QLatin1String(pluginFile), folders.join(QStringLiteral(" or "))));
+}
+
+BrowserPlugin &BrowserEngine::plugin()
+{
+    static BrowserPlugin *loaded = nullptr;
+    if (!loaded)
+        loaded = &plugin(pluginFolders());
+    return *loaded;
+}
+
+QString BrowserEngine::storage(bool persistent)
+{
+    const QString folder = QuilloryPaths::support() + QStringLiteral("/cover-web");
+    return persistent && PrivateFolder::make(folder) ? folder : QString();
 }
 
 std::unique_ptr<TabEngine> BrowserEngine::Factory::page()
 {
-    return std::make_unique<WebEngineTab>(*profile);
+    return engine->page(folder);
 }
 
 QCoro::Task<std::optional<QImage>> BrowserEngine::Factory::icon(QString scheme, QString host)
@@ -71,7 +106,7 @@ void BrowserEngine::install()
         const QuickHide::Controller::Parts *parts = QuickHide::shared().parts();
         if (!parts || !usable())
             return nullptr;
-        static Factory factory(profile(!parts->demo));
+        static Factory factory(plugin(), storage(!parts->demo));
         return new BrowserWindow(start, factory, &parts->keys);
     });
 }

@@ -1,19 +1,15 @@
 #pragma once
 
-#include "Views/Cover/TabEngine.h"
+#include "Views/Cover/BrowserPlugin.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
-class QWebEngineProfile;
-
-// The web engine behind the browser cover: its one profile and the pages of the tabs. Nothing of
-// the engine starts before the first browser cover.
+// The browser cover's side of the web engine: finding and loading the engine's plugin, and the
+// pages of the tabs on it. Nothing of the engine is loaded before the first browser cover.
 namespace BrowserEngine {
-
-// Appended to the engine's own user agent.
-inline constexpr const char *applicationName = "Version/26.0 Safari/605.1.15";
 
 // Whether the engine can run in this process: its sandbox refuses the superuser unless
 // QTWEBENGINE_DISABLE_SANDBOX is set. getenv answers a variable's value, empty when unset.
@@ -21,23 +17,38 @@ bool usable(unsigned uid, const std::function<QByteArray(const char *)> &getenv)
 // The same for this process.
 bool usable();
 
-// The "cover" profile: storage and cache in the support folder's "cover-web" (0700); off the
-// record when `persistent` is no (demo runs). Made on first use.
-QWebEngineProfile &profile(bool persistent);
+// The plugin's file name, and the folders it is looked for in, in order: "lib" beside the
+// program's folder (the build tree's bin and lib, an install root's version folder), then the
+// program's own folder.
+inline constexpr const char *pluginFile = "quillory-browser.so";
+QStringList pluginFolders();
 
-// Lets quick hide make the browser cover: a BrowserWindow on the profile, persistent outside
-// demo runs; none where the engine cannot run.
-void install();
+// The engine from the first of the folders that holds its plugin. Throws a TextError saying
+// which file failed and why, or where none was found.
+BrowserPlugin &plugin(const QStringList &folders);
+// The engine from pluginFolders(), loaded on the first call that succeeds.
+BrowserPlugin &plugin();
 
-// Pages of the profile, and icons through Favicons.
+// Where the cover's profile keeps its storage and cache: the support folder's "cover-web"
+// (0700) when persistent; empty, off the record, otherwise (demo runs) or when the folder
+// cannot be made.
+QString storage(bool persistent);
+
+// Pages of the engine, and icons through Favicons.
 class Factory final : public TabFactory {
 public:
-    explicit Factory(QWebEngineProfile &profile) : profile(&profile) {}
+    Factory(BrowserPlugin &engine, QString folder) : engine(&engine), folder(std::move(folder)) {}
     std::unique_ptr<TabEngine> page() override;
     QCoro::Task<std::optional<QImage>> icon(QString scheme, QString host) override;
 
 private:
-    QWebEngineProfile *profile;
+    BrowserPlugin *engine;
+    QString folder;
 };
+
+// Lets quick hide make the browser cover: a BrowserWindow on the engine, persistent outside
+// demo runs; none where the engine cannot run. The engine is loaded then; where it cannot be,
+// the maker throws why.
+void install();
 
 } // namespace BrowserEngine

@@ -1,5 +1,7 @@
 #include "Views/Cover/Favicons.h"
 
+#include "Network.h"
+
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -31,6 +33,7 @@ QImage sized(const QImage &image)
 
 QNetworkAccessManager &Favicons::network()
 {
+    Network::ready();
     static QNetworkAccessManager *manager = new QNetworkAccessManager;
     return *manager;
 }

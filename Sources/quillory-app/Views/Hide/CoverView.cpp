@@ -5,9 +5,12 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
-CoverView::CoverView(const QString &kind, QWidget *parent) : QWidget(parent)
+const QString CoverView::browserFailed = QStringLiteral("The browser could not be started.");
+
+CoverView::CoverView(const QString &kind, const QString &problem, QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -32,6 +35,14 @@ CoverView::CoverView(const QString &kind, QWidget *parent) : QWidget(parent)
     } else {
         setAutoFillBackground(true);
         column->addStretch();
+        if (!problem.isEmpty()) {
+            auto *line = new QLabel(problem, this);
+            line->setObjectName(QStringLiteral("cover.problem"));
+            line->setAlignment(Qt::AlignCenter);
+            line->setWordWrap(true);
+            column->addWidget(line);
+            column->addStretch();
+        }
     }
     // The keys keep the look of a calculator at rest, the honeycomb that of a title bar's glyph.
     Honeycomb::noFocusRings(this);

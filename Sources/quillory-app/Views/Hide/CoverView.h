@@ -8,6 +8,10 @@
 class CoverView : public QWidget {
     Q_OBJECT
 public:
-    // kind: "calculator" shows the calculator; any other kind is the blank cover.
-    explicit CoverView(const QString &kind, QWidget *parent = nullptr);
+    // What the blank cover says in place of a browser whose engine could not be loaded.
+    static const QString browserFailed;
+
+    // kind: "calculator" shows the calculator; any other kind is the blank cover, which shows
+    // problem, when given, in its middle.
+    explicit CoverView(const QString &kind, const QString &problem = QString(), QWidget *parent = nullptr);
 };

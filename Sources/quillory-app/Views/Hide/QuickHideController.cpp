@@ -5,6 +5,7 @@
 #include "Model/Keys.h"
 #include "Model/PrivacyGate.h"
 #include "TaskQueue.h"
+#include "TextError.h"
 #include "UserAuth.h"
 #include "Views/Hide/CoverView.h"
 #include "Views/Hide/Honeycomb.h"
@@ -180,17 +181,24 @@ void QuickHide::Controller::hide(bool launching)
 QWidget *QuickHide::Controller::makeCover(const QString &kind)
 {
     browserCover = nullptr;
+    QString problem;
     if (kind == QLatin1String("browser") && makeBrowser) {
-        if (BrowserCover *browser = makeBrowser(QuickHide::Settings(installed->defaults).startPage())) {
-            browserCover = browser;
-            QWidget *cover = browser->window();
-            cover->setAttribute(Qt::WA_DeleteOnClose, false);
-            cover->setWindowIcon(QIcon::fromTheme(QStringLiteral("web-browser")));
-            cover->resize(browserSize);
-            return cover;
+        try {
+            if (BrowserCover *browser = makeBrowser(QuickHide::Settings(installed->defaults).startPage())) {
+                browserCover = browser;
+                QWidget *cover = browser->window();
+                cover->setAttribute(Qt::WA_DeleteOnClose, false);
+                cover->setWindowIcon(QIcon::fromTheme(QStringLiteral("web-browser")));
+                cover->resize(browserSize);
+                return cover;
+            }
+        } catch (const TextError &error) {
+            // The cover says only that the browser failed: the reason names our files.
+            qWarning("quick hide: the browser cover cannot be shown: %s", error.what());
+            problem = CoverView::browserFailed;
         }
     }
-    auto *cover = new CoverView(kind);
+    auto *cover = new CoverView(kind, problem);
     cover->setAttribute(Qt::WA_DeleteOnClose, false);
     // A neutral icon, so the taskbar shows nothing of ours.
     cover->setWindowIcon(QIcon::fromTheme(QStringLiteral("accessories-calculator")));

@@ -49,7 +49,8 @@ public:
 };
 
 // Makes the browser cover on a first page; null when no browser can run here, which shows the
-// blank cover instead.
+// blank cover instead. A maker that throws a TextError (the engine could not be loaded) gets the
+// blank cover with CoverView::browserFailed on it, and its message in the log.
 using BrowserMaker = std::function<BrowserCover *(const QString &start)>;
 
 // Puts every window of the application away behind a cover and brings them back only after

@@ -6,6 +6,8 @@
 #include "QuilloryApp/Support/Operable.h"
 #include "QuilloryApp/Support/Reference.h"
 #include "QuilloryApp/Views/Cover/FakeTabs.h"
+#include "TestMain.h"
+#include "TextError.h"
 #include "Views/Cover/AddressBar.h"
 #include "Views/Cover/AddressField.h"
 #include "Views/Cover/BrowserEngine.h"
@@ -13,6 +15,7 @@
 #include "Views/Cover/BrowserWindow.h"
 #include "Views/Cover/TabStrip.h"
 #include "Views/Cover/WebTab.h"
+#include "Views/Hide/CoverView.h"
 #include "Views/Hide/Honeycomb.h"
 #include "Views/Hide/QuickHideController.h"
 #include "Views/Main/ModelParts.h"
@@ -22,7 +25,11 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -221,6 +228,81 @@ TEST_F(BrowserCoverTest, WhereTheEngineCannotRunTheBrowserKindShowsTheBlankCover
     EXPECT_EQ(QuickHide::shared().browser(), nullptr);
     ASSERT_NE(QuickHide::shared().cover(), nullptr);
     EXPECT_NE(Honeycomb::find(QuickHide::shared().cover()), nullptr);
+}
+
+QStringList *hideMessages = nullptr;
+
+TEST_F(BrowserCoverTest, AnEngineThatCannotBeLoadedLeavesTheBlankCoverSayingSoAndTheLogSaysWhy)
+{
+    start();
+    QuickHide::shared().setBrowserMaker([](const QString &) -> QuickHide::BrowserCover * {
+        throw TextError(QStringLiteral("no quillory-browser.so in /nowhere"));
+    });
+    QStringList messages;
+    hideMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        hideMessages->append(text);
+    });
+    QuickHide::shared().hide(false);
+    qInstallMessageHandler(previous);
+    hideMessages = nullptr;
+    spin();
+
+    EXPECT_EQ(QuickHide::shared().browser(), nullptr);
+    QWidget *shown = QuickHide::shared().cover();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_NE(Honeycomb::find(shown), nullptr);
+    const auto *line = shown->findChild<QLabel *>(QStringLiteral("cover.problem"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), CoverView::browserFailed);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(shown->rect().contains(line->geometry()));
+    // The offscreen platform has its say about the window too.
+    EXPECT_TRUE(messages.contains(QStringLiteral("quick hide: the browser cover cannot be shown: no quillory-browser.so in /nowhere"))) << messages.join(u'\n').toStdString();
+}
+
+TEST(BrowserEnginePlugin, TheFirstFolderHoldingThePluginIsTakenAndWhatFailsIsNamed)
+{
+    const QString root = TestMain::scratch() + QStringLiteral("/browser-plugin");
+    QDir(root).removeRecursively();
+    const QString empty = root + QStringLiteral("/empty");
+    const QString gone = root + QStringLiteral("/gone");
+    const QString broken = root + QStringLiteral("/broken");
+    const QString other = root + QStringLiteral("/other");
+    QDir().mkpath(empty);
+    QDir().mkpath(broken);
+    QDir().mkpath(other);
+    const QString file = QLatin1Char('/') + QLatin1String(BrowserEngine::pluginFile);
+    {
+        QFile text(broken + file);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a library");
+    }
+    // A plugin of Qt's own, for another interface.
+    ASSERT_TRUE(QFile::copy(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats/libqgif.so"), other + file));
+    const QString built = BrowserEngine::pluginFolders().constFirst();
+
+    const struct {
+        const char *name;
+        QStringList folders;
+        QString starts;
+    } failures[] = {
+        {"none holds it", {empty, gone}, QStringLiteral("no quillory-browser.so in ") + empty + QStringLiteral(" or ") + gone},
+        {"no library, before a good one", {empty, broken, built}, broken + file + QStringLiteral(" cannot be loaded: ")},
+        {"a plugin of another kind", {other}, other + file + QStringLiteral(" is not the browser's engine")},
+    };
+    for (const auto &c : failures) {
+        SCOPED_TRACE(c.name);
+        try {
+            BrowserEngine::plugin(c.folders);
+            ADD_FAILURE() << "loaded";
+        } catch (const TextError &error) {
+            EXPECT_TRUE(error.message().startsWith(c.starts)) << error.message().toStdString();
+        }
+    }
+    // The plugin this build made, where the program looks first.
+    EXPECT_EQ(&BrowserEngine::plugin({empty, built}), &BrowserEngine::plugin());
 }
 
 TEST(BrowserWindowPageTest, TheBarsShowAtOnceAndAPageOnceItsFirstLoadIsOver)

@@ -134,7 +134,7 @@ protected:
     CoverSites &sites = CoverSites::shared();
     VirtualClock clock{Date{0}};
     ScopedClock scoped{clock};
-    BrowserEngine::Factory factory{BrowserEngine::profile(false)};
+    BrowserEngine::Factory factory{BrowserEngine::plugin(), QString()};
     std::unique_ptr<BrowserWindow> window;
     qint64 seen = 0;
 };

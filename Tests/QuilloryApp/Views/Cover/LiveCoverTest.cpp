@@ -5,12 +5,11 @@
 #include "Views/Cover/BrowserEngine.h"
 #include "Views/Cover/BrowserTabs.h"
 #include "Views/Cover/BrowserWindow.h"
-#include "Views/Cover/WebEngineTab.h"
 #include "Views/Cover/WebTab.h"
+#include "WebEngineTab.h"
 
 #include <QDesktopServices>
 #include <QTest>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -79,9 +78,8 @@ protected:
     CoverSites &sites = CoverSites::shared();
     VirtualClock clock{Date{0}};
     ScopedClock scoped{clock};
-    QWebEngineProfile &profile = BrowserEngine::profile(false);
     Handler handler;
-    BrowserEngine::Factory factory{profile};
+    BrowserEngine::Factory factory{BrowserEngine::plugin(), QString()};
     std::unique_ptr<BrowserWindow> window;
 };
 

@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
-#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 namespace QUILLORY_UNITY_ID {
@@ -55,7 +54,7 @@ protected:
 
     // The sites must be in place before the engine starts.
     CoverSites &sites = CoverSites::shared();
-    BrowserEngine::Factory factory{BrowserEngine::profile(false)};
+    BrowserEngine::Factory factory{BrowserEngine::plugin(), QString()};
     std::unique_ptr<BrowserWindow> window;
 };
 

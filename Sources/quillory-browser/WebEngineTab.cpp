@@ -1,4 +1,4 @@
-#include "Views/Cover/WebEngineTab.h"
+#include "WebEngineTab.h"
 
 #include "Views/Cover/WebTab.h"
 
