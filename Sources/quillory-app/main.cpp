@@ -7,9 +7,11 @@
 #include "Model/CheckOutput.h"
 #include "Model/LaunchOptions.h"
 #include "Network.h"
+#include "Shell/FirstPaintReport.h"
 #include "Shell/Probes.h"
 #include "Shell/QuilloryApp.h"
 #include "Views/Cover/BrowserEngine.h"
+#include "Views/Main/MainWindow.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -111,6 +113,8 @@ int main(int argc, char **argv)
     QuilloryApp::Started run = QuilloryApp::start(LaunchOptions::fromCommandLine(), std::move(environment), std::nullopt, std::move(checks));
     if (!run.app)
         return run.status;
+    if (FirstPaintReport::asked() && run.app->window())
+        FirstPaintReport::install(*run.app->window());
     const int status = app.exec();
     // A check ended the run: nothing of the application is torn down.
     if (CheckEnd::requested())
