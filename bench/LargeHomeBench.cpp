@@ -12,8 +12,9 @@
 //   and the events further out); page and reads go first in alternate rounds;
 // - search queries are typed into the window's search field one key at a time, the typist
 //   pausing after each key (the key, then the search its pause sets off and the results page
-//   drawn), against `Index::searchWithGuests` of the same text at the page's limit; then each
-//   query typed in one burst and the one pause after it, against the one search of the whole text.
+//   drawn), against the same key typed into a plain text field of the same size and font with
+//   `Index::searchWithGuests` of the text so far at the page's limit; then each query typed in one
+//   burst and the one pause after it, against the keys into the plain field and the one search.
 // The search field's pause runs on a virtual clock, so a pause costs nothing but its work.
 // p50 and p95 of each are printed with the ratio of the p50s; the goal is a ratio of at most 2.
 // Last, the resident memory (VmRSS, VmHWM) and SQLite's heap, which holds its page cache; the
@@ -173,81 +174,123 @@ int main(int argc, char **argv)
     QLineEdit &field = *root.searchField();
     field.setFocus();
 
-    qsizetype shown = 0;
     const auto rowsShown = [&] {
-        if (const auto *page = qobject_cast<const ListPage *>(root.pageArea()->page()))
-            shown += page->list().rows().size();
+        const auto *page = qobject_cast<const ListPage *>(root.pageArea()->page());
+        return page ? page->list().rows().size() : 0;
     };
     const auto showPane = [&](const Pane &pane) {
         model->navigation().setSelection(pane);
         Bench::settle();
-        rowsShown();
     };
     // In between, a page that reads little, so each measure makes its page afresh.
     const Pane resting = Pane::app(Source::stickies);
     QList<double> calendarTimes, calendarBare, comingTimes, comingBare;
-    const auto pair = [&](bool readsFirst, const Pane &pane, QList<double> &pageTimes, QList<double> &bareTimes, const auto &reads) {
+    qsizetype calendarRows = 0, comingRows = 0;
+    const auto pair = [&](bool readsFirst, const Pane &pane, QList<double> &pageTimes, QList<double> &bareTimes, qsizetype &rows,
+                          const auto &reads) {
         showPane(resting);
         if (readsFirst)
             bareTimes.append(timed(reads));
         pageTimes.append(timed([&] { showPane(pane); }));
+        rows = rowsShown();
         if (!readsFirst)
             bareTimes.append(timed(reads));
     };
 
-    const QStringList queries{QStringLiteral("juniper walnut"), Measured::fullName(4242)};
-    QList<double> keyTimes, keyBare, burstTimes, burstBare;
+    // Two words of the reminders, a person's name (the card and the events the person is invited
+    // to), and words found nowhere, which fall back to the substring scan over every item.
+    const QStringList queries{QStringLiteral("juniper walnut"), Measured::fullName(4242), QStringLiteral("no such words")};
+    // Each query's keys, the typist pausing after each, and the same keys into a plain field
+    // with the searches alone.
+    QList<QList<double>> keyTimes(queries.size()), keyBare(queries.size());
+    QList<double> burstTimes, burstBare;
     qsizetype found = 0;
-    const auto typeKey = [&](QChar key) { QTest::keyClicks(&field, QString(key)); };
-    const auto pause = [&] { TestLoop::pass(clock, RootView::typingPause); };
+    qsizetype shown = 0;
+    // What any field costs per key: a plain text field of the search field's size and font, in a
+    // window of its own.
+    QLineEdit plain;
+    plain.setFont(field.font());
+    plain.resize(field.size());
+    plain.show();
+    Bench::settle();
+    // A key comes to the active window's focused field, its focus change drawn before the key.
+    const auto focusOn = [](QLineEdit &into) {
+        into.activateWindow();
+        into.setFocus();
+        Bench::settle();
+    };
+    const auto type = [](QLineEdit &into, QChar key) {
+        QTest::keyClicks(&into, QString(key));
+        Bench::settle();
+    };
+    const auto pause = [&] {
+        TestLoop::pass(clock, RootView::typingPause);
+        Bench::settle();
+    };
+    const auto search = [&](const QString &text) { found += model->index().searchWithGuests(text, SearchResultsPage::limit).size(); };
     const auto clear = [&] {
+        focusOn(field);
         QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&field, Qt::Key_Backspace);
+        plain.clear();
         Bench::settle();
+    };
+    const auto keyPair = [&](bool readsFirst, QList<double> &times, QList<double> &bare, const QString &keys, const QString &searched) {
+        const auto inPlain = [&] {
+            focusOn(plain);
+            bare.append(timed([&] {
+                for (QChar key : keys)
+                    type(plain, key);
+                search(searched);
+            }));
+        };
+        if (readsFirst)
+            inPlain();
+        focusOn(field);
+        times.append(timed([&] {
+            for (QChar key : keys)
+                type(field, key);
+            pause();
+        }));
+        shown += rowsShown();
+        if (!readsFirst)
+            inPlain();
     };
 
     for (int round = 0; round < rounds; ++round) {
         const bool readsFirst = round % 2 == 1;
-        pair(readsFirst, Pane::app(Source::calendar), calendarTimes, calendarBare, [&] { (void)Bench::calendarPageReads(*model); });
-        pair(readsFirst, Pane{Pane::Kind::comingUp}, comingTimes, comingBare, [&] { (void)Bench::comingUpReads(*model); });
-        for (const QString &query : queries) {
-            for (qsizetype typed = 1; typed <= query.size(); ++typed) {
-                const QString text = query.left(typed);
-                const auto search = [&] { found += model->index().searchWithGuests(text, SearchResultsPage::limit).size(); };
-                if (readsFirst)
-                    keyBare.append(timed(search));
-                keyTimes.append(timed([&] {
-                    typeKey(query.at(typed - 1));
-                    Bench::settle();
-                    pause();
-                    Bench::settle();
-                }));
-                rowsShown();
-                if (!readsFirst)
-                    keyBare.append(timed(search));
-            }
+        pair(readsFirst, Pane::app(Source::calendar), calendarTimes, calendarBare, calendarRows, [&] { (void)Bench::calendarPageReads(*model); });
+        pair(readsFirst, Pane{Pane::Kind::comingUp}, comingTimes, comingBare, comingRows, [&] { (void)Bench::comingUpReads(*model); });
+        for (qsizetype which = 0; which < queries.size(); ++which) {
+            const QString &query = queries.at(which);
+            for (qsizetype typed = 1; typed <= query.size(); ++typed)
+                keyPair(readsFirst, keyTimes[which], keyBare[which], query.mid(typed - 1, 1), query.left(typed));
+            if (field.text() != query || plain.text() != query)
+                fail(QStringLiteral("a field did not take the keys: ") + field.text());
             clear();
-            burstTimes.append(timed([&] {
-                for (QChar key : query) {
-                    typeKey(key);
-                    Bench::settle();
-                }
-                pause();
-                Bench::settle();
-            }));
-            rowsShown();
-            burstBare.append(timed([&] { found += model->index().searchWithGuests(query, SearchResultsPage::limit).size(); }));
+            keyPair(readsFirst, burstTimes, burstBare, query, query);
             clear();
         }
     }
     if (shown == 0 || found == 0)
-        fail(QStringLiteral("the pages showed no row"));
+        fail(QStringLiteral("the searches found nothing"));
 
     std::printf("%d rounds; the search queries \"%s\"\n", rounds, qPrintable(queries.join(QStringLiteral("\", \""))));
+    std::printf("the Calendar app page lists %lld rows, Coming up %lld\n", static_cast<long long>(calendarRows),
+                static_cast<long long>(comingRows));
     Bench::reportAgainst("Calendar app page", calendarTimes, calendarBare, "its index reads");
     Bench::reportAgainst("Coming up page", comingTimes, comingBare, "its index reads");
-    Bench::reportAgainst("search, a pause after each key", keyTimes, keyBare, "searchWithGuests of the text");
-    Bench::reportAgainst("search, typed in one burst", burstTimes, burstBare, "one searchWithGuests of the whole text");
+    QList<double> allKeys, allBare;
+    for (qsizetype which = 0; which < queries.size(); ++which) {
+        allKeys += keyTimes.at(which);
+        allBare += keyBare.at(which);
+    }
+    Bench::reportAgainst("search, a pause after each key", allKeys, allBare, "the key into a plain field and searchWithGuests of the text");
+    for (qsizetype which = 0; which < queries.size(); ++which) {
+        const QByteArray what = ("  of them typing \"" + queries.at(which) + QStringLiteral("\"")).toUtf8();
+        Bench::reportAgainst(what.constData(), keyTimes.at(which), keyBare.at(which), "its plain keys and searches");
+    }
+    Bench::reportAgainst("search, typed in one burst", burstTimes, burstBare, "the keys into a plain field and one searchWithGuests");
     reportMemory("at the end");
     return 0;
 }
