@@ -198,7 +198,7 @@ int main(int argc, char **argv)
     };
 
     // Two words of the reminders, a person's name (the card and the events the person is invited
-    // to), and words found nowhere, which fall back to the substring scan over every item.
+    // to), and words found nowhere, for which the search falls back to its substring table.
     const QStringList queries{QStringLiteral("juniper walnut"), Measured::fullName(4242), QStringLiteral("no such words")};
     // Each query's keys, the typist pausing after each, and the same keys into a plain field
     // with the searches alone.
