@@ -17,6 +17,7 @@
 // Run: build/bin/quillory-days-bench [items]
 
 #include "BenchSupport.h"
+#include "DayReads.h"
 #include "Fixtures/GeneratedNotes.h"
 #include "Model/DayQueries.h"
 #include "Model/DisplayTime.h"
@@ -144,17 +145,7 @@ int main(int argc, char **argv)
         Bench::settle();
         shown += page.list().rows().size();
     };
-    const auto comingReads = [&] {
-        for (int offset = ComingUpPage::first; offset <= ComingUpPage::last; ++offset) {
-            const Date day = model.days().day(offset);
-            const Date next = model.days().day(offset + 1);
-            // All-day events over the floating day, then the timed ones of the day.
-            (void)index.events(day, next);
-            (void)index.events(day, next);
-            (void)index.openReminders(next);
-        }
-        (void)index.events(model.days().day(ComingUpPage::furtherFrom), model.days().day(ComingUpPage::until));
-    };
+    const auto comingReads = [&] { (void)Bench::comingUpReads(model); };
     const auto todayPage = [&] {
         DayView page(ModelParts::rows(model),
                      {.page = {.days = model.days(), .sources = model.sources(), .time = model.time(), .items = model.items()},
@@ -167,10 +158,8 @@ int main(int argc, char **argv)
         shown += page.list().rows().size();
     };
     const auto todayReads = [&] {
-        const Date day = model.days().day(0);
         const Date next = model.days().day(1);
-        (void)index.events(day, next);
-        (void)index.events(day, next);
+        (void)Bench::dayEvents(index, model.days().day(0), next);
         (void)index.openReminders(next);
         (void)index.events(model.time().now(), model.time().now().adding(604800));
         (void)index.openRemindersWithoutDate();

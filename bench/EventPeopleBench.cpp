@@ -1,11 +1,9 @@
 // The people of a screen of events over a large index: the contact cards behind each event row,
 // asked row by row and all at once, against the bare query that lists those events.
 //
-// An encrypted index of 100,000 generated items (25,000 contact cards, 35,000 events over a year
-// around today with three guests each, 40,000 open reminders, a few private cards) is opened by a
-// model whose readers hand the same items over at launch. The guests' handles are written as a
-// calendar writes them (addresses in capitals, numbers in brackets and dashes), the cards' as
-// Contacts does, so every match goes through the comparison keys. A screen is the first 60 events
+// An encrypted index of the measured home's 100,000 items (ModelMix::Measured: 25,000 contact
+// cards, 35,000 events with three guests each, 40,000 open reminders), with a few private cards,
+// is opened by a model whose readers hand the same items over at launch. A screen is the first 60 events
 // of today. Rounds take in turns the people of those rows asked row by row (one `people` call
 // each), the same asked at once (`peopleOf`) and the `events` query of the screen alone, each
 // round in another order, so that none always finds the index's pages as another left them.
@@ -17,6 +15,7 @@
 // Run: build/bin/quillory-event-people-bench [rounds]
 
 #include "BenchSupport.h"
+#include "ModelMix.h"
 #include "Model/DayQueries.h"
 #include "Model/ItemQueries.h"
 #include "ModelRun.h"
@@ -39,67 +38,10 @@
 namespace {
 
 using Bench::fail;
+namespace Measured = ModelMix::Measured;
 
 const QByteArray indexKey(32, 'k');
-constexpr int contactCount = 25000;
-constexpr int eventCount = 35000;
-constexpr int reminderCount = 40000;
-constexpr int guests = 3;
-constexpr int privatePeople = 20;
 constexpr qsizetype screen = 60;
-constexpr double day = 86400;
-
-QString fullName(int contact)
-{
-    static const char *const given[] = {"Ann", "Bo", "Cy", "Dana", "Eli", "Fay", "Gus", "Hana", "Ivo", "Jo"};
-    static const char *const family[] = {"Lee", "Chan", "Ortiz", "Brown", "Sato", "Novak", "Kim", "Berg", "Diaz", "Ueda"};
-    return QLatin1String(given[contact % 10]) + QLatin1Char(' ') + QLatin1String(family[contact / 10 % 10]) +
-           QStringLiteral(" %1").arg(contact / 100);
-}
-
-QHash<Source, QList<Item>> generated(Date now)
-{
-    QHash<Source, QList<Item>> all;
-    QList<Item> &contacts = all[Source::contacts];
-    for (int i = 0; i < contactCount; ++i) {
-        Item card;
-        card.id = QStringLiteral("contacts:p%1").arg(i);
-        card.source = Source::contacts;
-        card.title = fullName(i);
-        card.kind = QStringLiteral("person");
-        card.handles = {QStringLiteral("+1555%1").arg(2000000 + i), QStringLiteral("person%1@example.com").arg(i)};
-        contacts.append(card);
-    }
-    QList<Item> &events = all[Source::calendar];
-    const double spacing = 365 * day / eventCount;
-    for (int i = 0; i < eventCount; ++i) {
-        Item event;
-        event.id = QStringLiteral("calendar:e%1").arg(i);
-        event.source = Source::calendar;
-        event.title = QStringLiteral("Meeting %1").arg(i);
-        event.container = QStringLiteral("Work");
-        event.start = now.adding(-182 * day + spacing * i);
-        event.end = event.start->adding(1800);
-        for (int guest = 0; guest < guests; ++guest) {
-            const int person = (i * 7 + guest * 4099) % contactCount;
-            const int number = 2000000 + person;
-            event.handles.append(guest == 0 ? QStringLiteral("(555) %1-%2").arg(number / 10000).arg(number % 10000, 4, 10, QLatin1Char('0'))
-                                            : QStringLiteral("Person%1@Example.COM").arg(person));
-        }
-        events.append(event);
-    }
-    QList<Item> &reminders = all[Source::reminders];
-    for (int i = 0; i < reminderCount; ++i) {
-        Item reminder;
-        reminder.id = QStringLiteral("reminders:r%1").arg(i);
-        reminder.source = Source::reminders;
-        reminder.title = QStringLiteral("Call %1 about the plans").arg(fullName(i % contactCount));
-        reminder.container = QStringLiteral("Errands");
-        reminder.due = now.adding(day * (i % 365));
-        reminders.append(reminder);
-    }
-    return all;
-}
 
 } // namespace
 
@@ -117,11 +59,11 @@ int main(int argc, char **argv)
         fail(QStringLiteral("the rounds must be a positive number"));
 
     const QString path = scratch.filePath(QStringLiteral("event-people.db"));
-    const QHash<Source, QList<Item>> held = generated(Date::now());
+    const QHash<Source, QList<Item>> held = Measured::generated(Date::now());
     Bench::writeIndex(path, indexKey, held);
     {
         Index index(path, indexKey);
-        for (int i = 0; i < privatePeople; ++i)
+        for (int i = 0; i < Measured::privatePeople; ++i)
             index.setPrivate(held.value(Source::contacts).at(i * 997).id, true);
     }
     Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
@@ -176,7 +118,8 @@ int main(int argc, char **argv)
         fail(QStringLiteral("asked at once, the rows have no people"));
 
     std::printf("%d items (%d contacts, %d events, %d reminders), %d rounds, %lld rows on the screen\n",
-                contactCount + eventCount + reminderCount, contactCount, eventCount, reminderCount, rounds,
+                Measured::contactCount + Measured::eventCount + Measured::reminderCount, Measured::contactCount, Measured::eventCount,
+                Measured::reminderCount, rounds,
                 static_cast<long long>(rows.size()));
     Bench::reportAgainst("people row by row", measures[0].times, measures[2].times, "the screen's events query");
     Bench::reportAgainst("people at once", measures[1].times, measures[2].times, "the screen's events query");

@@ -1,6 +1,7 @@
 // The model benchmark's index: 100,000 items of the sources people write to and hear from, the
 // same every run. The other benchmarks that need a model over a large index read it too; Home's
-// reads the variant with its saved pages, highlights and photos.
+// reads the variant with its saved pages, highlights and photos. The benchmarks of what the
+// program was measured doing at 100,000 items read the measured home (Measured).
 #pragma once
 
 #include "Date.h"
@@ -9,6 +10,8 @@
 #include <QHash>
 #include <QList>
 #include <QTimeZone>
+
+#include <iterator>
 
 namespace ModelMix {
 
@@ -220,5 +223,77 @@ inline QHash<Source, QList<Item>> withHomeSources(Date now)
     }
     return all;
 }
+
+// The home the program was measured in from outside at 100,000 items: 25,000 contact cards,
+// 35,000 events over a year around today with three guests each, and 40,000 open reminders that
+// each name a person and two trees (every pair of trees in some 100 of them, so a two-word search
+// such as "juniper walnut" finds a screenful). The guests' handles are written as a calendar
+// writes them (addresses in capitals, numbers in brackets and dashes), the cards' as Contacts
+// does, so every match goes through the comparison keys.
+namespace Measured {
+
+inline constexpr int contactCount = 25000;
+inline constexpr int eventCount = 35000;
+inline constexpr int reminderCount = 40000;
+inline constexpr int guests = 3;
+inline constexpr int privatePeople = 20;
+
+inline const char *const trees[] = {"juniper", "walnut", "maple", "cedar", "birch", "willow", "hazel", "alder", "aspen", "rowan",
+                                    "laurel",  "olive",  "almond", "chestnut", "pecan", "cherry", "plum", "quince", "linden", "spruce"};
+
+// Unique over the cards: a name and its hundred.
+inline QString fullName(int contact)
+{
+    return QLatin1String(givenNames[contact % 10]) + QLatin1Char(' ') + QLatin1String(familyNames[contact / 10 % 10]) +
+           QStringLiteral(" %1").arg(contact / 100);
+}
+
+inline QHash<Source, QList<Item>> generated(Date now)
+{
+    QHash<Source, QList<Item>> all;
+    QList<Item> &contacts = all[Source::contacts];
+    for (int i = 0; i < contactCount; ++i) {
+        Item card;
+        card.id = QStringLiteral("contacts:p%1").arg(i);
+        card.source = Source::contacts;
+        card.title = fullName(i);
+        card.kind = QStringLiteral("person");
+        card.handles = {QStringLiteral("+1555%1").arg(2000000 + i), QStringLiteral("person%1@example.com").arg(i)};
+        contacts.append(card);
+    }
+    QList<Item> &events = all[Source::calendar];
+    const double spacing = 365 * day / eventCount;
+    for (int i = 0; i < eventCount; ++i) {
+        Item event;
+        event.id = QStringLiteral("calendar:e%1").arg(i);
+        event.source = Source::calendar;
+        event.title = QStringLiteral("Meeting %1").arg(i);
+        event.container = QStringLiteral("Work");
+        event.start = now.adding(-182 * day + spacing * i);
+        event.end = event.start->adding(1800);
+        for (int guest = 0; guest < guests; ++guest) {
+            const int person = (i * 7 + guest * 4099) % contactCount;
+            const int number = 2000000 + person;
+            event.handles.append(guest == 0 ? QStringLiteral("(555) %1-%2").arg(number / 10000).arg(number % 10000, 4, 10, QLatin1Char('0'))
+                                            : QStringLiteral("Person%1@Example.COM").arg(person));
+        }
+        events.append(event);
+    }
+    QList<Item> &reminders = all[Source::reminders];
+    constexpr int treeCount = int(std::size(trees));
+    for (int i = 0; i < reminderCount; ++i) {
+        Item reminder;
+        reminder.id = QStringLiteral("reminders:r%1").arg(i);
+        reminder.source = Source::reminders;
+        reminder.title = QStringLiteral("Call %1 about the %2 %3")
+                             .arg(fullName(i % contactCount), QLatin1String(trees[i % treeCount]), QLatin1String(trees[i / treeCount % treeCount]));
+        reminder.container = QStringLiteral("Errands");
+        reminder.due = now.adding(day * (i % 365));
+        reminders.append(reminder);
+    }
+    return all;
+}
+
+} // namespace Measured
 
 } // namespace ModelMix

@@ -6,9 +6,11 @@
 #include "Model/CheckEnd.h"
 #include "Model/CheckOutput.h"
 #include "Model/LaunchOptions.h"
+#include "Shell/FirstPaintReport.h"
 #include "Shell/Probes.h"
 #include "Shell/QuilloryApp.h"
 #include "Views/Cover/BrowserEngine.h"
+#include "Views/Main/MainWindow.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -109,6 +111,8 @@ int main(int argc, char **argv)
     QuilloryApp::Started run = QuilloryApp::start(LaunchOptions::fromCommandLine(), std::move(environment), std::nullopt, std::move(checks));
     if (!run.app)
         return run.status;
+    if (FirstPaintReport::asked() && run.app->window())
+        FirstPaintReport::install(*run.app->window());
     const int status = app.exec();
     // A check ended the run: nothing of the application is torn down.
     if (CheckEnd::requested())

@@ -288,11 +288,12 @@ Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePa
         || HandleMatch::install(db.get()) != SQLITE_OK || relevance.install(db.get()) != SQLITE_OK)
         throw IndexError(errorMessage());
     migrate();
-    // Pages are decrypted on every read that misses the page cache. A search that falls back to
-    // the substring scan reads the whole items table, so a cache that holds it beside the
-    // full-text pages a search has just read (256 MiB at 100,000 items; it only grows as pages
-    // are read) makes every later scan several times faster.
-    exec(QStringLiteral("PRAGMA cache_size=-262144"));
+    // Pages are decrypted on every read that misses the page cache, so it holds what the pages and
+    // the searches read again and again. At 100,000 items that is some 45 MB for a home of
+    // events, reminders and cards; in one of long notes the rarer searches, which fall back to
+    // the substring table, slow by a third with 32 MiB and not with 64. The cache only grows as
+    // pages are read, and what it holds stays resident.
+    exec(QStringLiteral("PRAGMA cache_size=-65536"));
     // Every commit reaches the disk before it returns: private marks, projects, plans, the agent
     // log and preferences exist only here, and a mark that rolled back after a power loss would
     // show the item again. A build may make WAL connections default to NORMAL, so it is set.

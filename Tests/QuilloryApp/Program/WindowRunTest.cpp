@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,6 +227,29 @@ TEST_F(WindowRun, WithoutADisplayAWindowRunSaysSoAndProbesStillRun)
     EXPECT_EQ(probe->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(probe->exitCode(), 0);
     EXPECT_FALSE(probe->readAllStandardOutput().isEmpty());
+}
+
+TEST_F(WindowRun, AskedForItsFirstPaintARunReportsTheMomentOnTheMonotonicClockAndEnds)
+{
+    const auto monotonicMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    };
+    environment.insert(QStringLiteral("QUILLORY_REPORT_FIRST_PAINT"), QStringLiteral("1"));
+    const double before = monotonicMs();
+    const auto run = start({QStringLiteral("--demo")});
+    ASSERT_TRUE(run->waitForFinished(waitLimit)) << "the run did not end after its first paint";
+    const double after = monotonicMs();
+    EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(run->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList reports = lines.filter(QRegularExpression(QStringLiteral("^first paint ")));
+    ASSERT_EQ(reports.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    bool number = false;
+    const double painted = reports.constFirst().mid(12).toDouble(&number);
+    ASSERT_TRUE(number) << reports.constFirst().toStdString();
+    EXPECT_GT(painted, before);
+    EXPECT_LT(painted, after);
 }
 
 TEST_F(WindowRun, ADemoRunTouchesNoneOfTheUsersThings)
