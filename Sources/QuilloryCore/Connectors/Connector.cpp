@@ -20,9 +20,10 @@ QCoro::Task<> Connector::fetchChunks(Take take) const
     QCoro::Task<QList<Item>> fetching = fetch();
     QList<Item> items = co_await fetching;
     QCoro::Task<> handOver = Background::run([items = std::move(items), take = std::move(take)]() mutable {
+        // Copies share the item's texts, and a list shared with the connector is not copied whole.
         Chunks chunks(std::move(take));
-        for (Item &item : items)
-            chunks.add(std::move(item));
+        for (const Item &item : std::as_const(items))
+            chunks.add(item);
         items = {};
         chunks.finish();
     }, &handing());
