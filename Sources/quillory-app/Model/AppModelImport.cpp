@@ -18,7 +18,6 @@
 #include "Model/UserText.h"
 
 #include <algorithm>
-#include <atomic>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -222,37 +221,34 @@ QCoro::Task<> AppModel::importOnce(Source source, Reading reading)
         co_return;
     }
 
-    // Messages and calls are named from the cards as the chunks come; their numbers are added
-    // up for the diagnostic.
-    struct Named {
-        Naming::Book book;
+    // What the chunks held, added up as they come one after another from the reading thread and
+    // read once the read has ended. Messages and calls are named from the cards on the way.
+    struct Tally {
+        qsizetype items = 0;
+        std::optional<Naming::Book> book;
         qsizetype untitled = 0;
         qsizetype fromContacts = 0;
         qsizetype stillEmpty = 0;
     };
-    std::shared_ptr<Named> naming;
-    if (source == Source::messages || source == Source::calls) {
-        naming = std::make_shared<Named>();
-        naming->book = Naming::book(sources().enabled().contains(Source::contacts) ? index().all(Source::contacts)
-                                                                                     : QList<Item>());
-    }
-    auto read = std::make_shared<std::atomic<qsizetype>>(0);
+    const auto tally = std::make_shared<Tally>();
+    if (source == Source::messages || source == Source::calls)
+        tally->book = Naming::book(sources().enabled().contains(Source::contacts) ? index().all(Source::contacts) : QList<Item>());
     index().dropImport(source);
-    auto take = [index = indexFile, source, naming, read](QList<Item> &&chunk) {
-        if (naming) {
+    auto take = [index = indexFile, source, tally](QList<Item> &&chunk) {
+        if (const std::optional<Naming::Book> &book = tally->book) {
             for (const Item &item : std::as_const(chunk)) {
                 if (!item.title.isEmpty())
                     continue;
-                ++naming->untitled;
+                ++tally->untitled;
                 if (std::any_of(item.handles.cbegin(), item.handles.cend(),
-                                [&](const QString &handle) { return naming->book.contains(Handles::key(handle)); }))
-                    ++naming->fromContacts;
+                                [&](const QString &handle) { return book->contains(Handles::key(handle)); }))
+                    ++tally->fromContacts;
             }
-            chunk = Naming::apply(chunk, naming->book);
-            naming->stillEmpty +=
+            chunk = Naming::apply(chunk, *book);
+            tally->stillEmpty +=
                 std::count_if(chunk.cbegin(), chunk.cend(), [](const Item &item) { return item.title.isEmpty(); });
         }
-        *read += chunk.size();
+        tally->items += chunk.size();
         index->addToImport(source, chunk);
     };
     std::optional<QString> failure;
@@ -274,17 +270,17 @@ QCoro::Task<> AppModel::importOnce(Source source, Reading reading)
         co_return;
     }
 
-    const qsizetype items = *read;
-    if (naming && !demo()) {
+    const qsizetype items = tally->items;
+    if (tally->book && !demo()) {
         userDefaults->set(QStringLiteral("naming.") + rawValue(source),
                           QStringLiteral("%1 read, %2 without a name of their own: %3 named from Contacts, %4 by "
                                          "number or address, %5 still empty; %6 contact handles")
                               .arg(items)
-                              .arg(naming->untitled)
-                              .arg(naming->fromContacts)
-                              .arg(naming->untitled - naming->fromContacts)
-                              .arg(naming->stillEmpty)
-                              .arg(naming->book.size()));
+                              .arg(tally->untitled)
+                              .arg(tally->fromContacts)
+                              .arg(tally->untitled - tally->fromContacts)
+                              .arg(tally->stillEmpty)
+                              .arg(tally->book->size()));
     }
 
     bool wrote = false;
