@@ -35,6 +35,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -290,7 +291,10 @@ int importMemory(bool chunks, int count)
     index.setEnabled(Source::notes, true);
     const qint64 before = statusKiB("VmRSS");
     if (chunks) {
-        readInPieces(vocabulary, count, int(Connector::chunkSize), [&](QList<Item> &&chunk) { index.addToImport(Source::notes, chunk); });
+        bool first = true;
+        readInPieces(vocabulary, count, int(Connector::chunkSize), [&](QList<Item> &&chunk) {
+            index.addToImport(Source::notes, chunk, std::exchange(first, false));
+        });
         index.landImport(Source::notes, std::nullopt);
     } else {
         QList<Item> whole;
@@ -352,7 +356,7 @@ int main(int argc, char **argv)
             chunked.setEnabled(Source::notes, true);
             const auto begun = Clock::now();
             for (qsizetype first = 0; first < items.size(); first += Connector::chunkSize)
-                chunked.addToImport(Source::notes, items.mid(first, Connector::chunkSize));
+                chunked.addToImport(Source::notes, items.mid(first, Connector::chunkSize), first == 0);
             chunked.landImport(Source::notes, std::nullopt);
             best(chunkSeconds, seconds(Clock::now() - begun));
         }

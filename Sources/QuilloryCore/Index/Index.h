@@ -202,14 +202,15 @@ public:
     // read began) is kept with what it landed, so that a start can tell an unchanged store; every
     // other write of a source's items forgets it. Throws IndexError where told.
 
-    // Adds items to the source's waiting import. Throws IndexError.
-    void addToImport(Source source, const QList<Item> &items);
+    // Adds items to the source's waiting import; the first chunk of a read first drops, in the
+    // same transaction, what an import that never landed left. Throws IndexError.
+    void addToImport(Source source, const QList<Item> &items, bool first);
     // While the source is connected: replaces its items with the waiting ones, stamps its import
     // time and keeps `store`, all in one transaction. Answers whether it wrote; the waiting items
     // are gone either way. Throws IndexError, leaving the old items as they were.
     bool landImport(Source source, const std::optional<QString> &store);
-    // Drops the items waiting for the source: before a read begins, what an import that never
-    // landed left; after a read failed, its chunks. A failure is dropped.
+    // Drops the items waiting for the source, after a read failed; a failure is dropped (they
+    // go at its next import or when it is turned off).
     void dropImport(Source source);
     // The store stamp the connected source's last import kept; none when there is none, the
     // source is not connected or the index cannot be read.

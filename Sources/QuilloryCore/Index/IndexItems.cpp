@@ -190,12 +190,14 @@ QList<Item> Index::all(Source source) const
 
 // Imports in chunks
 
-void Index::addToImport(Source source, const QList<Item> &items)
+void Index::addToImport(Source source, const QList<Item> &items, bool first)
 {
-    if (items.isEmpty())
+    if (items.isEmpty() && !first)
         return;
     const QString key = rawValue(source);
     transaction([&] {
+        if (first)
+            writeUnlocked(dropWaiting, {key});
         const Statement insert = prepare(QStringLiteral("INSERT INTO import_items(import,") + itemColumns() +
                                          QStringLiteral(") VALUES(?,") + itemSlots() + QStringLiteral(")"));
         for (const Item &item : items) {
@@ -252,7 +254,6 @@ void Index::dropImport(Source source)
     try {
         write(dropWaiting, {rawValue(source)});
     } catch (const IndexError &) {
-        // They stay until the source's next import begins or it is turned off.
     }
 }
 

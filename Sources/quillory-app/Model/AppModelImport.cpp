@@ -224,6 +224,7 @@ QCoro::Task<> AppModel::importOnce(Source source, Reading reading)
     // What the chunks held, added up as they come one after another from the reading thread and
     // read once the read has ended. Messages and calls are named from the cards on the way.
     struct Tally {
+        qsizetype chunks = 0;
         qsizetype items = 0;
         std::optional<Naming::Book> book;
         qsizetype untitled = 0;
@@ -233,7 +234,6 @@ QCoro::Task<> AppModel::importOnce(Source source, Reading reading)
     const auto tally = std::make_shared<Tally>();
     if (source == Source::messages || source == Source::calls)
         tally->book = Naming::book(sources().enabled().contains(Source::contacts) ? index().all(Source::contacts) : QList<Item>());
-    index().dropImport(source);
     auto take = [index = indexFile, source, tally](QList<Item> &&chunk) {
         if (const std::optional<Naming::Book> &book = tally->book) {
             for (const Item &item : std::as_const(chunk)) {
@@ -248,8 +248,9 @@ QCoro::Task<> AppModel::importOnce(Source source, Reading reading)
             tally->stillEmpty +=
                 std::count_if(chunk.cbegin(), chunk.cend(), [](const Item &item) { return item.title.isEmpty(); });
         }
+        index->addToImport(source, chunk, tally->chunks == 0);
+        ++tally->chunks;
         tally->items += chunk.size();
-        index->addToImport(source, chunk);
     };
     std::optional<QString> failure;
     try {
@@ -263,6 +264,7 @@ QCoro::Task<> AppModel::importOnce(Source source, Reading reading)
     const QString failed = appName(source) + QStringLiteral(" could not be read: ");
     // A read that failed, or of a source turned off while reading, leaves its chunks unlanded.
     if (failure || !sources().enabled().contains(source)) {
+        // Dropped on the writer, so that the main thread never waits for another source's landing.
         QCoro::Task<> dropping = Background::run([index = indexFile, source] { index->dropImport(source); }, writer.get());
         co_await dropping;
         if (self && failure)
@@ -287,7 +289,13 @@ QCoro::Task<> AppModel::importOnce(Source source, Reading reading)
     try {
         // The write is checked against a disconnect inside its own transaction.
         QCoro::Task<bool> writing = Background::run(
-            [index = indexFile, source, store] { return index->landImport(source, store); }, writer.get());
+            [index = indexFile, source, store, first = tally->chunks == 0] {
+                // A read that handed over nothing still clears what an import that never landed left.
+                if (first)
+                    index->addToImport(source, {}, true);
+                return index->landImport(source, store);
+            },
+            writer.get());
         wrote = co_await writing;
     } catch (const std::exception &error) {
         failure = userText(error);

@@ -219,7 +219,7 @@ TEST_F(IndexItemsTest, AnImportLandsOnlyWhileTheSourceIsConnected)
 {
     const QList<Item> items{note(QStringLiteral("1"), QStringLiteral("One")), note(QStringLiteral("2"), QStringLiteral("Two"))};
     // Never connected, then connected, then off again after a write.
-    index.addToImport(Source::notes, items);
+    index.addToImport(Source::notes, items, true);
     EXPECT_FALSE(index.landImport(Source::notes, QStringLiteral("s1")));
     EXPECT_EQ(index.count(Source::notes), 0);
     EXPECT_EQ(index.importedAt(Source::notes), std::nullopt);
@@ -228,7 +228,7 @@ TEST_F(IndexItemsTest, AnImportLandsOnlyWhileTheSourceIsConnected)
     index.setEnabled(Source::notes, true);
     EXPECT_TRUE(index.landImport(Source::notes, QStringLiteral("s1")));
     EXPECT_EQ(index.count(Source::notes), 0) << "the refused chunks are gone";
-    index.addToImport(Source::notes, items);
+    index.addToImport(Source::notes, items, true);
     EXPECT_TRUE(index.landImport(Source::notes, QStringLiteral("s1")));
     EXPECT_EQ(index.count(Source::notes), 2);
     EXPECT_EQ(textRows(QStringLiteral("source='notes'")), 2);
@@ -236,7 +236,7 @@ TEST_F(IndexItemsTest, AnImportLandsOnlyWhileTheSourceIsConnected)
     EXPECT_EQ(index.importedStore(Source::notes), QStringLiteral("s1"));
 
     index.disconnect(Source::notes);
-    index.addToImport(Source::notes, items);
+    index.addToImport(Source::notes, items, true);
     EXPECT_FALSE(index.landImport(Source::notes, QStringLiteral("s1")));
     EXPECT_EQ(index.count(Source::notes), 0);
     EXPECT_EQ(textRows(QStringLiteral("source='notes'")), 0);
@@ -250,11 +250,11 @@ TEST_F(IndexItemsTest, ChunksWaitUnseenUntilTheyLandTogether)
     index.replace(Source::notes, {note(QStringLiteral("old"), QStringLiteral("Old walnut"))});
     index.upsert(ItemFactory::item(Source::mail, QStringLiteral("m"), QStringLiteral("Mail")));
     index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("First juniper")),
-                                      note(QStringLiteral("2"), QStringLiteral("Second"))});
+                                      note(QStringLiteral("2"), QStringLiteral("Second"))}, true);
     // The second chunk gives "1" again (the later one wins) and takes over the id of a mail.
     Item taken = note(QStringLiteral("m"), QStringLiteral("Taken"));
     taken.id = QStringLiteral("mail:m");
-    index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("First again")), taken});
+    index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("First again")), taken}, false);
 
     EXPECT_EQ(titles(index.all(Source::notes)), QStringList{QStringLiteral("Old walnut")});
     EXPECT_EQ(index.search(QStringLiteral("juniper"), 10).size(), 0);
@@ -273,16 +273,25 @@ TEST_F(IndexItemsTest, ChunksWaitUnseenUntilTheyLandTogether)
     EXPECT_EQ(index.count(Source::notes), 0);
 }
 
-TEST_F(IndexItemsTest, DroppedChunksLeaveTheOldItemsWhole)
+TEST_F(IndexItemsTest, ChunksThatNeverLandLeaveTheOldItemsWhole)
 {
     index.setEnabled(Source::notes, true);
     index.replace(Source::notes, {note(QStringLiteral("old"), QStringLiteral("Old"))});
-    index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("Half a read"))});
+    // A read that failed drops its chunks; one that ended with the program leaves them, and the
+    // next read's first chunk clears them.
+    index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("Failed read"))}, true);
     index.dropImport(Source::notes);
+    index.addToImport(Source::notes, {note(QStringLiteral("2"), QStringLiteral("Ended read"))}, true);
     EXPECT_EQ(titles(index.all(Source::notes)), QStringList{QStringLiteral("Old")});
-    index.addToImport(Source::notes, {note(QStringLiteral("2"), QStringLiteral("Whole read"))});
+    index.addToImport(Source::notes, {note(QStringLiteral("3"), QStringLiteral("Whole read"))}, true);
     ASSERT_TRUE(index.landImport(Source::notes, std::nullopt));
     EXPECT_EQ(titles(index.all(Source::notes)), QStringList{QStringLiteral("Whole read")});
+
+    // So does an empty first chunk, for a read that found nothing.
+    index.addToImport(Source::notes, {note(QStringLiteral("4"), QStringLiteral("Ended read"))}, true);
+    index.addToImport(Source::notes, {}, true);
+    ASSERT_TRUE(index.landImport(Source::notes, std::nullopt));
+    EXPECT_EQ(index.count(Source::notes), 0);
 }
 
 TEST_F(IndexItemsTest, AnyOtherWriteOfASourceForgetsItsStoreStamp)
@@ -296,7 +305,7 @@ TEST_F(IndexItemsTest, AnyOtherWriteOfASourceForgetsItsStoreStamp)
     };
     for (const auto &[name, write] : writes) {
         index.setEnabled(Source::notes, true);
-        index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("One"))});
+        index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("One"))}, true);
         ASSERT_TRUE(index.landImport(Source::notes, QStringLiteral("stamp")));
         index.upsert(ItemFactory::item(Source::mail, QStringLiteral("m"), QStringLiteral("Other source")));
         ASSERT_EQ(index.importedStore(Source::notes), QStringLiteral("stamp")) << name;
