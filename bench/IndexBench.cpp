@@ -8,14 +8,21 @@
 // once an import has landed, and times searches over the filled index, each class of query beside
 // the same queries through FTS5 alone on a bare connection to the same file. The files go to the
 // temporary folder ($TMPDIR), which must be on a real disk for the sync figures to mean anything.
-// Run: build/bin/quillory-index-bench [items]
+// An import in chunks (as the app lands a read) is timed beside the replace of the whole list,
+// and the peak memory of each (VmHWM over the resident size before) is measured in a process of
+// its own: "memory whole" holds the whole source as a list and replaces it, "memory chunks"
+// makes and hands over one chunk at a time and lands them.
+// Run: build/bin/quillory-index-bench [items] | build/bin/quillory-index-bench memory whole|chunks [items]
 
 #include "BenchSupport.h"
 #include "Fixtures/GeneratedNotes.h"
 
+#include "Connectors/Connector.h"
 #include "Index/Index.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -28,6 +35,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -246,6 +254,59 @@ Latency bareSearchLatency(sqlite3 *db, const QStringList &queries, int rounds)
     return latency(times);
 }
 
+// Kibibytes of a line of /proc/self/status ("VmHWM", "VmRSS").
+qint64 statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The items of a source that a read of `count` gives, made in pieces of `piece` (ids run on
+// across the pieces), each handed to `take` before the next is made.
+template <class Take>
+void readInPieces(Vocabulary &vocabulary, int count, int piece, Take take)
+{
+    for (int first = 0; first < count; first += piece) {
+        QList<Item> items = generate(vocabulary, std::min(piece, count - first));
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items[i].id = QStringLiteral("notes:") + QString::number(first + i);
+        take(std::move(items));
+    }
+}
+
+// One import in a process of its own: prints the peak resident memory it added, in MiB.
+int importMemory(bool chunks, int count)
+{
+    QTemporaryDir folder;
+    const QByteArray key(32, 'k');
+    Vocabulary vocabulary(20000);
+    Index index(folder.filePath(QStringLiteral("memory.db")), key);
+    index.setEnabled(Source::notes, true);
+    const qint64 before = statusKiB("VmRSS");
+    if (chunks) {
+        bool first = true;
+        readInPieces(vocabulary, count, int(Connector::chunkSize), [&](QList<Item> &&chunk) {
+            index.addToImport(Source::notes, chunk, std::exchange(first, false));
+        });
+        index.landImport(Source::notes, std::nullopt);
+    } else {
+        QList<Item> whole;
+        readInPieces(vocabulary, count, count, [&](QList<Item> &&items) { whole = std::move(items); });
+        index.replace(Source::notes, whole);
+    }
+    if (index.count(Source::notes) != count)
+        return 1;
+    std::printf("%s\n", number(double(statusKiB("VmHWM") - before) / 1024, 1).c_str());
+    return 0;
+}
+
 } // namespace
 
 void report(const char *what, Latency latency)
@@ -266,6 +327,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int count = 100000;
+    if (argc > 2 && std::strcmp(argv[1], "memory") == 0) {
+        if (argc > 3)
+            std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), count);
+        return importMemory(std::strcmp(argv[2], "chunks") == 0, count);
+    }
     if (argc > 1)
         std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), count);
 
@@ -276,7 +342,7 @@ int main(int argc, char **argv)
 
     // Each way of writing runs twice, in turns, into a fresh file each time; the faster run of
     // each counts, so a busy moment of the machine does not decide the ratio.
-    double indexSeconds = 0, bareSeconds = 0, bareTextSeconds = 0, bareTextNormalSeconds = 0;
+    double indexSeconds = 0, chunkSeconds = 0, bareSeconds = 0, bareTextSeconds = 0, bareTextNormalSeconds = 0;
     auto best = [](double &kept, double measured) { kept = kept == 0 ? measured : std::min(kept, measured); };
     std::unique_ptr<Index> index;
     for (int round = 0; round < 2; ++round) {
@@ -285,6 +351,15 @@ int main(int argc, char **argv)
         const auto started = Clock::now();
         index->replace(Source::notes, items);
         best(indexSeconds, seconds(Clock::now() - started));
+        {
+            Index chunked(folder.filePath(QStringLiteral("chunked") + suffix), key);
+            chunked.setEnabled(Source::notes, true);
+            const auto begun = Clock::now();
+            for (qsizetype first = 0; first < items.size(); first += Connector::chunkSize)
+                chunked.addToImport(Source::notes, items.mid(first, Connector::chunkSize), first == 0);
+            chunked.landImport(Source::notes, std::nullopt);
+            best(chunkSeconds, seconds(Clock::now() - begun));
+        }
         best(bareTextSeconds,
              bareInsert(folder.filePath(QStringLiteral("bare-text") + suffix), key, items, true, "FULL"));
         best(bareTextNormalSeconds,
@@ -298,6 +373,19 @@ int main(int argc, char **argv)
     };
     std::printf("items: %d\n", count);
     line("index replace (synchronous=FULL)", indexSeconds);
+    line("index import in chunks, landed in one transaction", chunkSeconds);
+    std::printf("import time chunks/replace: %s\n", number(chunkSeconds / indexSeconds, 2).c_str());
+    // Peak memory, each way in a fresh process, one after the other.
+    auto peak = [&](const char *way) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("memory"), QLatin1String(way), QString::number(count)});
+        child.waitForFinished(-1);
+        return child.exitCode() == 0 ? QString::fromUtf8(child.readAllStandardOutput()).trimmed() : QStringLiteral("failed");
+    };
+    const QString whole = peak("whole");
+    const QString chunks = peak("chunks");
+    std::printf("import peak memory over the resident size before (VmHWM): whole list %s MiB, in chunks %s MiB\n",
+                whole.toUtf8().constData(), chunks.toUtf8().constData());
     // A replace writes every item twice, as its row and as its full-text copy, in one
     // transaction; the bare connection does the same writes with one prepared statement each.
     line("bare insert of the same rows (items and their full-text copy), synchronous=FULL", bareTextSeconds);

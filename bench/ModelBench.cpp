@@ -14,8 +14,14 @@
 // the index's ranking function is FTS5's own bm25 there, which it computes the same way. Rounds alternate model and bare; p50 and p95 of each are
 // printed with the ratio of the p50s. The goal is a ratio of at most 2 and a p95 under 16 ms.
 //
+// Before the queries, starts of a model over the same index are timed in turns: one whose
+// readers' stores all changed since the last import (every source is read and landed, as every
+// start did before stores were compared), and one whose stores are unchanged (nothing is read).
+// Wall time from construction until every source counts as imported and the process's CPU time
+// over the same span, p50 of each.
+//
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
-// Run: build/bin/quillory-model-bench [rounds]
+// Run: build/bin/quillory-model-bench [rounds] [start rounds]
 
 #include "BenchSupport.h"
 #include "Model/AlertList.h"
@@ -40,6 +46,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -123,6 +130,29 @@ qsizetype replay(sqlite3 *db, const std::vector<std::string> &statements)
     return rows;
 }
 
+// ---- Starts ----
+
+// A reader that hands over its items at once and whose store carries the given stamp.
+class StampedConnector final : public Connector {
+public:
+    StampedConnector(Source source, QList<Item> items, QString store) : Connector(source), items(std::move(items)), store(std::move(store)) {}
+    Access access() const override { return Access::granted; }
+    QCoro::Task<bool> requestAccess() const override { co_return true; }
+    QCoro::Task<QList<Item>> fetch() const override { co_return items; }
+    std::optional<QString> stamp() const override { return store; }
+
+private:
+    QList<Item> items;
+    QString store;
+};
+
+double cpuSeconds()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // ---- Timing ----
 
 struct Query {
@@ -141,7 +171,10 @@ int main(int argc, char **argv)
     int rounds = 200;
     if (argc > 1)
         std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
-    if (rounds < 1)
+    int startRounds = 3;
+    if (argc > 2)
+        std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), startRounds);
+    if (rounds < 1 || startRounds < 1)
         fail(QStringLiteral("the rounds must be a positive number"));
 
     const QString path = scratch.filePath(QStringLiteral("model.db"));
@@ -163,6 +196,41 @@ int main(int argc, char **argv)
     }
 
     Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
+    {
+        QList<double> changedWall, changedCpu, sameWall, sameCpu;
+        QString store;
+        const auto start = [&](QList<double> &wall, QList<double> &cpu) {
+            AppModel::Environment environment;
+            environment.defaults = &defaults;
+            environment.support = scratch.filePath(QStringLiteral("support"));
+            environment.openIndex = [&path](const QString &, bool) {
+                return IndexOpener::Opened{std::make_unique<Index>(path, indexKey), std::nullopt};
+            };
+            environment.makeConnector = [&held, &store](Source source, EventStore *) {
+                return std::make_unique<StampedConnector>(source, held.value(source), store);
+            };
+            const double cpuBefore = cpuSeconds();
+            wall.append(Bench::timed([&] {
+                AppModel starting(LaunchOptions::parse({QStringLiteral("quillory")}), environment);
+                if (!Bench::landed(starting, waitLimit))
+                    fail(QStringLiteral("a start's imports did not land"));
+                cpu.append((cpuSeconds() - cpuBefore) * 1000);
+            }));
+        };
+        for (int round = 0; round < startRounds; ++round) {
+            store = QStringLiteral("store %1").arg(round);
+            start(changedWall, changedCpu);
+            start(sameWall, sameCpu);
+        }
+        std::printf("%d starts of each kind over %d items; p50 in ms\n", startRounds,
+                    contactCount + messageCount + mailCount + callCount + eventCount + reminderCount + noteCount + fileCount);
+        std::printf("%-28s %9s %9s\n", "start", "wall", "cpu");
+        std::printf("%-28s %9s %9s\n", "every store changed", Bench::number(Bench::percentile(changedWall, 0.5), 1).c_str(),
+                    Bench::number(Bench::percentile(changedCpu, 0.5), 1).c_str());
+        std::printf("%-28s %9s %9s\n", "nothing changed", Bench::number(Bench::percentile(sameWall, 0.5), 1).c_str(),
+                    Bench::number(Bench::percentile(sameCpu, 0.5), 1).c_str());
+    }
+
     AppModel::Environment environment;
     environment.defaults = &defaults;
     environment.support = scratch.filePath(QStringLiteral("support"));

@@ -99,6 +99,11 @@ QString LinuxContactStore::defaultPath()
     return StoreFile::defaultPath(QStringLiteral("contacts.sqlite"));
 }
 
+std::optional<QString> LinuxContactStore::stamp() const
+{
+    return StoreFile::stamp(file->path());
+}
+
 void LinuxContactStore::setAuthorizationStatus(AuthorizationStatus status)
 {
     file->setAccess(0, int(status));

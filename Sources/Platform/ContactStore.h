@@ -55,6 +55,9 @@ public:
     // Null puts the machine's own back. Tests use ScopedContactStore.
     static void install(ContactStore *store);
 
+    // What identifies everything the store holds now, for telling later whether anything
+    // changed; none when the store cannot tell, and then it always counts as changed.
+    virtual std::optional<QString> stamp() const { return std::nullopt; }
     virtual AuthorizationStatus authorizationStatus() const = 0;
     // Asks for access; answers whether it is granted (fully or limited).
     virtual bool requestAccess() = 0;
@@ -90,6 +93,7 @@ public:
     // Makes every later read and write fail with this sentence (none: they work again); tests.
     void setFailure(const std::optional<QString> &message);
 
+    std::optional<QString> stamp() const override;
     AuthorizationStatus authorizationStatus() const override;
     bool requestAccess() override;
     QList<Container> containers() const override;

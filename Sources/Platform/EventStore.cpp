@@ -253,6 +253,11 @@ QString LinuxEventStore::defaultPath()
     return StoreFile::defaultPath(QStringLiteral("events.sqlite"));
 }
 
+std::optional<QString> LinuxEventStore::stamp() const
+{
+    return StoreFile::stamp(file->path());
+}
+
 void LinuxEventStore::setAuthorizationStatus(EntityType type, AuthorizationStatus status)
 {
     file->setAccess(int(type), int(status));

@@ -112,6 +112,9 @@ public:
     using QObject::QObject;
     ~EventStore() override = default;
 
+    // What identifies everything the store holds now, for telling later whether anything
+    // changed; none when the store cannot tell, and then it always counts as changed.
+    virtual std::optional<QString> stamp() const { return std::nullopt; }
     virtual AuthorizationStatus authorizationStatus(EntityType type) const = 0;
     // Asks for full access to the kind; answers whether it is granted.
     virtual bool requestFullAccess(EntityType type) = 0;
@@ -171,6 +174,7 @@ public:
     // Makes every later write fail with this sentence (none: writes work again); for tests.
     void setWriteFailure(const std::optional<QString> &message);
 
+    std::optional<QString> stamp() const override;
     AuthorizationStatus authorizationStatus(EntityType type) const override;
     bool requestFullAccess(EntityType type) override;
     QList<Source> sources() const override;

@@ -1,5 +1,6 @@
 #include "StoreFile.h"
 
+#include "FileIdentity.h"
 #include "SqliteBind.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +28,30 @@ namespace {
 // Set once before the stores are first used, so it needs no lock.
 std::optional<QString> storeFolder;
 
+// File systems keep modification times in ticks from a few milliseconds to two seconds long.
+constexpr qint64 settleNs = qint64(3) * 1000000000;
+
 } // namespace
+
+std::optional<QString> StoreFile::stamp(const QString &path)
+{
+    const std::optional<FileIdentity> main = FileIdentity::ofFile(path);
+    if (!main)
+        return std::nullopt;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 settled = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - settleNs;
+    if (main->modifiedNs > settled)
+        return std::nullopt;
+    QString text = main->text();
+    // An empty log holds nothing, and every first opening makes it anew.
+    if (const std::optional<FileIdentity> log = FileIdentity::ofFile(path + QStringLiteral("-wal")); log && log->size > 0) {
+        if (log->modifiedNs > settled)
+            return std::nullopt;
+        text += QLatin1Char('+') + log->text();
+    }
+    return text;
+}
 
 QString StoreFile::defaultPath(const QString &name)
 {

@@ -53,6 +53,12 @@ public:
     }
     void setAccess(int kind, int status);
 
+    // What tells the state of the SQLite file at path apart from any later one: the identity of
+    // the file and of its write-ahead log, as text. None when the file is missing, or when it or
+    // its log changed so recently that a write later in the same tick of the file system's clock
+    // could leave the identity as it is.
+    static std::optional<QString> stamp(const QString &path);
+
     // "$XDG_DATA_HOME/quillory-platform/" + name, or name in the folder set in its place.
     static QString defaultPath(const QString &name);
     // Every store found by its default path from now on lies in that folder (the first-run

@@ -1,10 +1,14 @@
 #include "FileIdentity.h"
+#include "StoreFile.h"
 #include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace QUILLORY_UNITY_ID {
@@ -56,6 +60,43 @@ TEST(FileIdentityTest, OnlyARegularFileHasOneAndANewFileUnderTheNameDiffers)
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_EQ(FileIdentity::ofFile(link), std::nullopt);
     EXPECT_EQ(FileIdentity::ofFile(folder), std::nullopt);
+}
+
+TEST(StoreFileTest, AStampChangesWithTheFileOrItsLogAndIsNoneWhileTheyAreFresh)
+{
+    const QString folder = TestMain::scratch() + QStringLiteral("/store-stamp");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/events.sqlite");
+    const QString log = path + QStringLiteral("-wal");
+    const auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    // Back to an hour ago.
+    const auto settle = [](const QString &file) {
+        struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    };
+
+    EXPECT_EQ(StoreFile::stamp(path), std::nullopt) << "missing";
+    write(path, "pages");
+    EXPECT_EQ(StoreFile::stamp(path), std::nullopt) << "just written";
+    settle(path);
+    const std::optional<QString> settled = StoreFile::stamp(path);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(StoreFile::stamp(path), settled);
+
+    // A log made anew by an opening holds nothing, however fresh.
+    write(log, "");
+    EXPECT_EQ(StoreFile::stamp(path), settled);
+    write(log, "frames");
+    EXPECT_EQ(StoreFile::stamp(path), std::nullopt) << "log just written";
+    settle(log);
+    const std::optional<QString> logged = StoreFile::stamp(path);
+    ASSERT_TRUE(logged);
+    EXPECT_NE(logged, settled);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CalendarConnector.h"
 
+#include "Background.h"
 #include "Window.h"
 
 #include <QHash>
@@ -45,28 +46,59 @@ QCoro::Task<bool> CalendarConnector::requestAccess() const
     co_return store && store->requestFullAccess(EventStore::EntityType::event);
 }
 
+QThreadPool &CalendarConnector::readers()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
 QCoro::Task<QList<Item>> CalendarConnector::fetch() const
 {
-    co_return read();
+    const CalendarConnector self(*this);
+    QCoro::Task<QList<Item>> task = Background::run([self] { return self.read(); }, &readers());
+    QList<Item> items = co_await task;
+    co_return items;
+}
+
+QCoro::Task<> CalendarConnector::fetchChunks(Take take) const
+{
+    const CalendarConnector self(*this);
+    QCoro::Task<> task = Background::run([self, take = std::move(take)] { self.read(take); }, &readers());
+    co_await task;
+}
+
+std::optional<QString> CalendarConnector::stamp() const
+{
+    const std::optional<QString> stored = store ? store->stamp() : std::nullopt;
+    if (!stored)
+        return std::nullopt;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    return *stored + QLatin1Char(' ') + Date::now().toDateTime(zone).date().toString(Qt::ISODate) + QLatin1Char(' ') +
+           QString::fromUtf8(zone.id());
 }
 
 QList<Item> CalendarConnector::read() const
 {
+    return gathered([this](const Take &take) { read(take); });
+}
+
+void CalendarConnector::read(const Take &take) const
+{
     if (!store)
-        return {};
+        return;
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QDate today = Date::now().toDateTime(zone).date();
     const Date from = Date::fromDateTime(today.addDays(-Window::pastDays).startOfDay(zone));
     const Date to = Date::fromDateTime(today.addDays(Window::futureDays).startOfDay(zone));
 
     QHash<QString, std::optional<EventStore::Calendar>> calendars;
-    QList<Item> items;
+    Chunks chunks(take);
     for (const EventStore::Event &event : store->events(from, to)) {
         if (!calendars.contains(event.calendar))
             calendars.insert(event.calendar, store->calendar(event.calendar));
-        items.append(item(event, calendars.value(event.calendar)));
+        chunks.add(item(event, calendars.value(event.calendar)));
     }
-    return items;
+    chunks.finish();
 }
 
 Item CalendarConnector::item(const EventStore::Event &event, const std::optional<EventStore::Calendar> &calendar)

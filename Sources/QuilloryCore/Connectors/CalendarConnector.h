@@ -4,6 +4,7 @@
 #include "EventStore.h"
 
 #include <QColor>
+#include <QThreadPool>
 
 #include <optional>
 
@@ -17,9 +18,17 @@ public:
     Access access() const override;
     QCoro::Task<bool> requestAccess() const override;
     QCoro::Task<QList<Item>> fetch() const override;
+    QCoro::Task<> fetchChunks(Take take) const override;
+    // The store's stamp with the day the read window starts from (and its zone): a new day
+    // moves the window.
+    std::optional<QString> stamp() const override;
 
-    // The events of the window, blocking the calling thread.
+    // The events of the window, blocking the calling thread; in chunks to `take`.
     QList<Item> read() const;
+    void read(const Take &take) const;
+    // Where the event store is read, for this connector and the reminders one: whoever owns
+    // the store waits for this pool to be done before it lets the store go.
+    static QThreadPool &readers();
     static Item item(const EventStore::Event &event, const std::optional<EventStore::Calendar> &calendar);
     // The attendees' mail addresses, lower-cased, in list order.
     static QStringList handles(const QList<EventStore::Attendee> &attendees);

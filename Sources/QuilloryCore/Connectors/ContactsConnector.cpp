@@ -38,14 +38,30 @@ QCoro::Task<QList<Item>> ContactsConnector::fetch() const
     co_return items;
 }
 
+QCoro::Task<> ContactsConnector::fetchChunks(Take take) const
+{
+    QCoro::Task<> task = Background::run([take = std::move(take)] { read(take); });
+    co_await task;
+}
+
+std::optional<QString> ContactsConnector::stamp() const
+{
+    return ContactStore::current().stamp();
+}
+
 QList<Item> ContactsConnector::read()
 {
-    QList<Item> items;
-    ContactStore::current().enumerateContacts([&items](const ContactStore::Contact &contact) {
+    return gathered([](const Take &take) { read(take); });
+}
+
+void ContactsConnector::read(const Take &take)
+{
+    Chunks chunks(take);
+    ContactStore::current().enumerateContacts([&chunks](const ContactStore::Contact &contact) {
         if (std::optional<Item> made = item(contact))
-            items.append(*made);
+            chunks.add(std::move(*made));
     });
-    return items;
+    chunks.finish();
 }
 
 std::optional<Item> ContactsConnector::item(const ContactStore::Contact &contact)

@@ -14,9 +14,12 @@ public:
     Access access() const override;
     QCoro::Task<bool> requestAccess() const override;
     QCoro::Task<QList<Item>> fetch() const override;
+    QCoro::Task<> fetchChunks(Take take) const override;
+    std::optional<QString> stamp() const override;
 
     // The whole book, blocking the calling thread; throws the store's error.
     static QList<Item> read();
+    static void read(const Take &take);
     // None for a card without a name and an organisation.
     static std::optional<Item> item(const ContactStore::Contact &contact);
     static Access accessOf(ContactStore::AuthorizationStatus status);

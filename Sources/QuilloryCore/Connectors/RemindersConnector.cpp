@@ -1,5 +1,6 @@
 #include "RemindersConnector.h"
 
+#include "Background.h"
 #include "CalendarConnector.h"
 
 #include <QHash>
@@ -19,26 +20,49 @@ QCoro::Task<bool> RemindersConnector::requestAccess() const
 
 QCoro::Task<QList<Item>> RemindersConnector::fetch() const
 {
-    co_return read();
+    const RemindersConnector self(*this);
+    QCoro::Task<QList<Item>> task = Background::run([self] { return self.read(); }, &CalendarConnector::readers());
+    QList<Item> items = co_await task;
+    co_return items;
+}
+
+QCoro::Task<> RemindersConnector::fetchChunks(Take take) const
+{
+    const RemindersConnector self(*this);
+    QCoro::Task<> task = Background::run([self, take = std::move(take)] { self.read(take); }, &CalendarConnector::readers());
+    co_await task;
+}
+
+std::optional<QString> RemindersConnector::stamp() const
+{
+    const std::optional<QString> stored = store ? store->stamp() : std::nullopt;
+    if (!stored)
+        return std::nullopt;
+    return *stored + QLatin1Char(' ') + Date::now().toDateTime(QTimeZone::systemTimeZone()).date().toString(Qt::ISODate);
 }
 
 QList<Item> RemindersConnector::read() const
 {
+    return gathered([this](const Take &take) { read(take); });
+}
+
+void RemindersConnector::read(const Take &take) const
+{
     if (!store)
-        return {};
+        return;
     QList<EventStore::Reminder> reminders = store->incompleteReminders(std::nullopt, std::nullopt);
     const Date now = Date::now();
     const Date since = Date::fromDateTime(now.toDateTime(QTimeZone::systemTimeZone()).addDays(-completedDays));
     reminders += store->completedReminders(since, now);
 
     QHash<QString, std::optional<EventStore::Calendar>> lists;
-    QList<Item> items;
+    Chunks chunks(take);
     for (const EventStore::Reminder &reminder : std::as_const(reminders)) {
         if (!lists.contains(reminder.calendar))
             lists.insert(reminder.calendar, store->calendar(reminder.calendar));
-        items.append(item(reminder, lists.value(reminder.calendar)));
+        chunks.add(item(reminder, lists.value(reminder.calendar)));
     }
-    return items;
+    chunks.finish();
 }
 
 Item RemindersConnector::item(const EventStore::Reminder &reminder, const std::optional<EventStore::Calendar> &list)

@@ -58,8 +58,32 @@ CREATE VIRTUAL TABLE IF NOT EXISTS items_fts USING fts5(
 CREATE TABLE IF NOT EXISTS connectors(
   id TEXT PRIMARY KEY,
   enabled INTEGER NOT NULL,
-  imported_at REAL
+  imported_at REAL,
+  store TEXT
 );
+CREATE TABLE IF NOT EXISTS import_items(
+  import TEXT NOT NULL,
+  id TEXT NOT NULL,
+  source TEXT NOT NULL,
+  title TEXT NOT NULL,
+  snippet TEXT NOT NULL,
+  container TEXT NOT NULL,
+  color TEXT,
+  start_at REAL,
+  end_at REAL,
+  all_day INTEGER NOT NULL,
+  due_at REAL,
+  due_date_only INTEGER NOT NULL,
+  done INTEGER NOT NULL,
+  handles TEXT NOT NULL,
+  url TEXT,
+  modified_at REAL,
+  body TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  unread INTEGER NOT NULL,
+  files TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS import_items_import ON import_items(import);
 CREATE TABLE IF NOT EXISTS dismissed(
   id TEXT PRIMARY KEY,
   at REAL NOT NULL
@@ -224,7 +248,7 @@ const QStringList &Index::tables()
         QStringLiteral("items"),    QStringLiteral("items_fts"),     QStringLiteral("connectors"),
         QStringLiteral("dismissed"), QStringLiteral("private"),      QStringLiteral("agent_log"),
         QStringLiteral("projects"), QStringLiteral("project_items"), QStringLiteral("project_skips"),
-        QStringLiteral("plans"),    QStringLiteral("prefs"),
+        QStringLiteral("plans"),    QStringLiteral("prefs"),         QStringLiteral("import_items"),
     };
     return names;
 }
@@ -328,6 +352,11 @@ void Index::migrate()
                       [&](const Row &row) { files = files || row.text(1) == QLatin1String("files"); });
         if (!files)
             execUnlocked(QStringLiteral("ALTER TABLE items ADD COLUMN files TEXT NOT NULL DEFAULT ''"));
+        bool store = false;
+        queryUnlocked(QStringLiteral("PRAGMA table_info(connectors)"), {},
+                      [&](const Row &row) { store = store || row.text(1) == QLatin1String("store"); });
+        if (!store)
+            execUnlocked(QStringLiteral("ALTER TABLE connectors ADD COLUMN store TEXT"));
         execUnlocked(QString::fromUtf8(Substrings::table));
     });
     // The journal mode cannot change inside a transaction; on a file already in WAL mode this

@@ -122,9 +122,6 @@ public:
 
     // Replaces everything stored for a source with `items` and stamps its import time.
     void replace(Source source, const QList<Item> &items);
-    // replace() while the source is connected: in the same transaction, and only when its
-    // connectors row is enabled. Answers whether it wrote.
-    bool replaceIfEnabled(Source source, const QList<Item> &items);
     void upsert(const Item &item);
     // Applies changes received from another device: removes `removing`, writes `items` and
     // stamps each source of `touching` with `at`.
@@ -205,6 +202,28 @@ public:
     int unreadAmongNewest(const QList<Source> &sources, int newest, const QSet<QString> &hiddenIDs, const QSet<QString> &hiddenKeys) const;
     std::optional<Item> item(const QString &id) const;
 
+
+    // ---- Imports that land in chunks (IndexItems.cpp) ----
+    // A read hands its items over in chunks as it goes. They wait beside the items, unseen by
+    // every query, until landImport replaces the source's items with them in one transaction:
+    // readers never see half an import, and a read that fails leaves the old items whole. A
+    // source's stamp of its store (what its connector said identifies the store's state as the
+    // read began) is kept with what it landed, so that a start can tell an unchanged store; every
+    // other write of a source's items forgets it. Throws IndexError where told.
+
+    // Adds items to the source's waiting import; the first chunk of a read first drops, in the
+    // same transaction, what an import that never landed left. Throws IndexError.
+    void addToImport(Source source, const QList<Item> &items, bool first);
+    // While the source is connected: replaces its items with the waiting ones, stamps its import
+    // time and keeps `store`, all in one transaction. Answers whether it wrote; the waiting items
+    // are gone either way. Throws IndexError, leaving the old items as they were.
+    bool landImport(Source source, const std::optional<QString> &store);
+    // Drops the items waiting for the source, after a read failed; a failure is dropped (they
+    // go at its next import or when it is turned off).
+    void dropImport(Source source);
+    // The store stamp the connected source's last import kept; none when there is none, the
+    // source is not connected or the index cannot be read.
+    std::optional<QString> importedStore(Source source) const;
 
     // ---- Private marks and dismissals (IndexMarks.cpp) ----
     // Any id may be marked: an item, a contact card ("contacts:..."), a project. A private card
@@ -386,6 +405,8 @@ private:
 
     // The body of replace(), run inside its transaction.
     void replaceUnlocked(Source source, const QList<Item> &items);
+    // Removes a source's items and full-text rows inside a write; the highest rowid left.
+    std::optional<qint64> clearUnlocked(Source source);
 
     // ---- Private marks (IndexMarks.cpp) ----
     struct KeptHandles {

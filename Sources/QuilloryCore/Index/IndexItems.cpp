@@ -10,12 +10,20 @@ const QString deleteItem = QStringLiteral("DELETE FROM items WHERE id=?");
 const QString deleteText = QStringLiteral("DELETE FROM items_fts WHERE id=?");
 const QString textInsert =
     QStringLiteral("INSERT INTO items_fts(id,source,title,snippet,container,body) VALUES(?,?,?,?,?,?)");
-const QString stamp = QStringLiteral("INSERT INTO connectors(id,enabled,imported_at) VALUES(?,1,?) "
-                                     "ON CONFLICT(id) DO UPDATE SET imported_at=excluded.imported_at");
+const QString stamp = QStringLiteral("INSERT INTO connectors(id,enabled,imported_at,store) VALUES(?,1,?,?) "
+                                     "ON CONFLICT(id) DO UPDATE SET imported_at=excluded.imported_at, store=excluded.store");
+// Items written by anything but an import no longer match the store the last import read, so
+// the next start reads that source again. An id begins with its source's key and a colon.
+const QString forgetStore = QStringLiteral("UPDATE connectors SET store=NULL WHERE id=?");
+const QString forgetStoreOf = QStringLiteral("UPDATE connectors SET store=NULL WHERE id=substr(?1,1,instr(?1,':')-1)");
 const QString disconnectRow = QStringLiteral("INSERT INTO connectors(id,enabled,imported_at) VALUES(?,0,NULL) "
-                                             "ON CONFLICT(id) DO UPDATE SET enabled=0, imported_at=NULL");
+                                             "ON CONFLICT(id) DO UPDATE SET enabled=0, imported_at=NULL, store=NULL");
 const QString enableRow = QStringLiteral("INSERT INTO connectors(id,enabled) VALUES(?,?) "
                                          "ON CONFLICT(id) DO UPDATE SET enabled=excluded.enabled");
+
+const QString dropWaiting = QStringLiteral("DELETE FROM import_items WHERE import=?");
+// The rows waiting for the import of the source bound as ?1, in the order they came.
+const QString waiting = QStringLiteral(" FROM import_items WHERE import=?1 ORDER BY rowid");
 
 QString itemInsert(const QString &verb)
 {
@@ -35,23 +43,7 @@ void Index::replace(Source source, const QList<Item> &items)
     transaction([&] { replaceUnlocked(source, items); });
 }
 
-bool Index::replaceIfEnabled(Source source, const QList<Item> &items)
-{
-    bool wrote = false;
-    transaction([&] {
-        // Read inside the write transaction, so a disconnect either lands before it (and
-        // nothing is written) or waits until it has committed (and removes what it wrote).
-        const Statement enabled = prepare(QStringLiteral("SELECT enabled FROM connectors WHERE id=?"));
-        bind(enabled, {rawValue(source)});
-        if (!step(enabled) || sqlite3_column_int64(enabled.get(), 0) != 1)
-            return;
-        replaceUnlocked(source, items);
-        wrote = true;
-    });
-    return wrote;
-}
-
-void Index::replaceUnlocked(Source source, const QList<Item> &items)
+std::optional<qint64> Index::clearUnlocked(Source source)
 {
     const QString key = rawValue(source);
     handleRows.forget(source);
@@ -62,10 +54,17 @@ void Index::replaceUnlocked(Source source, const QList<Item> &items)
     // has landed, so that this transaction writes nothing more than the rows.
     const Statement highest = prepare(QStringLiteral("SELECT max(rowid) FROM items"));
     step(highest);
-    substrings.lower(sqlite3_column_type(highest.get(), 0) == SQLITE_NULL
-                         ? std::nullopt
-                         : std::optional<qint64>(sqlite3_column_int64(highest.get(), 0)),
-                     deleted);
+    const std::optional<qint64> left = sqlite3_column_type(highest.get(), 0) == SQLITE_NULL
+                                           ? std::nullopt
+                                           : std::optional<qint64>(sqlite3_column_int64(highest.get(), 0));
+    substrings.lower(left, deleted);
+    return left;
+}
+
+void Index::replaceUnlocked(Source source, const QList<Item> &items)
+{
+    const QString key = rawValue(source);
+    clearUnlocked(source);
     const Statement insert = prepare(itemInsert(QStringLiteral("INSERT")));
     const Statement text = prepare(textInsert);
     Statement replacing;
@@ -88,7 +87,7 @@ void Index::replaceUnlocked(Source source, const QList<Item> &items)
         bind(text, textValues(item));
         step(text);
     }
-    writeUnlocked(stamp, {key, Date::now().since1970()});
+    writeUnlocked(stamp, {key, Date::now().since1970(), std::monostate()});
 }
 
 void Index::upsert(const Item &item)
@@ -99,6 +98,7 @@ void Index::upsert(const Item &item)
         writeUnlocked(itemInsert(QStringLiteral("INSERT OR REPLACE")), values(item));
         coverUnlocked(item);
         writeUnlocked(textInsert, textValues(item));
+        writeUnlocked(forgetStore, {rawValue(item.source)});
     });
 }
 
@@ -109,6 +109,7 @@ void Index::merge(const QList<Item> &items, const QStringList &removing, const Q
             writeUnlocked(deleteItem, {id});
             deletedUnlocked();
             writeUnlocked(deleteText, {id});
+            writeUnlocked(forgetStoreOf, {id});
         }
         const QString insert = itemInsert(QStringLiteral("INSERT OR REPLACE"));
         for (const Item &item : items) {
@@ -117,9 +118,10 @@ void Index::merge(const QList<Item> &items, const QStringList &removing, const Q
             writeUnlocked(insert, values(item));
             coverUnlocked(item);
             writeUnlocked(textInsert, textValues(item));
+            writeUnlocked(forgetStore, {rawValue(item.source)});
         }
         for (Source source : touching)
-            writeUnlocked(stamp, {rawValue(source), at.since1970()});
+            writeUnlocked(stamp, {rawValue(source), at.since1970(), std::monostate()});
     });
 }
 
@@ -131,6 +133,7 @@ void Index::disconnect(Source source)
         writeUnlocked(deleteSourceItems, {key});
         deletedUnlocked();
         writeUnlocked(deleteSourceText, {key});
+        writeUnlocked(dropWaiting, {key});
         writeUnlocked(disconnectRow, {key});
     });
 }
@@ -142,6 +145,7 @@ void Index::remove(const QString &id)
             writeUnlocked(deleteItem, {id});
             deletedUnlocked();
             writeUnlocked(deleteText, {id});
+            writeUnlocked(forgetStoreOf, {id});
         } catch (const IndexError &) {
         }
     });
@@ -182,4 +186,81 @@ int Index::count(Source source) const
 QList<Item> Index::all(Source source) const
 {
     return listed(Listing{.source = source});
+}
+
+// Imports in chunks
+
+void Index::addToImport(Source source, const QList<Item> &items, bool first)
+{
+    if (items.isEmpty() && !first)
+        return;
+    const QString key = rawValue(source);
+    transaction([&] {
+        if (first)
+            writeUnlocked(dropWaiting, {key});
+        const Statement insert = prepare(QStringLiteral("INSERT INTO import_items(import,") + itemColumns() +
+                                         QStringLiteral(") VALUES(?,") + itemSlots() + QStringLiteral(")"));
+        for (const Item &item : items) {
+            bind(insert, Values{key} + values(item));
+            step(insert);
+        }
+    });
+}
+
+bool Index::landImport(Source source, const std::optional<QString> &store)
+{
+    const QString key = rawValue(source);
+    bool wrote = false;
+    transaction([&] {
+        // Read inside the write transaction, so a disconnect either lands before it (and
+        // nothing is written) or waits until it has committed (and removes what it wrote).
+        const Statement enabled = prepare(QStringLiteral("SELECT enabled FROM connectors WHERE id=?"));
+        bind(enabled, {key});
+        if (!step(enabled) || sqlite3_column_int64(enabled.get(), 0) != 1) {
+            writeUnlocked(dropWaiting, {key});
+            return;
+        }
+        const std::optional<qint64> left = clearUnlocked(source);
+        // An id another source holds (a connector's mistake) moves to this one; its old
+        // full-text row must go with it. Rare, so only then is the full-text table searched.
+        const Statement taken = prepare(
+            QStringLiteral("SELECT count(*) FROM import_items w JOIN items i ON i.id=w.id WHERE w.import=?"));
+        bind(taken, {key});
+        step(taken);
+        const qint64 moved = sqlite3_column_int64(taken.get(), 0);
+        if (moved > 0)
+            writeUnlocked(QStringLiteral("DELETE FROM items_fts WHERE id IN (SELECT id FROM import_items WHERE import=?)"),
+                          {key});
+        // An id given twice: the later row wins, as it would written one by one.
+        writeUnlocked(QStringLiteral("INSERT OR REPLACE INTO items(") + itemColumns() + QStringLiteral(") SELECT ") +
+                          itemColumns() + waiting,
+                      {key});
+        const qint64 staged = sqlite3_changes64(db.get());
+        const qint64 newest = left.value_or(0);
+        writeUnlocked(QStringLiteral("INSERT INTO items_fts(id,source,title,snippet,container,body) "
+                                     "SELECT id,source,title,snippet,container,body FROM items WHERE rowid>? ORDER BY rowid"),
+                      {newest});
+        const qint64 landed = sqlite3_changes64(db.get());
+        substrings.deleted(staged - landed + moved);
+        writeUnlocked(dropWaiting, {key});
+        writeUnlocked(stamp, {key, Date::now().since1970(), store ? Value(*store) : Value()});
+        wrote = true;
+    });
+    return wrote;
+}
+
+void Index::dropImport(Source source)
+{
+    try {
+        write(dropWaiting, {rawValue(source)});
+    } catch (const IndexError &) {
+    }
+}
+
+std::optional<QString> Index::importedStore(Source source) const
+{
+    const QList<std::optional<QString>> stores =
+        query<std::optional<QString>>(QStringLiteral("SELECT store FROM connectors WHERE id=? AND enabled=1"),
+                                      {rawValue(source)}, [](const Row &row) { return row.optionalText(0); });
+    return stores.isEmpty() ? std::nullopt : stores.first();
 }

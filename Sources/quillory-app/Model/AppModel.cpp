@@ -1,5 +1,6 @@
 #include "Model/AppModel.h"
 
+#include "Connectors/CalendarConnector.h"
 #include "Connectors/Connector.h"
 #include "Defaults.h"
 #include "EventStore.h"
@@ -91,6 +92,8 @@ AppModel::~AppModel()
     // Tasks hold the model: they go first, before the index and the rest they use; a write
     // under way finishes before the index closes.
     taskQueue.reset();
+    // A calendar or reminders read still under way uses the event store, which goes with us.
+    CalendarConnector::readers().waitForDone();
     askDesk = nullptr;
     agents.reset();
     writer.reset();

@@ -351,11 +351,24 @@ private:
     void startClock();
     void tick();
     void watchSleep();
-    // The one entry that reads a source; requests meeting a running import fold into one more.
-    QCoro::Task<> importSource(Source source);
-    QCoro::Task<> importOnce(Source source);
+    // How an import treats a store that has not changed since the last import kept its stamp.
+    enum class Reading {
+        always,
+        // The index already holds what a read would give: nothing is read (a start).
+        ifChanged,
+    };
+    // The one entry that reads a source; requests meeting a running import fold into one more,
+    // which always reads.
+    QCoro::Task<> importSource(Source source, Reading reading = Reading::always);
+    QCoro::Task<> importOnce(Source source, Reading reading);
     // Starts importSource as a task of the model.
-    void startImport(Source source);
+    void startImport(Source source, Reading reading = Reading::always);
+    // The bookkeeping of a read that landed (or found its store unchanged), begun at start;
+    // none: it found no items.
+    void noteRead(Source source, Date start, bool none);
+    void keepUnchanged(Source source, Date start);
+    // Gives the heap that imports freed back to the system.
+    static void returnFreedHeap();
     void watchForChanges();
     void cameForward();
     void refreshStale(double olderThan);
@@ -374,7 +387,8 @@ private:
 
     const LaunchOptions launchOptions;
     Defaults *userDefaults = nullptr;
-    std::unique_ptr<Index> indexFile;
+    // Shared with the reads under way, which hand their chunks to it from their own threads.
+    std::shared_ptr<Index> indexFile;
     // The file of a temporary index, removed with the model.
     std::optional<QString> standInPath;
     bool standIn = false;

@@ -19,6 +19,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // How a source that cannot be read yet is handled when it is turned on.
@@ -174,15 +178,15 @@ QCoro::Task<> AppModel::readAgain(Source source)
     co_await import;
 }
 
-void AppModel::startImport(Source source)
+void AppModel::startImport(Source source, Reading reading)
 {
-    tasks().start([this, source]() -> MainTask {
-        QCoro::Task<> import = importSource(source);
+    tasks().start([this, source, reading]() -> MainTask {
+        QCoro::Task<> import = importSource(source, reading);
         co_await std::move(import);
     });
 }
 
-QCoro::Task<> AppModel::importSource(Source source)
+QCoro::Task<> AppModel::importSource(Source source, Reading reading)
 {
     if (sources().busy().contains(source)) {
         sources().setReadAgainAfter(sources().readAgainAfter() | SourceSet{source});
@@ -190,8 +194,8 @@ QCoro::Task<> AppModel::importSource(Source source)
     }
     const QPointer<AppModel> self(this);
     sources().setBusy(sources().busy() | SourceSet{source});
-    QCoro::Task<> reading = importOnce(source);
-    co_await reading;
+    QCoro::Task<> importing = importOnce(source, reading);
+    co_await importing;
     if (!self)
         co_return;
     sources().setBusy(sources().busy() - SourceSet{source});
@@ -200,67 +204,98 @@ QCoro::Task<> AppModel::importSource(Source source)
     if (again) {
         QCoro::Task<> import = importSource(source);
         co_await import;
+    } else if (sources().busy().isEmpty()) {
+        returnFreedHeap();
     }
 }
 
-QCoro::Task<> AppModel::importOnce(Source source)
+QCoro::Task<> AppModel::importOnce(Source source, Reading reading)
 {
     const QPointer<AppModel> self(this);
     const Date start = Clock::current().now();
     const std::unique_ptr<Connector> reader = connector(source);
-    QList<Item> items;
+    // Taken before the read, so that a change made while it runs counts at the next start.
+    const std::optional<QString> store = reader->stamp();
+    if (reading == Reading::ifChanged && store && index().importedStore(source) == store) {
+        keepUnchanged(source, start);
+        co_return;
+    }
+
+    // What the chunks held, added up as they come one after another from the reading thread and
+    // read once the read has ended. Messages and calls are named from the cards on the way.
+    struct Tally {
+        qsizetype chunks = 0;
+        qsizetype items = 0;
+        std::optional<Naming::Book> book;
+        qsizetype untitled = 0;
+        qsizetype fromContacts = 0;
+        qsizetype stillEmpty = 0;
+    };
+    const auto tally = std::make_shared<Tally>();
+    if (source == Source::messages || source == Source::calls)
+        tally->book = Naming::book(sources().enabled().contains(Source::contacts) ? index().all(Source::contacts) : QList<Item>());
+    auto take = [index = indexFile, source, tally](QList<Item> &&chunk) {
+        if (const std::optional<Naming::Book> &book = tally->book) {
+            for (const Item &item : std::as_const(chunk)) {
+                if (!item.title.isEmpty())
+                    continue;
+                ++tally->untitled;
+                if (std::any_of(item.handles.cbegin(), item.handles.cend(),
+                                [&](const QString &handle) { return book->contains(Handles::key(handle)); }))
+                    ++tally->fromContacts;
+            }
+            chunk = Naming::apply(chunk, *book);
+            tally->stillEmpty +=
+                std::count_if(chunk.cbegin(), chunk.cend(), [](const Item &item) { return item.title.isEmpty(); });
+        }
+        index->addToImport(source, chunk, tally->chunks == 0);
+        ++tally->chunks;
+        tally->items += chunk.size();
+    };
     std::optional<QString> failure;
     try {
-        QCoro::Task<QList<Item>> fetching = reader->fetch();
-        items = co_await fetching;
+        QCoro::Task<> fetching = reader->fetchChunks(std::move(take));
+        co_await fetching;
     } catch (const std::exception &error) {
         failure = userText(error);
     }
     if (!self)
         co_return;
     const QString failed = appName(source) + QStringLiteral(" could not be read: ");
-    if (failure) {
-        setProblem(failed + *failure);
+    // A read that failed, or of a source turned off while reading, leaves its chunks unlanded.
+    if (failure || !sources().enabled().contains(source)) {
+        // Dropped on the writer, so that the main thread never waits for another source's landing.
+        QCoro::Task<> dropping = Background::run([index = indexFile, source] { index->dropImport(source); }, writer.get());
+        co_await dropping;
+        if (self && failure)
+            setProblem(failed + *failure);
         co_return;
     }
-    // Turned off while reading.
-    if (!sources().enabled().contains(source))
-        co_return;
 
-    if (source == Source::messages || source == Source::calls) {
-        const Naming::Book book = Naming::book(sources().enabled().contains(Source::contacts) ? index().all(Source::contacts) : QList<Item>());
-        qsizetype untitled = 0;
-        qsizetype fromContacts = 0;
-        for (const Item &item : std::as_const(items)) {
-            if (!item.title.isEmpty())
-                continue;
-            ++untitled;
-            if (std::any_of(item.handles.cbegin(), item.handles.cend(),
-                            [&](const QString &handle) { return book.contains(Handles::key(handle)); }))
-                ++fromContacts;
-        }
-        items = Naming::apply(items, book);
-        const qsizetype stillEmpty =
-            std::count_if(items.cbegin(), items.cend(), [](const Item &item) { return item.title.isEmpty(); });
-        if (!demo()) {
-            userDefaults->set(QStringLiteral("naming.") + rawValue(source),
-                              QStringLiteral("%1 read, %2 without a name of their own: %3 named from Contacts, %4 by "
-                                             "number or address, %5 still empty; %6 contact handles")
-                                  .arg(items.size())
-                                  .arg(untitled)
-                                  .arg(fromContacts)
-                                  .arg(untitled - fromContacts)
-                                  .arg(stillEmpty)
-                                  .arg(book.size()));
-        }
+    const qsizetype items = tally->items;
+    if (tally->book && !demo()) {
+        userDefaults->set(QStringLiteral("naming.") + rawValue(source),
+                          QStringLiteral("%1 read, %2 without a name of their own: %3 named from Contacts, %4 by "
+                                         "number or address, %5 still empty; %6 contact handles")
+                              .arg(items)
+                              .arg(tally->untitled)
+                              .arg(tally->fromContacts)
+                              .arg(tally->untitled - tally->fromContacts)
+                              .arg(tally->stillEmpty)
+                              .arg(tally->book->size()));
     }
 
-    const bool none = items.isEmpty();
     bool wrote = false;
     try {
         // The write is checked against a disconnect inside its own transaction.
         QCoro::Task<bool> writing = Background::run(
-            [index = indexFile.get(), source, items] { return index->replaceIfEnabled(source, items); }, writer.get());
+            [index = indexFile, source, store, first = tally->chunks == 0] {
+                // A read that handed over nothing still clears what an import that never landed left.
+                if (first)
+                    index->addToImport(source, {}, true);
+                return index->landImport(source, store);
+            },
+            writer.get());
         wrote = co_await writing;
     } catch (const std::exception &error) {
         failure = userText(error);
@@ -277,22 +312,10 @@ QCoro::Task<> AppModel::importOnce(Source source)
     if (!wrote || !sources().enabled().contains(source))
         co_return;
 
-    if (none)
-        sources().fullyRead.remove(source);
-    else
-        sources().fullyRead.insert(source);
-    sources().lastImports.insert(source, Clock::current().now());
-    lastReadStart.insert(source, start);
-    blocks->importLanded(source, start);
-    SourceStatus::ReasonMap reasons = sources().whyNone();
-    if (none)
-        reasons.insert(source, whyEmpty(source));
-    else
-        reasons.remove(source);
-    sources().setWhyNone(reasons);
+    noteRead(source, start, items == 0);
     if (!demo()) {
         const QString key = QStringLiteral("why.") + rawValue(source);
-        if (none)
+        if (items == 0)
             userDefaults->set(key, whyEmpty(source));
         else
             userDefaults->remove(key);
@@ -312,6 +335,39 @@ QCoro::Task<> AppModel::importOnce(Source source)
     refreshCounts();
     bumpRevision(ContentChange::of(ContentChange::Kind::import, source));
     phone->scheduleCloudPush(3);
+}
+
+void AppModel::noteRead(Source source, Date start, bool none)
+{
+    if (none)
+        sources().fullyRead.remove(source);
+    else
+        sources().fullyRead.insert(source);
+    sources().lastImports.insert(source, Clock::current().now());
+    lastReadStart.insert(source, start);
+    blocks->importLanded(source, start);
+    SourceStatus::ReasonMap reasons = sources().whyNone();
+    if (none)
+        reasons.insert(source, whyEmpty(source));
+    else
+        reasons.remove(source);
+    sources().setWhyNone(reasons);
+}
+
+void AppModel::keepUnchanged(Source source, Date start)
+{
+    // What the index holds is what this read would have written: the bookkeeping of a read
+    // follows, and nothing that hangs on a change of the items (names, counts, revision, sync).
+    noteRead(source, start, index().count(source) == 0);
+}
+
+void AppModel::returnFreedHeap()
+{
+#ifdef __GLIBC__
+    // An import frees its chunks and the connector's rows in many small blocks, which malloc
+    // keeps for the process unless asked to give them back.
+    malloc_trim(0);
+#endif
 }
 
 std::optional<PrivacyPane> AppModel::privacyPane(Source source)

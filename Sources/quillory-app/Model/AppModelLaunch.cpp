@@ -43,7 +43,8 @@ void AppModel::launch()
     sources().setWaitingForDisk(waiting);
 
     // Each reconnect and first import runs as a task of its own, started in order, so a read
-    // that hangs holds back neither the later sources nor the watchers.
+    // that hangs holds back neither the later sources nor the watchers. A store unchanged since
+    // the last import is not read again.
     for (Source source : sources().waitingForDisk()) {
         if (sources().access().value(source, Access::notAsked) == Access::granted) {
             tasks().start([this, source]() -> MainTask {
@@ -58,7 +59,7 @@ void AppModel::launch()
             continue;
         const Access state = sources().access().value(source, Access::notAsked);
         if (state == Access::granted) {
-            startImport(source);
+            startImport(source, Reading::ifChanged);
         } else if (source == Source::notes && state == Access::notAsked) {
             // Notes's consent cannot be known without asking; it is neither read nor reported.
         } else {

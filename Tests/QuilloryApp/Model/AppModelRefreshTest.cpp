@@ -62,6 +62,8 @@ struct FakeSource {
     // The read waits while this holds.
     bool hold = false;
     std::optional<QString> failure;
+    // The read fails once it has handed over this many items.
+    std::optional<int> failAfter;
 };
 
 // The connector factory of the model under test: fakes for the sources it was given, the real
@@ -72,6 +74,8 @@ public:
     QHash<Source, int> made;
     QHash<Source, int> fetches;
     QHash<Source, int> asked;
+    // Sources read by their real connectors whose reads are counted in `fetches` too.
+    QSet<Source> counted;
     QList<Source> order;
     bool overlapped = false;
     // Reads waiting on the clock now.
@@ -120,8 +124,44 @@ public:
         co_return all.fakes.value(source).items;
     }
 
+    QCoro::Task<> fetchChunks(Take take) const override
+    {
+        const std::optional<int> failAfter = sources.fakes.value(source()).failAfter;
+        if (!failAfter) {
+            co_await Connector::fetchChunks(std::move(take));
+            co_return;
+        }
+        ++sources.fetches[source()];
+        take(sources.fakes.value(source()).items.mid(0, *failAfter));
+        throw ReadError::failed(QStringLiteral("The store went away."));
+    }
+
 private:
     Sources &sources;
+};
+
+// A real connector whose reads are counted.
+class CountedConnector final : public Connector {
+public:
+    CountedConnector(std::unique_ptr<Connector> real, int &reads) : Connector(real->source()), real(std::move(real)), reads(reads) {}
+
+    Access access() const override { return real->access(); }
+    QCoro::Task<bool> requestAccess() const override { return real->requestAccess(); }
+    QCoro::Task<QList<Item>> fetch() const override
+    {
+        ++reads;
+        return real->fetch();
+    }
+    QCoro::Task<> fetchChunks(Take take) const override
+    {
+        ++reads;
+        return real->fetchChunks(std::move(take));
+    }
+    std::optional<QString> stamp() const override { return real->stamp(); }
+
+private:
+    std::unique_ptr<Connector> real;
+    int &reads;
 };
 
 std::unique_ptr<Connector> Sources::make(Source source, EventStore *store)
@@ -129,6 +169,8 @@ std::unique_ptr<Connector> Sources::make(Source source, EventStore *store)
     ++made[source];
     if (fakes.contains(source))
         return std::make_unique<FakeConnector>(source, *this);
+    if (counted.contains(source))
+        return std::make_unique<CountedConnector>(makeConnector(source, store), fetches[source]);
     return makeConnector(source, store);
 }
 
@@ -516,6 +558,85 @@ TEST_F(AppModelRefreshTest, AFailedReadShowsItsOwnMessageAndKeepsTheLastCopy)
     EXPECT_EQ(model->index().count(Source::notes), 1);
     EXPECT_FALSE(model->sources().lastImport().contains(Source::notes));
     EXPECT_FALSE(model->sources().whyNone().contains(Source::notes));
+}
+
+TEST_F(AppModelRefreshTest, AReadThatFailsHalfwayKeepsEveryOldItem)
+{
+    sources.fakes[Source::mail] = FakeSource{.items = some(Source::mail, 3), .failAfter = 2};
+    const auto model = launched({}, {Source::mail});
+    EXPECT_EQ(model->problem(), QStringLiteral("Mail could not be read: The store went away."));
+    EXPECT_EQ(model->index().all(Source::mail), (QList<Item>{ItemFactory::item(Source::mail, QStringLiteral("kept"), QStringLiteral("Kept"))}));
+    EXPECT_FALSE(model->sources().lastImport().contains(Source::mail));
+
+    // The half read is not part of the next one.
+    sources.fakes[Source::mail] = FakeSource{.items = some(Source::mail, 1)};
+    awaitTask(model->readAgain(Source::mail));
+    EXPECT_EQ(model->index().all(Source::mail), some(Source::mail, 1));
+}
+
+TEST_F(AppModelRefreshTest, AnImportOfMoreThanOneChunkLandsEveryItem)
+{
+    const int many = int(Connector::chunkSize) * 2 + 5;
+    sources.fakes[Source::notes].items = some(Source::notes, many);
+    const auto model = launched({}, {Source::notes});
+    EXPECT_EQ(model->index().count(Source::notes), many);
+    EXPECT_EQ(model->sources().counts().value(Source::notes), many);
+    EXPECT_FALSE(model->index().item(QStringLiteral("notes:kept")));
+    EXPECT_TRUE(model->index().item(QStringLiteral("notes:k%1").arg(many - 1)));
+}
+
+TEST_F(AppModelRefreshTest, AStartReadsOnlyTheStoresThatChangedSinceTheLastImport)
+{
+    // An event store with one event, settled well before now (file times are the wall clock's).
+    const Date wallNow = Date::fromSince1970(double(QDateTime::currentMSecsSinceEpoch()) / 1000);
+    const Date settledAt = wallNow.adding(-7200);
+    {
+        LinuxEventStore store(storePath());
+        store.setAuthorizationStatus(EventStore::EntityType::event, EventStore::AuthorizationStatus::fullAccess);
+        EventStore::Event event{.title = QStringLiteral("Choir"), .start = clock.now().adding(3600), .end = clock.now().adding(7200)};
+        store.saveEvent(event);
+    }
+    ASSERT_FALSE(QFile::exists(storePath() + QStringLiteral("-wal")));
+    touch(storePath(), settledAt);
+    sources.counted = {Source::calendar};
+    const auto reads = [&](const QSet<Source> &connected = {}) {
+        sources.fetches.clear();
+        {
+            const auto model = launched({}, connected);
+            EXPECT_EQ(model->index().count(Source::calendar), 1);
+            EXPECT_TRUE(model->sources().lastImport().contains(Source::calendar));
+            EXPECT_TRUE(model->sources().readInFull().contains(Source::calendar));
+        }
+        return sources.fetches.value(Source::calendar);
+    };
+
+    EXPECT_EQ(reads({Source::calendar}), 1) << "the index held no stamp";
+    EXPECT_EQ(reads(), 0) << "unchanged";
+
+    touch(storePath(), settledAt.adding(60));
+    EXPECT_EQ(reads(), 1) << "touched";
+    EXPECT_EQ(reads(), 0);
+
+    // Another file in its place with the same time: a copy has its own inode.
+    const QString copy = storePath() + QStringLiteral(".copy");
+    ASSERT_TRUE(QFile::copy(storePath(), copy));
+    ASSERT_TRUE(QFile::remove(storePath()));
+    ASSERT_TRUE(QFile::rename(copy, storePath()));
+    touch(storePath(), settledAt.adding(60));
+    EXPECT_EQ(reads(), 1) << "replaced";
+    EXPECT_EQ(reads(), 0);
+
+    // A write of the source's items by anything else leaves no stamp to compare.
+    {
+        Index index(indexPath(), std::nullopt);
+        index.remove(QStringLiteral("calendar:none"));
+    }
+    EXPECT_EQ(reads(), 1) << "no record";
+    EXPECT_EQ(reads(), 0);
+
+    // Changed a moment ago: a later write in the same tick of the file's clock could hide.
+    touch(storePath(), wallNow);
+    EXPECT_EQ(reads(), 1) << "too fresh to tell";
 }
 
 TEST_F(AppModelRefreshTest, ANotesReadThatNeverEndsHoldsBackNothingElse)

@@ -6,6 +6,10 @@
 #include "Clock.h"
 #include "Support/TestMain.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <numeric>
 #include <gtest/gtest.h>
 
 namespace QUILLORY_UNITY_ID {
@@ -61,6 +65,32 @@ TEST(CalendarConnector, AWeeklyEventGivesOneItemPerOccurrenceInTheWindow)
         EXPECT_EQ(items[week].id, prefix + QString::number(qint64(start.since1970())));
         EXPECT_EQ(items[week].start, start);
         EXPECT_EQ(items[week].end, start.adding(7200));
+    }
+}
+
+TEST(CalendarConnector, CalendarAndRemindersReadOffTheAwaitingThreadInChunks)
+{
+    EventFixture setup;
+    // Daily events through the whole window: more occurrences than one chunk holds.
+    for (int i = 0; i < 16; ++i) {
+        EventStore::Event daily{.title = QStringLiteral("Daily %1").arg(i), .start = local(2030, 2, 1, 9), .end = local(2030, 2, 1, 10),
+                                .recurrence = EventStore::Recurrence{.frequency = EventStore::Frequency::daily}};
+        setup.store.saveEvent(daily);
+    }
+    EventStore::Reminder reminder{.title = QStringLiteral("Call the plumber")};
+    setup.store.saveReminder(reminder);
+    for (Source source : {Source::calendar, Source::reminders}) {
+        const std::unique_ptr<Connector> connector = makeConnector(source, &setup.store);
+        QList<qsizetype> chunks;
+        bool onAwaitingThread = false;
+        TestLoop::awaitTask(connector->fetchChunks([&](QList<Item> &&chunk) {
+            onAwaitingThread = onAwaitingThread || QThread::currentThread() == qApp->thread();
+            chunks.append(chunk.size());
+        }));
+        EXPECT_FALSE(onAwaitingThread) << rawValue(source).toStdString();
+        EXPECT_EQ(std::accumulate(chunks.cbegin(), chunks.cend(), qsizetype(0)), TestLoop::awaitTask(connector->fetch()).size());
+        EXPECT_TRUE(std::all_of(chunks.cbegin(), chunks.cend(), [](qsizetype size) { return size > 0 && size <= Connector::chunkSize; }));
+        EXPECT_EQ(chunks.size() > 1, source == Source::calendar) << rawValue(source).toStdString();
     }
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -213,26 +215,103 @@ TEST_F(IndexItemsTest, ConnectorRowsMoveThroughTheirStates)
     EXPECT_EQ(index.count(Source::mail), 0);
 }
 
-TEST_F(IndexItemsTest, AGuardedReplaceWritesOnlyWhileTheSourceIsConnected)
+TEST_F(IndexItemsTest, AnImportLandsOnlyWhileTheSourceIsConnected)
 {
     const QList<Item> items{note(QStringLiteral("1"), QStringLiteral("One")), note(QStringLiteral("2"), QStringLiteral("Two"))};
     // Never connected, then connected, then off again after a write.
-    EXPECT_FALSE(index.replaceIfEnabled(Source::notes, items));
+    index.addToImport(Source::notes, items, true);
+    EXPECT_FALSE(index.landImport(Source::notes, QStringLiteral("s1")));
     EXPECT_EQ(index.count(Source::notes), 0);
     EXPECT_EQ(index.importedAt(Source::notes), std::nullopt);
     EXPECT_FALSE(index.enabledSources().contains(Source::notes));
 
     index.setEnabled(Source::notes, true);
-    EXPECT_TRUE(index.replaceIfEnabled(Source::notes, items));
+    EXPECT_TRUE(index.landImport(Source::notes, QStringLiteral("s1")));
+    EXPECT_EQ(index.count(Source::notes), 0) << "the refused chunks are gone";
+    index.addToImport(Source::notes, items, true);
+    EXPECT_TRUE(index.landImport(Source::notes, QStringLiteral("s1")));
     EXPECT_EQ(index.count(Source::notes), 2);
     EXPECT_EQ(textRows(QStringLiteral("source='notes'")), 2);
     EXPECT_EQ(index.importedAt(Source::notes), clock.now());
+    EXPECT_EQ(index.importedStore(Source::notes), QStringLiteral("s1"));
 
     index.disconnect(Source::notes);
-    EXPECT_FALSE(index.replaceIfEnabled(Source::notes, items));
+    index.addToImport(Source::notes, items, true);
+    EXPECT_FALSE(index.landImport(Source::notes, QStringLiteral("s1")));
     EXPECT_EQ(index.count(Source::notes), 0);
     EXPECT_EQ(textRows(QStringLiteral("source='notes'")), 0);
     EXPECT_EQ(index.importedAt(Source::notes), std::nullopt);
+    EXPECT_EQ(index.importedStore(Source::notes), std::nullopt);
+}
+
+TEST_F(IndexItemsTest, ChunksWaitUnseenUntilTheyLandTogether)
+{
+    index.setEnabled(Source::notes, true);
+    index.replace(Source::notes, {note(QStringLiteral("old"), QStringLiteral("Old walnut"))});
+    index.upsert(ItemFactory::item(Source::mail, QStringLiteral("m"), QStringLiteral("Mail")));
+    index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("First juniper")),
+                                      note(QStringLiteral("2"), QStringLiteral("Second"))}, true);
+    // The second chunk gives "1" again (the later one wins) and takes over the id of a mail.
+    Item taken = note(QStringLiteral("m"), QStringLiteral("Taken"));
+    taken.id = QStringLiteral("mail:m");
+    index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("First again")), taken}, false);
+
+    EXPECT_EQ(titles(index.all(Source::notes)), QStringList{QStringLiteral("Old walnut")});
+    EXPECT_EQ(index.search(QStringLiteral("juniper"), 10).size(), 0);
+
+    ASSERT_TRUE(index.landImport(Source::notes, std::nullopt));
+    EXPECT_EQ(titles(index.all(Source::notes)),
+              (QStringList{QStringLiteral("First again"), QStringLiteral("Second"), QStringLiteral("Taken")}));
+    EXPECT_EQ(index.count(Source::mail), 0);
+    EXPECT_EQ(textRows(QStringLiteral("source='notes'")), 3);
+    EXPECT_EQ(textRows(QStringLiteral("id='notes:1'")), 1);
+    EXPECT_EQ(textRows(QStringLiteral("id='mail:m'")), 1);
+    EXPECT_EQ(index.search(QStringLiteral("walnut"), 10).size(), 0);
+    EXPECT_EQ(index.search(QStringLiteral("again"), 10).size(), 1);
+    // Landed chunks are gone: landing again empties the source.
+    ASSERT_TRUE(index.landImport(Source::notes, std::nullopt));
+    EXPECT_EQ(index.count(Source::notes), 0);
+}
+
+TEST_F(IndexItemsTest, ChunksThatNeverLandLeaveTheOldItemsWhole)
+{
+    index.setEnabled(Source::notes, true);
+    index.replace(Source::notes, {note(QStringLiteral("old"), QStringLiteral("Old"))});
+    // A read that failed drops its chunks; one that ended with the program leaves them, and the
+    // next read's first chunk clears them.
+    index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("Failed read"))}, true);
+    index.dropImport(Source::notes);
+    index.addToImport(Source::notes, {note(QStringLiteral("2"), QStringLiteral("Ended read"))}, true);
+    EXPECT_EQ(titles(index.all(Source::notes)), QStringList{QStringLiteral("Old")});
+    index.addToImport(Source::notes, {note(QStringLiteral("3"), QStringLiteral("Whole read"))}, true);
+    ASSERT_TRUE(index.landImport(Source::notes, std::nullopt));
+    EXPECT_EQ(titles(index.all(Source::notes)), QStringList{QStringLiteral("Whole read")});
+
+    // So does an empty first chunk, for a read that found nothing.
+    index.addToImport(Source::notes, {note(QStringLiteral("4"), QStringLiteral("Ended read"))}, true);
+    index.addToImport(Source::notes, {}, true);
+    ASSERT_TRUE(index.landImport(Source::notes, std::nullopt));
+    EXPECT_EQ(index.count(Source::notes), 0);
+}
+
+TEST_F(IndexItemsTest, AnyOtherWriteOfASourceForgetsItsStoreStamp)
+{
+    const std::vector<std::pair<const char *, std::function<void(Index &)>>> writes = {
+        {"replace", [](Index &index) { index.replace(Source::notes, {}); }},
+        {"upsert", [](Index &index) { index.upsert(note(QStringLiteral("new"), QStringLiteral("New"))); }},
+        {"remove", [](Index &index) { index.remove(QStringLiteral("notes:1")); }},
+        {"merge", [](Index &index) { index.merge({}, {QStringLiteral("notes:1")}, {}, Date{1}); }},
+        {"disconnect", [](Index &index) { index.disconnect(Source::notes); }},
+    };
+    for (const auto &[name, write] : writes) {
+        index.setEnabled(Source::notes, true);
+        index.addToImport(Source::notes, {note(QStringLiteral("1"), QStringLiteral("One"))}, true);
+        ASSERT_TRUE(index.landImport(Source::notes, QStringLiteral("stamp")));
+        index.upsert(ItemFactory::item(Source::mail, QStringLiteral("m"), QStringLiteral("Other source")));
+        ASSERT_EQ(index.importedStore(Source::notes), QStringLiteral("stamp")) << name;
+        write(index);
+        EXPECT_EQ(index.importedStore(Source::notes), std::nullopt) << name;
+    }
 }
 
 TEST_F(IndexItemsTest, ThreadsShareTheIndexWithoutSeeingHalfAnImport)
