@@ -32,8 +32,9 @@ endfunction()
 # A target's files compile a few at a time as one unit, which spares parsing the same
 # headers once per file. Files of a unit share one scope: file-local helpers need names of their
 # own, and a file that cannot share a unit is marked SKIP_UNITY_BUILD_INCLUSION where it is built.
+set(QUILLORY_UNITY_BATCH 8)
 function(quillory_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLORY_UNITY_BATCH})
   # In a unit of several files GCC takes every file but the unit's own for a header, and warns
   # of each type there that holds one of its file's own (anonymous-namespace) types, as meant.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -57,7 +58,13 @@ function(quillory_library target)
   quillory_unity(${target})
   quillory_autogen_refresh(${target} "${sources}")
   quillory_warnings(${target})
-  quillory_pch(${target})
+  # A library of one unit parses its headers once anyway; a precompiled header would only add a
+  # compile of its own.
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources files)
+  if(files GREATER QUILLORY_UNITY_BATCH)
+    quillory_pch(${target})
+  endif()
 endfunction()
 
 # The headers nearly every test file includes: the Qt ones, the test frameworks and QCoro, and
