@@ -29,6 +29,19 @@ function(quillory_autogen_refresh target sources)
   endif()
 endfunction()
 
+# A target's files compile a few at a time as one unit, which spares parsing the same
+# headers once per file. Files of a unit share one scope: file-local helpers need names of their
+# own, and a file that cannot share a unit is marked SKIP_UNITY_BUILD_INCLUSION where it is built.
+set(QUILLORY_UNITY_BATCH 8)
+function(quillory_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLORY_UNITY_BATCH})
+  # In a unit of several files GCC takes every file but the unit's own for a header, and warns
+  # of each type there that holds one of its file's own (anonymous-namespace) types, as meant.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # A library made of every source file below its folder. New files join it at the next
 # configure (CONFIGURE_DEPENDS), so adding a file never means editing a shared list.
 # EXCLUDE: folders below it that make libraries of their own.
@@ -42,9 +55,16 @@ function(quillory_library target)
   endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  quillory_unity(${target})
   quillory_autogen_refresh(${target} "${sources}")
   quillory_warnings(${target})
-  quillory_pch(${target})
+  # A library of one unit parses its headers once anyway; a precompiled header would only add a
+  # compile of its own.
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources files)
+  if(files GREATER QUILLORY_UNITY_BATCH)
+    quillory_pch(${target})
+  endif()
 endfunction()
 
 # The headers nearly every test file includes: the Qt ones, the test frameworks and QCoro, and
@@ -61,7 +81,7 @@ function(quillory_test_pch target)
 endfunction()
 
 # One test program per folder of test files, run by CTest one test case at a time. Its files are
-# compiled a few at a time as one unit: each test file keeps its own code inside
+# compiled a few at a time as one unit (quillory_unity): each test file keeps its own code inside
 # `namespace QUILLORY_UNITY_ID { ... }`, a name unique to the file, so that files sharing a unit
 # never see each other's helpers.
 # PCH_FROM names a test program of the same tree (same libraries, so the same flags) whose
@@ -75,13 +95,8 @@ function(quillory_test_folder folder)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/Tests ${folder})
   string(REPLACE "/" "" name "${rel}Tests")
   add_executable(${name} ${sources})
-  set_target_properties(${name} PROPERTIES
-    UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 UNITY_BUILD_UNIQUE_ID QUILLORY_UNITY_ID)
-  # In a unit of several files GCC takes every file but the unit's own for a header, and warns
-  # of each test deriving from its file's fixture in an anonymous namespace, which is as meant.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  endif()
+  quillory_unity(${name})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_UNIQUE_ID QUILLORY_UNITY_ID)
   quillory_autogen_refresh(${name} "${sources}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest)
   quillory_warnings(${name})

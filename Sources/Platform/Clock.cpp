@@ -6,7 +6,7 @@
 
 namespace {
 
-std::atomic<Clock *> installed{nullptr};
+std::atomic<Clock *> installedClock{nullptr};
 
 Clock &systemClock()
 {
@@ -18,13 +18,13 @@ Clock &systemClock()
 
 Clock &Clock::current()
 {
-    Clock *clock = installed.load();
+    Clock *clock = installedClock.load();
     return clock ? *clock : systemClock();
 }
 
 void Clock::install(Clock *clock)
 {
-    installed.store(clock);
+    installedClock.store(clock);
 }
 
 Date SystemClock::now() const
@@ -109,7 +109,7 @@ void VirtualClock::set(Date date)
         time = date;
 }
 
-ScopedClock::ScopedClock(Clock &clock) : previous(installed.load())
+ScopedClock::ScopedClock(Clock &clock) : previous(installedClock.load())
 {
     Clock::install(&clock);
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-std::atomic<ContactStore *> installed{nullptr};
+std::atomic<ContactStore *> installedContactStore{nullptr};
 
-const QStringList schema = {
+const QStringList contactStoreSchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS access(kind INTEGER PRIMARY KEY, status INTEGER NOT NULL)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS containers(id TEXT PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL)"),
@@ -60,7 +60,7 @@ bool isEastAsian(const QString &text)
 
 ContactStore &ContactStore::current()
 {
-    if (ContactStore *store = installed.load())
+    if (ContactStore *store = installedContactStore.load())
         return *store;
     static LinuxContactStore machine;
     return machine;
@@ -68,7 +68,7 @@ ContactStore &ContactStore::current()
 
 void ContactStore::install(ContactStore *store)
 {
-    installed.store(store);
+    installedContactStore.store(store);
 }
 
 QString ContactStore::fullName(const Contact &contact)
@@ -88,7 +88,7 @@ QString ContactStore::fullName(const Contact &contact)
 }
 
 LinuxContactStore::LinuxContactStore(const QString &path, QObject *parent)
-    : ContactStore(parent), file(std::make_unique<StoreFile>(path, schema))
+    : ContactStore(parent), file(std::make_unique<StoreFile>(path, contactStoreSchema))
 {
 }
 
@@ -214,7 +214,7 @@ void LinuxContactStore::removeContact(const QString &identifier)
     emit changed();
 }
 
-ScopedContactStore::ScopedContactStore(ContactStore &store) : previous(installed.load())
+ScopedContactStore::ScopedContactStore(ContactStore &store) : previous(installedContactStore.load())
 {
     ContactStore::install(&store);
 }

@@ -23,7 +23,7 @@ QTimeZone zoneNamed(const std::optional<QString> &id)
     return QTimeZone(id->toUtf8());
 }
 
-const QStringList schema = {
+const QStringList eventStoreSchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS access(kind INTEGER PRIMARY KEY, status INTEGER NOT NULL)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS sources(id TEXT PRIMARY KEY, title TEXT NOT NULL, type INTEGER NOT NULL)"),
@@ -242,7 +242,7 @@ EventStore::DateComponents EventStore::DateComponents::of(Date date, const QTime
 }
 
 LinuxEventStore::LinuxEventStore(const QString &path, QObject *parent)
-    : EventStore(parent), file(std::make_unique<StoreFile>(path, schema))
+    : EventStore(parent), file(std::make_unique<StoreFile>(path, eventStoreSchema))
 {
 }
 

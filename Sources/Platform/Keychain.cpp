@@ -11,7 +11,7 @@
 
 namespace {
 
-std::atomic<Keychain *> installed{nullptr};
+std::atomic<Keychain *> installedKeychain{nullptr};
 
 QString itemKey(const QString &service, const QString &account)
 {
@@ -38,16 +38,16 @@ QString Keychain::message(qint32 status)
 Keychain &Keychain::current()
 {
     static SecretServiceKeychain secretService;
-    Keychain *keychain = installed.load();
+    Keychain *keychain = installedKeychain.load();
     return keychain ? *keychain : secretService;
 }
 
 void Keychain::install(Keychain *keychain)
 {
-    installed.store(keychain);
+    installedKeychain.store(keychain);
 }
 
-ScopedKeychain::ScopedKeychain(Keychain &keychain) : previous(installed.load())
+ScopedKeychain::ScopedKeychain(Keychain &keychain) : previous(installedKeychain.load())
 {
     Keychain::install(&keychain);
 }

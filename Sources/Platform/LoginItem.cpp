@@ -14,7 +14,7 @@
 
 namespace {
 
-std::atomic<LoginItem *> installed{nullptr};
+std::atomic<LoginItem *> installedLoginItem{nullptr};
 
 LoginItem &machine()
 {
@@ -26,13 +26,13 @@ LoginItem &machine()
 
 LoginItem &LoginItem::current()
 {
-    LoginItem *item = installed.load();
+    LoginItem *item = installedLoginItem.load();
     return item ? *item : machine();
 }
 
 void LoginItem::install(LoginItem *item)
 {
-    installed.store(item);
+    installedLoginItem.store(item);
 }
 
 AutostartItem::AutostartItem(QString folder, QString program) : folder(std::move(folder)), program(std::move(program)) {}
@@ -98,7 +98,7 @@ std::optional<QString> RecordingLoginItem::setEnabled(bool wanted)
     return std::nullopt;
 }
 
-ScopedLoginItem::ScopedLoginItem(LoginItem &item) : previous(installed.load())
+ScopedLoginItem::ScopedLoginItem(LoginItem &item) : previous(installedLoginItem.load())
 {
     LoginItem::install(&item);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QStringList schema = {
+const QStringList notesStoreSchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS accounts(id TEXT PRIMARY KEY, name TEXT NOT NULL)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS folders(id TEXT PRIMARY KEY, name TEXT NOT NULL, account TEXT NOT NULL, "
@@ -161,7 +161,7 @@ QString NotesStore::plaintext(const QString &html)
     return out;
 }
 
-NotesStore::NotesStore(const QString &path) : file(std::make_unique<StoreFile>(path, schema)) {}
+NotesStore::NotesStore(const QString &path) : file(std::make_unique<StoreFile>(path, notesStoreSchema)) {}
 
 NotesStore::~NotesStore() = default;
 

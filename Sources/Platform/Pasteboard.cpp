@@ -7,13 +7,13 @@
 
 namespace {
 
-std::atomic<Pasteboard *> installed{nullptr};
+std::atomic<Pasteboard *> installedPasteboard{nullptr};
 
 } // namespace
 
 Pasteboard &Pasteboard::current()
 {
-    if (Pasteboard *pasteboard = installed.load())
+    if (Pasteboard *pasteboard = installedPasteboard.load())
         return *pasteboard;
     static ClipboardPasteboard desktop;
     return desktop;
@@ -21,10 +21,10 @@ Pasteboard &Pasteboard::current()
 
 void Pasteboard::install(Pasteboard *pasteboard)
 {
-    installed.store(pasteboard);
+    installedPasteboard.store(pasteboard);
 }
 
-ScopedPasteboard::ScopedPasteboard(Pasteboard &pasteboard) : previous(installed.load())
+ScopedPasteboard::ScopedPasteboard(Pasteboard &pasteboard) : previous(installedPasteboard.load())
 {
     Pasteboard::install(&pasteboard);
 }

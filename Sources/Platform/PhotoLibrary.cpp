@@ -11,9 +11,9 @@
 
 namespace {
 
-std::atomic<PhotoLibrary *> installed{nullptr};
+std::atomic<PhotoLibrary *> installedPhotoLibrary{nullptr};
 
-const QStringList schema = {
+const QStringList photoLibrarySchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS access(kind INTEGER PRIMARY KEY, status INTEGER NOT NULL)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS assets(id TEXT PRIMARY KEY, media INTEGER NOT NULL, duration REAL NOT NULL, "
                    "favorite INTEGER NOT NULL, created REAL, files TEXT NOT NULL, picked INTEGER NOT NULL)"),
@@ -47,7 +47,7 @@ bool grants(PhotoLibrary::AuthorizationStatus status)
 
 PhotoLibrary &PhotoLibrary::current()
 {
-    if (PhotoLibrary *library = installed.load())
+    if (PhotoLibrary *library = installedPhotoLibrary.load())
         return *library;
     static LinuxPhotoLibrary machine;
     return machine;
@@ -55,11 +55,11 @@ PhotoLibrary &PhotoLibrary::current()
 
 void PhotoLibrary::install(PhotoLibrary *library)
 {
-    installed.store(library);
+    installedPhotoLibrary.store(library);
 }
 
 LinuxPhotoLibrary::LinuxPhotoLibrary(const QString &path, QObject *parent)
-    : PhotoLibrary(parent), file(std::make_unique<StoreFile>(path, schema))
+    : PhotoLibrary(parent), file(std::make_unique<StoreFile>(path, photoLibrarySchema))
 {
 }
 
@@ -162,7 +162,7 @@ void LinuxPhotoLibrary::removeAsset(const QString &localIdentifier)
     emit changed();
 }
 
-ScopedPhotoLibrary::ScopedPhotoLibrary(PhotoLibrary &library) : previous(installed.load())
+ScopedPhotoLibrary::ScopedPhotoLibrary(PhotoLibrary &library) : previous(installedPhotoLibrary.load())
 {
     PhotoLibrary::install(&library);
 }

@@ -6,13 +6,13 @@
 
 namespace {
 
-std::atomic<ScreenLock *> installed{nullptr};
+std::atomic<ScreenLock *> installedScreenLock{nullptr};
 
 } // namespace
 
 ScreenLock &ScreenLock::current()
 {
-    if (ScreenLock *lock = installed.load())
+    if (ScreenLock *lock = installedScreenLock.load())
         return *lock;
     // Never destroyed, like the system events it listens to. Made by the first caller, which
     // is the main thread.
@@ -22,7 +22,7 @@ ScreenLock &ScreenLock::current()
 
 void ScreenLock::install(ScreenLock *lock)
 {
-    installed.store(lock);
+    installedScreenLock.store(lock);
 }
 
 void ScreenLock::setLocked(bool locked)
@@ -38,7 +38,7 @@ LinuxScreenLock::LinuxScreenLock(SystemEvents &events, QObject *parent) : Screen
     connect(&events, &SystemEvents::lockedHintChanged, this, &ScreenLock::setLocked);
 }
 
-ScopedScreenLock::ScopedScreenLock(ScreenLock &lock) : previous(installed.load())
+ScopedScreenLock::ScopedScreenLock(ScreenLock &lock) : previous(installedScreenLock.load())
 {
     ScreenLock::install(&lock);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::atomic<ShareServices *> installed{nullptr};
+std::atomic<ShareServices *> installedShareServices{nullptr};
 
 std::mutex providedLock;
 
@@ -30,7 +30,7 @@ std::optional<SystemShareServices::Service> service(const QString &name)
 
 ShareServices &ShareServices::current()
 {
-    ShareServices *services = installed.load();
+    ShareServices *services = installedShareServices.load();
     if (services)
         return *services;
     static SystemShareServices system;
@@ -39,7 +39,7 @@ ShareServices &ShareServices::current()
 
 void ShareServices::install(ShareServices *services)
 {
-    installed.store(services);
+    installedShareServices.store(services);
 }
 
 void SystemShareServices::provide(const QString &name, Service service)
@@ -89,7 +89,7 @@ bool RecordingShareServices::perform(const QString &service, const QVariantList 
     return true;
 }
 
-ScopedShareServices::ScopedShareServices(ShareServices &services) : previous(installed.load())
+ScopedShareServices::ScopedShareServices(ShareServices &services) : previous(installedShareServices.load())
 {
     ShareServices::install(&services);
 }

@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(systemEventsLog, "com.pemvar.quillory.systemevents", QtInfoMs
 
 namespace {
 
-std::atomic<SystemEvents *> installed{nullptr};
+std::atomic<SystemEvents *> installedSystemEvents{nullptr};
 
 const QString login1 = QStringLiteral("org.freedesktop.login1");
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
@@ -28,7 +28,7 @@ const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 
 SystemEvents &SystemEvents::current()
 {
-    if (SystemEvents *events = installed.load())
+    if (SystemEvents *events = installedSystemEvents.load())
         return *events;
     // Never destroyed: its bus connections must not outlive Qt's D-Bus machinery at exit.
     // Made by the first caller, which is the main thread.
@@ -38,10 +38,10 @@ SystemEvents &SystemEvents::current()
 
 void SystemEvents::install(SystemEvents *events)
 {
-    installed.store(events);
+    installedSystemEvents.store(events);
 }
 
-ScopedSystemEvents::ScopedSystemEvents(SystemEvents &events) : previous(installed.load())
+ScopedSystemEvents::ScopedSystemEvents(SystemEvents &events) : previous(installedSystemEvents.load())
 {
     SystemEvents::install(&events);
 }

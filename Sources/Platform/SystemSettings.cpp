@@ -11,7 +11,7 @@
 
 namespace {
 
-std::atomic<SystemSettings *> installed{nullptr};
+std::atomic<SystemSettings *> installedSystemSettings{nullptr};
 
 // The store itself when it is there, else the deepest folder on its path that is; never
 // anything made for the purpose.
@@ -74,7 +74,7 @@ const QList<PrivacyPane> &PrivacyPaneInfo::allCases()
 
 SystemSettings &SystemSettings::current()
 {
-    if (SystemSettings *settings = installed.load())
+    if (SystemSettings *settings = installedSystemSettings.load())
         return *settings;
     static LinuxSystemSettings machine;
     return machine;
@@ -82,10 +82,10 @@ SystemSettings &SystemSettings::current()
 
 void SystemSettings::install(SystemSettings *settings)
 {
-    installed.store(settings);
+    installedSystemSettings.store(settings);
 }
 
-ScopedSystemSettings::ScopedSystemSettings(SystemSettings &settings) : previous(installed.load())
+ScopedSystemSettings::ScopedSystemSettings(SystemSettings &settings) : previous(installedSystemSettings.load())
 {
     SystemSettings::install(&settings);
 }

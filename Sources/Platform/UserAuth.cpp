@@ -23,7 +23,7 @@ public:
     QCoro::Task<bool> evaluate(QString) override { co_return false; }
 };
 
-std::atomic<UserAuth *> installed{nullptr};
+std::atomic<UserAuth *> installedUserAuth{nullptr};
 
 struct Answers {
     const QByteArray *password;
@@ -97,16 +97,16 @@ std::optional<QByteArray> ownUser()
 UserAuth &UserAuth::current()
 {
     static NoDialogUserAuth machine;
-    UserAuth *auth = installed.load();
+    UserAuth *auth = installedUserAuth.load();
     return auth ? *auth : machine;
 }
 
 void UserAuth::install(UserAuth *auth)
 {
-    installed.store(auth);
+    installedUserAuth.store(auth);
 }
 
-ScopedUserAuth::ScopedUserAuth(UserAuth &auth) : previous(installed.load())
+ScopedUserAuth::ScopedUserAuth(UserAuth &auth) : previous(installedUserAuth.load())
 {
     UserAuth::install(&auth);
 }

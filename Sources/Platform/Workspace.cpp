@@ -38,7 +38,7 @@ LinuxWorkspace &machine()
     return workspace;
 }
 
-std::atomic<Workspace *> installed{nullptr};
+std::atomic<Workspace *> installedWorkspace{nullptr};
 
 // Desktop entries known to stand for the apps whose own files the app reads; any app is also
 // found under its bundle identifier as the entry's name, as the desktop entry format advises.
@@ -194,16 +194,16 @@ std::optional<QString> Workspace::frontmost() const
 
 Workspace &Workspace::current()
 {
-    Workspace *workspace = installed.load();
+    Workspace *workspace = installedWorkspace.load();
     return workspace ? *workspace : machine();
 }
 
 void Workspace::install(Workspace *workspace)
 {
-    installed.store(workspace);
+    installedWorkspace.store(workspace);
 }
 
-ScopedWorkspace::ScopedWorkspace(Workspace &workspace) : previous(installed.load())
+ScopedWorkspace::ScopedWorkspace(Workspace &workspace) : previous(installedWorkspace.load())
 {
     Workspace::install(&workspace);
 }

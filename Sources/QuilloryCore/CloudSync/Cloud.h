@@ -25,6 +25,12 @@ constexpr qsizetype emptyReadGuard = 10;
 // Item record names are 64 hex digits, so this one never collides with them.
 inline const QString generationName = QStringLiteral("generation");
 
+// The cloud code's own fixed texts (messages, names, keys) are plain ASCII.
+inline QString text(const char *value)
+{
+    return QString::fromLatin1(value);
+}
+
 // The SHA-256 of bytes as 64 lower-case hex digits.
 QString digest(const QByteArray &bytes);
 

@@ -26,10 +26,7 @@ namespace {
 constexpr int nonceLength = 12;
 constexpr int tagLength = 16;
 
-QString text(const char *value)
-{
-    return QString::fromLatin1(value);
-}
+using Cloud::text;
 
 // The error for a failed request without an HTTP answer.
 CloudError transportError(QNetworkReply::NetworkError error, bool timedOut)

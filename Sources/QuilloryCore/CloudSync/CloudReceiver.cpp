@@ -16,10 +16,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(receiverLog, "com.pemvar.quillory.cloud")
 
-QString text(const char *value)
-{
-    return QString::fromLatin1(value);
-}
+using Cloud::text;
 
 // A JSON object of texts; none when the bytes are anything else.
 std::optional<QHash<QString, QString>> decodeNames(const QByteArray &bytes)

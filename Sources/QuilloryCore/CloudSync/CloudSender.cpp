@@ -16,10 +16,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(cloudLog, "com.pemvar.quillory.cloud", QtInfoMsg)
 
-QString text(const char *value)
-{
-    return QString::fromLatin1(value);
-}
+using Cloud::text;
 
 QString refusal(const std::optional<CloudError> &error)
 {

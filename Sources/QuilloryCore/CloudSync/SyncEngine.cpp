@@ -14,10 +14,7 @@
 
 namespace {
 
-QString text(const char *value)
-{
-    return QString::fromLatin1(value);
-}
+using Cloud::text;
 
 template <class Change>
 void addOnce(QList<Change> &list, const QList<Change> &changes)

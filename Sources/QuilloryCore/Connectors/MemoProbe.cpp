@@ -32,7 +32,7 @@ QStringList sortedByText(QStringList list)
     return list;
 }
 
-QStringList entries(const QString &folder)
+QStringList entriesByName(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -61,7 +61,7 @@ QStringList MemoProbe::lines()
         out << QStringLiteral("  no access");
         return out;
     }
-    const QStringList names = entries(folder);
+    const QStringList names = entriesByName(folder);
 
     QMap<QString, int> kinds;
     for (const QString &name : names)
@@ -87,7 +87,7 @@ QStringList MemoProbe::lines()
     for (const QString &name : names) {
         if (!extension(name).isEmpty() && !name.endsWith(QLatin1String(".composition")))
             continue;
-        const QStringList inside = entries(folder + QLatin1Char('/') + name);
+        const QStringList inside = entriesByName(folder + QLatin1Char('/') + name);
         QSet<QString> found;
         for (const QString &each : inside) {
             const QString ext = extension(each);

@@ -1,5 +1,6 @@
 #include "Index/FoldedMatch.h"
 
+#include "Index/SqlText.h"
 #include "Index/TextMatch.h"
 
 #include <QString>
@@ -36,12 +37,6 @@ void destroyNeedle(void *needle)
     delete static_cast<Needle *>(needle);
 }
 
-std::string_view textOf(sqlite3_value *value)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    return text ? std::string_view(text, size_t(sqlite3_value_bytes(value))) : std::string_view();
-}
-
 void containsFolded(sqlite3_context *context, int count, sqlite3_value **arguments)
 {
     if (count < 1 || sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
@@ -51,7 +46,7 @@ void containsFolded(sqlite3_context *context, int count, sqlite3_value **argumen
     // The needle is made once per statement and kept with it by SQLite.
     auto *needle = static_cast<Needle *>(sqlite3_get_auxdata(context, 0));
     if (!needle) {
-        const std::string_view text = textOf(arguments[0]);
+        const std::string_view text = sqlText(arguments[0]);
         auto *made = new Needle{QString::fromUtf8(text.data(), qsizetype(text.size())), std::nullopt};
         if (ascii(text))
             made->bytes.emplace(text);
@@ -63,7 +58,7 @@ void containsFolded(sqlite3_context *context, int count, sqlite3_value **argumen
         }
     }
     for (int i = 1; i < count; ++i) {
-        if (sqlite3_value_type(arguments[i]) != SQLITE_NULL && needle->foundIn(textOf(arguments[i]))) {
+        if (sqlite3_value_type(arguments[i]) != SQLITE_NULL && needle->foundIn(sqlText(arguments[i]))) {
             sqlite3_result_int(context, 1);
             return;
         }

@@ -1,5 +1,6 @@
 #include "Index/HandleMatch.h"
 
+#include "Index/SqlText.h"
 #include "Model/Handles.h"
 
 #include <QJsonArray>
@@ -82,12 +83,6 @@ void destroyKeys(void *keys)
     delete static_cast<Keys *>(keys);
 }
 
-std::string_view textOf(sqlite3_value *value)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    return text ? std::string_view(text, std::size_t(sqlite3_value_bytes(value))) : std::string_view();
-}
-
 void sharesHandle(sqlite3_context *context, int, sqlite3_value **arguments)
 {
     if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
@@ -97,14 +92,14 @@ void sharesHandle(sqlite3_context *context, int, sqlite3_value **arguments)
     // The keys are parsed once per statement and kept with it by SQLite.
     auto *keys = static_cast<Keys *>(sqlite3_get_auxdata(context, 1));
     if (!keys) {
-        sqlite3_set_auxdata(context, 1, new Keys(textOf(arguments[1])), destroyKeys);
+        sqlite3_set_auxdata(context, 1, new Keys(sqlText(arguments[1])), destroyKeys);
         keys = static_cast<Keys *>(sqlite3_get_auxdata(context, 1));
         if (!keys) {
             sqlite3_result_error_nomem(context);
             return;
         }
     }
-    sqlite3_result_int(context, keys->heldBy(textOf(arguments[0])) ? 1 : 0);
+    sqlite3_result_int(context, keys->heldBy(sqlText(arguments[0])) ? 1 : 0);
 }
 
 } // namespace

@@ -18,11 +18,11 @@ Q_LOGGING_CATEGORY(indexLog, "com.pemvar.quillory.index")
 
 namespace {
 
-const QStringList companions = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+const QStringList indexFileSuffixes = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 void removeWithCompanions(const QString &path)
 {
-    for (const QString &suffix : companions)
+    for (const QString &suffix : indexFileSuffixes)
         QFile::remove(path + suffix);
 }
 

@@ -29,11 +29,7 @@ constexpr int plansListed = 20;
 
 const QString linkPrefix = QStringLiteral("link:");
 
-QString text(const QJsonObject &args, const QString &key)
-{
-    const QJsonValue value = args.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+using AgentArgs::text;
 
 // A list of texts; anything else, or a list holding anything but texts, counts as absent.
 QStringList ids(const QJsonObject &args)

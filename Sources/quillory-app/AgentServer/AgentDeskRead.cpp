@@ -28,11 +28,7 @@ constexpr int togetherSent = 30;
 constexpr int othersSent = 10;
 constexpr int longestAgenda = 14;
 
-QString text(const QJsonObject &args, const QString &key)
-{
-    const QJsonValue value = args.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+using AgentArgs::text;
 
 // A whole number argument; none for anything else, a number with a fraction included.
 std::optional<double> whole(const QJsonObject &args, const QString &key)

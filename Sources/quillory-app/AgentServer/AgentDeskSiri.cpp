@@ -17,7 +17,7 @@ namespace {
 
 const QString siriAgent = QStringLiteral("Siri and Shortcuts");
 // How many search results are looked at before the guard and the caller's limit cut them.
-constexpr int searched = 200;
+constexpr int resultsLookedAt = 200;
 
 // A refusal meant for an agent, said to the user.
 QString secondPerson(QString text)
@@ -72,7 +72,7 @@ QList<Item> AgentDesk::siriFind(const QString &query, int limit) const
     const QString words = query.trimmed();
     if (words.isEmpty())
         return {};
-    QList<Item> found = guard.filter(model.index().searchWithGuests(words, searched));
+    QList<Item> found = guard.filter(model.index().searchWithGuests(words, resultsLookedAt));
     found.resize(std::min(found.size(), qsizetype(std::max(limit, 0))));
     return found;
 }

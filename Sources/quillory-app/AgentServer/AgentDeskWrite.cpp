@@ -23,7 +23,7 @@ namespace {
 constexpr int nameCharacters = 120;
 constexpr int nameBytes = 240;
 
-std::optional<QString> text(const QJsonObject &args, const QString &key)
+std::optional<QString> givenText(const QJsonObject &args, const QString &key)
 {
     const QJsonValue value = args.value(key);
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
@@ -95,12 +95,12 @@ QCoro::Task<QString> AgentDesk::add(QString tool, AgentGuard guard, QJsonObject 
     if (held() && counted)
         throw Refusal(pausedText);
 
-    const QString title = text(args, QStringLiteral("title")).value_or(QString()).trimmed();
+    const QString title = givenText(args, QStringLiteral("title")).value_or(QString()).trimmed();
     const QTimeZone shown = zone();
     // A date argument: none when it is given as text that is no date, an empty one when it is
     // not given as text at all.
     const auto date = [&](const QString &key) -> std::optional<std::optional<Agent::ParsedDate>> {
-        const std::optional<QString> given = text(args, key);
+        const std::optional<QString> given = givenText(args, key);
         if (!given)
             return std::optional<Agent::ParsedDate>();
         const std::optional<Agent::ParsedDate> parsed = Agent::parseDate(*given, shown);
@@ -118,7 +118,7 @@ QCoro::Task<QString> AgentDesk::add(QString tool, AgentGuard guard, QJsonObject 
         if (!parsed)
             throw Refusal(DeskTexts::badDue);
         due = *parsed;
-        notes = text(args, QStringLiteral("notes")).value_or(QString());
+        notes = givenText(args, QStringLiteral("notes")).value_or(QString());
     } else if (tool == QLatin1String("add_event")) {
         if (title.isEmpty())
             throw Refusal(DeskTexts::eventTitle);
@@ -132,16 +132,16 @@ QCoro::Task<QString> AgentDesk::add(QString tool, AgentGuard guard, QJsonObject 
         end = *parsedEnd;
         if (end && end->date < start->date)
             throw Refusal(DeskTexts::endFirst);
-        notes = text(args, QStringLiteral("notes")).value_or(QString());
+        notes = givenText(args, QStringLiteral("notes")).value_or(QString());
     } else if (tool == QLatin1String("add_note")) {
         if (title.isEmpty())
             throw Refusal(DeskTexts::noteTitle);
-        notes = text(args, QStringLiteral("body")).value_or(QString());
+        notes = givenText(args, QStringLiteral("body")).value_or(QString());
     } else {
-        name = fileName(text(args, QStringLiteral("name")).value_or(QString()));
+        name = fileName(givenText(args, QStringLiteral("name")).value_or(QString()));
         if (name.isEmpty())
             throw Refusal(DeskTexts::noFileName);
-        notes = text(args, QStringLiteral("text")).value_or(QString());
+        notes = givenText(args, QStringLiteral("text")).value_or(QString());
     }
 
     const Date now = Clock::current().now();

@@ -21,3 +21,9 @@ AgentRequest AgentRequest::read(QByteArray line)
     request.args = object.value(QLatin1String("args")).toObject();
     return request;
 }
+
+QString AgentArgs::text(const QJsonObject &args, const QString &key)
+{
+    const QJsonValue value = args.value(key);
+    return value.isString() ? value.toString() : QString();
+}

@@ -20,3 +20,11 @@ struct AgentRequest {
 
     static AgentRequest read(QByteArray line);
 };
+
+// The tools' own arguments.
+namespace AgentArgs {
+
+// The text argument `key`; empty when it is missing or not a text.
+QString text(const QJsonObject &args, const QString &key);
+
+} // namespace AgentArgs

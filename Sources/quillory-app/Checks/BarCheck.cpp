@@ -49,7 +49,7 @@ QString dropDown(const AddLine &line)
     return line.open() ? QStringLiteral("open") : QStringLiteral("closed");
 }
 
-QCoro::Task<> go(AppModel &model)
+QCoro::Task<> goThroughBar(AppModel &model)
 {
     CheckRun run(*CheckStyle::named(QStringLiteral("barCheck")));
     co_await run.begin();
@@ -149,5 +149,5 @@ QString BarCheck::describe(const QList<Field> &fields)
 
 MainTask BarCheck::run(AppModel &model)
 {
-    co_await go(model);
+    co_await goThroughBar(model);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-CheckOutput::Sink replaced;
+CheckOutput::Sink replacedSink;
 
 void write(const QByteArray &bytes)
 {
@@ -34,13 +34,13 @@ void CheckOutput::line(const QString &text)
     if (CheckEnd::requested())
         return;
     const QByteArray bytes = text.toUtf8() + '\n';
-    if (replaced)
-        replaced(bytes);
+    if (replacedSink)
+        replacedSink(bytes);
     else
         write(bytes);
 }
 
 void CheckOutput::setSink(Sink sink)
 {
-    replaced = std::move(sink);
+    replacedSink = std::move(sink);
 }

@@ -60,9 +60,9 @@ QHBoxLayout *row(int spacing, QWidget *owner = nullptr)
 } // namespace
 
 // One proposed reminder, event or note with its Cancel and Add buttons, then its outcome.
-class AskCard final : public QWidget {
+class ProposalCard final : public QWidget {
 public:
-    AskCard(AskBox &ask, const AskBox::Card &card, QWidget *parent) : QWidget(parent), ask(ask)
+    ProposalCard(AskBox &ask, const AskBox::Card &card, QWidget *parent) : QWidget(parent), ask(ask)
     {
         setObjectName(QStringLiteral("askCard"));
         auto *content = new QWidget;
@@ -283,20 +283,20 @@ public:
 private:
     void showCards(const QList<AskBox::Card> &next)
     {
-        QHash<QUuid, AskCard *> kept;
-        for (AskCard *card : std::as_const(cards))
+        QHash<QUuid, ProposalCard *> kept;
+        for (ProposalCard *card : std::as_const(cards))
             kept.insert(card->id(), card);
-        QList<AskCard *> placed;
+        QList<ProposalCard *> placed;
         for (const AskBox::Card &card : next) {
-            AskCard *view = kept.take(card.id);
+            ProposalCard *view = kept.take(card.id);
             if (view)
                 view->draw(card);
             else
-                view = new AskCard(ask, card, this);
+                view = new ProposalCard(ask, card, this);
             view->show();
             placed.append(view);
         }
-        for (AskCard *gone : std::as_const(kept))
+        for (ProposalCard *gone : std::as_const(kept))
             delete gone;
         if (placed != cards) {
             for (int i = 0; i < placed.size(); ++i)
@@ -333,7 +333,7 @@ private:
     QWidget *failure;
     QLabel *failed;
     QVBoxLayout *cardsLayout;
-    QList<AskCard *> cards;
+    QList<ProposalCard *> cards;
     ItemList *items;
     Panel *itemsPanel;
     QStringList itemIDs;

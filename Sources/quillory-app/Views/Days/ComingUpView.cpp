@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int blockGap = 18;
+constexpr int dayBlockGap = 18;
 constexpr int headingGap = 8;
 
 } // namespace
@@ -41,7 +41,7 @@ void ComingUpView::refresh()
     QList<ListRow> rows;
     const auto gap = [&rows] {
         if (!rows.isEmpty())
-            rows.append(ListRow{SpaceRow{blockGap}});
+            rows.append(ListRow{SpaceRow{dayBlockGap}});
     };
     if (page.prompt()) {
         rows.append(ListRow{WidgetRow::kept(QStringLiteral("prompt"), ComingUpPage::connectLine, [&navigation = rowParts.navigation()](const QString &line) {

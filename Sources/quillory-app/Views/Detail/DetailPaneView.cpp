@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int padding = 20;
-constexpr int gap = 14;
+constexpr int columnSpacing = 14;
 constexpr double fileSide = 76;
 
 // Text the user may select and copy, shown as it is: item texts are never read as markup.
@@ -150,7 +150,7 @@ DetailPaneView::DetailPaneView(const Parts &parts, Item item, std::function<void
     inner->setAutoFillBackground(false);
     column = new QVBoxLayout(inner);
     column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(gap);
+    column->setSpacing(columnSpacing);
     scroll->setWidget(inner);
     outer->addWidget(scroll);
     build();

@@ -44,8 +44,8 @@ void call(HomeRow &row, const Item &item)
 
 // How many of the newest items a card reads, and the row counts it asks for.
 constexpr int newest = 40;
-constexpr int fewest = 6;
-constexpr int most = 14;
+constexpr int fewestRows = 6;
+constexpr int mostRows = 14;
 
 } // namespace
 
@@ -85,7 +85,7 @@ FeedCard::FeedCard(const ItemQueries &items, const SourceStatus &sources, const 
 
 CardBody::Lines FeedCard::lines() const
 {
-    return CardFooter::lines(fewest, read.size(), most);
+    return CardFooter::lines(fewestRows, read.size(), mostRows);
 }
 
 std::optional<QString> FeedCard::footer(int rows) const

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr qreal spacing = 6;
+constexpr qreal iconGap = 6;
 
 QFont badgeFont()
 {
@@ -38,7 +38,7 @@ QString SourceBadge::text(const Item &item)
 QSizeF SourceBadge::measure(const Item &item, qreal size)
 {
     const QFontMetricsF metrics(badgeFont());
-    return {size + spacing + metrics.horizontalAdvance(text(item)), std::max(size, metrics.height())};
+    return {size + iconGap + metrics.horizontalAdvance(text(item)), std::max(size, metrics.height())};
 }
 
 QSizeF SourceBadge::paint(QPainter &painter, QPointF origin, const Item &item, qreal size, const QPalette &palette)
@@ -49,7 +49,7 @@ QSizeF SourceBadge::paint(QPainter &painter, QPointF origin, const Item &item, q
     AppIcon::paint(painter, QRectF(origin.x(), origin.y() + (whole.height() - size) / 2, size, size), bundleID(item.source), palette);
     painter.setFont(badgeFont());
     painter.setPen(Color::secondary(palette));
-    painter.drawText(QRectF(origin.x() + size + spacing, origin.y(), whole.width() - size - spacing, whole.height()),
+    painter.drawText(QRectF(origin.x() + size + iconGap, origin.y(), whole.width() - size - iconGap, whole.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text(item));
     painter.restore();
     return whole;

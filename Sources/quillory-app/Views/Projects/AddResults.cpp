@@ -15,7 +15,7 @@ namespace {
 // The space kept behind every row for its button or label, and the inset at the trailing side.
 constexpr int trailWidth = 84;
 constexpr int trailInset = 12;
-constexpr int gap = 6;
+constexpr int trailGap = 6;
 constexpr int checkSize = 12;
 
 QString addedText()
@@ -53,7 +53,7 @@ void AddResults::markAdded(const QString &id)
 
 QRect AddResults::contentRect(const QRect &row) const
 {
-    return row.adjusted(0, 0, -(trailWidth + gap), 0);
+    return row.adjusted(0, 0, -(trailWidth + trailGap), 0);
 }
 
 QRect AddResults::addButton(int row) const

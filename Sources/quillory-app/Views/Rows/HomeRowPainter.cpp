@@ -21,14 +21,14 @@ constexpr qreal padX = 10;
 constexpr qreal padY = 5;
 constexpr qreal leadWidth = 20;
 constexpr qreal leadHeight = 28;
-constexpr qreal spacing = 10;
+constexpr qreal homeSpacing = 10;
 constexpr qreal lineGap = 1;
 constexpr qreal trailSpace = 6;
 constexpr qreal tallest = 52;
 constexpr qreal cornerRadius = 8;
 constexpr int clearSize = 20;
 constexpr int clearInset = 8;
-constexpr qreal dotSize = 7;
+constexpr qreal homeDotSize = 7;
 
 const QFont &titleFont(bool strong)
 {
@@ -69,7 +69,7 @@ void paintLead(QPainter &painter, const HomeRow::Lead &lead, const QRectF &frame
         if (person->unread) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0x0A, 0x84, 0xFF));
-            painter.drawEllipse(QRectF(circle.left() - 3, circle.top() - 1, dotSize, dotSize));
+            painter.drawEllipse(QRectF(circle.left() - 3, circle.top() - 1, homeDotSize, homeDotSize));
         }
     } else if (const auto *symbol = std::get_if<HomeRow::Symbol>(&lead)) {
         const int size = 12;
@@ -143,7 +143,7 @@ void HomeRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
         right -= width + trailSpace;
     }
 
-    const qreal left = content.left() + leadWidth + spacing;
+    const qreal left = content.left() + leadWidth + homeSpacing;
     const qreal textWidth = std::max<qreal>(0, right - left);
     const QFont &title = titleFont(row.strong);
     const qreal titleHeight = QFontMetricsF(title).height();

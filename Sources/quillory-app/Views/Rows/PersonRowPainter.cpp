@@ -8,16 +8,16 @@
 
 namespace {
 
-constexpr qreal insetX = 14;
+constexpr qreal personInsetX = 14;
 constexpr qreal avatarSize = 26;
-constexpr qreal lineGap = 1;
+constexpr qreal personLineGap = 1;
 
 } // namespace
 
 RowPainter::Lines PersonRowPainter::lines(const ListRow &row)
 {
     const PersonRow &shown = *row.as<PersonRow>();
-    return {shown.name(), RowMetrics::titleFont(), shown.secondLine().value_or(QString()), shown.trail, avatarSize, insetX, lineGap, RowMetrics::gap};
+    return {shown.name(), RowMetrics::titleFont(), shown.secondLine().value_or(QString()), shown.trail, avatarSize, personInsetX, personLineGap, RowMetrics::gap};
 }
 
 void PersonRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const

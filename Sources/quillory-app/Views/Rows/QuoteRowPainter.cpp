@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr qreal insetX = 14;
+constexpr qreal quoteInsetX = 14;
 constexpr qreal insetY = 9;
-constexpr qreal lineGap = 4;
+constexpr qreal quoteLineGap = 4;
 
 QString quoted(const ListRow &row)
 {
@@ -23,9 +23,9 @@ QString quoted(const ListRow &row)
 }
 
 // The width the texts have inside a row's area.
-qreal textWidth(qreal width)
+qreal quoteTextWidth(qreal width)
 {
-    return std::max<qreal>(0, width - 2 * RowMetrics::outerMargin - 2 * insetX);
+    return std::max<qreal>(0, width - 2 * RowMetrics::outerMargin - 2 * quoteInsetX);
 }
 
 } // namespace
@@ -44,14 +44,14 @@ const QFont &QuoteRowPainter::quoteFont()
 
 QStringList QuoteRowPainter::quoteLinesAt(const ListRow &row, qreal width)
 {
-    return textLines(quoted(row), quoteFont(), textWidth(width), quoteLines);
+    return textLines(quoted(row), quoteFont(), quoteTextWidth(width), quoteLines);
 }
 
 void QuoteRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option, const ListRow &row) const
 {
     const ItemRow &shown = *row.as<ItemRow>();
     const QRectF shape = paintShape(painter, area, option, shown.selected);
-    const QRectF content = shape.adjusted(insetX, insetY, -insetX, -insetY);
+    const QRectF content = shape.adjusted(quoteInsetX, insetY, -quoteInsetX, -insetY);
     const QFontMetricsF quote(quoteFont());
     qreal y = content.top();
     painter.setFont(quoteFont());
@@ -64,7 +64,7 @@ void QuoteRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleO
     if (second.isEmpty())
         return;
     const QFontMetricsF small(RowMetrics::smallFont());
-    y += lineGap - (quote.lineSpacing() - quote.height());
+    y += quoteLineGap - (quote.lineSpacing() - quote.height());
     painter.setFont(RowMetrics::smallFont());
     painter.setPen(Color::secondary(option.palette));
     OneLine::drawElided(painter, QRectF(content.left(), y, content.width(), small.height()), second);
@@ -81,6 +81,6 @@ qreal QuoteRowPainter::height(const ListRow &row, qreal width) const
     const qsizetype lines = quoteLinesAt(row, width).size();
     qreal text = quote.height() + (lines - 1) * quote.lineSpacing();
     if (!row.as<ItemRow>()->secondLine().isEmpty())
-        text += lineGap + QFontMetricsF(RowMetrics::smallFont()).height();
+        text += quoteLineGap + QFontMetricsF(RowMetrics::smallFont()).height();
     return text + 2 * insetY;
 }

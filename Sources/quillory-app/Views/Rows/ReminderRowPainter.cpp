@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr qreal insetX = 14;
-constexpr qreal insetY = 8;
+constexpr qreal reminderInsetX = 14;
+constexpr qreal reminderInsetY = 8;
 constexpr qreal gap = 10;
 constexpr qreal dot = 8;
-constexpr qreal lineGap = 2;
+constexpr qreal reminderLineGap = 2;
 constexpr qreal trailGap = 6;
 constexpr int titleLines = 2;
 
-const QFont &titleFont()
+const QFont &reminderTitleFont()
 {
     static const QFont font = pixelFont(13.5);
     return font;
@@ -51,7 +51,7 @@ Layout layoutOf(const ReminderRow &row, const QRectF &content, Date now)
 
 QRectF contentOf(const QRectF &area)
 {
-    return area.adjusted(RowMetrics::outerMargin + insetX, insetY, -RowMetrics::outerMargin - insetX, -insetY);
+    return area.adjusted(RowMetrics::outerMargin + reminderInsetX, reminderInsetY, -RowMetrics::outerMargin - reminderInsetX, -reminderInsetY);
 }
 
 } // namespace
@@ -68,7 +68,7 @@ void ReminderRowPainter::paint(QPainter &painter, const QRectF &area, const QSty
     paintShape(painter, area, option, false);
     const QRectF content = contentOf(area);
     const Layout layout = layoutOf(shown, content, now());
-    const QFontMetricsF title(titleFont());
+    const QFontMetricsF title(reminderTitleFont());
     const QFontMetricsF small(smallFont());
 
     // The dot's bottom sits 1 below the first line's baseline.
@@ -78,16 +78,16 @@ void ReminderRowPainter::paint(QPainter &painter, const QRectF &area, const QSty
     painter.drawEllipse(QRectF(content.left(), baseline + 1 - dot, dot, dot));
 
     qreal y = content.top();
-    painter.setFont(titleFont());
+    painter.setFont(reminderTitleFont());
     painter.setPen(Color::primary(palette));
-    for (const QString &line : textLines(shown.reminder.title, titleFont(), layout.textWidth, titleLines)) {
+    for (const QString &line : textLines(shown.reminder.title, reminderTitleFont(), layout.textWidth, titleLines)) {
         painter.drawText(QRectF(layout.textLeft, y, layout.textWidth, title.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += title.height();
     }
     if (const QString detail = shown.detail(); !detail.isEmpty()) {
         painter.setFont(smallFont());
         painter.setPen(Color::secondary(palette));
-        OneLine::drawElided(painter, QRectF(layout.textLeft, y + lineGap, layout.textWidth, small.height()), detail);
+        OneLine::drawElided(painter, QRectF(layout.textLeft, y + reminderLineGap, layout.textWidth, small.height()), detail);
     }
     if (layout.dueWidth > 0) {
         painter.setFont(smallFont());
@@ -109,7 +109,7 @@ qreal ReminderRowPainter::height(const ListRow &row, qreal width) const
     const ReminderRow &shown = *row.as<ReminderRow>();
     const QRectF content = contentOf(QRectF(0, 0, width, 100));
     const Layout layout = layoutOf(shown, content, now());
-    const qreal title = QFontMetricsF(titleFont()).height() * textLines(shown.reminder.title, titleFont(), layout.textWidth, titleLines).size();
-    const qreal detail = shown.detail().isEmpty() ? 0 : lineGap + QFontMetricsF(smallFont()).height();
-    return title + detail + 2 * insetY;
+    const qreal title = QFontMetricsF(reminderTitleFont()).height() * textLines(shown.reminder.title, reminderTitleFont(), layout.textWidth, titleLines).size();
+    const qreal detail = shown.detail().isEmpty() ? 0 : reminderLineGap + QFontMetricsF(smallFont()).height();
+    return title + detail + 2 * reminderInsetY;
 }
