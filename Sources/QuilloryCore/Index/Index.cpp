@@ -1,6 +1,8 @@
 #include "Index/Index.h"
+
 #include "Index/FoldedMatch.h"
 #include "Index/HandleMatch.h"
+#include "Index/IndexFiles.h"
 #include "Index/ItemReads.h"
 #include "Index/TextMatch.h"
 
@@ -13,7 +15,6 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -196,8 +197,6 @@ void removeOrThrow(const QString &path)
     if (error)
         fileFailure(QStringLiteral("can't remove"), path, error);
 }
-
-const std::array<QString, 3> companions = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 } // namespace
 
@@ -414,23 +413,22 @@ void Index::encryptInto(const QString &plain, const QString &partial, const QByt
 void Index::encrypt(const QString &plain, const QString &into, const QByteArray &key)
 {
     const QString partial = into + QStringLiteral(".partial");
-    for (const QString &suffix : companions)
+    for (const QString &suffix : IndexFiles::all())
         removeQuietly(partial + suffix);
     encryptInto(plain, partial, key);
     if (isPlain(partial))
         throw IndexError(QStringLiteral("the moved index is not encrypted"));
-    removeQuietly(partial + QStringLiteral("-wal"));
-    removeQuietly(partial + QStringLiteral("-shm"));
+    for (const QString &suffix : IndexFiles::companions())
+        removeQuietly(partial + suffix);
     // An old log left beside the target would be replayed onto the new file, so the companions
     // go before the target, and when one of them stays, the target and the plain file stay too.
-    removeOrThrow(into + QStringLiteral("-wal"));
-    removeOrThrow(into + QStringLiteral("-shm"));
-    removeOrThrow(into);
+    for (const QString &suffix : IndexFiles::all())
+        removeOrThrow(into + suffix);
     if (!FileWrite::moveNoReplace(partial, into)) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         throw IndexError(QStringLiteral("can't move the encrypted copy to ") + into + QStringLiteral(": ") + reason);
     }
-    for (const QString &suffix : companions)
+    for (const QString &suffix : IndexFiles::all())
         removeQuietly(plain + suffix);
 }
 

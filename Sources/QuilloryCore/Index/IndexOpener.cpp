@@ -3,6 +3,7 @@
 #include "CloudSync/CloudHold.h"
 #include "FileWrite.h"
 #include "Index/Index.h"
+#include "Index/IndexFiles.h"
 #include "Index/IndexKey.h"
 #include "SecureRandom.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,11 +20,9 @@ Q_LOGGING_CATEGORY(indexLog, "com.pemvar.quillory.index")
 
 namespace {
 
-const QStringList indexFileSuffixes = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
-
 void removeWithCompanions(const QString &path)
 {
-    for (const QString &suffix : indexFileSuffixes)
+    for (const QString &suffix : IndexFiles::all())
         QFile::remove(path + suffix);
 }
 
@@ -42,10 +42,11 @@ QString moveAside(const QString &folder, const QString &name)
     for (int attempt = 1;; ++attempt) {
         lost = name + QStringLiteral(".lost-") + stamp + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString());
         const QString base = folder + u'/' + lost;
-        if (!exists(base) && !exists(base + QStringLiteral("-wal")) && !exists(base + QStringLiteral("-shm")))
+        if (std::none_of(IndexFiles::all().cbegin(), IndexFiles::all().cend(),
+                         [&](const QString &suffix) { return exists(base + suffix); }))
             break;
     }
-    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
+    for (const QString &suffix : IndexFiles::all()) {
         const QString from = folder + u'/' + name + suffix;
         if (!exists(from) || FileWrite::moveNoReplace(from, folder + u'/' + lost + suffix))
             continue;
