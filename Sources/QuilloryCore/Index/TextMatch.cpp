@@ -1,5 +1,7 @@
 #include "Index/TextMatch.h"
 
+#include "Index/SqlText.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -27,9 +29,7 @@ void containsText(sqlite3_context *context, int count, sqlite3_value **arguments
     // The needle is folded once per statement and kept with it by SQLite.
     auto *needle = static_cast<TextMatch::Needle *>(sqlite3_get_auxdata(context, 0));
     if (!needle) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
-        sqlite3_set_auxdata(context, 0, new TextMatch::Needle({text ? text : "", size_t(sqlite3_value_bytes(arguments[0]))}),
-                            destroyNeedle);
+        sqlite3_set_auxdata(context, 0, new TextMatch::Needle(sqlText(arguments[0])), destroyNeedle);
         needle = static_cast<TextMatch::Needle *>(sqlite3_get_auxdata(context, 0));
         if (!needle) {
             sqlite3_result_error_nomem(context);
@@ -37,8 +37,7 @@ void containsText(sqlite3_context *context, int count, sqlite3_value **arguments
         }
     }
     for (int i = 1; i < count; ++i) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[i]));
-        if (text && needle->foundIn({text, size_t(sqlite3_value_bytes(arguments[i]))})) {
+        if (sqlite3_value_type(arguments[i]) != SQLITE_NULL && needle->foundIn(sqlText(arguments[i]))) {
             sqlite3_result_int(context, 1);
             return;
         }
