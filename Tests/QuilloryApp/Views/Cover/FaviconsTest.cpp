@@ -5,6 +5,7 @@
 #include "Views/Cover/Favicons.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QImageReader>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -156,8 +157,8 @@ TEST(Favicons, AGifIsMeasuredByItsScreenNotByItsFirstFrame)
 }
 
 // An icon server on loopback whose "/favicon.ico" has no end: after the head it writes the body
-// for as long as the connection stays open, and counts every byte the kernel took from it. It runs
-// on a thread of its own, so it goes on writing whatever the test's thread is doing.
+// for as long as the connection stays open. It runs on a thread of its own, so it goes on writing
+// whatever the test's thread is doing.
 class EndlessIcon : private QThread {
 public:
     enum class Framing { toClose, chunked, declared };
@@ -176,11 +177,7 @@ public:
 
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
     bool closed() const { return over.loadAcquire(); }
-    qint64 sent() const { return taken.loadAcquire(); }
 
-    // The server's kernel send queue, fixed so that the kernel's own tuning cannot grow it (the
-    // kernel doubles what it is given).
-    static constexpr int sendBuffer = 64 * 1024;
     // Far past the cap, and never reached while the cap holds.
     static constexpr qint64 declaredLength = 64 * 1024 * 1024;
 
@@ -200,7 +197,6 @@ private:
 
     void serve(QTcpSocket *socket)
     {
-        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, sendBuffer);
         auto request = std::make_shared<QByteArray>();
         auto body = std::make_shared<qint64>(0);
         const QByteArray piece(64 * 1024, 'x');
@@ -227,10 +223,7 @@ private:
             socket->write(head + "Connection: close\r\n\r\n");
             topUp();
         });
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, topUp](qint64 written) {
-            taken.fetchAndAddOrdered(written);
-            topUp();
-        });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
         const auto end = [this, socket] {
             over.storeRelease(true);
             socket->deleteLater();
@@ -242,32 +235,63 @@ private:
     const Framing framing;
     QSemaphore ready;
     quint16 port = 0;
-    QAtomicInteger<qint64> taken = 0;
     QAtomicInteger<bool> over = false;
 };
 
+// What this process has read through read() and its kind so far, sockets included.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    }
+    return -1;
+}
+
+// Hosts of taken icons are spelled "localhost", of refused ones "127.0.0.1": an icon kept for one
+// server must not answer for a later one that gets the same port.
+QString hostOf(const LoopbackServer &server, bool taken)
+{
+    return (taken ? QStringLiteral("localhost:") : QStringLiteral("127.0.0.1:")) + QString::number(server.serverPort());
+}
+
 TEST(Favicons, AnAnswerPastTheCapIsRefusedBeforeMuchMoreOfItIsRead)
 {
-    // What the server gets rid of before the refusal closes the connection: the cap and the byte
-    // past it, the network thread's read-ahead (a buffer of the reply and one of its socket),
-    // the client's kernel receive queue (which grows only with what the client reads, so to
-    // about twice that) and the server's fixed send queue. That comes to about 1 MiB; 2 MiB
-    // leaves room, where an unbounded reader takes tens of megabytes.
-    constexpr qint64 bound = 2 * 1024 * 1024;
+    // What the program may read before the refusal closes the connection: the head, the cap and
+    // the byte past it, and the rest of the socket's buffer that held that byte. That is under
+    // 330 KiB whatever the load; 512 KiB leaves room, where an unbounded reader takes megabytes
+    // once the machine is busy. The server's count is no measure: the kernel's queues on both
+    // sides hold what nobody read, and the client's grows with the machine's load.
+    constexpr qint64 bound = 512 * 1024;
     const struct {
         const char *name;
         EndlessIcon::Framing framing;
+        // Whether the program must read past the cap to see the answer is too large; a declared
+        // length is refused from the head.
+        bool readsPastTheCap;
     } cases[] = {
-        {"read to the close", EndlessIcon::Framing::toClose},
-        {"in chunks", EndlessIcon::Framing::chunked},
-        {"with a length over the cap", EndlessIcon::Framing::declared},
+        {"read to the close", EndlessIcon::Framing::toClose, true},
+        {"in chunks", EndlessIcon::Framing::chunked, true},
+        {"with a length over the cap", EndlessIcon::Framing::declared, false},
     };
+    // The first fetch of a process loads the network's libraries and settings from files.
+    LoopbackServer first([](const LoopbackServer::Request &) { return LoopbackServer::reply(404); });
+    EXPECT_EQ(TestLoop::awaitTask(Favicons::icon(QStringLiteral("http"), hostOf(first, false)), 30000), std::nullopt);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EndlessIcon server(c.framing);
+        const qint64 before = bytesReadSoFar();
+        ASSERT_GE(before, 0);
         EXPECT_EQ(TestLoop::awaitTask(Favicons::icon(QStringLiteral("http"), server.host()), 30000), std::nullopt);
         ASSERT_TRUE(TestLoop::until([&] { return server.closed(); }));
-        EXPECT_LE(server.sent(), bound);
+        const qint64 read = bytesReadSoFar() - before;
+        EXPECT_LE(read, bound);
+        if (c.readsPastTheCap) {
+            EXPECT_GT(read, Favicons::maxBytes);
+        }
     }
 }
 
@@ -293,11 +317,54 @@ TEST(Favicons, AnAnswerOfExactlyTheCapIsTakenAndOneByteMoreIsNot)
                 return LoopbackServer::reply(200, body, {{"Content-Type", "image/png"}});
             return LoopbackServer::raw("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n" + body);
         });
-        // The cache is keyed by host and port: an icon taken must not answer for a later server
-        // that gets the same port.
-        const QString host = (c.taken ? QStringLiteral("localhost:") : QStringLiteral("127.0.0.1:")) + QString::number(server.serverPort());
-        EXPECT_EQ(TestLoop::awaitTask(Favicons::icon(QStringLiteral("http"), host), 30000).has_value(), c.taken);
+        EXPECT_EQ(TestLoop::awaitTask(Favicons::icon(QStringLiteral("http"), hostOf(server, c.taken)), 30000).has_value(), c.taken);
     }
+}
+
+TEST(Favicons, AnAnswerIsTakenByItsFramingAndABrokenOneIsNot)
+{
+    const QByteArray icon = png(16);
+    const QByteArray half = icon.left(icon.size() / 2);
+    const QByteArray rest = icon.mid(half.size());
+    const auto chunk = [](const QByteArray &bytes, const QByteArray &extension = {}) {
+        return QByteArray::number(bytes.size(), 16) + extension + "\r\n" + bytes + "\r\n";
+    };
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n";
+    const struct {
+        const char *name;
+        QByteArray answer;
+        bool taken;
+    } cases[] = {
+        {"in chunks with an extension and a trailer",
+         ok + "Transfer-Encoding: chunked\r\n\r\n" + chunk(half, ";part=1") + chunk(rest) + "0\r\nX-After: yes\r\n\r\n", true},
+        {"after an interim answer", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: " + QByteArray::number(icon.size()) + "\r\n\r\n" + icon,
+         true},
+        {"shorter than its length", ok + "Content-Length: " + QByteArray::number(icon.size() + 10) + "\r\n\r\n" + icon, false},
+        {"in chunks cut off before the last", ok + "Transfer-Encoding: chunked\r\n\r\n" + chunk(half) + chunk(rest), false},
+        {"with a chunk size that is no number", ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + icon + "\r\n0\r\n\r\n", false},
+        {"with two lengths", ok + "Content-Length: 10\r\nContent-Length: " + QByteArray::number(icon.size()) + "\r\n\r\n" + icon, false},
+        {"with no head", icon, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server([&](const LoopbackServer::Request &) { return LoopbackServer::raw(c.answer); });
+        EXPECT_EQ(TestLoop::awaitTask(Favicons::icon(QStringLiteral("http"), hostOf(server, c.taken)), 30000).has_value(), c.taken);
+    }
+}
+
+TEST(Favicons, ARedirectionIsFollowedAndAnEndlessOneGivesUp)
+{
+    LoopbackServer moved([](const LoopbackServer::Request &request) {
+        if (request.path == "/favicon.ico")
+            return LoopbackServer::reply(301, {}, {{"Location", "/icons/site.png?v=2"}});
+        return LoopbackServer::reply(request.path == "/icons/site.png?v=2" ? 200 : 404, png(16), {{"Content-Type", "image/png"}});
+    });
+    EXPECT_TRUE(TestLoop::awaitTask(Favicons::icon(QStringLiteral("http"), hostOf(moved, true)), 30000).has_value());
+    EXPECT_EQ(moved.requests().size(), 2);
+
+    LoopbackServer circle([](const LoopbackServer::Request &) { return LoopbackServer::reply(302, {}, {{"Location", "/favicon.ico"}}); });
+    EXPECT_EQ(TestLoop::awaitTask(Favicons::icon(QStringLiteral("http"), hostOf(circle, false)), 30000), std::nullopt);
+    EXPECT_EQ(circle.requests().size(), Favicons::maxRedirects + 1);
 }
 
 TEST(Favicons, AnAddressThatCannotBeMadeGivesNone)
