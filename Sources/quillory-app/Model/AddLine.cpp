@@ -31,7 +31,12 @@ bool AddLine::asking(const AskBox &ask, bool ai) const
         return false;
     if (asks())
         return *asks();
-    return Asking::isQuestion(text(), !ask.turns().isEmpty());
+    // The line and its route row both ask on every key; the test reads only the text and
+    // whether a conversation is open, so its last answer serves while those stay.
+    const bool conversation = !ask.turns().isEmpty();
+    if (!question || question->text != text() || question->conversation != conversation)
+        question = Question{text(), conversation, Asking::isQuestion(text(), conversation)};
+    return question->question;
 }
 
 std::optional<QuickPlan> AddLine::plan(const QuickAdder &adder)

@@ -71,4 +71,10 @@ private:
         std::optional<QuickPlan> plan;
     };
     std::optional<Planned> planned;
+    struct Question {
+        QString text;
+        bool conversation;
+        bool question;
+    };
+    mutable std::optional<Question> question;
 };

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -66,16 +67,33 @@ QString withSkeleton(const char16_t *skeleton, Date date)
     const QLocale locale;
     const QDateTime local = date.toDateTime(When::zone());
     // The BCP 47 name keeps a script that is not the usual one (sr-Latn); the underscore name drops it.
-    icu::SimpleDateFormat *format = formatter(locale.bcp47Name(), skeleton);
+    const QString localeTag = locale.bcp47Name();
+    const int offset = local.offsetFromUtc();
+    // A line that is being typed words the same date on every key: the last wording of each
+    // skeleton is kept for the same moment, offset and locale.
+    struct Worded {
+        QString localeTag;
+        double at;
+        int offset;
+        QString text;
+    };
+    thread_local std::map<std::u16string_view, Worded> worded;
+    const auto kept = worded.find(skeleton);
+    if (kept != worded.end() && kept->second.at == date.since1970() && kept->second.offset == offset &&
+        kept->second.localeTag == localeTag)
+        return kept->second.text;
+    icu::SimpleDateFormat *format = formatter(localeTag, skeleton);
     if (!format)
         return locale.toString(local.date(), QLocale::ShortFormat);
     // The offset Qt's zone data gives for this moment, rather than ICU's own copy of the zone
     // rules: the calendar day counted with QDate and the day ICU words are then always the same,
     // and zones ICU cannot name (fixed offsets) word alike.
-    format->adoptTimeZone(new icu::SimpleTimeZone(local.offsetFromUtc() * 1000, icu::UnicodeString(u"display")));
+    format->adoptTimeZone(new icu::SimpleTimeZone(offset * 1000, icu::UnicodeString(u"display")));
     icu::UnicodeString text;
     format->format(date.since1970() * 1000.0, text);
-    return fromIcu(text);
+    const QString made = fromIcu(text);
+    worded[skeleton] = Worded{localeTag, date.since1970(), offset, made};
+    return made;
 }
 
 } // namespace

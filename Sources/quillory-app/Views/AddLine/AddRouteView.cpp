@@ -158,9 +158,12 @@ void AddRouteView::redraw()
                 goesTo->setText(look.preview);
         }
         drawn = look;
-        if (const QList<AddRoute::Entry> entries = shown.menu(); entries != menuEntries) {
-            goesTo->menu()->clear();
-            fillMenu(entries);
+        // The entries follow the forced destination and the Ask choice alone, never the text.
+        if (line->preset() != menuPreset || line->asks() != menuAsks) {
+            if (const QList<AddRoute::Entry> entries = shown.menu(); entries != menuEntries) {
+                goesTo->menu()->clear();
+                fillMenu(entries);
+            }
         }
         return;
     }
@@ -213,6 +216,8 @@ void AddRouteView::redraw()
 void AddRouteView::fillMenu(const QList<AddRoute::Entry> &entries)
 {
     menuEntries = entries;
+    menuPreset = line->preset();
+    menuAsks = line->asks();
     QMenu *menu = goesTo->menu();
     for (const AddRoute::Entry &entry : entries) {
         if (entry.kind == AddRoute::Entry::Kind::divider) {

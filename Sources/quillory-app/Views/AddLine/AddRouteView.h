@@ -36,4 +36,7 @@ private:
     // What the row and its menu were last drawn as.
     AddRoute::Look drawn;
     QList<AddRoute::Entry> menuEntries;
+    // The line's choices the menu was made for.
+    std::optional<Dest> menuPreset;
+    std::optional<bool> menuAsks;
 };

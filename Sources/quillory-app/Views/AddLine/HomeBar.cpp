@@ -96,11 +96,16 @@ void HomeBar::redraw()
         shownSymbol = look.symbol;
         symbol->setPixmap(Symbols::pixmap(look.symbol, 19, Color::accent(palette()), devicePixelRatioF()));
     }
-    stop->setVisible(look.stop());
-    button->setVisible(look.offered);
+    // A key seldom shows or hides a part, and setVisible lays the line out again even then.
+    const auto show = [](QWidget *part, bool shown) {
+        if (part->isHidden() == shown)
+            part->setVisible(shown);
+    };
+    show(stop, look.stop());
+    show(button, look.offered);
     button->setText(look.button);
     button->setEnabled(look.enabled);
-    route->setVisible(!look.blank || line->flash());
+    show(route, !look.blank || line->flash().has_value());
     if (look.conversation && !talk) {
         talk = new HomeConversation(adds.ask, rows, false, 460, this);
         column->addWidget(talk);
