@@ -54,6 +54,7 @@ const QStringList eventStoreSchema = {
 constexpr char calendarColumns[] = "id, source, title, kind, red, green, blue, alpha";
 constexpr char eventColumns[] = "item, event, calendar, title, location, notes, start, finish, allDay, zone, attendees, "
                                 "frequency, interval, until, count, skipped";
+constexpr int skippedColumn = 15;
 constexpr char reminderColumns[] = "item, external, calendar, title, notes, due, completed, completion, priority";
 
 QVariant optionalValue(const std::optional<double> &value)
@@ -424,20 +425,17 @@ QList<Date> LinuxEventStore::occurrences(const Event &event, Date to)
     return starts;
 }
 
-void LinuxEventStore::storedEvents(const QString &where, const QVariantList &arguments, const std::function<void(const Event &)> &each) const
+void LinuxEventStore::storedEvents(const QString &where, const QVariantList &arguments,
+                                   const std::function<void(const Event &, const QVariantList &row)> &each) const
 {
     const QString sql = QStringLiteral("SELECT %1 FROM events WHERE %2 ORDER BY rowid").arg(QLatin1String(eventColumns), where);
-    file->each(sql, arguments, [&each](const QVariantList &row) {
-        Event event = eventOf(row);
-        event.occurrenceDate = event.start;
-        each(event);
-    });
+    file->each(sql, arguments, [&each](const QVariantList &row) { each(eventOf(row), row); });
 }
 
 QList<EventStore::Event> LinuxEventStore::storedEvents(const QString &where, const QVariantList &arguments) const
 {
     QList<Event> result;
-    storedEvents(where, arguments, [&result](const Event &event) { result.append(event); });
+    storedEvents(where, arguments, [&result](const Event &event, const QVariantList &) { result.append(event); });
     return result;
 }
 
@@ -448,11 +446,10 @@ QList<EventStore::Event> LinuxEventStore::events(Date from, Date to, const std::
     QVariantList arguments{to.seconds};
     const QString where = QStringLiteral("start < ?") + calendarFilter(calendars, arguments);
     QList<Event> result;
-    const QString skippedSql = QStringLiteral("SELECT skipped FROM events WHERE item=?");
     // The stored events stream past: only the occurrences in the window are kept.
-    storedEvents(where, arguments, [&](const Event &event) {
+    storedEvents(where, arguments, [&](const Event &event, const QVariantList &row) {
         const double length = event.end.since(event.start);
-        const QList<Date> skipped = datesOf(file->rows(skippedSql, {event.calendarItemIdentifier}).value(0).value(0).toString());
+        const QList<Date> skipped = datesOf(row[skippedColumn].toString());
         for (Date start : occurrences(event, to)) {
             const Date end = start.adding(length);
             const bool overlaps = end > from || (start >= from && start < to);
