@@ -310,7 +310,7 @@ public:
     QString peakStage;
     qint64 peak = 0;
     qint64 pid = 0;
-    QProcessEnvironment environment;
+    // The X server's display and its tools' environment.
     QProcessEnvironment screen;
 
 private:
@@ -357,6 +357,7 @@ private:
 
     QString program;
     QTemporaryDir home;
+    QProcessEnvironment environment;
     QProcess runner;
     QString window;
     QString xdotoolPath = tool("xdotool");
