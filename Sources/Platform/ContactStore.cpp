@@ -155,21 +155,33 @@ void LinuxContactStore::enumerateContacts(const std::function<void(const Contact
     const AuthorizationStatus status = authorizationStatus();
     if (status != AuthorizationStatus::authorized && status != AuthorizationStatus::limited)
         throw StoreError(QStringLiteral("Quillory has no access to your contacts."));
-    const QList<QVariantList> rows = file->rows(QStringLiteral(
-        "SELECT id, container, prefix, given, middle, family, suffix, organization, phones, emails FROM contacts ORDER BY rowid"));
-    for (const QVariantList &row : rows) {
-        each(Contact{
-            .identifier = row[0].toString(),
-            .container = row[1].toString(),
-            .namePrefix = row[2].toString(),
-            .givenName = row[3].toString(),
-            .middleName = row[4].toString(),
-            .familyName = row[5].toString(),
-            .nameSuffix = row[6].toString(),
-            .organizationName = row[7].toString(),
-            .phoneNumbers = labeledOf(row[8].toString()),
-            .emailAddresses = labeledOf(row[9].toString()),
-        });
+    // A page at a time, each read under the store's lock and handed over outside it: a whole
+    // book is never held at once, and a reader whose `each` takes its time (an import writing
+    // what it was given) never keeps the store from the program's other threads.
+    constexpr int page = 500;
+    qint64 after = 0;
+    for (;;) {
+        const QList<QVariantList> rows = file->rows(
+            QStringLiteral("SELECT id, container, prefix, given, middle, family, suffix, organization, phones, emails, rowid "
+                           "FROM contacts WHERE rowid>? ORDER BY rowid LIMIT ?"),
+            {after, page});
+        for (const QVariantList &row : rows) {
+            each(Contact{
+                .identifier = row[0].toString(),
+                .container = row[1].toString(),
+                .namePrefix = row[2].toString(),
+                .givenName = row[3].toString(),
+                .middleName = row[4].toString(),
+                .familyName = row[5].toString(),
+                .nameSuffix = row[6].toString(),
+                .organizationName = row[7].toString(),
+                .phoneNumbers = labeledOf(row[8].toString()),
+                .emailAddresses = labeledOf(row[9].toString()),
+            });
+        }
+        if (rows.size() < page)
+            return;
+        after = rows.last()[10].toLongLong();
     }
 }
 

@@ -54,6 +54,7 @@ const QStringList eventStoreSchema = {
 constexpr char calendarColumns[] = "id, source, title, kind, red, green, blue, alpha";
 constexpr char eventColumns[] = "item, event, calendar, title, location, notes, start, finish, allDay, zone, attendees, "
                                 "frequency, interval, until, count, skipped";
+constexpr int skippedColumn = 15;
 constexpr char reminderColumns[] = "item, external, calendar, title, notes, due, completed, completion, priority";
 
 QVariant optionalValue(const std::optional<double> &value)
@@ -424,15 +425,17 @@ QList<Date> LinuxEventStore::occurrences(const Event &event, Date to)
     return starts;
 }
 
+void LinuxEventStore::storedEvents(const QString &where, const QVariantList &arguments,
+                                   const std::function<void(const Event &, const QVariantList &row)> &each) const
+{
+    const QString sql = QStringLiteral("SELECT %1 FROM events WHERE %2 ORDER BY rowid").arg(QLatin1String(eventColumns), where);
+    file->each(sql, arguments, [&each](const QVariantList &row) { each(eventOf(row), row); });
+}
+
 QList<EventStore::Event> LinuxEventStore::storedEvents(const QString &where, const QVariantList &arguments) const
 {
     QList<Event> result;
-    const QString sql = QStringLiteral("SELECT %1 FROM events WHERE %2 ORDER BY rowid").arg(QLatin1String(eventColumns), where);
-    for (const QVariantList &row : file->rows(sql, arguments)) {
-        Event event = eventOf(row);
-        event.occurrenceDate = event.start;
-        result.append(event);
-    }
+    storedEvents(where, arguments, [&result](const Event &event, const QVariantList &) { result.append(event); });
     return result;
 }
 
@@ -443,10 +446,10 @@ QList<EventStore::Event> LinuxEventStore::events(Date from, Date to, const std::
     QVariantList arguments{to.seconds};
     const QString where = QStringLiteral("start < ?") + calendarFilter(calendars, arguments);
     QList<Event> result;
-    const QString skippedSql = QStringLiteral("SELECT skipped FROM events WHERE item=?");
-    for (const Event &event : storedEvents(where, arguments)) {
+    // The stored events stream past: only the occurrences in the window are kept.
+    storedEvents(where, arguments, [&](const Event &event, const QVariantList &row) {
         const double length = event.end.since(event.start);
-        const QList<Date> skipped = datesOf(file->rows(skippedSql, {event.calendarItemIdentifier}).value(0).value(0).toString());
+        const QList<Date> skipped = datesOf(row[skippedColumn].toString());
         for (Date start : occurrences(event, to)) {
             const Date end = start.adding(length);
             const bool overlaps = end > from || (start >= from && start < to);
@@ -458,7 +461,7 @@ QList<EventStore::Event> LinuxEventStore::events(Date from, Date to, const std::
             occurrence.occurrenceDate = start;
             result.append(occurrence);
         }
-    }
+    });
     std::stable_sort(result.begin(), result.end(), [](const Event &a, const Event &b) { return a.start < b.start; });
     return result;
 }
@@ -529,18 +532,23 @@ void LinuxEventStore::removeEvent(const Event &event, Span span)
     emit changed();
 }
 
-QList<EventStore::Reminder> LinuxEventStore::storedReminders(const QString &where, const QVariantList &arguments,
-                                                             const std::optional<QStringList> &calendars) const
+void LinuxEventStore::storedReminders(const QString &where, const QVariantList &arguments, const std::optional<QStringList> &calendars,
+                                      const std::function<void(const Reminder &)> &each) const
 {
     if (authorizationStatus(EntityType::reminder) != AuthorizationStatus::fullAccess)
-        return {};
+        return;
     QVariantList all = arguments;
     const QString filter = calendarFilter(calendars, all);
     const QString sql = QStringLiteral("SELECT %1 FROM reminders WHERE %2%3 ORDER BY rowid")
                             .arg(QLatin1String(reminderColumns), where, filter);
+    file->each(sql, all, [&each](const QVariantList &row) { each(reminderOf(row)); });
+}
+
+QList<EventStore::Reminder> LinuxEventStore::storedReminders(const QString &where, const QVariantList &arguments,
+                                                             const std::optional<QStringList> &calendars) const
+{
     QList<Reminder> result;
-    for (const QVariantList &row : file->rows(sql, all))
-        result.append(reminderOf(row));
+    storedReminders(where, arguments, calendars, [&result](const Reminder &reminder) { result.append(reminder); });
     return result;
 }
 
@@ -549,14 +557,14 @@ QList<EventStore::Reminder> LinuxEventStore::incompleteReminders(std::optional<D
 {
     QList<Reminder> result;
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    for (const Reminder &reminder : storedReminders(QStringLiteral("completed=0"), {}, calendars)) {
+    storedReminders(QStringLiteral("completed=0"), {}, calendars, [&](const Reminder &reminder) {
         if (from || to) {
             const std::optional<Date> due = reminder.due ? reminder.due->date(zone) : std::nullopt;
             if (!due || (from && *due < *from) || (to && *due > *to))
-                continue;
+                return;
         }
         result.append(reminder);
-    }
+    });
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -202,7 +203,13 @@ public:
 private:
     void checkWrite(EntityType type) const;
     std::optional<Calendar> defaultCalendar(EntityType type) const;
+    // The rows as they are read, one at a time (with the row itself, for what the event leaves
+    // out), or gathered.
+    void storedEvents(const QString &where, const QVariantList &arguments,
+                      const std::function<void(const Event &, const QVariantList &row)> &each) const;
     QList<Event> storedEvents(const QString &where, const QVariantList &arguments) const;
+    void storedReminders(const QString &where, const QVariantList &arguments, const std::optional<QStringList> &calendars,
+                         const std::function<void(const Reminder &)> &each) const;
     QList<Reminder> storedReminders(const QString &where, const QVariantList &arguments,
                                     const std::optional<QStringList> &calendars) const;
 

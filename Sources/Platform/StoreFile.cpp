@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 #include <fcntl.h>
 #include <time.h>
 #include <sys/stat.h>
@@ -106,46 +108,49 @@ sqlite3 *StoreFile::connection()
 
 QList<QVariantList> StoreFile::rows(const QString &sql, const QVariantList &arguments)
 {
+    QList<QVariantList> result;
+    each(sql, arguments, [&result](const QVariantList &row) { result.append(row); });
+    return result;
+}
+
+void StoreFile::each(const QString &sql, const QVariantList &arguments, const std::function<void(const QVariantList &)> &row)
+{
     std::lock_guard guard(lock);
     sqlite3 *handle = connection();
-    sqlite3_stmt *statement = nullptr;
+    sqlite3_stmt *prepared = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &prepared, nullptr) != SQLITE_OK)
         fail(QStringLiteral("The store cannot run a statement"));
-    if (SqliteBind::bindAll(statement, arguments) != SQLITE_OK) {
-        sqlite3_finalize(statement);
+    // Finalized however the read ends, a throw from `row` included.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(prepared, sqlite3_finalize);
+    if (SqliteBind::bindAll(prepared, arguments) != SQLITE_OK)
         fail(QStringLiteral("The store cannot run a statement"));
-    }
-    QList<QVariantList> result;
+    QVariantList values;
     for (;;) {
-        const int status = sqlite3_step(statement);
+        const int status = sqlite3_step(prepared);
         if (status == SQLITE_DONE)
             break;
-        if (status != SQLITE_ROW) {
-            sqlite3_finalize(statement);
+        if (status != SQLITE_ROW)
             fail(QStringLiteral("The store cannot run a statement"));
-        }
-        QVariantList row;
-        const int count = sqlite3_column_count(statement);
+        values.clear();
+        const int count = sqlite3_column_count(prepared);
         for (int column = 0; column < count; ++column) {
-            switch (sqlite3_column_type(statement, column)) {
-            case SQLITE_INTEGER: row.append(qint64(sqlite3_column_int64(statement, column))); break;
-            case SQLITE_FLOAT: row.append(sqlite3_column_double(statement, column)); break;
+            switch (sqlite3_column_type(prepared, column)) {
+            case SQLITE_INTEGER: values.append(qint64(sqlite3_column_int64(prepared, column))); break;
+            case SQLITE_FLOAT: values.append(sqlite3_column_double(prepared, column)); break;
             case SQLITE_TEXT:
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                             sqlite3_column_bytes(statement, column)));
+                values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(prepared, column)),
+                                                sqlite3_column_bytes(prepared, column)));
                 break;
             case SQLITE_BLOB:
-                row.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
-                                      sqlite3_column_bytes(statement, column)));
+                values.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(prepared, column)),
+                                         sqlite3_column_bytes(prepared, column)));
                 break;
-            default: row.append(QVariant()); break;
+            default: values.append(QVariant()); break;
             }
         }
-        result.append(row);
+        row(values);
     }
-    sqlite3_finalize(statement);
-    return result;
 }
 
 void StoreFile::run(const QString &sql, const QVariantList &arguments)

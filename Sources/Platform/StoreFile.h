@@ -35,6 +35,10 @@ public:
     // Values bind by position: null, booleans and whole numbers as integers, reals, text,
     // bytes. Rows hold the columns by position; NULL is an invalid QVariant.
     QList<QVariantList> rows(const QString &sql, const QVariantList &arguments = {});
+    // The same rows handed over one at a time as they are stepped, so a read of a whole table
+    // never holds all of it. `row` may run statements of its own on this store; a throw from it
+    // ends the read and goes on to the caller.
+    void each(const QString &sql, const QVariantList &arguments, const std::function<void(const QVariantList &)> &row);
     void run(const QString &sql, const QVariantList &arguments = {});
     // Runs work in one transaction, rolled back when it throws.
     void transaction(const std::function<void()> &work);

@@ -52,4 +52,23 @@ TEST(ContactStore, ContactsComeBackInOrderOnlyWithAccess)
     store.setFailure(QStringLiteral("The address book is damaged."));
     EXPECT_THROW(store.enumerateContacts([](const ContactStore::Contact &) {}), StoreError);
 }
+
+// The book is read a part at a time; every card comes back once, in order, however the count
+// falls against the parts.
+TEST(ContactStore, EveryContactComesBackOnceInOrderAcrossTheReadsParts)
+{
+    LinuxContactStore store(TestMain::scratch() + QStringLiteral("/contacts-parts.sqlite"));
+    store.setAuthorizationStatus(Status::authorized);
+    QList<ContactStore::Contact> saved;
+    for (const int count : {499, 500, 501, 1001}) {
+        while (saved.size() < count) {
+            ContactStore::Contact card{.givenName = QStringLiteral("Card %1").arg(saved.size())};
+            store.saveContact(card);
+            saved.append(card);
+        }
+        QList<ContactStore::Contact> seen;
+        store.enumerateContacts([&seen](const ContactStore::Contact &contact) { seen.append(contact); });
+        EXPECT_EQ(seen, saved) << count << " cards";
+    }
+}
 } // namespace QUILLORY_UNITY_ID

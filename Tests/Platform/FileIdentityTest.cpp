@@ -62,6 +62,32 @@ TEST(FileIdentityTest, OnlyARegularFileHasOneAndANewFileUnderTheNameDiffers)
     EXPECT_EQ(FileIdentity::ofFile(folder), std::nullopt);
 }
 
+// A read hands its rows over as it steps them: one of endless rows ends as soon as its reader
+// stops, and the statement goes with it, so the store can change its tables again at once.
+TEST(StoreFileTest, AReadHandsOverEachRowAsItIsSteppedAndEndsWithItsReader)
+{
+    const QString path = TestMain::scratch() + QStringLiteral("/store-each.sqlite");
+    QFile::remove(path);
+    StoreFile store(path, {QStringLiteral("CREATE TABLE IF NOT EXISTS numbers(n INTEGER)")});
+    store.run(QStringLiteral("INSERT INTO numbers VALUES(1), (2)"));
+    struct Enough {};
+    QList<qint64> seen;
+    // Endless: each row of the table, then each row again plus one, and so on.
+    EXPECT_THROW(store.each(QStringLiteral("WITH RECURSIVE up(n) AS (SELECT n + ? FROM numbers UNION ALL SELECT n + 1 FROM up) "
+                                           "SELECT n FROM up"),
+                            {10},
+                            [&seen](const QVariantList &row) {
+                                seen.append(row.value(0).toLongLong());
+                                if (seen.size() == 3)
+                                    throw Enough{};
+                            }),
+                 Enough);
+    EXPECT_EQ(seen, (QList<qint64>{11, 12, 12}));
+    // Dropping a table fails while any statement of the connection is still stepping.
+    EXPECT_NO_THROW(store.run(QStringLiteral("DROP TABLE numbers")));
+    EXPECT_THROW(store.each(QStringLiteral("SELECT n FROM numbers"), {}, [](const QVariantList &) {}), StoreError);
+}
+
 TEST(StoreFileTest, AStampChangesWithTheFileOrItsLogAndIsNoneWhileTheyAreFresh)
 {
     const QString folder = TestMain::scratch() + QStringLiteral("/store-stamp");
