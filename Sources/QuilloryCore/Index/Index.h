@@ -8,6 +8,7 @@
 #include "Index/Member.h"
 #include "Index/Project.h"
 #include "Index/Relevance.h"
+#include "Index/SearchMatch.h"
 #include "Index/Substrings.h"
 #include "Model/Item.h"
 #include "Model/Source.h"
@@ -173,6 +174,8 @@ public:
     void indexSubstrings(const std::stop_token &stop = {});
     // search() followed by the calendar events of the people it found.
     QList<Item> searchWithGuests(const QString &text, int limit) const;
+    // The matches of searchWithGuests(), in its order, their items not read.
+    QList<SearchMatch> searchMatches(const QString &text, int limit) const;
     // Contact cards holding any of the handles.
     QList<Item> contacts(const QStringList &matching) const;
     // Items of `in` holding any of the handles, by title.
@@ -387,8 +390,21 @@ private:
     // negative).
     QStringList rankedIDs(const QString &match, int limit) const;
 
+    // The columns of an item or of a match, and one read back from a row selected with them.
+    static const QString &columnsOf(const Item *);
+    static const QString &columnsOf(const SearchMatch *);
+    static void readInto(const Row &row, Item &item);
+    static void readInto(const Row &row, SearchMatch &match);
+    // search(), searchWithGuests() and itemsSharingEach(), read as items or as matches.
+    template <class Found>
+    QList<Found> searchAs(const QString &text, int limit) const;
+    template <class Found>
+    QList<Found> withGuests(QList<Found> found) const;
+    template <class Found>
+    QList<QList<Found>> sharingEach(const QList<QStringList> &handles, Source in) const;
     // The substring search: rows holding the text, by title then rowid, at most `limit`.
-    QList<Item> substringSearch(const QString &text, int limit) const;
+    template <class Found>
+    QList<Found> substringSearch(const QString &text, int limit) const;
     // Adds the next rows to the substring index; whether rows remain.
     bool indexSubstringsUnlocked(int rows);
     // After an item row was inserted: adds it to the substring index when the index has passed

@@ -58,6 +58,17 @@ QString matchText(const QString &text)
     return terms.join(QLatin1Char(' '));
 }
 
+// The item a read found, whole or as a match.
+const Item &itemOf(const Item &item)
+{
+    return item;
+}
+
+const Item &itemOf(const SearchMatch &match)
+{
+    return match.item;
+}
+
 bool isAscii(const QString &text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 127; });
@@ -274,8 +285,14 @@ bool Index::fileHandlesUnlocked(Source source) const
 
 QList<QList<Item>> Index::itemsSharingEach(const QList<QStringList> &handles, Source in) const
 {
+    return sharingEach<Item>(handles, in);
+}
+
+template <class Found>
+QList<QList<Found>> Index::sharingEach(const QList<QStringList> &handles, Source in) const
+{
     ++sharingLookups;
-    QList<QList<Item>> found(handles.size());
+    QList<QList<Found>> found(handles.size());
     // Which of the lists asks for each key.
     QHash<QString, QList<qsizetype>> askedBy;
     for (qsizetype list = 0; list < handles.size(); ++list) {
@@ -284,7 +301,7 @@ QList<QList<Item>> Index::itemsSharingEach(const QList<QStringList> &handles, So
     }
     if (askedBy.isEmpty())
         return found;
-    QList<Item> candidates;
+    QList<Found> candidates;
     locked([&] {
         if (!fileHandlesUnlocked(in))
             return;
@@ -296,17 +313,17 @@ QList<QList<Item>> Index::itemsSharingEach(const QList<QStringList> &handles, So
             return;
         // By title; rows of one title in the order they were written, as a read of the whole
         // source gives them.
-        queryUnlocked(QStringLiteral("SELECT ") + itemColumns() +
+        queryUnlocked(QStringLiteral("SELECT ") + columnsOf(static_cast<const Found *>(nullptr)) +
                           QStringLiteral(" FROM items WHERE rowid IN (SELECT value FROM json_each(?)) AND source=? "
                                          "ORDER BY title, rowid"),
                       {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)), rawValue(in)},
-                      [&](const Row &row) { candidates.append(readItem(row)); });
+                      [&](const Row &row) { readInto(row, candidates.emplace_back()); });
     });
     // The rows are filed by a hash of their keys: each is given to the lists that ask for one of
     // its own keys, once.
     QList<qsizetype> lastGiven(handles.size(), -1);
     for (qsizetype at = 0; at < candidates.size(); ++at) {
-        for (const QString &key : Handles::keys(candidates.at(at).handles)) {
+        for (const QString &key : Handles::keys(itemOf(candidates.at(at)).handles)) {
             const auto asking = askedBy.constFind(key);
             if (asking == askedBy.constEnd())
                 continue;
@@ -411,14 +428,46 @@ QStringList Index::rankedIDs(const QString &match, int limit) const
     return ids;
 }
 
+const QString &Index::columnsOf(const Item *)
+{
+    return itemColumns();
+}
+
+const QString &Index::columnsOf(const SearchMatch *)
+{
+    static const QString text = QStringLiteral("id,source,start_at,handles,url,rowid");
+    return text;
+}
+
+void Index::readInto(const Row &row, Item &item)
+{
+    item = readItem(row);
+}
+
+void Index::readInto(const Row &row, SearchMatch &match)
+{
+    match.item.id = row.text(0);
+    match.item.source = SourceInfo::fromRaw(row.text(1)).value_or(Source::calendar);
+    match.item.start = row.optionalDate(2);
+    match.item.handles = row.text(3).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    match.item.url = row.optionalText(4);
+    match.row = row.integer(5);
+}
+
 QList<Item> Index::search(const QString &text, int limit) const
+{
+    return searchAs<Item>(text, limit);
+}
+
+template <class Found>
+QList<Found> Index::searchAs(const QString &text, int limit) const
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
 
     // Full text: ids in relevance order, best first, then their rows in that order.
-    auto fullText = [&]() -> std::optional<QList<Item>> {
+    auto fullText = [&]() -> std::optional<QList<Found>> {
         const QString match = matchText(trimmed);
         if (match.isEmpty())
             return std::nullopt;
@@ -434,24 +483,30 @@ QList<Item> Index::search(const QString &text, int limit) const
                 values.append(id);
             }
         }
-        QList<Item> found = selectItems(QStringLiteral("id IN (") + marks(values.size()) + QStringLiteral(")"), values);
+        QList<Found> found = query<Found>(QStringLiteral("SELECT ") + columnsOf(static_cast<const Found *>(nullptr)) +
+                                              QStringLiteral(" FROM items WHERE id IN (") + marks(values.size()) + QStringLiteral(")"),
+                                          values, [](const Row &row) {
+                                              Found one;
+                                              readInto(row, one);
+                                              return one;
+                                          });
         std::stable_sort(found.begin(), found.end(),
-                         [&](const Item &a, const Item &b) { return position.value(a.id) < position.value(b.id); });
+                         [&](const Found &a, const Found &b) { return position.value(itemOf(a).id) < position.value(itemOf(b).id); });
         return found;
     };
 
     const bool ascii = isAscii(trimmed);
     if (ascii && trimmed.size() > 1) {
-        if (std::optional<QList<Item>> found = fullText())
+        if (std::optional<QList<Found>> found = fullText())
             return *found;
     }
     // The text as it stands, anywhere in the four columns: ASCII letters in either case, every
     // other character exactly, as LIKE would compare it; by title, then rowid.
-    QList<Item> found = substringSearch(trimmed, limit);
+    QList<Found> found = substringSearch<Found>(trimmed, limit);
     // The substring scan keeps accents significant; when it finds nothing for accented text, the
     // full-text table, which folds them, gets one try, so "café" still finds "cafe".
     if (found.isEmpty() && !ascii && Text::length(trimmed) > 1) {
-        if (std::optional<QList<Item>> folded = fullText())
+        if (std::optional<QList<Found>> folded = fullText())
             return *folded;
     }
     return found;
@@ -459,18 +514,30 @@ QList<Item> Index::search(const QString &text, int limit) const
 
 QList<Item> Index::searchWithGuests(const QString &text, int limit) const
 {
-    QList<Item> found = search(text, limit);
+    return withGuests(searchAs<Item>(text, limit));
+}
+
+QList<SearchMatch> Index::searchMatches(const QString &text, int limit) const
+{
+    return withGuests(searchAs<SearchMatch>(text, limit));
+}
+
+template <class Found>
+QList<Found> Index::withGuests(QList<Found> found) const
+{
     QStringList handles;
     QSet<QString> seen;
-    for (const Item &item : found) {
+    for (const Found &each : found) {
+        const Item &item = itemOf(each);
         seen.insert(item.id);
         if (item.source == Source::contacts)
             handles += item.handles;
     }
-    for (const Item &event : itemsSharing(handles, Source::calendar)) {
-        if (!seen.contains(event.id)) {
-            seen.insert(event.id);
-            found.append(event);
+    QList<Found> events = sharingEach<Found>({handles}, Source::calendar).takeFirst();
+    for (Found &event : events) {
+        if (!seen.contains(itemOf(event).id)) {
+            seen.insert(itemOf(event).id);
+            found.append(std::move(event));
         }
     }
     return found;

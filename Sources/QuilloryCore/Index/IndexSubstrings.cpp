@@ -115,18 +115,19 @@ bool Index::indexSubstringsUnlocked(int rows)
     return true;
 }
 
-QList<Item> Index::substringSearch(const QString &text, int limit) const
+template <class Found>
+QList<Found> Index::substringSearch(const QString &text, int limit) const
 {
-    const QString select = QStringLiteral("SELECT ") + itemColumns() + QStringLiteral(" FROM items WHERE ");
+    const QString select = QStringLiteral("SELECT ") + columnsOf(static_cast<const Found *>(nullptr)) + QStringLiteral(" FROM items WHERE ");
     const QString contains = QStringLiteral("contains_text(?, title, snippet, container, body) ORDER BY title, rowid LIMIT ?");
-    QList<Item> found;
+    QList<Found> found;
     auto run = [&](const QString &sql, const Values &values) {
         found.clear();
         const Statement statement = prepare(sql);
         bind(statement, values);
         const Row row(statement.get());
         while (step(statement))
-            found.append(readItem(row));
+            readInto(row, found.emplace_back());
     };
     // The narrowed read, under the same hold as the check that the substring index is whole;
     // false when the scan has to answer.
@@ -186,3 +187,6 @@ QList<Item> Index::substringSearch(const QString &text, int limit) const
     });
     return found;
 }
+
+template QList<Item> Index::substringSearch<Item>(const QString &text, int limit) const;
+template QList<SearchMatch> Index::substringSearch<SearchMatch>(const QString &text, int limit) const;

@@ -129,8 +129,12 @@ ItemPages ItemQueries::pages(const Listing &listing) const
 {
     // The list's order is read once, and each stretch by its rows: what the page reads later
     // goes on from what it read first.
-    const QList<qint64> rows = reads.index.listingOrder(listing, hidden());
-    return ItemPages{rows.size(), [index = &reads.index, rows](Stretch stretch) {
+    return pagesOf(reads.index.listingOrder(listing, hidden()));
+}
+
+ItemPages ItemQueries::pagesOf(QList<qint64> rows) const
+{
+    return ItemPages{rows.size(), [index = &reads.index, rows = std::move(rows)](Stretch stretch) {
                          const qsizetype from = std::clamp<qsizetype>(stretch.offset, 0, rows.size());
                          return index->itemsAt(rows.mid(from, stretch.limit < 0 ? -1 : stretch.limit));
                      }};
@@ -288,9 +292,11 @@ std::optional<Item> ItemQueries::item(const QString &id) const
     return reads.index.item(id);
 }
 
-QList<Item> ItemQueries::found(const QString &query, int limit) const
+QList<SearchMatch> ItemQueries::matches(const QString &query, int limit) const
 {
-    return reads.privacy.visible(reads.index.searchWithGuests(query, limit));
+    QList<SearchMatch> found = reads.index.searchMatches(query, limit);
+    found.removeIf([this](const SearchMatch &match) { return reads.privacy.isPrivate(match.item); });
+    return found;
 }
 
 QList<Item> ItemQueries::searched(const QString &query, int limit) const

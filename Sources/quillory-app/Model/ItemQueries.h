@@ -2,6 +2,7 @@
 
 #include "Date.h"
 #include "Index/Listing.h"
+#include "Index/SearchMatch.h"
 #include "Model/Item.h"
 #include "Model/ItemPages.h"
 #include "Model/QueryReads.h"
@@ -44,6 +45,8 @@ public:
     QList<Item> all(Source source) const;
     // The listing's items, none of them private, counted at once and read a stretch at a time.
     ItemPages pages(const Listing &listing) const;
+    // The items of index rows in that order, read a stretch at a time.
+    ItemPages pagesOf(QList<qint64> rows) const;
     // The contact cards that share the item's handles, by title.
     QList<Item> people(const Item &item) const;
     // people() of every item, by item id, read at once; an item without people has no entry.
@@ -57,8 +60,8 @@ public:
     // The indexed item of that id as the index holds it; none when there is none.
     std::optional<Item> item(const QString &id) const;
     // The index's matches of a search text, at most `limit`, followed by the events of the
-    // people among them; none of them private.
-    QList<Item> found(const QString &query, int limit) const;
+    // people among them, their items not read; none of them private.
+    QList<SearchMatch> matches(const QString &query, int limit) const;
     // The index's matches of a search text alone, at most `limit`; none of them private.
     QList<Item> searched(const QString &query, int limit) const;
     // The items of one kind in one app; none of them private.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/Item.h"
+#include "Model/ItemPages.h"
 
 #include <optional>
 
@@ -9,31 +9,38 @@ class SourceStatus;
 
 // What the search page shows for one search text: the matches the user may see, their count
 // and the groups by source app in the fixed order of the sources. The index is searched once,
-// when it is made; a new drawing makes a new one.
+// when it is made, for what files each match under its app; the items themselves are read a
+// stretch at a time, as the page shows them. A new drawing makes a new one.
 class SearchResultsPage {
 public:
     // The most text matches asked of the index; the guests' events come on top.
     static constexpr int limit = 200;
 
+    // One app's matches: where they begin among the page's matches, and how many there are.
     struct Group {
         Source source;
-        QList<Item> items;
+        qsizetype first = 0;
+        qsizetype count = 0;
         bool operator==(const Group &) const = default;
     };
 
     // `query` as typed, blanks included.
     SearchResultsPage(const ItemQueries &items, const SourceStatus &sources, QString query);
 
-    const QList<Item> &matches() const { return found; }
     QString title() const;
     // The number of matches and "match" or "matches".
     QString subtitle() const;
     // Only when nothing matched: why.
     std::optional<QString> emptyLine() const;
-    QList<Group> groups() const;
+    const QList<Group> &groups() const { return grouped; }
+    // The matches group after group, each group in its own order.
+    ItemPages matches() const;
 
 private:
+    const ItemQueries *items;
     const SourceStatus *sources;
     QString query;
-    QList<Item> found;
+    // The matches' rows in the order the page lists them.
+    QList<qint64> rows;
+    QList<Group> grouped;
 };

@@ -2,6 +2,7 @@
 
 #include "Model/PageRefresh.h"
 #include "Views/Parts/MutedLabel.h"
+#include "Views/Rows/RowFeed.h"
 #include "Views/Rows/RowMetrics.h"
 #include "Views/Search/SearchResultsPage.h"
 
@@ -39,36 +40,50 @@ void SearchResultsView::refresh()
             return label;
         })});
     }
-    const QList<SearchResultsPage::Group> groups = results.groups();
-    QList<Item> events;
-    for (const SearchResultsPage::Group &group : groups) {
-        if (group.source == Source::calendar)
-            events += group.items;
-    }
-    const EventRow::People people = EventRow::peopleOf(items, events);
-    for (const SearchResultsPage::Group &group : groups) {
-        rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = appName(group.source), .bundleID = bundleID(group.source),
-                                       .count = group.items.size()}});
-        rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
-        for (const Item &item : group.items) {
-            switch (group.source) {
-            case Source::contacts:
-                rows.append(ListRow{PersonRow{item, std::nullopt}});
-                break;
-            case Source::reminders:
-                rows.append(ListRow{ReminderRow{item, true, true}});
-                break;
-            case Source::calendar:
-                rows.append(ListRow{EventRow::of(item, people, false, false, true)});
-                break;
-            default:
-                rows.append(ListRow{ItemRow{item}});
-                break;
-            }
-        }
-        rows.append(ListRow{SpaceRow{RowMetrics::groupGap}});
-    }
-    setRows(std::move(rows));
+    QHash<Source, qsizetype> counts;
+    for (const SearchResultsPage::Group &group : results.groups())
+        counts.insert(group.source, group.count);
+    // The matches come group after group, a stretch at a time: each group opens with its app's
+    // heading where its first match comes, and the one before it closes with its space.
+    RowFeed more;
+    more.add(results.matches(), RowMetrics::rowsStretch,
+             [this, counts, last = std::optional<Source>()](const QList<Item> &matches, qsizetype) mutable {
+                 QList<Item> events;
+                 for (const Item &match : matches) {
+                     if (match.source == Source::calendar)
+                         events.append(match);
+                 }
+                 const EventRow::People people = EventRow::peopleOf(items, events);
+                 QList<ListRow> rows;
+                 for (const Item &item : matches) {
+                     if (item.source != last) {
+                         if (last)
+                             rows.append(ListRow{SpaceRow{RowMetrics::groupGap}});
+                         last = item.source;
+                         rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::app, .label = appName(item.source),
+                                                        .bundleID = bundleID(item.source), .count = counts.value(item.source)}});
+                         rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
+                     }
+                     switch (item.source) {
+                     case Source::contacts:
+                         rows.append(ListRow{PersonRow{item, std::nullopt}});
+                         break;
+                     case Source::reminders:
+                         rows.append(ListRow{ReminderRow{item, true, true}});
+                         break;
+                     case Source::calendar:
+                         rows.append(ListRow{EventRow::of(item, people, false, false, true)});
+                         break;
+                     default:
+                         rows.append(ListRow{ItemRow{item}});
+                         break;
+                     }
+                 }
+                 return rows;
+             });
+    if (!results.groups().isEmpty())
+        more.add({ListRow{SpaceRow{RowMetrics::groupGap}}});
+    setRows(std::move(rows), std::move(more));
 }
 
 #include "moc_SearchResultsView.cpp"

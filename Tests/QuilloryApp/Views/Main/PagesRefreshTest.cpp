@@ -116,7 +116,7 @@ TEST_F(PagesRefreshTest, ALaunchARecountAndAPrivateMarkDrawEachPageAtMostOncePer
     EXPECT_EQ(counted.size(), 1) << "thirty sources, one assignment";
     EXPECT_EQ(turns("a recount"), (QList<qsizetype>{1, 1, 0})) << "the search shows no count";
 
-    const QList<Item> found = model->items().found(QStringLiteral("Japan"), 10);
+    const QList<Item> found = model->items().searched(QStringLiteral("Japan"), 10);
     ASSERT_FALSE(found.isEmpty());
     model->privacy().setPrivate(found.first(), true);
     const QList<qsizetype> marked = turns("a private mark");

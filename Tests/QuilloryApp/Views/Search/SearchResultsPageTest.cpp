@@ -45,6 +45,12 @@ QStringList titles(const QList<Item> &items)
     return result;
 }
 
+// The items of one group of the page, read whole.
+QList<Item> itemsOf(const SearchResultsPage &page, const SearchResultsPage::Group &group)
+{
+    return page.matches().read(Stretch{group.first, group.count});
+}
+
 } // namespace
 
 TEST_F(SearchResultsPageTest, TheSubtitleCountsAndAnEmptyResultSaysWhy)
@@ -78,13 +84,14 @@ TEST_F(SearchResultsPageTest, APersonsNameFindsThemAndTheEventsTheyAreAskedToByS
     seed({undated, late, early, named(Source::contacts, QStringLiteral("mia"), QStringLiteral("Mia Okafor"), {mia}),
           named(Source::notes, QStringLiteral("n"), QStringLiteral("Okafor visit")), named(Source::reminders, QStringLiteral("r"), QStringLiteral("Call Okafor"))});
     const auto model = make();
-    const QList<SearchResultsPage::Group> groups = searchPage(*model, QStringLiteral("Okafor")).groups();
+    const SearchResultsPage page = searchPage(*model, QStringLiteral("Okafor"));
+    const QList<SearchResultsPage::Group> groups = page.groups();
     QList<Source> order;
     for (const SearchResultsPage::Group &group : groups)
         order.append(group.source);
     EXPECT_EQ(order, (QList<Source>{Source::calendar, Source::reminders, Source::contacts, Source::notes})) << "the sources' own order";
-    EXPECT_EQ(titles(groups[0].items), (QStringList{"Kickoff", "Review", "Someday"}));
-    EXPECT_EQ(titles(groups[2].items), QStringList{"Mia Okafor"});
+    EXPECT_EQ(titles(itemsOf(page, groups[0])), (QStringList{"Kickoff", "Review", "Someday"}));
+    EXPECT_EQ(titles(itemsOf(page, groups[2])), QStringList{"Mia Okafor"});
 }
 
 TEST_F(SearchResultsPageTest, APrivateItemIsNeitherListedNorCounted)
@@ -96,7 +103,7 @@ TEST_F(SearchResultsPageTest, APrivateItemIsNeitherListedNorCounted)
     }
     const auto model = make();
     const SearchResultsPage results = searchPage(*model, QStringLiteral("tile"));
-    EXPECT_EQ(titles(results.matches()), QStringList{"Tile one"});
+    EXPECT_EQ(titles(results.matches().all()), QStringList{"Tile one"});
     EXPECT_EQ(results.subtitle(), QStringLiteral("1 match"));
 }
 
