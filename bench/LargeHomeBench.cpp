@@ -1,15 +1,16 @@
-// What a user meets in the main window at 100,000 items: the Calendar app page, Coming up and
-// typing into the search field, each against the bare index reads it is made from.
+// What a user meets in the main window at 100,000 items: the Calendar and Reminders app pages,
+// Coming up and typing into the search field, each against the bare index reads it is made from.
 //
 // The index is the measured home (ModelMix::Measured: 25,000 contact cards, 35,000 events,
 // 40,000 open reminders, 20 private people), made once a day into the build folder and copied
 // for each run; a model whose readers hand the same items over at launch opens the copy, and the
 // measures start once the launch imports have landed. The main window is shown offscreen on that
 // model, as a run shows it. Each round:
-// - the Calendar app page and Coming up are chosen in the sidebar's stead (the page made, its rows
-//   set, laid out and painted, the event loop served until it is idle), against their index
-//   reads alone (`events` of each of the page's days, and for Coming up its days' open reminders
-//   and the events further out); page and reads go first in alternate rounds;
+// - the Calendar and Reminders app pages and Coming up are chosen in the sidebar's stead (the page
+//   made, its rows set, laid out and painted, the event loop served until it is idle), against
+//   the index reads of what they list, read whole (`events` of each of the Calendar page's days;
+//   every reminder, by title, for the Reminders page; for Coming up its days' open reminders and
+//   the events further out); page and reads go first in alternate rounds;
 // - search queries are typed into the window's search field one key at a time, the typist
 //   pausing after each key (the key, then the search its pause sets off and the results page
 //   drawn), against the same key typed into a plain text field of the same size and font with
@@ -184,8 +185,8 @@ int main(int argc, char **argv)
     };
     // In between, a page that reads little, so each measure makes its page afresh.
     const Pane resting = Pane::app(Source::stickies);
-    QList<double> calendarTimes, calendarBare, comingTimes, comingBare;
-    qsizetype calendarRows = 0, comingRows = 0;
+    QList<double> calendarTimes, calendarBare, remindersTimes, remindersBare, comingTimes, comingBare;
+    qsizetype calendarRows = 0, remindersRows = 0, comingRows = 0;
     const auto pair = [&](bool readsFirst, const Pane &pane, QList<double> &pageTimes, QList<double> &bareTimes, qsizetype &rows,
                           const auto &reads) {
         showPane(resting);
@@ -260,6 +261,8 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         const bool readsFirst = round % 2 == 1;
         pair(readsFirst, Pane::app(Source::calendar), calendarTimes, calendarBare, calendarRows, [&] { (void)Bench::calendarPageReads(*model); });
+        pair(readsFirst, Pane::app(Source::reminders), remindersTimes, remindersBare, remindersRows,
+             [&] { (void)model->index().listed(Listing{.source = Source::reminders}).size(); });
         pair(readsFirst, Pane{Pane::Kind::comingUp}, comingTimes, comingBare, comingRows, [&] { (void)Bench::comingUpReads(*model); });
         for (qsizetype which = 0; which < queries.size(); ++which) {
             const QString &query = queries.at(which);
@@ -276,9 +279,10 @@ int main(int argc, char **argv)
         fail(QStringLiteral("the searches found nothing"));
 
     std::printf("%d rounds; the search queries \"%s\"\n", rounds, qPrintable(queries.join(QStringLiteral("\", \""))));
-    std::printf("the Calendar app page lists %lld rows, Coming up %lld\n", static_cast<long long>(calendarRows),
-                static_cast<long long>(comingRows));
+    std::printf("the Calendar app page lists %lld rows, the Reminders app page %lld, Coming up %lld\n", static_cast<long long>(calendarRows),
+                static_cast<long long>(remindersRows), static_cast<long long>(comingRows));
     Bench::reportAgainst("Calendar app page", calendarTimes, calendarBare, "its index reads");
+    Bench::reportAgainst("Reminders app page", remindersTimes, remindersBare, "its index reads");
     Bench::reportAgainst("Coming up page", comingTimes, comingBare, "its index reads");
     QList<double> allKeys, allBare;
     for (qsizetype which = 0; which < queries.size(); ++which) {

@@ -155,8 +155,20 @@ public:
     // list by them and reads the rows of a stretch of it with itemsAt, so the stretches it reads
     // make up the whole list as listed() gives it.
     QList<qint64> listingOrder(const Listing &listing, const Hidden &hidden = {}) const;
-    // The items of the rows in the order given; rows gone since are left out.
+    // The items of the rows in the order given, a row given twice twice; rows gone since are
+    // left out.
     QList<Item> itemsAt(const QList<qint64> &rows) const;
+    // The rows of the open reminders, less the hidden ones, each with its list: by due date, the
+    // undated last, then by title.
+    QList<GroupedRow> openReminderRows(const Hidden &hidden = {}) const;
+    // The lists that have open reminders, less the hidden ones, in the order of their first
+    // open reminders by title, each with that reminder's colour.
+    QList<ReminderList> openReminderLists(const Hidden &hidden = {}) const;
+    // The rows recent() of the one source reads, with their containers, less the hidden ones.
+    QList<GroupedRow> recentRows(Source source, int limit, const Hidden &hidden = {}) const;
+    // The rows of the calendar items events() gives for [from, to), less the hidden ones, in its
+    // order, with when each lies.
+    QList<EventSpan> eventSpans(Date from, Date to, const Hidden &hidden = {}) const;
 
     // Queries. None throws: a failing statement reads as an empty result.
 
@@ -382,6 +394,8 @@ private:
     static QString newestRows(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values);
     // The condition that picks a listing's rows, less the hidden ones, appending its values.
     static QString listingRows(const Listing &listing, const Hidden &hidden, Values &values);
+    // " AND " the conditions that leave the hidden items out; empty when none is hidden.
+    static QString hiddenRows(const Hidden &hidden, Values &values);
     // The query that picks those rows, naming their rowid `newest`.
     static QString newestPick(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values);
     // The item select with a tail built in our code from constant pieces.

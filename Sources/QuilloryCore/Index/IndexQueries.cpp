@@ -111,8 +111,18 @@ QString Index::listingRows(const Listing &listing, const Hidden &hidden, Values 
         rows += QStringLiteral(" AND kind=?");
         values.append(*listing.kind);
     }
-    // The hidden ones are left out before the stretch is cut, so a stretch is one of the list
-    // the page shows.
+    if (listing.done) {
+        rows += QStringLiteral(" AND done=?");
+        values.append(qint64(*listing.done));
+    }
+    return rows + hiddenRows(hidden, values);
+}
+
+QString Index::hiddenRows(const Hidden &hidden, Values &values)
+{
+    // The hidden ones are left out before a stretch is cut, so a stretch is one of the list the
+    // page shows.
+    QString rows;
     if (!hidden.ids.isEmpty()) {
         rows += QStringLiteral(" AND id NOT IN (SELECT value FROM json_each(?))");
         values.append(QString::fromUtf8(
@@ -150,24 +160,68 @@ QList<Item> Index::itemsAt(const QList<qint64> &rows) const
 {
     if (rows.isEmpty())
         return {};
+    // A row given more than once (an event on each of its days) is read once, into the first
+    // place it is given.
     QJsonArray asked;
     QHash<qint64, qsizetype> place;
-    for (const qint64 row : rows) {
-        place.insert(row, place.size());
-        asked.append(row);
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        if (!place.contains(rows.at(at))) {
+            place.insert(rows.at(at), at);
+            asked.append(rows.at(at));
+        }
     }
-    QList<std::pair<qsizetype, Item>> found;
+    QList<std::optional<Item>> found(rows.size());
     locked([&] {
         queryUnlocked(QStringLiteral("SELECT ") + itemColumns() + QStringLiteral(", rowid FROM items WHERE rowid IN (SELECT value FROM json_each(?))"),
                       {QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))},
-                      [&](const Row &row) { found.append({place.value(row.integer(19)), readItem(row)}); });
+                      [&](const Row &row) { found[place.value(row.integer(19))] = readItem(row); });
     });
-    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<Item> items;
-    items.reserve(found.size());
-    for (auto &[at, item] : found)
-        items.append(std::move(item));
+    items.reserve(place.size());
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        if (const std::optional<Item> &item = found.at(place.value(rows.at(at))))
+            items.append(*item);
+    }
     return items;
+}
+
+QList<GroupedRow> Index::openReminderRows(const Hidden &hidden) const
+{
+    // The open ones are those items_open_due holds; equal dates by title, as code points.
+    Values values;
+    const QString sql = QStringLiteral("SELECT rowid, container FROM items INDEXED BY items_open_due WHERE source='reminders' AND done=0") +
+                        hiddenRows(hidden, values) + QStringLiteral(" ORDER BY due_at IS NULL, due_at, title, rowid");
+    return query<GroupedRow>(sql, values, [](const Row &row) { return GroupedRow{row.integer(0), row.text(1)}; });
+}
+
+QList<ReminderList> Index::openReminderLists(const Hidden &hidden) const
+{
+    // The colour comes from the row whose title is the least: SQLite takes a bare column of an
+    // aggregate with min() from the row that min() chose.
+    Values values;
+    const QString sql = QStringLiteral("SELECT container, color, min(title) FROM items INDEXED BY items_open_due WHERE source='reminders' AND done=0") +
+                        hiddenRows(hidden, values) + QStringLiteral(" GROUP BY container ORDER BY 3, 1");
+    return query<ReminderList>(sql, values, [](const Row &row) { return ReminderList{row.text(0), row.optionalText(1)}; });
+}
+
+QList<GroupedRow> Index::recentRows(Source source, int limit, const Hidden &hidden) const
+{
+    // The rows recent() reads, picked the same way and in its order, before the hidden ones go.
+    Values values;
+    QString sql = QStringLiteral("SELECT rowid, container FROM items WHERE ") + newestRows({source}, std::nullopt, limit, values);
+    sql += hiddenRows(hidden, values) + QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC");
+    return query<GroupedRow>(sql, values, [](const Row &row) { return GroupedRow{row.integer(0), row.text(1)}; });
+}
+
+QList<EventSpan> Index::eventSpans(Date from, Date to, const Hidden &hidden) const
+{
+    Values values{to.since1970(), from.since1970()};
+    const QString sql = QStringLiteral("SELECT rowid, all_day, start_at, COALESCE(end_at, start_at) FROM items "
+                                       "WHERE source='calendar' AND start_at < ? AND COALESCE(end_at,start_at) > ?") +
+                        hiddenRows(hidden, values) + QStringLiteral(" ORDER BY all_day DESC, start_at, title");
+    return query<EventSpan>(sql, values, [](const Row &row) {
+        return EventSpan{row.integer(0), row.integer(1) != 0, Date::fromSince1970(row.real(2)), Date::fromSince1970(row.real(3))};
+    });
 }
 
 QList<Item> Index::listed(const Listing &listing, const Hidden &hidden) const

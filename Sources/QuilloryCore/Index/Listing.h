@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Date.h"
 #include "Model/Source.h"
 
 #include <QSet>
@@ -25,6 +26,8 @@ struct Listing {
     Source source = Source::calendar;
     // Only the items of this kind.
     std::optional<QString> kind;
+    // Only the done items, or only the open ones.
+    std::optional<bool> done;
     Order order = Order::title;
 
     bool operator==(const Listing &) const = default;
@@ -46,4 +49,30 @@ struct Stretch {
     qint64 limit = -1;
 
     bool operator==(const Stretch &) const = default;
+};
+
+// A row of a list read in groups, and the key of the group it stands in.
+struct GroupedRow {
+    qint64 row = 0;
+    QString group;
+
+    bool operator==(const GroupedRow &) const = default;
+};
+
+// A list of reminders, with the colour of its first reminder by title.
+struct ReminderList {
+    QString name;
+    std::optional<QString> color;
+
+    bool operator==(const ReminderList &) const = default;
+};
+
+// An event's row, and when it lies: its end is its start when it has none.
+struct EventSpan {
+    qint64 row = 0;
+    bool allDay = false;
+    Date start;
+    Date end;
+
+    bool operator==(const EventSpan &) const = default;
 };

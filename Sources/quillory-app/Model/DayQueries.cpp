@@ -76,6 +76,38 @@ QList<Item> DayQueries::events(Date day) const
     return reads.privacy.visible(listed);
 }
 
+QList<std::pair<int, QList<qint64>>> DayQueries::eventRows(int count) const
+{
+    if (count <= 0 || !reads.enabled().contains(Source::calendar))
+        return {};
+    QList<DayBounds> bounds;
+    for (int offset = 0; offset < count; ++offset)
+        bounds.append(boundsOf(day(offset), reads.zone()));
+    Date from = Date::distantFuture();
+    Date to = Date::distantPast();
+    for (const DayBounds &each : bounds) {
+        from = std::min({from, each.start, each.floatingStart});
+        to = std::max({to, each.end, each.floatingEnd});
+    }
+    // Each day takes, in the statement's order, what events() of it would: the all-day events
+    // over its floating day, then the timed ones over the day itself.
+    const QList<EventSpan> spans = reads.index.eventSpans(from, to, reads.privacy.hidden());
+    QList<std::pair<int, QList<qint64>>> days;
+    for (int offset = 0; offset < count; ++offset) {
+        const DayBounds &day = bounds.at(offset);
+        QList<qint64> rows;
+        for (const EventSpan &span : spans) {
+            const Date start = span.allDay ? day.floatingStart : day.start;
+            const Date end = span.allDay ? day.floatingEnd : day.end;
+            if (span.start < end && span.end > start)
+                rows.append(span.row);
+        }
+        if (!rows.isEmpty())
+            days.append({offset, std::move(rows)});
+    }
+    return days;
+}
+
 QList<Item> DayQueries::reminders(Date day) const
 {
     if (!reads.enabled().contains(Source::reminders))

@@ -19,6 +19,9 @@ public:
     // The start of today, plus offset days, in the display zone.
     Date day(int offset) const;
     QList<Item> events(Date day) const;
+    // The events of each of `count` days from today that has any, as events() gives each, read
+    // in one statement: the day's offset and its events' rows.
+    QList<std::pair<int, QList<qint64>>> eventRows(int count) const;
     // The open reminders of a day; today's list also holds those already overdue.
     QList<Item> reminders(Date day) const;
     bool isOverdue(const Item &item) const;

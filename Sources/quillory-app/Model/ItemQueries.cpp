@@ -112,32 +112,43 @@ QList<Item> ItemQueries::touchedToday() const
     return items;
 }
 
-Hidden ItemQueries::hidden() const
-{
-    // As PrivacyGate::visible: nothing is left out while nothing is marked.
-    if (reads.privacy.privateIDs().isEmpty())
-        return {};
-    return Hidden{reads.privacy.privateIDs(), reads.privacy.privateKeys()};
-}
-
 QList<Item> ItemQueries::all(Source source) const
 {
-    return reads.index.listed(Listing{.source = source}, hidden());
+    return reads.index.listed(Listing{.source = source}, reads.privacy.hidden());
 }
 
 ItemPages ItemQueries::pages(const Listing &listing) const
 {
     // The list's order is read once, and each stretch by its rows: what the page reads later
     // goes on from what it read first.
-    return pagesOf(reads.index.listingOrder(listing, hidden()));
+    return pagesOf(reads.index.listingOrder(listing, reads.privacy.hidden()));
 }
 
 ItemPages ItemQueries::pagesOf(QList<qint64> rows) const
 {
-    return ItemPages{rows.size(), [index = &reads.index, rows = std::move(rows)](Stretch stretch) {
+    const qsizetype count = rows.size();
+    return ItemPages{count, [index = &reads.index, rows = std::move(rows)](Stretch stretch) {
                          const qsizetype from = std::clamp<qsizetype>(stretch.offset, 0, rows.size());
                          return index->itemsAt(rows.mid(from, stretch.limit < 0 ? -1 : stretch.limit));
                      }};
+}
+
+QList<GroupedRow> ItemQueries::openReminderRows() const
+{
+    return reads.index.openReminderRows(reads.privacy.hidden());
+}
+
+QList<ReminderList> ItemQueries::openReminderLists() const
+{
+    return reads.index.openReminderLists(reads.privacy.hidden());
+}
+
+QList<GroupedRow> ItemQueries::recentRows(Source source, int limit) const
+{
+    // As recent() of the one source, whose Finder copies are only of other sources' items.
+    if (!reads.enabled().contains(source))
+        return {};
+    return reads.index.recentRows(source, limit, reads.privacy.hidden());
 }
 
 QList<Item> ItemQueries::people(const Item &item) const
@@ -306,5 +317,5 @@ QList<Item> ItemQueries::searched(const QString &query, int limit) const
 
 QList<Item> ItemQueries::itemsOfKind(Source source, const QString &kind) const
 {
-    return reads.index.listed(Listing{.source = source, .kind = kind, .order = Listing::Order::newest}, hidden());
+    return reads.index.listed(Listing{.source = source, .kind = kind, .order = Listing::Order::newest}, reads.privacy.hidden());
 }

@@ -45,8 +45,15 @@ public:
     QList<Item> all(Source source) const;
     // The listing's items, none of them private, counted at once and read a stretch at a time.
     ItemPages pages(const Listing &listing) const;
-    // The items of index rows in that order, read a stretch at a time.
+    // The items of the rows, in their order, read a stretch at a time.
     ItemPages pagesOf(QList<qint64> rows) const;
+    // The rows of the open reminders, none of them private, each with its list: by due date, the
+    // undated last, then by title.
+    QList<GroupedRow> openReminderRows() const;
+    // The lists of those reminders by their first reminders' titles, with those reminders' colours.
+    QList<ReminderList> openReminderLists() const;
+    // The rows of recent() of one source, each with its container.
+    QList<GroupedRow> recentRows(Source source, int limit) const;
     // The contact cards that share the item's handles, by title.
     QList<Item> people(const Item &item) const;
     // people() of every item, by item id, read at once; an item without people has no entry.
@@ -68,9 +75,6 @@ public:
     QList<Item> itemsOfKind(Source source, const QString &kind) const;
 
 private:
-    // What the privacy gate leaves out, for the index to leave out itself.
-    Hidden hidden() const;
-
     // The words of a lower-cased text that say what it is about: runs of letters longer than
     // three, less the stop words.
     static QSet<QString> keywords(const QString &text);

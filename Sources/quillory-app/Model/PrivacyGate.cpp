@@ -42,6 +42,13 @@ QList<Item> PrivacyGate::visible(QList<Item> items) const
     return items;
 }
 
+Hidden PrivacyGate::hidden() const
+{
+    if (privateIDs().isEmpty())
+        return {};
+    return Hidden{privateIDs(), privateKeys()};
+}
+
 bool PrivacyGate::unlocked() const
 {
     return unlockedUntil().value_or(Date::distantPast()) > Clock::current().now();

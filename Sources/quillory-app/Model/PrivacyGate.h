@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Date.h"
+#include "Index/Listing.h"
 #include "Model/ContentChange.h"
 #include "Model/Item.h"
 #include "Model/Observed.h"
@@ -60,6 +61,9 @@ public:
     // Every list the model hands out passes through it: private items and private people's
     // items are left out.
     QList<Item> visible(QList<Item> items) const;
+    // What visible() leaves out, for the index to leave out itself; nothing while nothing is
+    // marked.
+    Hidden hidden() const;
 
     // Reloads privateIDs, privateHandles and privateKeys from the index.
     void reloadPrivate();

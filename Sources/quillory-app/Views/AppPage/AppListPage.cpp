@@ -82,7 +82,10 @@ std::optional<AppListPage::Cleanup> AppListPage::cleanup() const
         return Cleanup{QStringLiteral("Copy into Notes\u2026"),
                        Plans::copyToNotes(parts.items.all(shown), QStringLiteral("From ") + appName(shown), by), QStringLiteral("Nothing to copy")};
     case Source::reminders:
-        return Cleanup{QStringLiteral("Archive Finished\u2026"), Plans::archiveFinished(parts.items.all(shown), by),
+        // Only the finished ones are archived: the open ones, which the body reads as it is
+        // scrolled, are not read for it.
+        return Cleanup{QStringLiteral("Archive Finished\u2026"),
+                       Plans::archiveFinished(parts.items.pages(Listing{.source = shown, .done = true}).all(), by),
                        QStringLiteral("No finished reminders to archive")};
     case Source::notes:
         return Cleanup{QStringLiteral("Merge Duplicates\u2026"), Plans::mergeDuplicates(parts.items.all(shown), by),
@@ -114,46 +117,62 @@ AppListPage::Body AppListPage::body() const
     }
 }
 
-QList<AppListPage::Day> AppListPage::calendarBody() const
+template <typename Head>
+AppListPage::Sections<Head> AppListPage::sections(QList<std::pair<Head, QList<qint64>>> groups) const
 {
-    QList<Day> result;
-    for (int offset = 0; offset < days; ++offset) {
-        const Date day = parts.days.day(offset);
-        QList<Item> events = parts.days.events(day);
-        if (!events.isEmpty())
-            result.append(Day{day, offset, std::move(events)});
+    Sections<Head> body;
+    QList<qint64> rows;
+    for (auto &[head, of] : groups) {
+        body.heads.append(std::move(head));
+        body.starts.append(rows.size());
+        rows += of;
     }
-    return result;
+    const ItemPages pages = parts.items.pagesOf(std::move(rows));
+    body.rows = ItemPages{pages.count, [pages](Stretch stretch) {
+                              const qint64 from = std::clamp<qint64>(stretch.offset, 0, pages.count);
+                              const qint64 asked = stretch.limit < 0 ? pages.count - from : std::min<qint64>(stretch.limit, pages.count - from);
+                              QList<Item> items = pages.read(stretch);
+                              return items.size() == asked ? items : QList<Item>();
+                          }};
+    return body;
 }
 
-QList<AppListPage::Group> AppListPage::remindersBody() const
+AppListPage::Sections<AppListPage::Day> AppListPage::calendarBody() const
 {
-    QList<Group> groups;
+    QList<std::pair<Day, QList<qint64>>> shownDays;
+    for (auto &[offset, rows] : parts.days.eventRows(days))
+        shownDays.append({Day{parts.days.day(offset), offset}, std::move(rows)});
+    return sections(std::move(shownDays));
+}
+
+AppListPage::Sections<AppListPage::Group> AppListPage::remindersBody() const
+{
+    // The lists as they first come in title order, which the stable sort by name keeps among
+    // names that compare equal.
+    QList<std::pair<Group, QList<qint64>>> groups;
     QHash<QString, qsizetype> at;
-    for (const Item &item : parts.items.all(Source::reminders)) {
-        if (item.done)
-            continue;
-        auto found = at.constFind(item.container);
-        if (found == at.constEnd()) {
-            found = at.insert(item.container, groups.size());
-            groups.append(Group{item.container, item.colorHex, 0, {}});
-        }
-        groups[*found].items.append(item);
+    for (const ReminderList &list : parts.items.openReminderLists()) {
+        at.insert(list.name, groups.size());
+        groups.append({Group{list.name, list.color, 0}, {}});
     }
+    for (const GroupedRow &row : parts.items.openReminderRows()) {
+        // A reminder written between the two reads gets a list of its own.
+        auto found = at.constFind(row.group);
+        if (found == at.constEnd()) {
+            found = at.insert(row.group, groups.size());
+            groups.append({Group{row.group, std::nullopt, 0}, {}});
+        }
+        groups[*found].second.append(row.row);
+    }
+    groups.removeIf([](const auto &group) { return group.second.isEmpty(); });
     const QCollator collator = NameOrder::collator();
-    std::stable_sort(groups.begin(), groups.end(), [&](const Group &a, const Group &b) { return collator.compare(a.name, b.name) < 0; });
-    for (Group &group : groups) {
-        // Undated reminders last; equal dates by title, code unit by code unit.
-        std::stable_sort(group.items.begin(), group.items.end(), [](const Item &a, const Item &b) {
-            if (a.due != b.due)
-                return b.due ? (a.due && *a.due < *b.due) : true;
-            return a.title < b.title;
-        });
-        group.count = group.items.size();
+    std::stable_sort(groups.begin(), groups.end(), [&](const auto &a, const auto &b) { return collator.compare(a.first.name, b.first.name) < 0; });
+    for (auto &[group, rows] : groups) {
+        group.count = rows.size();
         if (group.name.isEmpty())
             group.name = appName(Source::reminders);
     }
-    return groups;
+    return sections(std::move(groups));
 }
 
 ItemPages AppListPage::contactsBody() const
@@ -173,22 +192,22 @@ AppListPage::Photos AppListPage::photosBody() const
     return photos;
 }
 
-QList<AppListPage::Group> AppListPage::groupedBody() const
+AppListPage::Sections<AppListPage::Group> AppListPage::groupedBody() const
 {
-    QList<Group> groups;
+    QList<std::pair<Group, QList<qint64>>> groups;
     QHash<QString, qsizetype> at;
-    for (const Item &item : parts.items.recent({shown}, std::nullopt, recentLimit)) {
-        auto found = at.constFind(item.container);
+    for (const GroupedRow &row : parts.items.recentRows(shown, recentLimit)) {
+        auto found = at.constFind(row.group);
         if (found == at.constEnd()) {
-            found = at.insert(item.container, groups.size());
-            groups.append(Group{item.container.isEmpty() ? appName(shown) : item.container, std::nullopt, 0, {}});
+            found = at.insert(row.group, groups.size());
+            groups.append({Group{row.group.isEmpty() ? appName(shown) : row.group, std::nullopt, 0}, {}});
         }
-        Group &group = groups[*found];
+        auto &[group, rows] = groups[*found];
         ++group.count;
-        if (group.items.size() < groupRows)
-            group.items.append(item);
+        if (rows.size() < groupRows)
+            rows.append(row.row);
     }
-    return groups;
+    return sections(std::move(groups));
 }
 
 QString AppListPage::nothingYet() const

@@ -5,6 +5,7 @@
 #include "Model/ItemPages.h"
 #include "Plans/Plan.h"
 
+#include <algorithm>
 #include <optional>
 
 class DayQueries;
@@ -30,21 +31,44 @@ public:
         bool enabled() const { return !plan.steps.isEmpty(); }
         QString help() const;
     };
-    // A titled group of rows: a container's recent items, or a reminders list.
+    // The head of a titled group of rows: a container's recent items, or a reminders list.
     struct Group {
         QString name;
         // The list's colour; reminders only.
         std::optional<QString> colorHex;
-        // Every item of the group; `items` holds at most the rows shown.
+        // Every item of the group, of which at most `groupRows` show.
         qsizetype count = 0;
-        QList<Item> items;
         bool operator==(const Group &) const = default;
     };
     struct Day {
         Date day;
         int offset = 0;
-        QList<Item> events;
         bool operator==(const Day &) const = default;
+    };
+    // Groups of rows under their heads, read a stretch at a time: the rows of every group one
+    // after another, each group's from where its first stands. A stretch that lost a row since
+    // the groups were counted reads as none, so that every row read stands under its own head.
+    template <typename Head>
+    struct Sections {
+        QList<Head> heads;
+        QList<qsizetype> starts;
+        ItemPages rows;
+
+        // The group of the `at`-th row, and whether it stands first in it.
+        qsizetype groupOf(qsizetype at) const { return std::upper_bound(starts.cbegin(), starts.cend(), at) - starts.cbegin() - 1; }
+        bool first(qsizetype at) const { return std::binary_search(starts.cbegin(), starts.cend(), at); }
+        // Each group's rows, read whole.
+        QList<QList<Item>> whole() const
+        {
+            const QList<Item> items = rows.all();
+            QList<QList<Item>> groups;
+            for (qsizetype at = 0; at < items.size(); ++at) {
+                if (first(at))
+                    groups.append(QList<Item>());
+                groups.last().append(items.at(at));
+            }
+            return groups;
+        }
     };
     struct Photos {
         ItemPages favorites;
@@ -90,15 +114,19 @@ public:
     void draft(const Cleanup &cleanup) const;
 
     Body body() const;
-    QList<Day> calendarBody() const;
-    QList<Group> remindersBody() const;
+    Sections<Day> calendarBody() const;
+    Sections<Group> remindersBody() const;
     ItemPages contactsBody() const;
     Photos photosBody() const;
-    QList<Group> groupedBody() const;
+    Sections<Group> groupedBody() const;
     // The grouped body's empty state.
     QString nothingYet() const;
 
 private:
+    // The groups' rows one after another, read from the index a stretch at a time.
+    template <typename Head>
+    Sections<Head> sections(QList<std::pair<Head, QList<qint64>>> groups) const;
+
     Parts parts;
     Source shown;
 };

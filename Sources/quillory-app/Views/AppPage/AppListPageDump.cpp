@@ -6,12 +6,14 @@
 
 namespace {
 
-QJsonArray groups(const QList<AppListPage::Group> &groups)
+QJsonArray groups(const AppListPage::Sections<AppListPage::Group> &groups)
 {
     QJsonArray array;
-    for (const AppListPage::Group &group : groups) {
+    const QList<QList<Item>> rows = groups.whole();
+    for (qsizetype at = 0; at < groups.heads.size(); ++at) {
+        const AppListPage::Group &group = groups.heads.at(at);
         QJsonObject object{{QStringLiteral("name"), group.name}, {QStringLiteral("count"), group.count},
-                           {QStringLiteral("items"), PageDump::items(group.items)}};
+                           {QStringLiteral("items"), PageDump::items(rows.value(at))}};
         if (group.colorHex)
             object.insert(QStringLiteral("color"), *group.colorHex);
         array.append(object);
@@ -40,10 +42,14 @@ QJsonValue body(const AppListPage &page)
     switch (page.body()) {
     case AppListPage::Body::calendar: {
         QJsonArray days;
-        for (const AppListPage::Day &day : page.calendarBody())
+        const AppListPage::Sections<AppListPage::Day> body = page.calendarBody();
+        const QList<QList<Item>> events = body.whole();
+        for (qsizetype at = 0; at < body.heads.size(); ++at) {
+            const AppListPage::Day &day = body.heads.at(at);
             days.append(QJsonObject{{QStringLiteral("day"), PageDump::date(day.day)},
                                     {QStringLiteral("offset"), day.offset},
-                                    {QStringLiteral("events"), PageDump::items(day.events)}});
+                                    {QStringLiteral("events"), PageDump::items(events.value(at))}});
+        }
         return QJsonObject{{QStringLiteral("calendar"), days}};
     }
     case AppListPage::Body::reminders:
@@ -60,8 +66,8 @@ QJsonValue body(const AppListPage &page)
                                         {QStringLiteral("tileSize"), AppListPage::photoSize}}}};
     }
     case AppListPage::Body::grouped: {
-        const QList<AppListPage::Group> grouped = page.groupedBody();
-        if (grouped.isEmpty())
+        const AppListPage::Sections<AppListPage::Group> grouped = page.groupedBody();
+        if (grouped.heads.isEmpty())
             return QJsonObject{{QStringLiteral("nothingYet"), page.nothingYet()}};
         return QJsonObject{{QStringLiteral("grouped"), groups(grouped)}};
     }

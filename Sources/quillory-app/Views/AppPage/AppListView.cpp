@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 // Space between the photo sections, and under a section's caption.
@@ -49,25 +51,36 @@ private:
     QString bundle;
 };
 
-void appendItems(QList<ListRow> &rows, const QList<Item> &items)
+// Groups of rows read into the feed a stretch at a time: each group's heading, and the space
+// below it, before its first row, and the space below each group before the next group's
+// heading, so that a stretch ends with a row, which the list scrolls to before it reads on.
+template <typename Head>
+void addSections(RowFeed &more, const AppListPage::Sections<Head> &body, std::function<HeadingRow(const Head &)> heading,
+                 std::function<QList<ListRow>(const QList<Item> &)> rowsOf)
 {
-    for (const Item &item : items)
-        rows.append(ListRow{ItemRow{item}});
-}
-
-// A heading, the rows under it, and the space below them.
-void appendGroup(QList<ListRow> &rows, HeadingRow heading, const QList<ListRow> &shown)
-{
-    rows.append(ListRow{std::move(heading)});
-    rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
-    rows.append(shown);
-    rows.append(ListRow{SpaceRow{RowMetrics::groupGap}});
+    more.add(body.rows, RowMetrics::rowsStretch, [body, heading, rowsOf](const QList<Item> &items, qsizetype offset) {
+        const QList<ListRow> made = rowsOf(items);
+        QList<ListRow> rows;
+        for (qsizetype at = 0; at < made.size(); ++at) {
+            if (body.first(offset + at)) {
+                if (offset + at > 0)
+                    rows.append(ListRow{SpaceRow{RowMetrics::groupGap}});
+                rows.append(ListRow{heading(body.heads.at(body.groupOf(offset + at)))});
+                rows.append(ListRow{SpaceRow{RowMetrics::headingGap}});
+            }
+            rows.append(made.at(at));
+            if (offset + at + 1 == body.rows.count)
+                rows.append(ListRow{SpaceRow{RowMetrics::groupGap}});
+        }
+        return rows;
+    });
 }
 
 QList<ListRow> itemRows(const QList<Item> &items)
 {
     QList<ListRow> rows;
-    appendItems(rows, items);
+    for (const Item &item : items)
+        rows.append(ListRow{ItemRow{item}});
     return rows;
 }
 
@@ -164,30 +177,32 @@ ListRow AppListView::head() const
 RowFeed AppListView::body() const
 {
     RowFeed more;
-    QList<ListRow> rows;
     switch (page.body()) {
-    case AppListPage::Body::calendar: {
-        const QList<AppListPage::Day> days = page.calendarBody();
-        QList<Item> all;
-        for (const AppListPage::Day &day : days)
-            all += day.events;
-        const EventRow::People people = EventRow::peopleOf(items, all);
-        for (const AppListPage::Day &day : days) {
-            QList<ListRow> events;
-            for (const Item &event : day.events)
-                events.append(ListRow{EventRow::of(event, people, false, false, false)});
-            appendGroup(rows, HeadingRow{.style = HeadingRow::Style::day, .label = DayHeader::word(day.day, day.offset), .detail = DayHeader::date(day.day)},
-                        events);
-        }
+    case AppListPage::Body::calendar:
+        addSections<AppListPage::Day>(
+            more, page.calendarBody(),
+            [](const AppListPage::Day &day) {
+                return HeadingRow{.style = HeadingRow::Style::day, .label = DayHeader::word(day.day, day.offset), .detail = DayHeader::date(day.day)};
+            },
+            [this](const QList<Item> &events) {
+                // The people of a stretch's events are looked up together.
+                const EventRow::People people = EventRow::peopleOf(items, events);
+                QList<ListRow> rows;
+                for (const Item &event : events)
+                    rows.append(ListRow{EventRow::of(event, people, false, false, false)});
+                return rows;
+            });
         break;
-    }
     case AppListPage::Body::reminders:
-        for (const AppListPage::Group &group : page.remindersBody()) {
-            QList<ListRow> reminders;
-            for (const Item &reminder : group.items)
-                reminders.append(ListRow{ReminderRow{reminder, true, false}});
-            appendGroup(rows, HeadingRow{.label = group.name, .count = group.count, .dot = true, .color = group.colorHex}, reminders);
-        }
+        addSections<AppListPage::Group>(
+            more, page.remindersBody(),
+            [](const AppListPage::Group &group) { return HeadingRow{.label = group.name, .count = group.count, .dot = true, .color = group.colorHex}; },
+            [](const QList<Item> &reminders) {
+                QList<ListRow> rows;
+                for (const Item &reminder : reminders)
+                    rows.append(ListRow{ReminderRow{reminder, true, false}});
+                return rows;
+            });
         break;
     case AppListPage::Body::contacts:
         more.add(page.contactsBody(), RowMetrics::rowsStretch, [](const QList<Item> &contacts, qsizetype) {
@@ -211,17 +226,14 @@ RowFeed AppListView::body() const
         break;
     }
     case AppListPage::Body::grouped: {
-        const QList<AppListPage::Group> groups = page.groupedBody();
-        if (groups.isEmpty())
-            rows.append(Quiet::row(QStringLiteral("quiet"), page.nothingYet()));
-        for (const AppListPage::Group &group : groups)
-            appendGroup(rows, HeadingRow{.label = group.name, .count = group.count}, itemRows(group.items));
+        const AppListPage::Sections<AppListPage::Group> groups = page.groupedBody();
+        if (groups.heads.isEmpty())
+            more.add({Quiet::row(QStringLiteral("quiet"), page.nothingYet())});
+        addSections<AppListPage::Group>(
+            more, groups, [](const AppListPage::Group &group) { return HeadingRow{.label = group.name, .count = group.count}; }, itemRows);
         break;
     }
     }
-    // The bodies read whole come as rows; the others are read into the feed.
-    if (!rows.isEmpty())
-        more.add(std::move(rows));
     return more;
 }
 

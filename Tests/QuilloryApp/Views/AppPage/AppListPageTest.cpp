@@ -90,18 +90,22 @@ TEST_F(AppListPageTest, AGroupOfTwoHundredFiftyHeadsAllOfThemAndShowsTwoHundredR
     notes.append(note(QStringLiteral("h"), QStringLiteral("H"), QString(), Date{799500000}));
     seed(notes);
     const auto model = make();
-    const QList<AppListPage::Group> groups = listPage(*model, Source::notes).groupedBody();
-    ASSERT_EQ(groups.size(), 2);
-    EXPECT_EQ(groups[0].name, QStringLiteral("Notes")) << "the newest item's group first; no folder reads as the app";
-    EXPECT_EQ(groups[1].name, QStringLiteral("Work"));
-    EXPECT_EQ(groups[1].count, 250);
-    EXPECT_EQ(groups[1].items.size(), 200);
-    EXPECT_EQ(groups[1].items.first().id, QStringLiteral("notes:w249")) << "newest first";
+    const AppListPage::Sections<AppListPage::Group> groups = listPage(*model, Source::notes).groupedBody();
+    ASSERT_EQ(groups.heads.size(), 2);
+    EXPECT_EQ(groups.heads[0].name, QStringLiteral("Notes")) << "the newest item's group first; no folder reads as the app";
+    EXPECT_EQ(groups.heads[1].name, QStringLiteral("Work"));
+    EXPECT_EQ(groups.heads[1].count, 250);
+    const QList<QList<Item>> rows = groups.whole();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].size(), 200);
+    EXPECT_EQ(rows[1].first().id, QStringLiteral("notes:w249")) << "newest first";
 
     AppListView page = listView(*model, Source::notes);
     page.resize(800, 20000);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // A list this tall reads on until every row is in.
+    ASSERT_TRUE(until([&] { return !page.list().rowModel().hasMore(); }));
     // Each heading of the list with the item rows under it.
     QList<QPair<QString, int>> shown;
     for (const ListRow &row : page.list().rows()) {
@@ -195,13 +199,13 @@ TEST_F(AppListPageTest, ReminderListsComeInTheFileManagersOrderWithTheirOpenRemi
           item(QStringLiteral("x"), QStringLiteral("list 2"), Date{800000000}), item(QStringLiteral("y"), QString(), std::nullopt),
           item(QStringLiteral("gone"), QStringLiteral("Done list"), Date{800000000}, true)});
     const auto model = make();
-    const QList<AppListPage::Group> groups = listPage(*model, Source::reminders).remindersBody();
+    const AppListPage::Sections<AppListPage::Group> groups = listPage(*model, Source::reminders).remindersBody();
     QStringList names;
-    for (const AppListPage::Group &group : groups)
+    for (const AppListPage::Group &group : groups.heads)
         names.append(group.name + QLatin1Char(':') + QString::number(group.count));
     EXPECT_EQ(names, (QStringList{"Reminders:1", "list 2:1", "List 10:4"}));
     QStringList order;
-    for (const Item &reminder : groups[2].items)
+    for (const Item &reminder : groups.whole().value(2))
         order.append(reminder.title);
     EXPECT_EQ(order, (QStringList{"early", "a", "b", "undated"}));
 }

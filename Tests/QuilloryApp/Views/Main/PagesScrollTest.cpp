@@ -4,8 +4,10 @@
 
 #include "Index/Index.h"
 #include "Index/ItemReads.h"
+#include "Model/ContentChange.h"
 #include "Model/Place.h"
 #include "Model/PrivacyGate.h"
+#include "Model/When.h"
 #include "Model/WriteBacks.h"
 #include "Views/Main/PageTable.h"
 #include "Views/Parts/Page.h"
@@ -13,8 +15,10 @@
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowListModel.h"
 
+#include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace QUILLORY_UNITY_ID {
@@ -101,12 +105,12 @@ QStringList idsOf(const QList<Item> &items)
     return ids;
 }
 
-// Presses End on the list until it has read all its rows.
-void scrollToTheEnd(LongList &list)
+// Presses the key (End unless told) on the list until it has read all its rows.
+void scrollToTheEnd(LongList &list, Qt::Key key = Qt::Key_End)
 {
     list.setFocus();
-    for (int press = 0; press < 200 && list.rowModel().hasMore(); ++press) {
-        QTest::keyClick(list.viewport(), Qt::Key_End);
+    for (int press = 0; press < 400 && list.rowModel().hasMore(); ++press) {
+        QTest::keyClick(list.viewport(), key);
         QTest::qWait(5);
     }
     EXPECT_FALSE(list.rowModel().hasMore());
@@ -180,6 +184,242 @@ TEST_F(PagesScroll, APrivatePhotoAndAPrivatePersonsCardAreNeitherReadNorCounted)
     EXPECT_EQ(ids.size(), contactCount - 1);
     EXPECT_FALSE(ids.contains(QStringLiteral("contacts:c5")));
     EXPECT_FALSE(ids.contains(QStringLiteral("contacts:twin")));
+}
+
+// The app pages whose rows stand in groups under headings: the Calendar by day, the Reminders by
+// list, and the others (here Mail) by container, newest first.
+class GroupedPagesScroll : public PageFixture::Test {
+protected:
+    GroupedPagesScroll() : PageFixture::Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
+
+    static Date dayAt(int offset, int hour = 0) { return Date::fromDateTime(QDateTime(QDate(2025, 3, 13).addDays(offset), QTime(hour, 0), berlinZone())); }
+    static QTimeZone berlinZone() { return QTimeZone(QByteArrayLiteral("Europe/Berlin")); }
+
+    void SetUp() override
+    {
+        PageFixture::Test::SetUp();
+        QList<Item> items;
+        // Twenty events a day on most of the 30 days, two of each hour under titles out of their
+        // order; an event over three days; and events before today and past the 30 days.
+        for (int day = -3; day < 33; ++day) {
+            if (day % 5 == 2)
+                continue;
+            for (int at = 0; at < 20; ++at) {
+                Item event = ItemFactory::item(Source::calendar, QStringLiteral("e%1-%2").arg(day).arg(at), QStringLiteral("Event %1").arg(19 - at));
+                event.start = dayAt(day, 8 + at / 2);
+                event.end = event.start->adding(1800);
+                events.append(event);
+            }
+        }
+        Item long_ = ItemFactory::item(Source::calendar, QStringLiteral("long"), QStringLiteral("Offsite"));
+        long_.start = dayAt(6, 23);
+        long_.end = dayAt(9, 1);
+        events.append(long_);
+        // Open reminders in five lists, one unnamed and one in lower case, some undated; and done ones.
+        const QStringList lists{QStringLiteral("Work"), QStringLiteral("home"), QString(), QStringLiteral("Garden"), QStringLiteral("Errands")};
+        for (int at = 0; at < 700; ++at) {
+            Item reminder = ItemFactory::item(Source::reminders, QStringLiteral("r%1").arg(at), QStringLiteral("R%1").arg((at * 7) % 700, 4, 10, QLatin1Char('0')));
+            reminder.container = lists.at(at % lists.size());
+            reminder.colorHex = QStringLiteral("#%1").arg(at % lists.size(), 6, 10, QLatin1Char('0'));
+            if (at % 9 != 0)
+                reminder.due = instant.adding(3600.0 * ((at * 13) % 300));
+            reminder.done = at % 11 == 0;
+            reminders.append(reminder);
+        }
+        // Mail in three mailboxes, the first holding more than a heading's rows.
+        const QStringList boxes{QStringLiteral("Archive"), QStringLiteral("Archive"), QStringLiteral("Lists"), QStringLiteral("Inbox")};
+        for (int at = 0; at < 1200; ++at) {
+            Item message = ItemFactory::item(Source::mail, QStringLiteral("m%1").arg(at), QStringLiteral("Message %1").arg(at));
+            message.container = boxes.at((at * 3) % boxes.size());
+            message.modified = instant.adding(-60.0 * ((at * 389) % 1200));
+            mail.append(message);
+        }
+        AppModel &started = start(events + reminders + mail);
+        ASSERT_TRUE(until([&] { return started.sources().busy().isEmpty(); }));
+        spin();
+    }
+
+    std::unique_ptr<Page> show(Source source)
+    {
+        std::unique_ptr<Page> page(PageTable::make(*model, {Pane::app(source), {}}));
+        page->resize(900, 900);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        spin();
+        return page;
+    }
+
+    // What each body lists once read whole, as its rules put it: a heading with its count, then
+    // the ids of its rows.
+    QStringList wholeCalendar() const
+    {
+        QStringList shown;
+        for (int day = 0; day < 30; ++day) {
+            QList<Item> of = events;
+            of.removeIf([&](const Item &event) { return hidden.contains(event.id) || !(*event.start < dayAt(day + 1) && *event.end > dayAt(day)); });
+            std::stable_sort(of.begin(), of.end(), [](const Item &a, const Item &b) { return std::pair(*a.start, a.title) < std::pair(*b.start, b.title); });
+            if (of.isEmpty())
+                continue;
+            shown.append(QStringLiteral("# ") + When::monthDay(dayAt(day)));
+            for (const Item &event : of)
+                shown.append(event.id);
+        }
+        return shown;
+    }
+    QStringList wholeReminders() const
+    {
+        QStringList shown;
+        for (const QString &list : {QString(), QStringLiteral("Errands"), QStringLiteral("Garden"), QStringLiteral("home"), QStringLiteral("Work")}) {
+            QList<Item> of = reminders;
+            of.removeIf([&](const Item &reminder) { return hidden.contains(reminder.id) || reminder.done || reminder.container != list; });
+            std::stable_sort(of.begin(), of.end(), [](const Item &a, const Item &b) {
+                return std::pair(a.due.value_or(Date::distantFuture()), a.title) < std::pair(b.due.value_or(Date::distantFuture()), b.title);
+            });
+            shown.append(QStringLiteral("# %1 %2").arg(list.isEmpty() ? QStringLiteral("Reminders") : list).arg(of.size()));
+            for (const Item &reminder : of)
+                shown.append(reminder.id);
+        }
+        return shown;
+    }
+    QStringList wholeMail() const
+    {
+        QList<Item> newest = mail;
+        newest.removeIf([&](const Item &message) { return hidden.contains(message.id); });
+        std::stable_sort(newest.begin(), newest.end(), [](const Item &a, const Item &b) { return *a.modified > *b.modified; });
+        QStringList folders;
+        for (const Item &message : newest) {
+            if (!folders.contains(message.container))
+                folders.append(message.container);
+        }
+        QStringList shown;
+        for (const QString &folder : folders) {
+            QList<Item> of = newest;
+            of.removeIf([&](const Item &message) { return message.container != folder; });
+            shown.append(QStringLiteral("# %1 %2").arg(folder).arg(of.size()));
+            for (const Item &message : of.mid(0, 200))
+                shown.append(message.id);
+        }
+        return shown;
+    }
+
+    QList<Item> events, reminders, mail;
+    // The ids the whole lists leave out.
+    QSet<QString> hidden;
+};
+
+// The headings and rows a list holds now: a heading as "# " and its label, with its count when it
+// has one, or its date for a day; a row as its item's id.
+QStringList listed(const LongList &list)
+{
+    QStringList shown;
+    for (const ListRow &row : list.rows()) {
+        if (const HeadingRow *heading = row.as<HeadingRow>()) {
+            if (heading->style == HeadingRow::Style::day)
+                shown.append(QStringLiteral("# ") + heading->detail);
+            else
+                shown.append(QStringLiteral("# %1 %2").arg(heading->label).arg(heading->count.value_or(-1)));
+        } else if (const Item *item = row.item()) {
+            shown.append(item->id);
+        }
+    }
+    return shown;
+}
+
+TEST_F(GroupedPagesScroll, AFirstScreenOfAGroupedAppPageReadsAboutAScreenOfItems)
+{
+    for (const auto &[source, holds] : {std::pair{Source::calendar, 480}, std::pair{Source::reminders, 636}, std::pair{Source::mail, 1200}}) {
+        SCOPED_TRACE(rawValue(source).toStdString());
+        const qint64 before = ItemReads::count();
+        const std::unique_ptr<Page> page = show(source);
+        const qint64 read = ItemReads::count() - before;
+        EXPECT_GT(read, 0);
+        EXPECT_LE(read, 160) << "of " << holds;
+    }
+}
+
+TEST_F(GroupedPagesScroll, ScrollingToTheEndShowsEveryGroupUnderItsHeadingInOrder)
+{
+    const struct {
+        Source source;
+        Qt::Key key;
+        QStringList whole;
+    } pages[] = {
+        {Source::calendar, Qt::Key_PageDown, wholeCalendar()},
+        {Source::reminders, Qt::Key_End, wholeReminders()},
+        {Source::mail, Qt::Key_PageDown, wholeMail()},
+    };
+    for (const auto &shown : pages) {
+        SCOPED_TRACE(rawValue(shown.source).toStdString());
+        const std::unique_ptr<Page> page = show(shown.source);
+        LongList &list = static_cast<ListPage &>(*page).list();
+        EXPECT_LT(listed(list).size(), shown.whole.size());
+        scrollToTheEnd(list, shown.key);
+        EXPECT_EQ(listed(list), shown.whole);
+        // The keyboard reaches the last row, and the arrows move off it and back; the page ends
+        // with the space below its panel.
+        for (const Qt::Key key : {Qt::Key_End, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down})
+            QTest::keyClick(list.viewport(), key);
+        ASSERT_NE(list.rows().at(list.current().row).item(), nullptr);
+        EXPECT_EQ(list.rows().at(list.current().row).item()->id, shown.whole.last());
+        EXPECT_NE(list.rows().last().as<SpaceRow>(), nullptr);
+    }
+}
+
+TEST_F(GroupedPagesScroll, AChangeToTheSourceKeepsWhatWasReadAndWhereTheListStands)
+{
+    const QStringList whole = wholeReminders();
+    const std::unique_ptr<Page> page = show(Source::reminders);
+    LongList &list = static_cast<ListPage &>(*page).list();
+    list.setFocus();
+    for (int press = 0; press < 8; ++press) {
+        QTest::keyClick(list.viewport(), Qt::Key_PageDown);
+        QTest::qWait(5);
+    }
+    spin();
+    const qsizetype read = list.rows().size();
+    ASSERT_TRUE(list.rowModel().hasMore());
+    const int scrolled = list.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    // The first row in view that stands for something.
+    int row = list.indexAt(QPoint(1, 1)).row();
+    while (list.rows().at(row).key().isEmpty())
+        ++row;
+    const QString topKey = list.rows().at(row).key();
+    const int topY = list.visualRect(list.rowModel().index(row)).top();
+
+    // A new reminder first in the first list.
+    Item added = ItemFactory::item(Source::reminders, QStringLiteral("added"), QStringLiteral("A new one"));
+    added.due = instant.adding(-60);
+    model->index().upsert(added);
+    model->bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::reminders, {added.id}));
+    spin();
+
+    EXPECT_NE(list.rowModel().find(QStringLiteral("reminders:added")), -1);
+    EXPECT_GE(list.rows().size(), read) << "as many reminders read as before";
+    const int at = list.rowModel().find(topKey);
+    ASSERT_NE(at, -1);
+    EXPECT_EQ(list.visualRect(list.rowModel().index(at)).top(), topY) << "the row at the top stays where it stood";
+    // The unnamed list's heading counts the new reminder, and its first row is it.
+    const qsizetype unnamed = whole.first().section(QLatin1Char(' '), 2).toLongLong();
+    EXPECT_EQ(listed(list).mid(0, 2), (QStringList{QStringLiteral("# Reminders %1").arg(unnamed + 1), QStringLiteral("reminders:added")}));
+}
+
+TEST_F(GroupedPagesScroll, PrivateRemindersEventsAndMailAreNeitherReadNorCounted)
+{
+    // An event of today, the event over four days, a reminder and the newest mail.
+    hidden = {QStringLiteral("calendar:e0-0"), QStringLiteral("calendar:long"), QStringLiteral("reminders:r1"), QStringLiteral("mail:m0")};
+    for (const QString &id : std::as_const(hidden))
+        model->index().setPrivate(id, true);
+    model->privacy().reloadPrivate();
+    spin();
+    for (const auto &[source, whole] : {std::pair{Source::calendar, wholeCalendar()}, std::pair{Source::reminders, wholeReminders()},
+                                        std::pair{Source::mail, wholeMail()}}) {
+        SCOPED_TRACE(rawValue(source).toStdString());
+        const std::unique_ptr<Page> page = show(source);
+        LongList &list = static_cast<ListPage &>(*page).list();
+        scrollToTheEnd(list);
+        EXPECT_EQ(listed(list), whole);
+    }
 }
 
 } // namespace
