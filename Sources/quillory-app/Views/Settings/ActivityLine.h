@@ -35,7 +35,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The lines at a width, kept for the last width asked: a layout asks many times.
+    const QList<Line> &measured(int width) const;
+
     QString agent;
     QString line;
+    mutable QList<Line> cut;
+    mutable int cutWidth = -1;
 };
