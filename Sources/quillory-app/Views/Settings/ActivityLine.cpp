@@ -39,7 +39,7 @@ void ActivityLine::setTexts(const QString &agent, const QString &line)
     const qsizetype count = measured(width()).size();
     this->agent = agent;
     this->line = line;
-    cutWidth = -1;
+    cut.clear();
     setAccessibleName(joined(agent, line));
     // Text of the same size is only painted: the column is not laid out again.
     if (sizeHint() != hint || measured(width()).size() != count)
@@ -49,11 +49,10 @@ void ActivityLine::setTexts(const QString &agent, const QString &line)
 
 const QList<ActivityLine::Line> &ActivityLine::measured(int width) const
 {
-    if (width != cutWidth) {
-        cut = lines(agent, line, font(), width);
-        cutWidth = width;
-    }
-    return cut;
+    auto known = cut.find(width);
+    if (known == cut.end())
+        known = cut.insert(width, lines(agent, line, font(), width));
+    return *known;
 }
 
 QList<ActivityLine::Line> ActivityLine::lines(const QString &agent, const QString &line, const QFont &font, qreal width)
@@ -103,7 +102,7 @@ void ActivityLine::changeEvent(QEvent *event)
 {
     // Lines cut in another font are cut again.
     if (event->type() == QEvent::FontChange)
-        cutWidth = -1;
+        cut.clear();
     QWidget::changeEvent(event);
 }
 

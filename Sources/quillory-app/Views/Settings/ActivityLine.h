@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -38,11 +39,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // The lines at a width, kept for the last width asked: a layout asks many times.
+    // The lines at a width, kept until the texts or the font change: a layout asks for the
+    // same few widths many times.
     const QList<Line> &measured(int width) const;
 
     QString agent;
     QString line;
-    mutable QList<Line> cut;
-    mutable int cutWidth = -1;
+    mutable QHash<int, QList<Line>> cut;
 };

@@ -153,10 +153,9 @@ QString SettingsSection::shape(const SettingsPage::Section &section)
     QStringList cards;
     for (const Row &row : section.rows) {
         // An agent's new action moves every logged one down a row: the rows take the actions
-        // they now show in place, their buttons too.
-        const bool logged = row.kind == Kind::activity;
-        QString part = rawValue(row.kind) + QLatin1Char(':') + (logged ? QString() : row.name);
-        for (const SettingsPage::Button &button : logged ? QList<SettingsPage::Button>() : row.buttons)
+        // they now show in place.
+        QString part = rawValue(row.kind) + QLatin1Char(':') + (row.kind == Kind::activity ? QString() : row.name);
+        for (const SettingsPage::Button &button : row.buttons)
             part += QLatin1Char('/') + button.name;
         for (const SettingsPage::Choice &choice : row.choices)
             part += QLatin1Char('=') + choice.raw;
@@ -257,15 +256,6 @@ QWidget *SettingsSection::buttons(const std::shared_ptr<Row> &current, QList<QPu
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    addButtons(*row, current, made);
-    // Only ever hidden here: showing it before it has a parent would open it as a window.
-    if (made.isEmpty())
-        holder->hide();
-    return holder;
-}
-
-void SettingsSection::addButtons(QHBoxLayout &row, const std::shared_ptr<Row> &current, QList<QPushButton *> &made)
-{
     for (qsizetype at = 0; at < current->buttons.size(); ++at) {
         auto *button = new QPushButton;
         button->setObjectName(current->buttons[at].name);
@@ -274,9 +264,13 @@ void SettingsSection::addButtons(QHBoxLayout &row, const std::shared_ptr<Row> &c
                 current->buttons[at].action();
             emit edited();
         });
-        row.addWidget(button);
+        row->addWidget(button);
         made << button;
     }
+    // Only ever hidden here: showing it before it has a parent would open it as a window.
+    if (made.isEmpty())
+        holder->hide();
+    return holder;
 }
 
 QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)> &update)
@@ -512,29 +506,14 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
         line->addSpacing(8);
         QLabel *status = text(Tone::tertiary);
         line->addWidget(status, 0, Qt::AlignTop);
-        QWidget *holder = buttons(current, made);
-        line->addWidget(holder, 0, Qt::AlignTop);
-        // The list lives as long as the row; the row's buttons change with the action it shows.
-        auto kept = std::make_shared<QList<QPushButton *>>(made);
-        update = [this, current, widget, time, what, status, holder, kept](const Row &row) {
-            const auto names = [](const QList<SettingsPage::Button> &buttons) {
-                QStringList all;
-                for (const SettingsPage::Button &button : buttons)
-                    all << button.name;
-                return all;
-            };
-            const bool others = names(current->buttons) != names(row.buttons);
+        line->addWidget(buttons(current, made), 0, Qt::AlignTop);
+        update = [current, widget, time, what, status, made](const Row &row) {
             *current = row;
             widget->setObjectName(row.name + QStringLiteral("Row"));
             time->setText(row.label);
             what->setTexts(row.text, row.value);
             setShown(status, row.status, Tone::tertiary);
-            if (others) {
-                qDeleteAll(std::exchange(*kept, {}));
-                addButtons(*static_cast<QHBoxLayout *>(holder->layout()), current, *kept);
-                holder->setVisible(!kept->isEmpty());
-            }
-            showButtons(*kept, row);
+            showButtons(made, row);
         };
         break;
     }

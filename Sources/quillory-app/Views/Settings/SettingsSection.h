@@ -11,7 +11,6 @@
 
 class HomeCardRow;
 class Keys;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -43,7 +42,6 @@ private:
     // One row's widgets and how they show a later state of the row.
     QWidget *make(const SettingsPage::Row &row, std::function<void(const SettingsPage::Row &)> &update);
     QWidget *buttons(const std::shared_ptr<SettingsPage::Row> &current, QList<QPushButton *> &made);
-    void addButtons(QHBoxLayout &row, const std::shared_ptr<SettingsPage::Row> &current, QList<QPushButton *> &made);
     // Opens the city finder under the button; a pick adds the city and closes it.
     void findCity(const std::shared_ptr<SettingsPage::Row> &current, QWidget *below);
     static QString shape(const SettingsPage::Section &section);

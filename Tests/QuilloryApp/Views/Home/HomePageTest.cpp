@@ -318,7 +318,7 @@ TEST_F(HomePageModel, AWriteShowsTheChangedRowAndTheNewFooterInTheRowsAsBuilt)
     const auto list = [&] { return due ? due->findChild<ItemList *>(QStringLiteral("cardRows")) : nullptr; };
     const auto titles = [&] {
         QStringList shown;
-        for (const ListRow &row : list()->rows())
+        for (const ListRow &row : list() ? list()->rows() : QList<ListRow>())
             shown << row.as<HomeRow>()->title;
         return shown;
     };

@@ -338,37 +338,6 @@ TEST_F(SettingsViewTest, AnAgentsNewActionMovesTheActivityDownInPlace)
     EXPECT_FALSE(activity->findChild<QWidget *>(QStringLiteral("a0Row")));
 }
 
-TEST_F(SettingsViewTest, AWriteAfterAReadTakesTheTopActivityRowWithItsUndoInPlace)
-{
-    const auto model = make({QStringLiteral("--demo")});
-    spin();
-    ASSERT_TRUE(model->agents);
-    AgentDesk &desk = *model->agents;
-    // A read leaves nothing to undo; a write can be undone.
-    const auto action = [&](const char *id, bool write) {
-        return AgentAction{QLatin1String(id), clock.now(), QStringLiteral("Claude"), write ? QStringLiteral("add_reminder") : QStringLiteral("status"),
-                           write ? QStringLiteral("Added a reminder") : QStringLiteral("Read the status"), write ? QStringLiteral("token") : QString(), false};
-    };
-    desk.setLog({action("read1", false), action("write0", true)});
-    open(*model);
-    const QPointer<SettingsSection> activity = view->findChild<SettingsSection *>(QStringLiteral("activity"));
-    ASSERT_TRUE(activity);
-    const auto undo = [&](const char *row) {
-        const QWidget *line = activity->findChild<QWidget *>(QLatin1String(row) + QStringLiteral("Row"));
-        const QPushButton *button = line ? line->findChild<QPushButton *>(QStringLiteral("undo")) : nullptr;
-        return button && button->isVisibleTo(view.get());
-    };
-    ASSERT_FALSE(undo("read1"));
-    ASSERT_TRUE(undo("write0"));
-
-    desk.setLog({action("write2", true), action("read1", false)});
-    spin();
-    EXPECT_EQ(view->findChild<SettingsSection *>(QStringLiteral("activity")), activity.data()) << "the section stays";
-    EXPECT_TRUE(undo("write2")) << "the write at the top can be undone";
-    EXPECT_FALSE(undo("read1")) << "the read below it cannot";
-    EXPECT_FALSE(activity->findChild<QWidget *>(QStringLiteral("write0Row")));
-}
-
 TEST_F(SettingsViewTest, ReadEveryAppAgainReadsTheConnectedAppsInCatalogueOrderOneAtATime)
 {
     seed({ItemFactory::item(Source::notes, QStringLiteral("n"), QStringLiteral("N")),
