@@ -247,7 +247,11 @@ TEST_F(HomePageModel, AnIndexChangeBuildsOnlyTheCardsOfTheSourcesItTouched)
     auto model = make();
     // The reads of launch have landed, so that each change below is the only one.
     const SourceStatus &status = model->sources();
-    ASSERT_TRUE(until([&] { return !status.access().isEmpty() && status.busy().isEmpty(); }));
+    ASSERT_TRUE(until([&] {
+        return !status.access().isEmpty() && status.busy().isEmpty() && std::all_of(status.enabled().cbegin(), status.enabled().cend(), [&](Source source) {
+                   return status.access().value(source) != Access::granted || status.lastImport().contains(source);
+               });
+    }));
     ModelSeam::setNow(*model, clock.now());
     HomeView view(ModelParts::home(*model));
     view.resize(1100, 900);
@@ -309,6 +313,12 @@ TEST_F(HomePageModel, AWriteShowsTheChangedRowAndTheNewFooterInTheRowsAsBuilt)
     seed({soon, reminder(QStringLiteral("later"), clock.now().adding(5400)), ItemFactory::item(Source::reminders, QStringLiteral("someday"), QStringLiteral("someday"))},
          {Source::reminders});
     auto model = make();
+    // The read of launch has landed, so that it never takes the writes below back.
+    const SourceStatus &status = model->sources();
+    ASSERT_TRUE(until([&] {
+        return !status.access().isEmpty() && status.busy().isEmpty() &&
+               (status.access().value(Source::reminders) != Access::granted || status.lastImport().contains(Source::reminders));
+    }));
     ModelSeam::setNow(*model, clock.now());
     HomeView view(ModelParts::home(*model));
     view.resize(1100, 900);
