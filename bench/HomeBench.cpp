@@ -9,10 +9,10 @@
 // - a tick of the clock (`now` 15 s on): the cards that list rows read the model again and
 //   redraw what changed, and the header and the counts are drawn again; against the queries of
 //   those cards made alone;
-// - an index change (`revision` one up): every card built again from the model, laid out and
-//   painted; against the queries of every card made alone;
+// - an index change (`revision` one up): every card read again from the model and shown in
+//   place, laid out and painted; against the queries of every card made alone;
 // - a write to Reminders (an agent's or a quick add's, noted as such): the cards that show
-//   reminders built again and the counts drawn again; against the queries of those cards and
+//   reminders read again and the counts drawn again; against the queries of those cards and
 //   of the counts made alone.
 // Each measure serves the event loop until it is quiet, so whatever the change queued (a card
 // measured again, the layouts, the paint) is in it. p50 and p95 of each are printed with the

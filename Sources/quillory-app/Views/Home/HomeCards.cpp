@@ -38,10 +38,16 @@ std::unique_ptr<RecentCard> recentCard(const HomeCards::Parts &parts)
     return std::make_unique<RecentCard>(parts.items, parts.rows.menu.sources, parts.rows.time, parts.rows.actions());
 }
 
-} // namespace
+// What a card shows as read now: its header and its content. None for the clock cards, which
+// come whole from their own view.
+struct Read {
+    HomeCard::Head head;
+    std::unique_ptr<CardBody> body;
+};
 
-HomeCard *HomeCards::make(HomeCardID card, const Parts &parts, qreal width, QWidget *parent)
+std::optional<Read> read(HomeCardID card, const HomeCards::Parts &parts, qreal width)
 {
+    using namespace HomeCards;
     // The alerts are read once for the card's rows, its icons and its "Clear all"; the recent
     // documents once for the rows and the icons.
     std::unique_ptr<AlertsCard> alerts = card == HomeCardID::alerts ? alertsCard(parts) : nullptr;
@@ -94,7 +100,7 @@ HomeCard *HomeCards::make(HomeCardID card, const Parts &parts, qreal width, QWid
         break;
     case HomeCardID::clocks:
     case HomeCardID::alarms:
-        return parts.clocks(card, std::move(head), clockRows, parent);
+        return std::nullopt;
     case HomeCardID::photos:
         head.go = pane(card);
         body = std::make_unique<PhotosBody>(
@@ -106,7 +112,26 @@ HomeCard *HomeCards::make(HomeCardID card, const Parts &parts, qreal width, QWid
     }
     if (!body)
         body = std::make_unique<NoRows>();
-    return new HomeCard(parts.rows.navigation(), std::move(head), std::move(body), parent);
+    return Read{std::move(head), std::move(body)};
+}
+
+} // namespace
+
+HomeCard *HomeCards::make(HomeCardID card, const Parts &parts, qreal width, QWidget *parent)
+{
+    std::optional<Read> shown = read(card, parts, width);
+    if (!shown)
+        return parts.clocks(card, HomeCard::Head{title(card), std::nullopt, parts.icons(card), std::nullopt, std::nullopt, std::nullopt}, clockRows, parent);
+    return new HomeCard(parts.rows.navigation(), std::move(shown->head), std::move(shown->body), parent);
+}
+
+bool HomeCards::renew(HomeCard &shown, HomeCardID card, const Parts &parts, qreal width)
+{
+    std::optional<Read> later = read(card, parts, width);
+    if (!later)
+        return false;
+    shown.renew(std::move(later->head), std::move(later->body));
+    return true;
 }
 
 QList<Source> HomeCards::reads(HomeCardID card)

@@ -31,6 +31,9 @@ struct Parts {
 
 // The card view of a Home card, new, for a cell of that column width.
 HomeCard *make(HomeCardID card, const Parts &parts, qreal width, QWidget *parent = nullptr);
+// Shows the card as read now in the card view made before for the same width, keeping what
+// reads as it did; false for a card that must be made anew.
+bool renew(HomeCard &shown, HomeCardID card, const Parts &parts, qreal width);
 // The sources whose items the card shows: a change of the index elsewhere leaves it as it is.
 // None for the cards that show nothing of the index.
 QList<Source> reads(HomeCardID card);

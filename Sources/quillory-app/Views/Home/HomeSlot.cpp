@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -123,8 +124,12 @@ HomeSlot::~HomeSlot()
 
 void HomeSlot::refresh(qreal width)
 {
-    built = width;
+    const bool sameWidth = width == std::exchange(built, width);
     if (shown && shown->body().lasting())
+        return;
+    ++readCount;
+    // A later read of the content keeps the card and the rows that read as before.
+    if (shown && sameWidth && HomeCards::renew(*shown, cardID, cardParts, width))
         return;
     delete shown;
     shown = HomeCards::make(cardID, cardParts, width, this);

@@ -32,7 +32,9 @@ public:
     HomeCard *card() const { return shown; }
     // The column width the card was last built for.
     qreal builtWidth() const { return built; }
-    // Builds the card again from the model.
+    // How many times the card was read from the model.
+    int reads() const { return readCount; }
+    // Shows the card as the model reads now: in place at the same width, made anew at another.
     void refresh(qreal width);
     // Shows or hides, over `seconds`, the outline and the remove button of customizing.
     void setCustomizing(bool on, double seconds);
@@ -68,6 +70,7 @@ private:
     HomeCardID cardID;
     HomeCard *shown = nullptr;
     qreal built = 0;
+    int readCount = 0;
     Outline *outline;
     Highlight *lit;
     bool customizing = false;

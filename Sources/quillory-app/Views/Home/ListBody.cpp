@@ -47,12 +47,12 @@ public:
         column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(int(ListBody::spacing));
-        place(this->state->card->pieces(rows));
+        build(this->state->card->pieces(rows));
         PageRefresh::forward(parts.time, &DisplayTime::nowChanged, this, [this] { follow(); });
     }
 
 private:
-    void place(const QList<CardPiece> &pieces)
+    void build(const QList<CardPiece> &pieces)
     {
         while (QLayoutItem *item = column->takeAt(0)) {
             delete item->widget();
@@ -99,24 +99,48 @@ private:
         }
     }
 
+public:
+    bool builtFor(int count) const { return count == rows; }
+
+    // Whether a later read of the card fits the frame as measured: the same row bounds and
+    // the same height.
+    bool fits(const ListedCard &fresh) const
+    {
+        return fresh.lines().lower == state->card->lines().lower && fresh.lines().upper == state->card->lines().upper &&
+               ListBody::height(fresh.pieces(rows), width()) == state->height(rows, width());
+    }
+
+    // Shows a later read that fits in place.
+    void takeRead(std::unique_ptr<ListedCard> fresh)
+    {
+        const QList<CardPiece> pieces = fresh->pieces(rows);
+        state->take(std::move(fresh));
+        setPieces(pieces);
+    }
+
+private:
     void follow()
     {
         std::unique_ptr<ListedCard> fresh = state->read();
-        const QList<CardPiece> pieces = fresh->pieces(rows);
-        const bool reshaped = fresh->lines().lower != state->card->lines().lower || fresh->lines().upper != state->card->lines().upper ||
-                              fresh->footer(rows) != state->card->footer(rows) ||
-                              ListBody::height(pieces, width()) != state->height(rows, width());
-        state->take(std::move(fresh));
-        if (reshaped) {
+        // Only the frame draws the footer: a new one measures the card again.
+        if (!fits(*fresh) || fresh->footer(rows) != state->card->footer(rows)) {
+            state->take(std::move(fresh));
             // The frame measures again and builds new content; this one goes with it.
             if (auto *card = qobject_cast<HomeCard *>(parentWidget()))
                 QMetaObject::invokeMethod(card, &HomeCard::reload, Qt::QueuedConnection);
             return;
         }
+        takeRead(std::move(fresh));
+    }
+
+    // Shows the pieces: the widgets kept where the same pieces stand in the same order, only
+    // the rows that read otherwise set anew.
+    void setPieces(const QList<CardPiece> &pieces)
+    {
         const bool same = std::equal(pieces.cbegin(), pieces.cend(), shown.cbegin(), shown.cend(),
                                      [](const CardPiece &piece, const Shown &part) { return key(piece) == part.key; });
         if (!same)
-            return place(pieces);
+            return build(pieces);
         for (qsizetype k = 0; k < pieces.size(); ++k) {
             if (std::holds_alternative<HomeRow>(pieces.at(k)) && (k == 0 || shown.at(k - 1).widget != shown.at(k).widget)) {
                 // Rows set anew lose the pointer's light (the keyboard's row they keep): a run
@@ -239,4 +263,14 @@ QString describe(const CardPiece &piece)
 QWidget *ListBody::build(int rows) const
 {
     return new PieceStack(parts, state, rows);
+}
+
+bool ListBody::takeOver(CardBody &later, QWidget &built, int rows)
+{
+    auto *read = dynamic_cast<ListBody *>(&later);
+    auto *stack = dynamic_cast<PieceStack *>(&built);
+    if (!read || !stack || !stack->builtFor(rows) || !stack->fits(*read->state->card))
+        return false;
+    stack->takeRead(std::move(read->state->card));
+    return true;
 }

@@ -29,6 +29,7 @@ public:
     QWidget *build(int rows) const override;
     QStringList describe(int rows) const override;
     void count(TodayCounts &counts) const override { state->card->count(counts); }
+    bool takeOver(CardBody &later, QWidget &built, int rows) override;
 
     // The height of one piece, and of pieces stacked, at a width.
     static qreal height(const CardPiece &piece, qreal width);

@@ -31,17 +31,34 @@ QFont unitFont()
     return pixelFont(12);
 }
 
+// As the cell reads: the caption, then the number and its words.
+QString spoken(const StatStrip::Stat &stat)
+{
+    return stat.label + QStringLiteral(": ") + QString::number(stat.value) + QLatin1Char(' ') + stat.unit;
+}
+
 } // namespace
 
-StatCell::StatCell(StatStrip::Stat stat, std::function<QList<MenuEntry>()> menu, QWidget *parent)
+StatCell::StatCell(StatStrip::Stat stat, std::function<QList<MenuEntry>(const StatStrip::Stat &)> menu, QWidget *parent)
     : QAbstractButton(parent), count(std::move(stat)), menu(std::move(menu))
 {
     setObjectName(QStringLiteral("stat-") + count.id);
     FocusRing::reach(*this);
     setCursor(Qt::PointingHandCursor);
-    // As the cell reads: the caption, then the number and its words.
-    setAccessibleName(count.label + QStringLiteral(": ") + QString::number(count.value) + QLatin1Char(' ') + count.unit);
+    setAccessibleName(spoken(count));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void StatCell::setStat(StatStrip::Stat stat)
+{
+    if (stat == count)
+        return;
+    const QSize was = sizeHint();
+    count = std::move(stat);
+    setAccessibleName(spoken(count));
+    if (sizeHint() != was)
+        updateGeometry();
+    update();
 }
 
 QSize StatCell::sizeHint() const
@@ -103,7 +120,7 @@ void StatCell::leaveEvent(QEvent *)
 void StatCell::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu shown;
-    MenuEntry::fill(shown, menu());
+    MenuEntry::fill(shown, menu(count));
     shown.exec(event->globalPos());
 }
 

@@ -12,7 +12,12 @@ class StatCell final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    StatCell(StatStrip::Stat stat, std::function<QList<MenuEntry>()> menu, QWidget *parent = nullptr);
+    // `menu` gives the menu of the count as the cell shows it then.
+    StatCell(StatStrip::Stat stat, std::function<QList<MenuEntry>(const StatStrip::Stat &)> menu, QWidget *parent = nullptr);
+
+    const StatStrip::Stat &stat() const { return count; }
+    // Shows a later value of the same count.
+    void setStat(StatStrip::Stat stat);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -25,6 +30,6 @@ protected:
 
 private:
     StatStrip::Stat count;
-    std::function<QList<MenuEntry>()> menu;
+    std::function<QList<MenuEntry>(const StatStrip::Stat &)> menu;
     bool hover = false;
 };

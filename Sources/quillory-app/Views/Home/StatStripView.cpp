@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 // A hairline inset 14 at both ends; an invisible one keeps its place.
@@ -37,6 +40,18 @@ private:
     bool shown;
 };
 
+// Whether two cuts of the counts place the same counts in the same slots behind the same
+// dividers.
+bool sameShape(const QList<StatStrip::Row> &a, const QList<StatStrip::Row> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const StatStrip::Row &one, const StatStrip::Row &other) {
+        return std::equal(one.cbegin(), one.cend(), other.cbegin(), other.cend(), [](const StatStrip::Slot &x, const StatStrip::Slot &y) {
+            return x.divider == y.divider && x.dividerShown == y.dividerShown && x.stat.has_value() == y.stat.has_value() &&
+                   (!x.stat || x.stat->id == y.stat->id);
+        });
+    });
+}
+
 } // namespace
 
 StatStripView::StatStripView(const StatStrip::Parts &parts, QWidget *parent) : QWidget(parent), parts(parts), column(new QVBoxLayout(this))
@@ -48,10 +63,26 @@ StatStripView::StatStripView(const StatStrip::Parts &parts, QWidget *parent) : Q
 
 void StatStripView::refresh(int perRow, const TodayCounts &known)
 {
-    const StatStrip strip(parts, perRow, known);
-    const QList<StatStrip::Row> rows = strip.rows();
+    auto strip = std::make_shared<const StatStrip>(parts, perRow, known);
+    const QList<StatStrip::Row> rows = strip->rows();
     if (rows == shown)
         return;
+    current = strip;
+    // The same counts in the same places: the cells show their new values in place.
+    if (shown && sameShape(rows, *shown)) {
+        shown = rows;
+        const QList<StatCell *> cells = findChildren<StatCell *>(Qt::FindDirectChildrenOnly);
+        for (const StatStrip::Row &places : rows) {
+            for (const StatStrip::Slot &slot : places) {
+                if (!slot.stat)
+                    continue;
+                const auto cell = std::find_if(cells.cbegin(), cells.cend(), [&](const StatCell *each) { return each->stat().id == slot.stat->id; });
+                if (cell != cells.cend())
+                    (*cell)->setStat(*slot.stat);
+            }
+        }
+        return;
+    }
     shown = rows;
     while (QLayoutItem *item = column->takeAt(0)) {
         if (QLayout *row = item->layout()) {
@@ -74,8 +105,8 @@ void StatStripView::refresh(int perRow, const TodayCounts &known)
             if (slot.divider)
                 row->addWidget(new Divider(Qt::Vertical, slot.dividerShown, this));
             if (slot.stat) {
-                auto *cell = new StatCell(*slot.stat, [strip, stat = *slot.stat] { return strip.statMenu(stat); }, this);
-                connect(cell, &QAbstractButton::clicked, this, [strip, stat = *slot.stat] { strip.open(stat); });
+                auto *cell = new StatCell(*slot.stat, [this](const StatStrip::Stat &stat) { return current->statMenu(stat); }, this);
+                connect(cell, &QAbstractButton::clicked, this, [this, cell] { current->open(cell->stat()); });
                 row->addWidget(cell, 1);
             } else {
                 auto *filler = new QWidget(this);

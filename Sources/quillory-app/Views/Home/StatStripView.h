@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QVBoxLayout;
 
 // The counts strip drawn: rows of cells on one panel, a divider between rows and before each
@@ -14,8 +16,8 @@ class StatStripView final : public QWidget {
 public:
     explicit StatStripView(const StatStrip::Parts &parts, QWidget *parent = nullptr);
 
-    // Draws the counts with at most perRow cells a row, taking those `known` as given; the cells
-    // are made again only when what they show changed.
+    // Draws the counts with at most perRow cells a row, taking those `known` as given: the cells
+    // show new values in place, and are made again only when the counts or their places change.
     void refresh(int perRow, const TodayCounts &known = {});
 
 protected:
@@ -25,4 +27,6 @@ private:
     StatStrip::Parts parts;
     QVBoxLayout *column;
     std::optional<QList<StatStrip::Row>> shown;
+    // The counts as last read, which the cells' clicks and menus act on.
+    std::shared_ptr<const StatStrip> current;
 };

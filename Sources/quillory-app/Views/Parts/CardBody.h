@@ -37,4 +37,8 @@ public:
     // Whether the content reads nothing of the model and fits any width, so the card stays as
     // built for as long as it is on the page, whatever changes.
     virtual bool lasting() const { return false; }
+    // Takes a later read of the same card in place of this one's and shows it in `built`, the
+    // content made for `rows` before, without making it anew. False when the content must be
+    // made again: the body then shows the later read once built.
+    virtual bool takeOver(CardBody &, QWidget &, int) { return false; }
 };

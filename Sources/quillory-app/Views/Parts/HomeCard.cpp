@@ -84,7 +84,7 @@ QWidget *HomeCard::makeFooter(const std::optional<QString> &text)
     row->setContentsMargins(16, 2, 16, 0);
     row->setSpacing(8);
     if (text) {
-        auto *label = new QLabel(*text, line);
+        auto *label = footerLabel = new QLabel(*text, line);
         label->setObjectName(QStringLiteral("footerText"));
         label->setTextFormat(Qt::PlainText);
         label->setFont(pixelFont(11.5));
@@ -157,6 +157,7 @@ void HomeCard::showRows(int rows)
 {
     delete shownContent;
     delete footerRow;
+    footerLabel = nullptr;
     shownRows = rows;
     shownFooter = content->footer(rows);
     shownContent = content->build(rows);
@@ -190,6 +191,33 @@ void HomeCard::reload()
 {
     updateGeometry();
     showRows(fitting(height() - headerHeight - spacing - bottomInset, width()));
+}
+
+void HomeCard::renew(Head head, std::unique_ptr<CardBody> body)
+{
+    const auto sameAction = [](const std::optional<Action> &a, const std::optional<Action> &b) {
+        return a.has_value() == b.has_value() && (!a || a->label == b->label);
+    };
+    const bool sameHeader = head.title == top.title && head.bundleID == top.bundleID && head.icons == top.icons && head.go == top.go &&
+                            sameAction(head.action, top.action) && sameAction(head.link, top.link);
+    top = std::move(head);
+    if (!sameHeader) {
+        delete header;
+        header = makeHeader();
+        header->show();
+    }
+    if (!shownContent || !content->takeOver(*body, *shownContent, shownRows)) {
+        content = std::move(body);
+        return reload();
+    }
+    // The rows took the read in place; a footer that came or went changes the card's height.
+    const std::optional<QString> footer = content->footer(shownRows);
+    if (footer.has_value() != shownFooter.has_value() || (footer && !footerLabel))
+        return reload();
+    shownFooter = footer;
+    if (footerLabel)
+        footerLabel->setText(*footer);
+    place();
 }
 
 void HomeCard::resizeEvent(QResizeEvent *)

@@ -50,6 +50,9 @@ public:
     std::optional<QString> footerText() const { return shownFooter; }
     // Measures and shows the content again after its body read the model anew.
     void reload();
+    // Shows a later read of the same card: the header, the content and the footer kept where
+    // they read as before, the rows that changed set in place while the card keeps its size.
+    void renew(Head head, std::unique_ptr<CardBody> body);
 
     // The card's height for a row count at a width.
     qreal formHeight(int rows, qreal width) const;
@@ -83,6 +86,7 @@ private:
     QWidget *header;
     QWidget *shownContent = nullptr;
     QWidget *footerRow = nullptr;
+    QLabel *footerLabel = nullptr;
     int shownRows = -1;
     std::optional<QString> shownFooter;
 };

@@ -2,6 +2,7 @@
 
 #include "Views/Settings/SettingsText.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -34,11 +35,24 @@ void ActivityLine::setTexts(const QString &agent, const QString &line)
 {
     if (agent == this->agent && line == this->line)
         return;
+    const QSize hint = sizeHint();
+    const qsizetype count = measured(width()).size();
     this->agent = agent;
     this->line = line;
+    cut.clear();
     setAccessibleName(joined(agent, line));
-    updateGeometry();
+    // Text of the same size is only painted: the column is not laid out again.
+    if (sizeHint() != hint || measured(width()).size() != count)
+        updateGeometry();
     update();
+}
+
+const QList<ActivityLine::Line> &ActivityLine::measured(int width) const
+{
+    auto known = cut.find(width);
+    if (known == cut.end())
+        known = cut.insert(width, lines(agent, line, font(), width));
+    return *known;
 }
 
 QList<ActivityLine::Line> ActivityLine::lines(const QString &agent, const QString &line, const QFont &font, qreal width)
@@ -69,7 +83,7 @@ QList<ActivityLine::Line> ActivityLine::lines(const QString &agent, const QStrin
 
 int ActivityLine::heightForWidth(int width) const
 {
-    const qsizetype count = std::max<qsizetype>(1, lines(agent, line, font(), width).size());
+    const qsizetype count = std::max<qsizetype>(1, measured(width).size());
     return int(std::ceil(count * QFontMetricsF(font()).lineSpacing()));
 }
 
@@ -84,6 +98,14 @@ QSize ActivityLine::minimumSizeHint() const
     return QSize(narrowest, int(std::ceil(QFontMetricsF(font()).lineSpacing())));
 }
 
+void ActivityLine::changeEvent(QEvent *event)
+{
+    // Lines cut in another font are cut again.
+    if (event->type() == QEvent::FontChange)
+        cut.clear();
+    QWidget::changeEvent(event);
+}
+
 void ActivityLine::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -92,7 +114,7 @@ void ActivityLine::paintEvent(QPaintEvent *)
     const QColor agentInk = SettingsText::color(palette(), SettingsPage::Tone::secondary);
     const QColor lineInk = SettingsText::color(palette(), SettingsPage::Tone::plain);
     qreal baseline = metrics.ascent();
-    for (const Line &shown : lines(agent, line, font(), width())) {
+    for (const Line &shown : measured(width())) {
         const QString own = shown.text.first(shown.agent);
         painter.setPen(agentInk);
         painter.drawText(QPointF(0, baseline), own);

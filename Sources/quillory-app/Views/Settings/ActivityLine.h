@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -35,7 +36,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The lines at a width, kept until the texts or the font change: a layout asks for the
+    // same few widths many times.
+    const QList<Line> &measured(int width) const;
+
     QString agent;
     QString line;
+    mutable QHash<int, QList<Line>> cut;
 };

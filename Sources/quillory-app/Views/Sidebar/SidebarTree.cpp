@@ -46,12 +46,17 @@ void SidebarTree::refresh()
     if (now == shown)
         return;
     if (sameShape(now, shown)) {
-        shown = std::move(now);
+        // Only the rows that read otherwise are told of: the view measures again what it is
+        // told of, and a write changes a badge or two.
+        const QList<SidebarSection> was = std::exchange(shown, std::move(now));
         for (int at = 0; at < shown.size(); ++at) {
             const QModelIndex top = index(at, 0);
-            emit dataChanged(top, top);
-            if (const int rows = rowCount(top); rows > 0)
-                emit dataChanged(index(0, 0, top), index(rows - 1, 0, top));
+            if (shown[at].header != was[at].header)
+                emit dataChanged(top, top);
+            for (int row = 0; row < shown[at].rows.size(); ++row) {
+                if (shown[at].rows[row] != was[at].rows[row])
+                    emit dataChanged(index(row, 0, top), index(row, 0, top));
+            }
         }
         return;
     }

@@ -31,6 +31,7 @@
 #include "Views/Parts/ElidedLabel.h"
 #include "Views/Parts/HomeCard.h"
 #include "Views/Parts/IconStack.h"
+#include "Views/Rows/ItemList.h"
 #include "Views/Rows/RowListView.h"
 #include "Views/Main/ModelParts.h"
 
@@ -215,16 +216,18 @@ TEST_F(HomePageModel, ATickRedrawsOnlyWhatTheTimeChanges)
     EXPECT_TRUE(same(counts, cell())) << "the counts did not change";
     EXPECT_TRUE(same(today, card())) << "a tick builds no card";
 
+    const QString counted = counts->accessibleName();
     tick(*model);
-    EXPECT_FALSE(counts) << "the event that ended is no longer counted";
-    counts = cell();
+    EXPECT_NE(cell()->accessibleName(), counted) << "the event that ended is no longer counted";
+    EXPECT_TRUE(same(counts, cell())) << "the count changed in its place";
     EXPECT_TRUE(same(chips, view.chips()->shownRow()));
     EXPECT_TRUE(same(today, card()));
 
+    const int reads = view.slot(HomeCardID::today)->reads();
     model->bumpRevision();
     spin();
-    EXPECT_FALSE(today) << "the index changed: the cards are built again";
-    today = card();
+    EXPECT_EQ(view.slot(HomeCardID::today)->reads(), reads + 1) << "the index changed: the cards read it again";
+    EXPECT_TRUE(same(today, card())) << "in place";
     EXPECT_TRUE(same(chips, view.chips()->shownRow()));
     EXPECT_TRUE(same(counts, cell())) << "the counts are the same";
 
@@ -278,21 +281,79 @@ TEST_F(HomePageModel, AnIndexChangeBuildsOnlyTheCardsOfTheSourcesItTouched)
     };
     for (const auto &row : table) {
         QHash<HomeCardID, QPointer<HomeCard>> kept;
-        for (HomeCardID card : HomeCards::allCases())
+        QHash<HomeCardID, int> reads;
+        for (HomeCardID card : HomeCards::allCases()) {
             kept.insert(card, view.slot(card)->card());
+            reads.insert(card, view.slot(card)->reads());
+        }
         model->bumpRevision(ContentChange::of(ContentChange::Kind::write, row.source));
         spin();
-        for (HomeCardID card : HomeCards::allCases())
-            EXPECT_EQ(kept.value(card).isNull(), row.built.contains(card)) << rawValue(row.source).toStdString() << " written: "
-                                                                            << HomeCards::rawValue(card).toStdString();
+        for (HomeCardID card : HomeCards::allCases()) {
+            const std::string what = rawValue(row.source).toStdString() + " written: " + HomeCards::rawValue(card).toStdString();
+            EXPECT_EQ(view.slot(card)->reads() - reads.value(card), row.built.contains(card) ? 1 : 0) << what;
+            EXPECT_TRUE(same(kept.value(card), view.slot(card)->card())) << what;
+        }
     }
 
-    // A reminder written for today: the counts show it.
+    // A reminder written for today: the counts show it in the same cell.
+    QPointer<StatCell> counts = view.strip()->findChild<StatCell *>(QStringLiteral("stat-rem"));
+    ASSERT_TRUE(counts);
     const Item added = reminder(QStringLiteral("added"), clock.now().adding(1800));
     model->index().upsert(added);
     model->bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::reminders, {added.id}));
     spin();
     EXPECT_EQ(dueToday(), QStringLiteral("Reminders: 2 due today"));
+    EXPECT_TRUE(same(counts, view.strip()->findChild<StatCell *>(QStringLiteral("stat-rem"))));
+}
+
+TEST_F(HomePageModel, AWriteShowsTheChangedRowAndTheNewFooterInTheRowsAsBuilt)
+{
+    clock.set(at("UTC", 2025, 3, 12, 10));
+    Item soon = reminder(QStringLiteral("soon"), clock.now().adding(3600));
+    seed({soon, reminder(QStringLiteral("later"), clock.now().adding(5400)), ItemFactory::item(Source::reminders, QStringLiteral("someday"), QStringLiteral("someday"))},
+         {Source::reminders});
+    auto model = make();
+    // The read of launch has landed, so that it never takes the writes below back.
+    const SourceStatus &status = model->sources();
+    ASSERT_TRUE(until([&] {
+        return !status.access().isEmpty() && status.busy().isEmpty() &&
+               (status.access().value(Source::reminders) != Access::granted || status.lastImport().contains(Source::reminders));
+    }));
+    ModelSeam::setNow(*model, clock.now());
+    HomeView view(ModelParts::home(*model));
+    view.resize(1100, 900);
+    view.show();
+    spin();
+    QPointer<HomeCard> due = view.slot(HomeCardID::due)->card();
+    const auto list = [&] { return due ? due->findChild<ItemList *>(QStringLiteral("cardRows")) : nullptr; };
+    const auto titles = [&] {
+        QStringList shown;
+        for (const ListRow &row : list() ? list()->rows() : QList<ListRow>())
+            shown << row.as<HomeRow>()->title;
+        return shown;
+    };
+    QPointer<ItemList> rows = list();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(titles(), (QStringList{QStringLiteral("soon"), QStringLiteral("later")}));
+    ASSERT_EQ(due->footerText(), QStringLiteral("1 with no date"));
+
+    const auto write = [&](const Item &item) {
+        model->index().upsert(item);
+        model->bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::reminders, {item.id}));
+        spin();
+    };
+    soon.title = QStringLiteral("Call the plumber");
+    write(soon);
+    EXPECT_TRUE(same(rows, list())) << "the card's rows are kept";
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Call the plumber"), QStringLiteral("later")}));
+
+    // A reminder with no date, as an agent adds one: the footer counts it under the same rows.
+    write(ItemFactory::item(Source::reminders, QStringLiteral("bench"), QStringLiteral("Bench reminder")));
+    EXPECT_TRUE(same(rows, list()));
+    EXPECT_EQ(due->footerText(), QStringLiteral("2 with no date"));
+    const QLabel *footer = due->findChild<QLabel *>(QStringLiteral("footerText"));
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->text(), QStringLiteral("2 with no date"));
 }
 
 TEST_F(HomePageModel, TheCalculatorKeepsItsSumThroughAnIndexChangeAndANewWidth)
@@ -311,9 +372,10 @@ TEST_F(HomePageModel, TheCalculatorKeepsItsSumThroughAnIndexChangeAndANewWidth)
     QTest::keyClicks(entry(), QStringLiteral("12+30"));
     QPointer<HomeCard> today = view.slot(HomeCardID::today)->card();
 
+    const int reads = view.slot(HomeCardID::today)->reads();
     model->bumpRevision();
     spin();
-    EXPECT_FALSE(today) << "the cards that read the index are built again";
+    EXPECT_EQ(view.slot(HomeCardID::today)->reads(), reads + 1) << "the cards that read the index read it again";
     ASSERT_TRUE(entry());
     EXPECT_EQ(entry()->text(), QStringLiteral("12+30")) << "after an index change";
 

@@ -1,4 +1,5 @@
 // The sidebar list offscreen: its tree, its drops, its selection and the folder prompt.
+#include "Model/DisplayTime.h"
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "Model/SideLayouts.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace QUILLORY_UNITY_ID {
@@ -165,6 +167,25 @@ TEST_F(SidebarViewTest, TheHighlightFollowsThePageBothWays)
     EXPECT_TRUE(sidebar->selectionModel()->isSelected(sidebar->currentIndex()));
     model->navigation().setSelection(Pane{Pane::Kind::plans});
     EXPECT_EQ(sidebar->tree().row(sidebar->currentIndex())->label, QStringLiteral("Plans"));
+}
+
+TEST_F(SidebarViewTest, AWriteRedrawsOnlyTheRowWhoseBadgeItChanged)
+{
+    start();
+    const QModelIndex today = rowIndex(SidebarSection::Kind::pages, QStringLiteral("Today"));
+    const std::optional<QString> badge = sidebar->tree().row(today)->badge;
+    QSignalSpy changed(&sidebar->tree(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&sidebar->tree(), &QAbstractItemModel::modelReset);
+
+    const Item added = reminder(QStringLiteral("sidebar"), model->time().now().adding(600));
+    model->index().upsert(added);
+    model->bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::reminders, {added.id}));
+    spin();
+    ASSERT_NE(sidebar->tree().row(today)->badge, badge) << "Today counts the new reminder";
+    EXPECT_EQ(reset.size(), 0);
+    ASSERT_EQ(changed.size(), 1) << "only the row that reads otherwise";
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), today);
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>(), today);
 }
 
 TEST_F(SidebarViewTest, AFolderChevronClosesAndOpensTheFolder)
