@@ -7,6 +7,7 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
+#include <memory>
 #include <mutex>
 
 // Our own pictures live in this library's resources, which a static library must register.
@@ -182,6 +183,26 @@ const QHash<QString, QString> &pictures()
     return byName;
 }
 
+// The parsed pictures by path, each read and parsed once for the life of the process, however
+// many sizes and inks it is drawn in. A renderer is no thread-safe object: the one lock guards
+// the table and every drawing with a kept renderer, so `image` stays callable from any thread.
+std::mutex parsedLock;
+
+QSvgRenderer *parsed(const QString &path)
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> byPath;
+    if (const auto kept = byPath.constFind(path); kept != byPath.constEnd())
+        return kept->get();
+    registerOwnPictures();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    auto renderer = std::make_shared<QSvgRenderer>(file.readAll());
+    if (!renderer->isValid())
+        return nullptr;
+    return byPath.insert(path, std::move(renderer))->get();
+}
+
 // Draws the symbol in the icon's size; a disabled icon is the same symbol, fainter.
 class SymbolEngine final : public QIconEngine {
 public:
@@ -244,24 +265,21 @@ QImage Symbols::image(const QString &name, int pixelSize, const QColor &ink, qre
     const auto found = pictures().constFind(name);
     if (found == pictures().constEnd() || pixelSize <= 0 || devicePixelRatio <= 0)
         return {};
-    registerOwnPictures();
-    QFile file(*found);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QSvgRenderer renderer(file.readAll());
-    if (!renderer.isValid())
+    const std::lock_guard held(parsedLock);
+    QSvgRenderer *const renderer = parsed(*found);
+    if (!renderer)
         return {};
 
     const int side = qRound(pixelSize * devicePixelRatio);
     QImage result(side, side, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
-    QSizeF fitted = renderer.viewBoxF().size();
+    QSizeF fitted = renderer->viewBoxF().size();
     if (fitted.isEmpty())
-        fitted = QSizeF(renderer.defaultSize());
+        fitted = QSizeF(renderer->defaultSize());
     fitted.scale(side, side, Qt::KeepAspectRatio);
     QPainter painter(&result);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF((side - fitted.width()) / 2, (side - fitted.height()) / 2, fitted.width(), fitted.height()));
+    renderer->render(&painter, QRectF((side - fitted.width()) / 2, (side - fitted.height()) / 2, fitted.width(), fitted.height()));
     // The theme draws in its own dark grey, with fainter parts for shading: keep the coverage,
     // take the colour from the ink.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace QUILLORY_UNITY_ID {
 
 namespace {
@@ -54,6 +58,46 @@ TEST(SymbolsTest, AHigherPixelRatioDrawsMorePixelsAtTheSameLogicalSize)
     const QImage picture = Symbols::image(QStringLiteral("globe"), 18, Qt::white, 2);
     EXPECT_EQ(picture.size(), QSize(36, 36));
     EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(18, 18));
+}
+
+TEST(SymbolsTest, ASymbolDrawnAgainInOtherSizesAndInksBetweenIsDrawnAsTheFirstTime)
+{
+    const QColor red(QStringLiteral("#FF3B30"));
+    const QColor grey(0, 0, 0, 140);
+    const QStringList names = {QStringLiteral("globe"), QStringLiteral("calendar"), QStringLiteral("chevron.left")};
+    QList<QImage> first;
+    for (const QString &name : names)
+        first << Symbols::image(name, 16, red);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage large = Symbols::image(name, 32, grey, 2);
+        EXPECT_EQ(large.size(), QSize(64, 64));
+        EXPECT_EQ(coverage(large, grey).offInk, 0);
+        EXPECT_GT(coverage(large, grey).painted, coverage(first[names.indexOf(name)], red).painted);
+    }
+    for (qsizetype at = 0; at < names.size(); ++at) {
+        SCOPED_TRACE(names[at].toStdString());
+        EXPECT_EQ(Symbols::image(names[at], 16, red), first[at]);
+    }
+}
+
+TEST(SymbolsTest, SymbolsDrawnOnSeveralThreadsAtOnceAreTheSameAsOnOne)
+{
+    const QStringList names = Symbols::names();
+    QList<QImage> expected;
+    for (const QString &name : names)
+        expected << Symbols::image(name, 20, Qt::black);
+    std::atomic<int> different = 0;
+    std::vector<std::thread> drawers;
+    for (int thread = 0; thread < 4; ++thread)
+        drawers.emplace_back([&] {
+            for (qsizetype at = 0; at < names.size(); ++at)
+                if (Symbols::image(names[at], 20, Qt::black) != expected[at])
+                    ++different;
+        });
+    for (std::thread &drawer : drawers)
+        drawer.join();
+    EXPECT_EQ(different, 0);
 }
 
 TEST(SymbolsTest, AnUnknownNameOrAnEmptySizeDrawsNothing)
