@@ -1,5 +1,14 @@
 # Helpers that give every target the same warnings, precompiled headers and layout rules.
 
+# lld links the fifty-odd programs, each of which holds the big libraries, in a fraction of the
+# default linker's time; scripts/setup installs it.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QUILLORY_HAS_LLD)
+if(NOT QUILLORY_HAS_LLD)
+  message(FATAL_ERROR "The linker lld is missing: scripts/setup installs it (Debian: lld).")
+endif()
+add_link_options(-fuse-ld=lld)
+
 function(quillory_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
