@@ -93,8 +93,8 @@ endfunction()
 # compiled a few at a time as one unit (quillory_unity): each test file keeps its own code inside
 # `namespace QUILLORY_UNITY_ID { ... }`, a name unique to the file, so that files sharing a unit
 # never see each other's helpers.
-# PCH_FROM names a test program of the same tree (same libraries, so the same flags) whose
-# precompiled header this one reuses: one header per tree instead of one per program.
+# PCH_FROM names a test program compiled with the same flags and the same defines the headers
+# look at, whose precompiled header this one reuses, so that one header serves many programs.
 function(quillory_test_folder folder)
   cmake_parse_arguments(ARG "WIDGETS" "MAIN;PCH_FROM;NAME_OUT" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
