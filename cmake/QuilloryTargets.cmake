@@ -105,7 +105,9 @@ function(quillory_test_folder folder)
   string(REPLACE "/" "" name "${rel}Tests")
   add_executable(${name} ${sources})
   quillory_unity(${name})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD_UNIQUE_ID QUILLORY_UNITY_ID)
+  # A test unit's own code compiles without optimisation, so the headers it parses weigh more:
+  # sixteen files to a unit took a sixth off the compile of the larger test programs.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_UNIQUE_ID QUILLORY_UNITY_ID UNITY_BUILD_BATCH_SIZE 16)
   quillory_autogen_refresh(${name} "${sources}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest)
   quillory_warnings(${name})
