@@ -1,5 +1,14 @@
 # Helpers that give every target the same warnings, precompiled headers and layout rules.
 
+# lld links the fifty-odd programs, each of which holds the big libraries, in a fraction of the
+# default linker's time; scripts/setup installs it.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QUILLORY_HAS_LLD)
+if(NOT QUILLORY_HAS_LLD)
+  message(FATAL_ERROR "The linker lld is missing: scripts/setup installs it (Debian: lld).")
+endif()
+add_link_options(-fuse-ld=lld)
+
 function(quillory_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
@@ -84,8 +93,8 @@ endfunction()
 # compiled a few at a time as one unit (quillory_unity): each test file keeps its own code inside
 # `namespace QUILLORY_UNITY_ID { ... }`, a name unique to the file, so that files sharing a unit
 # never see each other's helpers.
-# PCH_FROM names a test program of the same tree (same libraries, so the same flags) whose
-# precompiled header this one reuses: one header per tree instead of one per program.
+# PCH_FROM names a test program compiled with the same flags and the same defines the headers
+# look at, whose precompiled header this one reuses, so that one header serves many programs.
 function(quillory_test_folder folder)
   cmake_parse_arguments(ARG "WIDGETS" "MAIN;PCH_FROM;NAME_OUT" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
@@ -96,7 +105,9 @@ function(quillory_test_folder folder)
   string(REPLACE "/" "" name "${rel}Tests")
   add_executable(${name} ${sources})
   quillory_unity(${name})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD_UNIQUE_ID QUILLORY_UNITY_ID)
+  # A test unit's own code compiles without optimisation, so the headers it parses weigh more:
+  # sixteen files to a unit took a sixth off the compile of the larger test programs.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_UNIQUE_ID QUILLORY_UNITY_ID UNITY_BUILD_BATCH_SIZE 16)
   quillory_autogen_refresh(${name} "${sources}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest)
   quillory_warnings(${name})

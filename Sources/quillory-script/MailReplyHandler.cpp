@@ -11,7 +11,7 @@
 
 #include <QJsonObject>
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 QString reply(const QStringList &arguments)
 {
@@ -61,4 +61,4 @@ QString reply(const QStringList &arguments)
 
 const ScriptHost::Registration registration(MailReply::script(), reply);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

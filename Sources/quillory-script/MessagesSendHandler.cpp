@@ -15,7 +15,7 @@
 #include <QJsonObject>
 #include <QUuid>
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 const QString outbox = QStringLiteral("messages-outbox.jsonl");
 
@@ -103,4 +103,4 @@ QString toPerson(const QStringList &arguments)
 const ScriptHost::Registration chatSend(MessagesSend::toChat(), toChat);
 const ScriptHost::Registration personSend(MessagesSend::toPerson(), toPerson);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

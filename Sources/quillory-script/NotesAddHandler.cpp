@@ -9,7 +9,7 @@
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 QString inFolder(const QStringList &arguments)
 {
@@ -44,4 +44,4 @@ QString plain(const QStringList &arguments)
 const ScriptHost::Registration folderRegistration(NotesAdd::folderScript(), inFolder);
 const ScriptHost::Registration plainRegistration(NotesAdd::plainScript(), plain);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

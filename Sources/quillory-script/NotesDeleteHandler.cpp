@@ -9,7 +9,7 @@
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 QString deleteNote(const QStringList &arguments)
 {
@@ -27,4 +27,4 @@ QString deleteNote(const QStringList &arguments)
 const ScriptHost::Registration registration(PlanScripts::deleteNoteScript(), deleteNote);
 const ScriptHost::Registration agentRegistration(Agent::deleteNoteScript(), deleteNote);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -8,7 +8,7 @@
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 QString folder(const QStringList &arguments)
 {
@@ -48,4 +48,4 @@ QString rename(const QStringList &arguments)
 const ScriptHost::Registration folderRegistration(NotesMirror::folderScript(), folder);
 const ScriptHost::Registration renameRegistration(NotesMirror::renameScript(), rename);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

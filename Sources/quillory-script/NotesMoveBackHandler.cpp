@@ -7,7 +7,7 @@
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 QString moveBack(const QStringList &arguments)
 {
@@ -24,4 +24,4 @@ QString moveBack(const QStringList &arguments)
 
 const ScriptHost::Registration registration(PlanScripts::moveBackScript(), moveBack);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

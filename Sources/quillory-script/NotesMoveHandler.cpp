@@ -10,7 +10,7 @@
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 // Steps the script takes up from the note's folder looking for its account.
 constexpr int levels = 12;
@@ -48,4 +48,4 @@ QString moveNote(const QStringList &arguments)
 
 const ScriptHost::Registration registration(PlanScripts::moveNoteScript(), moveNote);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -7,7 +7,7 @@
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 QString readNote(const QStringList &arguments)
 {
@@ -23,4 +23,4 @@ QString readNote(const QStringList &arguments)
 
 const ScriptHost::Registration registration(PlanScripts::readNoteScript(), readNote);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -8,7 +8,7 @@
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 QString setBody(const QStringList &arguments)
 {
@@ -25,4 +25,4 @@ QString setBody(const QStringList &arguments)
 
 const ScriptHost::Registration registration(PlanScripts::setBodyScript(), setBody);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

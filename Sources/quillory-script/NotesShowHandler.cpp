@@ -7,7 +7,7 @@
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 QString show(const QStringList &arguments)
 {
@@ -25,4 +25,4 @@ QString show(const QStringList &arguments)
 
 const ScriptHost::Registration registration(NotesShow::script(), show);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

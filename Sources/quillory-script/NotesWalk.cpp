@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 QString clean(QString text)
 {
@@ -74,4 +74,4 @@ QString notesWalk(const QStringList &)
 
 const ScriptHost::Registration registration(NotesConnector::walkScript(), notesWalk);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID

@@ -8,7 +8,7 @@
 #include "ScriptHost.h"
 #include "StoreFile.h"
 
-namespace {
+namespace QUILLORY_UNITY_ID {
 
 QString frontTabs(const QStringList &)
 {
@@ -61,4 +61,4 @@ const ScriptHost::Registration readRegistration(SafariTabs::readScript(), frontT
 const ScriptHost::Registration openRegistration(SafariTabs::openScript(), openWindow);
 const ScriptHost::Registration closeRegistration(SafariTabs::closeScript(), closeWindow);
 
-} // namespace
+} // namespace QUILLORY_UNITY_ID
