@@ -24,6 +24,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -185,8 +187,9 @@ QWidget *HomeView::makeHeader()
     return header;
 }
 
-QList<HomeSlot *> HomeView::gridSlots() const
+QList<HomeSlot *> HomeView::gridSlots()
 {
+    buildGrid();
     QList<HomeSlot *> list;
     for (int k = 0; k < masonry->count(); ++k) {
         if (auto *cell = qobject_cast<HomeSlot *>(masonry->itemAt(k)->widget()))
@@ -195,9 +198,26 @@ QList<HomeSlot *> HomeView::gridSlots() const
     return list;
 }
 
-int HomeView::columns() const
+HomeSlot *HomeView::slot(HomeCardID card)
 {
+    buildGrid();
+    return cells.value(card);
+}
+
+int HomeView::columns()
+{
+    buildGrid();
     return masonry->columns();
+}
+
+void HomeView::buildGrid()
+{
+    // A shown page is measured before it is first drawn; one never shown is asked of at the
+    // width it takes before.
+    if (!gridWaits || isVisible())
+        return;
+    gridWaits = false;
+    refresh();
 }
 
 bool HomeView::eventFilter(QObject *watched, QEvent *event)
@@ -206,12 +226,27 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
         placeBar();
     if (watched == content && event->type() == QEvent::Resize) {
         const qreal measured = HomePage::contentWidth(content->width());
-        if (measured != width) {
+        if (std::exchange(gridWaits, false)) {
+            // The first width: the cards are built now, so that they are laid out with the
+            // page as it is first shown, and for the room the scroll bar their height brings
+            // leaves them.
+            width = HomePage::contentWidth(content->width() - scrollBarRoom());
+            refresh();
+        } else if (measured != width) {
             width = measured;
             refresher->request();
         }
     }
     return Page::eventFilter(watched, event);
+}
+
+int HomeView::scrollBarRoom() const
+{
+    const QScrollBar *bar = scroll->verticalScrollBar();
+    if (bar->isVisible() || scroll->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar))
+        return 0;
+    const int left = scroll->widget()->width() - content->width();
+    return std::max(scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) - left, 0);
 }
 
 void HomeView::refresh()
@@ -233,7 +268,8 @@ void HomeView::refresh()
     grid->setVisible(!nothingOn);
     if (!nothingOn) {
         customize->refresh();
-        refreshGrid(page, cards);
+        if (!gridWaits)
+            refreshGrid(page, cards);
         // Cards built again have just read what the counts show of today; the counts take it.
         TodayCounts known;
         for (const HomeCardID card : cards) {
@@ -293,11 +329,11 @@ void HomeView::refreshGrid(const HomePage &page, const QSet<HomeCardID> &rebuild
     double spring = HomePage::spring(shownCards, cards);
     if (spring == 0 && customizing != shownCustomizing)
         spring = HomePage::toggleSpring;
-    if (!drawn)
+    if (!gridDrawn)
         spring = 0;
     const int columns = HomePage::columns(cards.size(), width);
     const qreal columnWidth = HomePage::columnWidth(columns, width);
-    const bool changed = !rebuild.isEmpty() || spring > 0 || columns != masonry->columns() || !drawn;
+    const bool changed = !rebuild.isEmpty() || spring > 0 || columns != masonry->columns() || !gridDrawn;
     if (spring > 0) {
         lastSpring = spring;
         masonry->setGlide(spring);
@@ -339,6 +375,7 @@ void HomeView::refreshGrid(const HomePage &page, const QSet<HomeCardID> &rebuild
     }
     masonry->setColumns(columns);
     masonry->invalidate();
+    gridDrawn = true;
 }
 
 void HomeView::placeBar()

@@ -61,10 +61,11 @@ public:
     HomeBar *bar() const { return line; }
     // The width of the content less the side insets, as last measured.
     qreal measuredWidth() const { return width; }
-    // The grid's cells in grid order.
-    QList<HomeSlot *> gridSlots() const;
-    HomeSlot *slot(HomeCardID card) const { return cells.value(card); }
-    int columns() const;
+    // The grid's cells in grid order. Asking for the grid, or any of its cells, of a page not
+    // shown builds it at once if it still waits for the content's first width.
+    QList<HomeSlot *> gridSlots();
+    HomeSlot *slot(HomeCardID card);
+    int columns();
     ChipRow *chips() const { return chipRow; }
     StatStripView *strip() const { return counts; }
     CustomizeBar *customizeBar() const { return customize; }
@@ -85,6 +86,11 @@ private:
     void refreshChips(const HomePage &page);
     void refreshGrid(const HomePage &page, const QSet<HomeCardID> &rebuild);
     void placeBar();
+    // How much narrower the content becomes when the scroll bar, not shown yet, comes.
+    int scrollBarRoom() const;
+    // Builds the grid of a page not shown at the width known, if it still waits for the first
+    // measured one.
+    void buildGrid();
     // The cell's card is built again on the next drawing whenever a change of what it shows
     // arrives.
     void followContent(HomeSlot &cell);
@@ -113,6 +119,10 @@ private:
     bool shownCustomizing = false;
     bool barShown = false;
     bool drawn = false;
+    // Until the content is first measured the grid waits, so that its cards are built once, at
+    // the width they are shown at.
+    bool gridWaits = true;
+    bool gridDrawn = false;
     double lastSpring = 0;
     // The cards to build again on the next drawing.
     QSet<HomeCardID> stale;

@@ -36,16 +36,40 @@
 #include "Views/Main/ModelParts.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <functional>
+#include <utility>
 
 namespace QUILLORY_UNITY_ID {
 
 using namespace ModelFixture;
 
 namespace {
+
+// Calls back on each paint of the widget it watches.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> paint) : paint(std::move(paint)) {}
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted = true;
+            paint();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> paint;
+};
 
 class HomePageModel : public PageFixture::Test {
 protected:
@@ -415,6 +439,34 @@ TEST_F(HomePageDemo, ThePageShowsHomeWithItsCardsAndMeasuresItsWidth)
     model->home().setCustomizingHome(true);
     EXPECT_TRUE(until([&] { return !view->customizeBar()->isHidden(); }));
     EXPECT_FALSE(view->slot(HomeCardID::today)->removeButton()->isHidden());
+}
+
+TEST_F(HomePageDemo, AShownPageBuildsEachCardOnceAtItsShownWidthBeforeItsFirstPaint)
+{
+    // Windows whose content is narrower and wider than it is taken to be before it is measured.
+    for (int window : {700, 1100, 1400}) {
+        SCOPED_TRACE(window);
+        HomeView view(ModelParts::home(*model));
+        QMap<QString, int> readsAtPaint;
+        PaintWatch watch([&, first = true]() mutable {
+            if (std::exchange(first, false)) {
+                for (const HomeSlot *cell : view.findChildren<HomeSlot *>())
+                    readsAtPaint.insert(cell->objectName(), cell->reads());
+            }
+        });
+        view.installEventFilter(&watch);
+        view.resize(window, 900);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        spin();
+        ASSERT_TRUE(watch.painted);
+        const QList<HomeSlot *> cells = view.gridSlots();
+        ASSERT_EQ(readsAtPaint.size(), cells.size()) << "every card stands in the first frame";
+        for (const HomeSlot *cell : cells) {
+            EXPECT_EQ(readsAtPaint.value(cell->objectName()), 1) << cell->objectName().toStdString() << " at the first paint";
+            EXPECT_EQ(cell->reads(), 1) << cell->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(HomePageDemo, EveryAppTheHeaderAndTheCardsShowHasItsNameAndItsMark)
