@@ -2,6 +2,7 @@
 
 #include "Date.h"
 #include "Model/Item.h"
+#include "Model/ItemPages.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +12,8 @@
 class DayQueries;
 class SourceStatus;
 
-// The Coming up page, worked out from the model each time it is drawn: the days from the day
+// The Coming up page, worked out from the model each time it is drawn, its rows counted at once
+// and read as they are shown: the days from the day
 // after tomorrow to two weeks after it, a day with events or reminders as a block of rows, a run
 // of empty days as one line, and a way to the Calendar page when more events lie further out.
 class ComingUpPage {
@@ -30,8 +32,8 @@ public:
         int first = 0;
         int last = 0;
         Date day;
-        QList<Item> events;
-        QList<Item> reminders;
+        // A day's rows: its events', then its open reminders'.
+        QList<qint64> rows;
 
         // What the page lists it by: a day's offset, an empty run's first offset negated.
         int identity() const { return kind == Kind::day ? first : -first; }
@@ -51,8 +53,8 @@ public:
     // Only when neither Calendar nor Reminders is connected.
     bool prompt() const { return noSources; }
     const QList<Block> &blocks() const { return made; }
-    // The events of all the blocks, in page order.
-    QList<Item> events() const;
+    // A block's events, then its reminders, read a stretch at a time.
+    ItemPages items(const Block &block) const;
     // The days an empty block names: a weekday, or the first and the last joined by " to ".
     QString days(const Block &block) const;
     // The further-out button's text; none without Calendar or events out there.

@@ -11,6 +11,8 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/DayHeader.h"
 #include "Views/Rows/LongList.h"
+#include "Views/Rows/RowFeed.h"
+#include "Views/Rows/RowMetrics.h"
 #include "Views/Rows/RowParts.h"
 
 #include <QHBoxLayout>
@@ -39,37 +41,59 @@ void ComingUpView::refresh()
     const ComingUpPage page(dayQueries, sources);
     setTitles(page.title(), page.subtitle());
     QList<ListRow> rows;
-    const auto gap = [&rows] {
-        if (!rows.isEmpty())
-            rows.append(ListRow{SpaceRow{dayBlockGap}});
-    };
     if (page.prompt()) {
         rows.append(ListRow{WidgetRow::kept(QStringLiteral("prompt"), ComingUpPage::connectLine, [&navigation = rowParts.navigation()](const QString &line) {
             return new ConnectPrompt(navigation, Source::calendar, line);
         })});
     }
+    // The days' rows are read as the list is scrolled to them; each part's place in the list is
+    // known from the counts, so the days' drop zones are set at once.
+    RowFeed more;
+    int placed = firstPart + int(rows.size());
+    const auto gap = [&more, &placed] {
+        if (placed > firstPart) {
+            more.add({ListRow{SpaceRow{dayBlockGap}}});
+            ++placed;
+        }
+    };
     QList<DayDrop::Zone> zones;
-    const EventRow::People people = EventRow::peopleOf(items, page.events());
     for (const ComingUpPage::Block &block : page.blocks()) {
         gap();
-        const int first = firstPart + int(rows.size());
+        const int first = placed;
         if (block.kind == ComingUpPage::Block::Kind::day) {
-            rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::day, .label = DayHeader::word(block.day, block.first),
-                                           .detail = DayHeader::date(block.day)}});
-            rows.append(ListRow{SpaceRow{headingGap}});
-            for (const Item &event : block.events)
-                rows.append(ListRow{EventRow::of(event, people, false, false, false)});
-            for (const Item &reminder : block.reminders)
-                rows.append(ListRow{ReminderRow{reminder, true, true}});
+            const HeadingRow heading{.style = HeadingRow::Style::day, .label = DayHeader::word(block.day, block.first), .detail = DayHeader::date(block.day)};
+            more.add(page.items(block), RowMetrics::rowsStretch, [this, heading](const QList<Item> &read, qsizetype offset) {
+                QList<ListRow> shown;
+                if (offset == 0) {
+                    shown.append(ListRow{heading});
+                    shown.append(ListRow{SpaceRow{headingGap}});
+                }
+                // The people of a stretch's events are looked up together.
+                QList<Item> events;
+                for (const Item &item : read) {
+                    if (item.source == Source::calendar)
+                        events.append(item);
+                }
+                const EventRow::People people = EventRow::peopleOf(items, events);
+                for (const Item &item : read) {
+                    if (item.source == Source::calendar)
+                        shown.append(ListRow{EventRow::of(item, people, false, false, false)});
+                    else
+                        shown.append(ListRow{ReminderRow{item, true, true}});
+                }
+                return shown;
+            });
+            placed += 2 + int(block.rows.size());
         } else {
-            rows.append(ListRow{HeadingRow{.style = HeadingRow::Style::empty, .label = page.days(block), .detail = ComingUpPage::nothingPlanned}});
+            more.add({ListRow{HeadingRow{.style = HeadingRow::Style::empty, .label = page.days(block), .detail = ComingUpPage::nothingPlanned}}});
+            ++placed;
         }
         if (block.takesBlocks())
-            zones.append(DayDrop::Zone{first, firstPart + int(rows.size()) - 1, block.day});
+            zones.append(DayDrop::Zone{first, placed - 1, block.day});
     }
     if (const std::optional<QString> further = page.furtherOut()) {
         gap();
-        rows.append(ListRow{WidgetRow::kept(QStringLiteral("furtherOut"), *further, [navigation = QPointer<Navigation>(&rowParts.navigation())](const QString &text) {
+        more.add({ListRow{WidgetRow::kept(QStringLiteral("furtherOut"), *further, [navigation = QPointer<Navigation>(&rowParts.navigation())](const QString &text) {
             auto *button = new QToolButton;
             button->setObjectName(QStringLiteral("furtherOut"));
             button->setAutoRaise(true);
@@ -88,9 +112,9 @@ void ComingUpView::refresh()
             row->addWidget(button);
             row->addStretch(1);
             return holder;
-        })});
+        })}});
     }
-    setRows(std::move(rows));
+    setRows(std::move(rows), std::move(more));
     days->setZones(std::move(zones));
 }
 

@@ -108,8 +108,19 @@ QJsonObject dump(const DayPage::Parts &parts, const DayPage &page)
 QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page)
 {
     QJsonArray blocks;
-    const EventRow::People people = EventRow::peopleOf(parts.items, page.events());
+    // Each day's rows read whole, and the people of all their events looked up together.
+    QList<QList<Item>> read;
+    QList<Item> events;
     for (const ComingUpPage::Block &block : page.blocks()) {
+        read.append(page.items(block).all());
+        for (const Item &item : read.last()) {
+            if (item.source == Source::calendar)
+                events.append(item);
+        }
+    }
+    const EventRow::People people = EventRow::peopleOf(parts.items, events);
+    for (qsizetype at = 0; at < page.blocks().size(); ++at) {
+        const ComingUpPage::Block &block = page.blocks().at(at);
         if (block.kind == ComingUpPage::Block::Kind::empty) {
             blocks.append(QJsonObject{{QStringLiteral("empty"), QJsonArray{block.first, block.last}},
                                       {QStringLiteral("days"), page.days(block)},
@@ -118,10 +129,12 @@ QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page)
             continue;
         }
         QJsonArray rows;
-        for (const Item &event : block.events)
-            rows.append(eventRow(parts, EventRow::of(event, people, false, false, false)));
-        for (const Item &reminder : block.reminders)
-            rows.append(reminderRow(parts, ReminderRow{reminder, true, true}));
+        for (const Item &item : read.at(at)) {
+            if (item.source == Source::calendar)
+                rows.append(eventRow(parts, EventRow::of(item, people, false, false, false)));
+            else
+                rows.append(reminderRow(parts, ReminderRow{item, true, true}));
+        }
         blocks.append(QJsonObject{{QStringLiteral("day"), block.first},
                                   {QStringLiteral("heading"), QJsonArray{DayHeader::word(block.day, block.first), DayHeader::date(block.day)}},
                                   {QStringLiteral("rows"), rows}});
