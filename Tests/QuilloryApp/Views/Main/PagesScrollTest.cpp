@@ -355,7 +355,7 @@ TEST_F(GroupedPagesScroll, AFirstScreenOfAGroupedAppPageReadsAboutAScreenOfItems
         {"Calendar", Pane::app(Source::calendar), 480},
         {"Reminders", Pane::app(Source::reminders), 636},
         {"Mail", Pane::app(Source::mail), 1200},
-        {"Coming up", Pane{Pane::Kind::comingUp}, 672},
+        {"Coming up", Pane{Pane::Kind::comingUp}, 719},
     };
     for (const auto &[name, pane, holds] : pages) {
         SCOPED_TRACE(name);
@@ -399,41 +399,56 @@ TEST_F(GroupedPagesScroll, ScrollingToTheEndShowsEveryGroupUnderItsHeadingInOrde
 
 TEST_F(GroupedPagesScroll, AChangeToTheSourceKeepsWhatWasReadAndWhereTheListStands)
 {
-    const QStringList whole = wholeReminders();
-    const std::unique_ptr<Page> page = show(Source::reminders);
-    LongList &list = static_cast<ListPage &>(*page).list();
-    list.setFocus();
-    for (int press = 0; press < 8; ++press) {
-        QTest::keyClick(list.viewport(), Qt::Key_PageDown);
-        QTest::qWait(5);
+    // The unnamed list's heading counts the new reminder, and its first row is it; on Coming up
+    // the first day's first row is the one due first on it.
+    const qsizetype unnamed = wholeReminders().first().section(QLatin1Char(' '), 2).toLongLong();
+    const struct {
+        const char *page;
+        Pane pane;
+        int presses;
+        QString added;
+        Date due;
+        QStringList first;
+    } pages[] = {
+        {"Reminders", Pane::app(Source::reminders), 8, QStringLiteral("added"), instant.adding(-60),
+         {QStringLiteral("# Reminders %1").arg(unnamed + 1), QStringLiteral("reminders:added")}},
+        {"Coming up", Pane{Pane::Kind::comingUp}, 4, QStringLiteral("soon"), dayAt(2),
+         {QStringLiteral("# ") + When::monthDay(dayAt(2)), QStringLiteral("reminders:soon")}},
+    };
+    for (const auto &shown : pages) {
+        SCOPED_TRACE(shown.page);
+        const std::unique_ptr<Page> page = show(shown.pane);
+        LongList &list = static_cast<ListPage &>(*page).list();
+        list.setFocus();
+        for (int press = 0; press < shown.presses; ++press) {
+            QTest::keyClick(list.viewport(), Qt::Key_PageDown);
+            QTest::qWait(5);
+        }
+        spin();
+        const qsizetype read = list.rows().size();
+        ASSERT_TRUE(list.rowModel().hasMore());
+        const int scrolled = list.verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+        // The first row in view that stands for something.
+        int row = list.indexAt(QPoint(1, 1)).row();
+        while (list.rows().at(row).key().isEmpty())
+            ++row;
+        const QString topKey = list.rows().at(row).key();
+        const int topY = list.visualRect(list.rowModel().index(row)).top();
+
+        Item added = ItemFactory::item(Source::reminders, shown.added, QStringLiteral("A new one"));
+        added.due = shown.due;
+        model->index().upsert(added);
+        model->bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::reminders, {added.id}));
+        spin();
+
+        EXPECT_NE(list.rowModel().find(added.id), -1);
+        EXPECT_GE(list.rows().size(), read) << "as many rows read as before";
+        const int at = list.rowModel().find(topKey);
+        ASSERT_NE(at, -1);
+        EXPECT_EQ(list.visualRect(list.rowModel().index(at)).top(), topY) << "the row at the top stays where it stood";
+        EXPECT_EQ(listed(list).mid(0, 2), shown.first);
     }
-    spin();
-    const qsizetype read = list.rows().size();
-    ASSERT_TRUE(list.rowModel().hasMore());
-    const int scrolled = list.verticalScrollBar()->value();
-    ASSERT_GT(scrolled, 0);
-    // The first row in view that stands for something.
-    int row = list.indexAt(QPoint(1, 1)).row();
-    while (list.rows().at(row).key().isEmpty())
-        ++row;
-    const QString topKey = list.rows().at(row).key();
-    const int topY = list.visualRect(list.rowModel().index(row)).top();
-
-    // A new reminder first in the first list.
-    Item added = ItemFactory::item(Source::reminders, QStringLiteral("added"), QStringLiteral("A new one"));
-    added.due = instant.adding(-60);
-    model->index().upsert(added);
-    model->bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::reminders, {added.id}));
-    spin();
-
-    EXPECT_NE(list.rowModel().find(QStringLiteral("reminders:added")), -1);
-    EXPECT_GE(list.rows().size(), read) << "as many reminders read as before";
-    const int at = list.rowModel().find(topKey);
-    ASSERT_NE(at, -1);
-    EXPECT_EQ(list.visualRect(list.rowModel().index(at)).top(), topY) << "the row at the top stays where it stood";
-    // The unnamed list's heading counts the new reminder, and its first row is it.
-    const qsizetype unnamed = whole.first().section(QLatin1Char(' '), 2).toLongLong();
-    EXPECT_EQ(listed(list).mid(0, 2), (QStringList{QStringLiteral("# Reminders %1").arg(unnamed + 1), QStringLiteral("reminders:added")}));
 }
 
 TEST_F(GroupedPagesScroll, PrivateRemindersEventsAndMailAreNeitherReadNorCounted)
