@@ -45,9 +45,14 @@ QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
     return blocks;
 }
 
-ItemPages ComingUpPage::items(const Block &block) const
+Sections<qsizetype> ComingUpPage::rows() const
 {
-    return dayQueries.pagesOf(block.rows);
+    QList<std::pair<qsizetype, QList<qint64>>> days;
+    for (qsizetype at = 0; at < made.size(); ++at) {
+        if (made.at(at).kind == Block::Kind::day)
+            days.append({at, made.at(at).rows});
+    }
+    return Sections<qsizetype>::of(std::move(days), [this](QList<qint64> rows) { return dayQueries.pagesOf(std::move(rows)); });
 }
 
 QString ComingUpPage::subtitle() const

@@ -12,15 +12,15 @@
 class DayQueries;
 class SourceStatus;
 
-// The Coming up page, worked out from the model each time it is drawn, its rows counted at once
-// and read as they are shown: the days from the day
+// The Coming up page, worked out from the model each time it is drawn: the days from the day
 // after tomorrow to two weeks after it, a day with events or reminders as a block of rows, a run
 // of empty days as one line, and a way to the Calendar page when more events lie further out.
+// The days' rows are found at once and their items read as they are shown.
 class ComingUpPage {
 public:
     static constexpr int first = 2;
     static constexpr int last = 15;
-    // The further-out count reads the events from this day on, up to `until`.
+    // The further-out count counts the events from this day on, up to `until`.
     static constexpr int furtherFrom = 14;
     static constexpr int until = 120;
     static constexpr int widest = 760;
@@ -53,8 +53,9 @@ public:
     // Only when neither Calendar nor Reminders is connected.
     bool prompt() const { return noSources; }
     const QList<Block> &blocks() const { return made; }
-    // A block's events, then its reminders, read a stretch at a time.
-    ItemPages items(const Block &block) const;
+    // The rows of the day blocks, each day's events then its reminders, read a stretch at a time;
+    // each group's head is its block's place in blocks().
+    Sections<qsizetype> rows() const;
     // The days an empty block names: a weekday, or the first and the last joined by " to ".
     QString days(const Block &block) const;
     // The further-out button's text; none without Calendar or events out there.

@@ -8,6 +8,7 @@
 #include "Views/Parts/DayHeader.h"
 #include "Views/Parts/PageDump.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 namespace {
@@ -108,12 +109,14 @@ QJsonObject dump(const DayPage::Parts &parts, const DayPage &page)
 QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page)
 {
     QJsonArray blocks;
-    // Each day's rows read whole, and the people of all their events looked up together.
-    QList<QList<Item>> read;
+    // The days' rows read whole, and the people of all their events looked up together.
+    const Sections<qsizetype> shown = page.rows();
+    const QList<QList<Item>> whole = shown.whole();
+    QHash<qsizetype, QList<Item>> read;
     QList<Item> events;
-    for (const ComingUpPage::Block &block : page.blocks()) {
-        read.append(page.items(block).all());
-        for (const Item &item : read.last()) {
+    for (qsizetype at = 0; at < whole.size(); ++at) {
+        read.insert(shown.heads.at(at), whole.at(at));
+        for (const Item &item : whole.at(at)) {
             if (item.source == Source::calendar)
                 events.append(item);
         }
@@ -129,7 +132,7 @@ QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page)
             continue;
         }
         QJsonArray rows;
-        for (const Item &item : read.at(at)) {
+        for (const Item &item : read.value(at)) {
             if (item.source == Source::calendar)
                 rows.append(eventRow(parts, EventRow::of(item, people, false, false, false)));
             else
