@@ -169,6 +169,9 @@ public:
     // The rows of the calendar items events() gives for [from, to), less the hidden ones, in its
     // order, with when each lies.
     QList<EventSpan> eventSpans(Date from, Date to, const Hidden &hidden = {}) const;
+    // The rows of the open reminders due in [from, to), less the hidden ones, in the order of
+    // openReminders(), with when each is due.
+    QList<DueRow> dueRows(Date from, Date to, const Hidden &hidden = {}) const;
 
     // Queries. None throws: a failing statement reads as an empty result.
 

@@ -224,6 +224,15 @@ QList<EventSpan> Index::eventSpans(Date from, Date to, const Hidden &hidden) con
     });
 }
 
+QList<DueRow> Index::dueRows(Date from, Date to, const Hidden &hidden) const
+{
+    Values values{from.since1970(), to.since1970()};
+    const QString sql = QStringLiteral("SELECT rowid, due_at, due_date_only FROM items INDEXED BY items_open_due "
+                                       "WHERE source='reminders' AND done=0 AND due_at >= ? AND due_at < ?") +
+                        hiddenRows(hidden, values) + QStringLiteral(" ORDER BY due_at, title");
+    return query<DueRow>(sql, values, [](const Row &row) { return DueRow{row.integer(0), Date::fromSince1970(row.real(1)), row.integer(2) != 0}; });
+}
+
 QList<Item> Index::listed(const Listing &listing, const Hidden &hidden) const
 {
     return itemsAt(listingOrder(listing, hidden));

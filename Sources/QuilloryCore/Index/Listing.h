@@ -76,3 +76,12 @@ struct EventSpan {
 
     bool operator==(const EventSpan &) const = default;
 };
+
+// An open reminder's row, and when it is due: on a date only, or at an instant.
+struct DueRow {
+    qint64 row = 0;
+    Date due;
+    bool dateOnly = false;
+
+    bool operator==(const DueRow &) const = default;
+};

@@ -43,6 +43,45 @@ DayBounds boundsOf(Date day, const QTimeZone &display)
             startOf(date.addDays(1), machine)};
 }
 
+// The bounds of `count` days from the `first`-th day on.
+QList<DayBounds> daysOf(const DayQueries &days, const QTimeZone &display, int first, int count)
+{
+    QList<DayBounds> bounds;
+    for (int offset = first; offset < first + count; ++offset)
+        bounds.append(boundsOf(days.day(offset), display));
+    return bounds;
+}
+
+// From the earliest start of the days to their latest end, their floating days taken in.
+std::pair<Date, Date> reach(const QList<DayBounds> &bounds)
+{
+    Date from = Date::distantFuture();
+    Date to = Date::distantPast();
+    for (const DayBounds &each : bounds) {
+        from = std::min({from, each.start, each.floatingStart});
+        to = std::max({to, each.end, each.floatingEnd});
+    }
+    return {from, to};
+}
+
+// The rows each day takes, in the order read, by the day's offset; days that take none are left
+// out.
+template <typename Read, typename Takes>
+QList<std::pair<int, QList<qint64>>> byDay(const QList<DayBounds> &bounds, int first, const QList<Read> &read, Takes takes)
+{
+    QList<std::pair<int, QList<qint64>>> days;
+    for (qsizetype at = 0; at < bounds.size(); ++at) {
+        QList<qint64> rows;
+        for (const Read &each : read) {
+            if (takes(bounds.at(at), each))
+                rows.append(each.row);
+        }
+        if (!rows.isEmpty())
+            days.append({first + int(at), std::move(rows)});
+    }
+    return days;
+}
+
 } // namespace
 
 DayQueries::DayQueries(QueryReads reads) : reads(std::move(reads)) {}
@@ -76,36 +115,36 @@ QList<Item> DayQueries::events(Date day) const
     return reads.privacy.visible(listed);
 }
 
-QList<std::pair<int, QList<qint64>>> DayQueries::eventRows(int count) const
+QList<std::pair<int, QList<qint64>>> DayQueries::eventRows(int count, int first) const
 {
     if (count <= 0 || !reads.enabled().contains(Source::calendar))
         return {};
-    QList<DayBounds> bounds;
-    for (int offset = 0; offset < count; ++offset)
-        bounds.append(boundsOf(day(offset), reads.zone()));
-    Date from = Date::distantFuture();
-    Date to = Date::distantPast();
-    for (const DayBounds &each : bounds) {
-        from = std::min({from, each.start, each.floatingStart});
-        to = std::max({to, each.end, each.floatingEnd});
-    }
+    const QList<DayBounds> bounds = daysOf(*this, reads.zone(), first, count);
+    const auto [from, to] = reach(bounds);
     // Each day takes, in the statement's order, what events() of it would: the all-day events
     // over its floating day, then the timed ones over the day itself.
-    const QList<EventSpan> spans = reads.index.eventSpans(from, to, reads.privacy.hidden());
-    QList<std::pair<int, QList<qint64>>> days;
-    for (int offset = 0; offset < count; ++offset) {
-        const DayBounds &day = bounds.at(offset);
-        QList<qint64> rows;
-        for (const EventSpan &span : spans) {
-            const Date start = span.allDay ? day.floatingStart : day.start;
-            const Date end = span.allDay ? day.floatingEnd : day.end;
-            if (span.start < end && span.end > start)
-                rows.append(span.row);
-        }
-        if (!rows.isEmpty())
-            days.append({offset, std::move(rows)});
-    }
-    return days;
+    return byDay(bounds, first, reads.index.eventSpans(from, to, reads.privacy.hidden()), [](const DayBounds &day, const EventSpan &span) {
+        const Date start = span.allDay ? day.floatingStart : day.start;
+        const Date end = span.allDay ? day.floatingEnd : day.end;
+        return span.start < end && span.end > start;
+    });
+}
+
+QList<std::pair<int, QList<qint64>>> DayQueries::reminderRows(int count, int first) const
+{
+    if (count <= 0 || !reads.enabled().contains(Source::reminders))
+        return {};
+    const QList<DayBounds> bounds = daysOf(*this, reads.zone(), first, count);
+    const QDate today = dateIn(reads.now(), reads.zone());
+    auto [from, to] = reach(bounds);
+    // Today's list also holds the overdue ones, so a reach that takes today in reads them all.
+    if (bounds.first().date <= today)
+        from = Date::distantPast();
+    return byDay(bounds, first, reads.index.dueRows(from, to, reads.privacy.hidden()), [today](const DayBounds &day, const DueRow &due) {
+        const Date lower = due.dateOnly ? day.floatingStart : day.start;
+        const Date upper = due.dateOnly ? day.floatingEnd : day.end;
+        return due.due < upper && (day.date == today || due.due >= lower);
+    });
 }
 
 QList<Item> DayQueries::reminders(Date day) const
@@ -168,9 +207,14 @@ int DayQueries::todayCount() const
     return int(events(reads.now()).size() + reminders(reads.now()).size());
 }
 
-QList<Item> DayQueries::eventsBetween(Date from, Date until) const
+qsizetype DayQueries::eventCount(Date from, Date until) const
 {
-    return reads.privacy.visible(reads.index.events(from, until));
+    return reads.index.eventSpans(from, until, reads.privacy.hidden()).size();
+}
+
+ItemPages DayQueries::pagesOf(QList<qint64> rows) const
+{
+    return ItemPages::ofRows(reads.index, std::move(rows));
 }
 
 int DayQueries::undatedReminders() const

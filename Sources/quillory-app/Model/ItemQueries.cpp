@@ -124,13 +124,18 @@ ItemPages ItemQueries::pages(const Listing &listing) const
     return pagesOf(reads.index.listingOrder(listing, reads.privacy.hidden()));
 }
 
-ItemPages ItemQueries::pagesOf(QList<qint64> rows) const
+ItemPages ItemPages::ofRows(const Index &index, QList<qint64> rows)
 {
     const qsizetype count = rows.size();
-    return ItemPages{count, [index = &reads.index, rows = std::move(rows)](Stretch stretch) {
+    return ItemPages{count, [index = &index, rows = std::move(rows)](Stretch stretch) {
                          const qsizetype from = std::clamp<qsizetype>(stretch.offset, 0, rows.size());
                          return index->itemsAt(rows.mid(from, stretch.limit < 0 ? -1 : stretch.limit));
                      }};
+}
+
+ItemPages ItemQueries::pagesOf(QList<qint64> rows) const
+{
+    return ItemPages::ofRows(reads.index, std::move(rows));
 }
 
 QList<GroupedRow> ItemQueries::openReminderRows() const

@@ -120,21 +120,7 @@ AppListPage::Body AppListPage::body() const
 template <typename Head>
 AppListPage::Sections<Head> AppListPage::sections(QList<std::pair<Head, QList<qint64>>> groups) const
 {
-    Sections<Head> body;
-    QList<qint64> rows;
-    for (auto &[head, of] : groups) {
-        body.heads.append(std::move(head));
-        body.starts.append(rows.size());
-        rows += of;
-    }
-    const ItemPages pages = parts.items.pagesOf(std::move(rows));
-    body.rows = ItemPages{pages.count, [pages](Stretch stretch) {
-                              const qint64 from = std::clamp<qint64>(stretch.offset, 0, pages.count);
-                              const qint64 asked = stretch.limit < 0 ? pages.count - from : std::min<qint64>(stretch.limit, pages.count - from);
-                              QList<Item> items = pages.read(stretch);
-                              return items.size() == asked ? items : QList<Item>();
-                          }};
-    return body;
+    return Sections<Head>::of(std::move(groups), [this](QList<qint64> rows) { return parts.items.pagesOf(std::move(rows)); });
 }
 
 AppListPage::Sections<AppListPage::Day> AppListPage::calendarBody() const

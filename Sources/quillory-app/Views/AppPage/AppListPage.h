@@ -45,31 +45,8 @@ public:
         int offset = 0;
         bool operator==(const Day &) const = default;
     };
-    // Groups of rows under their heads, read a stretch at a time: the rows of every group one
-    // after another, each group's from where its first stands. A stretch that lost a row since
-    // the groups were counted reads as none, so that every row read stands under its own head.
     template <typename Head>
-    struct Sections {
-        QList<Head> heads;
-        QList<qsizetype> starts;
-        ItemPages rows;
-
-        // The group of the `at`-th row, and whether it stands first in it.
-        qsizetype groupOf(qsizetype at) const { return std::upper_bound(starts.cbegin(), starts.cend(), at) - starts.cbegin() - 1; }
-        bool first(qsizetype at) const { return std::binary_search(starts.cbegin(), starts.cend(), at); }
-        // Each group's rows, read whole.
-        QList<QList<Item>> whole() const
-        {
-            const QList<Item> items = rows.all();
-            QList<QList<Item>> groups;
-            for (qsizetype at = 0; at < items.size(); ++at) {
-                if (first(at))
-                    groups.append(QList<Item>());
-                groups.last().append(items.at(at));
-            }
-            return groups;
-        }
-    };
+    using Sections = ::Sections<Head>;
     struct Photos {
         ItemPages favorites;
         ItemPages latest;

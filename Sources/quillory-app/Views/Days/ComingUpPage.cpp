@@ -5,25 +5,32 @@
 #include "Model/When.h"
 #include "Views/Parts/DayHeader.h"
 
+#include <QHash>
+
 ComingUpPage::ComingUpPage(const DayQueries &dayQueries, const SourceStatus &sources) : dayQueries(dayQueries), made(makeBlocks())
 {
     const QSet<Source> &enabled = sources.enabled();
     noSources = !enabled.contains(Source::calendar) && !enabled.contains(Source::reminders);
     if (enabled.contains(Source::calendar))
-        further = int(dayQueries.eventsBetween(dayQueries.day(furtherFrom), dayQueries.day(until)).size());
+        further = int(dayQueries.eventCount(dayQueries.day(furtherFrom), dayQueries.day(until)));
 }
 
 QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
 {
+    // Every day's events in one statement and its reminders in another.
+    QHash<int, QList<qint64>> rows;
+    for (auto &[offset, events] : dayQueries.eventRows(last - first + 1, first))
+        rows[offset] = std::move(events);
+    for (const auto &[offset, reminders] : dayQueries.reminderRows(last - first + 1, first))
+        rows[offset] += reminders;
     QList<Block> blocks;
     std::optional<Block> run;
     for (int offset = first; offset <= last; ++offset) {
         const Date day = dayQueries.day(offset);
-        QList<Item> events = dayQueries.events(day);
-        QList<Item> reminders = dayQueries.reminders(day);
-        if (events.isEmpty() && reminders.isEmpty()) {
+        QList<qint64> shown = rows.take(offset);
+        if (shown.isEmpty()) {
             if (!run)
-                run = Block{Block::Kind::empty, offset, offset, day, {}, {}};
+                run = Block{Block::Kind::empty, offset, offset, day, {}};
             run->last = offset;
             continue;
         }
@@ -31,19 +38,21 @@ QList<ComingUpPage::Block> ComingUpPage::makeBlocks() const
             blocks.append(*run);
             run.reset();
         }
-        blocks.append(Block{Block::Kind::day, offset, offset, day, std::move(events), std::move(reminders)});
+        blocks.append(Block{Block::Kind::day, offset, offset, day, std::move(shown)});
     }
     if (run)
         blocks.append(*run);
     return blocks;
 }
 
-QList<Item> ComingUpPage::events() const
+Sections<qsizetype> ComingUpPage::rows() const
 {
-    QList<Item> all;
-    for (const Block &block : made)
-        all += block.events;
-    return all;
+    QList<std::pair<qsizetype, QList<qint64>>> days;
+    for (qsizetype at = 0; at < made.size(); ++at) {
+        if (made.at(at).kind == Block::Kind::day)
+            days.append({at, made.at(at).rows});
+    }
+    return Sections<qsizetype>::of(std::move(days), [this](QList<qint64> rows) { return dayQueries.pagesOf(std::move(rows)); });
 }
 
 QString ComingUpPage::subtitle() const

@@ -8,6 +8,7 @@
 #include "Views/Parts/DayHeader.h"
 #include "Views/Parts/PageDump.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 namespace {
@@ -108,8 +109,21 @@ QJsonObject dump(const DayPage::Parts &parts, const DayPage &page)
 QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page)
 {
     QJsonArray blocks;
-    const EventRow::People people = EventRow::peopleOf(parts.items, page.events());
-    for (const ComingUpPage::Block &block : page.blocks()) {
+    // The days' rows read whole, and the people of all their events looked up together.
+    const Sections<qsizetype> shown = page.rows();
+    const QList<QList<Item>> whole = shown.whole();
+    QHash<qsizetype, QList<Item>> read;
+    QList<Item> events;
+    for (qsizetype at = 0; at < whole.size(); ++at) {
+        read.insert(shown.heads.at(at), whole.at(at));
+        for (const Item &item : whole.at(at)) {
+            if (item.source == Source::calendar)
+                events.append(item);
+        }
+    }
+    const EventRow::People people = EventRow::peopleOf(parts.items, events);
+    for (qsizetype at = 0; at < page.blocks().size(); ++at) {
+        const ComingUpPage::Block &block = page.blocks().at(at);
         if (block.kind == ComingUpPage::Block::Kind::empty) {
             blocks.append(QJsonObject{{QStringLiteral("empty"), QJsonArray{block.first, block.last}},
                                       {QStringLiteral("days"), page.days(block)},
@@ -118,10 +132,12 @@ QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page)
             continue;
         }
         QJsonArray rows;
-        for (const Item &event : block.events)
-            rows.append(eventRow(parts, EventRow::of(event, people, false, false, false)));
-        for (const Item &reminder : block.reminders)
-            rows.append(reminderRow(parts, ReminderRow{reminder, true, true}));
+        for (const Item &item : read.value(at)) {
+            if (item.source == Source::calendar)
+                rows.append(eventRow(parts, EventRow::of(item, people, false, false, false)));
+            else
+                rows.append(reminderRow(parts, ReminderRow{item, true, true}));
+        }
         blocks.append(QJsonObject{{QStringLiteral("day"), block.first},
                                   {QStringLiteral("heading"), QJsonArray{DayHeader::word(block.day, block.first), DayHeader::date(block.day)}},
                                   {QStringLiteral("rows"), rows}});

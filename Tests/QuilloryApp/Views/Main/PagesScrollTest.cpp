@@ -239,9 +239,10 @@ protected:
         spin();
     }
 
-    std::unique_ptr<Page> show(Source source)
+    std::unique_ptr<Page> show(Source source) { return show(Pane::app(source)); }
+    std::unique_ptr<Page> show(Pane pane)
     {
-        std::unique_ptr<Page> page(PageTable::make(*model, {Pane::app(source), {}}));
+        std::unique_ptr<Page> page(PageTable::make(*model, {pane, {}}));
         page->resize(900, 900);
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -278,6 +279,25 @@ protected:
             shown.append(QStringLiteral("# %1 %2").arg(list.isEmpty() ? QStringLiteral("Reminders") : list).arg(of.size()));
             for (const Item &reminder : of)
                 shown.append(reminder.id);
+        }
+        return shown;
+    }
+    // Coming up: each day from the day after tomorrow on, for two weeks, its events, then its
+    // open reminders by due date and title. Every one of those days here has some.
+    QStringList wholeComingUp() const
+    {
+        QStringList shown;
+        for (int day = 2; day <= 15; ++day) {
+            const auto on = [&](Date at) { return at >= dayAt(day) && at < dayAt(day + 1); };
+            QList<Item> of = events;
+            of.removeIf([&](const Item &event) { return hidden.contains(event.id) || !(*event.start < dayAt(day + 1) && *event.end > dayAt(day)); });
+            std::stable_sort(of.begin(), of.end(), [](const Item &a, const Item &b) { return std::pair(*a.start, a.title) < std::pair(*b.start, b.title); });
+            QList<Item> due = reminders;
+            due.removeIf([&](const Item &reminder) { return hidden.contains(reminder.id) || reminder.done || !reminder.due || !on(*reminder.due); });
+            std::stable_sort(due.begin(), due.end(), [](const Item &a, const Item &b) { return std::pair(*a.due, a.title) < std::pair(*b.due, b.title); });
+            shown.append(QStringLiteral("# ") + When::monthDay(dayAt(day)));
+            for (const Item &item : of + due)
+                shown.append(item.id);
         }
         return shown;
     }
@@ -327,10 +347,20 @@ QStringList listed(const LongList &list)
 
 TEST_F(GroupedPagesScroll, AFirstScreenOfAGroupedAppPageReadsAboutAScreenOfItems)
 {
-    for (const auto &[source, holds] : {std::pair{Source::calendar, 480}, std::pair{Source::reminders, 636}, std::pair{Source::mail, 1200}}) {
-        SCOPED_TRACE(rawValue(source).toStdString());
+    const struct {
+        const char *page;
+        Pane pane;
+        int holds;
+    } pages[] = {
+        {"Calendar", Pane::app(Source::calendar), 480},
+        {"Reminders", Pane::app(Source::reminders), 636},
+        {"Mail", Pane::app(Source::mail), 1200},
+        {"Coming up", Pane{Pane::Kind::comingUp}, 719},
+    };
+    for (const auto &[name, pane, holds] : pages) {
+        SCOPED_TRACE(name);
         const qint64 before = ItemReads::count();
-        const std::unique_ptr<Page> page = show(source);
+        const std::unique_ptr<Page> page = show(pane);
         const qint64 read = ItemReads::count() - before;
         EXPECT_GT(read, 0);
         EXPECT_LE(read, 160) << "of " << holds;
@@ -340,17 +370,19 @@ TEST_F(GroupedPagesScroll, AFirstScreenOfAGroupedAppPageReadsAboutAScreenOfItems
 TEST_F(GroupedPagesScroll, ScrollingToTheEndShowsEveryGroupUnderItsHeadingInOrder)
 {
     const struct {
-        Source source;
+        const char *page;
+        Pane pane;
         Qt::Key key;
         QStringList whole;
     } pages[] = {
-        {Source::calendar, Qt::Key_PageDown, wholeCalendar()},
-        {Source::reminders, Qt::Key_End, wholeReminders()},
-        {Source::mail, Qt::Key_PageDown, wholeMail()},
+        {"Calendar", Pane::app(Source::calendar), Qt::Key_PageDown, wholeCalendar()},
+        {"Reminders", Pane::app(Source::reminders), Qt::Key_End, wholeReminders()},
+        {"Mail", Pane::app(Source::mail), Qt::Key_PageDown, wholeMail()},
+        {"Coming up", Pane{Pane::Kind::comingUp}, Qt::Key_PageDown, wholeComingUp()},
     };
     for (const auto &shown : pages) {
-        SCOPED_TRACE(rawValue(shown.source).toStdString());
-        const std::unique_ptr<Page> page = show(shown.source);
+        SCOPED_TRACE(shown.page);
+        const std::unique_ptr<Page> page = show(shown.pane);
         LongList &list = static_cast<ListPage &>(*page).list();
         EXPECT_LT(listed(list).size(), shown.whole.size());
         scrollToTheEnd(list, shown.key);
@@ -367,55 +399,72 @@ TEST_F(GroupedPagesScroll, ScrollingToTheEndShowsEveryGroupUnderItsHeadingInOrde
 
 TEST_F(GroupedPagesScroll, AChangeToTheSourceKeepsWhatWasReadAndWhereTheListStands)
 {
-    const QStringList whole = wholeReminders();
-    const std::unique_ptr<Page> page = show(Source::reminders);
-    LongList &list = static_cast<ListPage &>(*page).list();
-    list.setFocus();
-    for (int press = 0; press < 8; ++press) {
-        QTest::keyClick(list.viewport(), Qt::Key_PageDown);
-        QTest::qWait(5);
+    // The unnamed list's heading counts the new reminder, and its first row is it; on Coming up
+    // the first day's first row is the one due first on it.
+    const qsizetype unnamed = wholeReminders().first().section(QLatin1Char(' '), 2).toLongLong();
+    const struct {
+        const char *page;
+        Pane pane;
+        int presses;
+        QString added;
+        Date due;
+        QStringList first;
+    } pages[] = {
+        {"Reminders", Pane::app(Source::reminders), 8, QStringLiteral("added"), instant.adding(-60),
+         {QStringLiteral("# Reminders %1").arg(unnamed + 1), QStringLiteral("reminders:added")}},
+        {"Coming up", Pane{Pane::Kind::comingUp}, 4, QStringLiteral("soon"), dayAt(2),
+         {QStringLiteral("# ") + When::monthDay(dayAt(2)), QStringLiteral("reminders:soon")}},
+    };
+    for (const auto &shown : pages) {
+        SCOPED_TRACE(shown.page);
+        const std::unique_ptr<Page> page = show(shown.pane);
+        LongList &list = static_cast<ListPage &>(*page).list();
+        list.setFocus();
+        for (int press = 0; press < shown.presses; ++press) {
+            QTest::keyClick(list.viewport(), Qt::Key_PageDown);
+            QTest::qWait(5);
+        }
+        spin();
+        const qsizetype read = list.rows().size();
+        ASSERT_TRUE(list.rowModel().hasMore());
+        const int scrolled = list.verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+        // The first row in view that stands for something.
+        int row = list.indexAt(QPoint(1, 1)).row();
+        while (list.rows().at(row).key().isEmpty())
+            ++row;
+        const QString topKey = list.rows().at(row).key();
+        const int topY = list.visualRect(list.rowModel().index(row)).top();
+
+        Item added = ItemFactory::item(Source::reminders, shown.added, QStringLiteral("A new one"));
+        added.due = shown.due;
+        model->index().upsert(added);
+        model->bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::reminders, {added.id}));
+        spin();
+
+        EXPECT_NE(list.rowModel().find(added.id), -1);
+        EXPECT_GE(list.rows().size(), read) << "as many rows read as before";
+        const int at = list.rowModel().find(topKey);
+        ASSERT_NE(at, -1);
+        EXPECT_EQ(list.visualRect(list.rowModel().index(at)).top(), topY) << "the row at the top stays where it stood";
+        EXPECT_EQ(listed(list).mid(0, 2), shown.first);
     }
-    spin();
-    const qsizetype read = list.rows().size();
-    ASSERT_TRUE(list.rowModel().hasMore());
-    const int scrolled = list.verticalScrollBar()->value();
-    ASSERT_GT(scrolled, 0);
-    // The first row in view that stands for something.
-    int row = list.indexAt(QPoint(1, 1)).row();
-    while (list.rows().at(row).key().isEmpty())
-        ++row;
-    const QString topKey = list.rows().at(row).key();
-    const int topY = list.visualRect(list.rowModel().index(row)).top();
-
-    // A new reminder first in the first list.
-    Item added = ItemFactory::item(Source::reminders, QStringLiteral("added"), QStringLiteral("A new one"));
-    added.due = instant.adding(-60);
-    model->index().upsert(added);
-    model->bumpRevision(ContentChange::of(ContentChange::Kind::write, Source::reminders, {added.id}));
-    spin();
-
-    EXPECT_NE(list.rowModel().find(QStringLiteral("reminders:added")), -1);
-    EXPECT_GE(list.rows().size(), read) << "as many reminders read as before";
-    const int at = list.rowModel().find(topKey);
-    ASSERT_NE(at, -1);
-    EXPECT_EQ(list.visualRect(list.rowModel().index(at)).top(), topY) << "the row at the top stays where it stood";
-    // The unnamed list's heading counts the new reminder, and its first row is it.
-    const qsizetype unnamed = whole.first().section(QLatin1Char(' '), 2).toLongLong();
-    EXPECT_EQ(listed(list).mid(0, 2), (QStringList{QStringLiteral("# Reminders %1").arg(unnamed + 1), QStringLiteral("reminders:added")}));
 }
 
 TEST_F(GroupedPagesScroll, PrivateRemindersEventsAndMailAreNeitherReadNorCounted)
 {
-    // An event of today, the event over four days, a reminder and the newest mail.
-    hidden = {QStringLiteral("calendar:e0-0"), QStringLiteral("calendar:long"), QStringLiteral("reminders:r1"), QStringLiteral("mail:m0")};
+    // An event of today, the event over four days, a reminder of today and one of the coming
+    // days, and the newest mail.
+    hidden = {QStringLiteral("calendar:e0-0"), QStringLiteral("calendar:long"), QStringLiteral("reminders:r1"), QStringLiteral("reminders:r20"),
+              QStringLiteral("mail:m0")};
     for (const QString &id : std::as_const(hidden))
         model->index().setPrivate(id, true);
     model->privacy().reloadPrivate();
     spin();
-    for (const auto &[source, whole] : {std::pair{Source::calendar, wholeCalendar()}, std::pair{Source::reminders, wholeReminders()},
-                                        std::pair{Source::mail, wholeMail()}}) {
-        SCOPED_TRACE(rawValue(source).toStdString());
-        const std::unique_ptr<Page> page = show(source);
+    for (const auto &[pane, whole] : {std::pair{Pane::app(Source::calendar), wholeCalendar()}, std::pair{Pane::app(Source::reminders), wholeReminders()},
+                                      std::pair{Pane::app(Source::mail), wholeMail()}, std::pair{Pane{Pane::Kind::comingUp}, wholeComingUp()}}) {
+        SCOPED_TRACE(whole.value(1).toStdString());
+        const std::unique_ptr<Page> page = show(pane);
         LongList &list = static_cast<ListPage &>(*page).list();
         scrollToTheEnd(list);
         EXPECT_EQ(listed(list), whole);
