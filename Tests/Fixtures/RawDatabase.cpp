@@ -5,11 +5,20 @@
 
 #include <sqlcipher/sqlite3.h>
 
+namespace {
+
+constexpr int busyWaitMs = 10000;
+
+} // namespace
+
 RawDatabase::RawDatabase(const QString &path, const std::optional<QByteArray> &key)
 {
     EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                               nullptr),
               SQLITE_OK);
+    // The code under test may be writing at the same moment (an import stages its chunks on a
+    // thread of its own): a statement here waits for the file's lock, up to a limit.
+    sqlite3_busy_timeout(db, busyWaitMs);
     if (key)
         exec(QStringLiteral("PRAGMA key = \"x'") + QString::fromLatin1(key->toHex()) + QStringLiteral("'\""));
 }
