@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -225,33 +224,14 @@ std::optional<QByteArray> AgentLink::readLine()
             return line;
         if (pending.size() > replyLimit)
             return std::nullopt;
-        ssize_t count = awaitReply();
+        ssize_t count;
+        do {
+            count = ::recv(fd, buffer.data(), buffer.size(), 0);
+        } while (count < 0 && errno == EINTR);
         if (count <= 0)
             return std::nullopt;
         pending.append(buffer.data(), count);
     }
-}
-
-ssize_t AgentLink::awaitReply()
-{
-    // A read tool is answered in a few tens of microseconds, about what it takes the system
-    // to put a sleeping process back on a processor: so the bridge first looks for the reply
-    // for a short while, giving way to whatever else waits for this processor between looks,
-    // and sleeps only when the reply is slower in coming.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(awaitSpin);
-    for (;;) {
-        const ssize_t count = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (count >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            return count;
-        if (std::chrono::steady_clock::now() >= until)
-            break;
-        ::sched_yield();
-    }
-    ssize_t count;
-    do {
-        count = ::recv(fd, buffer.data(), buffer.size(), 0);
-    } while (count < 0 && errno == EINTR);
-    return count;
 }
 
 AgentLink::Hooks AgentLink::systemHooks(bool demo)

@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <optional>
-#include <sys/types.h>
 #include <vector>
 
 // The texts an agent host shows when a tool call cannot reach the application.
@@ -51,8 +50,6 @@ public:
     static constexpr int receiveTimeout = 60000;
     static constexpr qsizetype readSize = 65536;
     static constexpr qsizetype replyLimit = 16 * 1024 * 1024;
-    // Microseconds a reply is looked for before the bridge sleeps until it comes.
-    static constexpr int awaitSpin = 200;
 
     AgentLink(QString socketPath, bool demo, Hooks hooks);
     ~AgentLink();
@@ -80,8 +77,6 @@ private:
     bool connectOnce();
     bool stale();
     std::optional<QByteArray> readLine();
-    // The next bytes of the reply (as recv gives them) into buffer.
-    ssize_t awaitReply();
 
     QString socketPath;
     bool demo;
