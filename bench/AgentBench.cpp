@@ -369,7 +369,7 @@ int main(int argc, char **argv)
         if (std::string(argv[index]) == "--fsyncs")
             countFsyncs = true;
         else
-            rounds = std::max(1, std::atoi(argv[index]));
+            rounds = Bench::positiveNumber(argv[index], "rounds");
     }
     timing(rounds);
     statusAfterWrites(3);

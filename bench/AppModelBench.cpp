@@ -48,7 +48,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -430,9 +429,7 @@ int main(int argc, char **argv)
     scratchRoot = scratch.path();
     pointHomeInto(scratchRoot);
     QCoreApplication app(argc, argv);
-    int rounds = 7;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
+    const int rounds = Bench::positiveArgument(argc, argv, 1, 7, "rounds");
     Defaults defaults(scratch.filePath(QStringLiteral("defaults.plist")));
 
     const auto demo = std::make_shared<const GeneratedDemo>();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 namespace Bench {
 
@@ -21,6 +22,24 @@ namespace Bench {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toUtf8().constData(), why.toUtf8().constData());
     std::_Exit(EXIT_FAILURE);
+}
+
+// The whole positive number `text` stands for; anything else ends the run, saying what the number
+// counts ("rounds", "item count").
+inline int positiveNumber(const char *text, const char *what)
+{
+    const char *const end = text + std::char_traits<char>::length(text);
+    int value = 0;
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || value < 1)
+        fail(QStringLiteral("the %1 must be a positive number, not \"%2\"").arg(QLatin1String(what), QString::fromLocal8Bit(text)));
+    return value;
+}
+
+// The number given as the program's argument `at`, or `fallback` when there is none.
+inline int positiveArgument(int argc, char **argv, int at, int fallback, const char *what)
+{
+    return argc > at ? positiveNumber(argv[at], what) : fallback;
 }
 
 // Milliseconds the work took.

@@ -40,9 +40,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <random>
 
 namespace {
@@ -102,9 +100,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int count = 100000;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), count);
+    const int count = Bench::positiveArgument(argc, argv, 1, 100000, "item count");
     const int dated = days * (eventsPerDay + remindersPerDay);
     if (count <= dated)
         fail(QStringLiteral("the item count must be more than %1").arg(dated));

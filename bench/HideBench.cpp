@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         return child(argc, argv, std::string(argv[2]) == "hide");
 
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int rounds = Bench::positiveArgument(argc, argv, 1, 10, "rounds");
     const Bench::Display display;
     QTemporaryDir home;
     QProcessEnvironment base = display.environment(home.path());

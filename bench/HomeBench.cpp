@@ -46,7 +46,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -158,11 +157,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillory-home-bench"));
-    int rounds = 50;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
-    if (rounds < 1)
-        fail(QStringLiteral("the rounds must be a positive number"));
+    const int rounds = Bench::positiveArgument(argc, argv, 1, 50, "rounds");
 
     const QString path = scratch.filePath(QStringLiteral("home.db"));
     const QHash<Source, QList<Item>> held = ModelMix::withHomeSources(Date::now());

@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -49,11 +48,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rounds = 50;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
-    if (rounds < 1)
-        fail(QStringLiteral("the rounds must be a positive number"));
+    const int rounds = Bench::positiveArgument(argc, argv, 1, 50, "rounds");
 
     const QString path = scratch.filePath(QStringLiteral("inbox.db"));
     const QHash<Source, QList<Item>> held = ModelMix::generated(Date::now());

@@ -28,7 +28,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -326,14 +325,9 @@ void against(const char *what, Latency index, Latency bare)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int count = 100000;
-    if (argc > 2 && std::strcmp(argv[1], "memory") == 0) {
-        if (argc > 3)
-            std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), count);
-        return importMemory(std::strcmp(argv[2], "chunks") == 0, count);
-    }
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), count);
+    if (argc > 2 && std::strcmp(argv[1], "memory") == 0)
+        return importMemory(std::strcmp(argv[2], "chunks") == 0, Bench::positiveArgument(argc, argv, 3, 100000, "item count"));
+    const int count = Bench::positiveArgument(argc, argv, 1, 100000, "item count");
 
     QTemporaryDir folder;
     const QByteArray key = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");

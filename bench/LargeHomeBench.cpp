@@ -54,7 +54,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -136,11 +135,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rounds = 5;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
-    if (rounds < 1)
-        fail(QStringLiteral("the rounds must be a positive number"));
+    const int rounds = Bench::positiveArgument(argc, argv, 1, 5, "rounds");
 
     // The dates are laid around noon of today, so a run later today reads the same items.
     const QDate today = QDate::currentDate();

@@ -44,7 +44,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -168,14 +167,8 @@ int main(int argc, char **argv)
     QTemporaryDir scratch;
     pointHomeInto(scratch.path());
     QCoreApplication app(argc, argv);
-    int rounds = 200;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
-    int startRounds = 3;
-    if (argc > 2)
-        std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), startRounds);
-    if (rounds < 1 || startRounds < 1)
-        fail(QStringLiteral("the rounds must be a positive number"));
+    const int rounds = Bench::positiveArgument(argc, argv, 1, 200, "rounds");
+    const int startRounds = Bench::positiveArgument(argc, argv, 2, 3, "start rounds");
 
     const QString path = scratch.filePath(QStringLiteral("model.db"));
     tracedFile = QFile::encodeName(path).toStdString();

@@ -27,9 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -89,9 +87,7 @@ int main(int argc, char **argv)
     QTemporaryDir scratch;
     pointHomeInto(scratch.path());
     QCoreApplication app(argc, argv);
-    int count = 100000;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), count);
+    const int count = Bench::positiveArgument(argc, argv, 1, 100000, "item count");
     const int dated = events + reminders + 2 * messages;
     if (count <= dated)
         fail(QStringLiteral("the item count must be more than %1").arg(dated));

@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -68,11 +67,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rounds = 30;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
-    if (rounds < 1)
-        fail(QStringLiteral("the rounds must be a positive number"));
+    const int rounds = Bench::positiveArgument(argc, argv, 1, 30, "rounds");
 
     const QString path = scratch.filePath(QStringLiteral("photos.db"));
     const QHash<Source, QList<Item>> held{{Source::photos, photos(Date::now())}};

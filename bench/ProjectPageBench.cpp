@@ -40,9 +40,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -75,9 +73,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillory-project-page-bench"));
-    int count = 100000;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), count);
+    const int count = Bench::positiveArgument(argc, argv, 1, 100000, "item count");
     if (count < memberCount)
         fail(QStringLiteral("the item count must be at least %1").arg(memberCount));
 

@@ -29,9 +29,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -55,11 +53,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int count = 100000;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), count);
-    if (count < 1)
-        fail(QStringLiteral("the item count must be a positive number"));
+    const int count = Bench::positiveArgument(argc, argv, 1, 100000, "item count");
 
     GeneratedNotes::Vocabulary vocabulary(20000);
     const QList<Item> notes = GeneratedNotes::generate(vocabulary, count);

@@ -32,7 +32,6 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -85,11 +84,7 @@ int main(int argc, char **argv)
     QTemporaryDir scratch;
     pointHomeInto(scratch.path());
     QCoreApplication app(argc, argv);
-    int rounds = 20;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
-    if (rounds < 1)
-        fail(QStringLiteral("the rounds must be a positive number"));
+    const int rounds = Bench::positiveArgument(argc, argv, 1, 20, "rounds");
 
     const QString folder = scratch.filePath(QStringLiteral("files"));
     QDir().mkpath(folder);

@@ -66,7 +66,7 @@ int processors()
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int rounds = Bench::positiveArgument(argc, argv, 1, 10, "rounds");
     const QString bin = QCoreApplication::applicationDirPath();
     const QString quillory = bin + QStringLiteral("/quillory");
     Kind kinds[] = {
