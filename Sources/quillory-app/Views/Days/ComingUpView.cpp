@@ -75,12 +75,7 @@ void ComingUpView::refresh()
     const Sections<qsizetype> dayRows = page.rows();
     RowFeed more;
     more.add(dayRows.rows, RowMetrics::rowsStretch, [this, dayRows, blocks, gap, emptyDays](const QList<Item> &read, qsizetype offset) {
-        QList<Item> events;
-        for (const Item &item : read) {
-            if (item.source == Source::calendar)
-                events.append(item);
-        }
-        const EventRow::People people = EventRow::peopleOf(items, events);
+        const EventRow::People people = EventRow::peopleOfEventsAmong(items, read);
         QList<ListRow> shown;
         for (qsizetype at = 0; at < read.size(); ++at) {
             if (dayRows.first(offset + at)) {

@@ -113,15 +113,12 @@ QJsonObject dump(const DayPage::Parts &parts, const ComingUpPage &page)
     const Sections<qsizetype> shown = page.rows();
     const QList<QList<Item>> whole = shown.whole();
     QHash<qsizetype, QList<Item>> read;
-    QList<Item> events;
+    QList<Item> all;
     for (qsizetype at = 0; at < whole.size(); ++at) {
         read.insert(shown.heads.at(at), whole.at(at));
-        for (const Item &item : whole.at(at)) {
-            if (item.source == Source::calendar)
-                events.append(item);
-        }
+        all += whole.at(at);
     }
-    const EventRow::People people = EventRow::peopleOf(parts.items, events);
+    const EventRow::People people = EventRow::peopleOfEventsAmong(parts.items, all);
     for (qsizetype at = 0; at < page.blocks().size(); ++at) {
         const ComingUpPage::Block &block = page.blocks().at(at);
         if (block.kind == ComingUpPage::Block::Kind::empty) {

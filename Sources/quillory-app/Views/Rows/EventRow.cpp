@@ -17,6 +17,16 @@ EventRow::People EventRow::peopleOf(const ItemQueries &items, const QList<Item> 
     return names;
 }
 
+EventRow::People EventRow::peopleOfEventsAmong(const ItemQueries &items, const QList<Item> &rows)
+{
+    QList<Item> events;
+    for (const Item &item : rows) {
+        if (item.source == Source::calendar)
+            events.append(item);
+    }
+    return peopleOf(items, events);
+}
+
 EventRow EventRow::of(const Item &event, const People &people, bool past, bool current, bool showDay)
 {
     return EventRow{event, past, current, showDay, people.value(event.id)};

@@ -33,6 +33,8 @@ struct EventRow {
     // list; an event without people has no entry. A list of rows asks once for all its events.
     using People = QHash<QString, QStringList>;
     static People peopleOf(const ItemQueries &items, const QList<Item> &events);
+    // peopleOf() of the events among rows of several apps.
+    static People peopleOfEventsAmong(const ItemQueries &items, const QList<Item> &rows);
     // The row of the event, with its names out of its list's peopleOf().
     static EventRow of(const Item &event, const People &people, bool past, bool current, bool showDay);
 

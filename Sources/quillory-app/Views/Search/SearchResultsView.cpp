@@ -48,12 +48,7 @@ void SearchResultsView::refresh()
     RowFeed more;
     more.add(results.matches(), RowMetrics::rowsStretch,
              [this, counts, last = std::optional<Source>()](const QList<Item> &matches, qsizetype) mutable {
-                 QList<Item> events;
-                 for (const Item &match : matches) {
-                     if (match.source == Source::calendar)
-                         events.append(match);
-                 }
-                 const EventRow::People people = EventRow::peopleOf(items, events);
+                 const EventRow::People people = EventRow::peopleOfEventsAmong(items, matches);
                  QList<ListRow> rows;
                  for (const Item &item : matches) {
                      if (item.source != last) {
