@@ -11,6 +11,7 @@
 #include "Index/Index.h"
 #include "Model/AppModel.h"
 #include "Model/DisplayTime.h"
+#include "Model/ModelChanges.h"
 #include "Model/PrivacyGate.h"
 #include "Model/Refusal.h"
 #include "Model/SourceStatus.h"
@@ -287,6 +288,9 @@ QCoro::Task<QByteArray> AgentDesk::answer(QByteArray line)
 
 QCoro::Task<QByteArray> AgentDesk::answer(AgentRequest request)
 {
+    // What the call changes is drawn a frame on: an agent's calls come one right after another,
+    // and the next is answered before the pages draw the last.
+    model.changes().hold();
     if (!request.tool)
         co_return reply(DeskTexts::unreadable, true);
     const QString tool = *request.tool;

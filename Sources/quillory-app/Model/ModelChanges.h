@@ -6,6 +6,7 @@
 
 #include <QFlags>
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -73,6 +74,9 @@ public:
         std::function<std::array<int, 3>(Source)> status;
     };
 
+    // How long a hold keeps what changed from being drawn: a frame.
+    static constexpr int holdMilliseconds = 16;
+
     explicit ModelChanges(Reads reads);
 
     // Files the signals under the group.
@@ -88,11 +92,21 @@ public:
     ContentChange lastChange() const { return reads.lastChange(); }
     std::array<int, 3> status(Source source) const { return reads.status(source); }
 
+    // Keeps the pages from drawing what changes for a frame, counted from the first hold of a
+    // run of them. An agent's calls come one right after another, each answered before the
+    // event loop turns again: what they change is drawn once, a frame on, and the next call is
+    // not kept waiting by a redraw of the page in between.
+    void hold();
+    bool held() const { return holding.isActive(); }
+
 signals:
     void changed(ModelChanges::Change change, ModelChanges::Scope scope);
+    // The hold is over: what was kept back may be drawn.
+    void released();
 
 private:
     Reads reads;
+    QTimer holding;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ModelChanges::Changes)

@@ -22,6 +22,10 @@ PageRefresh::PageRefresh(ModelChanges &notices, Changes changes, std::function<v
         if (changes.testFlag(change))
             notice(change, scope);
     });
+    connect(&notices, &ModelChanges::released, this, [this] {
+        if (pending)
+            run();
+    });
 }
 
 void PageRefresh::forward(ModelChanges &notices, Changes changes, QObject *context, const std::function<void()> &notice)
@@ -45,7 +49,9 @@ void PageRefresh::request()
     if (pending)
         return;
     pending = true;
-    QMetaObject::invokeMethod(this, &PageRefresh::run, Qt::QueuedConnection);
+    // A held change is drawn when the hold ends.
+    if (!notices || !notices->held())
+        QMetaObject::invokeMethod(this, &PageRefresh::run, Qt::QueuedConnection);
 }
 
 void PageRefresh::run()

@@ -51,8 +51,8 @@ public:
         return *this;
     }
 
-    // Asks for one call of the view in the next turn of the event loop; asks before it runs
-    // fold into it.
+    // Asks for one call of the view in the next turn of the event loop, or when the changes'
+    // hold ends while one is on; asks before it runs fold into it.
     void request();
     // How often the view was called.
     int runs() const { return calls; }

@@ -4,6 +4,8 @@
 
 #include "Fixtures/ItemFactory.h"
 #include "Fixtures/RawDatabase.h"
+#include "Model/ModelChanges.h"
+#include "Model/PageRefresh.h"
 #include "Model/SourceStatus.h"
 
 #include <QRegularExpression>
@@ -122,6 +124,25 @@ TEST_F(AgentDeskWriteTest, RepliesAndLogLinesNameWhatWasAdded)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^demo:reminders:demo-agent-[0-9A-F]{6}$")).match(agents.log().last().undo).hasMatch());
     EXPECT_EQ(agents.log().first().undo, QStringLiteral("demo:textedit:/demo/TextEdit/Plan.txt"));
     EXPECT_EQ(agents.budget().used(clock.now()), 7);
+}
+
+// An agent's next call is answered before the pages draw what its last one changed, and a run
+// of calls is drawn once.
+TEST_F(AgentDeskWriteTest, ThePagesDrawARunOfAdditionsOnceAfterTheCallsAreAnswered)
+{
+    open({QStringLiteral("--demo")});
+    int draws = 0;
+    PageRefresh page(model->changes(), PageRefresh::Change::content | PageRefresh::Change::counts, [&] { ++draws; }, nullptr);
+    page.setSources({Source::reminders});
+    for (const char *title : {"Milk", "Bread", "Eggs"}) {
+        EXPECT_EQ(call(QStringLiteral("add_reminder"), titled(QString::fromLatin1(title))).value(QLatin1String("error")), QJsonValue(false));
+        spin();
+        EXPECT_EQ(draws, 0) << title;
+        EXPECT_FALSE(result(QStringLiteral("status")).isEmpty());
+    }
+    ASSERT_TRUE(until([&] { return draws > 0; }, 2000));
+    until([] { return false; }, 50);
+    EXPECT_EQ(draws, 1);
 }
 
 // A demo addition stores its item and its log line in one commit of the index: when either

@@ -65,6 +65,33 @@ TEST_F(PageRefreshTest, ChangesOfOneTurnFoldIntoOneCallInTheNext)
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(PageRefreshTest, WhatChangesDuringAHoldIsDrawnOnceWhenItEnds)
+{
+    int calls = 0;
+    PageRefresh refresh(model->changes(), PageRefresh::Change::counts, [&] { ++calls; }, nullptr);
+    // Asked before the hold: drawn in its own turn, as ever.
+    ModelSeam::setCounts(*model, {{Source::notes, 1}});
+    model->changes().hold();
+    spin();
+    EXPECT_EQ(calls, 1);
+
+    for (int count = 2; count <= 10; ++count) {
+        ModelSeam::setCounts(*model, {{Source::notes, count}});
+        model->changes().hold();
+        spin();
+    }
+    EXPECT_EQ(calls, 1) << "nothing is drawn while held";
+    ASSERT_TRUE(until([&] { return !model->changes().held(); }, 1000)) << "a hold ends by itself";
+    EXPECT_EQ(calls, 2);
+    until([] { return false; }, 50);
+    EXPECT_EQ(calls, 2);
+
+    // With the hold over, a change is drawn in the next turn again.
+    ModelSeam::setCounts(*model, {{Source::notes, 11}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 3);
+}
+
 TEST_F(PageRefreshTest, EachGroupFollowsItsListsWhereverTheyAreKept)
 {
     using Change = PageRefresh::Change;
