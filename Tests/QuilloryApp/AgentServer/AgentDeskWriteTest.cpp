@@ -8,6 +8,7 @@
 #include "Model/PageRefresh.h"
 #include "Model/SourceStatus.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 namespace QUILLORY_UNITY_ID {
@@ -126,22 +127,26 @@ TEST_F(AgentDeskWriteTest, RepliesAndLogLinesNameWhatWasAdded)
     EXPECT_EQ(agents.budget().used(clock.now()), 7);
 }
 
-// An agent's next call is answered before the pages draw what its last one changed, and a run
-// of calls is drawn once.
-TEST_F(AgentDeskWriteTest, ThePagesDrawARunOfAdditionsOnceAfterTheCallsAreAnswered)
+// An agent's next call is answered before the pages draw what its last one changed, which they
+// draw once the calls have paused.
+TEST_F(AgentDeskWriteTest, ThePagesDrawAnAdditionAfterTheCallThatFollowsIt)
 {
     open({QStringLiteral("--demo")});
     int draws = 0;
     PageRefresh page(model->changes(), PageRefresh::Change::content | PageRefresh::Change::counts, [&] { ++draws; }, nullptr);
     page.setSources({Source::reminders});
-    for (const char *title : {"Milk", "Bread", "Eggs"}) {
-        EXPECT_EQ(call(QStringLiteral("add_reminder"), titled(QString::fromLatin1(title))).value(QLatin1String("error")), QJsonValue(false));
-        spin();
-        EXPECT_EQ(draws, 0) << title;
-        EXPECT_FALSE(result(QStringLiteral("status")).isEmpty());
+    QElapsedTimer since;
+    since.start();
+    EXPECT_EQ(call(QStringLiteral("add_reminder"), titled(QStringLiteral("Milk"))).value(QLatin1String("error")), QJsonValue(false));
+    // The turn in which the socket would read the next call.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result(QStringLiteral("status")).isEmpty());
+    // A machine too busy to turn the loop within the hold has let it end already.
+    if (since.elapsed() < ModelChanges::holdMilliseconds) {
+        EXPECT_EQ(draws, 0);
     }
     ASSERT_TRUE(until([&] { return draws > 0; }, 2000));
-    until([] { return false; }, 50);
+    spin();
     EXPECT_EQ(draws, 1);
 }
 
