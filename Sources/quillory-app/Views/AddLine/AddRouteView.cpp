@@ -7,11 +7,13 @@
 #include "Views/Parts/AppIcon.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FocusRing.h"
+#include "Views/Parts/RasterBands.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 
 #include <cmath>
@@ -83,9 +85,9 @@ protected:
         const qreal round = shape.height() / 2;
         QColor fill = Color::primary(palette());
         fill.setAlphaF(isDown() ? 0.14f : underMouse() ? 0.10f : 0.07f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(shape, round, round);
+        QPainterPath capsule;
+        capsule.addRoundedRect(shape, round, round);
+        RasterBands::fill(painter, capsule, fill);
         FocusRing::paint(painter, *this, shape, round);
 
         const qreal middle = height() / 2.0;

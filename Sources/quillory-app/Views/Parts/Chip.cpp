@@ -6,6 +6,7 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/FocusRing.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/RasterBands.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -63,7 +64,7 @@ void Chip::paintEvent(QPaintEvent *)
     const QRectF shape = QRectF(rect());
     QPainterPath capsule;
     capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    painter.fillPath(capsule, Color::withOpacity(Color::primary(palette()), hovered ? 0.10 : 0.06));
+    RasterBands::fill(painter, capsule, Color::withOpacity(Color::primary(palette()), hovered ? 0.10 : 0.06));
     FocusRing::paint(painter, *this, shape, shape.height() / 2);
 
     qreal x = label ? 8 : 5;

@@ -4,7 +4,10 @@
 #include "QuilloryApp/Support/ModelFixture.h"
 #include "Views/AddLine/AddRouteView.h"
 #include "Views/Main/ModelParts.h"
+#include "Views/Parts/Chip.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -14,6 +17,19 @@ namespace QUILLORY_UNITY_ID {
 namespace {
 
 class AddRouteViewTest : public ModelFixture::Test {};
+
+// The threads Qt's raster engine hands a blend of many spans to, waiting for them; they stay
+// a while once started.
+int pooledThreads()
+{
+    int count = 0;
+    for (const QFileInfo &task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(task.filePath() + QStringLiteral("/comm"));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Thread (pooled)")
+            ++count;
+    }
+    return count;
+}
 
 TEST_F(AddRouteViewTest, TheRowFollowsTheLineAndItsMenuSetsTheRouting)
 {
@@ -53,6 +69,30 @@ TEST_F(AddRouteViewTest, TheRowFollowsTheLineAndItsMenuSetsTheRouting)
     for (const QLabel *label : view.findChildren<QLabel *>()) {
         if (!label->text().isEmpty()) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    }
+}
+
+// The route button and the chips beside the line are drawn again on every key: their rounded
+// fills stay on the painting thread, as handing them to the engine's threads would slow each key.
+TEST_F(AddRouteViewTest, TheRouteButtonAndAChipAreDrawnOnThePaintingThreadAlone)
+{
+    const auto model = make({QStringLiteral("--demo")});
+    AddLine line;
+    AddRouteView view(ModelParts::addLine(*model), model->changes(), line, true, std::nullopt);
+    line.setText(QStringLiteral("Buy milk on Friday"));
+    ASSERT_NE(view.menuButton(), nullptr);
+    view.resize(view.sizeHint().expandedTo(QSize(480, 0)));
+    Chip chip(QStringLiteral("Reminders"), QStringLiteral("com.apple.reminders"), std::nullopt, [] {}, nullptr);
+    chip.resize(chip.sizeHint());
+    const int before = pooledThreads();
+    for (QWidget *drawn : {static_cast<QWidget *>(view.menuButton()), static_cast<QWidget *>(&chip)}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            QImage picture(drawn->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::white);
+            drawn->render(&picture);
+            EXPECT_EQ(pooledThreads(), before) << drawn->metaObject()->className() << " at ratio " << ratio;
         }
     }
 }
