@@ -172,6 +172,9 @@ public:
     // The rows of the open reminders due in [from, to), less the hidden ones, in the order of
     // openReminders(), with when each is due.
     QList<DueRow> dueRows(Date from, Date to, const Hidden &hidden = {}) const;
+    // The matches of the calendar items events() gives for [from, to), less the hidden ones, in
+    // its order, their items not read.
+    QList<SearchMatch> eventMatches(Date from, Date to, const Hidden &hidden = {}) const;
 
     // Queries. None throws: a failing statement reads as an empty result.
 
@@ -198,6 +201,8 @@ public:
     // itemsSharing() of each list of handles, in the order of the lists, read at once: the
     // people of a whole page of items cost one lookup, not one per item.
     QList<QList<Item>> itemsSharingEach(const QList<QStringList> &handles, Source in) const;
+    // The matches of itemsSharing(), in its order, their items not read.
+    QList<SearchMatch> matchesSharing(const QStringList &handles, Source in) const;
     // What the recount needs in one pass: the number of items per source (a source without items
     // has no entry), which of `marked` the index holds, and the ids of the items holding any of
     // `handles`, each with its source.

@@ -185,6 +185,19 @@ QList<Item> Index::itemsAt(const QList<qint64> &rows) const
     return items;
 }
 
+QList<SearchMatch> Index::eventMatches(Date from, Date to, const Hidden &hidden) const
+{
+    Values values{to.since1970(), from.since1970()};
+    const QString sql = QStringLiteral("SELECT ") + columnsOf(static_cast<const SearchMatch *>(nullptr)) +
+                        QStringLiteral(" FROM items WHERE source='calendar' AND start_at < ? AND COALESCE(end_at,start_at) > ?") +
+                        hiddenRows(hidden, values) + QStringLiteral(" ORDER BY all_day DESC, start_at, title");
+    return query<SearchMatch>(sql, values, [](const Row &row) {
+        SearchMatch match;
+        readInto(row, match);
+        return match;
+    });
+}
+
 QList<GroupedRow> Index::openReminderRows(const Hidden &hidden) const
 {
     // The open ones are those items_open_due holds; equal dates by title, as code points.
@@ -351,6 +364,11 @@ QList<QList<Item>> Index::itemsSharingEach(const QList<QStringList> &handles, So
     return sharingEach<Item>(handles, in);
 }
 
+QList<SearchMatch> Index::matchesSharing(const QStringList &handles, Source in) const
+{
+    return sharingEach<SearchMatch>({handles}, in).first();
+}
+
 template <class Found>
 QList<QList<Found>> Index::sharingEach(const QList<QStringList> &handles, Source in) const
 {
@@ -498,7 +516,7 @@ const QString &Index::columnsOf(const Item *)
 
 const QString &Index::columnsOf(const SearchMatch *)
 {
-    static const QString text = QStringLiteral("id,source,start_at,handles,url,rowid");
+    static const QString text = QStringLiteral("id,source,start_at,handles,url,rowid,modified_at");
     return text;
 }
 
@@ -515,6 +533,7 @@ void Index::readInto(const Row &row, SearchMatch &match)
     match.item.handles = row.text(3).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     match.item.url = row.optionalText(4);
     match.row = row.integer(5);
+    match.item.modified = row.optionalDate(6);
 }
 
 QList<Item> Index::search(const QString &text, int limit) const

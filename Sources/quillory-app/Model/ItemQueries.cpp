@@ -3,6 +3,7 @@
 #include "Model/ItemQueries.h"
 
 #include "Index/Index.h"
+#include "Index/SearchMatch.h"
 #include "Model/DayQueries.h"
 #include "Model/PrivacyGate.h"
 
@@ -185,13 +186,17 @@ QHash<QString, QList<Item>> ItemQueries::peopleOf(const QList<Item> &items) cons
     return people;
 }
 
-QList<ItemQueries::Person> ItemQueries::activePeople() const
+QList<ItemQueries::Person> ItemQueries::activePeople(qsizetype most) const
 {
     if (!reads.enabled().contains(Source::contacts))
         return {};
-    QList<Item> items = recent({Source::messages, Source::mail, Source::calls}, std::nullopt, 500);
-    if (reads.enabled().contains(Source::calendar))
-        items += reads.privacy.visible(reads.index.events(days.day(-peopleDaysBack), days.day(peopleDaysOn)));
+    // Whom the user was in touch with, and when, is told by handles and times alone: the events
+    // and the cards are read whole only for the people handed out.
+    QList<Item> touched = recent({Source::messages, Source::mail, Source::calls}, std::nullopt, 500);
+    if (reads.enabled().contains(Source::calendar)) {
+        for (SearchMatch &event : reads.index.eventMatches(days.day(-peopleDaysBack), days.day(peopleDaysOn), reads.privacy.hidden()))
+            touched.append(std::move(event.item));
+    }
 
     // By handle text as the items carry it: a number written another way is another key.
     struct Tally {
@@ -199,7 +204,7 @@ QList<ItemQueries::Person> ItemQueries::activePeople() const
         Date latest = Date::distantPast();
     };
     QHash<QString, Tally> tally;
-    for (const Item &item : std::as_const(items)) {
+    for (const Item &item : std::as_const(touched)) {
         const Date when = item.when().value_or(Date::distantPast());
         for (const QString &handle : item.handles) {
             Tally &entry = tally[handle];
@@ -210,21 +215,46 @@ QList<ItemQueries::Person> ItemQueries::activePeople() const
     if (tally.isEmpty())
         return {};
 
-    QList<Person> found;
-    for (const Item &contact : reads.privacy.visible(reads.index.itemsSharing(tally.keys(), Source::contacts))) {
-        Person person{contact, 0, std::nullopt};
-        for (const QString &handle : contact.handles) {
+    struct Ranked {
+        qint64 row = 0;
+        QString id;
+        int count = 0;
+        std::optional<Date> last;
+    };
+    QList<Ranked> ranked;
+    for (const SearchMatch &card : reads.index.matchesSharing(tally.keys(), Source::contacts)) {
+        if (reads.privacy.isPrivate(card.item))
+            continue;
+        Ranked person{card.row, card.item.id, 0, std::nullopt};
+        for (const QString &handle : card.item.handles) {
             const auto entry = tally.constFind(handle);
             if (entry == tally.constEnd())
                 continue;
             person.count += entry->count;
             person.last = person.last ? std::max(*person.last, entry->latest) : entry->latest;
         }
-        found.append(person);
+        ranked.append(std::move(person));
     }
-    std::stable_sort(found.begin(), found.end(), [](const Person &a, const Person &b) {
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
         return a.last.value_or(Date::distantPast()) > b.last.value_or(Date::distantPast());
     });
+    if (most >= 0 && ranked.size() > most)
+        ranked.resize(most);
+
+    QList<qint64> rows;
+    rows.reserve(ranked.size());
+    for (const Ranked &person : std::as_const(ranked))
+        rows.append(person.row);
+    // A card written over since it was ranked is left out, as the read leaves it out.
+    QHash<QString, Item> cards;
+    for (Item &card : reads.index.itemsAt(rows))
+        cards.insert(card.id, std::move(card));
+    QList<Person> found;
+    found.reserve(ranked.size());
+    for (const Ranked &person : std::as_const(ranked)) {
+        if (auto card = cards.find(person.id); card != cards.end())
+            found.append(Person{std::move(*card), person.count, person.last});
+    }
     return found;
 }
 

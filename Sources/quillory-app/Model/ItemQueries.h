@@ -58,8 +58,8 @@ public:
     QList<Item> people(const Item &item) const;
     // people() of every item, by item id, read at once; an item without people has no entry.
     QHash<QString, QList<Item>> peopleOf(const QList<Item> &items) const;
-    // People by their latest item, latest first.
-    QList<Person> activePeople() const;
+    // People by their latest item, latest first; the first `most` of them, all when negative.
+    QList<Person> activePeople(qsizetype most = -1) const;
     // Everything that belongs to a person: their handles, and their full name in the text.
     QList<Item> linked(const Item &item) const;
     // A few items related to the item: events, reminders and people it names.

@@ -149,6 +149,45 @@ TEST_F(PeopleTest, ActivePeopleCountWhatCarriesTheirHandlesAsWritten)
     EXPECT_TRUE(model->items().activePeople().isEmpty());
 }
 
+// Events count as of their last change when they have one, else their start; a private event
+// counts for nobody, and a private card is nobody's. The first few are the whole list's first.
+TEST_F(PeopleTest, ActivePeopleTakeEventsAsTheyAreSeenAndTheFirstFewAreTheListsFirst)
+{
+    const auto event = [&](const QString &key, Date start, std::optional<Date> modified, const QString &handle) {
+        Item item = with(Source::calendar, key, key, now, {handle});
+        item.start = start;
+        item.end = start.adding(3600);
+        item.modified = modified;
+        return item;
+    };
+    seed({with(Source::contacts, QStringLiteral("ann"), QStringLiteral("Ann Hu"), now, {QStringLiteral("ann@example.com")}),
+          with(Source::contacts, QStringLiteral("bo"), QStringLiteral("Bo Ek"), now, {QStringLiteral("bo@example.com")}),
+          with(Source::contacts, QStringLiteral("cy"), QStringLiteral("Cy Oh"), now, {QStringLiteral("cy@example.com")}),
+          with(Source::contacts, QStringLiteral("dee"), QStringLiteral("Dee Ma"), now, {QStringLiteral("dee@example.com")}),
+          event(QStringLiteral("changed"), now.adding(-2 * 86400), now.adding(-3600), QStringLiteral("ann@example.com")),
+          event(QStringLiteral("unchanged"), now.adding(-86400), std::nullopt, QStringLiteral("bo@example.com")),
+          event(QStringLiteral("hidden"), now.adding(-600), std::nullopt, QStringLiteral("cy@example.com")),
+          with(Source::mail, QStringLiteral("m1"), QStringLiteral("Mail"), now.adding(-7200), {QStringLiteral("dee@example.com")})});
+    const auto model = make();
+    model->privacy().setPrivateIDs({QStringLiteral("calendar:hidden"), QStringLiteral("contacts:dee")});
+    const auto listed = [&](qsizetype most) {
+        QStringList shown;
+        for (const ItemQueries::Person &person : model->items().activePeople(most))
+            shown.append(person.contact.title + QLatin1Char(' ') + QString::number(person.count) + QLatin1Char(' ') +
+                         (person.last ? QString::number(person.last->seconds - now.seconds) : QStringLiteral("none")));
+        return shown;
+    };
+    // Cy was in touch only in the private event.
+    const QStringList all{"Ann Hu 1 -3600", "Bo Ek 1 -86400"};
+    EXPECT_EQ(listed(-1), all);
+    const struct {
+        qsizetype most;
+        qsizetype shown;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {9, 2}};
+    for (const auto &each : cases)
+        EXPECT_EQ(listed(each.most), all.first(each.shown)) << each.most;
+}
+
 TEST_F(PeopleTest, ActivePeopleAreFoundAmongThousandsOfHandles)
 {
     QList<Item> items{with(Source::contacts, QStringLiteral("sam"), QStringLiteral("Sam Lee"), now, {QStringLiteral("sam@example.com")})};

@@ -143,9 +143,7 @@ QList<SidebarSection> Sidebar::sections() const
         sections.append({SidebarSection::Kind::apps, SidebarTexts::apps(), layoutRows(SideSection::apps)});
 
     QList<SidebarRow> people;
-    for (const ItemQueries::Person &person : parts.items.activePeople()) {
-        if (people.size() == Sidebar::people)
-            break;
+    for (const ItemQueries::Person &person : parts.items.activePeople(Sidebar::people)) {
         SidebarRow row;
         row.kind = SidebarRow::Kind::person;
         row.key = person.contact.id;
