@@ -8,8 +8,9 @@
 // "add_reminder" counts against the hourly write budget, so it is timed in the first rounds
 // only (as many as the budget allows). Then a status call right after a write is timed against
 // a status call before it, in a fresh application for each page a user may have open while an
-// agent writes (Home, then Settings, each as `--view` opens it): the write's changes are drawn
-// by the page after the write is answered, and a call that comes right after waits for them. With --fsyncs the application is started a second time
+// agent writes (Home, then Settings, each as `--view` opens it): the page draws the write's
+// changes after the write is answered, and a call that comes right after should not wait for
+// them. With --fsyncs the application is started a second time
 // under `strace -f -c -e trace=fsync,fdatasync` (strace must be installed) and each call kind
 // runs alone, so the fsync count per call of each kind can be read off (the other write calls
 // too: add_event, add_note, add_text_file, create_project and a waiting draft_plan); the timing
