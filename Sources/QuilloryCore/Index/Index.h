@@ -172,6 +172,9 @@ public:
     // The rows of the open reminders due in [from, to), less the hidden ones, in the order of
     // openReminders(), with when each is due.
     QList<DueRow> dueRows(Date from, Date to, const Hidden &hidden = {}) const;
+    // The matches of the items recent() of the sources picks, less the hidden ones, in its
+    // order, their items not read.
+    QList<SearchMatch> recentMatches(const QList<Source> &sources, int limit, const Hidden &hidden = {}) const;
     // The matches of the calendar items events() gives for [from, to), less the hidden ones, in
     // its order, their items not read.
     QList<SearchMatch> eventMatches(Date from, Date to, const Hidden &hidden = {}) const;

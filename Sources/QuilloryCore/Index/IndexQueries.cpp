@@ -226,6 +226,21 @@ QList<GroupedRow> Index::recentRows(Source source, int limit, const Hidden &hidd
     return query<GroupedRow>(sql, values, [](const Row &row) { return GroupedRow{row.integer(0), row.text(1)}; });
 }
 
+QList<SearchMatch> Index::recentMatches(const QList<Source> &sources, int limit, const Hidden &hidden) const
+{
+    if (sources.isEmpty())
+        return {};
+    Values values;
+    QString sql = QStringLiteral("SELECT ") + columnsOf(static_cast<const SearchMatch *>(nullptr)) + QStringLiteral(" FROM items WHERE ") +
+                  newestRows(sources, std::nullopt, limit, values);
+    sql += hiddenRows(hidden, values) + QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC");
+    return query<SearchMatch>(sql, values, [](const Row &row) {
+        SearchMatch match;
+        readInto(row, match);
+        return match;
+    });
+}
+
 QList<EventSpan> Index::eventSpans(Date from, Date to, const Hidden &hidden) const
 {
     Values values{to.since1970(), from.since1970()};

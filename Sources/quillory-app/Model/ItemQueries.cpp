@@ -188,15 +188,41 @@ QHash<QString, QList<Item>> ItemQueries::peopleOf(const QList<Item> &items) cons
 
 QList<ItemQueries::Person> ItemQueries::activePeople(qsizetype most) const
 {
+    QList<PersonRank> ranked = rankedPeople();
+    if (most >= 0 && ranked.size() > most)
+        ranked.resize(most);
+    QList<qint64> rows;
+    rows.reserve(ranked.size());
+    for (const PersonRank &person : std::as_const(ranked))
+        rows.append(person.row);
+    // A card written over since it was ranked is left out, as the read leaves it out.
+    QHash<QString, Item> cards;
+    for (Item &card : reads.index.itemsAt(rows))
+        cards.insert(card.id, std::move(card));
+    QList<Person> found;
+    found.reserve(ranked.size());
+    for (const PersonRank &person : std::as_const(ranked)) {
+        if (auto card = cards.find(person.id); card != cards.end())
+            found.append(Person{std::move(*card), person.count, person.last});
+    }
+    return found;
+}
+
+QList<ItemQueries::PersonRank> ItemQueries::rankedPeople() const
+{
     if (!reads.enabled().contains(Source::contacts))
         return {};
-    // Whom the user was in touch with, and when, is told by handles and times alone: the events
-    // and the cards are read whole only for the people handed out.
-    QList<Item> touched = recent({Source::messages, Source::mail, Source::calls}, std::nullopt, 500);
-    if (reads.enabled().contains(Source::calendar)) {
-        for (SearchMatch &event : reads.index.eventMatches(days.day(-peopleDaysBack), days.day(peopleDaysOn), reads.privacy.hidden()))
-            touched.append(std::move(event.item));
+    // Whom the user was in touch with, and when, is told by handles and times alone: no item
+    // and no card is read whole.
+    const Hidden hidden = reads.privacy.hidden();
+    QList<Source> talked;
+    for (Source source : {Source::messages, Source::mail, Source::calls}) {
+        if (reads.enabled().contains(source))
+            talked.append(source);
     }
+    QList<SearchMatch> touched = reads.index.recentMatches(talked, 500, hidden);
+    if (reads.enabled().contains(Source::calendar))
+        touched += reads.index.eventMatches(days.day(-peopleDaysBack), days.day(peopleDaysOn), hidden);
 
     // By handle text as the items carry it: a number written another way is another key.
     struct Tally {
@@ -204,9 +230,9 @@ QList<ItemQueries::Person> ItemQueries::activePeople(qsizetype most) const
         Date latest = Date::distantPast();
     };
     QHash<QString, Tally> tally;
-    for (const Item &item : std::as_const(touched)) {
-        const Date when = item.when().value_or(Date::distantPast());
-        for (const QString &handle : item.handles) {
+    for (const SearchMatch &match : std::as_const(touched)) {
+        const Date when = match.item.when().value_or(Date::distantPast());
+        for (const QString &handle : match.item.handles) {
             Tally &entry = tally[handle];
             ++entry.count;
             entry.latest = std::max(entry.latest, when);
@@ -215,17 +241,11 @@ QList<ItemQueries::Person> ItemQueries::activePeople(qsizetype most) const
     if (tally.isEmpty())
         return {};
 
-    struct Ranked {
-        qint64 row = 0;
-        QString id;
-        int count = 0;
-        std::optional<Date> last;
-    };
-    QList<Ranked> ranked;
+    QList<PersonRank> ranked;
     for (const SearchMatch &card : reads.index.matchesSharing(tally.keys(), Source::contacts)) {
         if (reads.privacy.isPrivate(card.item))
             continue;
-        Ranked person{card.row, card.item.id, 0, std::nullopt};
+        PersonRank person{card.row, card.item.id, 0, std::nullopt};
         for (const QString &handle : card.item.handles) {
             const auto entry = tally.constFind(handle);
             if (entry == tally.constEnd())
@@ -235,27 +255,10 @@ QList<ItemQueries::Person> ItemQueries::activePeople(qsizetype most) const
         }
         ranked.append(std::move(person));
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+    std::stable_sort(ranked.begin(), ranked.end(), [](const PersonRank &a, const PersonRank &b) {
         return a.last.value_or(Date::distantPast()) > b.last.value_or(Date::distantPast());
     });
-    if (most >= 0 && ranked.size() > most)
-        ranked.resize(most);
-
-    QList<qint64> rows;
-    rows.reserve(ranked.size());
-    for (const Ranked &person : std::as_const(ranked))
-        rows.append(person.row);
-    // A card written over since it was ranked is left out, as the read leaves it out.
-    QHash<QString, Item> cards;
-    for (Item &card : reads.index.itemsAt(rows))
-        cards.insert(card.id, std::move(card));
-    QList<Person> found;
-    found.reserve(ranked.size());
-    for (const Ranked &person : std::as_const(ranked)) {
-        if (auto card = cards.find(person.id); card != cards.end())
-            found.append(Person{std::move(*card), person.count, person.last});
-    }
-    return found;
+    return ranked;
 }
 
 QList<Item> ItemQueries::linked(const Item &item) const

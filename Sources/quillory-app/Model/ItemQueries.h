@@ -22,6 +22,14 @@ class DayQueries;
 class ItemQueries {
 public:
     // One person the user has been in touch with lately.
+    // A person as activePeople() ranks them, their card not read: its row and id, and what
+    // carried their handles.
+    struct PersonRank {
+        qint64 row = 0;
+        QString id;
+        int count = 0;
+        std::optional<Date> last;
+    };
     struct Person {
         Item contact;
         // Recent items and nearby events that carry one of the person's handles.
@@ -60,6 +68,8 @@ public:
     QHash<QString, QList<Item>> peopleOf(const QList<Item> &items) const;
     // People by their latest item, latest first; the first `most` of them, all when negative.
     QList<Person> activePeople(qsizetype most = -1) const;
+    // activePeople() in its order, the cards not read.
+    QList<PersonRank> rankedPeople() const;
     // Everything that belongs to a person: their handles, and their full name in the text.
     QList<Item> linked(const Item &item) const;
     // A few items related to the item: events, reminders and people it names.

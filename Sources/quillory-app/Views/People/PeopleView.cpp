@@ -3,6 +3,8 @@
 #include "Model/PageRefresh.h"
 #include "Views/People/PeoplePage.h"
 #include "Views/Rows/Quiet.h"
+#include "Views/Rows/RowFeed.h"
+#include "Views/Rows/RowMetrics.h"
 #include "Views/Rows/RowParts.h"
 
 PeopleView::PeopleView(const RowParts &rows, const ItemQueries &items, const SourceStatus &sources, ModelChanges &changes, QWidget *parent)
@@ -19,15 +21,21 @@ PeopleView::PeopleView(const RowParts &rows, const ItemQueries &items, const Sou
 
 void PeopleView::refresh()
 {
-    const PeoplePage page(items, sources, time);
+    auto page = std::make_shared<const PeoplePage>(items, sources, time);
     setTitles(PeoplePage::title(), PeoplePage::subtitle());
     QList<ListRow> rows;
-    if (const std::optional<QString> &quiet = page.quiet())
+    if (const std::optional<QString> &quiet = page->quiet())
         rows.append(Quiet::row(QStringLiteral("quiet"), *quiet));
-    rows.reserve(page.rows().size());
-    for (const PersonRow &row : page.rows())
-        rows.append(ListRow{row});
-    setRows(std::move(rows));
+    // The cards come a stretch at a time, as the list is scrolled to them.
+    RowFeed more;
+    more.add(page->cards(), RowMetrics::rowsStretch, [page](const QList<Item> &cards, qsizetype) {
+        QList<ListRow> made;
+        made.reserve(cards.size());
+        for (const Item &card : cards)
+            made.append(ListRow{page->row(card)});
+        return made;
+    });
+    setRows(std::move(rows), std::move(more));
 }
 
 #include "moc_PeopleView.cpp"

@@ -5,6 +5,7 @@
 #include "Index/Index.h"
 #include "Index/ItemReads.h"
 #include "Model/ContentChange.h"
+#include "Model/ItemQueries.h"
 #include "Model/Place.h"
 #include "Model/PrivacyGate.h"
 #include "Model/When.h"
@@ -29,6 +30,8 @@ constexpr int photoCount = 1500;
 constexpr int contactCount = 800;
 constexpr int bookmarkCount = 600;
 constexpr int readingCount = 300;
+// Chats with two people each: the People page lists twice as many people.
+constexpr int chatCount = 300;
 
 class PagesScroll : public PageFixture::Test {
 protected:
@@ -59,6 +62,12 @@ protected:
             link.url = QStringLiteral("https://www.site%1.example/").arg(at);
             link.modified = instant.adding(-60.0 * ((at * 53) % 1000));
             seeded.append(link);
+        }
+        for (int at = 0; at < chatCount; ++at) {
+            Item chat = ItemFactory::item(Source::messages, QStringLiteral("m%1").arg(at), QStringLiteral("Chat %1").arg(at));
+            chat.handles = {QStringLiteral("person%1@example.com").arg(2 * at), QStringLiteral("person%1@example.com").arg(2 * at + 1)};
+            chat.modified = instant.adding(-60.0 * ((at * 29) % chatCount));
+            seeded.append(chat);
         }
         AppModel &started = start(seeded);
         ASSERT_TRUE(until([&] { return started.sources().busy().isEmpty(); }));
@@ -126,6 +135,7 @@ TEST_F(PagesScroll, AFirstScreenReadsAboutAScreenOfItems)
         {"the Photos app", {Pane::app(Source::photos), {}}, photoCount},
         {"the Contacts app", {Pane::app(Source::contacts), {}}, contactCount},
         {"Saves", {Pane{Pane::Kind::saves}, {}}, bookmarkCount + readingCount},
+        {"People", {Pane{Pane::Kind::people}, {}}, 2 * chatCount},
     };
     for (const auto &shown : pages) {
         SCOPED_TRACE(shown.page);
@@ -155,6 +165,18 @@ TEST_F(PagesScroll, ScrollingToTheEndShowsEveryPhotoAndPersonInOrder)
         EXPECT_LT(shownIDs(list).size(), contactCount);
         scrollToTheEnd(list);
         EXPECT_EQ(shownIDs(list), idsOf(wholeContacts()));
+    }
+    {
+        // The people in the order the model ranks them, each once.
+        QList<Item> people;
+        for (const ItemQueries::Person &person : model->items().activePeople())
+            people.append(person.contact);
+        ASSERT_EQ(people.size(), 2 * chatCount);
+        const std::unique_ptr<Page> page = show({Pane{Pane::Kind::people}, {}});
+        LongList &list = static_cast<ListPage &>(*page).list();
+        EXPECT_LT(shownIDs(list).size(), people.size());
+        scrollToTheEnd(list);
+        EXPECT_EQ(shownIDs(list), idsOf(people));
     }
 }
 
