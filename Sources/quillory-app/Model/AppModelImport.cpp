@@ -17,6 +17,8 @@
 #include "Model/TimeBlocks.h"
 #include "Model/UserText.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 #ifdef __GLIBC__
@@ -24,6 +26,9 @@
 #endif
 
 namespace {
+
+// Milliseconds after the last import lands by which the pages have drawn what it changed.
+constexpr int heapSettle = 2000;
 
 // How a source that cannot be read yet is handled when it is turned on.
 enum class Group {
@@ -206,6 +211,9 @@ QCoro::Task<> AppModel::importSource(Source source, Reading reading)
         co_await import;
     } else if (sources().busy().isEmpty()) {
         returnFreedHeap();
+        // Once more when the pages have drawn what the imports changed and let go of what they
+        // showed before.
+        QTimer::singleShot(heapSettle, this, [] { returnFreedHeap(); });
     }
 }
 
