@@ -4,7 +4,8 @@
 // events, reminders and contact cards, with private people and items) is opened by a model whose
 // readers hand the same items over at launch. One People page is on screen offscreen. Rounds
 // alternate the page update after an index change (the view-model worked out with its trails, the
-// rows set, and whatever changed laid out and painted) with `AppModel::activePeople` alone.
+// rows set, and whatever changed laid out and painted) with what it stands on alone: the ranking
+// (`ItemQueries::rankedPeople`) and a read of as many cards as the page shows.
 // p50 and p95 of each are printed with the ratio of the p50s; the goal is a ratio of at most 2.
 //
 // HOME and the XDG folders point into a scratch folder, so nothing reads the user's own data.
@@ -22,12 +23,14 @@
 #include "Model/LaunchOptions.h"
 #include "Views/Main/ModelParts.h"
 #include "Views/People/PeopleView.h"
+#include "Views/Rows/ListRow.h"
 #include "Views/Rows/LongList.h"
 #include "Views/Rows/RowParts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -69,7 +72,10 @@ int main(int argc, char **argv)
     page.show();
     Bench::settle();
     const qsizetype rows = page.list().rows().size();
-    if (model.items().activePeople().isEmpty())
+    qsizetype shown = 0;
+    for (const ListRow &row : page.list().rows())
+        shown += row.as<PersonRow>() != nullptr;
+    if (shown == 0)
         fail(QStringLiteral("nobody is active"));
 
     QList<double> update, bare;
@@ -80,7 +86,13 @@ int main(int argc, char **argv)
             model.bumpRevision();
             Bench::settle();
         }));
-        bare.append(Bench::timed([&] { read += model.items().activePeople().size(); }));
+        bare.append(Bench::timed([&] {
+            const QList<ItemQueries::PersonRank> ranked = model.items().rankedPeople();
+            QList<qint64> cards;
+            for (qsizetype at = 0; at < std::min(shown, ranked.size()); ++at)
+                cards.append(ranked.at(at).row);
+            read += model.index().itemsAt(cards).size();
+        }));
     }
     if (read == 0)
         fail(QStringLiteral("the query read nothing"));
@@ -89,6 +101,6 @@ int main(int argc, char **argv)
                 ModelMix::contactCount + ModelMix::messageCount + ModelMix::mailCount + ModelMix::callCount + ModelMix::eventCount +
                     ModelMix::reminderCount + ModelMix::noteCount + ModelMix::fileCount,
                 rounds, static_cast<long long>(rows));
-    Bench::reportAgainst("page update", update, bare, "active people alone");
+    Bench::reportAgainst("page update", update, bare, "the ranking and the cards shown alone");
     return 0;
 }

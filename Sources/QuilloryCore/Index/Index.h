@@ -411,6 +411,8 @@ private:
     static QString newestPick(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values);
     // The item select with a tail built in our code from constant pieces.
     QList<Item> selectItems(const QString &tail, const Values &values) const;
+    // The same, read as matches.
+    QList<SearchMatch> selectMatches(const QString &tail, const Values &values) const;
     // The ids of the best full-text hits of a match text, best first; at most `limit` (all when
     // negative).
     QStringList rankedIDs(const QString &match, int limit) const;

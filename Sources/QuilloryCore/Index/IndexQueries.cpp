@@ -188,14 +188,19 @@ QList<Item> Index::itemsAt(const QList<qint64> &rows) const
 QList<SearchMatch> Index::eventMatches(Date from, Date to, const Hidden &hidden) const
 {
     Values values{to.since1970(), from.since1970()};
-    const QString sql = QStringLiteral("SELECT ") + columnsOf(static_cast<const SearchMatch *>(nullptr)) +
-                        QStringLiteral(" FROM items WHERE source='calendar' AND start_at < ? AND COALESCE(end_at,start_at) > ?") +
-                        hiddenRows(hidden, values) + QStringLiteral(" ORDER BY all_day DESC, start_at, title");
-    return query<SearchMatch>(sql, values, [](const Row &row) {
-        SearchMatch match;
-        readInto(row, match);
-        return match;
-    });
+    const QString tail = QStringLiteral("source='calendar' AND start_at < ? AND COALESCE(end_at,start_at) > ?") + hiddenRows(hidden, values) +
+                         QStringLiteral(" ORDER BY all_day DESC, start_at, title");
+    return selectMatches(tail, values);
+}
+
+QList<SearchMatch> Index::selectMatches(const QString &tail, const Values &values) const
+{
+    return query<SearchMatch>(QStringLiteral("SELECT ") + columnsOf(static_cast<const SearchMatch *>(nullptr)) + QStringLiteral(" FROM items WHERE ") + tail,
+                              values, [](const Row &row) {
+                                  SearchMatch match;
+                                  readInto(row, match);
+                                  return match;
+                              });
 }
 
 QList<GroupedRow> Index::openReminderRows(const Hidden &hidden) const
@@ -230,15 +235,11 @@ QList<SearchMatch> Index::recentMatches(const QList<Source> &sources, int limit,
 {
     if (sources.isEmpty())
         return {};
+    // The rows recent() reads, picked the same way and in its order, before the hidden ones go.
     Values values;
-    QString sql = QStringLiteral("SELECT ") + columnsOf(static_cast<const SearchMatch *>(nullptr)) + QStringLiteral(" FROM items WHERE ") +
-                  newestRows(sources, std::nullopt, limit, values);
-    sql += hiddenRows(hidden, values) + QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC");
-    return query<SearchMatch>(sql, values, [](const Row &row) {
-        SearchMatch match;
-        readInto(row, match);
-        return match;
-    });
+    QString tail = newestRows(sources, std::nullopt, limit, values);
+    tail += hiddenRows(hidden, values) + QStringLiteral(" ORDER BY COALESCE(modified_at, start_at, due_at) DESC");
+    return selectMatches(tail, values);
 }
 
 QList<EventSpan> Index::eventSpans(Date from, Date to, const Hidden &hidden) const

@@ -21,7 +21,6 @@ class DayQueries;
 // Nothing is kept; every answer leaves out what is private.
 class ItemQueries {
 public:
-    // One person the user has been in touch with lately.
     // A person as activePeople() ranks them, their card not read: its row and id, and what
     // carried their handles.
     struct PersonRank {
@@ -30,6 +29,7 @@ public:
         int count = 0;
         std::optional<Date> last;
     };
+    // One person the user has been in touch with lately.
     struct Person {
         Item contact;
         // Recent items and nearby events that carry one of the person's handles.

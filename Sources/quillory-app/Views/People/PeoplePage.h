@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class DisplayTime;
 class ItemQueries;
@@ -16,7 +17,7 @@ class SourceStatus;
 
 // The People page, worked out from the model each time it is drawn: the people the user has
 // been in touch with lately, most recent first, each with how much and when; or, with nobody to
-// list, what to connect. The people are ranked whole, their cards read a stretch at a time.
+// list, what to connect. Everyone is ranked at once; their cards are read a stretch at a time.
 class PeoplePage {
 public:
     static constexpr int widest = 760;
