@@ -37,13 +37,13 @@ QString label(const Item &item)
 }
 
 // The second line of a linked row. `people` is read only for a contact.
-QString line(const Item &linked, Source own, Date now, const std::function<QList<ItemQueries::Person>()> &people)
+QString line(const Item &linked, Source own, Date now, const std::function<QList<ItemQueries::PersonRank>()> &people)
 {
     switch (linked.source) {
     case Source::contacts: {
         QString text = QStringLiteral("Named in this ") + noun(own, 1);
-        for (const ItemQueries::Person &person : people()) {
-            if (person.contact.id != linked.id)
+        for (const ItemQueries::PersonRank &person : people()) {
+            if (person.id != linked.id)
                 continue;
             if (person.count >= 1)
                 text += QStringLiteral(" · %1 %2 across your apps")
@@ -199,10 +199,10 @@ QString DetailPane::dropTitle(const QString &text) const
 QList<DetailPane::Linked> DetailPane::linked() const
 {
     const Date now = parts.time.now();
-    std::optional<QList<ItemQueries::Person>> people;
+    std::optional<QList<ItemQueries::PersonRank>> people;
     const auto active = [&] {
         if (!people)
-            people = parts.items.activePeople();
+            people = parts.items.rankedPeople();
         return *people;
     };
     QList<Linked> rows;
@@ -215,7 +215,7 @@ QString DetailPane::reworded(const Linked &row) const
 {
     if (row.item.source != Source::calendar && row.item.source != Source::reminders)
         return row.line;
-    return line(row.item, shown.source, parts.time.now(), [] { return QList<ItemQueries::Person>(); });
+    return line(row.item, shown.source, parts.time.now(), [] { return QList<ItemQueries::PersonRank>(); });
 }
 
 QString DetailPane::linkedLabel()
