@@ -33,6 +33,17 @@ constexpr int readingCount = 300;
 // Chats with two people each: the People page lists twice as many people.
 constexpr int chatCount = 300;
 
+// The page of the place in a window of its own at the size, shown and drawn.
+std::unique_ptr<Page> shownPage(AppModel &model, const Place &place, QSize size)
+{
+    std::unique_ptr<Page> page(PageTable::make(model, place));
+    page->resize(size);
+    page->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    TestLoop::spin();
+    return page;
+}
+
 class PagesScroll : public PageFixture::Test {
 protected:
     PagesScroll() : PageFixture::Test(PageFixture::berlinDay, PageFixture::Start::seeded) {}
@@ -74,15 +85,7 @@ protected:
         spin();
     }
 
-    std::unique_ptr<Page> show(const Place &place)
-    {
-        std::unique_ptr<Page> page(PageTable::make(*model, place));
-        page->resize(1100, 900);
-        page->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-        spin();
-        return page;
-    }
+    std::unique_ptr<Page> show(const Place &place) { return shownPage(*model, place, {1100, 900}); }
 
     // The photos and the contacts as the index reads each source whole, by title.
     QList<Item> wholePhotos() const { return model->index().items("source='photos' ORDER BY title", {}); }
@@ -262,15 +265,7 @@ protected:
     }
 
     std::unique_ptr<Page> show(Source source) { return show(Pane::app(source)); }
-    std::unique_ptr<Page> show(Pane pane)
-    {
-        std::unique_ptr<Page> page(PageTable::make(*model, {pane, {}}));
-        page->resize(900, 900);
-        page->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-        spin();
-        return page;
-    }
+    std::unique_ptr<Page> show(Pane pane) { return shownPage(*model, {pane, {}}, {900, 900}); }
 
     // What each body lists once read whole, as its rules put it: a heading with its count, then
     // the ids of its rows.
