@@ -3,9 +3,9 @@
 #include "Model/Navigation.h"
 #include "Model/ProjectBook.h"
 #include "Model/PageRefresh.h"
+#include "Symbols.h"
 
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QToolButton>
 
 BackForward::BackForward(Navigation &navigation, ProjectBook &projects, QWidget *parent)
@@ -14,10 +14,11 @@ BackForward::BackForward(Navigation &navigation, ProjectBook &projects, QWidget 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    const QColor ink = palette().color(QPalette::ButtonText);
     back->setText(QStringLiteral("Back"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIcon(Symbols::icon(QStringLiteral("chevron.left"), ink));
     forward->setText(QStringLiteral("Forward"));
-    forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    forward->setIcon(Symbols::icon(QStringLiteral("chevron.right"), ink));
     for (QToolButton *button : {back, forward}) {
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
