@@ -477,9 +477,8 @@ void PhoneSync::demoStatus()
     for (Source source : Cloud::travelling()) {
         if (!apps.connected().contains(source) || syncOff().contains(source))
             continue;
-        const QList<Item> items = index.all(source);
-        status.held +=
-            std::count_if(items.cbegin(), items.cend(), [this](const Item &item) { return !privacy.isPrivate(item); });
+        // Counted by their rows: the items themselves are not read.
+        status.held += int(index.listingOrder(Listing{.source = source}, privacy.hidden()).size());
     }
     status.lastSent = Clock::current().now().adding(-demoSentAgo);
     setCloudStatus(status);

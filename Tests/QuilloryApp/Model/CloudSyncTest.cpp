@@ -244,7 +244,19 @@ TEST_F(CloudSyncTest, ADemoRunTakesItsSwitchesAndWritesNoDefault)
         EXPECT_EQ(model->phoneSync().syncOff(), c.off) << what.toStdString();
         EXPECT_EQ(opens, 0) << "no sender without a check switch";
         if (c.on) {
-            EXPECT_GT(model->phoneSync().cloudStatus().held, 0);
+            // Every item that travels is held, less the private ones and those of the sources
+            // kept off the phone.
+            qsizetype travelling = 0;
+            qsizetype hidden = 0;
+            for (Source source : Cloud::travelling()) {
+                if (!model->sources().enabled().contains(source) || c.off.contains(source))
+                    continue;
+                const QList<Item> items = model->index().all(source);
+                travelling += model->privacy().visible(items).size();
+                hidden += items.size() - model->privacy().visible(items).size();
+            }
+            EXPECT_GT(hidden, 0) << "the demo keeps some travelling items private";
+            EXPECT_EQ(model->phoneSync().cloudStatus().held, travelling) << what.toStdString();
             EXPECT_EQ(model->phoneSync().cloudStatus().lastSent, clock.now().adding(-120));
         }
         model->phoneSync().setSyncOn(!c.on);
