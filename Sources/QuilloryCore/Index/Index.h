@@ -158,6 +158,8 @@ public:
     // The items of the rows in the order given, a row given twice twice; rows gone since are
     // left out.
     QList<Item> itemsAt(const QList<qint64> &rows) const;
+    // The titles of the rows, by row, nothing else read; rows gone since have none.
+    QHash<qint64, QString> titlesAt(const QList<qint64> &rows) const;
     // The rows of the open reminders, less the hidden ones, each with its list: by due date, the
     // undated last, then by title.
     QList<GroupedRow> openReminderRows(const Hidden &hidden = {}) const;

@@ -185,6 +185,23 @@ QList<Item> Index::itemsAt(const QList<qint64> &rows) const
     return items;
 }
 
+QHash<qint64, QString> Index::titlesAt(const QList<qint64> &rows) const
+{
+    QHash<qint64, QString> titles;
+    if (rows.isEmpty())
+        return titles;
+    QJsonArray asked;
+    for (const qint64 row : rows)
+        asked.append(row);
+    titles.reserve(rows.size());
+    locked([&] {
+        queryUnlocked(QStringLiteral("SELECT rowid, title FROM items WHERE rowid IN (SELECT value FROM json_each(?))"),
+                      {QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))},
+                      [&](const Row &row) { titles.insert(row.integer(0), row.text(1)); });
+    });
+    return titles;
+}
+
 QList<SearchMatch> Index::eventMatches(Date from, Date to, const Hidden &hidden) const
 {
     Values values{to.since1970(), from.since1970()};

@@ -290,35 +290,43 @@ QList<Item> ItemQueries::links(const Item &item) const
 {
     const QString text = (item.title + QLatin1Char(' ') + item.body + QLatin1Char(' ') + item.snippet).toLower();
     const QSet<QString> words = keywords(text);
-    const auto related = [&](const Item &other) { return keywords(other.title.toLower()).intersect(words).size() >= 2; };
+    const auto related = [&](const QString &title) { return keywords(title.toLower()).intersect(words).size() >= 2; };
 
-    QList<Item> selected;
+    // Only titles are matched, so only titles are read until the links are known.
+    const Hidden hidden = reads.privacy.hidden();
+    QList<qint64> dated;
+    QList<qint64> people;
     if (reads.enabled().contains(Source::calendar)) {
-        for (const Item &event : reads.privacy.visible(reads.index.events(days.day(-1), days.day(linksDaysOn)))) {
-            if (related(event))
-                selected.append(event);
-        }
+        for (const EventSpan &event : reads.index.eventSpans(days.day(-1), days.day(linksDaysOn), hidden))
+            dated.append(event.row);
     }
     if (reads.enabled().contains(Source::reminders)) {
-        for (const Item &reminder : reads.privacy.visible(reads.index.openReminders(days.day(remindersDaysOn)))) {
-            if (related(reminder))
-                selected.append(reminder);
-        }
+        for (const DueRow &reminder : reads.index.dueRows(Date::distantPast(), days.day(remindersDaysOn), hidden))
+            dated.append(reminder.row);
     }
-    if (reads.enabled().contains(Source::contacts)) {
-        for (const Person &person : activePeople()) {
-            const QString name = person.contact.title.toLower();
-            const QStringList parts = nameWords(name);
-            if (parts.size() < 2)
-                continue;
-            // A whole word is contained too: testing that first spares splitting the text for
-            // every person.
-            if (text.contains(name) || (text.contains(parts.first()) && wholeWord(parts.first(), text)))
-                selected.append(person.contact);
-        }
+    for (const PersonRank &person : rankedPeople())
+        people.append(person.row);
+    const QHash<qint64, QString> titles = reads.index.titlesAt(dated + people);
+
+    QList<qint64> selected;
+    for (const qint64 row : std::as_const(dated)) {
+        if (related(titles.value(row)))
+            selected.append(row);
     }
-    selected.removeIf([&](const Item &other) { return other.id == item.id; });
-    return selected.mid(0, mostLinks);
+    for (const qint64 row : std::as_const(people)) {
+        const QString name = titles.value(row).toLower();
+        const QStringList parts = nameWords(name);
+        if (parts.size() < 2)
+            continue;
+        // A whole word is contained too: testing that first spares splitting the text for
+        // every person.
+        if (text.contains(name) || (text.contains(parts.first()) && wholeWord(parts.first(), text)))
+            selected.append(row);
+    }
+    // One more than is shown, in case the item itself is among them.
+    QList<Item> links = reads.index.itemsAt(selected.mid(0, mostLinks + 1));
+    links.removeIf([&](const Item &other) { return other.id == item.id; });
+    return links.mid(0, mostLinks);
 }
 
 QSet<QString> ItemQueries::keywords(const QString &text)

@@ -1,3 +1,4 @@
+#include "Index/ItemReads.h"
 #include "Model/ItemQueries.h"
 #include "Model/PrivacyGate.h"
 #include "Model/SourceStatus.h"
@@ -258,8 +259,10 @@ TEST_F(PeopleTest, LinkedAndRelatedItemsFollowTheirMatchingRules)
           with(Source::mail, QStringLiteral("m1"), QStringLiteral("Hi"), now.adding(-600), {QStringLiteral("ann@example.com")}),
           event(QStringLiteral("Offsite lunch"), now.adding(86400)), event(QStringLiteral("Call back about"), now.adding(86400)),
           event(QStringLiteral("Budget meeting Tuesday"), now.adding(2 * 86400)), event(QStringLiteral("Budget"), now.adding(2 * 86400)),
-          event(QStringLiteral("Budget meeting far"), now.adding(40 * 86400))});
+          event(QStringLiteral("Budget meeting far"), now.adding(40 * 86400)), event(QStringLiteral("Budget meeting hidden"), now.adding(86400))});
     const auto model = make();
+    model->index().setPrivate(QStringLiteral("calendar:Budget meeting hidden"), true);
+    model->privacy().reloadPrivate();
 
     EXPECT_EQ(ids(model->items().linked(ann)), (QStringList{"mail:m1", "notes:full"}));
     EXPECT_TRUE(model->items().linked(cher).isEmpty()) << "a one-word name links by handles only";
@@ -276,8 +279,11 @@ TEST_F(PeopleTest, LinkedAndRelatedItemsFollowTheirMatchingRules)
         {lunch, {"contacts:ann"}},
         {annual, {}},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        const qint64 before = ItemReads::count();
         EXPECT_EQ(ids(model->items().links(c.item)), c.links) << c.item.id.toStdString();
+        EXPECT_LE(ItemReads::count() - before, c.links.size()) << "only the links are read whole: " << c.item.id.toStdString();
+    }
 }
 
 TEST_F(PeopleTest, RelatedItemsNeverHoldTheItemItselfNorMoreThanSix)
