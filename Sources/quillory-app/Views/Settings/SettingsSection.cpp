@@ -153,10 +153,13 @@ QString SettingsSection::shape(const SettingsPage::Section &section)
     QStringList cards;
     for (const Row &row : section.rows) {
         // An agent's new action moves every logged one down a row: the rows take the actions
-        // they now show in place.
-        QString part = rawValue(row.kind) + QLatin1Char(':') + (row.kind == Kind::activity ? QString() : row.name);
-        for (const SettingsPage::Button &button : row.buttons)
-            part += QLatin1Char('/') + button.name;
+        // they now show, and their Undo buttons, in place.
+        const bool activity = row.kind == Kind::activity;
+        QString part = rawValue(row.kind) + QLatin1Char(':') + (activity ? QString() : row.name);
+        if (!activity) {
+            for (const SettingsPage::Button &button : row.buttons)
+                part += QLatin1Char('/') + button.name;
+        }
         for (const SettingsPage::Choice &choice : row.choices)
             part += QLatin1Char('=') + choice.raw;
         for (const SettingsPage::Chip &chip : row.chips)
@@ -506,14 +509,25 @@ QWidget *SettingsSection::make(const Row &first, std::function<void(const Row &)
         line->addSpacing(8);
         QLabel *status = text(Tone::tertiary);
         line->addWidget(status, 0, Qt::AlignTop);
-        line->addWidget(buttons(current, made), 0, Qt::AlignTop);
-        update = [current, widget, time, what, status, made](const Row &row) {
+        // The row's one button, shown while the action it shows can be taken back.
+        auto *undo = new QPushButton;
+        connect(undo, &QPushButton::clicked, this, [this, current] {
+            if (!current->buttons.isEmpty() && current->buttons.first().action)
+                current->buttons.first().action();
+            emit edited();
+        });
+        line->addWidget(undo, 0, Qt::AlignTop);
+        update = [current, widget, time, what, status, undo](const Row &row) {
             *current = row;
             widget->setObjectName(row.name + QStringLiteral("Row"));
             time->setText(row.label);
             what->setTexts(row.text, row.value);
             setShown(status, row.status, Tone::tertiary);
-            showButtons(made, row);
+            undo->setVisible(!row.buttons.isEmpty());
+            if (!row.buttons.isEmpty()) {
+                undo->setObjectName(row.buttons.first().name);
+                showButtons({undo}, row);
+            }
         };
         break;
     }

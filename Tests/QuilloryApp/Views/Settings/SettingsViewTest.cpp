@@ -319,23 +319,34 @@ TEST_F(SettingsViewTest, AnAgentsNewActionMovesTheActivityDownInPlace)
     spin();
     ASSERT_TRUE(model->agents);
     AgentDesk &desk = *model->agents;
-    const auto action = [&](const char *id) {
+    // An action without an undo token has nothing to take back.
+    const auto action = [&](const char *id, const QString &token = QStringLiteral("token")) {
         return AgentAction{QLatin1String(id), clock.now(), QStringLiteral("Claude"), QStringLiteral("add_note"),
-                           QStringLiteral("Added a note"), QStringLiteral("token"), false};
+                           QStringLiteral("Added a note"), token, false};
     };
-    desk.setLog({action("a1"), action("a0")});
+    desk.setLog({action("a1"), action("a0", QString())});
     open(*model);
     const QPointer<SettingsSection> activity = view->findChild<SettingsSection *>(QStringLiteral("activity"));
     ASSERT_TRUE(activity);
     QPointer<QWidget> top = activity->findChild<QWidget *>(QStringLiteral("a1Row"));
     ASSERT_TRUE(top);
+    const auto undoShown = [&](const char *row) {
+        const QWidget *shown = activity->findChild<QWidget *>(QLatin1String(row));
+        const QPushButton *undo = shown ? shown->findChild<QPushButton *>(QStringLiteral("undo")) : nullptr;
+        return undo && !undo->isHidden() && undo->text() == QStringLiteral("Undo");
+    };
+    EXPECT_TRUE(undoShown("a1Row"));
+    EXPECT_FALSE(undoShown("a0Row"));
 
-    desk.setLog({action("a2"), action("a1")});
+    // The rows swap which of them can be undone.
+    desk.setLog({action("a2", QString()), action("a1")});
     spin();
     EXPECT_EQ(view->findChild<SettingsSection *>(QStringLiteral("activity")), activity.data()) << "the section stays";
     EXPECT_EQ(top->objectName(), QStringLiteral("a2Row")) << "the top row shows the new action";
     EXPECT_TRUE(activity->findChild<QWidget *>(QStringLiteral("a1Row")));
     EXPECT_FALSE(activity->findChild<QWidget *>(QStringLiteral("a0Row")));
+    EXPECT_FALSE(undoShown("a2Row"));
+    EXPECT_TRUE(undoShown("a1Row")) << "the Undo button moved down with its action";
 }
 
 TEST_F(SettingsViewTest, ReadEveryAppAgainReadsTheConnectedAppsInCatalogueOrderOneAtATime)
