@@ -30,6 +30,7 @@
 #include <stop_token>
 #include <variant>
 
+class QJsonArray;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -409,6 +410,8 @@ private:
     static QString listingRows(const Listing &listing, const Hidden &hidden, Values &values);
     // " AND " the conditions that leave the hidden items out; empty when none is hidden.
     static QString hiddenRows(const Hidden &hidden, Values &values);
+    // A list bound to a statement, as the JSON array its json_each(?) walks.
+    static QString jsonArray(const QJsonArray &values);
     // The query that picks those rows, naming their rowid `newest`.
     static QString newestPick(const QList<Source> &sources, const std::optional<QString> &kind, int limit, Values &values);
     // The item select with a tail built in our code from constant pieces.

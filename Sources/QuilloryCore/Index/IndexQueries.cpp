@@ -118,6 +118,11 @@ QString Index::listingRows(const Listing &listing, const Hidden &hidden, Values 
     return rows + hiddenRows(hidden, values);
 }
 
+QString Index::jsonArray(const QJsonArray &values)
+{
+    return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+}
+
 QString Index::hiddenRows(const Hidden &hidden, Values &values)
 {
     // The hidden ones are left out before a stretch is cut, so a stretch is one of the list the
@@ -125,8 +130,7 @@ QString Index::hiddenRows(const Hidden &hidden, Values &values)
     QString rows;
     if (!hidden.ids.isEmpty()) {
         rows += QStringLiteral(" AND id NOT IN (SELECT value FROM json_each(?))");
-        values.append(QString::fromUtf8(
-            QJsonDocument(QJsonArray::fromStringList(QStringList(hidden.ids.cbegin(), hidden.ids.cend()))).toJson(QJsonDocument::Compact)));
+        values.append(jsonArray(QJsonArray::fromStringList(QStringList(hidden.ids.cbegin(), hidden.ids.cend()))));
     }
     if (!hidden.keys.isEmpty()) {
         rows += QStringLiteral(" AND NOT shares_handle(handles, ?)");
@@ -173,7 +177,7 @@ QList<Item> Index::itemsAt(const QList<qint64> &rows) const
     QList<std::optional<Item>> found(rows.size());
     locked([&] {
         queryUnlocked(QStringLiteral("SELECT ") + itemColumns() + QStringLiteral(", rowid FROM items WHERE rowid IN (SELECT value FROM json_each(?))"),
-                      {QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))},
+                      {jsonArray(asked)},
                       [&](const Row &row) { found[place.value(row.integer(19))] = readItem(row); });
     });
     QList<Item> items;
@@ -196,7 +200,7 @@ QHash<qint64, QString> Index::titlesAt(const QList<qint64> &rows) const
     titles.reserve(rows.size());
     locked([&] {
         queryUnlocked(QStringLiteral("SELECT rowid, title FROM items WHERE rowid IN (SELECT value FROM json_each(?))"),
-                      {QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))},
+                      {jsonArray(asked)},
                       [&](const Row &row) { titles.insert(row.integer(0), row.text(1)); });
     });
     return titles;
@@ -430,7 +434,7 @@ QList<QList<Found>> Index::sharingEach(const QList<QStringList> &handles, Source
         queryUnlocked(QStringLiteral("SELECT ") + columnsOf(static_cast<const Found *>(nullptr)) +
                           QStringLiteral(" FROM items WHERE rowid IN (SELECT value FROM json_each(?)) AND source=? "
                                          "ORDER BY title, rowid"),
-                      {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)), rawValue(in)},
+                      {jsonArray(rows), rawValue(in)},
                       [&](const Row &row) { readInto(row, candidates.emplace_back()); });
     });
     // The rows are filed by a hash of their keys: each is given to the lists that ask for one of
@@ -472,7 +476,7 @@ Index::Tally Index::tally(const QSet<QString> &marked, const QStringList &handle
         if (!marked.isEmpty()) {
             const QJsonArray ids = QJsonArray::fromStringList(QStringList(marked.cbegin(), marked.cend()));
             queryUnlocked(QStringLiteral("SELECT id FROM items WHERE id IN (SELECT value FROM json_each(?))"),
-                          {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))},
+                          {jsonArray(ids)},
                           [&](const Row &row) { tally.held.insert(row.text(0)); });
         }
         const QSet<QString> keys = Handles::keys(handles);

@@ -1,7 +1,6 @@
 #include "Index/Index.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <sqlite3.h>
 
@@ -141,7 +140,7 @@ QList<Found> Index::substringSearch(const QString &text, int limit) const
                 rowids.append(rowid);
             const Statement reread = prepare(QStringLiteral(
                 "SELECT rowid, title, snippet, container, body FROM items WHERE rowid IN (SELECT value FROM json_each(?))"));
-            bind(reread, {QString::fromUtf8(QJsonDocument(rowids).toJson(QJsonDocument::Compact))});
+            bind(reread, {jsonArray(rowids)});
             std::vector<std::pair<qint64, quint64>> read;
             while (step(reread))
                 read.emplace_back(sqlite3_column_int64(reread.get(), 0), rowMask(reread.get(), 1));
@@ -168,7 +167,7 @@ QList<Found> Index::substringSearch(const QString &text, int limit) const
         for (const qint64 rowid : *candidates)
             rowids.append(rowid);
         run(select + QStringLiteral("rowid IN (SELECT value FROM json_each(?)) AND ") + contains,
-            {QString::fromUtf8(QJsonDocument(rowids).toJson(QJsonDocument::Compact)), text, qint64(limit)});
+            {jsonArray(rowids), text, qint64(limit)});
         return true;
     };
     locked([&] {
