@@ -8,7 +8,9 @@
 #include <QPixmapCache>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -110,6 +112,31 @@ void paintPanelShape(QPainter &painter, const QRectF &rect, qreal radius, const 
         paintShape(painter, rect, radius, colour, line);
         return;
     }
+    const int left = grid.left(), top = grid.top(), right = grid.left() + grid.width() - corner,
+              bottom = grid.top() + grid.height() - corner;
+    const int across = grid.width() - 2 * corner, down = grid.height() - 2 * corner;
+    const int far = corner + 1;
+    const QRect inside(left + corner, top + corner, across, down);
+    if (!line)
+        RasterBands::fill(painter, inside, colour);
+    // The corners and edges, each where it is in the picture. A key typed into a field on a
+    // panel draws only the inside again, so the picture is not even looked up then.
+    const struct {
+        QRect to;
+        QRect from;
+    } pieces[] = {
+        {QRect(left, top, corner, corner), QRect(0, 0, corner, corner)},
+        {QRect(right, top, corner, corner), QRect(far, 0, corner, corner)},
+        {QRect(left, bottom, corner, corner), QRect(0, far, corner, corner)},
+        {QRect(right, bottom, corner, corner), QRect(far, far, corner, corner)},
+        {QRect(left + corner, top, across, corner), QRect(corner, 0, 1, corner)},
+        {QRect(left + corner, bottom, across, corner), QRect(corner, far, 1, corner)},
+        {QRect(left, top + corner, corner, down), QRect(0, corner, corner, 1)},
+        {QRect(right, top + corner, corner, down), QRect(far, corner, corner, 1)},
+    };
+    const QRect shown = RasterBands::painted(painter, grid);
+    if (std::none_of(std::begin(pieces), std::end(pieces), [&](const auto &piece) { return shown.intersects(piece.to); }))
+        return;
     const int side = 2 * corner + 1;
     const QString key = QStringLiteral("quillory.panel:%1:%2:%3:%4").arg(line).arg(radius).arg(inset).arg(colour.rgba64(), 0, 16);
     QPixmap picture;
@@ -122,22 +149,12 @@ void paintPanelShape(QPainter &painter, const QRectF &rect, qreal radius, const 
         picture = QPixmap::fromImage(image);
         QPixmapCache::insert(key, picture);
     }
-    const int left = grid.left(), top = grid.top(), right = grid.left() + grid.width() - corner,
-              bottom = grid.top() + grid.height() - corner;
-    const int across = grid.width() - 2 * corner, down = grid.height() - 2 * corner;
-    const int far = corner + 1;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawPixmap(QRect(left, top, corner, corner), picture, QRect(0, 0, corner, corner));
-    painter.drawPixmap(QRect(right, top, corner, corner), picture, QRect(far, 0, corner, corner));
-    painter.drawPixmap(QRect(left, bottom, corner, corner), picture, QRect(0, far, corner, corner));
-    painter.drawPixmap(QRect(right, bottom, corner, corner), picture, QRect(far, far, corner, corner));
-    painter.drawPixmap(QRect(left + corner, top, across, corner), picture, QRect(corner, 0, 1, corner));
-    painter.drawPixmap(QRect(left + corner, bottom, across, corner), picture, QRect(corner, far, 1, corner));
-    painter.drawPixmap(QRect(left, top + corner, corner, down), picture, QRect(0, corner, corner, 1));
-    painter.drawPixmap(QRect(right, top + corner, corner, down), picture, QRect(far, corner, corner, 1));
-    if (!line)
-        RasterBands::fill(painter, QRect(left + corner, top + corner, across, down), colour);
+    for (const auto &piece : pieces) {
+        if (shown.intersects(piece.to))
+            painter.drawPixmap(piece.to, picture, piece.from);
+    }
     painter.restore();
 }
 

@@ -128,13 +128,18 @@ public:
 
 namespace RasterBands {
 
+QRect painted(const QPainter &painter, const QRect &rect)
+{
+    if (const QPaintEngine *engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty())
+        return rect & painter.deviceTransform().inverted().mapRect(engine->systemClip().boundingRect());
+    return rect;
+}
+
 void fill(QPainter &painter, const QRect &rect, const QColor &colour)
 {
     // Only the bands of the part being painted: a panel as tall as a long list would otherwise
     // be handed over band by band down its whole length.
-    QRect shown = rect;
-    if (const QPaintEngine *engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty())
-        shown &= painter.deviceTransform().inverted().mapRect(engine->systemClip().boundingRect());
+    const QRect shown = painted(painter, rect);
     for (int top = shown.top(); top <= shown.bottom(); top += height)
         painter.fillRect(QRect(shown.left(), top, shown.width(), std::min(height, shown.bottom() + 1 - top)), colour);
 }

@@ -16,6 +16,10 @@ namespace RasterBands {
 // The tallest band the engine blends on the painting thread.
 inline constexpr int height = 95;
 
+// The part of `rect`, in the painter's coordinates, that the paint under way can change: all of
+// it unless the paint is held to a region drawn again (a widget's update of part of itself).
+QRect painted(const QPainter &painter, const QRect &rect);
+
 // A plain fill of the rectangle, band by band.
 void fill(QPainter &painter, const QRect &rect, const QColor &colour);
 // The fill of a shape, clipped to bands; an antialiased edge gives a span for each pixel it

@@ -2,10 +2,12 @@
 #include "Views/Parts/Color.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -79,6 +81,47 @@ TEST(PanelTest, APanelOnThePixelGridLooksAsTheWholeShape)
             }
             const QImage whole = asWholePaths(size, shown.rect, shown.radius, lit, palette);
             EXPECT_LE(difference(pieces, whole), 1);
+        }
+    }
+}
+
+// A widget drawing part of itself again paints its panel clipped to that part: the part looks
+// as it does in the whole panel, whichever of the corners, edges and inside it crosses, and
+// wherever the painter stands.
+TEST(PanelTest, APanelDrawnAgainInPartLooksThereAsTheWholePanel)
+{
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, QColor(200, 30, 20));
+    const QRectF panel = QRectF(10, 12, 300, 80).adjusted(0.5, 0.5, -0.5, -0.5);
+    const struct {
+        const char *what;
+        QRect part;
+    } parts[] = {
+        {"the inside alone", {40, 40, 200, 20}},
+        {"a corner", {8, 10, 12, 12}},
+        {"the top edge", {100, 10, 50, 6}},
+        {"the right edge and the inside", {250, 30, 70, 20}},
+        {"all of it", {0, 0, 330, 110}},
+    };
+    for (const QPoint moved : {QPoint(0, 0), QPoint(7, 5)}) {
+        const auto paint = [&](const std::optional<QRect> &part) {
+            QImage image(330, 110, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            if (part)
+                image.paintEngine()->setSystemClip(QRegion(*part));
+            QPainter painter(&image);
+            painter.translate(moved);
+            Panel::paintFill(painter, panel, 14, false, palette);
+            Panel::paintBorder(painter, panel, 14, false, palette);
+            return image;
+        };
+        const QImage whole = paint(std::nullopt);
+        for (const auto &c : parts) {
+            SCOPED_TRACE(testing::Message() << c.what << ", moved " << moved.x() << "," << moved.y());
+            QImage expected(whole.size(), whole.format());
+            expected.fill(Qt::white);
+            QPainter(&expected).drawImage(c.part, whole, c.part);
+            EXPECT_EQ(paint(c.part), expected);
         }
     }
 }
