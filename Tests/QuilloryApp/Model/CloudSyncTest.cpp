@@ -252,8 +252,9 @@ TEST_F(CloudSyncTest, ADemoRunTakesItsSwitchesAndWritesNoDefault)
                 if (!model->sources().enabled().contains(source) || c.off.contains(source))
                     continue;
                 const QList<Item> items = model->index().all(source);
-                travelling += model->privacy().visible(items).size();
-                hidden += items.size() - model->privacy().visible(items).size();
+                const qsizetype shown = model->privacy().visible(items).size();
+                travelling += shown;
+                hidden += items.size() - shown;
             }
             EXPECT_GT(hidden, 0) << "the demo keeps some travelling items private";
             EXPECT_EQ(model->phoneSync().cloudStatus().held, travelling) << what.toStdString();
