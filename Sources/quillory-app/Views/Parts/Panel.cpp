@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,44 @@ void paintShape(QPainter &painter, const QRectF &rect, qreal radius, const QColo
     painter.restore();
 }
 
+// The picture of a look's corners and edges, `side` pixels square, kept in the pixmap cache.
+// A panel is drawn again on every key typed into a field on it, so each look finds its picture
+// by the cache's own key rather than by a text made for the look each time.
+QPixmap cornerPicture(qreal radius, qreal inset, const QColor &colour, bool line, int side)
+{
+    struct Look {
+        qreal radius;
+        qreal inset;
+        QRgba64 colour;
+        bool line;
+        QPixmapCache::Key key;
+    };
+    static std::vector<Look> looks;
+    const QRgba64 rgba = colour.rgba64();
+    auto look = std::find_if(looks.begin(), looks.end(), [&](const Look &each) {
+        return each.radius == radius && each.inset == inset && each.colour == rgba && each.line == line;
+    });
+    QPixmap picture;
+    if (look != looks.end() && QPixmapCache::find(look->key, &picture))
+        return picture;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter drawing(&image);
+    paintShape(drawing, QRectF(0, 0, side, side).adjusted(inset, inset, -inset, -inset), radius, colour, line);
+    drawing.end();
+    picture = QPixmap::fromImage(image);
+    const QPixmapCache::Key key = QPixmapCache::insert(picture);
+    if (look != looks.end()) {
+        look->key = key;
+    } else {
+        // A handful of looks in all: the panels' radii in the two appearances, lit and not.
+        if (looks.size() >= 64)
+            looks.clear();
+        looks.push_back(Look{radius, inset, rgba, line, key});
+    }
+    return picture;
+}
+
 // A panel is mostly straight edges and plain inside, which the raster engine fills many times
 // faster as rectangles than as one antialiased path of the panel's size. So a rectangle on the
 // pixel grid, or half a pixel inside it, is drawn in nine pieces: the corners from a small
@@ -137,23 +176,21 @@ void paintPanelShape(QPainter &painter, const QRectF &rect, qreal radius, const 
     const QRect shown = RasterBands::painted(painter, grid);
     if (std::none_of(std::begin(pieces), std::end(pieces), [&](const auto &piece) { return shown.intersects(piece.to); }))
         return;
-    const int side = 2 * corner + 1;
-    const QString key = QStringLiteral("quillory.panel:%1:%2:%3:%4").arg(line).arg(radius).arg(inset).arg(colour.rgba64(), 0, 16);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter drawing(&image);
-        paintShape(drawing, QRectF(0, 0, side, side).adjusted(inset, inset, -inset, -inset), radius, colour, line);
-        drawing.end();
-        picture = QPixmap::fromImage(image);
-        QPixmapCache::insert(key, picture);
-    }
+    const QPixmap picture = cornerPicture(radius, inset, colour, line, 2 * corner + 1);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const auto &piece : pieces) {
-        if (shown.intersects(piece.to))
-            painter.drawPixmap(piece.to, picture, piece.from);
+        // Only the part being drawn again, from its place in the picture: along an edge the
+        // picture's one row or column stretches, across it each pixel is its own.
+        const QRect to = piece.to & shown;
+        if (to.isEmpty())
+            continue;
+        QRect from = piece.from;
+        if (from.width() == piece.to.width())
+            from = QRect(from.left() + to.left() - piece.to.left(), from.top(), to.width(), from.height());
+        if (from.height() == piece.to.height())
+            from = QRect(from.left(), from.top() + to.top() - piece.to.top(), from.width(), to.height());
+        painter.drawPixmap(to, picture, from);
     }
     painter.restore();
 }

@@ -99,7 +99,10 @@ TEST(PanelTest, APanelDrawnAgainInPartLooksThereAsTheWholePanel)
     } parts[] = {
         {"the inside alone", {40, 40, 200, 20}},
         {"a corner", {8, 10, 12, 12}},
+        {"the middle of a corner", {14, 16, 5, 5}},
         {"the top edge", {100, 10, 50, 6}},
+        {"the top edge's lower rows and the inside", {100, 20, 50, 12}},
+        {"the left edge's inner columns", {13, 40, 6, 20}},
         {"the right edge and the inside", {250, 30, 70, 20}},
         {"all of it", {0, 0, 330, 110}},
     };
