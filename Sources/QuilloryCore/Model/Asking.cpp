@@ -1,5 +1,7 @@
 #include "Model/Asking.h"
 
+#include <algorithm>
+
 namespace {
 
 QSet<QString> wordSet(std::initializer_list<const char *> words)
@@ -42,29 +44,31 @@ QString stripEnds(const QString &text)
     return text.mid(from, to - from);
 }
 
-// Maximal runs of letters and numbers of any script. Surrogate pairs are judged as one
-// character, and a combining mark stays with the letter it sits on (a decomposed "é").
-QStringList wordsOf(const QString &text)
+// The first `most` maximal runs of letters and numbers of any script. Surrogate pairs are
+// judged as one character, and a combining mark stays with the letter it sits on (a
+// decomposed "é").
+QStringList wordsOf(const QString &text, qsizetype most)
 {
     QStringList words;
-    QString current;
-    for (qsizetype i = 0; i < text.size();) {
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < text.size() && words.size() < most;) {
         char32_t code = text[i].unicode();
         qsizetype width = 1;
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             code = QChar::surrogateToUcs4(text[i], text[i + 1]);
             width = 2;
         }
-        if (QChar::isLetterOrNumber(code) || (!current.isEmpty() && QChar::isMark(code))) {
-            current.append(text.mid(i, width));
-        } else if (!current.isEmpty()) {
-            words.append(current);
-            current.clear();
+        if (QChar::isLetterOrNumber(code) || (start >= 0 && QChar::isMark(code))) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            words.append(text.mid(start, i - start));
+            start = -1;
         }
         i += width;
     }
-    if (!current.isEmpty())
-        words.append(current);
+    if (start >= 0 && words.size() < most)
+        words.append(text.mid(start));
     return words;
 }
 
@@ -144,7 +148,14 @@ bool isQuestion(const QString &text, bool inConversation)
     QString lowered = trimmed.toLower();
     lowered.remove(QChar(0x2019));
     lowered.remove(QLatin1Char('\''));
-    const QStringList words = wordsOf(lowered);
+    // The rules below look at the first two words, or at an opening phrase.
+    static const qsizetype looked = [] {
+        qsizetype most = 2;
+        for (const QStringList &phrase : openers())
+            most = std::max(most, phrase.size());
+        return most;
+    }();
+    const QStringList words = wordsOf(lowered, looked);
     if (words.isEmpty())
         return false;
 
