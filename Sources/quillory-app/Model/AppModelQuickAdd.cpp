@@ -49,12 +49,17 @@ bool namesTime(const QString &words)
     }();
     if (!pattern)
         return false;
-    const icu::UnicodeString text(reinterpret_cast<const UChar *>(words.utf16()), int32_t(words.size()));
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-    if (U_FAILURE(status))
+    // One matcher per thread, set to each text in turn: the line asks on every key.
+    thread_local const std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(status));
+    if (!matcher)
         return false;
+    // The words are only read, and only until the search ends: the matcher then lets go of them.
+    const icu::UnicodeString text(false, reinterpret_cast<const UChar *>(words.utf16()), int32_t(words.size()));
+    matcher->reset(text);
     const bool found = matcher->find(status);
+    static const icu::UnicodeString nothing;
+    matcher->reset(nothing);
     return U_SUCCESS(status) && found;
 }
 
