@@ -6,6 +6,7 @@
 #include "Model/PageRefresh.h"
 #include "Model/SideLayouts.h"
 #include "Model/SourceStatus.h"
+#include "Symbols.h"
 #include "UndoManager.h"
 #include "Views/AddLine/AddDrop.h"
 #include "Views/AddLine/DropCloser.h"
@@ -18,6 +19,7 @@
 #include "Views/Main/PageTable.h"
 #include "Views/Main/RefreshLine.h"
 #include "Views/Main/SideButtons.h"
+#include "Views/Parts/Color.h"
 #include "Views/Parts/Help.h"
 #include "Views/Parts/Placeholder.h"
 #include "Views/Parts/ZoneButton.h"
@@ -26,6 +28,7 @@
 #include "Views/Sidebar/FolderPrompts.h"
 #include "Views/Sidebar/SidebarView.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -123,14 +126,24 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
     showAddLine();
     search->setObjectName(QStringLiteral("search"));
     setPlaceholder(*search, QStringLiteral("Search everything"));
-    search->setClearButtonEnabled(true);
+    // The field's clear button draws the application's own symbol, as the project page's does,
+    // rather than the style's, which looks through the whole icon theme first. It shows while
+    // there is text, and clearing leaves the search at once.
+    QAction *clear = search->addAction(Symbols::icon(QStringLiteral("xmark.circle.fill"), Color::tertiary(palette())),
+                                       QLineEdit::TrailingPosition);
+    clear->setVisible(false);
+    connect(search, &QLineEdit::textChanged, clear, [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
+    connect(clear, &QAction::triggered, this, [this] {
+        search->clear();
+        searchNow();
+    });
     search->setMaximumWidth(260);
     bar->addWidget(search);
     window.addToolBar(Qt::TopToolBarArea, bar);
-    // Qt's own buttons here draw only a symbol: the field's clear button, and the toolbar's button
+    // The buttons here that draw only a symbol: the field's clear button, and the toolbar's button
     // for the items a narrow window has no room for.
-    for (QToolButton *clear : search->findChildren<QToolButton *>())
-        setHelp(*clear, QStringLiteral("Clear"));
+    for (QToolButton *button : search->findChildren<QToolButton *>())
+        setHelp(*button, QStringLiteral("Clear"));
     if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
         setHelp(*more, QStringLiteral("More"));
 

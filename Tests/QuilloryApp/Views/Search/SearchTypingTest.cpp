@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace QUILLORY_UNITY_ID {
 
@@ -84,6 +85,28 @@ TEST_F(SearchTyping, ReturnAndAnEmptiedFieldActAtOnce)
     // Nothing was left waiting.
     pass(RootView::typingPause * 2);
     EXPECT_EQ(results(), nullptr);
+}
+
+TEST_F(SearchTyping, TheClearButtonShowsWithTextAndAClickLeavesTheSearchAtOnce)
+{
+    QToolButton *clear = field->findChild<QToolButton *>();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->accessibleName(), QStringLiteral("Clear"));
+    EXPECT_FALSE(clear->isVisible()) << "nothing to clear";
+
+    QTest::keyClicks(field, QStringLiteral("kitchen"));
+    pass(RootView::typingPause * 2);
+    ASSERT_NE(results(), nullptr);
+    spin();
+    ASSERT_TRUE(clear->isVisible());
+
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    spin();
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(model->navigation().search(), QString());
+    EXPECT_EQ(results(), nullptr);
+    EXPECT_EQ(window->root()->titleLabel()->text(), QStringLiteral("Home"));
+    EXPECT_FALSE(clear->isVisible());
 }
 
 TEST_F(SearchTyping, APageOpenedDuringThePauseDropsTheTypingAndASearchSetMeanwhileWins)
