@@ -158,8 +158,8 @@ void paintPanelShape(QPainter &painter, const QRectF &rect, qreal radius, const 
     const QRect inside(left + corner, top + corner, across, down);
     if (!line)
         RasterBands::fill(painter, inside, colour);
-    // The corners and edges, each where it is in the picture. A key typed into a field on a
-    // panel draws only the inside again, so the picture is not even looked up then.
+    // The corners and edges, each where it is in the picture. A part drawn again that lies
+    // inside them (a key typed into a field well inside the panel) does not look the picture up.
     const struct {
         QRect to;
         QRect from;
