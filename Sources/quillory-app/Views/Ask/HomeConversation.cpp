@@ -11,6 +11,7 @@
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/ProminentButton.h"
+#include "Views/Parts/RasterBands.h"
 #include "Views/Parts/Spinner.h"
 #include "Views/Rows/ItemList.h"
 
@@ -392,6 +393,7 @@ HomeConversation::HomeConversation(AskBox &ask, const RowParts &rows, bool bare,
     column->setAutoFillBackground(false);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RasterBands::drawInBands(*scroller->verticalScrollBar());
     scroller->viewport()->setAutoFillBackground(false);
     scroller->setFixedHeight(std::min(most, measured));
     connect(scroller->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {

@@ -9,6 +9,7 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/RasterBands.h"
 #include "Views/Parts/ReplyBox.h"
 #include "Views/Parts/SectionHead.h"
 #include "Views/Parts/SourceBadge.h"
@@ -21,6 +22,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -145,6 +147,7 @@ DetailPaneView::DetailPaneView(const Parts &parts, Item item, std::function<void
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RasterBands::drawInBands(*scroll->verticalScrollBar());
     scroll->viewport()->setAutoFillBackground(false);
     auto *inner = new QWidget(scroll);
     inner->setAutoFillBackground(false);

@@ -19,6 +19,7 @@
 #include "Views/Parts/Motion.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/PlainTip.h"
+#include "Views/Parts/RasterBands.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -73,6 +74,7 @@ HomeView::HomeView(const Parts &parts, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RasterBands::drawInBands(*scroll->verticalScrollBar());
 
     // The content, centred and at most 1280 wide, inside a page that fills the width.
     auto *page = new QWidget;

@@ -11,6 +11,7 @@
 #include "Views/Parts/Avatar.h"
 #include "Views/Parts/Color.h"
 #include "Views/Parts/PixelFont.h"
+#include "Views/Parts/RasterBands.h"
 #include "Views/Parts/SymbolInk.h"
 
 #include <QEvent>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,6 +81,7 @@ PrivatePanel::PrivatePanel(const Parts &parts, QWidget *parent) : QWidget(parent
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RasterBands::drawInBands(*scroller->verticalScrollBar());
     column->addWidget(scroller);
 
     column->addSpacing(10);

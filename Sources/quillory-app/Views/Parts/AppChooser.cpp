@@ -1,10 +1,13 @@
 #include "Views/Parts/AppChooser.h"
 
+#include "Views/Parts/RasterBands.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 std::optional<QList<Workspace::App>> AppChooser::choose(QWidget *parent, const AppPanel &panel)
@@ -21,6 +24,7 @@ std::optional<QList<Workspace::App>> AppChooser::choose(QWidget *parent, const A
     auto *list = new QListWidget;
     list->setObjectName(QStringLiteral("apps"));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    RasterBands::drawInBands(*list->verticalScrollBar());
     for (const Workspace::App &app : panel.apps)
         list->addItem(app.name);
     column->addWidget(list);

@@ -6,12 +6,14 @@
 #include "Views/Parts/Panel.h"
 #include "Views/Parts/PixelFont.h"
 #include "Views/Parts/Placeholder.h"
+#include "Views/Parts/RasterBands.h"
 #include "Views/Projects/AddResults.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 AddToProjectSheet::AddToProjectSheet(const AddToProject::Parts &parts, const RowParts &rows, const Project &project, QWidget *parent)
@@ -47,6 +49,7 @@ AddToProjectSheet::AddToProjectSheet(const AddToProject::Parts &parts, const Row
 
     list->setMinimumHeight(280);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RasterBands::drawInBands(*list->verticalScrollBar());
     column->addWidget(list, 1);
 
     auto *foot = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "Connectors/DiskAccess.h"
 #include "Thumbnailer.h"
+#include "Views/Parts/RasterBands.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -55,6 +57,8 @@ QuickLookPanel::QuickLookPanel(QWidget *parent)
     text->setReadOnly(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    RasterBands::drawInBands(*text->verticalScrollBar());
+    RasterBands::drawInBands(*pdf->verticalScrollBar());
     auto *plainPage = new QWidget;
     auto *plainLayout = new QVBoxLayout(plainPage);
     plainLayout->addStretch();

@@ -1,6 +1,7 @@
 #include "Views/Settings/SettingsView.h"
 
 #include "Model/PageRefresh.h"
+#include "Views/Parts/RasterBands.h"
 #include "Views/Settings/SettingsDump.h"
 #include "Views/Settings/SettingsSection.h"
 
@@ -41,6 +42,7 @@ SettingsView::SettingsView(const SettingsPage::Parts &parts, std::function<QWidg
     scroll->setObjectName(QStringLiteral("settingsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    RasterBands::drawInBands(*scroll->verticalScrollBar());
     scroll->setWidget(holder);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

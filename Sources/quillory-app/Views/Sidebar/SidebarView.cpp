@@ -5,6 +5,7 @@
 #include "Model/PageRefresh.h"
 #include "Model/SideLayouts.h"
 #include "Views/Parts/ItemDragChip.h"
+#include "Views/Parts/RasterBands.h"
 #include "Views/Rows/ProjectDropRow.h"
 #include "Views/Sidebar/FolderRow.h"
 #include "Views/Sidebar/SidebarDelegate.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolTip>
 
 namespace {
@@ -55,6 +57,7 @@ SidebarView::SidebarView(const Sidebar::Parts &parts, QWidget *parent)
     setMinimumWidth(narrowest);
     setMaximumWidth(widest);
     viewport()->setAttribute(Qt::WA_Hover);
+    RasterBands::drawInBands(*verticalScrollBar());
     expandAll();
 
     connect(treeModel, &QAbstractItemModel::modelReset, this, [this] {
