@@ -5,9 +5,11 @@
 #include "Clock.h"
 #include "NameOrder.h"
 
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -27,7 +29,15 @@ Plan draft(const QString &title, const QString &by, const QList<PlanStep> &steps
 
 bool locked(const Item &item)
 {
-    return item.kind == QLatin1String("locked");
+    return item.kind == Plans::lockedKind;
+}
+
+// What makes two titles the same note's, for duplicates; none for an untitled item.
+std::optional<QString> titleKey(const QString &title)
+{
+    if (title.isEmpty())
+        return std::nullopt;
+    return Plans::normalized(title).toLower();
 }
 
 } // namespace
@@ -49,12 +59,12 @@ QList<QList<Item>> Plans::duplicates(const QList<Item> &items)
     QList<QList<Item>> groups;
     QHash<QString, qsizetype> groupOf;
     for (const Item &item : items) {
-        if (locked(item) || item.title.isEmpty())
+        const std::optional<QString> key = titleKey(item.title);
+        if (locked(item) || !key)
             continue;
-        const QString key = normalized(item.title).toLower();
-        const auto found = groupOf.constFind(key);
+        const auto found = groupOf.constFind(*key);
         if (found == groupOf.cend()) {
-            groupOf.insert(key, groups.size());
+            groupOf.insert(*key, groups.size());
             groups.append({item});
         } else {
             groups[*found].append(item);
@@ -71,6 +81,20 @@ QList<QList<Item>> Plans::duplicates(const QList<Item> &items)
         return collator.compare(a.first().title, b.first().title) < 0;
     });
     return groups;
+}
+
+bool Plans::shareATitle(const QStringList &titles)
+{
+    QSet<QString> seen;
+    for (const QString &title : titles) {
+        const std::optional<QString> key = titleKey(title);
+        if (!key)
+            continue;
+        if (seen.contains(*key))
+            return true;
+        seen.insert(*key);
+    }
+    return false;
 }
 
 Plan Plans::addToProject(const QList<Item> &items, const Project &project, const QString &by)

@@ -22,6 +22,8 @@ inline constexpr double runawayShare = 0.25;
 inline constexpr int chunk = 25;
 // The Notes folder and Reminders list plans move things into.
 inline const QString archive = QStringLiteral("Archive");
+// The kind of a locked note, which no plan changes.
+inline const QString lockedKind = QStringLiteral("locked");
 
 // Items per app in the index, as the runaway test weighs them.
 using Counts = QHash<Source, int>;
@@ -45,6 +47,8 @@ Plan mergeDuplicates(const QList<Item> &items, const QString &by);
 // more newest first (undated last, ties in input order), the groups ordered by their first
 // title as the file manager orders names.
 QList<QList<Item>> duplicates(const QList<Item> &items);
+// Whether two of the titles of unlocked items would make a group of duplicates.
+bool shareATitle(const QStringList &titles);
 // NFC, no-break spaces as spaces, every run of white space and line breaks as one space,
 // nothing at either end.
 QString normalized(const QString &text);

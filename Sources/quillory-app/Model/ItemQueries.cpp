@@ -6,8 +6,10 @@
 #include "Index/SearchMatch.h"
 #include "Model/DayQueries.h"
 #include "Model/PrivacyGate.h"
+#include "Plans/Plans.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 
@@ -123,6 +125,23 @@ ItemPages ItemQueries::pages(const Listing &listing) const
     // The list's order is read once, and each stretch by its rows: what the page reads later
     // goes on from what it read first.
     return pagesOf(reads.index.listingOrder(listing, reads.privacy.hidden()));
+}
+
+QList<qint64> ItemQueries::unlockedRows(Source source) const
+{
+    const Hidden hidden = reads.privacy.hidden();
+    QList<qint64> rows = reads.index.listingOrder(Listing{.source = source}, hidden);
+    const QList<qint64> locked = reads.index.listingOrder(Listing{.source = source, .kind = Plans::lockedKind}, hidden);
+    if (!locked.isEmpty()) {
+        const QSet<qint64> left(locked.cbegin(), locked.cend());
+        rows.removeIf([&](qint64 row) { return left.contains(row); });
+    }
+    return rows;
+}
+
+QStringList ItemQueries::titlesAt(const QList<qint64> &rows) const
+{
+    return reads.index.titlesAt(rows).values();
 }
 
 ItemPages ItemPages::ofRows(const Index &index, QList<qint64> rows)

@@ -15,7 +15,7 @@
 
 QString AppListPage::Cleanup::help() const
 {
-    return enabled() ? QStringLiteral("Lists every change first; nothing runs until you tap Run") : none;
+    return enabled ? QStringLiteral("Lists every change first; nothing runs until you tap Run") : none;
 }
 
 AppListPage::AppListPage(const Parts &parts, Source source) : parts(parts), shown(source) {}
@@ -75,30 +75,42 @@ void AppListPage::openApp() const
 
 std::optional<AppListPage::Cleanup> AppListPage::cleanup() const
 {
-    const QString by = Author::you;
     switch (shown) {
     case Source::stickies:
     case Source::textedit:
-        return Cleanup{QStringLiteral("Copy into Notes\u2026"),
-                       Plans::copyToNotes(parts.items.all(shown), QStringLiteral("From ") + appName(shown), by), QStringLiteral("Nothing to copy")};
+        return Cleanup{QStringLiteral("Copy into Notes\u2026"), !parts.items.unlockedRows(shown).isEmpty(), QStringLiteral("Nothing to copy")};
     case Source::reminders:
-        // Only the finished ones are archived: the open ones, which the body reads as it is
-        // scrolled, are not read for it.
-        return Cleanup{QStringLiteral("Archive Finished\u2026"),
-                       Plans::archiveFinished(parts.items.pages(Listing{.source = shown, .done = true}).all(), by),
-                       QStringLiteral("No finished reminders to archive")};
+        return Cleanup{QStringLiteral("Archive Finished\u2026"), !cleanupPlan()->steps.isEmpty(), QStringLiteral("No finished reminders to archive")};
     case Source::notes:
-        return Cleanup{QStringLiteral("Merge Duplicates\u2026"), Plans::mergeDuplicates(parts.items.all(shown), by),
+        return Cleanup{QStringLiteral("Merge Duplicates\u2026"), Plans::shareATitle(parts.items.titlesAt(parts.items.unlockedRows(shown))),
                        QStringLiteral("No notes share a title")};
     default:
         return std::nullopt;
     }
 }
 
-void AppListPage::draft(const Cleanup &cleanup) const
+std::optional<Plan> AppListPage::cleanupPlan() const
 {
-    if (cleanup.enabled())
-        parts.plans.draftPlan(cleanup.plan, true);
+    const QString by = Author::you;
+    switch (shown) {
+    case Source::stickies:
+    case Source::textedit:
+        return Plans::copyToNotes(parts.items.all(shown), QStringLiteral("From ") + appName(shown), by);
+    case Source::reminders:
+        // Only the finished ones are archived: the open ones, which the body reads as it is
+        // scrolled, are not read for it.
+        return Plans::archiveFinished(parts.items.pages(Listing{.source = shown, .done = true}).all(), by);
+    case Source::notes:
+        return Plans::mergeDuplicates(parts.items.all(shown), by);
+    default:
+        return std::nullopt;
+    }
+}
+
+void AppListPage::draft() const
+{
+    if (const std::optional<Plan> plan = cleanupPlan(); plan && !plan->steps.isEmpty())
+        parts.plans.draftPlan(*plan, true);
 }
 
 AppListPage::Body AppListPage::body() const

@@ -21,14 +21,14 @@ class AppListPage {
 public:
     enum class Body : quint8 { calendar, reminders, contacts, photos, grouped };
 
-    // A clean-up plan of the page's app, for the Plans page.
+    // The offer of a clean-up plan of the page's app, for the Plans page.
     struct Cleanup {
         QString label;
-        Plan plan;
+        // Whether the plan would change anything.
+        bool enabled = false;
         // Why there is nothing to do.
         QString none;
 
-        bool enabled() const { return !plan.steps.isEmpty(); }
         QString help() const;
     };
     // The head of a titled group of rows: a container's recent items, or a reminders list.
@@ -86,9 +86,13 @@ public:
     std::optional<QString> openHelp() const;
     void openApp() const;
 
+    // The offer, worked out from the rows of the app or the titles of its notes: only the
+    // finished reminders are read whole for it.
     std::optional<Cleanup> cleanup() const;
-    // Hands the plan to the Plans page.
-    void draft(const Cleanup &cleanup) const;
+    // The plan itself, made from every item it may change.
+    std::optional<Plan> cleanupPlan() const;
+    // Hands the plan to the Plans page, when it changes anything.
+    void draft() const;
 
     Body body() const;
     Sections<Day> calendarBody() const;

@@ -82,9 +82,9 @@ QJsonObject dump(const AppListPage &page)
     QJsonObject cleanup;
     if (const std::optional<AppListPage::Cleanup> offer = page.cleanup())
         cleanup = QJsonObject{{QStringLiteral("label"), offer->label},
-                              {QStringLiteral("enabled"), offer->enabled()},
+                              {QStringLiteral("enabled"), offer->enabled},
                               {QStringLiteral("help"), offer->help()},
-                              {QStringLiteral("steps"), offer->plan.steps.size()}};
+                              {QStringLiteral("steps"), page.cleanupPlan()->steps.size()}};
     return QJsonObject{{QStringLiteral("title"), page.title()},
                        {QStringLiteral("subtitle"), page.subtitle()},
                        {QStringLiteral("installed"), page.installed()},

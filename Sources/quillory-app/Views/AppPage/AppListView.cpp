@@ -93,10 +93,7 @@ AppListView::AppListView(const RowParts &rows, const AppListPage::Parts &parts, 
     openAction->setIcon(Symbols::icon(QStringLiteral("arrow.up.right"), Color::primary(palette())));
     cleanupAction->setIcon(Symbols::icon(QStringLiteral("list.bullet.clipboard"), Color::primary(palette())));
     connect(openAction, &QAction::triggered, this, [this] { page.openApp(); });
-    connect(cleanupAction, &QAction::triggered, this, [this] {
-        if (offer)
-            page.draft(*offer);
-    });
+    connect(cleanupAction, &QAction::triggered, this, [this] { page.draft(); });
     using Change = PageRefresh::Change;
     auto *refresher = new PageRefresh(changes, Change::content | Change::privacy | Change::counts | Change::day, [this] { refresh(); }, this);
     refresher->setSources({source});
@@ -115,11 +112,11 @@ void AppListView::refresh()
     openAction->setVisible(open.has_value());
     openAction->setText(open.value_or(QString()));
     openAction->setToolTip(open.value_or(QString()));
-    offer = page.cleanup();
+    const std::optional<AppListPage::Cleanup> offer = page.cleanup();
     cleanupAction->setVisible(offer.has_value());
     if (offer) {
         cleanupAction->setText(offer->label);
-        cleanupAction->setEnabled(offer->enabled());
+        cleanupAction->setEnabled(offer->enabled);
         cleanupAction->setToolTip(offer->help());
     }
     setRows(QList<ListRow>{head()}, body());

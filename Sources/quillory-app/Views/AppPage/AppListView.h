@@ -37,8 +37,6 @@ private:
     const AppListPage page;
     QAction *openAction;
     QAction *cleanupAction;
-    // The clean-up offer of the last drawing: the plan the item hands on.
-    std::optional<AppListPage::Cleanup> offer;
     // The Photos page's pictures, kept while the page lives: its grids are made anew with each update.
     PhotoThumbLoader *pictures;
 };

@@ -5,6 +5,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/WriteBacks.h"
+#include "Plans/Plans.h"
 #include "Views/AppPage/AppListPage.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/ModelParts.h"
@@ -156,7 +157,7 @@ TEST_F(AppListPageTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsTh
     const std::optional<AppListPage::Cleanup> notes = listPage(*model, Source::notes).cleanup();
     ASSERT_TRUE(notes);
     EXPECT_EQ(notes->label, QStringLiteral("Merge Duplicates\u2026"));
-    EXPECT_FALSE(notes->enabled());
+    EXPECT_FALSE(notes->enabled);
     EXPECT_EQ(notes->help(), QStringLiteral("No notes share a title"));
     const std::optional<AppListPage::Cleanup> textedit = listPage(*model, Source::textedit).cleanup();
     EXPECT_EQ(textedit->label, QStringLiteral("Copy into Notes\u2026"));
@@ -182,6 +183,45 @@ TEST_F(AppListPageTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsTh
     ASSERT_EQ(model->planRunner().plans().size(), 1);
     EXPECT_EQ(model->navigation().selection(), Pane{Pane::Kind::plans});
     EXPECT_EQ(model->planRunner().openPlan(), model->planRunner().plans().first().id);
+}
+
+// The offer is worked out from the rows and titles alone; it must agree with the plan made from
+// the whole items.
+TEST_F(AppListPageTest, TheCleanUpOfferIsOnExactlyWhenItsPlanChangesSomething)
+{
+    auto locked = [](Item item) {
+        item.kind = Plans::lockedKind;
+        return item;
+    };
+    const Item shopping = note(QStringLiteral("a"), QStringLiteral("Shopping"), QString(), Date{799000000});
+    const struct {
+        const char *what;
+        Source source;
+        QList<Item> items;
+        bool enabled;
+    } cases[] = {
+        {"titles that differ", Source::notes, {shopping, note(QStringLiteral("b"), QStringLiteral("Garden"), QString(), Date{799000001})}, false},
+        {"one title in two cases", Source::notes, {shopping, note(QStringLiteral("b"), QStringLiteral("shopping"), QString(), Date{799000001})}, true},
+        {"one title with other spaces", Source::notes,
+         {shopping, note(QStringLiteral("b"), QStringLiteral(" Shopping\u00A0"), QString(), Date{799000001})}, true},
+        {"the twin locked", Source::notes, {shopping, locked(note(QStringLiteral("b"), QStringLiteral("Shopping"), QString(), Date{799000001}))}, false},
+        {"two untitled", Source::notes,
+         {note(QStringLiteral("a"), QString(), QString(), Date{799000000}), note(QStringLiteral("b"), QString(), QString(), Date{799000001})}, false},
+        {"a file", Source::textedit, {ItemFactory::item(Source::textedit, QStringLiteral("t"), QStringLiteral("Draft"))}, true},
+        {"only a locked file", Source::textedit, {locked(ItemFactory::item(Source::textedit, QStringLiteral("t"), QStringLiteral("Draft")))}, false},
+        {"no stickies", Source::stickies, {}, false},
+    };
+    seed({}, {Source::textedit});
+    const auto model = make();
+    for (const auto &one : cases) {
+        model->index().replace(one.source, one.items);
+        const AppListPage page = listPage(*model, one.source);
+        const std::optional<AppListPage::Cleanup> offer = page.cleanup();
+        const std::optional<Plan> plan = page.cleanupPlan();
+        ASSERT_TRUE(offer && plan) << one.what;
+        EXPECT_EQ(offer->enabled, one.enabled) << one.what;
+        EXPECT_EQ(!plan->steps.isEmpty(), one.enabled) << one.what;
+    }
 }
 
 TEST_F(AppListPageTest, ReminderListsComeInTheFileManagersOrderWithTheirOpenRemindersByDue)
