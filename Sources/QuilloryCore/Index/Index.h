@@ -161,6 +161,9 @@ public:
     QList<Item> itemsAt(const QList<qint64> &rows) const;
     // The titles of the rows, by row, nothing else read; rows gone since have none.
     QHash<qint64, QString> titlesAt(const QList<qint64> &rows) const;
+    // The titles of the source's items other than those of the kind left out, less the hidden
+    // ones, in no order and nothing else read: what a question about titles alone needs.
+    QStringList titles(Source source, const QString &leftOut, const Hidden &hidden = {}) const;
     // The rows of the open reminders, less the hidden ones, each with its list: by due date, the
     // undated last, then by title.
     QList<GroupedRow> openReminderRows(const Hidden &hidden = {}) const;

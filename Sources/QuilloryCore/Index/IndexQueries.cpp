@@ -206,6 +206,13 @@ QHash<qint64, QString> Index::titlesAt(const QList<qint64> &rows) const
     return titles;
 }
 
+QStringList Index::titles(Source source, const QString &leftOut, const Hidden &hidden) const
+{
+    Values values{rawValue(source), leftOut};
+    const QString sql = QStringLiteral("SELECT title FROM items WHERE source=? AND kind IS NOT ?") + hiddenRows(hidden, values);
+    return query<QString>(sql, values, [](const Row &row) { return row.text(0); });
+}
+
 QList<SearchMatch> Index::eventMatches(Date from, Date to, const Hidden &hidden) const
 {
     Values values{to.since1970(), from.since1970()};

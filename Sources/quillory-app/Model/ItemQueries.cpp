@@ -9,7 +9,6 @@
 #include "Plans/Plans.h"
 
 #include <QLocale>
-#include <QSet>
 
 #include <algorithm>
 
@@ -127,21 +126,9 @@ ItemPages ItemQueries::pages(const Listing &listing) const
     return pagesOf(reads.index.listingOrder(listing, reads.privacy.hidden()));
 }
 
-QList<qint64> ItemQueries::unlockedRows(Source source) const
+QStringList ItemQueries::unlockedTitles(Source source) const
 {
-    const Hidden hidden = reads.privacy.hidden();
-    QList<qint64> rows = reads.index.listingOrder(Listing{.source = source}, hidden);
-    const QList<qint64> locked = reads.index.listingOrder(Listing{.source = source, .kind = Plans::lockedKind}, hidden);
-    if (!locked.isEmpty()) {
-        const QSet<qint64> left(locked.cbegin(), locked.cend());
-        rows.removeIf([&](qint64 row) { return left.contains(row); });
-    }
-    return rows;
-}
-
-QStringList ItemQueries::titlesAt(const QList<qint64> &rows) const
-{
-    return reads.index.titlesAt(rows).values();
+    return reads.index.titles(source, Plans::lockedKind, reads.privacy.hidden());
 }
 
 ItemPages ItemPages::ofRows(const Index &index, QList<qint64> rows)

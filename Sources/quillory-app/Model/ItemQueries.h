@@ -55,11 +55,9 @@ public:
     ItemPages pages(const Listing &listing) const;
     // The items of the rows, in their order, read a stretch at a time.
     ItemPages pagesOf(QList<qint64> rows) const;
-    // The rows of the source's items that a plan may change, none of them private: the locked
-    // notes left out. Only the rows are read.
-    QList<qint64> unlockedRows(Source source) const;
-    // The titles of the rows, read without their items.
-    QStringList titlesAt(const QList<qint64> &rows) const;
+    // The titles of the source's items that a plan may change, none of them private and no
+    // locked note among them, read without the items.
+    QStringList unlockedTitles(Source source) const;
     // The rows of the open reminders, none of them private, each with its list: by due date, the
     // undated last, then by title.
     QList<GroupedRow> openReminderRows() const;

@@ -86,8 +86,8 @@ public:
     std::optional<QString> openHelp() const;
     void openApp() const;
 
-    // The offer, worked out from the rows of the app or the titles of its notes: only the
-    // finished reminders are read whole for it.
+    // The offer, worked out from the titles of the app's items: only the finished reminders are
+    // read whole for it.
     std::optional<Cleanup> cleanup() const;
     // The plan itself, made from every item it may change.
     std::optional<Plan> cleanupPlan() const;

@@ -1,6 +1,7 @@
 // The page of one app: its head, clean-up offer and bodies, from a small index.
 #include "Model/Navigation.h"
 #include "Model/PlanRunner.h"
+#include "Model/PrivacyGate.h"
 #include "QuilloryApp/Support/PageFixture.h"
 
 #include "Model/AppModel.h"
@@ -194,17 +195,21 @@ TEST_F(AppListPageTest, TheCleanUpOfferIsOnExactlyWhenItsPlanChangesSomething)
         return item;
     };
     const Item shopping = note(QStringLiteral("a"), QStringLiteral("Shopping"), QString(), Date{799000000});
+    const Item twin = note(QStringLiteral("b"), QStringLiteral("Shopping"), QString(), Date{799000001});
     const struct {
         const char *what;
         Source source;
         QList<Item> items;
         bool enabled;
+        // Items marked private, which the page neither shows nor changes.
+        QList<Item> hidden = {};
     } cases[] = {
         {"titles that differ", Source::notes, {shopping, note(QStringLiteral("b"), QStringLiteral("Garden"), QString(), Date{799000001})}, false},
         {"one title in two cases", Source::notes, {shopping, note(QStringLiteral("b"), QStringLiteral("shopping"), QString(), Date{799000001})}, true},
         {"one title with other spaces", Source::notes,
          {shopping, note(QStringLiteral("b"), QStringLiteral(" Shopping\u00A0"), QString(), Date{799000001})}, true},
-        {"the twin locked", Source::notes, {shopping, locked(note(QStringLiteral("b"), QStringLiteral("Shopping"), QString(), Date{799000001}))}, false},
+        {"the twin locked", Source::notes, {shopping, locked(twin)}, false},
+        {"the twin private", Source::notes, {shopping, twin}, false, {twin}},
         {"two untitled", Source::notes,
          {note(QStringLiteral("a"), QString(), QString(), Date{799000000}), note(QStringLiteral("b"), QString(), QString(), Date{799000001})}, false},
         {"a file", Source::textedit, {ItemFactory::item(Source::textedit, QStringLiteral("t"), QStringLiteral("Draft"))}, true},
@@ -215,12 +220,16 @@ TEST_F(AppListPageTest, TheCleanUpOfferIsOnExactlyWhenItsPlanChangesSomething)
     const auto model = make();
     for (const auto &one : cases) {
         model->index().replace(one.source, one.items);
+        for (const Item &item : one.hidden)
+            model->privacy().setPrivate(item, true);
         const AppListPage page = listPage(*model, one.source);
         const std::optional<AppListPage::Cleanup> offer = page.cleanup();
         const std::optional<Plan> plan = page.cleanupPlan();
         ASSERT_TRUE(offer && plan) << one.what;
         EXPECT_EQ(offer->enabled, one.enabled) << one.what;
         EXPECT_EQ(!plan->steps.isEmpty(), one.enabled) << one.what;
+        for (const Item &item : one.hidden)
+            model->privacy().setPrivate(item, false);
     }
 }
 
