@@ -3,11 +3,12 @@
 // Replaces one source with generated items through the index, inserts the same rows through a
 // bare SQLCipher connection (one prepared statement per table, one transaction) for comparison,
 // with synchronous=FULL as the index runs and with NORMAL to show what syncing every commit
-// costs a replace; times small writes of the user's own data (a private mark, a project saved),
-// each committed on its own; then builds the substring search's index, as the application does
-// once an import has landed, and times searches over the filled index, each class of query beside
-// the same queries through FTS5 alone on a bare connection to the same file. The files go to the
-// temporary folder ($TMPDIR), which must be on a real disk for the sync figures to mean anything.
+// costs a replace; times small writes of the user's own data (a private mark, a project saved,
+// an item written again), each committed on its own; then builds the substring search's index,
+// as the application does once an import has landed, and times searches over the filled index,
+// each class of query beside the same queries through FTS5 alone on a bare connection to the
+// same file. The files go to the temporary folder ($TMPDIR), which must be on a real disk for the
+// sync figures to mean anything.
 // An import in chunks (as the app lands a read) is timed beside the replace of the whole list,
 // and the peak memory of each (VmHWM over the resident size before) is measured in a process of
 // its own: "memory whole" holds the whole source as a list and replaces it, "memory chunks"
@@ -404,6 +405,12 @@ int main(int argc, char **argv)
           }));
     small("index project save (synchronous=FULL)", timeEach(writes, [&](int round) {
               index->saveProject({QStringLiteral("project:%1").arg(round), QStringLiteral("Trip"), Date{800000000.0}, round});
+          }));
+    // An item the user changes is written again whole, its full-text row with it.
+    small("index item written again (synchronous=FULL)", timeEach(writes, [&](int round) {
+              Item edited = items.at(round);
+              edited.title += QStringLiteral(" edited");
+              index->upsert(edited);
           }));
     small("bare one-row commit, synchronous=FULL",
           bareSmallWrites(folder.filePath(QStringLiteral("small-full.db")), key, "FULL", writes));

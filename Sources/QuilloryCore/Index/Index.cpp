@@ -133,10 +133,10 @@ CREATE TABLE IF NOT EXISTS prefs(
   key TEXT PRIMARY KEY,
   value TEXT NOT NULL
 );
-PRAGMA user_version=2;
+PRAGMA user_version=3;
 )sql";
 
-static_assert(Index::schema == 2, "the schema script writes user version 2");
+static_assert(Index::schema == 3, "the schema script writes user version 3");
 
 std::filesystem::path fsPath(const QString &path)
 {
@@ -341,8 +341,13 @@ void Index::migrate()
             throw IndexError(QStringLiteral("the index was made by a newer version of Quillory"));
         // Items are re-read from the apps, so an older layout of them is simply dropped; marks,
         // projects and the rest keep their rows.
-        if (version < schema)
+        if (version < 2)
             execUnlocked(QStringLiteral("DROP TABLE IF EXISTS items; DROP TABLE IF EXISTS items_fts;"));
+        // Version 2 numbered the full-text rows apart from their items; they are made again from
+        // the items, each under its item's row number.
+        const bool renumberText = version == 2;
+        if (renumberText)
+            execUnlocked(QStringLiteral("DROP TABLE IF EXISTS items_fts;"));
         // Every statement of the script is conditional: a file of the current version gains the
         // lookup indexes added since it was made (items_open_due, for instance) and keeps its rows.
         execUnlocked(QString::fromUtf8(schemaScript));
@@ -357,6 +362,9 @@ void Index::migrate()
         if (!store)
             execUnlocked(QStringLiteral("ALTER TABLE connectors ADD COLUMN store TEXT"));
         execUnlocked(QString::fromUtf8(Substrings::table));
+        if (renumberText)
+            execUnlocked(QStringLiteral("INSERT INTO items_fts(rowid,id,source,title,snippet,container,body) "
+                                        "SELECT rowid,id,source,title,snippet,container,body FROM items ORDER BY rowid"));
     });
     // The journal mode cannot change inside a transaction; on a file already in WAL mode this
     // writes nothing.

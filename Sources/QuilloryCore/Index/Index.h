@@ -87,7 +87,7 @@ public:
     };
 
     // The schema version written into the file at every open.
-    static constexpr int schema = 2;
+    static constexpr int schema = 3;
     // Every table of the schema, in the order an encrypted copy is verified.
     static const QStringList &tables();
     // The placeholders of the 19-column item insert.

@@ -4,12 +4,15 @@
 
 namespace {
 
+// An item's full-text row stands under the item's own row number, so it is found by that number:
+// the full-text table has no index on any other column, and a lookup by id or source reads it
+// whole. The text goes before its item, while the item still says where it is.
 const QString deleteSourceItems = QStringLiteral("DELETE FROM items WHERE source=?");
-const QString deleteSourceText = QStringLiteral("DELETE FROM items_fts WHERE source=?");
+const QString deleteSourceText = QStringLiteral("DELETE FROM items_fts WHERE rowid IN (SELECT rowid FROM items WHERE source=?)");
 const QString deleteItem = QStringLiteral("DELETE FROM items WHERE id=?");
-const QString deleteText = QStringLiteral("DELETE FROM items_fts WHERE id=?");
+const QString deleteText = QStringLiteral("DELETE FROM items_fts WHERE rowid=(SELECT rowid FROM items WHERE id=?)");
 const QString textInsert =
-    QStringLiteral("INSERT INTO items_fts(id,source,title,snippet,container,body) VALUES(?,?,?,?,?,?)");
+    QStringLiteral("INSERT INTO items_fts(rowid,id,source,title,snippet,container,body) VALUES(?,?,?,?,?,?,?)");
 const QString stamp = QStringLiteral("INSERT INTO connectors(id,enabled,imported_at,store) VALUES(?,1,?,?) "
                                      "ON CONFLICT(id) DO UPDATE SET imported_at=excluded.imported_at, store=excluded.store");
 // Items written by anything but an import no longer match the store the last import read, so
@@ -31,9 +34,10 @@ QString itemInsert(const QString &verb)
            QStringLiteral(")");
 }
 
-Index::Values textValues(const Item &item)
+// The full-text row of the item written last.
+Index::Values textValues(sqlite3 *db, const Item &item)
 {
-    return {item.id, rawValue(item.source), item.title, item.snippet, item.container, item.body};
+    return {qint64(sqlite3_last_insert_rowid(db)), item.id, rawValue(item.source), item.title, item.snippet, item.container, item.body};
 }
 
 } // namespace
@@ -47,9 +51,9 @@ std::optional<qint64> Index::clearUnlocked(Source source)
 {
     const QString key = rawValue(source);
     handleRows.forget(source);
+    writeUnlocked(deleteSourceText, {key});
     writeUnlocked(deleteSourceItems, {key});
     const qint64 deleted = sqlite3_changes64(db.get());
-    writeUnlocked(deleteSourceText, {key});
     // The new rows come above every row left; the substring index takes them once the import
     // has landed, so that this transaction writes nothing more than the rows.
     const Statement highest = prepare(QStringLiteral("SELECT max(rowid) FROM items"));
@@ -84,7 +88,7 @@ void Index::replaceUnlocked(Source source, const QList<Item> &items)
             step(replacing);
             substrings.deleted(1);
         }
-        bind(text, textValues(item));
+        bind(text, textValues(db.get(), item));
         step(text);
     }
     writeUnlocked(stamp, {key, Date::now().since1970(), std::monostate()});
@@ -96,8 +100,9 @@ void Index::upsert(const Item &item)
         handleRows.forget(item.source);
         writeUnlocked(deleteText, {item.id});
         writeUnlocked(itemInsert(QStringLiteral("INSERT OR REPLACE")), values(item));
+        const Values text = textValues(db.get(), item);
         coverUnlocked(item);
-        writeUnlocked(textInsert, textValues(item));
+        writeUnlocked(textInsert, text);
         writeUnlocked(forgetStore, {rawValue(item.source)});
     });
 }
@@ -106,9 +111,9 @@ void Index::merge(const QList<Item> &items, const QStringList &removing, const Q
 {
     transaction([&] {
         for (const QString &id : removing) {
+            writeUnlocked(deleteText, {id});
             writeUnlocked(deleteItem, {id});
             deletedUnlocked();
-            writeUnlocked(deleteText, {id});
             writeUnlocked(forgetStoreOf, {id});
         }
         const QString insert = itemInsert(QStringLiteral("INSERT OR REPLACE"));
@@ -116,8 +121,9 @@ void Index::merge(const QList<Item> &items, const QStringList &removing, const Q
             handleRows.forget(item.source);
             writeUnlocked(deleteText, {item.id});
             writeUnlocked(insert, values(item));
+            const Values text = textValues(db.get(), item);
             coverUnlocked(item);
-            writeUnlocked(textInsert, textValues(item));
+            writeUnlocked(textInsert, text);
             writeUnlocked(forgetStore, {rawValue(item.source)});
         }
         for (Source source : touching)
@@ -130,9 +136,9 @@ void Index::disconnect(Source source)
     const QString key = rawValue(source);
     transaction([&] {
         handleRows.forget(source);
+        writeUnlocked(deleteSourceText, {key});
         writeUnlocked(deleteSourceItems, {key});
         deletedUnlocked();
-        writeUnlocked(deleteSourceText, {key});
         writeUnlocked(dropWaiting, {key});
         writeUnlocked(disconnectRow, {key});
     });
@@ -140,15 +146,16 @@ void Index::disconnect(Source source)
 
 void Index::remove(const QString &id)
 {
-    locked([&] {
-        try {
+    // One transaction, so the item never goes without its text or the other way round.
+    try {
+        transaction([&] {
+            writeUnlocked(deleteText, {id});
             writeUnlocked(deleteItem, {id});
             deletedUnlocked();
-            writeUnlocked(deleteText, {id});
             writeUnlocked(forgetStoreOf, {id});
-        } catch (const IndexError &) {
-        }
-    });
+        });
+    } catch (const IndexError &) {
+    }
 }
 
 void Index::setEnabled(Source source, bool enabled)
@@ -222,14 +229,15 @@ bool Index::landImport(Source source, const std::optional<QString> &store)
         }
         const std::optional<qint64> left = clearUnlocked(source);
         // An id another source holds (a connector's mistake) moves to this one; its old
-        // full-text row must go with it. Rare, so only then is the full-text table searched.
+        // full-text row must go with it. Rare, so only then is that row looked for.
         const Statement taken = prepare(
             QStringLiteral("SELECT count(*) FROM import_items w JOIN items i ON i.id=w.id WHERE w.import=?"));
         bind(taken, {key});
         step(taken);
         const qint64 moved = sqlite3_column_int64(taken.get(), 0);
         if (moved > 0)
-            writeUnlocked(QStringLiteral("DELETE FROM items_fts WHERE id IN (SELECT id FROM import_items WHERE import=?)"),
+            writeUnlocked(QStringLiteral("DELETE FROM items_fts WHERE rowid IN "
+                                         "(SELECT i.rowid FROM import_items w JOIN items i ON i.id=w.id WHERE w.import=?)"),
                           {key});
         // An id given twice: the later row wins, as it would written one by one.
         writeUnlocked(QStringLiteral("INSERT OR REPLACE INTO items(") + itemColumns() + QStringLiteral(") SELECT ") +
@@ -237,8 +245,8 @@ bool Index::landImport(Source source, const std::optional<QString> &store)
                       {key});
         const qint64 staged = sqlite3_changes64(db.get());
         const qint64 newest = left.value_or(0);
-        writeUnlocked(QStringLiteral("INSERT INTO items_fts(id,source,title,snippet,container,body) "
-                                     "SELECT id,source,title,snippet,container,body FROM items WHERE rowid>? ORDER BY rowid"),
+        writeUnlocked(QStringLiteral("INSERT INTO items_fts(rowid,id,source,title,snippet,container,body) "
+                                     "SELECT rowid,id,source,title,snippet,container,body FROM items WHERE rowid>? ORDER BY rowid"),
                       {newest});
         const qint64 landed = sqlite3_changes64(db.get());
         substrings.deleted(staged - landed + moved);

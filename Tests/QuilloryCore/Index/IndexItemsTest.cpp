@@ -43,6 +43,14 @@ protected:
         RawDatabase raw(path, key());
         return raw.number(QStringLiteral("SELECT count(*) FROM items_fts WHERE ") + condition);
     }
+    // Full-text rows not under their own item's row number, and items without one: a text row
+    // found by the number of another item's would be deleted or kept in its stead.
+    qint64 textOutOfStep()
+    {
+        RawDatabase raw(path, key());
+        return raw.number(QStringLiteral("SELECT count(*) FROM items_fts f LEFT JOIN items i ON i.rowid=f.rowid WHERE i.id IS NOT f.id")) +
+               raw.number(QStringLiteral("SELECT count(*) FROM items i LEFT JOIN items_fts f ON f.rowid=i.rowid WHERE f.rowid IS NULL"));
+    }
 };
 
 } // namespace
@@ -124,6 +132,7 @@ TEST_F(IndexItemsTest, AnIdGivenTwiceOrKeptByAnotherSourceKeepsOneFullTextRow)
     EXPECT_EQ(titles(index.search(QStringLiteral("first"), 10)), QStringList());
     EXPECT_EQ(titles(index.search(QStringLiteral("before"), 10)), QStringList());
     EXPECT_EQ(titles(index.search(QStringLiteral("second"), 10)), QStringList{"Second"});
+    EXPECT_EQ(textOutOfStep(), 0);
 }
 
 TEST_F(IndexItemsTest, AFailureInsideReplaceLeavesTheIndexAsItWas)
@@ -165,11 +174,15 @@ TEST_F(IndexItemsTest, UpsertAndRemoveKeepBothTablesInStep)
     EXPECT_EQ(index.all(Source::notes), QList<Item>{changed});
     EXPECT_EQ(textRows(QStringLiteral("id='notes:1'")), 1);
     EXPECT_EQ(index.importedAt(Source::notes), std::nullopt);
+    index.upsert(note(QStringLiteral("2"), QStringLiteral("Other")));
+    EXPECT_EQ(textOutOfStep(), 0);
+    EXPECT_EQ(titles(index.search(QStringLiteral("final"), 10)), QStringList{"Final"});
 
     index.remove(first.id);
     index.remove(QStringLiteral("notes:never"));
-    EXPECT_EQ(index.count(Source::notes), 0);
+    EXPECT_EQ(index.count(Source::notes), 1);
     EXPECT_EQ(textRows(QStringLiteral("id='notes:1'")), 0);
+    EXPECT_EQ(textOutOfStep(), 0);
 }
 
 TEST_F(IndexItemsTest, MergeRemovesWritesAndStampsTheTouchedSources)
@@ -184,6 +197,7 @@ TEST_F(IndexItemsTest, MergeRemovesWritesAndStampsTheTouchedSources)
 
     EXPECT_EQ(titles(index.all(Source::notes)), (QStringList{"Arrived", "Edited"}));
     EXPECT_EQ(textRows(QStringLiteral("source='notes'")), 2);
+    EXPECT_EQ(textOutOfStep(), 0);
     for (Source source : {Source::notes, Source::reminders, Source::mail})
         EXPECT_EQ(index.importedAt(source), at) << rawValue(source).toStdString();
     // A stamp never switches a source on or off.
@@ -242,6 +256,7 @@ TEST_F(IndexItemsTest, AnImportLandsOnlyWhileTheSourceIsConnected)
     EXPECT_EQ(textRows(QStringLiteral("source='notes'")), 0);
     EXPECT_EQ(index.importedAt(Source::notes), std::nullopt);
     EXPECT_EQ(index.importedStore(Source::notes), std::nullopt);
+    EXPECT_EQ(textOutOfStep(), 0);
 }
 
 TEST_F(IndexItemsTest, ChunksWaitUnseenUntilTheyLandTogether)
@@ -268,6 +283,7 @@ TEST_F(IndexItemsTest, ChunksWaitUnseenUntilTheyLandTogether)
     EXPECT_EQ(textRows(QStringLiteral("id='mail:m'")), 1);
     EXPECT_EQ(index.search(QStringLiteral("walnut"), 10).size(), 0);
     EXPECT_EQ(index.search(QStringLiteral("again"), 10).size(), 1);
+    EXPECT_EQ(textOutOfStep(), 0);
     // Landed chunks are gone: landing again empties the source.
     ASSERT_TRUE(index.landImport(Source::notes, std::nullopt));
     EXPECT_EQ(index.count(Source::notes), 0);
