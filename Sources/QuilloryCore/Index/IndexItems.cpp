@@ -8,7 +8,8 @@ namespace {
 // the full-text table has no index on any other column, and a lookup by id or source reads it
 // whole. The text goes before its item, while the item still says where it is.
 const QString deleteSourceItems = QStringLiteral("DELETE FROM items WHERE source=?");
-const QString deleteSourceText = QStringLiteral("DELETE FROM items_fts WHERE rowid IN (SELECT rowid FROM items WHERE source=?)");
+const QString deleteSourceText =
+    QStringLiteral("DELETE FROM items_fts WHERE rowid IN (SELECT rowid FROM items WHERE source=?)");
 const QString deleteItem = QStringLiteral("DELETE FROM items WHERE id=?");
 const QString deleteText = QStringLiteral("DELETE FROM items_fts WHERE rowid=(SELECT rowid FROM items WHERE id=?)");
 const QString textInsert =
@@ -37,7 +38,8 @@ QString itemInsert(const QString &verb)
 // The full-text row of the item written last.
 Index::Values textValues(sqlite3 *db, const Item &item)
 {
-    return {qint64(sqlite3_last_insert_rowid(db)), item.id, rawValue(item.source), item.title, item.snippet, item.container, item.body};
+    return {qint64(sqlite3_last_insert_rowid(db)), item.id, rawValue(item.source), item.title, item.snippet, item.container,
+            item.body};
 }
 
 } // namespace

@@ -48,8 +48,10 @@ protected:
     qint64 textOutOfStep()
     {
         RawDatabase raw(path, key());
-        return raw.number(QStringLiteral("SELECT count(*) FROM items_fts f LEFT JOIN items i ON i.rowid=f.rowid WHERE i.id IS NOT f.id")) +
-               raw.number(QStringLiteral("SELECT count(*) FROM items i LEFT JOIN items_fts f ON f.rowid=i.rowid WHERE f.rowid IS NULL"));
+        return raw.number(QStringLiteral("SELECT count(*) FROM items_fts f LEFT JOIN items i ON i.rowid=f.rowid "
+                                         "WHERE i.id IS NOT f.id")) +
+               raw.number(QStringLiteral("SELECT count(*) FROM items i LEFT JOIN items_fts f ON f.rowid=i.rowid "
+                                         "WHERE f.rowid IS NULL"));
     }
 };
 

@@ -78,11 +78,14 @@ std::optional<AppListPage::Cleanup> AppListPage::cleanup() const
     switch (shown) {
     case Source::stickies:
     case Source::textedit:
-        return Cleanup{QStringLiteral("Copy into Notes\u2026"), !parts.items.unlockedTitles(shown).isEmpty(), QStringLiteral("Nothing to copy")};
+        return Cleanup{QStringLiteral("Copy into Notes\u2026"), !parts.items.unlockedTitles(shown).isEmpty(),
+                       QStringLiteral("Nothing to copy")};
     case Source::reminders:
-        return Cleanup{QStringLiteral("Archive Finished\u2026"), !cleanupPlan()->steps.isEmpty(), QStringLiteral("No finished reminders to archive")};
+        return Cleanup{QStringLiteral("Archive Finished\u2026"), !cleanupPlan()->steps.isEmpty(),
+                       QStringLiteral("No finished reminders to archive")};
     case Source::notes:
-        return Cleanup{QStringLiteral("Merge Duplicates\u2026"), Plans::shareATitle(parts.items.unlockedTitles(shown)), QStringLiteral("No notes share a title")};
+        return Cleanup{QStringLiteral("Merge Duplicates\u2026"), Plans::shareATitle(parts.items.unlockedTitles(shown)),
+                       QStringLiteral("No notes share a title")};
     default:
         return std::nullopt;
     }

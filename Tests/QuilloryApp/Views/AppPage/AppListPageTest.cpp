@@ -194,8 +194,10 @@ TEST_F(AppListPageTest, TheCleanUpOfferIsOnExactlyWhenItsPlanChangesSomething)
         item.kind = Plans::lockedKind;
         return item;
     };
-    const Item shopping = note(QStringLiteral("a"), QStringLiteral("Shopping"), QString(), Date{799000000});
-    const Item twin = note(QStringLiteral("b"), QStringLiteral("Shopping"), QString(), Date{799000001});
+    auto titled = [](const QString &key, const QString &title) { return note(key, title, QString(), Date{799000000}); };
+    const Item shopping = titled(QStringLiteral("a"), QStringLiteral("Shopping"));
+    const Item twin = titled(QStringLiteral("b"), QStringLiteral("Shopping"));
+    const Item draft = ItemFactory::item(Source::textedit, QStringLiteral("t"), QStringLiteral("Draft"));
     const struct {
         const char *what;
         Source source;
@@ -204,16 +206,14 @@ TEST_F(AppListPageTest, TheCleanUpOfferIsOnExactlyWhenItsPlanChangesSomething)
         // Items marked private, which the page neither shows nor changes.
         QList<Item> hidden = {};
     } cases[] = {
-        {"titles that differ", Source::notes, {shopping, note(QStringLiteral("b"), QStringLiteral("Garden"), QString(), Date{799000001})}, false},
-        {"one title in two cases", Source::notes, {shopping, note(QStringLiteral("b"), QStringLiteral("shopping"), QString(), Date{799000001})}, true},
-        {"one title with other spaces", Source::notes,
-         {shopping, note(QStringLiteral("b"), QStringLiteral(" Shopping\u00A0"), QString(), Date{799000001})}, true},
+        {"titles that differ", Source::notes, {shopping, titled(QStringLiteral("b"), QStringLiteral("Garden"))}, false},
+        {"one title in two cases", Source::notes, {shopping, titled(QStringLiteral("b"), QStringLiteral("shopping"))}, true},
+        {"one title with other spaces", Source::notes, {shopping, titled(QStringLiteral("b"), QStringLiteral(" Shopping\u00A0"))}, true},
         {"the twin locked", Source::notes, {shopping, locked(twin)}, false},
         {"the twin private", Source::notes, {shopping, twin}, false, {twin}},
-        {"two untitled", Source::notes,
-         {note(QStringLiteral("a"), QString(), QString(), Date{799000000}), note(QStringLiteral("b"), QString(), QString(), Date{799000001})}, false},
-        {"a file", Source::textedit, {ItemFactory::item(Source::textedit, QStringLiteral("t"), QStringLiteral("Draft"))}, true},
-        {"only a locked file", Source::textedit, {locked(ItemFactory::item(Source::textedit, QStringLiteral("t"), QStringLiteral("Draft")))}, false},
+        {"two untitled", Source::notes, {titled(QStringLiteral("a"), QString()), titled(QStringLiteral("b"), QString())}, false},
+        {"a file", Source::textedit, {draft}, true},
+        {"only a locked file", Source::textedit, {locked(draft)}, false},
         {"no stickies", Source::stickies, {}, false},
     };
     seed({}, {Source::textedit});
