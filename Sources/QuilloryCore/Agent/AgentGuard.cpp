@@ -28,7 +28,7 @@ bool AgentGuard::canWrite(Source app) const
 
 bool AgentGuard::shows(const Item &item) const
 {
-    if (!canRead(item.source) || item.kind == QLatin1String("locked") || privateIDs.contains(item.id))
+    if (!canRead(item.source) || item.locked() || privateIDs.contains(item.id))
         return false;
     if (keys.isEmpty())
         return true;

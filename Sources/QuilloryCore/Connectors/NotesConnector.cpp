@@ -165,6 +165,6 @@ std::optional<Item> NotesConnector::record(const QString &text, QSet<QString> &s
         .url = QStringLiteral("notes:") + id,
         .modified = modified,
         .body = locked ? QString() : body,
-        .kind = locked ? QStringLiteral("locked") : QStringLiteral("note"),
+        .kind = locked ? Item::lockedKind : QStringLiteral("note"),
     };
 }

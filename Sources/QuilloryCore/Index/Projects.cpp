@@ -258,7 +258,7 @@ QList<Item> Projects::suggestions(const QString &name, const QList<Member> &memb
     for (const Item &candidate : candidates) {
         if (result.size() >= limit)
             break;
-        if (memberIDs.contains(candidate.id) || skips.contains(candidate.id) || candidate.kind == u"locked")
+        if (memberIDs.contains(candidate.id) || skips.contains(candidate.id) || candidate.locked())
             continue;
         const bool web = isWeb(candidate.url);
         const QString page = web ? key(*candidate.url) : QString();

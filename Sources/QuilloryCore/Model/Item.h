@@ -48,6 +48,10 @@ struct Item {
         return due;
     }
 
+    // The kind of a note behind a password, which nothing reads or changes for the user.
+    static inline const QString lockedKind = QStringLiteral("locked");
+    bool locked() const { return kind == lockedKind; }
+
     bool operator==(const Item &) const = default;
 };
 

@@ -27,11 +27,6 @@ Plan draft(const QString &title, const QString &by, const QList<PlanStep> &steps
     return Plan::make(newPlanID(), title, by, Clock::current().now(), steps);
 }
 
-bool locked(const Item &item)
-{
-    return item.kind == Plans::lockedKind;
-}
-
 // What makes two titles the same note's, for duplicates; none for an untitled item.
 std::optional<QString> titleKey(const QString &title)
 {
@@ -60,7 +55,7 @@ QList<QList<Item>> Plans::duplicates(const QList<Item> &items)
     QHash<QString, qsizetype> groupOf;
     for (const Item &item : items) {
         const std::optional<QString> key = titleKey(item.title);
-        if (locked(item) || !key)
+        if (item.locked() || !key)
             continue;
         const auto found = groupOf.constFind(*key);
         if (found == groupOf.cend()) {
@@ -112,7 +107,7 @@ Plan Plans::copyToNotes(const QList<Item> &items, const QString &folder, const Q
     QList<PlanStep> steps;
     for (const Item &item : items) {
         const bool sticky = item.source == Source::stickies;
-        if ((!sticky && item.source != Source::textedit) || locked(item))
+        if ((!sticky && item.source != Source::textedit) || item.locked())
             continue;
         const QString app = appName(item.source);
         const QString before = item.container.isEmpty() || item.container == app ? app : app + arrow + item.container;
@@ -127,7 +122,7 @@ Plan Plans::gather(const QList<Item> &items, const QString &folder, const QStrin
 {
     QList<PlanStep> steps;
     for (const Item &item : items) {
-        if (item.source != Source::notes || locked(item) || item.container == folder)
+        if (item.source != Source::notes || item.locked() || item.container == folder)
             continue;
         steps.append(PlanStep::make(PlanOp::moveToFolder, item.id, {}, Source::notes, item.title,
                                     notesPlace + item.container, notesPlace + folder, folder));
@@ -141,7 +136,7 @@ Plan Plans::gatherReminders(const QList<Item> &items, const QString &list, const
 {
     QList<PlanStep> steps;
     for (const Item &item : items) {
-        if (item.source != Source::reminders || locked(item) || item.container == list || item.container == archive)
+        if (item.source != Source::reminders || item.locked() || item.container == list || item.container == archive)
             continue;
         steps.append(PlanStep::make(PlanOp::moveToList, item.id, {}, Source::reminders, item.title,
                                     remindersPlace + item.container, remindersPlace + list, list));

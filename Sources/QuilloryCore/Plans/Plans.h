@@ -22,8 +22,6 @@ inline constexpr double runawayShare = 0.25;
 inline constexpr int chunk = 25;
 // The Notes folder and Reminders list plans move things into.
 inline const QString archive = QStringLiteral("Archive");
-// The kind of a locked note, which no plan changes.
-inline const QString lockedKind = QStringLiteral("locked");
 
 // Items per app in the index, as the runaway test weighs them.
 using Counts = QHash<Source, int>;

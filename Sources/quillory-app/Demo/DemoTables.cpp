@@ -181,7 +181,7 @@ QList<Item> Demo::notes()
     };
     Item locked = note(QStringLiteral("passport"), QStringLiteral("Passport scan"), QStringLiteral("Personal"), at(-40, 10, 0), QString());
     locked.snippet = QStringLiteral("Locked");
-    locked.kind = QStringLiteral("locked");
+    locked.kind = Item::lockedKind;
     notes.append(locked);
     return notes;
 }

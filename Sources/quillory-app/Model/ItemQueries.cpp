@@ -6,7 +6,6 @@
 #include "Index/SearchMatch.h"
 #include "Model/DayQueries.h"
 #include "Model/PrivacyGate.h"
-#include "Plans/Plans.h"
 
 #include <QLocale>
 
@@ -128,7 +127,7 @@ ItemPages ItemQueries::pages(const Listing &listing) const
 
 QStringList ItemQueries::unlockedTitles(Source source) const
 {
-    return reads.index.titles(source, Plans::lockedKind, reads.privacy.hidden());
+    return reads.index.titles(source, Item::lockedKind, reads.privacy.hidden());
 }
 
 ItemPages ItemPages::ofRows(const Index &index, QList<qint64> rows)

@@ -166,7 +166,7 @@ QString DetailPane::callHelp() const
 
 bool DetailPane::locked() const
 {
-    return content() == Content::text && shown.kind == QLatin1String("locked");
+    return content() == Content::text && shown.locked();
 }
 
 QString DetailPane::lockedNotice()

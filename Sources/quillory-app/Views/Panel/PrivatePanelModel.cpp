@@ -33,7 +33,7 @@ PrivatePanelModel::PrivatePanelModel(const Parts &parts)
     for (const Item &item : parts.privacy.privateItems())
         itemRows.append({lead(item, now), bundleID(item.source), MenuBarPanelModel::title(item), std::nullopt, false, item});
     if (parts.sources.enabled().contains(Source::notes)) {
-        const QList<Item> locked = parts.items.itemsOfKind(Source::notes, QStringLiteral("locked"));
+        const QList<Item> locked = parts.items.itemsOfKind(Source::notes, Item::lockedKind);
         for (const Item &note : locked.first(std::min<qsizetype>(locked.size(), lockedNoteLines)))
             noteRows.append({QString(), bundleID(Source::notes), MenuBarPanelModel::title(note), QStringLiteral("Open in Notes ↗"), false, note});
     }

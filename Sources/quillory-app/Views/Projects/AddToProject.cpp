@@ -35,7 +35,7 @@ QList<AddToProject::Row> AddToProject::rows(const QString &typed) const
     const QSet<QString> &members = memberIDs();
     QList<Row> rows;
     for (const Item &item : parts.items.searched(query(typed), limit)) {
-        if (item.kind != QLatin1String("locked"))
+        if (!item.locked())
             rows.append(Row{item, members.contains(item.id) || added.contains(item.id)});
     }
     return rows;

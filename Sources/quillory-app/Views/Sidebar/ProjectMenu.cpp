@@ -20,7 +20,7 @@ QList<Item> ProjectMenu::noteCandidates() const
 {
     QList<Item> notes;
     for (const Item &item : book->projectItems(project.id)) {
-        if (item.source == Source::notes && item.kind != QLatin1String("locked") && item.container != project.name)
+        if (item.source == Source::notes && !item.locked() && item.container != project.name)
             notes.append(item);
     }
     return notes;

@@ -6,7 +6,6 @@
 
 #include "Model/AppModel.h"
 #include "Model/WriteBacks.h"
-#include "Plans/Plans.h"
 #include "Views/AppPage/AppListPage.h"
 #include "Views/AppPage/AppListView.h"
 #include "Views/Main/ModelParts.h"
@@ -191,7 +190,7 @@ TEST_F(AppListPageTest, TheCleanUpButtonExplainsWhyThereIsNothingToDoAndDraftsTh
 TEST_F(AppListPageTest, TheCleanUpOfferIsOnExactlyWhenItsPlanChangesSomething)
 {
     auto locked = [](Item item) {
-        item.kind = Plans::lockedKind;
+        item.kind = Item::lockedKind;
         return item;
     };
     auto titled = [](const QString &key, const QString &title) { return note(key, title, QString(), Date{799000000}); };
