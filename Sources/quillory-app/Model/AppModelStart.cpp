@@ -104,6 +104,10 @@ void AppModel::start(Environment &environment)
     sourceStatus = std::make_unique<SourceStatus>(demo(), *userDefaults);
 
     if (demo()) {
+        // A demo run's access (every source granted) and accounts are known at once, so its
+        // pages are first built as they stay after the launch.
+        readAccess();
+        scanAccounts();
         setOpensHidden(launchOptions.startHidden);
     } else if (hideSettings().enabled() && UserAuth::current().canEvaluate()) {
         // Without a way to verify the user a hidden start could never be lifted.

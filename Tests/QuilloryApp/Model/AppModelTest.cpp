@@ -231,18 +231,29 @@ TEST_F(AppModelTest, DemoSeedingEnablesWhatTheMachineHasAndMarksTheDemoPrivateIt
     EXPECT_EQ(demoData->projectsSeeded, 1);
     EXPECT_EQ(model->time().recentZones(), (QStringList{QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London")}));
     EXPECT_EQ(model->navigation().selection(), Pane{}) << "a demo run never forces Connections";
-    EXPECT_TRUE(model->sources().emptyApps().isEmpty()) << "no access was read yet";
+    // The access is known at once: the apps seeded empty are empty, the seeded one is not.
+    const QList<Source> empty = model->sources().emptyApps();
+    EXPECT_TRUE(empty.contains(Source::calendar) && empty.contains(Source::notes));
+    EXPECT_FALSE(empty.contains(Source::word));
 }
 
 // Nothing the first window needs waits for these: every source's access is stored in one
 // assignment, and the attachment files are written off the main thread, once, when first asked for.
-TEST_F(AppModelTest, ADemoStartStoresAccessAtOnceAndLeavesTheAttachmentFilesForLater)
+// A demo run's access is known when the model is made, so the window's first pages are built as
+// they stay: the launch changes none of it.
+TEST_F(AppModelTest, ADemoStartKnowsItsAccessAtOnceAndLeavesTheAttachmentFilesForLater)
 {
     const auto model = make({QStringLiteral("--demo")});
+    const SourceStatus::AccessMap made = model->sources().access();
+    EXPECT_EQ(made.size(), SourceInfo::allCases().size());
+    for (Source source : SourceInfo::allCases())
+        EXPECT_EQ(made.value(source), Access::granted) << rawValue(source).toStdString();
     QSignalSpy access(&model->sources(), &SourceStatus::accessChanged);
-    ASSERT_TRUE(TestLoop::until([&] { return model->sources().access().size() == SourceInfo::allCases().size(); }));
-    EXPECT_EQ(access.count(), 1);
-    EXPECT_EQ(model->sources().access().value(Source::notes), Access::granted);
+    QSignalSpy accounts(&model->sources(), &SourceStatus::accountsChanged);
+    // The launch asks again.
+    TestLoop::spin();
+    EXPECT_EQ(access.count(), 0);
+    EXPECT_EQ(accounts.count(), 0);
     EXPECT_EQ(demoData->filesWritten, 0);
 
     TestLoop::awaitTask(model->demoFiles());

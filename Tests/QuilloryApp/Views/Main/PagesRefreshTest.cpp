@@ -106,8 +106,9 @@ protected:
 
 TEST_F(PagesRefreshTest, ALaunchARecountAndAPrivateMarkDrawEachPageAtMostOncePerTurn)
 {
-    // The launch grants every source, reads the accounts and counts again.
-    EXPECT_GE(turns("the launch").value(0), 1) << "the sidebar shows what the launch changed";
+    // A demo's access and accounts are known when the model is made: its launch changes nothing
+    // the pages show.
+    EXPECT_EQ(turns("the launch"), (QList<qsizetype>{0, 0, 0}));
 
     ModelSeam::setCounts(*model, {});
     turns("emptied counts");
