@@ -234,12 +234,23 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
             // leaves them.
             width = HomePage::contentWidth(content->width() - scrollBarRoom());
             refresh();
-        } else if (measured != width) {
-            width = measured;
-            refresher->request();
+        } else if (measured != width && !std::exchange(widthCheckQueued, true)) {
+            // A scroll area settles in more than one resize, as its bar comes and goes with the
+            // page's height: the width is taken once it has settled.
+            QMetaObject::invokeMethod(this, &HomeView::checkWidth, Qt::QueuedConnection);
         }
     }
     return Page::eventFilter(watched, event);
+}
+
+void HomeView::checkWidth()
+{
+    widthCheckQueued = false;
+    const qreal measured = HomePage::contentWidth(content->width());
+    if (measured != width) {
+        width = measured;
+        refresher->request();
+    }
 }
 
 int HomeView::scrollBarRoom() const

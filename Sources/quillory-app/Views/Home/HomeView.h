@@ -88,6 +88,8 @@ private:
     void placeBar();
     // How much narrower the content becomes when the scroll bar, not shown yet, comes.
     int scrollBarRoom() const;
+    // Draws the page again when the content's settled width is not the one it was drawn for.
+    void checkWidth();
     // Builds the grid of a page not shown at the width known, if it still waits for the first
     // measured one.
     void buildGrid();
@@ -122,6 +124,7 @@ private:
     // Until the content is first measured the grid waits, so that its cards are built once, at
     // the width they are shown at.
     bool gridWaits = true;
+    bool widthCheckQueued = false;
     bool gridDrawn = false;
     double lastSpring = 0;
     // The cards to build again on the next drawing.

@@ -12,6 +12,7 @@
 #include "Model/DisplayTime.h"
 #include "Model/HomeCardInfo.h"
 #include "Model/Navigation.h"
+#include "Model/PageRefresh.h"
 #include "Model/SourceStatus.h"
 #include "QuilloryApp/Support/ModelSeam.h"
 #include "Views/AddLine/HomeBar.h"
@@ -26,6 +27,7 @@
 #include "Views/Home/StatCell.h"
 #include "Views/Home/StatStrip.h"
 #include "Views/Home/StatStripView.h"
+#include "Views/Main/MainWindow.h"
 #include "Views/Main/PageTable.h"
 #include "Views/Parts/Chip.h"
 #include "Views/Parts/ElidedLabel.h"
@@ -467,6 +469,26 @@ TEST_F(HomePageDemo, AShownPageBuildsEachCardOnceAtItsShownWidthBeforeItsFirstPa
             EXPECT_EQ(cell->reads(), 1) << cell->objectName().toStdString();
         }
     }
+}
+
+// Beside the sidebar the page's scroll area settles in several resizes, its bar coming and going
+// as the page takes its height: the page is drawn for the settled width alone, once.
+TEST_F(HomePageDemo, InTheMainWindowThePageIsDrawnOnceAsTheScrollAreaSettles)
+{
+    MainWindow window(*model, [] {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    spin();
+    auto *view = window.findChild<HomeView *>();
+    ASSERT_NE(view, nullptr);
+    int drawnAgain = 0;
+    for (const PageRefresh *refresh : view->findChildren<PageRefresh *>())
+        drawnAgain += refresh->runs();
+    EXPECT_EQ(drawnAgain, 0);
+    const QList<HomeSlot *> cells = view->gridSlots();
+    ASSERT_FALSE(cells.isEmpty());
+    for (const HomeSlot *cell : cells)
+        EXPECT_EQ(cell->reads(), 1) << cell->objectName().toStdString();
 }
 
 TEST_F(HomePageDemo, EveryAppTheHeaderAndTheCardsShowHasItsNameAndItsMark)
