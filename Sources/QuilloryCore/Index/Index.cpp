@@ -571,10 +571,20 @@ bool Index::step(const Statement &statement) const
     throw IndexError(errorMessage());
 }
 
+const Index::Statement &Index::keptWrite(const QString &sql) const
+{
+    auto found = writes.find(sql);
+    if (found == writes.end())
+        found = writes.emplace(sql, prepare(sql)).first;
+    return found->second;
+}
+
 void Index::writeUnlocked(const QString &sql, const Values &values) const
 {
-    const Statement statement = prepare(sql);
+    const Statement &statement = keptWrite(sql);
     bind(statement, values);
+    // Reset whatever the step gives, so that a kept statement holds nothing of the database.
+    const auto reset = qScopeGuard([&] { sqlite3_reset(statement.get()); });
     step(statement);
 }
 

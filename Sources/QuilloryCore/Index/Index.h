@@ -475,6 +475,9 @@ private:
     // The statement for this SQL text, prepared at its first use and kept, reset and unbound;
     // only under the mutex.
     const Statement &cached(const char *sql) const;
+    // The statement of a write's SQL text, prepared at its first use and kept for the
+    // connection's life: the writes' texts are this code's own, and few. Under the mutex.
+    const Statement &keptWrite(const QString &sql) const;
     // Writes the held actions and `also` in one transaction (inside a batch, a savepoint of
     // its transaction), trims the log, and forgets the held ones written; throws IndexError,
     // holding them still. Under the mutex.
@@ -495,6 +498,7 @@ private:
     mutable bool batchOpen = false;
     // Declared after the connection, so finalized before it closes.
     mutable std::map<const char *, Statement> statements;
+    mutable std::map<QString, Statement> writes;
     // Rows of agent_log, counted at the first commit of the log and kept since, so that the
     // trim reads no table; -1 until then. Under the mutex.
     qint64 loggedActions = -1;

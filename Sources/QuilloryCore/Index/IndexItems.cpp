@@ -1,5 +1,7 @@
 #include "Index/Index.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 namespace {
@@ -71,8 +73,13 @@ void Index::replaceUnlocked(Source source, const QList<Item> &items)
 {
     const QString key = rawValue(source);
     clearUnlocked(source);
-    const Statement insert = prepare(itemInsert(QStringLiteral("INSERT")));
-    const Statement text = prepare(textInsert);
+    const Statement &insert = keptWrite(itemInsert(QStringLiteral("INSERT")));
+    const Statement &text = keptWrite(textInsert);
+    // Kept statements go back reset, holding nothing of the database.
+    const auto reset = qScopeGuard([&] {
+        sqlite3_reset(insert.get());
+        sqlite3_reset(text.get());
+    });
     Statement replacing;
     for (const Item &item : items) {
         const Values row = values(item);
