@@ -233,7 +233,12 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
             // page as it is first shown, and for the room the scroll bar their height brings
             // leaves them.
             width = HomePage::contentWidth(content->width() - scrollBarRoom());
-            refresh();
+            // The header is drawn already, and kept up since the page was made; every card is
+            // new and has just read what the counts show of today.
+            if (!grid->isHidden()) {
+                const QList<HomeCardID> all = parts.home.homeCards();
+                drawCards(HomePage(forPage), QSet<HomeCardID>(all.cbegin(), all.cend()));
+            }
         } else if (measured != width && !std::exchange(widthCheckQueued, true)) {
             // A scroll area settles in more than one resize, as its bar comes and goes with the
             // page's height: the width is taken once it has settled.
@@ -279,19 +284,23 @@ void HomeView::refresh()
     nothing->setVisible(nothingOn);
     counts->setVisible(!nothingOn);
     grid->setVisible(!nothingOn);
-    if (!nothingOn) {
-        customize->refresh();
-        if (!gridWaits)
-            refreshGrid(page, cards);
-        // Cards built again have just read what the counts show of today; the counts take it.
-        TodayCounts known;
-        for (const HomeCardID card : cards) {
-            if (const HomeSlot *cell = cells.value(card))
-                cell->card()->body().count(known);
-        }
-        counts->refresh(HomePage::perRow(width), known);
-    }
+    if (!nothingOn)
+        drawCards(page, cards);
     drawn = true;
+}
+
+void HomeView::drawCards(const HomePage &page, const QSet<HomeCardID> &read)
+{
+    customize->refresh();
+    if (!gridWaits)
+        refreshGrid(page, read);
+    // Cards built again have just read what the counts show of today; the counts take it.
+    TodayCounts known;
+    for (const HomeCardID card : read) {
+        if (const HomeSlot *cell = cells.value(card))
+            cell->card()->body().count(known);
+    }
+    counts->refresh(HomePage::perRow(width), known);
 }
 
 void HomeView::refreshChips(const HomePage &page)

@@ -84,6 +84,9 @@ protected:
 private:
     QWidget *makeHeader();
     void refreshChips(const HomePage &page);
+    // The customize bar, the grid with the cards of `read` built again, and the counts, which
+    // take what those cards read.
+    void drawCards(const HomePage &page, const QSet<HomeCardID> &read);
     void refreshGrid(const HomePage &page, const QSet<HomeCardID> &rebuild);
     void placeBar();
     // How much narrower the content becomes when the scroll bar, not shown yet, comes.
