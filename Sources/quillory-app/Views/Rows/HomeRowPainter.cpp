@@ -22,7 +22,7 @@ constexpr qreal padY = 5;
 constexpr qreal leadWidth = 20;
 constexpr qreal leadHeight = 28;
 constexpr qreal homeSpacing = 10;
-constexpr qreal lineGap = 1;
+constexpr qreal homeLineGap = 1;
 constexpr qreal trailSpace = 6;
 constexpr qreal tallest = 52;
 constexpr qreal cornerRadius = 8;
@@ -93,7 +93,7 @@ void paintClear(QPainter &painter, const QRect &button, const QPalette &colors)
 
 qreal HomeRowPainter::rowHeight()
 {
-    const qreal lines = QFontMetricsF(titleFont(true)).height() + lineGap + QFontMetricsF(smallFont()).height();
+    const qreal lines = QFontMetricsF(titleFont(true)).height() + homeLineGap + QFontMetricsF(smallFont()).height();
     return std::min(std::max(leadHeight, lines) + 2 * padY, tallest);
 }
 
@@ -147,13 +147,13 @@ void HomeRowPainter::paint(QPainter &painter, const QRectF &area, const QStyleOp
     const qreal textWidth = std::max<qreal>(0, right - left);
     const QFont &title = titleFont(row.strong);
     const qreal titleHeight = QFontMetricsF(title).height();
-    const qreal top = content.center().y() - (titleHeight + lineGap + smallMetrics.height()) / 2;
+    const qreal top = content.center().y() - (titleHeight + homeLineGap + smallMetrics.height()) / 2;
     painter.setFont(title);
     painter.setPen(Color::primary(colors));
     OneLine::drawElided(painter, QRectF(left, top, textWidth, titleHeight), row.shownTitle());
     painter.setFont(small);
     painter.setPen(row.subRed ? Color::red() : Color::secondary(colors));
-    OneLine::drawElided(painter, QRectF(left, top + titleHeight + lineGap, textWidth, smallMetrics.height()), row.sub);
+    OneLine::drawElided(painter, QRectF(left, top + titleHeight + homeLineGap, textWidth, smallMetrics.height()), row.sub);
 
     if (clearing)
         paintClear(painter, clearRect(area.toRect()), colors);

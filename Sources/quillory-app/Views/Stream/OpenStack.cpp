@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qreal radius = 18;
+constexpr qreal iconRadius = 18;
 
 class Icon final : public QWidget {
 public:
@@ -74,7 +74,7 @@ void OpenStack::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), iconRadius, iconRadius);
     painter.fillPath(path, Color::withOpacity(Color::primary(palette()), 0.03));
     painter.setPen(QPen(Color::withOpacity(Color::primary(palette()), 0.06), 1));
     painter.drawPath(path);
