@@ -1,10 +1,10 @@
 #include "Thumbnailer.h"
 
+#include "PdfEngine.h"
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QPdfDocument>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -33,26 +33,6 @@ std::optional<QImage> fitted(QImageReader &reader, QSize size)
     return image;
 }
 
-// Page 1 of a PDF at the size asked, on white: a page has no background of its own.
-std::optional<QImage> firstPage(QIODevice &device, QSize size)
-{
-    QPdfDocument document;
-    document.load(&device);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
-        return std::nullopt;
-    const QSizeF page = document.pagePointSize(0);
-    if (page.isEmpty())
-        return std::nullopt;
-    const QSize fit = page.scaled(QSizeF(size), Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
-    const QImage drawn = document.render(0, fit);
-    if (drawn.isNull())
-        return std::nullopt;
-    QImage image(drawn.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter(&image).drawImage(0, 0, drawn);
-    return image;
-}
-
 } // namespace
 
 std::optional<QImage> Thumbnailer::draw(QIODevice &device, QSize size)
@@ -66,7 +46,8 @@ std::optional<QImage> Thumbnailer::draw(QIODevice &device, QSize size)
         return fitted(reader, size);
     if (device.isSequential() || !device.seek(start) || !device.peek(5).startsWith("%PDF-"))
         return std::nullopt;
-    return firstPage(device, size);
+    PdfPlugin *pdf = PdfEngine::plugin();
+    return pdf ? pdf->firstPage(device, size) : std::nullopt;
 }
 
 bool Thumbnailer::withinLimit(QSize pixels)

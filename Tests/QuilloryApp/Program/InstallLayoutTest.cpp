@@ -44,7 +44,7 @@ TEST(InstallLayout, AnInstallMakesTheVersionFolderWithTheBuildsOwnInformationAnd
                                               folder + QStringLiteral("/bin/quillory"), folder + QStringLiteral("/bin/quillory-mcp"),
                                               folder + QStringLiteral("/bin/quillory-script"),
                                               folder + QStringLiteral("/bin/quillory-shortcuts"), folder + QStringLiteral("/lib/"),
-                                              folder + QStringLiteral("/lib/quillory-browser.so")}));
+                                              folder + QStringLiteral("/lib/quillory-browser.so"), folder + QStringLiteral("/lib/quillory-pdf.so")}));
     // The file installed is the information compiled in, key for key.
     EXPECT_EQ(PlistValue::readFile(root + folder + QStringLiteral("/Info.plist")), std::optional<QVariant>(builtIn));
     // Such a root is one the updater may change.

@@ -1,5 +1,6 @@
 // What a start of the real program leaves alone until it is needed: the web engine and a GL
-// driver until the browser cover shows, the certificate store until the network is used. A
+// driver until the browser cover shows, the PDF engine until a PDF is drawn, the certificate
+// store until the network is used. A
 // program without the engine's plugin beside it shows the blank cover and says why.
 #include "Agent/InstanceLock.h"
 #include "Support/ScratchHome.h"
@@ -99,7 +100,7 @@ protected:
     std::unique_ptr<QProcess> run;
 };
 
-TEST_F(LeanStart, ADemoRunThatShowsNoBrowserMapsNoWebEngineAndStartsNoGlDriver)
+TEST_F(LeanStart, ADemoRunThatShowsNoBrowserNorPdfMapsNeitherEngineAndStartsNoGlDriver)
 {
     Xvfb x;
     ASSERT_TRUE(x.problem.isEmpty()) << x.problem.toStdString();
@@ -114,6 +115,7 @@ TEST_F(LeanStart, ADemoRunThatShowsNoBrowserMapsNoWebEngineAndStartsNoGlDriver)
     ASSERT_EQ(run->state(), QProcess::Running);
 
     EXPECT_EQ(mapped({QStringLiteral("WebEngine"), QStringLiteral("quillory-browser")}), QStringList());
+    EXPECT_EQ(mapped({QStringLiteral("Qt6Pdf"), QStringLiteral("quillory-pdf")}), QStringList());
     // A GL context, such as the shared one the engine draws with, starts the driver.
     EXPECT_EQ(mapped({QStringLiteral("_dri.so"), QStringLiteral("GLX_mesa"), QStringLiteral("EGL_mesa")}), QStringList());
     EXPECT_EQ(stop(), 0);

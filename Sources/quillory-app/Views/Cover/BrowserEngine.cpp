@@ -2,15 +2,11 @@
 
 #include "Agent/PrivateFolder.h"
 #include "Index/QuilloryPaths.h"
-#include "TextError.h"
+#include "Plugins.h"
 #include "Views/Cover/BrowserWindow.h"
 #include "Views/Cover/Favicons.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QOpenGLContext>
-#include <QPluginLoader>
 
 #include <unistd.h>
 
@@ -52,28 +48,12 @@ bool BrowserEngine::usable()
 
 QStringList BrowserEngine::pluginFolders()
 {
-    const QString program = QCoreApplication::applicationDirPath();
-    return {QDir::cleanPath(program + QStringLiteral("/../lib")), program};
+    return Plugins::folders();
 }
 
 BrowserPlugin &BrowserEngine::plugin(const QStringList &folders)
 {
-    for (const QString &folder : folders) {
-        const QString path = folder + QLatin1Char('/') + QLatin1String(pluginFile);
-        if (!QFileInfo(path).isFile())
-            continue;
-        // The loader keeps the library loaded and its one instance for the rest of the process.
-        shareContexts();
-        QPluginLoader loader(path);
-        loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        QObject *instance = loader.instance();
-        if (!instance)
-            throw TextError(path + QStringLiteral(" cannot be loaded: ") + loader.errorString());
-        if (auto *engine = qobject_cast<BrowserPlugin *>(instance))
-            return *engine;
-        throw TextError(path + QStringLiteral(" is not the browser's engine"));
-    }
-    throw TextError(QStringLiteral("no %1 in %2").arg(QLatin1String(pluginFile), folders.join(QStringLiteral(" or "))));
+    return Plugins::instance<BrowserPlugin>(QLatin1String(pluginFile), folders, QStringLiteral("the browser's engine"), shareContexts);
 }
 
 BrowserPlugin &BrowserEngine::plugin()

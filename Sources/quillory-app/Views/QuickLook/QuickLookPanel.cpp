@@ -1,9 +1,11 @@
 #include "Views/QuickLook/QuickLookPanel.h"
 
 #include "Connectors/DiskAccess.h"
+#include "PdfEngine.h"
 #include "Thumbnailer.h"
 #include "Views/Parts/RasterBands.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +14,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -42,8 +42,7 @@ bool QuickLookPanel::exists()
 }
 
 QuickLookPanel::QuickLookPanel(QWidget *parent)
-    : QWidget(parent, Qt::Tool), faces(new QStackedWidget(this)), picture(new QLabel), document(new QPdfDocument(this)),
-      pdf(new QPdfView), text(new QPlainTextEdit), plainIcon(new QLabel), plain(new QLabel)
+    : QWidget(parent, Qt::Tool), faces(new QStackedWidget(this)), picture(new QLabel), text(new QPlainTextEdit), plainIcon(new QLabel), plain(new QLabel)
 {
     setObjectName(QStringLiteral("quickLook"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -51,14 +50,10 @@ QuickLookPanel::QuickLookPanel(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     picture->setObjectName(QStringLiteral("picture"));
     picture->setAlignment(Qt::AlignCenter);
-    pdf->setDocument(document);
-    pdf->setPageMode(QPdfView::PageMode::MultiPage);
-    pdf->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     text->setReadOnly(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     RasterBands::drawInBands(*text->verticalScrollBar());
-    RasterBands::drawInBands(*pdf->verticalScrollBar());
     auto *plainPage = new QWidget;
     auto *plainLayout = new QVBoxLayout(plainPage);
     plainLayout->addStretch();
@@ -67,7 +62,7 @@ QuickLookPanel::QuickLookPanel(QWidget *parent)
     plainLayout->addStretch();
     plain->setAlignment(Qt::AlignCenter);
     plain->setTextFormat(Qt::PlainText);
-    for (QWidget *face : {static_cast<QWidget *>(picture), static_cast<QWidget *>(pdf), static_cast<QWidget *>(text), plainPage}) {
+    for (QWidget *face : {static_cast<QWidget *>(picture), static_cast<QWidget *>(text), plainPage}) {
         face->setFocusPolicy(Qt::NoFocus);
         faces->addWidget(face);
     }
@@ -116,8 +111,7 @@ QString QuickLookPanel::plainText() const
 
 void QuickLookPanel::load()
 {
-    document->close();
-    pdfFile.reset();
+    closePdf();
     picture->clear();
     text->clear();
     const QString path = current.toLocalFile();
@@ -144,14 +138,12 @@ void QuickLookPanel::load()
             return;
         }
     } else if (type.inherits(QStringLiteral("application/pdf"))) {
-        document->load(file.get());
-        if (document->status() == QPdfDocument::Status::Ready) {
+        if (PdfPages *view = pdfPages(); view && view->show(*file)) {
             pdfFile = std::move(file);
             shownFace = Face::pdf;
-            faces->setCurrentWidget(pdf);
+            faces->setCurrentWidget(view->widget());
             return;
         }
-        document->close();
     } else if (type.name().startsWith(QStringLiteral("text/")) && size <= textLimit) {
         const QByteArray bytes = file->read(textLimit + 1);
         if (file->error() == QFileDevice::NoError && bytes.size() <= textLimit) {
@@ -162,6 +154,29 @@ void QuickLookPanel::load()
         }
     }
     showPlain(path, size);
+}
+
+PdfPages *QuickLookPanel::pdfPages()
+{
+    if (pdf)
+        return pdf;
+    PdfPlugin *engine = PdfEngine::plugin();
+    if (!engine)
+        return nullptr;
+    pdf = engine->pages();
+    QAbstractScrollArea *view = pdf->widget();
+    view->setFocusPolicy(Qt::NoFocus);
+    RasterBands::drawInBands(*view->verticalScrollBar());
+    // Before the plain face, which stands last.
+    faces->insertWidget(faces->count() - 1, view);
+    return pdf;
+}
+
+void QuickLookPanel::closePdf()
+{
+    if (pdf)
+        pdf->close();
+    pdfFile.reset();
 }
 
 void QuickLookPanel::showPlain(const QString &path, std::optional<qint64> size)
@@ -201,8 +216,7 @@ void QuickLookPanel::closeEvent(QCloseEvent *event)
 {
     // Quick hide only hides the panel, keeping what it shows; a close ends the preview.
     QWidget::closeEvent(event);
-    document->close();
-    pdfFile.reset();
+    closePdf();
     urls.clear();
     current = QUrl();
     shownFace = Face::none;

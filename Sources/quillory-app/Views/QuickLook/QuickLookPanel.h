@@ -10,8 +10,7 @@
 
 class QFile;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
+class PdfPages;
 class QPlainTextEdit;
 class QStackedWidget;
 
@@ -62,6 +61,9 @@ private:
     explicit QuickLookPanel(QWidget *parent = nullptr);
     void load();
     void showPlain(const QString &path, std::optional<qint64> size);
+    // The PDF face, made with the first PDF shown; null where the PDF engine cannot be loaded.
+    PdfPages *pdfPages();
+    void closePdf();
     void release();
 
     QList<QUrl> urls;
@@ -72,8 +74,7 @@ private:
     std::unique_ptr<QFile> pdfFile;
     QStackedWidget *faces;
     QLabel *picture;
-    QPdfDocument *document;
-    QPdfView *pdf;
+    PdfPages *pdf = nullptr;
     QPlainTextEdit *text;
     QLabel *plainIcon;
     QLabel *plain;
