@@ -235,6 +235,7 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
             width = HomePage::contentWidth(content->width() - scrollBarRoom());
             // The header is drawn already, and kept up since the page was made; every card is
             // new and has just read what the counts show of today.
+            stale.clear();
             if (!grid->isHidden()) {
                 const QList<HomeCardID> all = parts.home.homeCards();
                 drawCards(HomePage(forPage), QSet<HomeCardID>(all.cbegin(), all.cend()));

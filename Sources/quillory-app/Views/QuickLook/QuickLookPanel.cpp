@@ -42,7 +42,8 @@ bool QuickLookPanel::exists()
 }
 
 QuickLookPanel::QuickLookPanel(QWidget *parent)
-    : QWidget(parent, Qt::Tool), faces(new QStackedWidget(this)), picture(new QLabel), text(new QPlainTextEdit), plainIcon(new QLabel), plain(new QLabel)
+    : QWidget(parent, Qt::Tool), faces(new QStackedWidget(this)), picture(new QLabel), text(new QPlainTextEdit),
+      plainIcon(new QLabel), plain(new QLabel)
 {
     setObjectName(QStringLiteral("quickLook"));
     setAttribute(Qt::WA_QuitOnClose, false);
