@@ -107,9 +107,17 @@ bool HomeCard::hasFooter(int rows) const
     return top.link || content->footer(rows);
 }
 
+qreal HomeCard::contentHeight(int rows, qreal width) const
+{
+    const std::pair key(rows, width);
+    if (const auto kept = heights.constFind(key); kept != heights.constEnd())
+        return *kept;
+    return *heights.insert(key, content->height(rows, width));
+}
+
 qreal HomeCard::stackHeight(int rows, qreal width) const
 {
-    return content->height(rows, width) + (hasFooter(rows) ? spacing + footerHeight : 0);
+    return contentHeight(rows, width) + (hasFooter(rows) ? spacing + footerHeight : 0);
 }
 
 qreal HomeCard::formHeight(int rows, qreal width) const
@@ -175,7 +183,7 @@ void HomeCard::place()
         return;
     header->setGeometry(0, 0, width(), int(headerHeight));
     const qreal top = headerHeight + spacing;
-    const qreal natural = content->height(shownRows, width());
+    const qreal natural = contentHeight(shownRows, width());
     const CardBody::Lines lines = content->lines();
     // A fixed card that does not grow keeps its own height; the others take the room left.
     qreal room = height() - top - bottomInset - (footerRow ? spacing + footerHeight : 0);
@@ -201,6 +209,8 @@ void HomeCard::renew(Head head, std::unique_ptr<CardBody> body)
     const bool sameHeader = head.title == top.title && head.bundleID == top.bundleID && head.icons == top.icons && head.go == top.go &&
                             sameAction(head.action, top.action) && sameAction(head.link, top.link);
     top = std::move(head);
+    // Whether taken over in place or made again, the body reads anew.
+    heights.clear();
     if (!sameHeader) {
         delete header;
         header = makeHeader();
@@ -227,6 +237,13 @@ void HomeCard::resizeEvent(QResizeEvent *)
         showRows(rows);
     else
         place();
+}
+
+void HomeCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        heights.clear();
+    QWidget::changeEvent(event);
 }
 
 void HomeCard::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 #include "Views/Parts/CardBody.h"
 #include "Views/Parts/MeasuredLayout.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -69,10 +70,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *makeHeader();
     QWidget *makeFooter(const std::optional<QString> &text);
+    // The body's height for a row count at a width. A layout asks the same ones many times
+    // over, so each is kept until the body or the fonts change.
+    qreal contentHeight(int rows, qreal width) const;
     qreal stackHeight(int rows, qreal width) const;
     bool hasFooter(int rows) const;
     // The count for a stack height: the largest that fits, else the lower bound.
@@ -83,6 +88,7 @@ private:
     QPointer<Navigation> navigation;
     Head top;
     std::unique_ptr<CardBody> content;
+    mutable QHash<std::pair<int, qreal>, qreal> heights;
     QWidget *header;
     QWidget *shownContent = nullptr;
     QWidget *footerRow = nullptr;

@@ -30,7 +30,11 @@ public:
         asked.append(rows);
         return text ? std::optional<QString>(QString::number(rows) + QLatin1Char(' ') + *text) : std::nullopt;
     }
-    qreal height(int rows, qreal) const override { return 20 * rows; }
+    qreal height(int rows, qreal) const override
+    {
+        ++measured;
+        return rowHeight * rows;
+    }
     QWidget *build(int rows) const override
     {
         auto *content = new QWidget;
@@ -39,6 +43,10 @@ public:
     }
 
     mutable QList<int> asked;
+    // How often a height was asked, and the height of each row, which a test may change as
+    // fonts would.
+    mutable int measured = 0;
+    qreal rowHeight = 20;
 
 private:
     Lines range;
@@ -86,6 +94,37 @@ TEST_F(CardFrame, ShowsTheLargestRowCountThatFitsTheCell)
     frame->resize(300, 40);
     EXPECT_EQ(frame->rows(), 5);
     EXPECT_EQ(frame->findChild<QWidget *>(QStringLiteral("rows7")), nullptr) << "the old rows go";
+}
+
+// A layout asks a card for the same heights many times over: the body is asked each once, and
+// again after a later read renews it or the fonts change.
+TEST_F(CardFrame, EachHeightIsAskedOfTheBodyOnceUntilTheBodyOrTheFontsChange)
+{
+    auto frame = card({5, 12});
+    const auto layOut = [&] {
+        frame->sizeHint();
+        frame->heightForWidth(300);
+        frame->measure(300, chrome + 140);
+        frame->resize(300, int(chrome + 140));
+    };
+    layOut();
+    const int asked = body->measured;
+    ASSERT_GT(asked, 0);
+    layOut();
+    layOut();
+    EXPECT_EQ(body->measured, asked);
+
+    auto taller = std::make_unique<CountedRows>(CardBody::Lines{5, 12}, false);
+    taller->rowHeight = 30;
+    body = taller.get();
+    frame->renew({QStringLiteral("Due")}, std::move(taller));
+    EXPECT_EQ(frame->measure(300, std::nullopt).height(), chrome + 360) << "the renewed body's heights";
+
+    body->rowHeight = 40;
+    QFont larger = frame->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    frame->setFont(larger);
+    EXPECT_EQ(frame->measure(300, std::nullopt).height(), chrome + 480) << "measured again in the new fonts";
 }
 
 TEST_F(CardFrame, AFixedCardKeepsItsHeightUnlessItGrows)
