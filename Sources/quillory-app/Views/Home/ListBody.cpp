@@ -110,11 +110,13 @@ public:
                ListBody::height(fresh.pieces(rows), width()) == state->height(rows, width());
     }
 
-    // Shows a later read that fits in place.
+    // Shows a later read that fits in place; other row counts may measure otherwise now.
     void takeRead(std::unique_ptr<ListedCard> fresh)
     {
         const QList<CardPiece> pieces = fresh->pieces(rows);
         state->take(std::move(fresh));
+        if (auto *card = qobject_cast<HomeCard *>(parentWidget()))
+            card->forgetHeights();
         setPieces(pieces);
     }
 
@@ -215,19 +217,14 @@ qreal ListBody::height(int rows, qreal width) const
     return state->height(rows, width);
 }
 
-qreal ListBody::State::height(int rows, qreal width)
+qreal ListBody::State::height(int rows, qreal width) const
 {
-    const QPair<int, qreal> key(rows, width);
-    const auto known = heights.constFind(key);
-    if (known != heights.cend())
-        return *known;
-    return heights.insert(key, ListBody::height(card->pieces(rows), width)).value();
+    return ListBody::height(card->pieces(rows), width);
 }
 
 void ListBody::State::take(std::unique_ptr<ListedCard> fresh)
 {
     card = std::move(fresh);
-    heights.clear();
 }
 
 qreal ListBody::height(const QList<CardPiece> &pieces, qreal width)

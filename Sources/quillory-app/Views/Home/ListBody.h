@@ -4,8 +4,6 @@
 #include "Views/Parts/CardBody.h"
 #include "Views/Rows/RowParts.h"
 
-#include <QHash>
-#include <QPair>
 
 #include <functional>
 #include <memory>
@@ -36,14 +34,13 @@ public:
     static qreal height(const QList<CardPiece> &pieces, qreal width);
     static constexpr qreal spacing = 6;
 
-    // What the body and the content it built share: the model as last read, and its heights
-    // by row count and width, which the frame and the grid ask for many times over.
+    // What the body and the content it built share: the model as last read. The frame keeps
+    // the heights it asks of it, and is told when the content takes a new read in place.
     struct State {
         Read read;
         std::unique_ptr<ListedCard> card;
-        QHash<QPair<int, qreal>, qreal> heights;
 
-        qreal height(int rows, qreal width);
+        qreal height(int rows, qreal width) const;
         // Takes a new read in place of the last.
         void take(std::unique_ptr<ListedCard> fresh);
     };

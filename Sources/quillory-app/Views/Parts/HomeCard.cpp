@@ -197,6 +197,7 @@ void HomeCard::place()
 
 void HomeCard::reload()
 {
+    heights.clear();
     updateGeometry();
     showRows(fitting(height() - headerHeight - spacing - bottomInset, width()));
 }
@@ -210,7 +211,7 @@ void HomeCard::renew(Head head, std::unique_ptr<CardBody> body)
                             sameAction(head.action, top.action) && sameAction(head.link, top.link);
     top = std::move(head);
     // Whether taken over in place or made again, the body reads anew.
-    heights.clear();
+    forgetHeights();
     if (!sameHeader) {
         delete header;
         header = makeHeader();

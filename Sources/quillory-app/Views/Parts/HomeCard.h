@@ -51,6 +51,8 @@ public:
     std::optional<QString> footerText() const { return shownFooter; }
     // Measures and shows the content again after its body read the model anew.
     void reload();
+    // Asks the body for its heights again: it read the model anew and shows it in place.
+    void forgetHeights() { heights.clear(); }
     // Shows a later read of the same card: the header, the content and the footer kept where
     // they read as before, the rows that changed set in place while the card keeps its size.
     void renew(Head head, std::unique_ptr<CardBody> body);
@@ -76,7 +78,7 @@ private:
     QWidget *makeHeader();
     QWidget *makeFooter(const std::optional<QString> &text);
     // The body's height for a row count at a width. A layout asks the same ones many times
-    // over, so each is kept until the body or the fonts change.
+    // over, so each is kept until the body reads anew or the fonts change.
     qreal contentHeight(int rows, qreal width) const;
     qreal stackHeight(int rows, qreal width) const;
     bool hasFooter(int rows) const;

@@ -67,6 +67,18 @@ private:
     int count;
 };
 
+// One to three rows of stars, where three rows take as many as it is told.
+class ToldThird final : public ListedCard {
+public:
+    explicit ToldThird(int third) : third(third) {}
+
+    CardBody::Lines lines() const override { return {1, 3}; }
+    QList<CardPiece> pieces(int rows) const override { return ToldRows(rows == 3 ? third : rows).pieces(rows); }
+
+private:
+    int third;
+};
+
 } // namespace
 
 TEST_F(ListCardsTest, TheBodyMeasuresTheModelAsLastRead)
@@ -82,6 +94,29 @@ TEST_F(ListCardsTest, TheBodyMeasuresTheModelAsLastRead)
     pass(15);
     EXPECT_EQ(body.height(2, 360), row) << "read again on the tick, one row shorter";
     EXPECT_EQ(body.height(2, 200), row);
+}
+
+// The content takes a later read in place when the rows it shows measure as before; the frame
+// then measures its other row counts anew.
+TEST_F(ListCardsTest, AReadTakenInPlaceIsMeasuredAnewByTheFrame)
+{
+    start({});
+    int third = 3;
+    HomeCard frame(model->navigation(), {QStringLiteral("Due")},
+                   std::make_unique<ListBody>(ModelParts::rows(*model), [&third] { return std::make_unique<ToldThird>(third); }));
+    const qreal row = std::ceil(HomeRowPainter::rowHeight()) + ListBody::spacing;
+    const qreal tallest = frame.measure(360, std::nullopt).height();
+    frame.resize(360, int(std::ceil(tallest - row)));
+    frame.show();
+    ASSERT_EQ(frame.rows(), 2);
+    const QWidget *shown = frame.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).constLast();
+
+    third = 4;
+    pass(15);
+    spin();
+    EXPECT_EQ(frame.rows(), 2);
+    EXPECT_EQ(frame.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).constLast(), shown) << "taken in place";
+    EXPECT_EQ(frame.measure(360, std::nullopt).height(), tallest + row);
 }
 
 TEST_F(ListCardsTest, TodayShowsTheBlockAndRowsAndFollowsTheClock)
