@@ -17,9 +17,8 @@ bool usable(unsigned uid, const std::function<QByteArray(const char *)> &getenv)
 // The same for this process.
 bool usable();
 
-// The plugin's file name, and the folders it is looked for in, in order: "lib" beside the
-// program's folder (the build tree's bin and lib, an install root's version folder), then the
-// program's own folder.
+// The plugin's file name, and the folders it is looked for in: the program's plugin folders
+// (Plugins::folders).
 inline constexpr const char *pluginFile = "quillory-browser.so";
 QStringList pluginFolders();
 

@@ -197,7 +197,7 @@ void HomeCard::place()
 
 void HomeCard::reload()
 {
-    heights.clear();
+    forgetHeights();
     updateGeometry();
     showRows(fitting(height() - headerHeight - spacing - bottomInset, width()));
 }
@@ -243,7 +243,7 @@ void HomeCard::resizeEvent(QResizeEvent *)
 void HomeCard::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        heights.clear();
+        forgetHeights();
     QWidget::changeEvent(event);
 }
 
