@@ -95,15 +95,16 @@ TEST_F(TabKeysCheckTest, EveryKeyDoesItsJobOnTheFiveEverydaySites)
 }
 
 // A cover whose first page is no everyday site, and whose icon never comes, is caught where it
-// shows and nowhere else.
+// shows and nowhere else. No other test of this program visits the site, so no icon of it is
+// kept from before: run after them in one process, b.test had one.
 TEST_F(TabKeysCheckTest, AForeignFirstPageAndAMissingIconFail)
 {
-    sites.set(QStringLiteral("b.test"), "/favicon.ico", {404, "text/plain", "none"});
-    open(QStringLiteral("https://b.test/"));
+    sites.set(QStringLiteral("unvisited.test"), "/favicon.ico", {404, "text/plain", "none"});
+    open(QStringLiteral("https://unvisited.test/"));
     const QStringList lines = runCheck();
     ASSERT_EQ(lines.size(), 11) << qPrintable(lines.join(QLatin1Char('\n')));
-    EXPECT_EQ(lines.at(0), QStringLiteral("FAIL Five everyday tabs: b.test, google.com, amazon.com, finance.yahoo.com, reddit.com; in front: b.test"));
-    EXPECT_EQ(lines.at(2), QStringLiteral("FAIL Every tab shows its site's icon: missing: [\"b.test\"]"));
+    EXPECT_EQ(lines.at(0), QStringLiteral("FAIL Five everyday tabs: unvisited.test, google.com, amazon.com, finance.yahoo.com, reddit.com; in front: unvisited.test"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("FAIL Every tab shows its site's icon: missing: [\"unvisited.test\"]"));
     EXPECT_EQ(lines.at(7), QStringLiteral("FAIL Command-W closes it: 5 tabs, in front: ") + yahoo);
     for (int i : {1, 3, 4, 5, 6, 8, 9, 10})
         EXPECT_TRUE(lines.at(i).startsWith(QLatin1String("PASS "))) << qPrintable(lines.at(i));
