@@ -4,7 +4,6 @@
 #include "Views/Parts/CardBody.h"
 #include "Views/Rows/RowParts.h"
 
-
 #include <functional>
 #include <memory>
 
