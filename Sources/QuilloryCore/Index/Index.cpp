@@ -593,15 +593,38 @@ void Index::write(const QString &sql, const Values &values) const
     locked([&] { writeUnlocked(sql, values); });
 }
 
+Index::KeptRead *Index::keptRead(const QString &sql) const
+{
+    if (const auto found = reads.find(sql); found != reads.end())
+        return found->second.stepping ? nullptr : &found->second;
+    if (reads.size() >= keptReadLimit)
+        std::erase_if(reads, [](const auto &kept) { return !kept.second.stepping; });
+    if (reads.size() >= keptReadLimit)
+        return nullptr;
+    return &reads.emplace(sql, KeptRead{prepare(sql)}).first->second;
+}
+
 void Index::queryUnlocked(const QString &sql, const Values &values, const RowReader &reader) const
 {
-    Statement statement;
+    KeptRead *kept = nullptr;
+    Statement own;
     try {
-        statement = prepare(sql);
+        kept = keptRead(sql);
+        if (!kept)
+            own = prepare(sql);
     } catch (const IndexError &) {
         return;
     }
+    const Statement &statement = kept ? kept->statement : own;
     bind(statement, values);
+    if (kept)
+        kept->stepping = true;
+    // A kept statement is reset however the reading ends, so it holds no read of the database.
+    const auto done = qScopeGuard([&] {
+        sqlite3_reset(statement.get());
+        if (kept)
+            kept->stepping = false;
+    });
     const Row row(statement.get());
     while (sqlite3_step(statement.get()) == SQLITE_ROW)
         reader(row);

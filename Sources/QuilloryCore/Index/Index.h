@@ -478,6 +478,16 @@ private:
     // The statement of a write's SQL text, prepared at its first use and kept for the
     // connection's life: the writes' texts are this code's own, and few. Under the mutex.
     const Statement &keptWrite(const QString &sql) const;
+    // A select's statement, kept by its SQL text like a write's. The texts of lists ("IN (?,?,?)")
+    // vary with their length, so at most keptReadLimit are kept: when they are all taken, the
+    // ones not stepping are let go. Under the mutex.
+    struct KeptRead {
+        Statement statement;
+        // While its rows are read; a reader that asks the same text again gets a statement of its own.
+        bool stepping = false;
+    };
+    static constexpr std::size_t keptReadLimit = 96;
+    KeptRead *keptRead(const QString &sql) const;
     // Writes the held actions and `also` in one transaction (inside a batch, a savepoint of
     // its transaction), trims the log, and forgets the held ones written; throws IndexError,
     // holding them still. Under the mutex.
@@ -499,6 +509,7 @@ private:
     // Declared after the connection, so finalized before it closes.
     mutable std::map<const char *, Statement> statements;
     mutable std::map<QString, Statement> writes;
+    mutable std::map<QString, KeptRead> reads;
     // Rows of agent_log, counted at the first commit of the log and kept since, so that the
     // trim reads no table; -1 until then. Under the mutex.
     qint64 loggedActions = -1;

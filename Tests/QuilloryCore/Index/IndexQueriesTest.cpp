@@ -297,6 +297,34 @@ TEST_F(IndexQueriesTest, SearchLimitsBothPaths)
     EXPECT_EQ(index.search("ü", 5).size(), 5);
 }
 
+TEST_F(IndexQueriesTest, SearchesOfEveryLengthOfResultKeepTheirOwnAnswersAsStatementsAreKeptAndLetGo)
+{
+    // Note i holds the words w{i}x .. w{n}x, so the word w{j}x is in exactly the notes 1..j. Each
+    // count of hits reads its rows through a list of its own length, a statement of its own:
+    // more of them than the index keeps, asked twice over, the second time after the first
+    // ones were let go.
+    const int n = 130;
+    QList<Item> notes;
+    for (int i = 1; i <= n; ++i) {
+        QStringList words;
+        for (int j = i; j <= n; ++j)
+            words.append(QStringLiteral("w%1x").arg(j));
+        notes.append(ItemFactory::item(Source::notes, QString::number(i), words.join(QLatin1Char(' '))));
+    }
+    index.replace(Source::notes, notes);
+    for (int round = 0; round < 2; ++round) {
+        for (int j = 1; j <= n; ++j) {
+            QStringList found = ids(index.search(QStringLiteral("w%1x").arg(j), n));
+            found.sort();
+            QStringList expected;
+            for (int i = 1; i <= j; ++i)
+                expected.append(QStringLiteral("notes:%1").arg(i));
+            expected.sort();
+            ASSERT_EQ(found, expected) << "w" << j << "x, round " << round;
+        }
+    }
+}
+
 TEST_F(IndexQueriesTest, ALongPastedTextIsStillLookedFor)
 {
     // Far longer than any LIKE pattern SQLite accepts (50,000 bytes).
