@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
 #include <memory>
 #include <mutex>
@@ -310,4 +311,17 @@ QIcon Symbols::icon(const QString &name, const QColor &ink)
     if (!has(name))
         return {};
     return QIcon(new SymbolEngine(name, ink));
+}
+
+void Symbols::prepare()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QThreadPool::globalInstance()->start([] {
+            for (const QString &path : pictures()) {
+                const std::lock_guard held(parsedLock);
+                parsed(path);
+            }
+        });
+    });
 }

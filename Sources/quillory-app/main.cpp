@@ -9,6 +9,7 @@
 #include "Shell/FirstPaintReport.h"
 #include "Shell/Probes.h"
 #include "Shell/QuilloryApp.h"
+#include "Symbols.h"
 #include "Views/Cover/BrowserEngine.h"
 #include "Views/Main/MainWindow.h"
 
@@ -99,6 +100,9 @@ int main(int argc, char **argv)
     // The shared GL contexts of the web engine are made with the first browser cover
     // (BrowserEngine::plugin), not with the application object.
     QApplication app(argc, argv);
+    // The pictures of the first pages are parsed while the model is made (their fonts need the
+    // application object).
+    Symbols::prepare();
     watchQuitSignals(app);
     BrowserEngine::install();
     // The first-run check prepares its scratch places before anything reads them.

@@ -1,5 +1,6 @@
 #include "Symbols.h"
 
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -98,6 +99,24 @@ TEST(SymbolsTest, SymbolsDrawnOnSeveralThreadsAtOnceAreTheSameAsOnOne)
     for (std::thread &drawer : drawers)
         drawer.join();
     EXPECT_EQ(different, 0);
+}
+
+TEST(SymbolsTest, SymbolsDrawnWhileThePicturesAreBeingPreparedAreTheSameAsAfter)
+{
+    Symbols::prepare();
+    const QStringList names = Symbols::names();
+    QList<QImage> during;
+    for (const QString &name : names)
+        during << Symbols::image(name, 20, Qt::black);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+    // A second call starts nothing more.
+    Symbols::prepare();
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    for (qsizetype at = 0; at < names.size(); ++at) {
+        SCOPED_TRACE(names[at].toStdString());
+        EXPECT_FALSE(during[at].isNull());
+        EXPECT_EQ(Symbols::image(names[at], 20, Qt::black), during[at]);
+    }
 }
 
 TEST(SymbolsTest, AnUnknownNameOrAnEmptySizeDrawsNothing)
