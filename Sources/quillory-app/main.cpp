@@ -100,9 +100,6 @@ int main(int argc, char **argv)
     // The shared GL contexts of the web engine are made with the first browser cover
     // (BrowserEngine::plugin), not with the application object.
     QApplication app(argc, argv);
-    // The pictures of the first pages are parsed while the model is made (their fonts need the
-    // application object).
-    Symbols::prepare();
     watchQuitSignals(app);
     BrowserEngine::install();
     // The first-run check prepares its scratch places before anything reads them.
@@ -112,7 +109,12 @@ int main(int argc, char **argv)
     QuilloryApp::Checks checks{HideCheck::setReopen, nullptr};
     if (FirstRunCheck::active())
         checks.firstRun = FirstRunCheck::report;
-    QuilloryApp::Started run = QuilloryApp::start(LaunchOptions::fromCommandLine(), std::move(environment), std::nullopt, std::move(checks));
+    // An update's relaunch probe ends the process as its options are read.
+    const LaunchOptions launch = LaunchOptions::fromCommandLine();
+    // The pictures of the first pages are parsed while the model is made (their fonts need the
+    // application object).
+    Symbols::prepare();
+    QuilloryApp::Started run = QuilloryApp::start(launch, std::move(environment), std::nullopt, std::move(checks));
     if (!run.app)
         return run.status;
     if (FirstPaintReport::asked() && run.app->window())
