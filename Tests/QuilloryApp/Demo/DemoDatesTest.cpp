@@ -59,8 +59,11 @@ TEST(DemoDates, DaysCountAcrossMonthsAndTheZoneStaysUntilTheScopeEnds)
         EXPECT_EQ(DemoDates::at(30, 9, 0).toDateTime(berlin), QDateTime(QDate(2026, 4, 1), QTime(9, 0), berlin));
         EXPECT_EQ(DemoDates::capped(DemoDates::at(0, 13, 0), 1800), clock.now().adding(-1800));
         EXPECT_EQ(DemoDates::capped(DemoDates::at(0, 11, 0), 1800), DemoDates::at(0, 11, 0));
-        DemoDates::ScopedZone tokyo{QTimeZone("Asia/Tokyo")};
+        const QTimeZone tokyoZone("Asia/Tokyo");
+        DemoDates::ScopedZone tokyo{tokyoZone};
         EXPECT_EQ(DemoDates::zone().id(), QByteArray("Asia/Tokyo"));
+        // The dates follow the zone put in place, however many were asked in the one before.
+        EXPECT_EQ(DemoDates::at(0, 9, 0).toDateTime(tokyoZone), QDateTime(QDate(2026, 3, 2), QTime(9, 0), tokyoZone));
     }
     EXPECT_EQ(DemoDates::zone(), QTimeZone::systemTimeZone());
 }
