@@ -22,6 +22,7 @@
 #include "Views/Parts/Color.h"
 #include "Views/Parts/Help.h"
 #include "Views/Parts/Placeholder.h"
+#include "Views/Parts/RasterBands.h"
 #include "Views/Parts/ZoneButton.h"
 #include "Views/Projects/ProjectPrompts.h"
 #include "Views/Rows/ProblemBar.h"
@@ -138,6 +139,7 @@ RootView::RootView(AppModel &model, QMainWindow &window, UndoManager &undo)
         searchNow();
     });
     search->setMaximumWidth(260);
+    RasterBands::drawInBands(*bar);
     bar->addWidget(search);
     window.addToolBar(Qt::TopToolBarArea, bar);
     // The buttons here that draw only a symbol: the field's clear button, and the toolbar's button

@@ -11,6 +11,7 @@
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOption>
+#include <QToolBar>
 
 #include <cmath>
 #include <cstring>
@@ -65,14 +66,32 @@ QString pictureKey(const QStyleOptionSlider &bar, qreal ratio)
     return key;
 }
 
-// The application's style, drawing a tall scroll bar off screen in pictures of one band each.
+// The application's style, drawing a tool bar's lines in columns of one band each and a tall
+// scroll bar off screen in pictures of one band each.
 // The pictures come out opaque, as the bar fills its whole rectangle first, and go in as they
 // are; any that does not, or a painter that is not on the pixel grid, has the bar drawn in place.
 // The whole bar is kept as one picture for its state, so a bar drawn again as it was (the page
 // painted again, or back at a length it had) is copied in at once.
-class BandedScrollBars final : public QProxyStyle {
+class Banded final : public QProxyStyle {
 public:
-    explicit BandedScrollBars(const QString &base) : QProxyStyle(base) {}
+    explicit Banded(const QString &base) : QProxyStyle(base) {}
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
+    {
+        const QRect area = option->rect;
+        const qreal ratio = gridRatio(*painter);
+        const int band = ratio > 0 ? int(RasterBands::height / ratio) : 0;
+        if (element != CE_ToolBar || band < 1 || area.width() <= band) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        for (int left = area.left(); left <= area.right(); left += band) {
+            painter->save();
+            painter->setClipRect(QRect(left, area.top(), std::min(band, area.right() + 1 - left), area.height()), Qt::IntersectClip);
+            QProxyStyle::drawControl(element, option, painter, widget);
+            painter->restore();
+        }
+    }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const override
     {
@@ -124,6 +143,17 @@ public:
     }
 };
 
+// One for every bar, over the application's style; it goes with the application.
+Banded *banded()
+{
+    static QPointer<Banded> style;
+    if (!style || style->baseStyle()->name() != QApplication::style()->name()) {
+        style = new Banded(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 namespace RasterBands {
@@ -168,13 +198,12 @@ void fill(QPainter &painter, const QPainterPath &shape, const QColor &colour)
 
 void drawInBands(QScrollBar &bar)
 {
-    // One for every scroll bar, over the application's style; it goes with the application.
-    static QPointer<BandedScrollBars> style;
-    if (!style || style->baseStyle()->name() != QApplication::style()->name()) {
-        style = new BandedScrollBars(QApplication::style()->name());
-        style->setParent(qApp);
-    }
-    bar.setStyle(style);
+    bar.setStyle(banded());
+}
+
+void drawInBands(QToolBar &bar)
+{
+    bar.setStyle(banded());
 }
 
 } // namespace RasterBands

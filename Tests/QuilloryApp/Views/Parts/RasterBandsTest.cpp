@@ -3,13 +3,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QMainWindow>
 #include <QScrollBar>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace QUILLORY_UNITY_ID {
 
-// Drawn in bands, a fill and a scroll bar give the very pixels they give drawn whole: no line
-// left out or drawn twice where bands meet, at any height around a band's.
+// Drawn in bands, a fill, a scroll bar and a tool bar give the very pixels they give drawn whole:
+// no line left out or drawn twice where bands meet, at any size around a band's.
 TEST(RasterBandsTest, AFillInBandsIsTheWholeFill)
 {
     const QColor colour = QColor::fromRgbF(0.1f, 0.2f, 0.9f, 0.045f);
@@ -97,6 +99,34 @@ TEST(RasterBandsTest, AScrollBarInBandsLooksAsDrawnWhole)
                 SCOPED_TRACE(testing::Message() << "height " << height << " at " << value << " ratio " << ratio);
                 EXPECT_EQ(picture(banded, ratio), picture(whole, ratio));
             }
+        }
+    }
+}
+
+TEST(RasterBandsTest, AToolBarInBandsLooksAsDrawnWhole)
+{
+    // The style draws its lines only for a main window's tool bar.
+    for (const int width : {60, RasterBands::height, RasterBands::height + 1, 1200}) {
+        // Each the one bar of its window, so that both are drawn as a whole row of bars.
+        QMainWindow windows[2];
+        auto *whole = new QToolBar(&windows[0]);
+        auto *banded = new QToolBar(&windows[1]);
+        RasterBands::drawInBands(*banded);
+        for (int at = 0; at < 2; ++at) {
+            QToolBar *bar = at == 0 ? whole : banded;
+            windows[at].addToolBar(Qt::TopToolBarArea, bar);
+            bar->resize(width, 40);
+        }
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " ratio " << ratio);
+            const auto picture = [ratio](QToolBar &bar) {
+                QImage image(bar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::magenta);
+                bar.render(&image);
+                return image;
+            };
+            EXPECT_EQ(picture(*banded), picture(*whole));
         }
     }
 }
