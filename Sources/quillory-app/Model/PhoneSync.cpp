@@ -477,8 +477,8 @@ void PhoneSync::demoStatus()
     for (Source source : Cloud::travelling()) {
         if (!apps.connected().contains(source) || syncOff().contains(source))
             continue;
-        // Counted by their rows: the items themselves are not read.
-        status.held += int(index.listingOrder(Listing{.source = source}, privacy.hidden()).size());
+        // The model's count of the source, less what is private: no item is read again.
+        status.held += apps.itemCounts().value(source);
     }
     status.lastSent = Clock::current().now().adding(-demoSentAgo);
     setCloudStatus(status);
