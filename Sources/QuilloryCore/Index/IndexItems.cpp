@@ -55,9 +55,19 @@ std::optional<qint64> Index::clearUnlocked(Source source)
 {
     const QString key = rawValue(source);
     handleRows.forget(source);
-    writeUnlocked(deleteSourceText, {key});
-    writeUnlocked(deleteSourceItems, {key});
-    const qint64 deleted = sqlite3_changes64(db.get());
+    // A source without rows (each of a new index's) has nothing to delete, and the full-text
+    // table's delete is work even then.
+    const bool holds = [&] {
+        const Statement any = prepare(QStringLiteral("SELECT 1 FROM items WHERE source=? LIMIT 1"));
+        bind(any, {key});
+        return step(any);
+    }();
+    qint64 deleted = 0;
+    if (holds) {
+        writeUnlocked(deleteSourceText, {key});
+        writeUnlocked(deleteSourceItems, {key});
+        deleted = sqlite3_changes64(db.get());
+    }
     // The new rows come above every row left; the substring index takes them once the import
     // has landed, so that this transaction writes nothing more than the rows.
     const Statement highest = prepare(QStringLiteral("SELECT max(rowid) FROM items"));
