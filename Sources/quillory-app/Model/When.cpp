@@ -35,9 +35,24 @@ QString fromIcu(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-// The current locale's own pattern for an ICU skeleton. Building a pattern generator takes
-// milliseconds, too slow for a page of rows, so each formatter is kept, by locale and skeleton;
-// a change of locale still takes effect at the next call.
+// The pattern generator of a locale; null when ICU cannot make one. Building one takes
+// milliseconds, so each locale's is kept and asked for every skeleton.
+icu::DateTimePatternGenerator *generator(const QString &localeTag, const icu::Locale &locale)
+{
+    thread_local std::map<QString, std::unique_ptr<icu::DateTimePatternGenerator>> made;
+    const auto found = made.find(localeTag);
+    if (found != made.end())
+        return found->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        generator.reset();
+    return made.emplace(localeTag, std::move(generator)).first->second.get();
+}
+
+// The current locale's own pattern for an ICU skeleton. A pattern and its formatter take too
+// long for a page of rows, so each formatter is kept, by locale and skeleton; a change of
+// locale still takes effect at the next call.
 icu::SimpleDateFormat *formatter(const QString &localeTag, const char16_t *skeleton)
 {
     thread_local std::map<QString, std::unique_ptr<icu::SimpleDateFormat>> made;
@@ -47,14 +62,12 @@ icu::SimpleDateFormat *formatter(const QString &localeTag, const char16_t *skele
         return found->second.get();
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::forLanguageTag(localeTag.toStdString(), status);
-    std::unique_ptr<icu::DateTimePatternGenerator> generator;
-    if (U_SUCCESS(status))
-        generator.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
+    icu::DateTimePatternGenerator *const patterns = U_SUCCESS(status) ? generator(localeTag, locale) : nullptr;
     icu::UnicodeString pattern;
-    if (U_SUCCESS(status))
-        pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+    if (patterns)
+        pattern = patterns->getBestPattern(icu::UnicodeString(skeleton), status);
     std::unique_ptr<icu::SimpleDateFormat> format;
-    if (U_SUCCESS(status))
+    if (patterns && U_SUCCESS(status))
         format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
     if (U_FAILURE(status))
         format.reset();
