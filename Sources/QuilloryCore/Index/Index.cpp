@@ -331,6 +331,11 @@ Index::~Index()
 
 void Index::migrate()
 {
+    // The journal mode cannot change inside a transaction, so it comes first: a new file's
+    // tables are then made in one commit to the log, where the file's own journal would sync
+    // the disk some six times and take a second transaction to change the mode. On a file
+    // already in WAL mode this writes nothing.
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     // One transaction, so an older index is either brought up to date whole or, after a failure
     // or a crash, left as it was; and a new one costs one commit, not one per table.
     transaction([this] {
@@ -366,9 +371,6 @@ void Index::migrate()
             execUnlocked(QStringLiteral("INSERT INTO items_fts(rowid,id,source,title,snippet,container,body) "
                                         "SELECT rowid,id,source,title,snippet,container,body FROM items ORDER BY rowid"));
     });
-    // The journal mode cannot change inside a transaction; on a file already in WAL mode this
-    // writes nothing.
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 QString Index::cipherVersion() const
