@@ -44,10 +44,10 @@ icu::DateTimePatternGenerator *generator(const QString &localeTag, const icu::Lo
     if (found != made.end())
         return found->second.get();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+    std::unique_ptr<icu::DateTimePatternGenerator> created(icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status))
-        generator.reset();
-    return made.emplace(localeTag, std::move(generator)).first->second.get();
+        created.reset();
+    return made.emplace(localeTag, std::move(created)).first->second.get();
 }
 
 // The current locale's own pattern for an ICU skeleton. A pattern and its formatter take too

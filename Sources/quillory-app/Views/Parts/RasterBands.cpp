@@ -67,9 +67,9 @@ QString pictureKey(const QStyleOptionSlider &bar, qreal ratio)
 }
 
 // The application's style, drawing a tool bar's lines in columns of one band each and a tall
-// scroll bar off screen in pictures of one band each.
-// The pictures come out opaque, as the bar fills its whole rectangle first, and go in as they
-// are; any that does not, or a painter that is not on the pixel grid, has the bar drawn in place.
+// scroll bar off screen in pictures of one band each. A scroll bar's pictures come out opaque,
+// as the bar fills its whole rectangle first, and go in as they are; any that does not, or a
+// painter that is not on the pixel grid, has the bar drawn in place.
 // The whole bar is kept as one picture for its state, so a bar drawn again as it was (the page
 // painted again, or back at a length it had) is copied in at once.
 class Banded final : public QProxyStyle {
@@ -78,7 +78,8 @@ public:
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
     {
-        const QRect area = option->rect;
+        // Only the columns of the part being painted: a tool button's hover paints a bit of the bar.
+        const QRect area = RasterBands::painted(*painter, option->rect);
         const qreal ratio = gridRatio(*painter);
         const int band = ratio > 0 ? int(RasterBands::height / ratio) : 0;
         if (element != CE_ToolBar || band < 1 || area.width() <= band) {

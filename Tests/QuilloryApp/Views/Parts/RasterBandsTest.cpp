@@ -119,14 +119,19 @@ TEST(RasterBandsTest, AToolBarInBandsLooksAsDrawnWhole)
         }
         for (const qreal ratio : {1.0, 2.0}) {
             SCOPED_TRACE(testing::Message() << "width " << width << " ratio " << ratio);
-            const auto picture = [ratio](QToolBar &bar) {
-                QImage image(bar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(ratio);
-                image.fill(Qt::magenta);
-                bar.render(&image);
-                return image;
-            };
-            EXPECT_EQ(picture(*banded), picture(*whole));
+            // The whole bar, and a part of it painted again (a tool button's hover) that starts
+            // inside a column.
+            for (const QRect &part : {QRect(QPoint(0, 0), QSize(width, 40)), QRect(30, 0, 200, 40)}) {
+                SCOPED_TRACE(testing::Message() << "part from " << part.x() << ", " << part.width() << " wide");
+                const auto picture = [ratio, part](QToolBar &bar) {
+                    QImage image(bar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(ratio);
+                    image.fill(Qt::magenta);
+                    bar.render(&image, QPoint(), QRegion(part));
+                    return image;
+                };
+                EXPECT_EQ(picture(*banded), picture(*whole));
+            }
         }
     }
 }
