@@ -534,16 +534,6 @@ Index::Statement Index::prepare(const QString &sql) const
     return prepared;
 }
 
-const Index::Statement &Index::cached(const char *sql) const
-{
-    auto found = statements.find(sql);
-    if (found == statements.end())
-        found = statements.emplace(sql, prepare(QString::fromUtf8(sql))).first;
-    sqlite3_reset(found->second.get());
-    sqlite3_clear_bindings(found->second.get());
-    return found->second;
-}
-
 void Index::bind(const Statement &statement, const Values &values)
 {
     sqlite3_stmt *handle = statement.get();
@@ -573,17 +563,19 @@ bool Index::step(const Statement &statement) const
     throw IndexError(errorMessage());
 }
 
-const Index::Statement &Index::keptWrite(const QString &sql) const
+const Index::Statement &Index::kept(const QString &sql) const
 {
-    auto found = writes.find(sql);
-    if (found == writes.end())
-        found = writes.emplace(sql, prepare(sql)).first;
+    auto found = statements.find(sql);
+    if (found == statements.end())
+        found = statements.emplace(sql, prepare(sql)).first;
+    sqlite3_reset(found->second.get());
+    sqlite3_clear_bindings(found->second.get());
     return found->second;
 }
 
 void Index::writeUnlocked(const QString &sql, const Values &values) const
 {
-    const Statement &statement = keptWrite(sql);
+    const Statement &statement = kept(sql);
     bind(statement, values);
     // Reset whatever the step gives, so that a kept statement holds nothing of the database.
     const auto reset = qScopeGuard([&] { sqlite3_reset(statement.get()); });

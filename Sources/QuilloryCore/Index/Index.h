@@ -472,13 +472,10 @@ private:
     // The first column of every row as text; throws IndexError on any failure.
     QStringList strictTexts(const QString &sql, const Values &values) const;
 
-    // The statement for this SQL text, prepared at its first use and kept, reset and unbound;
-    // only under the mutex.
-    const Statement &cached(const char *sql) const;
-    // The statement of a write's SQL text, prepared at its first use and kept for the
-    // connection's life: the writes' texts are this code's own, and few. Under the mutex.
-    const Statement &keptWrite(const QString &sql) const;
-    // A select's statement, kept by its SQL text like a write's. The texts of lists ("IN (?,?,?)")
+    // The statement of one of this code's own SQL texts, which are few, prepared at its first
+    // use and kept for the connection's life; it comes reset and unbound. Under the mutex.
+    const Statement &kept(const QString &sql) const;
+    // A select's statement, kept by its SQL text like those. The texts of lists ("IN (?,?,?)")
     // vary with their length, so at most keptReadLimit are kept: when they are all taken, the
     // ones not stepping are let go. Under the mutex.
     struct KeptRead {
@@ -507,8 +504,7 @@ private:
     // Whether a batch's transaction is open; read and written under the mutex.
     mutable bool batchOpen = false;
     // Declared after the connection, so finalized before it closes.
-    mutable std::map<const char *, Statement> statements;
-    mutable std::map<QString, Statement> writes;
+    mutable std::map<QString, Statement> statements;
     mutable std::map<QString, KeptRead> reads;
     // Rows of agent_log, counted at the first commit of the log and kept since, so that the
     // trim reads no table; -1 until then. Under the mutex.

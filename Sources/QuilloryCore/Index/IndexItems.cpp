@@ -13,6 +13,8 @@ const QString deleteSourceItems = QStringLiteral("DELETE FROM items WHERE source
 const QString deleteSourceText =
     QStringLiteral("DELETE FROM items_fts WHERE rowid IN (SELECT rowid FROM items WHERE source=?)");
 const QString deleteItem = QStringLiteral("DELETE FROM items WHERE id=?");
+const QString anyOfSource = QStringLiteral("SELECT 1 FROM items WHERE source=? LIMIT 1");
+const QString highestRow = QStringLiteral("SELECT max(rowid) FROM items");
 const QString deleteText = QStringLiteral("DELETE FROM items_fts WHERE rowid=(SELECT rowid FROM items WHERE id=?)");
 const QString textInsert =
     QStringLiteral("INSERT INTO items_fts(rowid,id,source,title,snippet,container,body) VALUES(?,?,?,?,?,?,?)");
@@ -58,9 +60,11 @@ std::optional<qint64> Index::clearUnlocked(Source source)
     // A source without rows (each of a new index's) has nothing to delete, and the full-text
     // table's delete is work even then.
     const bool holds = [&] {
-        const Statement any = prepare(QStringLiteral("SELECT 1 FROM items WHERE source=? LIMIT 1"));
+        const Statement &any = kept(anyOfSource);
         bind(any, {key});
-        return step(any);
+        const bool found = step(any);
+        sqlite3_reset(any.get());
+        return found;
     }();
     qint64 deleted = 0;
     if (holds) {
@@ -70,11 +74,12 @@ std::optional<qint64> Index::clearUnlocked(Source source)
     }
     // The new rows come above every row left; the substring index takes them once the import
     // has landed, so that this transaction writes nothing more than the rows.
-    const Statement highest = prepare(QStringLiteral("SELECT max(rowid) FROM items"));
+    const Statement &highest = kept(highestRow);
     step(highest);
     const std::optional<qint64> left = sqlite3_column_type(highest.get(), 0) == SQLITE_NULL
                                            ? std::nullopt
                                            : std::optional<qint64>(sqlite3_column_int64(highest.get(), 0));
+    sqlite3_reset(highest.get());
     substrings.lower(left, deleted);
     return left;
 }
@@ -83,8 +88,8 @@ void Index::replaceUnlocked(Source source, const QList<Item> &items)
 {
     const QString key = rawValue(source);
     clearUnlocked(source);
-    const Statement &insert = keptWrite(itemInsert(QStringLiteral("INSERT")));
-    const Statement &text = keptWrite(textInsert);
+    const Statement &insert = kept(itemInsert(QStringLiteral("INSERT")));
+    const Statement &text = kept(textInsert);
     // Kept statements go back reset, holding nothing of the database.
     const auto reset = qScopeGuard([&] {
         sqlite3_reset(insert.get());

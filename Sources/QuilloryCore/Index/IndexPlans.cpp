@@ -19,18 +19,18 @@ AgentAction readAction(const Index::Row &row)
                        row.text(4), row.text(5), row.integer(6) != 0};
 }
 
-// The agent log's statements, prepared once per connection (cached() keys them by address).
-const char *const insertAction = "INSERT OR REPLACE INTO agent_log(id,at,agent,tool,line,undo,undone) VALUES(?,?,?,?,?,?,?)";
-const char *const countActions = "SELECT count(*) FROM agent_log";
+// The agent log's statements, each prepared once per connection (kept()).
+const QString insertAction = QStringLiteral("INSERT OR REPLACE INTO agent_log(id,at,agent,tool,line,undo,undone) VALUES(?,?,?,?,?,?,?)");
+const QString countActions = QStringLiteral("SELECT count(*) FROM agent_log");
 // Rows are only ever added at the end, so the lowest rowids are the oldest actions.
-const char *const trimActions = "DELETE FROM agent_log WHERE rowid IN (SELECT rowid FROM agent_log ORDER BY rowid LIMIT ?)";
-const char *const selectActions = "SELECT id,at,agent,tool,line,undo,undone FROM agent_log ORDER BY at DESC LIMIT ?";
-const char *const markAction = "UPDATE agent_log SET undone=1 WHERE id=?";
-const char *const beginLog = "BEGIN IMMEDIATE";
-const char *const commitLog = "COMMIT";
+const QString trimActions = QStringLiteral("DELETE FROM agent_log WHERE rowid IN (SELECT rowid FROM agent_log ORDER BY rowid LIMIT ?)");
+const QString selectActions = QStringLiteral("SELECT id,at,agent,tool,line,undo,undone FROM agent_log ORDER BY at DESC LIMIT ?");
+const QString markAction = QStringLiteral("UPDATE agent_log SET undone=1 WHERE id=?");
+const QString beginLog = QStringLiteral("BEGIN IMMEDIATE");
+const QString commitLog = QStringLiteral("COMMIT");
 // The same inside a batch, whose transaction commits the log with the rest.
-const char *const beginLogStep = "SAVEPOINT step";
-const char *const releaseLogStep = "RELEASE step";
+const QString beginLogStep = QStringLiteral("SAVEPOINT step");
+const QString releaseLogStep = QStringLiteral("RELEASE step");
 
 } // namespace
 
@@ -93,28 +93,28 @@ void Index::commitAgentLogUnlocked(const std::optional<AgentAction> &also)
     if (writing.isEmpty())
         return;
     if (loggedActions < 0) {
-        const Statement &count = cached(countActions);
+        const Statement &count = kept(countActions);
         const qint64 counted = step(count) ? sqlite3_column_int64(count.get(), 0) : 0;
         sqlite3_reset(count.get());
         loggedActions = counted;
     }
     qint64 rows = loggedActions;
     const bool nested = batchOpen;
-    step(cached(nested ? beginLogStep : beginLog));
+    step(kept(nested ? beginLogStep : beginLog));
     try {
-        const Statement &insert = cached(insertAction);
+        const Statement &insert = kept(insertAction);
         for (const AgentAction &action : writing) {
             bind(insert, {action.id, action.at.since1970(), action.agent, action.tool, action.line, action.undo, action.undone});
             step(insert);
             ++rows;
         }
         if (rows > keptActions) {
-            const Statement &trim = cached(trimActions);
+            const Statement &trim = kept(trimActions);
             bind(trim, {rows - keptActions});
             step(trim);
             rows -= sqlite3_changes(db.get());
         }
-        step(cached(nested ? releaseLogStep : commitLog));
+        step(kept(nested ? releaseLogStep : commitLog));
     } catch (const IndexError &) {
         rollbackUnlocked(nested);
         throw;
@@ -150,7 +150,7 @@ QList<AgentAction> Index::agentLog(int limit) const
     QList<AgentAction> actions;
     locked([&] {
         try {
-            const Statement &select = cached(selectActions);
+            const Statement &select = kept(selectActions);
             bind(select, {qint64(limit)});
             const Row row(select.get());
             while (sqlite3_step(select.get()) == SQLITE_ROW)
@@ -183,7 +183,7 @@ void Index::markUndone(const QString &id)
                     }
                 }
             }
-            const Statement &update = cached(markAction);
+            const Statement &update = kept(markAction);
             bind(update, {id});
             step(update);
         });
