@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
-#include <QThreadPool>
 
 #include <memory>
 #include <mutex>
@@ -317,11 +316,9 @@ void Symbols::prepare()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        QThreadPool::globalInstance()->start([] {
-            for (const QString &path : pictures()) {
-                const std::lock_guard held(parsedLock);
-                parsed(path);
-            }
-        });
+        for (const QString &path : pictures()) {
+            const std::lock_guard held(parsedLock);
+            parsed(path);
+        }
     });
 }

@@ -25,9 +25,9 @@ QImage image(const QString &name, int pixelSize, const QColor &ink, qreal device
 QPixmap pixmap(const QString &name, int pixelSize, const QColor &ink, qreal devicePixelRatio = 1);
 // An icon drawn in `ink` at whatever size it is asked for; null for a name outside the table.
 QIcon icon(const QString &name, const QColor &ink);
-// Reads and parses every picture of the table in the global thread pool, so that the first
-// pages find them parsed; drawing never waits for more than the picture being parsed. Called
-// once the application object is made (parsing may ask it for its font); later calls do nothing.
+// Reads and parses every picture of the table on the calling thread, so that the first pages
+// find them parsed; drawing meanwhile waits for at most the picture being parsed. Called once
+// the application object is made (parsing may ask it for its font); later calls do nothing.
 void prepare();
 
 } // namespace Symbols

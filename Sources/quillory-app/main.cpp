@@ -14,7 +14,11 @@
 #include "Views/Main/MainWindow.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <csignal>
@@ -65,6 +69,26 @@ bool hasDisplay()
     return false;
 }
 
+// What the first window needs of the process rather than of the model is made on one thread of
+// the pool while the model is made, in the order the window first asks for it; one thread, as a
+// machine of two processors has no other to give meanwhile.
+void prepareFirstWindow()
+{
+    QThreadPool::globalInstance()->start([] {
+        // The first text measured on any thread reads the machine's fonts into the one database
+        // that every thread shares (the font engines are each thread's own).
+        QFontDatabase::families();
+        // The image reader loads every format plugin the first time it reads a picture by its
+        // contents or by its file's suffix, a format it has built in too (the main window's tool
+        // bar reads one as it is made); bytes that no format knows load them all.
+        QByteArray unknown("?");
+        QBuffer buffer(&unknown);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader(&buffer).format();
+        Symbols::prepare();
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,11 +133,10 @@ int main(int argc, char **argv)
     QuilloryApp::Checks checks{HideCheck::setReopen, nullptr};
     if (FirstRunCheck::active())
         checks.firstRun = FirstRunCheck::report;
-    // An update's relaunch probe ends the process as its options are read.
+    // An update's relaunch probe ends the process as its options are read, so nothing runs
+    // beside it yet.
     const LaunchOptions launch = LaunchOptions::fromCommandLine();
-    // The pictures of the first pages are parsed while the model is made (their fonts need the
-    // application object).
-    Symbols::prepare();
+    prepareFirstWindow();
     QuilloryApp::Started run = QuilloryApp::start(launch, std::move(environment), std::nullopt, std::move(checks));
     if (!run.app)
         return run.status;

@@ -1,6 +1,5 @@
 #include "Symbols.h"
 
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -103,15 +102,12 @@ TEST(SymbolsTest, SymbolsDrawnOnSeveralThreadsAtOnceAreTheSameAsOnOne)
 
 TEST(SymbolsTest, SymbolsDrawnWhileThePicturesAreBeingPreparedAreTheSameAsAfter)
 {
-    Symbols::prepare();
+    std::thread preparing(Symbols::prepare);
     const QStringList names = Symbols::names();
     QList<QImage> during;
     for (const QString &name : names)
         during << Symbols::image(name, 20, Qt::black);
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
-    // A second call starts nothing more.
-    Symbols::prepare();
-    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    preparing.join();
     for (qsizetype at = 0; at < names.size(); ++at) {
         SCOPED_TRACE(names[at].toStdString());
         EXPECT_FALSE(during[at].isNull());
