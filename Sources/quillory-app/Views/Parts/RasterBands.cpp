@@ -78,11 +78,15 @@ public:
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
     {
+        if (element != CE_ToolBar) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
         // Only the columns of the part being painted: a tool button's hover paints a bit of the bar.
         const QRect area = RasterBands::painted(*painter, option->rect);
         const qreal ratio = gridRatio(*painter);
         const int band = ratio > 0 ? int(RasterBands::height / ratio) : 0;
-        if (element != CE_ToolBar || band < 1 || area.width() <= band) {
+        if (band < 1 || area.width() <= band) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
