@@ -30,3 +30,19 @@ find_package(QCoro6 REQUIRED COMPONENTS Core)
 # Language identification; Debian's libcld2-dev has no pkg-config file.
 find_library(CLD2_LIBRARY cld2 REQUIRED)
 find_path(CLD2_INCLUDE_DIR cld2/public/compact_lang_det.h REQUIRED)
+
+# The libraries the programs open on first use instead of linking (SystemLibrary), each by its
+# soname, read from the library file the build finds beside the headers it compiles against:
+# QUILLORY_<NAME>_SONAME.
+function(quillory_opened_library name library)
+  find_library(QUILLORY_${name}_FILE NAMES ${library} REQUIRED)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${QUILLORY_${name}_FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT dump MATCHES "SONAME +([^\n ]+)")
+    message(FATAL_ERROR "cannot read the soname of ${QUILLORY_${name}_FILE} with ${CMAKE_OBJDUMP}")
+  endif()
+  set(QUILLORY_${name}_SONAME ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+quillory_opened_library(SECRET secret-1)
+quillory_opened_library(ARCHIVE archive)
+quillory_opened_library(PAM pam)
+quillory_opened_library(XSS Xss)

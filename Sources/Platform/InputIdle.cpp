@@ -1,6 +1,7 @@
 #include "InputIdle.h"
 
 #include "Clock.h"
+#include "SystemLibrary.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,6 +17,15 @@
 #undef KeyPress
 
 namespace {
+
+// The screen saver extension's library is opened with the first idle time asked of the server.
+struct ScreenSaverFunctions {
+    SystemLibrary library{QUILLORY_XSS_LIBRARY};
+    SYSTEM_FUNCTION(XScreenSaverQueryExtension);
+    SYSTEM_FUNCTION(XScreenSaverAllocInfo);
+    SYSTEM_FUNCTION(XScreenSaverQueryInfo);
+    SYSTEM_FUNCTION(XFree);
+};
 
 QPointer<InputIdle> &watcher()
 {
@@ -72,18 +82,19 @@ std::optional<double> InputIdle::serverIdle()
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     auto *x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display *display = x11 ? x11->display() : nullptr;
-    if (!display)
+    const auto *functions = display ? systemFunctions<ScreenSaverFunctions>("idle time") : nullptr;
+    if (!functions)
         return std::nullopt;
     int eventBase = 0;
     int errorBase = 0;
-    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase))
+    if (!functions->XScreenSaverQueryExtension(display, &eventBase, &errorBase))
         return std::nullopt;
-    XScreenSaverInfo *info = XScreenSaverAllocInfo();
+    XScreenSaverInfo *info = functions->XScreenSaverAllocInfo();
     if (!info)
         return std::nullopt;
     std::optional<double> idle;
-    if (XScreenSaverQueryInfo(display, DefaultRootWindow(display), info))
+    if (functions->XScreenSaverQueryInfo(display, DefaultRootWindow(display), info))
         idle = double(info->idle) / 1000;
-    XFree(info);
+    functions->XFree(info);
     return idle;
 }

@@ -1,5 +1,7 @@
 #include "Keychain.h"
 
+#include "SystemLibrary.h"
+
 #include <atomic>
 
 // GLib's headers use "signals" as a name, which Qt defines as a keyword.
@@ -61,6 +63,46 @@ ScopedKeychain::~ScopedKeychain()
 
 namespace {
 
+// libsecret, with GLib's object and I/O libraries below it, is opened with the first keyring
+// call, so that a run that reads no key (the demo's) maps none of them. The functions the
+// keyring calls, GLib's among them, are all found once, through it.
+struct SecretFunctions {
+    SystemLibrary library{QUILLORY_SECRET_LIBRARY};
+    SYSTEM_FUNCTION(g_error_free);
+    SYSTEM_FUNCTION(g_free);
+    SYSTEM_FUNCTION(g_hash_table_insert);
+    SYSTEM_FUNCTION(g_hash_table_new_full);
+    SYSTEM_FUNCTION(g_hash_table_unref);
+    SYSTEM_FUNCTION(g_io_error_quark);
+    SYSTEM_FUNCTION(g_list_free_full);
+    SYSTEM_FUNCTION(g_object_unref);
+    SYSTEM_FUNCTION(g_str_equal);
+    SYSTEM_FUNCTION(g_str_hash);
+    SYSTEM_FUNCTION(g_strdup);
+    SYSTEM_FUNCTION(secret_error_get_quark);
+    SYSTEM_FUNCTION(secret_item_get_locked);
+    SYSTEM_FUNCTION(secret_item_get_secret);
+    SYSTEM_FUNCTION(secret_service_clear_sync);
+    SYSTEM_FUNCTION(secret_service_get_sync);
+    SYSTEM_FUNCTION(secret_service_search_sync);
+    SYSTEM_FUNCTION(secret_service_store_sync);
+    SYSTEM_FUNCTION(secret_value_get);
+    SYSTEM_FUNCTION(secret_value_new);
+    SYSTEM_FUNCTION(secret_value_unref);
+};
+
+// Found by reachable() before any other call here.
+const SecretFunctions &secret()
+{
+    return *systemFunctions<SecretFunctions>("keychain");
+}
+
+// Whether the keyring's functions are found: when they are not, no keyring can be reached.
+bool reachable()
+{
+    return systemFunctions<SecretFunctions>("keychain") != nullptr;
+}
+
 // What our items are written with.
 const SecretSchema *schema()
 {
@@ -91,19 +133,19 @@ const SecretSchema *anySchema()
 }
 
 struct Attributes {
-    GHashTable *table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+    GHashTable *table = secret().g_hash_table_new_full(secret().g_str_hash, secret().g_str_equal, secret().g_free, secret().g_free);
     // The two attributes that name one item.
     Attributes(const QString &service, const QString &account)
     {
         set("service", service);
         set("account", account);
     }
-    ~Attributes() { g_hash_table_unref(table); }
+    ~Attributes() { secret().g_hash_table_unref(table); }
     Attributes(const Attributes &) = delete;
     Attributes &operator=(const Attributes &) = delete;
     void set(const char *name, const QString &value)
     {
-        g_hash_table_insert(table, g_strdup(name), g_strdup(value.toUtf8().constData()));
+        secret().g_hash_table_insert(table, secret().g_strdup(name), secret().g_strdup(value.toUtf8().constData()));
     }
 };
 
@@ -111,31 +153,31 @@ struct Attributes {
 qint32 statusOf(GError *error)
 {
     qint32 status = Keychain::notAvailable;
-    if (error->domain == SECRET_ERROR) {
+    if (error->domain == secret().secret_error_get_quark()) {
         switch (error->code) {
         case SECRET_ERROR_IS_LOCKED: status = Keychain::interactionNotAllowed; break;
         case SECRET_ERROR_NO_SUCH_OBJECT: status = Keychain::itemNotFound; break;
         case SECRET_ERROR_ALREADY_EXISTS: status = Keychain::duplicateItem; break;
         default: status = Keychain::internalError; break;
         }
-    } else if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED) {
+    } else if (error->domain == secret().g_io_error_quark() && error->code == G_IO_ERROR_CANCELLED) {
         status = Keychain::interactionNotAllowed;
     }
-    g_error_free(error);
+    secret().g_error_free(error);
     return status;
 }
 
 SecretService *service(qint32 &status)
 {
     GError *error = nullptr;
-    SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    SecretService *service = secret().secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     status = service ? Keychain::success : statusOf(error);
     return service;
 }
 
 struct ItemList {
     GList *items = nullptr;
-    ~ItemList() { g_list_free_full(items, g_object_unref); }
+    ~ItemList() { secret().g_list_free_full(items, secret().g_object_unref); }
 };
 
 // Every matching item, locked ones included, so that a locked keyring is told apart from an
@@ -148,9 +190,9 @@ qint32 search(const QString &serviceName, const QString &account, SecretSearchFl
         return status;
     const Attributes attributes(serviceName, account);
     GError *error = nullptr;
-    found.items = secret_service_search_sync(secrets, anySchema(), attributes.table,
+    found.items = secret().secret_service_search_sync(secrets, anySchema(), attributes.table,
                                              SecretSearchFlags(SECRET_SEARCH_ALL | flags), nullptr, &error);
-    g_object_unref(secrets);
+    secret().g_object_unref(secrets);
     if (error)
         return statusOf(error);
     return found.items ? Keychain::success : Keychain::itemNotFound;
@@ -160,26 +202,30 @@ qint32 search(const QString &serviceName, const QString &account, SecretSearchFl
 
 Keychain::Lookup SecretServiceKeychain::find(const QString &serviceName, const QString &account)
 {
+    if (!reachable())
+        return {notAvailable, {}};
     ItemList found;
     const qint32 status =
         search(serviceName, account, SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), found);
     if (status != success)
         return {status, {}};
     auto *item = static_cast<SecretItem *>(found.items->data);
-    if (secret_item_get_locked(item))
+    if (secret().secret_item_get_locked(item))
         return {interactionNotAllowed, {}};
-    SecretValue *value = secret_item_get_secret(item);
+    SecretValue *value = secret().secret_item_get_secret(item);
     if (!value)
         return {success, {}};
     gsize length = 0;
-    const gchar *bytes = secret_value_get(value, &length);
+    const gchar *bytes = secret().secret_value_get(value, &length);
     QByteArray data(bytes, qsizetype(length));
-    secret_value_unref(value);
+    secret().secret_value_unref(value);
     return {success, data};
 }
 
 qint32 SecretServiceKeychain::add(const Item &item)
 {
+    if (!reachable())
+        return notAvailable;
     ItemList existing;
     const qint32 lookup = search(item.service, item.account, SECRET_SEARCH_NONE, existing);
     if (lookup == success)
@@ -193,12 +239,12 @@ qint32 SecretServiceKeychain::add(const Item &item)
         return status;
     Attributes attributes(item.service, item.account);
     attributes.set("description", item.description);
-    SecretValue *value = secret_value_new(item.value.constData(), item.value.size(), "application/octet-stream");
+    SecretValue *value = secret().secret_value_new(item.value.constData(), item.value.size(), "application/octet-stream");
     GError *error = nullptr;
-    const gboolean stored = secret_service_store_sync(secrets, schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
+    const gboolean stored = secret().secret_service_store_sync(secrets, schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
                                                       item.label.toUtf8().constData(), value, nullptr, &error);
-    secret_value_unref(value);
-    g_object_unref(secrets);
+    secret().secret_value_unref(value);
+    secret().g_object_unref(secrets);
     if (error)
         return statusOf(error);
     return stored ? success : internalError;
@@ -206,14 +252,16 @@ qint32 SecretServiceKeychain::add(const Item &item)
 
 qint32 SecretServiceKeychain::remove(const QString &serviceName, const QString &account)
 {
+    if (!reachable())
+        return notAvailable;
     qint32 status;
     SecretService *secrets = service(status);
     if (!secrets)
         return status;
     const Attributes attributes(serviceName, account);
     GError *error = nullptr;
-    const gboolean removed = secret_service_clear_sync(secrets, anySchema(), attributes.table, nullptr, &error);
-    g_object_unref(secrets);
+    const gboolean removed = secret().secret_service_clear_sync(secrets, anySchema(), attributes.table, nullptr, &error);
+    secret().g_object_unref(secrets);
     if (error)
         return statusOf(error);
     return removed ? success : itemNotFound;

@@ -1,5 +1,7 @@
 #include "UserAuth.h"
 
+#include "SystemLibrary.h"
+
 #include <QFile>
 
 #include <security/pam_appl.h>
@@ -15,6 +17,14 @@
 #include <vector>
 
 namespace {
+
+// PAM is opened with the first password checked.
+struct PamFunctions {
+    SystemLibrary library{QUILLORY_PAM_LIBRARY};
+    SYSTEM_FUNCTION(pam_start_confdir);
+    SYSTEM_FUNCTION(pam_authenticate);
+    SYSTEM_FUNCTION(pam_end);
+};
 
 // Without a dialog of its own, the machine cannot ask for anything.
 class NoDialogUserAuth final : public UserAuth {
@@ -134,23 +144,24 @@ bool PamCheck::verify(const QByteArray &password, const QString &service, const 
     // PAM hands the password on as a C string: a NUL inside would check only its start.
     if (password.contains('\0'))
         return false;
+    const auto *functions = systemFunctions<PamFunctions>("password check");
     const std::optional<QByteArray> user = ownUser();
-    if (!user)
+    if (!functions || !user)
         return false;
     Answers answers{&password, user->constData()};
     const pam_conv conversation{converse, &answers};
     const QByteArray serviceName = service.toUtf8();
     const QByteArray folder = QFile::encodeName(confdir);
     pam_handle_t *handle = nullptr;
-    int status = pam_start_confdir(serviceName.constData(), user->constData(), &conversation,
-                                   confdir.isEmpty() ? nullptr : folder.constData(), &handle);
+    int status = functions->pam_start_confdir(serviceName.constData(), user->constData(), &conversation,
+                                              confdir.isEmpty() ? nullptr : folder.constData(), &handle);
     if (status != PAM_SUCCESS) {
         if (handle)
-            pam_end(handle, status);
+            functions->pam_end(handle, status);
         return false;
     }
     // An account without a password proves nothing.
-    status = pam_authenticate(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
-    pam_end(handle, status);
+    status = functions->pam_authenticate(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
+    functions->pam_end(handle, status);
     return status == PAM_SUCCESS;
 }

@@ -1,7 +1,8 @@
 // What a start of the real program leaves alone until it is needed: the web engine and a GL
-// driver until the browser cover shows, the PDF engine until a PDF is drawn, the certificate
-// store until the network is used. A
-// program without the engine's plugin beside it shows the blank cover and says why.
+// driver until the browser cover shows, the PDF engine until a PDF is drawn, the keyring's, the
+// password check's, the update archives' and the screen saver's libraries until they are first
+// called, the certificate store until the network is used. A program without the engine's
+// plugin beside it shows the blank cover and says why.
 #include "Agent/InstanceLock.h"
 #include "Support/ScratchHome.h"
 #include "Support/TestLoop.h"
@@ -100,7 +101,7 @@ protected:
     std::unique_ptr<QProcess> run;
 };
 
-TEST_F(LeanStart, ADemoRunThatShowsNoBrowserNorPdfMapsNeitherEngineAndStartsNoGlDriver)
+TEST_F(LeanStart, ADemoRunMapsNoEngineNorLibraryItHasNotCalledAndStartsNoGlDriver)
 {
     Xvfb x;
     ASSERT_TRUE(x.problem.isEmpty()) << x.problem.toStdString();
@@ -116,6 +117,10 @@ TEST_F(LeanStart, ADemoRunThatShowsNoBrowserNorPdfMapsNeitherEngineAndStartsNoGl
 
     EXPECT_EQ(mapped({QStringLiteral("WebEngine"), QStringLiteral("quillory-browser")}), QStringList());
     EXPECT_EQ(mapped({QStringLiteral("Qt6Pdf"), QStringLiteral("quillory-pdf")}), QStringList());
+    // A demo reads no key, checks no password, unpacks no update and asks no idle time.
+    EXPECT_EQ(mapped({QStringLiteral("libsecret"), QStringLiteral("libgio"), QStringLiteral("libpam"),
+                      QStringLiteral("libarchive"), QStringLiteral("libXss")}),
+              QStringList());
     // A GL context, such as the shared one the engine draws with, starts the driver.
     EXPECT_EQ(mapped({QStringLiteral("_dri.so"), QStringLiteral("GLX_mesa"), QStringLiteral("EGL_mesa")}), QStringList());
     EXPECT_EQ(stop(), 0);
