@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QThreadPool>
 
@@ -24,6 +25,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,10 +74,13 @@ bool hasDisplay()
 
 // What the first window needs of the process rather than of the model is made on one thread of
 // the pool while the model is made, in the order the window first asks for it; one thread, as a
-// machine of two processors has no other to give meanwhile.
-void prepareFirstWindow()
+// machine of two processors has no other to give meanwhile. The future is ready once it has all
+// been made.
+std::future<void> prepareFirstWindow()
 {
-    QThreadPool::globalInstance()->start([] {
+    auto made = std::make_shared<std::promise<void>>();
+    std::future<void> ready = made->get_future();
+    QThreadPool::globalInstance()->start([made] {
         // The first text measured on any thread reads the machine's fonts into the one database
         // that every thread shares (the font engines are each thread's own).
         QFontDatabase::families();
@@ -86,7 +92,9 @@ void prepareFirstWindow()
         buffer.open(QIODevice::ReadOnly);
         QImageReader(&buffer).format();
         Symbols::prepare();
+        made->set_value();
     });
+    return ready;
 }
 
 } // namespace
@@ -136,7 +144,10 @@ int main(int argc, char **argv)
     // An update's relaunch probe ends the process as its options are read, so nothing runs
     // beside it yet.
     const LaunchOptions launch = LaunchOptions::fromCommandLine();
-    prepareFirstWindow();
+    const std::future<void> prepared = prepareFirstWindow();
+    // It reads the application's fonts and image formats, so it ends before the application
+    // object does, also when the run ends at once (a second start that hands over to the first).
+    const auto preparedFirst = qScopeGuard([&] { prepared.wait_for(std::chrono::seconds(10)); });
     QuilloryApp::Started run = QuilloryApp::start(launch, std::move(environment), std::nullopt, std::move(checks));
     if (!run.app)
         return run.status;
