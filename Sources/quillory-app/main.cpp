@@ -3,6 +3,7 @@
 #include "Checks/FirstRunCheck.h"
 #include "Checks/HideCheck.h"
 #include "Defaults.h"
+#include "Index/IndexOpener.h"
 #include "Model/CheckEnd.h"
 #include "Model/CheckOutput.h"
 #include "Model/LaunchOptions.h"
@@ -72,15 +73,19 @@ bool hasDisplay()
     return false;
 }
 
-// What the first window needs of the process rather than of the model is made on one thread of
-// the pool while the model is made, in the order the window first asks for it; one thread, as a
-// machine of two processors has no other to give meanwhile. The future is ready once it has all
-// been made.
+// What the model and the first window need of the process rather than of themselves is made on
+// one thread of the pool while the model is made, in the order they first ask for it; one
+// thread, as a machine of two processors has no other to give meanwhile. The future is ready
+// once it has all been made.
 std::future<void> prepareFirstWindow()
 {
     auto made = std::make_shared<std::promise<void>>();
     std::future<void> ready = made->get_future();
     QThreadPool::globalInstance()->start([made] {
+        // The index's cipher, which the model's index asks for as it opens: what the cipher
+        // sets up on its first use is the process's, and a model that asks meanwhile waits
+        // for it rather than doing it again.
+        IndexOpener::prepareCipher();
         // The first text measured on any thread reads the machine's fonts into the one database
         // that every thread shares (the font engines are each thread's own).
         QFontDatabase::families();

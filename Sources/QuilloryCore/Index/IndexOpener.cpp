@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -123,6 +127,18 @@ IndexOpener::Opened IndexOpener::open(const QString &folder, bool demo, const Ho
     std::unique_ptr<Index> index = checked(std::make_unique<Index>(encrypted, *key));
     qCInfo(indexLog).noquote() << "index open, encrypted with SQLCipher" << index->cipherVersion();
     return {std::move(index), notice};
+}
+
+void IndexOpener::prepareCipher()
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+    // What it fetches and seeds stays for every thread; a failure here fails again, and is
+    // reported, where the index asks for the same.
+    unsigned char byte = 0;
+    (void)RAND_bytes(&byte, 1);
+    EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr));
+    EVP_MD_free(EVP_MD_fetch(nullptr, "SHA512", nullptr));
+    EVP_MAC_free(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
 }
 
 std::unique_ptr<Index> IndexOpener::checked(std::unique_ptr<Index> index)

@@ -33,6 +33,11 @@ public:
     static Opened open(const QString &folder, bool demo);
     static Opened open(const QString &folder, bool demo, const HoldStarter &beginHold);
 
+    // The cipher's first use in the process, done ahead on any thread: OpenSSL reads its
+    // configuration, loads its provider and seeds its generator (some 2.5 ms), and fetches the
+    // page cipher and the page check. An index opened meanwhile waits for it, not twice over.
+    static void prepareCipher();
+
     // The same index, or IndexError when encryption is not in force on it.
     static std::unique_ptr<Index> checked(std::unique_ptr<Index> index);
 
