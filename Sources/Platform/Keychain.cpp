@@ -133,7 +133,8 @@ const SecretSchema *anySchema()
 }
 
 struct Attributes {
-    GHashTable *table = secret().g_hash_table_new_full(secret().g_str_hash, secret().g_str_equal, secret().g_free, secret().g_free);
+    GHashTable *table =
+        secret().g_hash_table_new_full(secret().g_str_hash, secret().g_str_equal, secret().g_free, secret().g_free);
     // The two attributes that name one item.
     Attributes(const QString &service, const QString &account)
     {
@@ -191,7 +192,7 @@ qint32 search(const QString &serviceName, const QString &account, SecretSearchFl
     const Attributes attributes(serviceName, account);
     GError *error = nullptr;
     found.items = secret().secret_service_search_sync(secrets, anySchema(), attributes.table,
-                                             SecretSearchFlags(SECRET_SEARCH_ALL | flags), nullptr, &error);
+                                                      SecretSearchFlags(SECRET_SEARCH_ALL | flags), nullptr, &error);
     secret().g_object_unref(secrets);
     if (error)
         return statusOf(error);
@@ -242,7 +243,7 @@ qint32 SecretServiceKeychain::add(const Item &item)
     SecretValue *value = secret().secret_value_new(item.value.constData(), item.value.size(), "application/octet-stream");
     GError *error = nullptr;
     const gboolean stored = secret().secret_service_store_sync(secrets, schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
-                                                      item.label.toUtf8().constData(), value, nullptr, &error);
+                                                               item.label.toUtf8().constData(), value, nullptr, &error);
     secret().secret_value_unref(value);
     secret().g_object_unref(secrets);
     if (error)

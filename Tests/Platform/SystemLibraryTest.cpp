@@ -37,7 +37,8 @@ TEST(SystemLibraryTest, WhatCannotBeFoundIsNamedWithTheLoadersReason)
         const char *message;
     };
     const Case cases[] = {
-        {"libquillory-absent.so.1", "strlen", "libquillory-absent.so.1 cannot be opened: libquillory-absent.so.1: cannot open shared object file"},
+        {"libquillory-absent.so.1", "strlen",
+         "libquillory-absent.so.1 cannot be opened: libquillory-absent.so.1: cannot open shared object file"},
         {"libc.so.6", "quillory_absent", "libc.so.6 has no function quillory_absent: "},
     };
     for (const Case &one : cases) {

@@ -47,6 +47,11 @@ struct ArchiveFunctions {
     SYSTEM_FUNCTION(archive_write_close);
 };
 
+UpdateError unpackFailed(const UpdateError &reason)
+{
+    return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive could not be unpacked."), reason);
+}
+
 // The functions, or the failure to find them as an update that cannot be unpacked.
 std::variant<const ArchiveFunctions *, UpdateError> archives()
 {
@@ -57,7 +62,7 @@ std::variant<const ArchiveFunctions *, UpdateError> archives()
         UpdateError reason;
         reason.description = error.message();
         reason.domain = QStringLiteral("libarchive");
-        return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive could not be unpacked."), reason);
+        return unpackFailed(reason);
     }
 }
 
@@ -76,7 +81,7 @@ UpdateError broken(const ArchiveFunctions &libarchive, struct archive *archive)
     reason.description = text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown failure");
     reason.domain = QStringLiteral("libarchive");
     reason.code = libarchive.archive_errno(archive);
-    return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive could not be unpacked."), reason);
+    return unpackFailed(reason);
 }
 
 UpdateError stopped()
@@ -120,13 +125,14 @@ std::optional<UpdateError> UpdateArchive::extract(const QString &archive, const 
     const Reader in(libarchive.archive_read_new(), libarchive.archive_read_free);
     const Writer out(libarchive.archive_write_disk_new(), libarchive.archive_write_free);
     if (!in || !out)
-        return UpdateError::of(UpdateError::badArchive, QStringLiteral("The update archive could not be unpacked."), UpdateError::system(ENOMEM));
+        return unpackFailed(UpdateError::system(ENOMEM));
     libarchive.archive_read_support_filter_all(in.get());
     libarchive.archive_read_support_format_tar(in.get());
     libarchive.archive_read_support_format_zip(in.get());
     // Names are checked above before the folder is put in front of them; an absolute name
     // never gets that far, and the folder itself is absolute.
-    libarchive.archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_PERM);
+    libarchive.archive_write_disk_set_options(out.get(),
+                                              ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_PERM);
     if (libarchive.archive_read_open_filename(in.get(), QFile::encodeName(archive).constData(), 1 << 16) != ARCHIVE_OK)
         return broken(libarchive, in.get());
 
@@ -147,11 +153,13 @@ std::optional<UpdateError> UpdateArchive::extract(const QString &archive, const 
         if (!name)
             return refused(QStringLiteral("an entry leaves its folder."));
         const mode_t type = libarchive.archive_entry_filetype(entry);
-        if (libarchive.archive_entry_hardlink(entry) || libarchive.archive_entry_symlink(entry) || (type != AE_IFREG && type != AE_IFDIR))
+        const bool link = libarchive.archive_entry_hardlink(entry) || libarchive.archive_entry_symlink(entry);
+        if (link || (type != AE_IFREG && type != AE_IFDIR))
             return refused(QStringLiteral("an entry is not a plain file or folder."));
         if (name->isEmpty())
             continue;
-        if (type == AE_IFREG && (libarchive.archive_entry_size(entry) < 0 || libarchive.archive_entry_size(entry) > limit - written))
+        const la_int64_t entrySize = libarchive.archive_entry_size(entry);
+        if (type == AE_IFREG && (entrySize < 0 || entrySize > limit - written))
             return refused(QStringLiteral("it unpacks to more than Quillory allows."));
         libarchive.archive_entry_set_pathname_utf8(entry, (destination + QLatin1Char('/') + *name).toUtf8().constData());
         // Read and execute for the owner as the archive says; writable by the owner alone.
