@@ -283,7 +283,7 @@ void Index::Finalizer::operator()(sqlite3_stmt *statement) const
     sqlite3_finalize(statement);
 }
 
-Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePath(path)
+Index::Index(const QString &path, const std::optional<QByteArray> &key, Kept kept) : filePath(path)
 {
     makeFolder(QFileInfo(path).path());
     createPrivateFile(path);
@@ -310,6 +310,10 @@ Index::Index(const QString &path, const std::optional<QByteArray> &key) : filePa
     if (TextMatch::install(db.get()) != SQLITE_OK || FoldedMatch::install(db.get()) != SQLITE_OK
         || HandleMatch::install(db.get()) != SQLITE_OK || relevance.install(db.get()) != SQLITE_OK)
         throw IndexError(errorMessage());
+    // A new file's change to the log and the making of its tables would otherwise wait for the
+    // disk seven times.
+    if (kept == Kept::thisRunOnly)
+        exec(QStringLiteral("PRAGMA synchronous=OFF"));
     migrate();
     // Pages are decrypted on every read that misses the page cache, so it holds what the pages and
     // the searches read again and again. At 100,000 items that is some 45 MB for a home of

@@ -95,10 +95,17 @@ public:
     // The 19 item columns, in the order every item insert and select uses.
     static const QString &itemColumns();
 
+    // How long the file is kept. One kept across runs is made and brought up to date in commits
+    // that reach the disk before they return. One of this run only (the demo's, or a stand-in
+    // when the index cannot be opened: its key lives only in the process) is made without
+    // waiting for the disk, as a crash leaves nothing of it that anyone reads again; its later
+    // commits reach the disk before they return, as every other's do.
+    enum class Kept { acrossRuns, thisRunOnly };
+
     // Opens the file, creating it and its folder when missing, and brings its schema up to date.
     // With a key (exactly 32 bytes, used raw) the file is encrypted; without one it is a plain
     // SQLite file. Throws IndexError, also when the folder cannot be made.
-    Index(const QString &path, const std::optional<QByteArray> &key);
+    Index(const QString &path, const std::optional<QByteArray> &key, Kept kept = Kept::acrossRuns);
     ~Index();
     Index(const Index &) = delete;
     Index &operator=(const Index &) = delete;

@@ -90,7 +90,8 @@ IndexOpener::Opened IndexOpener::open(const QString &folder, bool demo, const Ho
         // The demo index must be unreadable once the process ends, so never a known key.
         if (SecureRandom::fill(key) != 0)
             QRandomGenerator::system()->generate(key.begin(), key.end());
-        return {checked(std::make_unique<Index>(dir.filePath(QStringLiteral("demo.db")), key)), std::nullopt};
+        return {checked(std::make_unique<Index>(dir.filePath(QStringLiteral("demo.db")), key, Index::Kept::thisRunOnly)),
+                std::nullopt};
     }
 
     const QString encrypted = dir.filePath(QStringLiteral("index.db"));

@@ -282,7 +282,7 @@ void AppModel::openIndex(Environment &environment, const QString &support)
     if (const int status = SecureRandom::fill(key))
         throw std::runtime_error("Quillory cannot make even a temporary index: no random key (error " + std::to_string(status) + ")");
     try {
-        indexFile = std::make_unique<Index>(path, key);
+        indexFile = std::make_unique<Index>(path, key, Index::Kept::thisRunOnly);
     } catch (const IndexError &error) {
         throw std::runtime_error("Quillory cannot make even a temporary index: " + error.description().toStdString());
     }
