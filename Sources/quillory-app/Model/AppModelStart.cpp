@@ -314,6 +314,13 @@ void AppModel::seedDemo(const Environment &environment)
             }
             for (const QString &id : DemoData::privateIDs())
                 index().setPrivate(id, true);
+            // What the private cards hold is kept in the batch too; kept by the first read of
+            // it instead, it would be a commit of its own that waits for the whole seed to
+            // reach the disk. When it cannot be read here, that read keeps it.
+            try {
+                index().privateHandles();
+            } catch (const IndexError &) {
+            }
             data.seedProjects(index());
         });
     } catch (const IndexError &error) {
