@@ -117,9 +117,10 @@ TEST_F(LeanStart, ADemoRunMapsNoEngineNorLibraryItHasNotCalledAndStartsNoGlDrive
 
     EXPECT_EQ(mapped({QStringLiteral("WebEngine"), QStringLiteral("quillory-browser")}), QStringList());
     EXPECT_EQ(mapped({QStringLiteral("Qt6Pdf"), QStringLiteral("quillory-pdf")}), QStringList());
-    // A demo reads no key, checks no password, unpacks no update and asks no idle time.
-    EXPECT_EQ(mapped({QStringLiteral("libsecret"), QStringLiteral("libgio"), QStringLiteral("libpam"),
-                      QStringLiteral("libarchive"), QStringLiteral("libXss")}),
+    // A demo reads no key, checks no password, unpacks no update and asks no idle time. (GLib's
+    // I/O library, which the keyring's brings, is not asked after: a desktop's platform theme
+    // may load it.)
+    EXPECT_EQ(mapped({QStringLiteral("libsecret"), QStringLiteral("libpam"), QStringLiteral("libarchive"), QStringLiteral("libXss")}),
               QStringList());
     // A GL context, such as the shared one the engine draws with, starts the driver.
     EXPECT_EQ(mapped({QStringLiteral("_dri.so"), QStringLiteral("GLX_mesa"), QStringLiteral("EGL_mesa")}), QStringList());
