@@ -20,7 +20,9 @@ AgentDesk &FuzzDesk::desk()
     static ScopedUserAuth scopedAuth{auth};
     static const QString folder = Fuzz::scratch() + QStringLiteral("/desk");
     static Defaults defaults(folder + QStringLiteral("/defaults.plist"));
-    static std::unique_ptr<AppModel> model = [] {
+    // Kept to the end of the process: destroyed by the exit handlers, after the statics it
+    // uses (the calendar's readers), it would wait on a pool that is gone.
+    static AppModel *const model = [] {
         defaults.set(QStringLiteral("agent.on"), true);
         AppModel::Environment environment;
         environment.defaults = &defaults;
@@ -31,7 +33,7 @@ AgentDesk &FuzzDesk::desk()
         auto made = std::make_unique<AppModel>(LaunchOptions::parse({QStringLiteral("quillory"), QStringLiteral("--demo")}),
                                                std::move(environment));
         TestLoop::spin();
-        return made;
+        return made.release();
     }();
     return *model->agents;
 }
