@@ -77,7 +77,7 @@ bool hasDisplay()
 // one thread of the pool while the model is made, in the order they first ask for it; one
 // thread, as a machine of two processors has no other to give meanwhile. The future is ready
 // once it has all been made.
-std::future<void> prepareFirstWindow()
+std::future<void> prepareStart()
 {
     auto made = std::make_shared<std::promise<void>>();
     std::future<void> ready = made->get_future();
@@ -149,7 +149,7 @@ int main(int argc, char **argv)
     // An update's relaunch probe ends the process as its options are read, so nothing runs
     // beside it yet.
     const LaunchOptions launch = LaunchOptions::fromCommandLine();
-    const std::future<void> prepared = prepareFirstWindow();
+    const std::future<void> prepared = prepareStart();
     // It reads the application's fonts and image formats, so it ends before the application
     // object does, also when the run ends at once (a second start that hands over to the first).
     const auto preparedFirst = qScopeGuard([&] { prepared.wait_for(std::chrono::seconds(10)); });
