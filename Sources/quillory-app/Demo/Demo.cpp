@@ -3,6 +3,7 @@
 #include "Demo/Demo.h"
 
 #include "Clock.h"
+#include "Demo/DemoDates.h"
 #include "Demo/DemoFiles.h"
 #include "Demo/DemoNames.h"
 #include "Index/Index.h"
@@ -48,6 +49,8 @@ void Demo::writeFiles() const
 
 QList<Item> Demo::items(Source source) const
 {
+    // One zone for the whole table: the machine's is looked up once, not for each of its dates.
+    const DemoDates::ScopedZone zone(DemoDates::zone());
     switch (source) {
     case Source::calendar: return events();
     case Source::reminders: return reminders();

@@ -6,9 +6,8 @@
 
 #include <optional>
 
-// The dates of the demo tables, relative to the day they are built on. The zone is the
-// machine's, taken once per process, so a later change of the system zone does not move the
-// demo; the current time is read from the process clock at every call.
+// The dates of the demo tables, relative to the day they are built on, in the machine's zone as
+// it is when they are built; the current time is read from the process clock at every call.
 namespace DemoDates {
 
 QTimeZone zone();
@@ -25,7 +24,8 @@ Date lastSecond(int n);
 // The earlier of date and the current time less seconds, so a row of today never lies ahead.
 Date capped(Date date, double seconds);
 
-// Puts another zone in place of the machine's for one scope (tests).
+// Puts another zone in place of the machine's for one scope: a test's, or the machine's own held
+// while one table is built. Made and read on one thread.
 class ScopedZone {
 public:
     explicit ScopedZone(const QTimeZone &zone);

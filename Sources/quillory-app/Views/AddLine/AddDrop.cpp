@@ -30,7 +30,7 @@ constexpr int shadow = 16;
 }
 
 AddDrop::AddDrop(const SharedLineParts &parts, std::function<bool()> onHome, QWidget *over)
-    : QWidget(over), adds(parts.adds), rows(parts.rows), onHome(std::move(onHome)), shared(&parts.line), column(new QVBoxLayout(this)),
+    : QWidget(over), adds(parts.adds), rows(parts.rows), apps(parts.apps), onHome(std::move(onHome)), shared(&parts.line), column(new QVBoxLayout(this)),
       routeBox(new QWidget(this)), line(new QFrame(this)), helpBox(new QWidget(this)), helpText(new QLabel(helpBox))
 {
     setObjectName(QStringLiteral("addDrop"));
@@ -72,17 +72,6 @@ AddDrop::AddDrop(const SharedLineParts &parts, std::function<bool()> onHome, QWi
     helpText->setFont(pixelFont(12));
     Color::ink(*helpText, Color::secondary);
     helpColumn->addWidget(helpText);
-    // A pick hands the focus back to the toolbar field.
-    helpColumn->addWidget(new CreateRow(
-        parts.apps,
-        [this](Dest dest) {
-            if (!shared)
-                return;
-            shared->setPreset(dest);
-            shared->setAsks(false);
-            shared->setFocusRequest(shared->focusRequest() + 1);
-        },
-        helpBox));
     column->addWidget(helpBox);
     for (QWidget *part : {routeBox, helpBox})
         part->setFixedWidth(width);
@@ -126,7 +115,24 @@ void AddDrop::redraw()
     } else if (!look.conversation && talk) {
         delete talk.data();
     }
-    helpBox->setVisible(!look.conversation && look.blank);
+    const bool helps = !look.conversation && look.blank;
+    // The help's chips are made the first time the drop-down is wanted with it: most runs never
+    // open the drop-down.
+    if (helps && !created && wanted()) {
+        // A pick hands the focus back to the toolbar field.
+        created = new CreateRow(
+            apps,
+            [this](Dest dest) {
+                if (!shared)
+                    return;
+                shared->setPreset(dest);
+                shared->setAsks(false);
+                shared->setFocusRequest(shared->focusRequest() + 1);
+            },
+            helpBox);
+        helpBox->layout()->addWidget(created);
+    }
+    helpBox->setVisible(helps);
     helpText->setText(look.ai ? LineTexts::helpAsk : LineTexts::helpPlain);
     line->setVisible(routeShown && (look.conversation || look.blank));
     adjustSize();

@@ -9,6 +9,7 @@
 #include <functional>
 
 class AddRouteView;
+class CreateRow;
 class ProminentButton;
 class QFrame;
 class QLabel;
@@ -56,6 +57,7 @@ private:
 
     AddLine::Parts adds;
     RowParts rows;
+    SourceMenu::Parts apps;
     std::function<bool()> onHome;
     // Null once the model has gone.
     QPointer<AddLine> shared;
@@ -66,6 +68,8 @@ private:
     QFrame *line;
     QWidget *helpBox;
     QLabel *helpText;
+    // The help's "New" chips, once it has shown.
+    CreateRow *created = nullptr;
     QPointer<HomeConversation> talk;
     // The fade under way, if any; its opacity effect is on the drop-down only while it runs.
     QPointer<QVariantAnimation> fading;
