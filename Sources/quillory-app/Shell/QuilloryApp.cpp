@@ -108,11 +108,6 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
     // The bridge starts the application without a window.
     if (!options.agentLaunch)
         app->openMain();
-    app->panel = std::make_unique<TrayPanel>(ModelParts::tray(*app->appModel), app->appModel->tasks(), [self] {
-        self->openMain();
-        self->activate();
-    });
-    app->auth->setOwner(app->panel.get());
     AppModel &model = *app->appModel;
     TrayItem::FirstRun firstRun;
     if (app->checks.firstRun)
@@ -125,7 +120,7 @@ QuilloryApp::Started QuilloryApp::start(const LaunchOptions &options, AppModel::
                                       QObject::connect(&model, &AppModel::hiddenChanged, context, std::move(changed));
                                   }},
                                  [self] { self->openMain(); }, [self] { self->activate(); },
-                                 [self](const std::optional<QRect> &anchor) { self->panel->toggle(anchor); }, std::move(firstRun), &model);
+                                 [self](const std::optional<QRect> &anchor) { self->trayPanel().toggle(anchor); }, std::move(firstRun), &model);
     // The hide check opens the application again as a second start would.
     if (app->checks.reopen)
         app->checks.reopen([self] { self->openMain(); });
@@ -190,6 +185,19 @@ void QuilloryApp::openMain()
     }
     main->show();
     main->raise();
+}
+
+TrayPanel &QuilloryApp::trayPanel()
+{
+    if (!panel) {
+        panel = std::make_unique<TrayPanel>(ModelParts::tray(*appModel), appModel->tasks(), [this] {
+            openMain();
+            activate();
+        });
+        // The password prompt of an unlock from the panel stands over it.
+        auth->setOwner(panel.get());
+    }
+    return *panel;
 }
 
 void QuilloryApp::activate()

@@ -55,7 +55,8 @@ public:
     // The main window while it is open.
     MainWindow *window() const;
     TrayItem &tray() { return *trayItem; }
-    TrayPanel &trayPanel() { return *panel; }
+    // The tray item's panel, made the first time it is asked for: most runs never open it.
+    TrayPanel &trayPanel();
     // Opens "main", or brings it up when it is open.
     void openMain();
 
