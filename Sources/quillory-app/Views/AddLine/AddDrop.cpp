@@ -116,9 +116,9 @@ void AddDrop::redraw()
         delete talk.data();
     }
     const bool helps = !look.conversation && look.blank;
-    // The help's chips are made the first time the drop-down is wanted with it: most runs never
-    // open the drop-down.
-    if (helps && !created && wanted()) {
+    // The help's chips are made the first time the drop-down shows it, or is about to: most runs
+    // never open the drop-down.
+    if (helps && !created && (wanted() || isVisible())) {
         // A pick hands the focus back to the toolbar field.
         created = new CreateRow(
             apps,
