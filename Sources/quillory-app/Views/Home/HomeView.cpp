@@ -212,6 +212,12 @@ int HomeView::columns()
     return masonry->columns();
 }
 
+StatStripView *HomeView::strip()
+{
+    buildGrid();
+    return counts;
+}
+
 void HomeView::buildGrid()
 {
     // A shown page is measured before it is first drawn; one never shown is asked of at the
@@ -293,8 +299,10 @@ void HomeView::refresh()
 void HomeView::drawCards(const HomePage &page, const QSet<HomeCardID> &read)
 {
     customize->refresh();
-    if (!gridWaits)
-        refreshGrid(page, read);
+    // The counts wait with the grid: they are drawn with its first cards, from what those read.
+    if (gridWaits)
+        return;
+    refreshGrid(page, read);
     // Cards built again have just read what the counts show of today; the counts take it.
     TodayCounts known;
     for (const HomeCardID card : read) {

@@ -61,13 +61,14 @@ public:
     HomeBar *bar() const { return line; }
     // The width of the content less the side insets, as last measured.
     qreal measuredWidth() const { return width; }
-    // The grid's cells in grid order. Asking for the grid, or any of its cells, of a page not
-    // shown builds it at once if it still waits for the content's first width.
+    // The grid's cells in grid order. Asking for the grid, any of its cells or the counts, which
+    // are drawn with it, of a page not shown builds it at once if it still waits for the
+    // content's first width.
     QList<HomeSlot *> gridSlots();
     HomeSlot *slot(HomeCardID card);
     int columns();
+    StatStripView *strip();
     ChipRow *chips() const { return chipRow; }
-    StatStripView *strip() const { return counts; }
     CustomizeBar *customizeBar() const { return customize; }
     NothingOn *banner() const { return nothing; }
     QLabel *greeting() const { return greetingLabel; }
