@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QScopeGuard>
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -73,15 +75,24 @@ bool hasDisplay()
     return false;
 }
 
+// Runs `work` on a thread of the pool; the future is ready once it has run.
+std::future<void> onPool(std::function<void()> work)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ready = done->get_future();
+    QThreadPool::globalInstance()->start([done, work = std::move(work)] {
+        work();
+        done->set_value();
+    });
+    return ready;
+}
+
 // What the model and the first window need of the process rather than of themselves is made on
 // one thread of the pool while the model is made, in the order they first ask for it; one
-// thread, as a machine of two processors has no other to give meanwhile. The future is ready
-// once it has all been made.
+// thread, as a machine of two processors has no other to give meanwhile.
 std::future<void> prepareStart()
 {
-    auto made = std::make_shared<std::promise<void>>();
-    std::future<void> ready = made->get_future();
-    QThreadPool::globalInstance()->start([made] {
+    return onPool([] {
         // The index's cipher, which the model's index asks for as it opens: what the cipher
         // sets up on its first use is the process's, and a model that asks meanwhile waits
         // for it rather than doing it again.
@@ -97,9 +108,20 @@ std::future<void> prepareStart()
         buffer.open(QIODevice::ReadOnly);
         QImageReader(&buffer).format();
         Symbols::prepare();
-        made->set_value();
     });
-    return ready;
+}
+
+// The accessibility bridge connects to the session bus as the first window is made, and the
+// watch on sleep and the screen lock to both buses before it is drawn, each waiting on the UI
+// thread until its bus is connected (without a session bus, until one is started for the
+// display). Both are connected on a thread of their own meanwhile; as they wait on the bus
+// daemons rather than on a processor, they do not hold up what is prepared above.
+std::future<void> connectBuses()
+{
+    return onPool([] {
+        QDBusConnection::sessionBus();
+        QDBusConnection::systemBus();
+    });
 }
 
 } // namespace
@@ -150,9 +172,13 @@ int main(int argc, char **argv)
     // beside it yet.
     const LaunchOptions launch = LaunchOptions::fromCommandLine();
     const std::future<void> prepared = prepareStart();
+    const std::future<void> connected = connectBuses();
     // It reads the application's fonts and image formats, so it ends before the application
     // object does, also when the run ends at once (a second start that hands over to the first).
-    const auto preparedFirst = qScopeGuard([&] { prepared.wait_for(std::chrono::seconds(10)); });
+    const auto preparedFirst = qScopeGuard([&] {
+        prepared.wait_for(std::chrono::seconds(10));
+        connected.wait_for(std::chrono::seconds(10));
+    });
     QuilloryApp::Started run = QuilloryApp::start(launch, std::move(environment), std::nullopt, std::move(checks));
     if (!run.app)
         return run.status;
