@@ -173,8 +173,8 @@ int main(int argc, char **argv)
     const LaunchOptions launch = LaunchOptions::fromCommandLine();
     const std::future<void> prepared = prepareStart();
     const std::future<void> connected = connectBuses();
-    // It reads the application's fonts and image formats, so it ends before the application
-    // object does, also when the run ends at once (a second start that hands over to the first).
+    // Both use the application object (its fonts and image formats, its buses), so they end
+    // before it does, also when the run ends at once (a second start that hands over to the first).
     const auto preparedFirst = qScopeGuard([&] {
         prepared.wait_for(std::chrono::seconds(10));
         connected.wait_for(std::chrono::seconds(10));
